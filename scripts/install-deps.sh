@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, test and run.
+# Quiet when everything is already present; uses sudo when not run as root.
+set -eu
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
+    libopenal-dev libalut-dev libvorbis-dev
+    libminizip-dev zlib1g-dev
+    libluajit-5.1-dev
+    libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
+    libstb-dev
+    libavformat-dev libavcodec-dev libswscale-dev
+    libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
