@@ -98,6 +98,40 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
+char16_t FoldCase(char16_t c) {
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 0x20) : c;
+    if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
+        return static_cast<char16_t>(c + 0x20);
+    if (c >= 0x400 && c <= 0x40F)
+        return static_cast<char16_t>(c + 0x50);
+    if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return static_cast<char16_t>(c | 1);
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) ? static_cast<char16_t>(c + 1) : c;
+    if (c == 0x178)
+        return 0xFF;
+    return c;
+}
+
+std::u16string FoldCase(std::u16string_view text) {
+    std::u16string out(text);
+    for (auto& c : out)
+        c = FoldCase(c);
+    return out;
+}
+
+std::string FoldCaseUtf8(std::string_view text) {
+    std::string out(text);
+    for (auto& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return Utf16ToUtf8(FoldCase(Utf8ToUtf16(text)));
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 0x20);
+    }
+    return out;
+}
+
 size_t WideLength(const char16_t* text) {
     size_t n = 0;
     if (text)

@@ -11,6 +11,13 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// Simple case folding for comparing names without case: capitals of ASCII, Latin-1, Latin Extended-A, Greek and
+// Cyrillic become their small letters; every other unit stays as it is.
+char16_t FoldCase(char16_t c);
+std::u16string FoldCase(std::u16string_view text);
+// The same folding for UTF-8 text (pure ASCII text is folded without a conversion).
+std::string FoldCaseUtf8(std::string_view text);
+
 // Length of a null-terminated UTF-16 string.
 size_t WideLength(const char16_t* text);
 

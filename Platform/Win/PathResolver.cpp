@@ -1,0 +1,196 @@
+#include "PathResolver.h"
+
+#include "WideString.h"
+
+#include <dirent.h>
+#include <cerrno>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace Win {
+
+namespace {
+
+struct Listing {
+    timespec modified{};
+    ino_t inode = 0;
+    dev_t device = 0;
+    // Set when the folder changed so shortly before it was read that a later change could keep the same time.
+    bool racy = false;
+    std::unordered_set<std::string> names;
+    std::unordered_map<std::string, std::string> smallestByFolded;
+};
+
+std::mutex cacheMutex;
+std::unordered_map<std::string, Listing> cache;
+
+// Folder times come from a coarse clock: a change within this span of a read may not move them.
+constexpr long long kRacyNanoseconds = 100'000'000;
+
+long long Nanoseconds(const timespec& t) {
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+bool SameStamp(const Listing& listing, const struct stat& info) {
+    return !listing.racy && listing.inode == info.st_ino && listing.device == info.st_dev &&
+           listing.modified.tv_sec == info.st_mtim.tv_sec && listing.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
+// The current listing of an absolute folder path, or null when it is no readable folder. Caller holds the lock.
+const Listing* GetListing(const std::string& folder) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        cache.erase(folder);
+        return nullptr;
+    }
+    auto found = cache.find(folder);
+    if (found != cache.end() && SameStamp(found->second, info))
+        return &found->second;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) {
+        cache.erase(folder);
+        return nullptr;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    Listing listing;
+    listing.racy = Nanoseconds(info.st_mtim) >= Nanoseconds(now) - kRacyNanoseconds;
+    listing.modified = info.st_mtim;
+    listing.inode = info.st_ino;
+    listing.device = info.st_dev;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        auto [slot, added] = listing.smallestByFolded.try_emplace(FoldCaseUtf8(name), name);
+        if (!added && name < slot->second)
+            slot->second = name;
+        listing.names.insert(name);
+    }
+    closedir(dir);
+    return &(cache[folder] = std::move(listing));
+}
+
+const std::string* FindEntry(const Listing& listing, const std::string& name) {
+    if (auto exact = listing.names.find(name); exact != listing.names.end())
+        return &*exact;
+    auto folded = listing.smallestByFolded.find(FoldCaseUtf8(name));
+    return folded == listing.smallestByFolded.end() ? nullptr : &folded->second;
+}
+
+std::vector<std::string> SplitComponents(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : path) {
+        if (c == '/' || c == '\\') {
+            if (!part.empty() && part != ".")
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty() && part != ".")
+        parts.push_back(part);
+    return parts;
+}
+
+void Append(std::string& path, const std::string& component) {
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    path += component;
+}
+
+std::string CurrentFolder() {
+    std::string folder(256, '\0');
+    while (!getcwd(folder.data(), folder.size())) {
+        if (errno != ERANGE)
+            return ".";
+        folder.resize(folder.size() * 2);
+    }
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+
+bool Resolve(std::string_view path, std::string& resolved, bool forCreate) {
+    resolved.clear();
+    if (path.empty() || path.find('\0') != std::string_view::npos)
+        return false;
+    const bool absolute = path.front() == '/' || path.front() == '\\';
+    const std::vector<std::string> parts = SplitComponents(path);
+    resolved = absolute ? "/" : "";
+    if (parts.empty()) {
+        resolved = absolute ? "/" : ".";
+        return true;
+    }
+    // Listings are cached under absolute folder names, so a change of the current folder finds no stale entry.
+    const std::string base = absolute ? "" : CurrentFolder();
+    std::lock_guard lock(cacheMutex);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const bool last = i + 1 == parts.size();
+        if (parts[i] == "..") {
+            Append(resolved, parts[i]);
+            continue;
+        }
+        std::string folder = base;
+        Append(folder, resolved);
+        const Listing* listing = GetListing(folder.empty() ? "/" : folder);
+        const std::string* entry = listing ? FindEntry(*listing, parts[i]) : nullptr;
+        if (!entry) {
+            for (size_t j = i; j < parts.size(); ++j)
+                Append(resolved, parts[j]);
+            return last && forCreate && listing;
+        }
+        Append(resolved, *entry);
+    }
+    return true;
+}
+
+} // namespace
+
+bool ResolvePath(std::string_view path, std::string& resolvedUtf8) {
+    return Resolve(path, resolvedUtf8, false);
+}
+
+bool ResolvePath(std::u16string_view path, std::string& resolvedUtf8) {
+    return Resolve(Utf16ToUtf8(path), resolvedUtf8, false);
+}
+
+bool ResolvePathForCreate(std::string_view path, std::string& resolvedUtf8) {
+    return Resolve(path, resolvedUtf8, true);
+}
+
+bool ResolvePathForCreate(std::u16string_view path, std::string& resolvedUtf8) {
+    return Resolve(Utf16ToUtf8(path), resolvedUtf8, true);
+}
+
+void InvalidatePathCache() {
+    std::lock_guard lock(cacheMutex);
+    cache.clear();
+}
+
+bool IsSafeDataName(std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos)
+        return false;
+    if (name.front() == '/' || name.front() == '\\')
+        return false;
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (name.size() >= 2 && isLetter(name[0]) && name[1] == ':')
+        return false;
+    for (const std::string& part : SplitComponents(name))
+        if (part == "..")
+            return false;
+    return true;
+}
+
+bool IsSafeDataName(std::u16string_view name) {
+    return IsSafeDataName(Utf16ToUtf8(name));
+}
+
+} // namespace Win

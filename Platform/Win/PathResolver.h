@@ -1,0 +1,32 @@
+// Finds files on a case-sensitive disk by names written for a case-insensitive one.
+//
+// A name may use '\' or '/' and any mix of case. Each component is looked up in a cached listing of its folder:
+// the exactly matching name wins; otherwise among the names that match without case the byte-wise smallest one is
+// taken, so an ambiguous name always resolves to the same file. A folder's listing is read again when the folder's
+// modification time changes, or for all folders after InvalidatePathCache(). Resolved names use '/' and stay
+// relative when the input was relative.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Win {
+
+// Resolves an existing file or folder. On failure `resolvedUtf8` holds the longest existing part resolved and the
+// rest as given (for messages).
+bool ResolvePath(std::string_view path, std::string& resolvedUtf8);
+bool ResolvePath(std::u16string_view path, std::string& resolvedUtf8);
+
+// Resolves a path for a file that may not exist yet: the folder part must exist; the last component takes the
+// spelling of an existing entry when there is one and is kept as given otherwise.
+bool ResolvePathForCreate(std::string_view path, std::string& resolvedUtf8);
+bool ResolvePathForCreate(std::u16string_view path, std::string& resolvedUtf8);
+
+void InvalidatePathCache();
+
+// True for a relative name that stays inside the folder it is looked up in: not empty, no leading separator, no
+// drive letter, no ".." component, no null character.
+bool IsSafeDataName(std::string_view name);
+bool IsSafeDataName(std::u16string_view name);
+
+} // namespace Win

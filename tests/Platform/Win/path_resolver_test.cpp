@@ -1,0 +1,130 @@
+#include "PathResolver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PathResolverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("resolver-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        for (const char* file :
+             {"Data/Textures/Grass.DDS", "Data/Models/Tank.X", "amb/a.txt", "amb/A.TXT", "amb/Map/readme"})
+            Touch(file);
+        Win::InvalidatePathCache();
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void Touch(const std::string& relative) {
+        fs::create_directories((root / relative).parent_path());
+        std::ofstream(root / relative) << "x";
+    }
+    std::string At(const std::string& relative) const { return root.string() + "/" + relative; }
+
+    fs::path root;
+};
+
+TEST_F(PathResolverTest, FindsFilesWithoutCaseAndWithBackslashes) {
+    const struct {
+        std::string query;
+        std::string found;
+    } cases[] = {
+        {"Data/Textures/Grass.DDS", "Data/Textures/Grass.DDS"},
+        {"data\\TEXTURES\\grass.dds", "Data/Textures/Grass.DDS"},
+        {"DATA\\\\models//./tank.x", "Data/Models/Tank.X"},
+        {"data/textures\\", "Data/Textures"},
+        {"amb/a.txt", "amb/a.txt"}, // exact match first
+        {"amb/A.TXT", "amb/A.TXT"}, // exact match first
+        {"amb/a.TXT", "amb/A.TXT"}, // otherwise the byte-wise smallest name
+        {"AMB/map/README", "amb/Map/readme"},
+        {"data/models/../Textures/GRASS.dds", "Data/Models/../Textures/Grass.DDS"},
+    };
+    for (const auto& c : cases) {
+        std::string resolved;
+        EXPECT_TRUE(Win::ResolvePath(At(c.query), resolved)) << c.query;
+        EXPECT_EQ(resolved, At(c.found)) << c.query;
+    }
+    std::string resolved;
+    EXPECT_TRUE(Win::ResolvePath(u"\\", resolved));
+    EXPECT_EQ(resolved, "/");
+}
+
+TEST_F(PathResolverTest, MissingNamesFailAndKeepWhatWasFound) {
+    const struct {
+        std::string query;
+        std::string partial;
+    } cases[] = {
+        {"data/textures/nothing.dds", "Data/Textures/nothing.dds"},
+        {"data/NoFolder/grass.dds", "Data/NoFolder/grass.dds"},
+        {"data/textures/grass.dds/deeper", "Data/Textures/Grass.DDS/deeper"},
+    };
+    for (const auto& c : cases) {
+        std::string resolved;
+        EXPECT_FALSE(Win::ResolvePath(At(c.query), resolved)) << c.query;
+        EXPECT_EQ(resolved, At(c.partial)) << c.query;
+    }
+    std::string resolved;
+    EXPECT_FALSE(Win::ResolvePath(std::string_view(""), resolved));
+    EXPECT_FALSE(Win::ResolvePath(std::string_view(At("amb/a.txt\0x").c_str(), At("amb/a.txt").size() + 2), resolved));
+}
+
+TEST_F(PathResolverTest, CreatePathsResolveTheFolderAndKeepANewName) {
+    std::string resolved;
+    EXPECT_TRUE(Win::ResolvePathForCreate(At("DATA\\textures\\New.dds"), resolved));
+    EXPECT_EQ(resolved, At("Data/Textures/New.dds"));
+    EXPECT_TRUE(Win::ResolvePathForCreate(At("data\\textures\\GRASS.dds"), resolved));
+    EXPECT_EQ(resolved, At("Data/Textures/Grass.DDS"));
+    EXPECT_FALSE(Win::ResolvePathForCreate(At("data\\nofolder\\new.dds"), resolved));
+}
+
+TEST_F(PathResolverTest, SeesChangesOfAFolder) {
+    std::string resolved;
+    EXPECT_FALSE(Win::ResolvePath(At("data/LATE.txt"), resolved));
+    Touch("Data/late.TXT");
+    EXPECT_TRUE(Win::ResolvePath(At("data/LATE.txt"), resolved));
+    EXPECT_EQ(resolved, At("Data/late.TXT"));
+    fs::remove(root / "Data/late.TXT");
+    Win::InvalidatePathCache();
+    EXPECT_FALSE(Win::ResolvePath(At("data/LATE.txt"), resolved));
+}
+
+TEST_F(PathResolverTest, RelativePathsStayRelative) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    std::string resolved;
+    EXPECT_TRUE(Win::ResolvePath(u"data\\MODELS\\tank.x", resolved));
+    EXPECT_EQ(resolved, "Data/Models/Tank.X");
+    fs::current_path(previous);
+}
+
+TEST(SafeDataName, RefusesNamesThatLeaveTheDataTree) {
+    const struct {
+        std::u16string name;
+        bool safe;
+    } cases[] = {
+        {u"Textures\\grass.dds", true},
+        {u"./Scripts/init.zls", true},
+        {u"a..b\\..c", true},
+        {u"", false},
+        {u"..", false},
+        {u"..\\cfg.dat", false},
+        {u"Data\\..\\..\\etc\\passwd", false},
+        {u"Data/../x", false},
+        {u"\\Windows\\system.ini", false},
+        {u"/etc/passwd", false},
+        {u"C:\\boot.ini", false},
+        {u"c:relative", false},
+        {std::u16string(u"a\0b", 3), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Win::IsSafeDataName(c.name), c.safe) << std::string(c.name.begin(), c.name.end());
+}
+
+} // namespace
