@@ -1,5 +1,6 @@
 #include "ZMathText.h"
 
+#include "WideFormat.h"
 #include "WideString.h"
 
 #include <cstdio>
@@ -27,25 +28,22 @@ int ReadFloats(const char16_t* text, float* values, int count) {
     return count;
 }
 
-int WriteFloats(const float* values, int count, char separator, char16_t* out, size_t size) {
-    std::string narrow;
+int WriteFloats(const float* values, int count, char16_t separator, char16_t* out, size_t size) {
+    std::u16string text;
     for (int i = 0; i < count; ++i) {
-        char number[64];
-        std::snprintf(number, sizeof(number), "%f", static_cast<double>(values[i]));
         if (i > 0)
-            narrow += separator;
-        narrow += number;
+            text += separator;
+        text += Win::FormatWide(u"%f", static_cast<double>(values[i]));
     }
     if (out == nullptr || size == 0)
         return -1;
-    if (narrow.size() >= size) {
+    if (text.size() >= size) {
         out[0] = u'\0';
         return -1;
     }
-    std::u16string wide = Win::Utf8ToUtf16(narrow);
-    wide.copy(out, wide.size());
-    out[wide.size()] = u'\0';
-    return static_cast<int>(wide.size());
+    text.copy(out, text.size());
+    out[text.size()] = u'\0';
+    return static_cast<int>(text.size());
 }
 
 } // namespace
@@ -84,24 +82,24 @@ int ZString2Matrix4(ZMatrix4& m, const char16_t* text) {
 
 int ZVector32String(const ZVector3& v, char16_t* out, size_t size) {
     const float f[3] = {v.x, v.y, v.z};
-    return WriteFloats(f, 3, ' ', out, size);
+    return WriteFloats(f, 3, u' ', out, size);
 }
 
 int ZColorRGB2String(const ZColorRGB& c, char16_t* out, size_t size) {
     const float f[3] = {c.r, c.g, c.b};
-    return WriteFloats(f, 3, ' ', out, size);
+    return WriteFloats(f, 3, u' ', out, size);
 }
 
 int ZColorRGBA2String(const ZColorRGBA& c, char16_t* out, size_t size) {
     const float f[4] = {c.r, c.g, c.b, c.a};
-    return WriteFloats(f, 4, ' ', out, size);
+    return WriteFloats(f, 4, u' ', out, size);
 }
 
 int ZVector42String(const ZVector4& v, char16_t* out, size_t size) {
     const float f[4] = {v.x, v.y, v.z, v.w};
-    return WriteFloats(f, 4, ',', out, size);
+    return WriteFloats(f, 4, u',', out, size);
 }
 
 int ZMatrix42String(const ZMatrix4& m, char16_t* out, size_t size) {
-    return WriteFloats(m.m, 12, ',', out, size);
+    return WriteFloats(m.m, 12, u',', out, size);
 }
