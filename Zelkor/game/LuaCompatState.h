@@ -1,0 +1,28 @@
+// Per-state bookkeeping shared by the parts of the scripting compatibility layer.
+#pragma once
+
+#include "LuaCompat.h"
+
+namespace LuaCompat::Detail {
+
+struct State {
+    ErrorReport report;
+    void* context;
+    int depth;   // protected calls running on this state
+    int lastTag; // last tag made by NewTag
+    int lastRef; // highest reference number handed out
+};
+
+State& GetState(lua_State* L);
+// Pushes the registry table stored under `key`, making it (weak as `mode` says, when given) the first time.
+void PushRegistryTable(lua_State* L, const void* key, const char* mode = nullptr);
+void Report(lua_State* L, int code, const char* message);
+// Formats a message as lua_pushfstring does and raises it; outside a running call it is reported instead and
+// the function returns with the stack unchanged.
+void RaiseError(lua_State* L, const char* format, ...);
+// Calls the function below `nargs` arguments with the error handler; reports a failure and returns its code.
+int ProtectedCall(lua_State* L, int nargs, int nresults);
+// Calls `op` on the top `nargs` values; protected outside a running call, where a failure leaves `nresults` nils.
+void RunOperation(lua_State* L, lua_CFunction op, int nargs, int nresults);
+
+} // namespace LuaCompat::Detail

@@ -1,0 +1,86 @@
+// The libraries scripts may use: base, string and math. Scripts get no file access (dofile, loadfile), no
+// operating system, input/output, debug or module libraries, and load and loadstring take text chunks only.
+#include "LuaCompatState.h"
+
+namespace LuaCompat {
+
+using namespace Detail;
+
+namespace {
+
+// Precompiled chunks (their first byte is the escape character) are refused by loading in text mode.
+constexpr const char* TextOnly = "t";
+
+int PushLoadResult(lua_State* L, int status) {
+    if (status == 0)
+        return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
+int LoadString(lua_State* L) {
+    size_t size = 0;
+    const char* text = luaL_checklstring(L, 1, &size);
+    const char* name = luaL_optstring(L, 2, text);
+    return PushLoadResult(L, luaL_loadbufferx(L, text, size, name, TextOnly));
+}
+
+// load(reader [, name]): the reader returns the chunk's pieces until nil or an empty string.
+int Load(lua_State* L) {
+    if (lua_type(L, 1) == LUA_TSTRING)
+        return LoadString(L);
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    const char* name = luaL_optstring(L, 2, "=(load)");
+    luaL_Buffer chunk;
+    luaL_buffinit(L, &chunk);
+    for (;;) {
+        lua_pushvalue(L, 1);
+        lua_call(L, 0, 1);
+        if (lua_isnil(L, -1) || (lua_isstring(L, -1) && lua_objlen(L, -1) == 0)) {
+            lua_pop(L, 1);
+            break;
+        }
+        if (!lua_isstring(L, -1))
+            return luaL_error(L, "reader function must return a string");
+        luaL_addvalue(&chunk);
+    }
+    luaL_pushresult(&chunk);
+    size_t size = 0;
+    const char* text = lua_tolstring(L, -1, &size);
+    return PushLoadResult(L, luaL_loadbufferx(L, text, size, name, TextOnly));
+}
+
+void OpenLibrary(lua_State* L, lua_CFunction open) {
+    lua_pushcfunction(L, open);
+    ProtectedCall(L, 0, 0);
+}
+
+void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction function) {
+    lua_pushstring(L, name);
+    if (function)
+        lua_pushcfunction(L, function);
+    else
+        lua_pushnil(L);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+}
+
+} // namespace
+
+void OpenBaseLib(lua_State* L) {
+    OpenLibrary(L, luaopen_base);
+    SetGlobalFunction(L, "dofile", nullptr);
+    SetGlobalFunction(L, "loadfile", nullptr);
+    SetGlobalFunction(L, "load", Load);
+    SetGlobalFunction(L, "loadstring", LoadString);
+}
+
+void OpenStrLib(lua_State* L) {
+    OpenLibrary(L, luaopen_string);
+}
+
+void OpenMathLib(lua_State* L) {
+    OpenLibrary(L, luaopen_math);
+}
+
+} // namespace LuaCompat
