@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri
     libopenal-dev libalut-dev libvorbis-dev
-    libminizip-dev zlib1g-dev
+    libminizip-dev zlib1g-dev unzip
     libluajit-5.1-dev
     libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-liberation2
     libstb-dev

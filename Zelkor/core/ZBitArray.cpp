@@ -13,9 +13,13 @@ ZBit& ZBit::operator=(bool value) {
 
 ZBitArray::ZBitArray(int n) : BitCount(n), WordCount((n >> 5) + 1), Words(new uint32_t[WordCount]()) {}
 
-ZBitArray::ZBitArray(const ZBitArray& other) : ZBitArray(0) { *this = other; }
+ZBitArray::ZBitArray(const ZBitArray& other) : ZBitArray(0) {
+    *this = other;
+}
 
-ZBitArray::~ZBitArray() { delete[] Words; }
+ZBitArray::~ZBitArray() {
+    delete[] Words;
+}
 
 ZBitArray& ZBitArray::operator=(const ZBitArray& other) {
     if (this == &other)
@@ -58,7 +62,9 @@ int ZBitArray::Resize(int n) {
     return 0;
 }
 
-int ZBitArray::CountBitsInWord(uint32_t w) { return std::popcount(w); }
+int ZBitArray::CountBitsInWord(uint32_t w) {
+    return std::popcount(w);
+}
 
 int ZBitArray::Count() const {
     int count = 0;
@@ -70,7 +76,9 @@ int ZBitArray::Count() const {
     return count;
 }
 
-bool ZBitArray::IsEmpty() const { return Count() == 0; }
+bool ZBitArray::IsEmpty() const {
+    return Count() == 0;
+}
 
 void ZBitArray::Shift(ZBITSHIFT direction, int n, bool rotate) {
     if (BitCount < 2)

@@ -49,12 +49,8 @@ TEST(ZBitArray, Shifts) {
         std::vector<int> before, after;
     };
     const Case cases[] = {
-        {ZBS_LEFT, 1, false, {1, 3}, {0, 2}},
-        {ZBS_RIGHT, 1, true, {7}, {0}},
-        {ZBS_RIGHT, 1, false, {7}, {}},
-        {ZBS_LEFT, 9, false, {1, 3}, {}},
-        {ZBS_LEFT, 9, true, {1, 3}, {0, 2}},
-        {ZBS_RIGHT, 17, true, {7}, {0}},
+        {ZBS_LEFT, 1, false, {1, 3}, {0, 2}}, {ZBS_RIGHT, 1, true, {7}, {0}},      {ZBS_RIGHT, 1, false, {7}, {}},
+        {ZBS_LEFT, 9, false, {1, 3}, {}},     {ZBS_LEFT, 9, true, {1, 3}, {0, 2}}, {ZBS_RIGHT, 17, true, {7}, {0}},
     };
     for (const auto& c : cases) {
         ZBitArray a(8);

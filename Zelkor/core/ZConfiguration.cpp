@@ -1,0 +1,191 @@
+#include "ZConfiguration.h"
+
+#include "ZDiskFile.h"
+
+#include <PathResolver.h>
+
+#include <array>
+
+namespace {
+
+constexpr int FieldCount = 18;
+constexpr uint32_t FileSize = FieldCount * 4;
+
+ZConfigValidateCallback ValidateCallback = nullptr;
+
+std::u16string FolderOf(const std::u16string& path) {
+    size_t cut = path.find_last_of(u"\\/");
+    return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
+}
+
+// The quality level of a texture-quality code of the file; -1 for an unknown code.
+int32_t TextureQualityLevel(int32_t code) {
+    switch (code) {
+    case 400:
+        return 0;
+    case 300:
+        return 1;
+    case 200:
+        return 2;
+    case 100:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+void ApplyTextureQuality(const ZConfigEnvironment& environment, int32_t level) {
+    ZConfig().TextureQuality = level;
+    if (environment.ApplyTextureQuality)
+        environment.ApplyTextureQuality(level);
+}
+
+// The file's 18 values; false when it is missing or shorter than all of them.
+bool ReadFields(const std::u16string& path, std::array<int32_t, FieldCount>& fields) {
+    std::string disk;
+    uint8_t bytes[FileSize];
+    if (!Win::ResolvePath(path, disk) || ZReadDiskFile(disk, bytes, FileSize) != FileSize)
+        return false;
+    for (int i = 0; i < FieldCount; ++i)
+        fields[i] =
+            int32_t(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | uint32_t(bytes[4 * i + 3]) << 24);
+    return true;
+}
+
+void ApplyFields(const std::array<int32_t, FieldCount>& f, const ZConfigEnvironment& environment) {
+    ZConfigSettings& s = ZConfig();
+    s.ScreenWidth = f[0];
+    s.ScreenHeight = f[1];
+    s.ShadowMapSize = f[2];
+    if (int32_t level = TextureQualityLevel(f[3]); level >= 0)
+        ApplyTextureQuality(environment, level);
+    s.RefreshRate = f[4];
+    s.TrackRender = f[5];
+    s.BitDepth = f[6] ? 32 : 16;
+    s.ShadowMapFiltering = f[7] == 1;
+    s.Force11Shaders = f[8] == 1;
+    s.WaterReflRefr = f[9] == 1;
+    s.VSync = f[10] == 1;
+    s.DynamicLights = f[11] == 1;
+    s.TexFilterType = f[12];
+    s.AnisotropyDegree = f[13];
+    s.Shadows = (f[14] & 0xFF) != 0;
+    s.Antialiasing = f[15];
+    s.TripleBuffer = (f[16] & 0xFF) != 0;
+    s.Specular = (f[17] & 0xFF) != 0;
+    if (!s.Shadows)
+        s.ShadowMapSize = 2;
+}
+
+// Water reflection and vertical sync keep their values.
+void ApplyDefaults(const ZConfigEnvironment& environment) {
+    ZConfigSettings& s = ZConfig();
+    s.ScreenWidth = 800;
+    s.ScreenHeight = 600;
+    s.ShadowMapSize = 512;
+    ApplyTextureQuality(environment, 2);
+    s.RefreshRate = 60;
+    s.TrackRender = 1;
+    s.BitDepth = 32;
+    s.ShadowMapFiltering = false;
+    s.Force11Shaders = false;
+    s.DynamicLights = false;
+    s.TexFilterType = 0;
+    s.AnisotropyDegree = 2;
+    s.Shadows = true;
+    s.Antialiasing = -1;
+    s.TripleBuffer = false;
+    s.Specular = true;
+}
+
+} // namespace
+
+ZConfigSettings& ZConfig() {
+    static ZConfigSettings settings;
+    return settings;
+}
+
+// A file shorter than its 18 values is not trusted: the defaults apply, and the configuration program is
+// not started because a file is there.
+void ZLoadConfiguration(const ZConfigEnvironment& environment) {
+    const std::u16string folder = FolderOf(environment.ExecutablePath);
+    const std::u16string file = folder + u"cfg.dat";
+    std::array<int32_t, FieldCount> fields{};
+    std::string disk;
+    if (ReadFields(file, fields)) {
+        ApplyFields(fields, environment);
+    } else {
+        bool exists = Win::ResolvePath(file, disk);
+        if (!exists && environment.StartProgram && environment.StartProgram(folder + u"VardaneConfig.exe", folder)) {
+            if (environment.EndProcess)
+                environment.EndProcess(0);
+            return;
+        }
+        ApplyDefaults(environment);
+    }
+    if (ValidateCallback)
+        ValidateCallback(&ZConfig().ScreenWidth, &ZConfig().ScreenHeight);
+}
+
+int32_t ZelkorEngineSetConfigValidateCallback(ZConfigValidateCallback callback) {
+    ValidateCallback = callback;
+    return 0;
+}
+
+int32_t ZelkorSetShadowMapSize(int32_t size) {
+    return ZConfig().ShadowMapSize = size;
+}
+int32_t ZelkorGetScreenWidth() {
+    return ZConfig().ScreenWidth;
+}
+int32_t ZelkorGetScreenHeight() {
+    return ZConfig().ScreenHeight;
+}
+int32_t ZelkorGetShadowMapSize() {
+    return ZConfig().ShadowMapSize;
+}
+int32_t ZelkorGetTextureQuality() {
+    return ZConfig().TextureQuality;
+}
+int32_t ZelkorGetRefreshRate() {
+    return ZConfig().RefreshRate;
+}
+bool ZelkorGetTrackRender() {
+    return ZConfig().TrackRender == 1;
+}
+int32_t ZelkorGetBitDepth() {
+    return ZConfig().BitDepth;
+}
+bool ZelkorGetShadowMapFiltering() {
+    return ZConfig().ShadowMapFiltering;
+}
+bool ZelkorGetForce11Shaders() {
+    return ZConfig().Force11Shaders;
+}
+bool ZelkorRenderWaterReflRefr() {
+    return ZConfig().WaterReflRefr;
+}
+bool ZelkorRenderVSync() {
+    return ZConfig().VSync;
+}
+bool ZelkorRenderDynamicLights() {
+    return ZConfig().DynamicLights;
+}
+int32_t ZelkorGetTexFilterType() {
+    return ZConfig().TexFilterType;
+}
+int32_t ZelkorGetAnisotropyDegree() {
+    return ZConfig().AnisotropyDegree;
+}
+bool ZelkorRenderShadows() {
+    return ZConfig().Shadows;
+}
+int32_t ZelkorGetAntialiasing() {
+    return ZConfig().Antialiasing;
+}
+bool ZelkorGetTrippleBuffer() {
+    return ZConfig().TripleBuffer;
+}
+bool ZelkorRenderSpecular() {
+    return ZConfig().Specular;
+}

@@ -1,0 +1,73 @@
+// The engine's display and quality settings, read once at start-up from "cfg.dat" beside the executable:
+// 18 little-endian 32-bit values. Without the file the configuration program is started (and the engine
+// ends so the user configures first); when that program can't be started the built-in defaults apply.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// The settings as the engine keeps them; the getters below read them.
+struct ZConfigSettings {
+    int32_t ScreenWidth = 0;
+    int32_t ScreenHeight = 0;
+    int32_t ShadowMapSize = 0;
+    int32_t TextureQuality = 0;
+    int32_t RefreshRate = 0;
+    int32_t TrackRender = 0;
+    int32_t BitDepth = 0;
+    bool ShadowMapFiltering = false;
+    bool Force11Shaders = false;
+    bool WaterReflRefr = false;
+    bool VSync = false;
+    bool DynamicLights = false;
+    int32_t TexFilterType = 0;
+    int32_t AnisotropyDegree = 0;
+    bool Shadows = false;
+    int32_t Antialiasing = 0;
+    bool TripleBuffer = false;
+    bool Specular = false;
+};
+
+using ZConfigValidateCallback = void (*)(int32_t* width, int32_t* height);
+
+// What loading the configuration reaches outside the settings.
+struct ZConfigEnvironment {
+    // The executable's full path; cfg.dat and the configuration program lie in its folder.
+    std::u16string ExecutablePath;
+    // Starts a program by its path with a working folder; true when it started.
+    std::function<bool(const std::u16string& program, const std::u16string& folder)> StartProgram;
+    // Ends the process with an exit code.
+    std::function<void(int)> EndProcess;
+    // Hands a texture-quality level (0 best .. 3 lowest) to the texture manager.
+    std::function<void(int32_t)> ApplyTextureQuality;
+};
+
+// The engine-wide settings.
+ZConfigSettings& ZConfig();
+// Reads cfg.dat, or starts the configuration program and ends the process, or applies the defaults; then
+// lets the validate callback change width and height.
+void ZLoadConfiguration(const ZConfigEnvironment& environment);
+
+extern "C" {
+int32_t ZelkorEngineSetConfigValidateCallback(ZConfigValidateCallback callback);
+int32_t ZelkorSetShadowMapSize(int32_t size);
+int32_t ZelkorGetScreenWidth();
+int32_t ZelkorGetScreenHeight();
+int32_t ZelkorGetShadowMapSize();
+int32_t ZelkorGetTextureQuality();
+int32_t ZelkorGetRefreshRate();
+bool ZelkorGetTrackRender();
+int32_t ZelkorGetBitDepth();
+bool ZelkorGetShadowMapFiltering();
+bool ZelkorGetForce11Shaders();
+bool ZelkorRenderWaterReflRefr();
+bool ZelkorRenderVSync();
+bool ZelkorRenderDynamicLights();
+int32_t ZelkorGetTexFilterType();
+int32_t ZelkorGetAnisotropyDegree();
+bool ZelkorRenderShadows();
+int32_t ZelkorGetAntialiasing();
+bool ZelkorGetTrippleBuffer();
+bool ZelkorRenderSpecular();
+}

@@ -1,0 +1,99 @@
+#include "ZDiskFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// An open regular file and its length; length 0 when the file can't be used.
+struct OpenedFile {
+    explicit OpenedFile(const std::string& path) : Descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        struct stat st;
+        if (Descriptor >= 0 && fstat(Descriptor, &st) == 0 && S_ISREG(st.st_mode) &&
+            uint64_t(st.st_size) <= std::numeric_limits<uint32_t>::max())
+            Length = uint32_t(st.st_size);
+    }
+    ~OpenedFile() {
+        if (Descriptor >= 0)
+            close(Descriptor);
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+
+    int Descriptor;
+    uint32_t Length = 0;
+};
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+} // namespace
+
+uint32_t ZDiskFileLength(const std::string& path) {
+    return OpenedFile(path).Length;
+}
+
+uint32_t ZReadDiskFile(const std::string& path, void* buffer, uint32_t size) {
+    OpenedFile file(path);
+    if (!buffer || file.Length == 0)
+        return file.Length;
+    uint32_t wanted = std::min(size, file.Length), done = 0;
+    while (done < wanted) {
+        ssize_t got = read(file.Descriptor, static_cast<uint8_t*>(buffer) + done, wanted - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += uint32_t(got);
+    }
+    return done;
+}
+
+bool ZWriteDiskFile(const std::string& path, const void* data, uint32_t size) {
+    std::string temporary = ZTemporaryNameFor(path);
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool written = WriteAll(fd, static_cast<const uint8_t*>(data), size);
+    if (close(fd) != 0 || !written) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return ZCommitReplacement(temporary, path);
+}
+
+std::string ZTemporaryNameFor(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    return target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+bool ZCommitReplacement(const std::string& temporary, const std::string& target) {
+    bool ok = false;
+    int fd = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st;
+        ok = fsync(fd) == 0 && (stat(target.c_str(), &st) != 0 || fchmod(fd, st.st_mode & 07777) == 0);
+        close(fd);
+    }
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok)
+        std::remove(temporary.c_str());
+    return ok;
+}

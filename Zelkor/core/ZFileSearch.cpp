@@ -1,0 +1,82 @@
+// Finding, measuring and saving files through the search paths: folders on disk, whose names are matched
+// without case, and zip archives.
+#include "ZFile.h"
+
+#include "ZDiskFile.h"
+#include "ZFileSystem.h"
+#include "ZZipArchive.h"
+
+#include <CodePage.h>
+#include <PathResolver.h>
+
+namespace {
+
+// The archive entry name of a data name; false when the name has characters the code page lacks.
+bool EntryNameOf(const char16_t* name, std::string& entry) {
+    bool lossy = false;
+    entry = Win::Utf16ToAnsi(name, '?', &lossy);
+    return !lossy;
+}
+
+} // namespace
+
+uint32_t ZFile::SearchPath(const ZTPath& path, const char16_t* name, void* buffer, uint32_t size, bool lengthOnly) {
+    std::string disk;
+    if (path.Archive) {
+        std::string entry;
+        if (!Win::ResolvePath(path.Path, disk) || !EntryNameOf(name, entry))
+            return 0;
+        ZZipArchive archive;
+        archive.SetArchiveName(disk.c_str());
+        return lengthOnly || !buffer ? archive.EntryLength(entry.c_str())
+                                     : archive.LoadEntry(entry.c_str(), buffer, size);
+    }
+    if (!Win::ResolvePath(path.Path + name, disk))
+        return 0;
+    return lengthOnly ? ZDiskFileLength(disk) : ZReadDiskFile(disk, buffer, size);
+}
+
+uint32_t ZFile::Search(const char16_t* name, void* buffer, uint32_t size, bool lengthOnly) {
+    // Data names stay inside the folders and archives they are looked up in.
+    if (!name || !Win::IsSafeDataName(std::u16string_view(name)))
+        return 0;
+    if (!FileSystem)
+        return SearchPath(OwnPath, name, buffer, size, lengthOnly);
+    for (int i = 0; i < FileSystem->GetNumberOfPaths(); ++i) {
+        const ZTPath* path = FileSystem->GetPathIndexed(i);
+        if (PathFilter != ZFSP_CURRENT && path->Kind != PathFilter)
+            continue;
+        if (uint32_t found = SearchPath(*path, name, buffer, size, lengthOnly))
+            return found;
+    }
+    return 0;
+}
+
+uint32_t ZFile::Load(const char16_t* name, void* buffer, uint32_t size) {
+    return Search(name, buffer, size, false);
+}
+
+uint32_t ZFile::Length(const char16_t* name) {
+    if (Mode != ZFM_CLOSED)
+        return uint32_t(Size);
+    return Search(name ? name : Name.c_str(), nullptr, 0, true);
+}
+
+bool ZFile::Save(const char16_t* name, const void* data, uint32_t size) {
+    if (!name || !data || size == 0 || !Win::IsSafeDataName(std::u16string_view(name)))
+        return false;
+    std::string disk;
+    if (OwnPath.Archive) {
+        std::string entry;
+        if (!Win::ResolvePathForCreate(OwnPath.Path, disk) || !EntryNameOf(name, entry))
+            return false;
+        ZZipArchive archive;
+        archive.SetArchiveName(disk.c_str());
+        return archive.SaveEntry(entry.c_str(), data, size);
+    }
+    return Win::ResolvePathForCreate(OwnPath.Path + name, disk) && ZWriteDiskFile(disk, data, size);
+}
+
+bool ZFile::Save(const char16_t* name) {
+    return Mode != ZFM_CLOSED && Save(name, Data.data(), uint32_t(Size));
+}

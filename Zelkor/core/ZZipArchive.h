@@ -1,0 +1,46 @@
+// One zip archive (".zfa"): reading an entry by name, its length, adding or replacing an entry, and a walk
+// over the entries in archive order. Names are narrow text; look-ups ignore case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <minizip/unzip.h>
+
+class ZZipArchive {
+public:
+    ZZipArchive();
+    ~ZZipArchive();
+    ZZipArchive(const ZZipArchive&) = delete;
+    ZZipArchive& operator=(const ZZipArchive&) = delete;
+
+    void SetArchiveName(const char* name);
+    const char* GetArchiveName() const { return ArchiveName.c_str(); }
+
+    // Reads up to size bytes of the entry into buffer; the count read, 0 when the archive or the entry is
+    // missing or its data is damaged.
+    uint32_t LoadEntry(const char* entryName, void* buffer, uint32_t size);
+    // The uncompressed size of the entry; 0 when missing.
+    uint32_t EntryLength(const char* entryName);
+    // Stores data as the entry of that name, replacing an entry of the same name and keeping every other
+    // entry. False when the archive could not be written; the archive is then left as it was.
+    bool SaveEntry(const char* entryName, const void* data, uint32_t size);
+
+    // The walk over the entries: open, go to the first entry, read names, step, close.
+    bool OpenArchive();
+    bool GoToFirstEntry();
+    bool GoToNextEntry();
+    // The current entry's name as stored (up to 127 characters); the previous name when none can be read.
+    const char* CurrentEntryName();
+    void CloseArchive();
+
+    uint32_t CurrentCompressedSize() const { return CompressedSize; }
+    uint32_t CurrentUncompressedSize() const { return UncompressedSize; }
+
+private:
+    std::string ArchiveName;
+    unzFile Handle = nullptr;
+    char EntryName[128] = {};
+    uint32_t CompressedSize = 0;
+    uint32_t UncompressedSize = 0;
+};

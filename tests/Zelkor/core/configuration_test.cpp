@@ -1,0 +1,140 @@
+#include "ScratchFolder.h"
+#include "ZConfiguration.h"
+
+#include <WideString.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ConfigurationTest : public ::testing::Test {
+protected:
+    ConfigurationTest() {
+        ZConfig() = ZConfigSettings();
+        ZelkorEngineSetConfigValidateCallback(nullptr);
+        Environment.ExecutablePath = Win::Utf8ToUtf16(Folder.Path("game"));
+        Environment.StartProgram = [this](const std::u16string& program, const std::u16string& folder) {
+            Started.push_back(Win::Utf16ToUtf8(program));
+            StartedIn = Win::Utf16ToUtf8(folder);
+            return ProgramStarts;
+        };
+        Environment.EndProcess = [this](int code) { ExitCodes.push_back(code); };
+        Environment.ApplyTextureQuality = [this](int32_t level) { AppliedQuality.push_back(level); };
+    }
+    // The 18 fields of a typical file: 1024x768, shadows on, quality code 300.
+    static std::array<int32_t, 18> Typical() {
+        return {1024, 768, 1024, 300, 75, 1, 24, 1, 0, 1, 1, 1, 3, 8, 1, -1, 1, 1};
+    }
+    void WriteFile(const std::array<int32_t, 18>& fields, size_t bytes = 72) {
+        std::string data;
+        for (int32_t v : fields)
+            for (int i = 0; i < 4; ++i)
+                data += char(uint32_t(v) >> (8 * i));
+        Folder.Write("cfg.dat", data.substr(0, bytes));
+    }
+
+    ScratchFolder Folder;
+    ZConfigEnvironment Environment;
+    std::vector<std::string> Started;
+    std::string StartedIn;
+    bool ProgramStarts = false;
+    std::vector<int> ExitCodes;
+    std::vector<int32_t> AppliedQuality;
+};
+
+TEST_F(ConfigurationTest, FileValuesAreTakenAsStoredOrNormalised) {
+    WriteFile(Typical());
+    ZLoadConfiguration(Environment);
+    EXPECT_TRUE(Started.empty());
+    EXPECT_EQ(ZelkorGetScreenWidth(), 1024);
+    EXPECT_EQ(ZelkorGetScreenHeight(), 768);
+    EXPECT_EQ(ZelkorGetShadowMapSize(), 1024);
+    EXPECT_EQ(ZelkorGetTextureQuality(), 1);
+    EXPECT_EQ(AppliedQuality, std::vector<int32_t>{1});
+    EXPECT_EQ(ZelkorGetRefreshRate(), 75);
+    EXPECT_TRUE(ZelkorGetTrackRender());
+    EXPECT_EQ(ZelkorGetBitDepth(), 32);
+    EXPECT_TRUE(ZelkorGetShadowMapFiltering());
+    EXPECT_FALSE(ZelkorGetForce11Shaders());
+    EXPECT_TRUE(ZelkorRenderWaterReflRefr());
+    EXPECT_TRUE(ZelkorRenderVSync());
+    EXPECT_TRUE(ZelkorRenderDynamicLights());
+    EXPECT_EQ(ZelkorGetTexFilterType(), 3);
+    EXPECT_EQ(ZelkorGetAnisotropyDegree(), 8);
+    EXPECT_TRUE(ZelkorRenderShadows());
+    EXPECT_EQ(ZelkorGetAntialiasing(), -1);
+    EXPECT_TRUE(ZelkorGetTrippleBuffer());
+    EXPECT_TRUE(ZelkorRenderSpecular());
+}
+
+TEST_F(ConfigurationTest, FlagsAndCodesFollowTheirOwnRules) {
+    auto fields = Typical();
+    fields[3] = 250;                                                 // unknown quality code: nothing applied
+    fields[5] = 2;                                                   // track render only for 1
+    fields[6] = 0;                                                   // bit depth 16
+    fields[7] = fields[8] = fields[9] = fields[10] = fields[11] = 2; // exact-1 flags off
+    fields[14] = 256;                                                // low byte 0: shadows off
+    fields[16] = fields[17] = 2;                                     // low-byte flags on
+    WriteFile(fields);
+    ZLoadConfiguration(Environment);
+    EXPECT_TRUE(AppliedQuality.empty());
+    EXPECT_EQ(ZelkorGetTextureQuality(), 0);
+    EXPECT_EQ(ZelkorGetRefreshRate(), 75);
+    EXPECT_FALSE(ZelkorGetTrackRender());
+    EXPECT_EQ(ZelkorGetBitDepth(), 16);
+    EXPECT_FALSE(ZelkorGetShadowMapFiltering() || ZelkorGetForce11Shaders() || ZelkorRenderWaterReflRefr() ||
+                 ZelkorRenderVSync() || ZelkorRenderDynamicLights());
+    EXPECT_FALSE(ZelkorRenderShadows());
+    EXPECT_EQ(ZelkorGetShadowMapSize(), 2);
+    EXPECT_TRUE(ZelkorGetTrippleBuffer() && ZelkorRenderSpecular());
+    EXPECT_EQ(ZelkorSetShadowMapSize(256), 256);
+    EXPECT_EQ(ZelkorGetShadowMapSize(), 256);
+}
+
+TEST_F(ConfigurationTest, MissingFileStartsTheProgramAndEndsOnlyWhenItStarted) {
+    ProgramStarts = true;
+    ZLoadConfiguration(Environment);
+    EXPECT_EQ(Started, std::vector<std::string>{Folder.Path("VardaneConfig.exe")});
+    EXPECT_EQ(StartedIn, Folder.Path());
+    EXPECT_EQ(ExitCodes, std::vector<int>{0});
+
+    ProgramStarts = false;
+    ExitCodes.clear();
+    ZConfig().VSync = true;
+    ZLoadConfiguration(Environment);
+    EXPECT_TRUE(ExitCodes.empty());
+    EXPECT_EQ(ZelkorGetScreenWidth(), 800);
+    EXPECT_EQ(ZelkorGetScreenHeight(), 600);
+    EXPECT_EQ(ZelkorGetShadowMapSize(), 512);
+    EXPECT_EQ(ZelkorGetTextureQuality(), 2);
+    EXPECT_EQ(ZelkorGetAnisotropyDegree(), 2);
+    EXPECT_EQ(ZelkorGetAntialiasing(), -1);
+    EXPECT_TRUE(ZelkorRenderShadows() && ZelkorRenderSpecular() && ZelkorGetTrackRender());
+    EXPECT_TRUE(ZelkorRenderVSync()) << "left as it was";
+}
+
+TEST_F(ConfigurationTest, ShortFileGivesTheDefaultsWithoutStartingTheProgram) {
+    ProgramStarts = true;
+    WriteFile(Typical(), 70);
+    ZLoadConfiguration(Environment);
+    EXPECT_TRUE(Started.empty());
+    EXPECT_EQ(ZelkorGetScreenWidth(), 800);
+    EXPECT_EQ(ZelkorGetTextureQuality(), 2);
+}
+
+TEST_F(ConfigurationTest, ValidateCallbackSeesAndChangesTheSize) {
+    WriteFile(Typical());
+    ZelkorEngineSetConfigValidateCallback([](int32_t* width, int32_t* height) {
+        EXPECT_EQ(*width, 1024);
+        *width /= 2;
+    });
+    ZLoadConfiguration(Environment);
+    ZelkorEngineSetConfigValidateCallback(nullptr);
+    EXPECT_EQ(ZelkorGetScreenWidth(), 512);
+    EXPECT_EQ(ZelkorGetScreenHeight(), 768);
+}
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "ScratchFolder.h"
+#include "ZFileSystem.h"
+#include "ZStringTable.h"
+
+#include <WideString.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Utf16File(const std::u16string& text, bool mark = true) {
+    std::string bytes = mark ? "\xFF\xFE" : "";
+    for (char16_t unit : text) {
+        bytes += char(unit & 0xFF);
+        bytes += char(unit >> 8);
+    }
+    return bytes;
+}
+
+std::vector<std::u16string> Texts(ZStringTable& table, const char16_t* key) {
+    std::vector<std::u16string> texts;
+    for (const char16_t* text : table.GetString(key))
+        texts.emplace_back(text);
+    return texts;
+}
+
+using Strings = std::vector<std::u16string>;
+
+TEST(ZStringTable, KeysCollectTheirTextsInFileOrder) {
+    ZStringTable table(
+        Utf16File(u"ZMM_QUIT#Quit\r\nZMM_QUIT#Really quit?\r\n\r\nno separator\nOther#A#B\rZMM_QUIT#Yes"));
+    EXPECT_EQ(Texts(table, u"ZMM_QUIT"), (Strings{u"Quit", u"Really quit?", u"Yes"}));
+    EXPECT_EQ(Texts(table, u"Other"), (Strings{u"A#B"}));
+    EXPECT_TRUE(Texts(table, u"no separator").empty());
+    EXPECT_TRUE(Texts(table, u"missing").empty());
+}
+
+TEST(ZStringTable, OddLengthsAndMissingMarksAreHandled) {
+    std::string odd = Utf16File(u"Key#\u00e9t\u00e9") + "\x41";
+    ZStringTable table(odd);
+    EXPECT_EQ(Texts(table, u"Key"), (Strings{u"\u00e9t\u00e9"}));
+    ZStringTable unmarked(Utf16File(u"K#v", false));
+    EXPECT_EQ(Texts(unmarked, u"K"), (Strings{u"v"}));
+    ZStringTable empty(std::string("\xFF"));
+    EXPECT_TRUE(Texts(empty, u"").empty());
+}
+
+TEST(ZStringTable, ReadsTheFileOfTheGuiPath) {
+    ScratchFolder folder;
+    folder.Write("gui/DXGUI/StringTable.TXT", Utf16File(u"Title#Vardane\n"));
+    ZFileSystem files;
+    files.RemovePaths();
+    ZStringTable missing(files);
+    EXPECT_TRUE(Texts(missing, u"Title").empty());
+    files.AddPath(Win::Utf8ToUtf16(folder.Path()).c_str(), u"gui", ZFSP_GUI);
+    ZStringTable table(files);
+    EXPECT_EQ(Texts(table, u"Title"), (Strings{u"Vardane"}));
+}
+
+} // namespace

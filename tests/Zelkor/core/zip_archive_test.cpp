@@ -1,0 +1,131 @@
+#include "ScratchFolder.h"
+#include "ZZipArchive.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ZipArchiveTest : public ::testing::Test {
+protected:
+    ZipArchiveTest() { Archive.SetArchiveName(Name.c_str()); }
+
+    bool Save(const char* entry, const std::string& data) {
+        return Archive.SaveEntry(entry, data.data(), uint32_t(data.size()));
+    }
+    std::string Load(const char* entry, uint32_t size = 1024) {
+        std::string buffer(size, '\0');
+        buffer.resize(Archive.LoadEntry(entry, buffer.data(), size));
+        return buffer;
+    }
+    std::vector<std::string> Walk() {
+        std::vector<std::string> names;
+        EXPECT_TRUE(Archive.OpenArchive());
+        for (bool more = Archive.GoToFirstEntry(); more; more = Archive.GoToNextEntry())
+            names.push_back(Archive.CurrentEntryName());
+        Archive.CloseArchive();
+        return names;
+    }
+
+    ScratchFolder Folder;
+    std::string Name = Folder.Path("pak.zfa");
+    ZZipArchive Archive;
+};
+
+TEST_F(ZipArchiveTest, EntriesAreFoundWithoutCaseOrSlashDifferences) {
+    ASSERT_TRUE(Save("textures/a.dds", "alpha"));
+    for (const char* name : {"textures/a.dds", "TEXTURES/A.DDS", "Textures\\a.Dds"}) {
+        EXPECT_EQ(Load(name), "alpha") << name;
+        EXPECT_EQ(Archive.EntryLength(name), 5u) << name;
+    }
+    EXPECT_EQ(Load("a.dds"), "");
+    EXPECT_EQ(Archive.EntryLength("textures/b.dds"), 0u);
+}
+
+TEST_F(ZipArchiveTest, SmallBufferGetsTheFirstBytesAndEmptyEntriesCountAsMissing) {
+    ASSERT_TRUE(Save("text", "0123456789"));
+    ASSERT_TRUE(Save("empty", ""));
+    EXPECT_EQ(Load("text", 4), "0123");
+    EXPECT_EQ(Load("empty"), "");
+    EXPECT_EQ(Archive.EntryLength("empty"), 0u);
+}
+
+TEST_F(ZipArchiveTest, MissingArchiveYieldsNothing) {
+    EXPECT_EQ(Load("x"), "");
+    EXPECT_EQ(Archive.EntryLength("x"), 0u);
+    EXPECT_FALSE(Archive.OpenArchive());
+}
+
+TEST_F(ZipArchiveTest, SavingAgainReplacesTheEntryAndKeepsTheOthers) {
+    ASSERT_TRUE(Save("a", "first"));
+    ASSERT_TRUE(Save("b", "other"));
+    ASSERT_TRUE(Save("A", "second, longer"));
+    EXPECT_EQ(Load("a"), "second, longer");
+    EXPECT_EQ(Load("b"), "other");
+    EXPECT_EQ(Walk(), (std::vector<std::string>{"b", "A"}));
+}
+
+TEST_F(ZipArchiveTest, CompressedEntriesSurviveARewrite) {
+    std::string text(5000, 'x');
+    for (size_t i = 0; i < text.size(); i += 7)
+        text[i] = char('a' + i % 26);
+    zipFile zip = zipOpen64(Name.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(zip, "packed.txt", &info, nullptr, 0, nullptr, 0, "note", Z_DEFLATED, 6), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), unsigned(text.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    ASSERT_EQ(zipClose(zip, "archive comment"), ZIP_OK);
+
+    EXPECT_EQ(Load("PACKED.TXT", 8000), text);
+    ASSERT_TRUE(Save("new", "n"));
+    EXPECT_EQ(Load("packed.txt", 8000), text);
+    EXPECT_EQ(Load("new"), "n");
+}
+
+TEST_F(ZipArchiveTest, DamagedArchivesAreRefusedAndKept) {
+    ASSERT_TRUE(Save("entry", "payload-payload"));
+    std::string good = Folder.Read("pak.zfa");
+
+    // Flipped bytes in the stored data fail the checksum.
+    std::string damaged = good;
+    damaged[damaged.find("payload") + 3] ^= 0x20;
+    Folder.Write("pak.zfa", damaged);
+    EXPECT_EQ(Load("entry"), "");
+
+    // A file cut short has no directory to read; saving into it must not replace it.
+    for (size_t cut : {good.size() - 10, size_t(30), size_t(0)}) {
+        Folder.Write("pak.zfa", good.substr(0, cut));
+        EXPECT_EQ(Load("entry"), "") << cut;
+        EXPECT_EQ(Archive.EntryLength("entry"), 0u) << cut;
+        EXPECT_FALSE(Save("entry", "new")) << cut;
+        EXPECT_EQ(Folder.Read("pak.zfa"), good.substr(0, cut)) << cut;
+    }
+}
+
+TEST_F(ZipArchiveTest, SaveThatCannotWriteReportsFailure) {
+    ZZipArchive nowhere;
+    nowhere.SetArchiveName(Folder.Path("missing-folder/pak.zfa").c_str());
+    EXPECT_FALSE(nowhere.SaveEntry("a", "x", 1));
+    EXPECT_FALSE(Archive.SaveEntry(nullptr, "x", 1));
+}
+
+TEST_F(ZipArchiveTest, WalkReportsNamesAndSizes) {
+    ASSERT_TRUE(Save("Dir\\One.txt", "1"));
+    ASSERT_TRUE(Save("two.bin", "22"));
+    ASSERT_TRUE(Archive.OpenArchive());
+    ASSERT_TRUE(Archive.GoToFirstEntry());
+    EXPECT_STREQ(Archive.CurrentEntryName(), "Dir\\One.txt");
+    ASSERT_TRUE(Archive.GoToNextEntry());
+    EXPECT_STREQ(Archive.CurrentEntryName(), "two.bin");
+    EXPECT_EQ(Archive.CurrentUncompressedSize(), 2u);
+    EXPECT_FALSE(Archive.GoToNextEntry());
+    Archive.CloseArchive();
+    EXPECT_STREQ(Archive.CurrentEntryName(), "two.bin");
+}
+
+} // namespace
