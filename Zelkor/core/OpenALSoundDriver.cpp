@@ -1,0 +1,301 @@
+// Device set-up and tear-down, volumes, samples and the music stream of the OpenAL sound driver.
+#include "OpenALSoundDriver.h"
+
+#include "OpenALDeviceChoice.h"
+#include "WideString.h"
+#include "WinTypes.h"
+#include "ZSample.h"
+#include "ZSampleCollection.h"
+#include "ZSound.h"
+#include "ZWavLoader.h"
+
+#include <AL/alut.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace {
+
+uint32_t ClipVolume(uint32_t volume) {
+    return std::min<uint32_t>(volume, 255);
+}
+
+// The whole file, or nothing when it can't be read.
+std::optional<std::vector<uint8_t>> ReadSoundFile(const char16_t* name) {
+    std::ifstream in(Win::Utf16ToUtf8(name), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return data;
+}
+
+// The probe leaves the name of a qualifying device in "al.txt"; only whether it holds a byte matters.
+bool ProbeFoundDevice() {
+    std::FILE* file = std::fopen("al.txt", "rb");
+    if (!file)
+        return false;
+    char name[260];
+    size_t got = std::fread(name, 1, sizeof name, file);
+    std::fclose(file);
+    return got > 0;
+}
+
+} // namespace
+
+OpenALSoundDriver::OpenALSoundDriver() : StreamScratch(StreamScratchSize) {
+    MusicChannelInfo.Index = ZSound::MusicChannel;
+    SampleCollection = new ZSampleCollection;
+}
+
+OpenALSoundDriver::~OpenALSoundDriver() {
+    StopPlayingAll();
+    Update();
+    StopPlayingAll();
+    delete SampleCollection;
+    SampleCollection = nullptr;
+    Channels.clear();
+    if (Context) {
+        alDeleteSources(static_cast<ALsizei>(EffectSources.size()), EffectSources.data());
+        if (SampleBuffersMade)
+            alDeleteBuffers(SampleBufferCount, SampleBuffers);
+        if (HasMusicSource) {
+            HaltMusic();
+            alDeleteSources(1, &MusicSource);
+        }
+        if (StreamBuffersMade)
+            alDeleteBuffers(StreamBufferCount, StreamBuffers);
+    }
+    Music.Close();
+    if (AlutReady)
+        alutExit();
+    CloseOpenALDevice(SystemOpenAL(), Device, Context);
+}
+
+void OpenALSoundDriver::Init(uint32_t) {
+    if (Device)
+        return;
+    OpenDevice();
+    if (!Context)
+        return;
+    alcMakeContextCurrent(Context);
+    alGetError();
+    alGenBuffers(SampleBufferCount, SampleBuffers);
+    SampleBuffersMade = alGetError() == AL_NO_ERROR;
+    if (SampleBuffersMade) {
+        alGenBuffers(StreamBufferCount, StreamBuffers);
+        StreamBuffersMade = alGetError() == AL_NO_ERROR;
+    }
+    CreateSources();
+    alDistanceModel(AL_LINEAR_DISTANCE_CLAMPED);
+    AlutReady = alutInitWithoutContext(nullptr, nullptr) == AL_TRUE;
+}
+
+void OpenALSoundDriver::OpenDevice() {
+    if (ProbeFoundDevice()) {
+        OpenALDeviceChoice choice = OpenFirstQualifyingDevice(SystemOpenAL());
+        Device = choice.Device;
+        Context = choice.Context;
+    }
+    if (Device)
+        return;
+    Device = alcOpenDevice(nullptr);
+    if (Device)
+        Context = alcCreateContext(Device, nullptr);
+    if (!Context) {
+        CloseOpenALDevice(SystemOpenAL(), Device, nullptr);
+        Device = nullptr;
+    }
+}
+
+void OpenALSoundDriver::CreateSources() {
+    for (int i = 0; i < MaxSources; ++i) {
+        ALuint source = 0;
+        alGetError();
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR)
+            break;
+        alSourcef(source, AL_PITCH, 1.0f);
+        alSourcei(source, AL_LOOPING, AL_FALSE);
+        if (i == 0) {
+            MusicSource = source;
+            HasMusicSource = true;
+            alSourcef(source, AL_GAIN, 0.5f);
+            alSourcef(source, AL_MAX_GAIN, 0.5f);
+            alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            continue;
+        }
+        alSourcef(source, AL_REFERENCE_DISTANCE, 100.0f);
+        alSourcef(source, AL_MAX_DISTANCE, 150.0f);
+        alSourcef(source, AL_GAIN, 0.4f);
+        alSourcef(source, AL_MAX_GAIN, 0.5f);
+        EffectSources.push_back(source);
+    }
+    ChannelCount = static_cast<uint32_t>(EffectSources.size());
+    if (ChannelCount > 128)
+        ChannelCount = 16;
+    Channels.assign(ChannelCount, ZSOUNDCHANNELINFO{});
+    for (uint32_t i = 0; i < ChannelCount; ++i)
+        Channels[i].Index = i;
+}
+
+void OpenALSoundDriver::SetMasterVolume(uint32_t volume) {
+    MasterVolume = ClipVolume(volume);
+}
+void OpenALSoundDriver::Set3DSFXVolume(uint32_t volume) {
+    Volume3D = ClipVolume(volume);
+}
+void OpenALSoundDriver::Set2DSFXVolume(uint32_t volume) {
+    Volume2D = ClipVolume(volume);
+}
+void OpenALSoundDriver::SetMusicVolume(uint32_t volume) {
+    MusicVolume = ClipVolume(volume);
+}
+
+ZSample* OpenALSoundDriver::CreateSample(const char16_t* name, ZFMS_TYPE kind) {
+    if (!name || !Context)
+        return nullptr;
+    void* buffer = nullptr;
+    if (kind == ZFMS_3DSFX || kind == ZFMS_2DSFX) {
+        if (!SampleBuffersMade || SampleBuffersUsed >= SampleBufferCount)
+            return nullptr;
+        std::optional<std::vector<uint8_t>> image = ReadSoundFile(name);
+        if (!image)
+            return nullptr;
+        ALuint& slot = SampleBuffers[SampleBuffersUsed];
+        if (!LoadWavBuffer(slot, image->data(), image->size()))
+            return nullptr;
+        if (++SampleBuffersUsed == SampleBufferCount)
+            return nullptr;
+        buffer = &slot;
+    } else if (kind == ZFMS_MUSIC) {
+        if (!StreamBuffersMade || ReloadMusic(name) != S_OK)
+            return nullptr;
+        buffer = &StreamBuffers[0];
+    } else {
+        return nullptr;
+    }
+    auto* sample = new ZSample;
+    sample->SetSample(buffer);
+    sample->SetFileName(name);
+    sample->SetType(kind);
+    return sample;
+}
+
+void OpenALSoundDriver::DeleteSample(void* buffer, ZFMS_TYPE kind) {
+    // The stream buffers belong to the music stream and live as long as the driver.
+    if (!Context || kind == ZFMS_MUSIC || !buffer)
+        return;
+    auto* slot = static_cast<ALuint*>(buffer);
+    if (slot < SampleBuffers || slot >= SampleBuffers + SampleBufferCount || *slot == 0)
+        return;
+    for (ALuint source : EffectSources) {
+        ALint bound = 0;
+        alGetSourcei(source, AL_BUFFER, &bound);
+        if (static_cast<ALuint>(bound) == *slot) {
+            alSourceStop(source);
+            alSourcei(source, AL_BUFFER, 0);
+        }
+    }
+    alDeleteBuffers(1, slot);
+    *slot = 0;
+}
+
+int32_t OpenALSoundDriver::ReloadMusic(const char16_t* name) {
+    if (!name || !HasMusicSource || !StreamBuffersMade)
+        return E_FAIL;
+    std::optional<std::vector<uint8_t>> image = ReadSoundFile(name);
+    if (!image)
+        return E_FAIL;
+    HaltMusic();
+    if (!Music.Open(std::move(*image)))
+        return E_FAIL;
+    MusicFormat = Music.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    return S_OK;
+}
+
+void OpenALSoundDriver::HaltMusic() {
+    if (!HasMusicSource)
+        return;
+    alSourceRewind(MusicSource);
+    alSourcei(MusicSource, AL_BUFFER, 0);
+}
+
+bool OpenALSoundDriver::FillStreamBuffer(ALuint buffer) {
+    long got = Music.Read(StreamScratch.data(), StreamScratch.size());
+    if (got <= 0)
+        return false;
+    alGetError();
+    alBufferData(buffer, MusicFormat, StreamScratch.data(), static_cast<ALsizei>(got),
+                 static_cast<ALsizei>(Music.Rate()));
+    return alGetError() == AL_NO_ERROR;
+}
+
+bool OpenALSoundDriver::QueueStreamBuffers() {
+    int filled = 0;
+    while (filled < StreamBufferCount && FillStreamBuffer(StreamBuffers[filled]))
+        ++filled;
+    if (filled == 0 && Music.Rewind())
+        while (filled < StreamBufferCount && FillStreamBuffer(StreamBuffers[filled]))
+            ++filled;
+    if (filled == 0)
+        return false;
+    alGetError();
+    alSourceQueueBuffers(MusicSource, filled, StreamBuffers);
+    return alGetError() == AL_NO_ERROR;
+}
+
+int32_t OpenALSoundDriver::PlayMusic() {
+    if (!Music.IsOpen())
+        return -1;
+    if (Music.Seekable())
+        Music.Rewind();
+    HaltMusic();
+    if (!QueueStreamBuffers())
+        return -1;
+    alGetError();
+    alSourcePlay(MusicSource);
+    return alGetError() == AL_NO_ERROR ? 0 : -1;
+}
+
+void OpenALSoundDriver::UpdateMusic() {
+    if (!MusicChannelInfo.Sound)
+        return;
+    ALint processed = 0;
+    alGetSourcei(MusicSource, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0; --processed) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(MusicSource, 1, &buffer);
+        // At the end the stream starts over, so music loops.
+        if (!FillStreamBuffer(buffer) && !(Music.Rewind() && FillStreamBuffer(buffer))) {
+            MusicChannelInfo.Busy = false;
+            break;
+        }
+        alSourceQueueBuffers(MusicSource, 1, &buffer);
+    }
+    if (SourceState(MusicSource) == AL_STOPPED) {
+        // Starved: the decoder fell behind the source.
+        alSourcei(MusicSource, AL_BUFFER, 0);
+        if (QueueStreamBuffers())
+            alSourcePlay(MusicSource);
+    }
+    ALint state = SourceState(MusicSource);
+    MusicChannelInfo.Busy = state == AL_PLAYING;
+    if (state != AL_PLAYING && state != AL_PAUSED)
+        ReleaseMusicSound();
+}
+
+void OpenALSoundDriver::ReleaseMusicSound() {
+    ZSound* sound = MusicChannelInfo.Sound;
+    MusicChannelInfo.Sound = nullptr;
+    MusicChannelInfo.Busy = false;
+    if (sound) {
+        sound->SetChannel(ZSound::NoChannel);
+        sound->Release();
+    }
+}

@@ -1,0 +1,105 @@
+#include "ZSound.h"
+
+#include "ZSample.h"
+
+#include <algorithm>
+#include <iterator>
+
+ZSound::ZSound(ZFMS_TYPE kind, const char16_t* samplePath, bool, int32_t loopCount) : LoopCount(loopCount) {
+    if (kind != ZFMS_NONE && samplePath && SoundDriver)
+        Sample = SoundDriver->GetSample(samplePath, kind);
+}
+
+ZSound::ZSound(const ZSound& other) : ZRefCounter() {
+    CopyFrom(other);
+}
+
+ZSound& ZSound::operator=(const ZSound& other) {
+    if (this != &other) {
+        ZSample* old = Sample;
+        CopyFrom(other);
+        if (old)
+            old->Release();
+    }
+    return *this;
+}
+
+void ZSound::CopyFrom(const ZSound& other) {
+    std::copy(std::begin(other.SampleName), std::end(other.SampleName), SampleName);
+    Sample = other.Sample;
+    if (Sample)
+        Sample->AddRef();
+    Position = other.Position;
+    PreviousPosition = other.PreviousPosition;
+    Channel = other.Channel;
+    LoopCount = other.LoopCount;
+    Is3D = other.Is3D;
+    Stream = other.Stream;
+    MinRadius = other.MinRadius;
+    MaxRadius = other.MaxRadius;
+    Priority = other.Priority;
+    Reserved = other.Reserved;
+    Volume = other.Volume;
+    Frequency = other.Frequency;
+    MinFrequency = other.MinFrequency;
+    MaxFrequency = other.MaxFrequency;
+    MayShakeCamera = other.MayShakeCamera;
+}
+
+ZSound::~ZSound() {
+    if (SoundDriver)
+        SoundDriver->StopPlayingSound(this);
+    if (Sample)
+        Sample->Release();
+}
+
+ZFMS_TYPE ZSound::GetKind() const {
+    return Sample ? Sample->GetType() : ZFMS_NONE;
+}
+
+void ZSound::SetPosition(const ZVector3& position, float dt) {
+    PreviousPosition = Position;
+    Position = position;
+    if (SoundDriver)
+        SoundDriver->SetObjectPosition(this, dt);
+}
+
+void ZSound::SetFrequency(uint32_t frequency) {
+    Frequency = frequency;
+    if (SoundDriver)
+        SoundDriver->SetObjectFrequency(this);
+}
+
+void ZSound::SetVolume(uint32_t volume) {
+    Volume = std::min<uint32_t>(volume, 255);
+    if (SoundDriver)
+        SoundDriver->SetObjectVolume(this);
+}
+
+void ZSound::SetRange(float minimum, float maximum) {
+    MinRadius = minimum;
+    MaxRadius = maximum;
+    if (SoundDriver)
+        SoundDriver->SetSampleRange(this);
+}
+
+void ZSound::Update(const ZVector3& position, uint32_t frequency, uint8_t volume, float dt) {
+    SetPosition(position, dt);
+    SetFrequency(frequency);
+    SetVolume(volume);
+}
+
+float ZSound::GetPriority(const ZVector3& listener) const {
+    switch (GetKind()) {
+    case ZFMS_NONE:
+        return -1.0f;
+    case ZFMS_MUSIC:
+        return 1000.0f;
+    case ZFMS_2DSFX:
+        return static_cast<float>(Volume);
+    case ZFMS_3DSFX:
+        break;
+    }
+    float squared = Position.SquaredDistance(listener);
+    return squared < 1.0f ? static_cast<float>(Volume) : static_cast<float>(Volume) / squared;
+}

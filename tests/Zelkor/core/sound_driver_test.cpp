@@ -1,0 +1,200 @@
+#include "OpenALSoundDriver.h"
+#include "ZSample.h"
+#include "ZSound.h"
+#include "ZSoundExports.h"
+#include "sound_child_process.h"
+#include "sound_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace soundtest;
+
+// A driver on OpenAL Soft's null backend in a scratch directory holding a few sound files.
+class SoundDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(Scratch.Path() / "tone.wav", WavTone(2.0, 8000, 1));
+        WriteFile(Scratch.Path() / "music.ogg", OggTone(0.2, 22050, 2));
+        ASSERT_EQ(ZelkorSoundInit(0), 0);
+        ASSERT_TRUE(Driver().HasDevice());
+    }
+    void TearDown() override { ZelkorSoundDestroy(); }
+
+    OpenALSoundDriver& Driver() { return *static_cast<OpenALSoundDriver*>(SoundDriver); }
+    std::u16string PathOf(const char* name) { return Wide(Scratch.Path() / name); }
+    // A sound the test holds one reference to.
+    ZSound* MakeSound(ZFMS_TYPE kind, const char* file, uint32_t volume = 255) {
+        auto* sound = new ZSound(kind, PathOf(file).c_str(), true, 0);
+        sound->AddRef();
+        sound->SetVolume(volume);
+        return sound;
+    }
+
+    ScratchDirectory Scratch{"sound_driver"};
+};
+
+TEST_F(SoundDriverTest, AllSourcesGrantedGiveSixteenChannels) {
+    // OpenAL Soft grants all 133 sources: 132 effect sources are more than 128.
+    EXPECT_EQ(Driver().GetChannelCount(), 16u);
+}
+
+TEST_F(SoundDriverTest, VolumesAreClippedTo255) {
+    ZelkorSoundSetMasterVolume(300);
+    ZelkorSoundSetMusicVolume(255);
+    ZelkorSoundSet2DSFXVolume(7);
+    ZelkorSoundSet3DSFXVolume(1000);
+    EXPECT_EQ(ZelkorSoundGetMasterVolume(), 255u);
+    EXPECT_EQ(ZelkorSoundGetMusicVolume(), 255u);
+    EXPECT_EQ(ZelkorSoundGet2DSFXVolume(), 7u);
+    EXPECT_EQ(ZelkorSoundGet3DSFXVolume(), 255u);
+    ZSound sound;
+    sound.SetVolume(1000);
+    EXPECT_EQ(sound.GetVolume(), 255u);
+}
+
+TEST_F(SoundDriverTest, SoundsNamingOneFileShareOneSample) {
+    ZSound* a = MakeSound(ZFMS_2DSFX, "tone.wav");
+    ZSound* b = MakeSound(ZFMS_3DSFX, "tone.wav");
+    ASSERT_NE(a->GetSample(), nullptr);
+    EXPECT_EQ(a->GetSample(), b->GetSample());
+    EXPECT_EQ(a->GetSample()->GetRefCount(), 3); // the cache and the two sounds
+    EXPECT_EQ(b->GetKind(), ZFMS_2DSFX) << "the cached kind wins";
+    ZSound copy(*a);
+    EXPECT_EQ(a->GetSample()->GetRefCount(), 4);
+    b->Release();
+    EXPECT_EQ(a->GetSample()->GetRefCount(), 3);
+    a->Release();
+}
+
+TEST_F(SoundDriverTest, PriorityFollowsKindVolumeAndDistance) {
+    ZSound* positioned = MakeSound(ZFMS_3DSFX, "tone.wav", 200);
+    positioned->SetPosition(ZVector3(10, 0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(positioned->GetPriority(ZVector3()), 2.0f);
+    positioned->SetPosition(ZVector3(0.5f, 0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(positioned->GetPriority(ZVector3()), 200.0f);
+    ZSound* flat = MakeSound(ZFMS_2DSFX, "music.ogg", 90);
+    EXPECT_EQ(flat->GetSample(), nullptr) << "an Ogg file is no WAV sample";
+    EXPECT_FLOAT_EQ(flat->GetPriority(ZVector3()), -1.0f);
+    EXPECT_EQ(ZelkorSoundPlaySound(flat, false), -1);
+    positioned->Release();
+    flat->Release();
+}
+
+TEST_F(SoundDriverTest, BusyChannelsGoToTheLowestPriorityByMoreThanATenth) {
+    // 2-D sounds: the priority is the volume. Channel 3 holds the first of the two quietest.
+    std::vector<ZSound*> playing;
+    for (uint32_t i = 0; i < 16; ++i) {
+        playing.push_back(MakeSound(ZFMS_2DSFX, "tone.wav", i == 3 || i == 9 ? 5 : 50 + i));
+        ASSERT_EQ(ZelkorSoundPlaySound(playing.back(), false), 0);
+        ASSERT_EQ(playing.back()->GetChannel(), static_cast<int32_t>(i));
+    }
+    ZSound* level = MakeSound(ZFMS_2DSFX, "tone.wav", 5);
+    EXPECT_EQ(ZelkorSoundPlaySound(level, false), -1) << "equal priority doesn't steal";
+    ZSound* louder = MakeSound(ZFMS_2DSFX, "tone.wav", 6);
+    EXPECT_EQ(ZelkorSoundPlaySound(louder, false), 0);
+    EXPECT_EQ(louder->GetChannel(), 3);
+    EXPECT_FALSE(ZelkorSoundIsPlayingSound(playing[3]));
+    EXPECT_EQ(playing[3]->GetRefCount(), 1) << "the channel gave its reference back";
+    EXPECT_TRUE(ZelkorSoundIsPlayingSound(playing[9]));
+    EXPECT_EQ(Driver().GetChannelInfo(3).Sound, louder);
+
+    ZelkorSoundUpdate();
+    EXPECT_TRUE(ZelkorSoundIsPlayingSound(louder));
+    ZelkorSoundStopPlayingSound(louder);
+    ZelkorSoundUpdate();
+    EXPECT_FALSE(ZelkorSoundIsPlayingSound(louder));
+    EXPECT_EQ(louder->GetChannel(), ZSound::NoChannel);
+    for (ZSound* s : playing)
+        s->Release();
+    level->Release();
+    louder->Release();
+}
+
+TEST_F(SoundDriverTest, ClonesPlayOnTheirOwnAndAOneShotIsNotRestarted) {
+    ZSound* shot = MakeSound(ZFMS_3DSFX, "tone.wav");
+    EXPECT_EQ(ZelkorSoundPlaySound(shot, false), 0);
+    EXPECT_EQ(ZelkorSoundPlaySound(shot, false), shot->GetChannel());
+    EXPECT_EQ(shot->GetRefCount(), 2);
+    EXPECT_EQ(ZelkorSoundPlaySound(shot, true), 0);
+    EXPECT_NE(Driver().GetChannelInfo(1).Sound, shot);
+    EXPECT_TRUE(Driver().GetChannelInfo(1).Busy);
+    shot->Release();
+}
+
+TEST_F(SoundDriverTest, PausedSoundsKeepTheirChannelAndResume) {
+    ZSound* sound = MakeSound(ZFMS_2DSFX, "tone.wav");
+    ASSERT_EQ(ZelkorSoundPlaySound(sound, false), 0);
+    ZelkorSoundUpdate();
+    ZelkorSoundPauseAll();
+    ZelkorSoundUpdate();
+    EXPECT_EQ(sound->GetChannel(), 0);
+    ZelkorSoundContinueAll();
+    EXPECT_TRUE(ZelkorSoundIsPlayingSound(sound));
+    sound->Release();
+}
+
+TEST_F(SoundDriverTest, MusicLoopsWhenItReachesItsEnd) {
+    ZSound* music = MakeSound(ZFMS_MUSIC, "music.ogg");
+    ASSERT_NE(music->GetSample(), nullptr);
+    ASSERT_EQ(ZelkorSoundPlaySound(music, false), 0);
+    EXPECT_EQ(music->GetChannel(), ZSound::MusicChannel);
+    // The 0.2 s piece ends several times over; each end rewinds the stream.
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ZelkorSoundUpdate();
+        ASSERT_TRUE(ZelkorSoundIsPlayingSound(music)) << "after " << i;
+    }
+    ZelkorSoundStopPlayingSound(music);
+    ZelkorSoundUpdate();
+    EXPECT_FALSE(ZelkorSoundIsPlayingSound(music));
+    EXPECT_EQ(music->GetRefCount(), 1);
+    music->Release();
+}
+
+TEST_F(SoundDriverTest, BrokenFilesGiveNoSample) {
+    std::vector<uint8_t> wav = WavTone(0.5, 8000, 1);
+    std::vector<uint8_t> ogg = OggTone(0.5, 8000, 1);
+    WriteFile(Scratch.Path() / "short.wav", {wav.begin(), wav.begin() + 30});
+    WriteFile(Scratch.Path() / "short.ogg", {ogg.begin(), ogg.begin() + 40});
+    WriteFile(Scratch.Path() / "noise.ogg", std::vector<uint8_t>(5000, 0x4F));
+    struct Case {
+        const char* File;
+        ZFMS_TYPE Kind;
+    };
+    for (Case c : {Case{"short.wav", ZFMS_2DSFX}, Case{"short.ogg", ZFMS_MUSIC}, Case{"noise.ogg", ZFMS_MUSIC},
+                   Case{"missing.wav", ZFMS_3DSFX}, Case{"tone.wav", ZFMS_NONE}}) {
+        EXPECT_EQ(ZelkorSoundCreateSample(PathOf(c.File).c_str(), c.Kind), nullptr) << c.File;
+    }
+    EXPECT_NE(ZelkorSoundReloadMusic(PathOf("noise.ogg").c_str()), 0);
+}
+
+// Without any device every call is a harmless no-op.
+TEST(SoundDriverSilent, EveryCallIsHarmlessWithoutADevice) {
+    if (!InChild()) {
+        EXPECT_TRUE(RunTestInChild("SoundDriverSilent.*", {{"ALSOFT_DRIVERS", "no-such-backend"}}));
+        return;
+    }
+    ScratchDirectory scratch("sound_silent");
+    WriteFile(scratch.Path() / "tone.wav", WavTone(0.1, 8000, 1));
+    ASSERT_EQ(ZelkorSoundInit(0), 0);
+    EXPECT_FALSE(static_cast<OpenALSoundDriver*>(SoundDriver)->HasDevice());
+    ZSound* sound = new ZSound(ZFMS_2DSFX, Wide(scratch.Path() / "tone.wav").c_str(), true, 0);
+    sound->AddRef();
+    EXPECT_EQ(sound->GetSample(), nullptr);
+    EXPECT_EQ(ZelkorSoundPlaySound(sound, true), -1);
+    EXPECT_FALSE(ZelkorSoundIsPlayingSound(sound));
+    ZelkorSoundSetListenerAbsolutePosition(1, 2, 3, 0.1f);
+    ZelkorSoundPauseAll();
+    ZelkorSoundContinueAll();
+    ZelkorSoundUpdate();
+    EXPECT_NE(ZelkorSoundReloadMusic(u"none.ogg"), 0);
+    sound->Release();
+    ZelkorSoundDestroy();
+}
+
+} // namespace
