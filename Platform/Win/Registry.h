@@ -1,0 +1,55 @@
+// The registry: keys and values kept in one file of the user's configuration folder.
+//
+// The file is $XDG_CONFIG_HOME/vardane/registry ($XDG_CONFIG_HOME defaults to ~/.config). Every change rewrites it
+// through a temporary file and a rename, so a crash never leaves half a file. A damaged file is kept beside it as
+// "registry.damaged", reported on stderr, and the store starts empty. Key and value names are compared without
+// case. All root keys live in the same file; access rights are not checked.
+#pragma once
+
+#include "Handle.h"
+
+#include <string>
+
+struct HKEY__;
+using HKEY = HKEY__*;
+using PHKEY = HKEY*;
+using REGSAM = DWORD;
+
+#define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000000u)))
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000001u)))
+#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000002u)))
+#define HKEY_USERS (reinterpret_cast<HKEY>(static_cast<uintptr_t>(0x80000003u)))
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_READ = 0x20019;
+constexpr REGSAM KEY_WRITE = 0x20006;
+constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+// Results are ERROR_SUCCESS or an error number: ERROR_FILE_NOT_FOUND (no such key or value), ERROR_INVALID_HANDLE,
+// ERROR_INVALID_PARAMETER, ERROR_MORE_DATA (the caller's buffer is too small; *dataSize tells the size needed),
+// ERROR_ACCESS_DENIED (the change is kept for this run but the file could not be written).
+LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options, REGSAM access,
+                     LPSECURITY_ATTRIBUTES attributes, PHKEY result, DWORD* disposition);
+// With data null the size alone is returned.
+LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
+// Types REG_DWORD, REG_SZ and REG_BINARY; the bytes are stored as given.
+LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
+LONG RegCloseKey(HKEY key);
+
+namespace Win {
+
+// Makes the store use `folder` (holding the "registry" file) from now on and forget what it had loaded.
+void SetRegistryFolderForTests(const std::string& folder);
+
+} // namespace Win
