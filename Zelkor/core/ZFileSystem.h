@@ -1,7 +1,9 @@
-// The ordered search paths of the engine's files and the shared root folder.
+// The ordered search paths of the engine's files, the shared root folder, and a walk over the files of
+// one path kind.
 #pragma once
 
 #include "ZFileTypes.h"
+#include "ZFileWalk.h"
 #include "ZTPath.h"
 
 #include <memory>
@@ -35,6 +37,12 @@ public:
     ZFile* Create();
     void Destroy(ZFile* file);
 
+    // The walk over every file of the search paths of one kind (0 walks only paths of kind 0): names
+    // relative to their search path, archive entries as stored; null when all were visited.
+    const char16_t* GetFirstFileName(ZTFILESYSPATH kind) { return Walk.First(Paths, kind); }
+    const char16_t* GetNextFileName() { return Walk.Next(Paths); }
+    void CloseFileFind() { Walk.Close(); }
+
     // The root folder shared by every file system: two folders above the executable's own.
     static const char16_t* Root();
     // The root that an executable of that path gives: the text up to and with the third separator
@@ -43,4 +51,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<ZTPath>> Paths;
+    ZFileWalk Walk;
 };

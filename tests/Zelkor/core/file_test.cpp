@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +162,26 @@ TEST_F(FileTest, SaveReportsFailure) {
     file.SetPath(ZFSP_SAVEGAMES);
     EXPECT_FALSE(file.Save(u"a.sav", "x", 1));
     EXPECT_EQ(Folder.Read("not-a-zip.zfa"), "plain text");
+}
+
+TEST_F(FileTest, WalkVisitsArchivesAndFoldersOfOneKindDepthFirst) {
+    PutEntry("data.zfa", "Textures\\one.dds", "1");
+    PutEntry("data.zfa", "two.dds", "2");
+    for (const char* file : {"loose/a.txt", "loose/Sub/b.txt", "loose/Sub/Deeper/d.txt", "loose/z.txt",
+                             "loose/.hidden/c.txt", "loose/.dotfile", "other/o.txt"})
+        Folder.Write(file, "x");
+    AddArchive("data.zfa", ZFSP_TEXTURES);
+    AddFolder("other", ZFSP_LEVELS);
+    AddFolder("loose", ZFSP_TEXTURES);
+    std::vector<std::string> names;
+    for (const char16_t* name = Files.GetFirstFileName(ZFSP_TEXTURES); name; name = Files.GetNextFileName())
+        names.push_back(Win::Utf16ToUtf8(name));
+    EXPECT_EQ(names, (std::vector<std::string>{"Textures\\one.dds", "two.dds", ".dotfile", "a.txt", "Sub\\b.txt",
+                                               "Sub\\Deeper\\d.txt", "z.txt"}));
+    EXPECT_EQ(Files.GetNextFileName(), nullptr);
+    ASSERT_NE(Files.GetFirstFileName(ZFSP_LEVELS), nullptr);
+    EXPECT_EQ(Files.GetFirstFileName(ZFSP_GUI), nullptr);
+    Files.CloseFileFind();
 }
 
 TEST(ZFileMemory, SeekClampsAndIgnoresUnknownOrigins) {
