@@ -2,9 +2,13 @@
 
 #include "ZDiskFile.h"
 
+#include <ModulePath.h>
 #include <PathResolver.h>
+#include <Process.h>
+#include <WideString.h>
 
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +45,20 @@ void ApplyTextureQuality(const ZConfigEnvironment& environment, int32_t level) {
 }
 
 // The file's 18 values; false when it is missing or shorter than all of them.
+// The program is named as the application and its quoted path is the whole command line, so a folder name
+// with spaces can't make another program start.
+bool StartProgram(const std::u16string& program, const std::u16string& folder) {
+    std::u16string commandLine = u"\"" + program + u"\"";
+    STARTUPINFOW startup{sizeof(STARTUPINFOW), 0, 0};
+    PROCESS_INFORMATION information{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                        &startup, &information))
+        return false;
+    CloseHandle(information.hThread);
+    CloseHandle(information.hProcess);
+    return true;
+}
+
 bool ReadFields(const std::u16string& path, std::array<int32_t, FieldCount>& fields) {
     std::string disk;
     uint8_t bytes[FileSize];
@@ -125,6 +143,14 @@ void ZLoadConfiguration(const ZConfigEnvironment& environment) {
     }
     if (ValidateCallback)
         ValidateCallback(&ZConfig().ScreenWidth, &ZConfig().ScreenHeight);
+}
+
+void ZelkorLoadConfiguration() {
+    ZConfigEnvironment environment;
+    environment.ExecutablePath = Win::Utf8ToUtf16(Win::GetModulePath());
+    environment.StartProgram = StartProgram;
+    environment.EndProcess = [](int code) { std::exit(code); };
+    ZLoadConfiguration(environment);
 }
 
 int32_t ZelkorEngineSetConfigValidateCallback(ZConfigValidateCallback callback) {

@@ -50,6 +50,9 @@ ZConfigSettings& ZConfig();
 void ZLoadConfiguration(const ZConfigEnvironment& environment);
 
 extern "C" {
+// Loads the configuration of the running executable: the configuration program is started by its full path
+// beside the executable, and the process ends with code 0 only when it started.
+void ZelkorLoadConfiguration();
 int32_t ZelkorEngineSetConfigValidateCallback(ZConfigValidateCallback callback);
 int32_t ZelkorSetShadowMapSize(int32_t size);
 int32_t ZelkorGetScreenWidth();

@@ -1,10 +1,12 @@
 #include "ScratchFolder.h"
 #include "ZConfiguration.h"
 
+#include <ModulePath.h>
 #include <WideString.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,16 @@ TEST_F(ConfigurationTest, ValidateCallbackSeesAndChangesTheSize) {
     ZelkorEngineSetConfigValidateCallback(nullptr);
     EXPECT_EQ(ZelkorGetScreenWidth(), 512);
     EXPECT_EQ(ZelkorGetScreenHeight(), 768);
+}
+
+TEST(ZelkorLoadConfiguration, WithoutFileOrProgramTheDefaultsApplyAndTheProcessGoesOn) {
+    std::filesystem::path beside = std::filesystem::path(Win::GetModulePath()).parent_path();
+    if (std::filesystem::exists(beside / "cfg.dat") || std::filesystem::exists(beside / "VardaneConfig.exe"))
+        GTEST_SKIP() << "a configuration lies beside the test program";
+    ZConfig() = ZConfigSettings();
+    ZelkorLoadConfiguration();
+    EXPECT_EQ(ZelkorGetScreenWidth(), 800);
+    EXPECT_EQ(ZelkorGetTextureQuality(), 2);
 }
 
 } // namespace
