@@ -1,0 +1,654 @@
+#include "Window.h"
+
+#include "Messages.h"
+#include "SdlWindow.h"
+#include "WideString.h"
+#include "WindowRegistry.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace Win::Detail {
+namespace {
+
+struct ClassRecord {
+    std::u16string name;
+    UINT style = 0;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    HCURSOR cursor = nullptr;
+};
+
+constexpr int kCaptionHeight = 23;
+constexpr int kSizingFrame = 8;
+constexpr int kFixedFrame = 3;
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+
+// Window handles are numbers, never addresses, so a stale handle is simply not found.
+std::mutex registryMutex;
+std::unordered_map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
+std::map<std::u16string, ClassRecord> classes;
+uintptr_t nextHandle = 0x10000;
+HWND activeWindow = nullptr;
+
+std::u16string CaseFolded(std::u16string_view text) {
+    std::u16string folded(text);
+    for (char16_t& c : folded)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return folded;
+}
+
+bool IsBorderless(DWORD style) {
+    return (style & WS_CAPTION) != WS_CAPTION && (style & WS_THICKFRAME) == 0;
+}
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return SendMessageW(window, message, wParam, lParam);
+}
+
+} // namespace
+
+WindowRecord* FindWindowRecord(HWND window) {
+    auto it = windows.find(reinterpret_cast<uintptr_t>(window));
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+WindowRecord* FindWindowRecordBySdlId(uint32_t sdlId) {
+    for (auto& [handle, record] : windows)
+        if (record->sdlId == sdlId)
+            return record.get();
+    return nullptr;
+}
+
+WNDPROC ProcedureOf(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    return record ? record->proc : nullptr;
+}
+
+uint32_t OwnerThreadOf(HWND window) {
+    std::lock_guard lock(registryMutex);
+    WindowRecord* record = FindWindowRecord(window);
+    return record ? record->threadId : 0;
+}
+
+uint32_t CurrentThreadId() {
+    return static_cast<uint32_t>(syscall(SYS_gettid));
+}
+
+RECT FrameOf(DWORD style) {
+    int side = 0;
+    if (style & WS_THICKFRAME)
+        side = kSizingFrame;
+    else if (style & (WS_DLGFRAME | WS_CAPTION))
+        side = kFixedFrame;
+    else if (style & WS_BORDER)
+        side = 1;
+    const int top = side + ((style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0);
+    return RECT{side, top, side, side};
+}
+
+uint32_t videoThread = 0;
+
+bool EnsureVideo() {
+    if (videoThread)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogError("cannot start the SDL video subsystem: %s", SDL_GetError());
+        return false;
+    }
+    videoThread = CurrentThreadId();
+    return true;
+}
+
+uint32_t VideoThreadId() {
+    return videoThread;
+}
+
+void LogError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::fputs("Platform/Win: ", stderr);
+    std::vfprintf(stderr, format, args);
+    std::fputc('\n', stderr);
+    va_end(args);
+}
+
+void Activate(HWND window, WPARAM how) {
+    if (window == activeWindow)
+        return;
+    const HWND previous = activeWindow;
+    activeWindow = window;
+    if (FindWindowRecord(previous)) {
+        Send(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
+        if (!window)
+            Send(previous, WM_ACTIVATEAPP, FALSE, 0);
+        Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    }
+    if (WindowRecord* record = FindWindowRecord(window)) {
+        SDL_RaiseWindow(record->sdl);
+        if (!previous)
+            Send(window, WM_ACTIVATEAPP, TRUE, 0);
+        Send(window, WM_ACTIVATE, how, reinterpret_cast<LPARAM>(previous));
+        Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    }
+}
+
+void ReportPlacement(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record || record->minimized)
+        return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(record->sdl, &x, &y);
+    SDL_GetWindowSize(record->sdl, &width, &height);
+    const bool sized = width != record->reportedWidth || height != record->reportedHeight;
+    const bool moved = x != record->reportedX || y != record->reportedY;
+    record->reportedWidth = width;
+    record->reportedHeight = height;
+    record->reportedX = x;
+    record->reportedY = y;
+    const WPARAM kind = record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    if (sized)
+        Send(window, WM_SIZE, kind, MAKELPARAM(width, height));
+    if (moved && FindWindowRecord(window))
+        Send(window, WM_MOVE, 0, MAKELPARAM(x, y));
+}
+
+} // namespace Win::Detail
+
+using namespace Win::Detail;
+
+ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
+    if (!windowClass || !windowClass->lpfnWndProc || !windowClass->lpszClassName || !*windowClass->lpszClassName) {
+        LogError("RegisterClassExW: incomplete class record");
+        return 0;
+    }
+    std::lock_guard lock(registryMutex);
+    const std::u16string key = CaseFolded(windowClass->lpszClassName);
+    if (classes.count(key)) {
+        LogError("RegisterClassExW: class %s exists already", Win::Utf16ToUtf8(windowClass->lpszClassName).c_str());
+        return 0;
+    }
+    ClassRecord record;
+    record.name = windowClass->lpszClassName;
+    record.style = windowClass->style;
+    record.proc = windowClass->lpfnWndProc;
+    record.instance = windowClass->hInstance;
+    record.cursor = windowClass->hCursor;
+    classes.emplace(key, record);
+    static ATOM nextAtom = 0xC000;
+    return nextAtom++;
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
+    if (!className)
+        return FALSE;
+    std::lock_guard lock(registryMutex);
+    const std::u16string key = CaseFolded(className);
+    for (auto& [handle, record] : windows)
+        if (CaseFolded(record->className) == key)
+            return FALSE;
+    return classes.erase(key) ? TRUE : FALSE;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+    if (!className)
+        return nullptr;
+    ClassRecord cls;
+    {
+        std::lock_guard lock(registryMutex);
+        auto it = classes.find(CaseFolded(className));
+        if (it == classes.end()) {
+            LogError("CreateWindowExW: no class %s", Win::Utf16ToUtf8(className).c_str());
+            return nullptr;
+        }
+        cls = it->second;
+    }
+    if (!EnsureVideo())
+        return nullptr;
+
+    if (x == CW_USEDEFAULT) {
+        x = 0;
+        y = 0;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+    }
+    const RECT frame = FrameOf(style);
+    const int clientWidth = std::max(1, width - frame.left - frame.right);
+    const int clientHeight = std::max(1, height - frame.top - frame.bottom);
+    const std::u16string title = windowName ? windowName : u"";
+
+    Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL;
+    if (IsBorderless(style))
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    const std::string utf8Title = Win::Utf16ToUtf8(title);
+    SDL_Window* sdl =
+        SDL_CreateWindow(utf8Title.c_str(), x + frame.left, y + frame.top, clientWidth, clientHeight, flags);
+    if (!sdl)
+        sdl = SDL_CreateWindow(utf8Title.c_str(), x + frame.left, y + frame.top, clientWidth, clientHeight,
+                               flags & ~SDL_WINDOW_OPENGL);
+    if (!sdl) {
+        LogError("CreateWindowExW: SDL cannot create the window: %s", SDL_GetError());
+        return nullptr;
+    }
+
+    auto record = std::make_unique<WindowRecord>();
+    record->sdl = sdl;
+    record->sdlId = SDL_GetWindowID(sdl);
+    record->className = cls.name;
+    record->classStyle = cls.style;
+    record->classCursor = cls.cursor;
+    record->proc = cls.proc;
+    record->instance = instance;
+    record->style = style & ~WS_VISIBLE;
+    record->exStyle = exStyle;
+    record->title = title;
+    record->threadId = CurrentThreadId();
+    HWND handle;
+    {
+        std::lock_guard lock(registryMutex);
+        handle = reinterpret_cast<HWND>(nextHandle);
+        nextHandle += 4;
+        record->handle = handle;
+        windows.emplace(reinterpret_cast<uintptr_t>(handle), std::move(record));
+    }
+
+    CREATESTRUCTW create{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                         windowName, className, exStyle};
+    if (!Send(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
+        Send(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(handle);
+        return nullptr;
+    }
+    if (!IsWindow(handle))
+        return nullptr;
+    if (style & WS_VISIBLE)
+        ShowWindow(handle, SW_SHOW);
+    return handle;
+}
+
+BOOL DestroyWindow(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record)
+        return FALSE;
+    if (record->destroying)
+        return TRUE;
+    record->destroying = true;
+    if (record->visible) {
+        SDL_HideWindow(record->sdl);
+        record->visible = false;
+    }
+    if (activeWindow == window)
+        Activate(nullptr, WA_INACTIVE);
+    ReleaseCaptureOf(window);
+    UnregisterHotKeysOf(window);
+    Send(window, WM_DESTROY, 0, 0);
+    Send(window, WM_NCDESTROY, 0, 0);
+    PurgeMessagesOf(window);
+    std::unique_ptr<WindowRecord> removed;
+    {
+        std::lock_guard lock(registryMutex);
+        auto it = windows.find(reinterpret_cast<uintptr_t>(window));
+        removed = std::move(it->second);
+        windows.erase(it);
+    }
+    SDL_DestroyWindow(removed->sdl);
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window) {
+    return FindWindowRecord(window) ? TRUE : FALSE;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record)
+        return FALSE;
+    const BOOL wasVisible = record->visible ? TRUE : FALSE;
+    bool activate = false;
+    switch (command) {
+    case SW_HIDE:
+        SDL_HideWindow(record->sdl);
+        record->visible = false;
+        if (activeWindow == window)
+            Activate(nullptr, WA_INACTIVE);
+        return wasVisible;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        SDL_ShowWindow(record->sdl);
+        SDL_MinimizeWindow(record->sdl);
+        record->visible = true;
+        if (!record->minimized) {
+            record->minimized = true;
+            record->reportedWidth = record->reportedHeight = -1;
+            Send(window, WM_SIZE, SIZE_MINIMIZED, 0);
+        }
+        return wasVisible;
+    case SW_SHOWMAXIMIZED:
+        SDL_ShowWindow(record->sdl);
+        SDL_MaximizeWindow(record->sdl);
+        record->visible = true;
+        record->minimized = false;
+        record->maximized = true;
+        record->reportedWidth = record->reportedHeight = -1;
+        activate = true;
+        break;
+    case SW_RESTORE:
+        SDL_ShowWindow(record->sdl);
+        SDL_RestoreWindow(record->sdl);
+        record->visible = true;
+        if (record->minimized || record->maximized)
+            record->reportedWidth = record->reportedHeight = -1;
+        record->minimized = record->maximized = false;
+        activate = true;
+        break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        SDL_ShowWindow(record->sdl);
+        record->visible = true;
+        break;
+    default:
+        SDL_ShowWindow(record->sdl);
+        record->visible = true;
+        activate = true;
+        break;
+    }
+    ReportPlacement(window);
+    if (activate && IsWindow(window))
+        Activate(window, WA_ACTIVE);
+    return wasVisible;
+}
+
+BOOL UpdateWindow(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record)
+        return FALSE;
+    if (record->visible)
+        Send(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL IsWindowVisible(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    return record && record->visible ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    return record && record->minimized ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    return record && record->maximized ? TRUE : FALSE;
+}
+
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record)
+        return FALSE;
+    const RECT frame = FrameOf(record->style);
+    if (!(flags & SWP_NOMOVE))
+        SDL_SetWindowPosition(record->sdl, x + frame.left, y + frame.top);
+    if (!(flags & SWP_NOSIZE))
+        SDL_SetWindowSize(record->sdl, std::max(1, width - frame.left - frame.right),
+                          std::max(1, height - frame.top - frame.bottom));
+    if (flags & SWP_HIDEWINDOW)
+        return ShowWindow(window, SW_HIDE), TRUE;
+    if ((flags & SWP_SHOWWINDOW) && !record->visible) {
+        ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+        return TRUE;
+    }
+    ReportPlacement(window);
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
+    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record || !rect)
+        return FALSE;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(record->sdl, &width, &height);
+    *rect = RECT{0, 0, width, height};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record || !rect)
+        return FALSE;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(record->sdl, &x, &y);
+    SDL_GetWindowSize(record->sdl, &width, &height);
+    const RECT frame = FrameOf(record->style);
+    *rect = RECT{x - frame.left, y - frame.top, x + width + frame.right, y + height + frame.bottom};
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record || !point)
+        return FALSE;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(record->sdl, &x, &y);
+    point->x += x;
+    point->y += y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record || !point)
+        return FALSE;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(record->sdl, &x, &y);
+    point->x -= x;
+    point->y -= y;
+    return TRUE;
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL) {
+    if (!rect)
+        return FALSE;
+    const RECT frame = FrameOf(style);
+    rect->left -= frame.left;
+    rect->top -= frame.top;
+    rect->right += frame.right;
+    rect->bottom += frame.bottom;
+    return TRUE;
+}
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            Send(window, WM_CLOSE, 0, 0);
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(window, SW_MINIMIZE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(window, SW_MAXIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(window, SW_RESTORE);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_NCHITTEST:
+        return HTCLIENT;
+    default:
+        return 0;
+    }
+}
+
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record)
+        return 0;
+    LONG_PTR old = 0;
+    switch (index) {
+    case GWLP_USERDATA:
+        old = record->userData;
+        record->userData = value;
+        break;
+    case GWLP_WNDPROC:
+        if (!value)
+            return 0;
+        old = reinterpret_cast<LONG_PTR>(record->proc);
+        record->proc = reinterpret_cast<WNDPROC>(value);
+        break;
+    case GWLP_HINSTANCE:
+        old = reinterpret_cast<LONG_PTR>(record->instance);
+        record->instance = reinterpret_cast<HINSTANCE>(value);
+        break;
+    case GWL_STYLE:
+        old = GetWindowLongPtrW(window, GWL_STYLE);
+        record->style = static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+        SDL_SetWindowBordered(record->sdl, IsBorderless(record->style) ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowResizable(record->sdl, (record->style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
+        break;
+    case GWL_EXSTYLE:
+        old = record->exStyle;
+        record->exStyle = static_cast<DWORD>(value);
+        break;
+    default:
+        LogError("SetWindowLongPtrW: index %d is not kept", index);
+        break;
+    }
+    return old;
+}
+
+LONG_PTR GetWindowLongPtrW(HWND window, int index) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record)
+        return 0;
+    switch (index) {
+    case GWLP_USERDATA:
+        return record->userData;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(record->proc);
+    case GWLP_HINSTANCE:
+        return reinterpret_cast<LONG_PTR>(record->instance);
+    case GWL_STYLE:
+        return static_cast<LONG_PTR>(record->style | (record->visible ? WS_VISIBLE : 0) |
+                                     (record->minimized ? WS_MINIMIZE : 0) | (record->maximized ? WS_MAXIMIZE : 0));
+    case GWL_EXSTYLE:
+        return record->exStyle;
+    default:
+        return 0;
+    }
+}
+
+BOOL SetWindowTextW(HWND window, LPCWSTR text) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record)
+        return FALSE;
+    record->title = text ? text : u"";
+    SDL_SetWindowTitle(record->sdl, Win::Utf16ToUtf8(record->title).c_str());
+    return TRUE;
+}
+
+int GetWindowTextW(HWND window, LPWSTR text, int capacity) {
+    WindowRecord* record = FindWindowRecord(window);
+    if (!record || !text || capacity <= 0)
+        return 0;
+    const int count = std::min(static_cast<int>(record->title.size()), capacity - 1);
+    std::copy_n(record->title.data(), count, text);
+    text[count] = 0;
+    return count;
+}
+
+HWND GetForegroundWindow() {
+    return activeWindow;
+}
+HWND GetActiveWindow() {
+    return activeWindow;
+}
+HWND GetFocus() {
+    return activeWindow;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+    if (!IsWindow(window))
+        return FALSE;
+    Activate(window, WA_ACTIVE);
+    return TRUE;
+}
+
+HWND SetFocus(HWND window) {
+    const HWND previous = activeWindow;
+    if (window && !IsWindow(window))
+        return nullptr;
+    Activate(window, WA_ACTIVE);
+    return previous;
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        SDL_DisplayMode mode{};
+        if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+            return 0;
+        return index == SM_CXSCREEN ? mode.w : mode.h;
+    }
+    case SM_CYCAPTION:
+        return kCaptionHeight;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return kFixedFrame;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return kSizingFrame;
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK:
+        return 4;
+    case SM_CMONITORS:
+        return EnsureVideo() ? SDL_GetNumVideoDisplays() : 0;
+    default:
+        return 0;
+    }
+}
+
+namespace Win {
+
+SDL_Window* SdlWindowOf(HWND window) {
+    WindowRecord* record = FindWindowRecord(window);
+    return record ? record->sdl : nullptr;
+}
+
+} // namespace Win

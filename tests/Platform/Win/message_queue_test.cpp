@@ -1,0 +1,95 @@
+#include "window_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+DWORD ThisThreadId() {
+    return static_cast<DWORD>(syscall(SYS_gettid));
+}
+
+TEST(MessageQueue, PostedMessagesComeInOrderAndPeekCanLeaveThem) {
+    TestWindow window;
+    PostMessageW(window.handle(), WM_APP + 1, 1, 10);
+    PostMessageW(window.handle(), WM_APP + 2, 2, 20);
+    PostMessageW(nullptr, WM_APP + 3, 3, 30);
+
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_APP + 1);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_APP + 2, WM_APP + 3, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_APP + 2);
+    ASSERT_TRUE(PeekMessageW(&msg, reinterpret_cast<HWND>(intptr_t{-1}), 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_APP + 3);
+    EXPECT_EQ(msg.hwnd, nullptr);
+    ASSERT_EQ(GetMessageW(&msg, window.handle(), 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_APP + 1);
+    EXPECT_EQ(msg.wParam, 1u);
+    EXPECT_EQ(msg.lParam, 10);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST(MessageQueue, DispatchAndSendReachTheProcedure) {
+    TestWindow window;
+    PostMessageW(window.handle(), WM_APP, 7, 8);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    DispatchMessageW(&msg);
+    SendMessageW(window.handle(), WM_APP + 1, 9, 10);
+    const auto received = window.TakeReceived();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].message, WM_APP);
+    EXPECT_EQ(received[0].wParam, 7u);
+    EXPECT_EQ(received[1].message, WM_APP + 1);
+    EXPECT_EQ(received[1].lParam, 10);
+}
+
+TEST(MessageQueue, QuitComesAfterEverythingElseAndEndsGetMessage) {
+    TestWindow window;
+    PostQuitMessage(3);
+    PostMessageW(window.handle(), WM_APP, 0, 0);
+    MSG msg{};
+    ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_APP);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST(MessageQueue, AnotherThreadEndsTheLoopWithPostThreadMessage) {
+    MSG msg{};
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // makes this thread's queue
+    const DWORD mainThread = ThisThreadId();
+    std::thread poster([mainThread] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        PostThreadMessageW(mainThread, WM_QUIT, 5, 0);
+    });
+    const BOOL result = GetMessageW(&msg, nullptr, 0, 0);
+    poster.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_FALSE(PostThreadMessageW(0x7FFFFFF0u, WM_QUIT, 0, 0));
+}
+
+TEST(MessageQueue, DestroyedWindowLosesItsMessagesAndIsRefused) {
+    HWND gone;
+    {
+        TestWindow window;
+        gone = window.handle();
+        PostMessageW(gone, WM_APP, 0, 0);
+    }
+    MSG msg{};
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PostMessageW(gone, WM_APP, 0, 0));
+    EXPECT_EQ(GetMessageW(&msg, gone, 0, 0), -1);
+    EXPECT_EQ(SendMessageW(gone, WM_APP, 0, 0), 0);
+}
+
+} // namespace

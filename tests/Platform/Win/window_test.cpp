@@ -1,0 +1,201 @@
+#include "SdlWindow.h"
+#include "window_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::vector<UINT> MessagesOf(const std::vector<ReceivedMessage>& received) {
+    std::vector<UINT> messages;
+    for (const ReceivedMessage& r : received)
+        messages.push_back(r.message);
+    return messages;
+}
+
+int CountOf(const std::vector<ReceivedMessage>& received, UINT message) {
+    return static_cast<int>(std::count_if(received.begin(), received.end(),
+                                          [message](const ReceivedMessage& r) { return r.message == message; }));
+}
+
+LRESULT RefusingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE)
+        return -1;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(Window, CreationHandsOverParametersAndShowingActivates) {
+    static void* seenParam = nullptr;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_CREATE)
+            seenParam = reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams;
+        TestWindow::received.push_back({message, wParam, lParam});
+        return DefWindowProcW(window, message, wParam, lParam);
+    };
+    windowClass.lpszClassName = u"CreationTestClass";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    EXPECT_EQ(RegisterClassExW(&windowClass), 0) << "a class name is registered once";
+
+    int param = 0;
+    TestWindow::received.clear();
+    HWND window = CreateWindowExW(0, u"creationtestclass", u"Title", WS_POPUP | WS_VISIBLE, 0, 0, 2, 3, nullptr,
+                                  nullptr, nullptr, &param);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(seenParam, &param);
+    const auto received = TestWindow::received;
+    const std::vector<UINT> messages = MessagesOf(received);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[0], WM_NCCREATE);
+    EXPECT_EQ(messages[1], WM_CREATE);
+    EXPECT_EQ(CountOf(received, WM_SIZE), 1);
+    EXPECT_EQ(CountOf(received, WM_ACTIVATE), 1);
+    EXPECT_EQ(GetForegroundWindow(), window);
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE);
+
+    char16_t title[4];
+    EXPECT_EQ(GetWindowTextW(window, title, 4), 3);
+    EXPECT_EQ(std::u16string(title), u"Tit");
+    ASSERT_NE(Win::SdlWindowOf(window), nullptr);
+
+    EXPECT_FALSE(UnregisterClassW(u"CreationTestClass", nullptr)) << "a window of the class still exists";
+    EXPECT_TRUE(DestroyWindow(window));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(Win::SdlWindowOf(window), nullptr);
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_TRUE(UnregisterClassW(u"CreationTestClass", nullptr));
+}
+
+TEST(Window, CreationRefusedByTheProcedureGivesNull) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = RefusingProcedure;
+    windowClass.lpszClassName = u"RefusingClass";
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    EXPECT_EQ(CreateWindowExW(0, u"RefusingClass", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+}
+
+TEST(Window, RectanglesOfPopupAndFramedWindows) {
+    TestWindow popup(WS_POPUP, 100, 50, 320, 200);
+    RECT rect{};
+    ASSERT_TRUE(GetClientRect(popup.handle(), &rect));
+    EXPECT_EQ(rect.right, 320);
+    EXPECT_EQ(rect.bottom, 200);
+    ASSERT_TRUE(GetWindowRect(popup.handle(), &rect));
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, 50);
+
+    TestWindow framed(WS_OVERLAPPEDWINDOW, 10, 20, 400, 300);
+    RECT client{}, outer{};
+    GetClientRect(framed.handle(), &client);
+    GetWindowRect(framed.handle(), &outer);
+    EXPECT_EQ(outer.left, 10);
+    EXPECT_EQ(outer.top, 20);
+    EXPECT_EQ(outer.right - outer.left, 400);
+    EXPECT_EQ(outer.bottom - outer.top, 300);
+    RECT adjusted = client;
+    AdjustWindowRect(&adjusted, WS_OVERLAPPEDWINDOW, FALSE);
+    EXPECT_EQ(adjusted.right - adjusted.left, 400);
+    EXPECT_EQ(adjusted.bottom - adjusted.top, 300);
+
+    POINT point{5, 6};
+    ClientToScreen(framed.handle(), &point);
+    EXPECT_EQ(point.x, 10 - adjusted.left + 5);
+    EXPECT_EQ(point.y, 20 - adjusted.top + 6);
+    ScreenToClient(framed.handle(), &point);
+    EXPECT_EQ(point.x, 5);
+    EXPECT_EQ(point.y, 6);
+}
+
+TEST(Window, ResizingSendsOneSizeMessage) {
+    TestWindow window(WS_POPUP, 0, 0, 320, 200);
+    ASSERT_TRUE(SetWindowPos(window.handle(), HWND_TOP, 0, 0, 640, 480, SWP_SHOWWINDOW));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    const auto received = window.TakeReceived();
+    ASSERT_EQ(CountOf(received, WM_SIZE), 1);
+    const auto size = std::find_if(received.begin(), received.end(), [](auto& r) { return r.message == WM_SIZE; });
+    EXPECT_EQ(size->wParam, SIZE_RESTORED);
+    EXPECT_EQ(size->lParam, MAKELPARAM(640, 480));
+}
+
+TEST(Window, UserDataAndProcedureCanBeReplaced) {
+    TestWindow window;
+    EXPECT_EQ(SetWindowLongPtrW(window.handle(), GWLP_USERDATA, 1234), 0);
+    EXPECT_EQ(GetWindowLongPtrW(window.handle(), GWLP_USERDATA), 1234);
+    static int calls = 0;
+    WNDPROC replacement = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        ++calls;
+        return DefWindowProcW(window, message, wParam, lParam);
+    };
+    const LONG_PTR old = SetWindowLongPtrW(window.handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(replacement));
+    SendMessageW(window.handle(), WM_APP, 0, 0);
+    EXPECT_EQ(calls, 1);
+    SetWindowLongPtrW(window.handle(), GWLP_WNDPROC, old);
+}
+
+TEST(Window, FocusChangesSendActivationMessages) {
+    TestWindow window;
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window.sdlId();
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(event);
+    window.Drain();
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    event.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    Push(event);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    const auto received = window.TakeReceived();
+    ASSERT_EQ(MessagesOf(received), (std::vector<UINT>{WM_ACTIVATEAPP, WM_ACTIVATE, WM_SETFOCUS}));
+    EXPECT_EQ(received[0].wParam, 1u);
+    EXPECT_EQ(received[1].wParam, WA_ACTIVE);
+    EXPECT_EQ(GetForegroundWindow(), window.handle());
+
+    event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(event);
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    const auto lost = window.TakeReceived();
+    ASSERT_EQ(MessagesOf(lost), (std::vector<UINT>{WM_ACTIVATE, WM_ACTIVATEAPP, WM_KILLFOCUS}));
+    EXPECT_EQ(lost[0].wParam, WA_INACTIVE);
+    EXPECT_EQ(lost[1].wParam, 0u);
+}
+
+TEST(Window, CloseButtonReachesTheProcedureAndDefaultDestroys) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    {
+        TestWindow kept;
+        TestWindow::keepOnClose = true;
+        event.window.windowID = kept.sdlId();
+        Push(event);
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        EXPECT_EQ(MessagesOf(kept.TakeReceived()), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE}));
+        EXPECT_TRUE(IsWindow(kept.handle()));
+    }
+    TestWindow closed;
+    event.window.windowID = closed.sdlId();
+    Push(event);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    const auto received = closed.TakeReceived();
+    EXPECT_EQ(CountOf(received, WM_DESTROY), 1);
+    EXPECT_FALSE(IsWindow(closed.handle()));
+}
+
+TEST(Window, ScreenMetricsComeFromTheDisplay) {
+    TestWindow window;
+    EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+    EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
+}
+
+} // namespace
