@@ -51,6 +51,7 @@ public:
 
     int GetBitCount() const { return BitCount; }
     int GetWordCount() const { return WordCount; }
+    const uint32_t* GetWords() const { return Words; }
 
 private:
     bool InRange(int i) const { return static_cast<unsigned>(i) < static_cast<unsigned>(BitCount); }

@@ -1,0 +1,36 @@
+// Runs the grid path finder on a window cut out of the map, with obstacles taken from a movement grid.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/ZBitArray.h"
+#include "scene/ZTerrainPoint.h"
+#include "units/ZPathFinder.h"
+
+class ZMovementGrid;
+class ZRoadMap;
+
+class ZLocalPathFinder {
+public:
+    static constexpr int MAX_WINDOW_CELLS = 131044; // 362 x 362
+    static constexpr int MAP_SIZE = 512;            // the cost map's rows
+
+    ZLocalPathFinder();
+    virtual ~ZLocalPathFinder();
+
+    // Searches from `from` to `to` inside the window corner1..corner2 (inclusive). Cells that block the
+    // mover are widened by the clearance; the mover's own cells and the start stay free. A goal that
+    // cannot be reached gives the path to the reached cell nearest it. Points are in map cells.
+    ePathFindRV FindSmallPath(ZRoadMap* roadMap, int strength, uint8_t clearance, const ZTerrainPoint& corner1,
+                              const ZTerrainPoint& corner2, const ZTerrainPoint& from, const ZTerrainPoint& to,
+                              uint8_t arcTolerance, uint8_t smoothing, uint8_t costShift, const uint8_t* costMap,
+                              const ZMovementGrid* grid, ZPath* path);
+
+private:
+    void MarkSquare(int x, int z, int radius, int width, int height);
+
+    std::unique_ptr<uint8_t[]> WindowCost;
+    ZBitArray WindowObstacles;
+    std::unique_ptr<ZPathFinder> Finder;
+};

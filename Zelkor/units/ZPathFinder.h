@@ -1,0 +1,169 @@
+// Time-sliced A* over a grid of at most 512 x 512 cells: plain, generalised (several passes with a
+// shrinking goal radius) and region-guided (passes along a corridor of the region graph), with a
+// fallback to the touched cell nearest the goal and straight or turning-arc smoothing of the result.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "scene/ZTerrainPoint.h"
+#include "units/ZPath.h"
+#include "units/ZPathOpenList.h"
+#include "units/ZPoint.h"
+#include "units/ZRegionWaypoint.h"
+
+class ZBitArray;
+class ZMovementGrid;
+class ZRoadMap;
+struct ZPathBridge;
+
+enum ePathFindRV : int32_t {
+    PF_FOUND = 0,
+    PF_BAD_POINT = 1, // start or goal outside the grid, start blocked, or no free cell near the goal
+    PF_NO_PATH = 2,   // the open list ran empty
+    PF_UNKNOWN_ALGORITHM = 3,
+    PF_PATH_FULL = 4,       // the path's capacity is too small
+    PF_OUT_OF_MEMORY = 5,   // also: a window search without finder or above its size
+    PF_NOT_FINISHED = 6,    // call again
+    PF_NOT_INITIALISED = 7, // also: a window search whose start or goal lies outside the window
+};
+
+enum ePathFindingAlg : int32_t { Astar = 0, GAstar = 1, RAstar = 2 };
+
+class ZPathFinder {
+public:
+    static constexpr int GRID = 512;
+    static constexpr int GENERALISED_PASSES = 5;
+    static constexpr int MAX_WAYPOINTS = 512;
+    static constexpr int NO_DIRECTION = -1;
+    // Node word: direction from the parent (8 = start), closed, unvisited, cost so far from bit 6.
+    static constexpr uint32_t NODE_DIRECTION = 0x0F;
+    static constexpr uint32_t NODE_START = 8;
+    static constexpr uint32_t NODE_CLOSED = 0x10;
+    static constexpr uint32_t NODE_UNVISITED = 0x20;
+    static constexpr int NODE_COST_SHIFT = 6;
+    static constexpr int STRAIGHT_COST = 10;
+    static constexpr int DIAGONAL_COST = 14;
+
+    static const int DX[8];
+    static const int DZ[8];
+    static const uint8_t HEADING[8];
+
+    ZPathFinder();
+    ZPathFinder(const ZPathFinder&) = delete;
+    ZPathFinder& operator=(const ZPathFinder&) = delete;
+    virtual ~ZPathFinder();
+
+    // Cost map and bits are indexed x * height + z. The search tests `searchObstacles` when given,
+    // else `obstacles`; smoothing always tests `obstacles`. A size outside 1..512 answers PF_BAD_POINT.
+    ePathFindRV Init(int width, int height, const uint8_t* costMap, const ZBitArray* obstacles,
+                     const ZBitArray* searchObstacles = nullptr);
+    // With a movement grid, occupied tiles block in place of the bits.
+    void SetDynamicObstaclesMap(const ZMovementGrid* grid) { Grid = grid; }
+    void SetAdditionalCost(const uint8_t* extraCost) { ExtraCost = extraCost; }
+
+    ePathFindRV FindPathInit(ZPoint start, int startDirection, ZPoint goal, int goalDirection, uint8_t turningRadius,
+                             uint8_t flag, uint8_t arcTolerance, uint8_t smoothing, uint8_t costShift, ZPath* path,
+                             ePathFindingAlg algorithm);
+    // One slice of at most `budget` grown nodes (-1: no limit).
+    ePathFindRV FindPathUpdate(int budget);
+    ePathFindRV GetPathToClosestNode();
+    void GetClosestNode(ZPoint* out) const;
+    ZPath* GetFinalPath() const { return Path; }
+    bool AddBridge(const ZTerrainPoint& a, const ZTerrainPoint& b, const ZTerrainPoint& c, const ZTerrainPoint& d);
+
+    // The goal after relocation and the cell the last search reached ((-1, -1) when none).
+    ZPoint GetGoal() const { return FinalGoal; }
+    ZPoint GetReachedCell() const { return Reached; }
+    // Nodes taken from the open list since construction.
+    uint64_t GetExpandedNodes() const { return Expanded; }
+
+private:
+    // Search state.
+    bool IsOccupied(int x, int z, const ZBitArray* bits) const;
+    bool IsSearchOccupied(int x, int z) const { return IsOccupied(x, z, SearchBits()); }
+    const ZBitArray* SearchBits() const { return SearchObstacles ? SearchObstacles : Obstacles; }
+    uint64_t SortKey(uint32_t cost, int x, int z) const;
+    bool RelocateGoal();
+    bool AstarInit(int radius, int offset);
+    ePathFindRV AstarUpdate(int budget, int& grown);
+    ePathFindRV MakePath();
+    ZPoint ClosestNode() const;
+    void ResetNodes();
+
+    // Multi-pass algorithms.
+    ePathFindRV GAstarUpdate(int budget);
+    bool StartGeneralisedPass();
+    ePathFindRV RAstarInit();
+    ePathFindRV RAstarUpdate(int budget);
+    bool StartNextLeg();
+    void StartFallbackSearch();
+    ePathFindRV Finish(ePathFindRV result);
+
+    // Smoothing.
+    bool Walkable(const ZTerrainPoint& a, const ZTerrainPoint& b) const;
+    ePathFindRV Smooth();
+    bool WritePoint(int x, int z);
+    static int SegmentHeading(const ZTerrainPoint& a, const ZTerrainPoint& b);
+    bool TurnAt(const ZTerrainPoint& p, int fromHeading, int toHeading, const ZTerrainPoint* next);
+    bool FlushArc();
+
+    struct Arc {
+        float CentreX = 0, CentreZ = 0;
+        int Heading = 0;    // position on the circle where the arc starts
+        int EndHeading = 0; // and where it ends
+        int Side = 0;       // +1 or -1: the direction in which the heading steps
+        bool Pending = false;
+    };
+
+    int Width = 0;
+    int Height = 0;
+    const uint8_t* CostMap = nullptr;
+    const uint8_t* ExtraCost = nullptr;
+    const ZBitArray* Obstacles = nullptr;
+    const ZBitArray* SearchObstacles = nullptr;
+    const ZMovementGrid* Grid = nullptr;
+
+    ZPoint Start, Goal; // of the current pass
+    int StartDirection = NO_DIRECTION;
+    int GoalDirection = NO_DIRECTION;
+    ZPoint Reached{-1, -1};
+    int GoalRadius = 0;
+    int WriteOffset = 0;
+
+    std::unique_ptr<uint32_t[]> Nodes;
+    ZPathOpenList Open;
+    std::vector<uint32_t> Touched; // cells whose node word differs from unvisited
+
+    uint8_t TurningRadius = 0;
+    uint8_t Flag = 0;
+    uint8_t ArcTolerance = 0;
+    uint8_t Smoothing = 0;
+    uint8_t CostShift = 0;
+
+    ZPath* Path = nullptr;
+    ePathFindingAlg Algorithm = Astar;
+    bool Initialised = false;
+    bool Running = false;
+    bool Finished = false;
+    ePathFindRV Result = PF_NOT_FINISHED;
+
+    ZPoint FirstStart, FinalGoal;
+    int Accumulated = 0;
+    int PassesLeft = 0;
+    bool FallbackSearch = false;
+    std::vector<ZRegionWaypoint> Waypoints;
+    int WaypointCount = 0;
+    int WaypointIndex = 0;
+    std::unique_ptr<ZRoadMap> RoadMap;
+    std::vector<uint32_t> RoadMapBits; // the bits the region graph was last built from
+    bool BridgesChanged = true;
+    ZPathBridge* Bridges = nullptr;
+
+    std::vector<ZTerrainPoint> SmoothCopy;
+    int Written = 0;
+    Arc PendingArc;
+
+    uint64_t Expanded = 0;
+};

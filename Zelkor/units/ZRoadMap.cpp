@@ -1,0 +1,323 @@
+#include "units/ZRoadMap.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+#include "core/ZBitArray.h"
+
+namespace {
+
+constexpr int32_t UNREACHED_COST = 10000;
+constexpr int GOAL_RUN = 3; // steps per axis in one run of moving a blocked goal
+
+int BlockDistance(int a, int b) {
+    const int rows = a / ZRoadMap::BLOCKS - b / ZRoadMap::BLOCKS;
+    const int cols = a % ZRoadMap::BLOCKS - b % ZRoadMap::BLOCKS;
+    return std::abs(rows) + std::abs(cols);
+}
+
+bool Inside(int x, int z) {
+    return x >= 0 && x < ZRoadMap::GRID && z >= 0 && z < ZRoadMap::GRID;
+}
+
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+} // namespace
+
+ZRoadMap::ZRoadMap()
+    : Blocks(new Block[BLOCKS * BLOCKS]()), Grid(new uint8_t[GRID * GRID]()), FloodStack(BLOCK_CELLS * BLOCK_CELLS) {}
+
+ZRoadMap::~ZRoadMap() = default;
+
+void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZBitArray& obstacles) {
+    Bridges = bridges;
+    for (int x = 0; x < GRID; ++x)
+        for (int z = 0; z < GRID; ++z) {
+            const bool free = x < width && z < height && !obstacles.IsEnabled(x * height + z);
+            Grid[x * GRID + z] = free ? UNASSIGNED : BLOCKED;
+        }
+    for (int b = 0; b < BLOCKS * BLOCKS; ++b)
+        FillRegions(b);
+    for (int b = 0; b < BLOCKS * BLOCKS; ++b) {
+        Blocks[b].LinkCount = 0;
+        LinkBlock(b);
+    }
+    AddBridges();
+    Built = true;
+}
+
+void ZRoadMap::FillRegions(int block) {
+    Block& blk = Blocks[block];
+    blk.RegionCount = 0;
+    const int x0 = (block / BLOCKS) * BLOCK_CELLS;
+    const int z0 = (block % BLOCKS) * BLOCK_CELLS;
+    for (int x = x0; x < x0 + BLOCK_CELLS; ++x)
+        for (int z = z0; z < z0 + BLOCK_CELLS; ++z) {
+            if (Grid[x * GRID + z] != UNASSIGNED)
+                continue;
+            // Areas beyond the block's room join its last region.
+            uint8_t number = blk.RegionCount;
+            if (blk.RegionCount < MAX_REGIONS) {
+                blk.Regions[number] = Region{x, z, -1, -1, REGION_NEW, UNREACHED_COST};
+                ++blk.RegionCount;
+            } else {
+                number = MAX_REGIONS - 1;
+            }
+            int top = 0;
+            FloodStack[top++] = x * GRID + z;
+            Grid[x * GRID + z] = number;
+            while (top > 0) {
+                const int cell = FloodStack[--top];
+                const int cx = cell / GRID;
+                const int cz = cell % GRID;
+                const int next[4][2] = {{cx - 1, cz}, {cx + 1, cz}, {cx, cz - 1}, {cx, cz + 1}};
+                for (const auto& n : next) {
+                    if (n[0] < x0 || n[0] >= x0 + BLOCK_CELLS || n[1] < z0 || n[1] >= z0 + BLOCK_CELLS)
+                        continue;
+                    uint8_t& value = Grid[n[0] * GRID + n[1]];
+                    if (value == UNASSIGNED) {
+                        value = number;
+                        FloodStack[top++] = n[0] * GRID + n[1];
+                    }
+                }
+            }
+        }
+}
+
+void ZRoadMap::AddLink(int block, int x, int z, int ox, int oz, int32_t kind) {
+    if (!Inside(ox, oz))
+        return;
+    const uint8_t here = Grid[x * GRID + z];
+    const uint8_t there = Grid[ox * GRID + oz];
+    if (here == BLOCKED || there == BLOCKED)
+        return;
+    Block& blk = Blocks[block];
+    const int other = BlockOf(ox, oz);
+    for (int i = 0; i < blk.LinkCount; ++i) {
+        const Link& l = blk.Links[i];
+        if (l.Region == here && l.OtherBlock == other && l.OtherRegion == there && l.Kind == kind)
+            return;
+    }
+    if (blk.LinkCount >= MAX_LINKS)
+        return;
+    blk.Links[blk.LinkCount++] = Link{here, x, z, other, there, ox, oz, kind};
+}
+
+void ZRoadMap::LinkBlock(int block) {
+    const int x0 = (block / BLOCKS) * BLOCK_CELLS;
+    const int z0 = (block % BLOCKS) * BLOCK_CELLS;
+    const int x1 = x0 + BLOCK_CELLS - 1;
+    const int z1 = z0 + BLOCK_CELLS - 1;
+    for (int z = z0; z <= z1; ++z)
+        AddLink(block, x0, z, x0 - 1, z, LINK_BORDER);
+    for (int z = z0; z <= z1; ++z)
+        AddLink(block, x1, z, x1 + 1, z, LINK_BORDER);
+    for (int x = x0; x <= x1; ++x)
+        AddLink(block, x, z0, x, z0 - 1, LINK_BORDER);
+    for (int x = x0; x <= x1; ++x)
+        AddLink(block, x, z1, x, z1 + 1, LINK_BORDER);
+    AddLink(block, x0, z0, x0 - 1, z0 - 1, LINK_BORDER);
+    AddLink(block, x0, z1, x0 - 1, z1 + 1, LINK_BORDER);
+    AddLink(block, x1, z0, x1 + 1, z0 - 1, LINK_BORDER);
+    AddLink(block, x1, z1, x1 + 1, z1 + 1, LINK_BORDER);
+}
+
+void ZRoadMap::AddBridges() {
+    for (const ZPathBridge* b = Bridges; b; b = b->Next) {
+        const ZTerrainPoint& a = b->Points[0];
+        const ZTerrainPoint& d = b->Points[3];
+        if (!Inside(a.x, a.z) || !Inside(d.x, d.z))
+            continue;
+        AddLink(BlockOf(a.x, a.z), a.x, a.z, d.x, d.z, LINK_BRIDGE);
+        AddLink(BlockOf(d.x, d.z), d.x, d.z, a.x, a.z, LINK_BRIDGE);
+    }
+}
+
+ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corridor, int capacity, int& count) {
+    count = 0;
+    if (!Built)
+        return ZRM_NOT_BUILT;
+    if (!Inside(start.x, start.z) || !Inside(goal.x, goal.z))
+        return ZRM_BAD_POINT;
+    if (Grid[start.x * GRID + start.z] == BLOCKED)
+        return ZRM_BAD_POINT;
+
+    ZPoint target = goal;
+    while (Grid[target.x * GRID + target.z] == BLOCKED) {
+        bool moved = false;
+        for (int i = 0; i < GOAL_RUN && target.x != start.x && Grid[target.x * GRID + target.z] == BLOCKED; ++i) {
+            target.x += Sign(start.x - target.x);
+            moved = true;
+        }
+        for (int i = 0; i < GOAL_RUN && target.z != start.z && Grid[target.x * GRID + target.z] == BLOCKED; ++i) {
+            target.z += Sign(start.z - target.z);
+            moved = true;
+        }
+        if (!moved)
+            return ZRM_BAD_POINT;
+    }
+    goal = target;
+
+    for (int b = 0; b < BLOCKS * BLOCKS; ++b)
+        for (int r = 0; r < Blocks[b].RegionCount; ++r) {
+            Region& reg = Blocks[b].Regions[r];
+            reg.State = REGION_NEW;
+            reg.Cost = UNREACHED_COST;
+            reg.PrevBlock = reg.PrevRegion = -1;
+        }
+    const Step from = StepOf(start.x, start.z);
+    const Step to = StepOf(goal.x, goal.z);
+    RegionAt(from).Cost = 0;
+    if (from.Block == to.Block && from.Region == to.Region)
+        return ZRM_FOUND;
+
+    // Open regions leave in the order of (cost + 10 x block distance to the goal, block, region);
+    // an entry whose region was closed or improved since is skipped.
+    auto key = [&](Step s, int32_t cost) {
+        const uint64_t priority = static_cast<uint64_t>(cost + 10 * BlockDistance(s.Block, to.Block));
+        return (priority << 16) | static_cast<uint64_t>(s.Block * MAX_REGIONS + s.Region);
+    };
+    auto open = [&](Step s, int32_t cost) {
+        OpenHeap.push_back(key(s, cost));
+        std::push_heap(OpenHeap.begin(), OpenHeap.end(), std::greater<>());
+    };
+    // The reached region nearest the goal's block, for an unreachable goal.
+    Step nearest = from;
+    auto consider = [&](Step s) {
+        const int d = BlockDistance(s.Block, to.Block);
+        const int best = BlockDistance(nearest.Block, to.Block);
+        const int order = s.Block * MAX_REGIONS + s.Region;
+        if (d < best || (d == best && order < nearest.Block * MAX_REGIONS + nearest.Region))
+            nearest = s;
+    };
+
+    OpenHeap.clear();
+    RegionAt(from).State = REGION_OPEN;
+    open(from, 0);
+    while (!OpenHeap.empty()) {
+        std::pop_heap(OpenHeap.begin(), OpenHeap.end(), std::greater<>());
+        const uint64_t top = OpenHeap.back();
+        OpenHeap.pop_back();
+        const Step s{static_cast<int32_t>((top & 0xFFFF) / MAX_REGIONS), static_cast<int32_t>(top % MAX_REGIONS)};
+        Region& current = RegionAt(s);
+        if (current.State != REGION_OPEN || key(s, current.Cost) != top)
+            continue;
+        const Block& blk = Blocks[s.Block];
+        for (int i = 0; i < blk.LinkCount; ++i) {
+            const Link& l = blk.Links[i];
+            if (l.Region != s.Region)
+                continue;
+            const Step n{l.OtherBlock, l.OtherRegion};
+            Region& next = RegionAt(n);
+            if (n.Block == to.Block && n.Region == to.Region) {
+                next.PrevBlock = s.Block;
+                next.PrevRegion = s.Region;
+                return WriteCorridor(to, start, goal, corridor, capacity, count);
+            }
+            const int32_t cost = current.Cost + 10 * BlockDistance(s.Block, n.Block);
+            if (next.State == REGION_NEW || (next.State == REGION_OPEN && cost < next.Cost)) {
+                if (next.State == REGION_NEW)
+                    consider(n);
+                next.State = REGION_OPEN;
+                next.Cost = cost;
+                next.PrevBlock = s.Block;
+                next.PrevRegion = s.Region;
+                open(n, cost);
+            }
+        }
+        current.State = REGION_CLOSED;
+    }
+
+    const Region& reached = RegionAt(nearest);
+    goal = ZPoint{reached.SeedX, reached.SeedZ};
+    const ZROADMAPRV written = WriteCorridor(nearest, start, goal, corridor, capacity, count);
+    return written == ZRM_FOUND ? ZRM_UNREACHABLE : written;
+}
+
+const ZRoadMap::Link* ZRoadMap::FindLink(Step later, Step earlier, bool& reversed) const {
+    const Block& blk = Blocks[later.Block];
+    for (int i = 0; i < blk.LinkCount; ++i) {
+        const Link& l = blk.Links[i];
+        if (l.Region == later.Region && l.OtherBlock == earlier.Block && l.OtherRegion == earlier.Region) {
+            reversed = false;
+            return &l;
+        }
+    }
+    // The later block dropped the link for want of room: use the earlier block's own.
+    const Block& prev = Blocks[earlier.Block];
+    for (int i = 0; i < prev.LinkCount; ++i) {
+        const Link& l = prev.Links[i];
+        if (l.Region == earlier.Region && l.OtherBlock == later.Block && l.OtherRegion == later.Region) {
+            reversed = true;
+            return &l;
+        }
+    }
+    return nullptr;
+}
+
+const ZPathBridge* ZRoadMap::FindBridge(int ax, int az, int bx, int bz, bool& reversed) const {
+    for (const ZPathBridge* b = Bridges; b; b = b->Next) {
+        const ZTerrainPoint& first = b->Points[0];
+        const ZTerrainPoint& last = b->Points[3];
+        if (first.x == ax && first.z == az && last.x == bx && last.z == bz) {
+            reversed = false;
+            return b;
+        }
+        if (first.x == bx && first.z == bz && last.x == ax && last.z == az) {
+            reversed = true;
+            return b;
+        }
+    }
+    return nullptr;
+}
+
+ZROADMAPRV ZRoadMap::WriteCorridor(Step target, ZPoint start, ZPoint goal, ZRegionWaypoint* corridor, int capacity,
+                                   int& count) const {
+    int n = 0;
+    auto put = [&](int fromX, int fromZ, int x, int z, int32_t kind) {
+        if (n >= capacity)
+            return false;
+        corridor[n++] = ZRegionWaypoint{fromX, fromZ, x, z, kind};
+        return true;
+    };
+    ZPoint next = goal;
+    Step later = target;
+    const Step first = StepOf(start.x, start.z);
+    while (later.Block != first.Block || later.Region != first.Region) {
+        const Region& reg = Blocks[later.Block].Regions[later.Region];
+        const Step earlier{reg.PrevBlock, reg.PrevRegion};
+        bool reversed = false;
+        const Link* link = FindLink(later, earlier, reversed);
+        if (!link)
+            return ZRM_UNREACHABLE;
+        // b: the cell on the later region's side, a: the cell on the earlier region's side.
+        const ZPoint b = reversed ? ZPoint{link->OtherX, link->OtherZ} : ZPoint{link->x, link->z};
+        const ZPoint a = reversed ? ZPoint{link->x, link->z} : ZPoint{link->OtherX, link->OtherZ};
+        bool ok = put(b.x, b.z, next.x, next.z, ZRW_REGION);
+        bool bridgeReversed = false;
+        const ZPathBridge* bridge =
+            link->Kind == LINK_BRIDGE ? FindBridge(a.x, a.z, b.x, b.z, bridgeReversed) : nullptr;
+        if (bridge) {
+            // The bridge's points from a to b.
+            const ZTerrainPoint* p = bridge->Points;
+            const ZPoint q1 = bridgeReversed ? ZPoint{p[2].x, p[2].z} : ZPoint{p[1].x, p[1].z};
+            const ZPoint q2 = bridgeReversed ? ZPoint{p[1].x, p[1].z} : ZPoint{p[2].x, p[2].z};
+            ok = ok && put(q2.x, q2.z, b.x, b.z, ZRW_BRIDGE) && put(q1.x, q1.z, q2.x, q2.z, ZRW_REGION) &&
+                 put(a.x, a.z, q1.x, q1.z, ZRW_BRIDGE);
+        } else {
+            ok = ok && put(a.x, a.z, b.x, b.z, ZRW_CROSSING);
+        }
+        if (!ok)
+            return ZRM_FULL;
+        next = a;
+        later = earlier;
+    }
+    if (!put(start.x, start.z, next.x, next.z, ZRW_REGION))
+        return ZRM_FULL;
+    std::reverse(corridor, corridor + n);
+    count = n;
+    return ZRM_FOUND;
+}

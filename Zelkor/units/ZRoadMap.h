@@ -1,0 +1,106 @@
+// A coarse graph over a 512 x 512 obstacle grid: 16 x 16 blocks of 32 x 32 cells, each cut into regions
+// (connected free areas inside the block), linked where free cells of neighbouring blocks touch.
+// A search over the graph gives a corridor of region waypoints for the fine grid searches to follow.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "scene/ZTerrainPoint.h"
+#include "units/ZPoint.h"
+#include "units/ZRegionWaypoint.h"
+
+class ZBitArray;
+
+// A bridge: four points from one end to the other, kept in a list (newest first).
+struct ZPathBridge {
+    ZTerrainPoint Points[4];
+    ZPathBridge* Next = nullptr;
+};
+
+// Results of ZRoadMap::Search.
+enum ZROADMAPRV : int32_t {
+    ZRM_FOUND = 0,
+    ZRM_BAD_POINT = 1,   // start or goal outside the grid, or in a blocked cell that cannot be moved
+    ZRM_UNREACHABLE = 2, // the corridor leads to the reached region nearest the goal instead
+    ZRM_FULL = 4,        // the corridor does not fit
+    ZRM_NOT_BUILT = 7,
+};
+
+class ZRoadMap {
+public:
+    static constexpr int GRID = 512;
+    static constexpr int BLOCK_CELLS = 32;
+    static constexpr int BLOCKS = GRID / BLOCK_CELLS; // blocks per side
+    static constexpr int MAX_REGIONS = 32;
+    static constexpr int MAX_LINKS = 32;
+    static constexpr uint8_t BLOCKED = 255;
+    static constexpr uint8_t UNASSIGNED = 254;
+
+    enum LinkKind : int32_t { LINK_BORDER = 1, LINK_BRIDGE = 2 };
+    enum RegionState : int32_t { REGION_OPEN = 0, REGION_CLOSED = 1, REGION_NEW = 2 };
+
+    struct Region {
+        int32_t SeedX, SeedZ;
+        int32_t PrevBlock, PrevRegion;
+        int32_t State;
+        int32_t Cost;
+    };
+    struct Link {
+        int32_t Region; // on this side
+        int32_t x, z;   // cell on this side
+        int32_t OtherBlock, OtherRegion;
+        int32_t OtherX, OtherZ;
+        int32_t Kind;
+    };
+    struct Block {
+        uint8_t RegionCount;
+        Region Regions[MAX_REGIONS];
+        uint8_t LinkCount;
+        Link Links[MAX_LINKS];
+    };
+
+    ZRoadMap();
+    virtual ~ZRoadMap();
+
+    // Cuts the grid (width x height cells, bits indexed x * height + z, set = blocked; cells beyond the
+    // grid are blocked) into regions and links. A block whose free cells form more regions than it has
+    // room for gives every further area the block's last region; links beyond a block's room are dropped.
+    void Build(const ZPathBridge* bridges, int width, int height, const ZBitArray& obstacles);
+    // Finds a corridor from the start's region to the goal's region (a blocked goal is moved toward the
+    // start and written back). On ZRM_UNREACHABLE the corridor leads to the reached region whose block
+    // is nearest the goal's block and that region's seed cell is written back as the goal.
+    ZROADMAPRV Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corridor, int capacity, int& count);
+
+    bool IsBuilt() const { return Built; }
+    // Region number of a cell within its block, UNASSIGNED or BLOCKED; (x, z) inside 0..511.
+    uint8_t GetRegionValue(int x, int z) const { return Grid[x * GRID + z]; }
+    const Block& GetBlock(int index) const { return Blocks[index]; }
+    static int BlockOf(int x, int z) { return (x / BLOCK_CELLS) * BLOCKS + z / BLOCK_CELLS; }
+
+private:
+    struct Step {
+        int32_t Block;
+        int32_t Region;
+    };
+
+    void FillRegions(int block);
+    void LinkBlock(int block);
+    void AddLink(int block, int x, int z, int ox, int oz, int32_t kind);
+    void AddBridges();
+
+    Region& RegionAt(Step s) { return Blocks[s.Block].Regions[s.Region]; }
+    Step StepOf(int x, int z) const { return Step{BlockOf(x, z), Grid[x * GRID + z]}; }
+    const Link* FindLink(Step later, Step earlier, bool& reversed) const;
+    const ZPathBridge* FindBridge(int ax, int az, int bx, int bz, bool& reversed) const;
+    ZROADMAPRV WriteCorridor(Step target, ZPoint start, ZPoint goal, ZRegionWaypoint* corridor, int capacity,
+                             int& count) const;
+
+    std::unique_ptr<Block[]> Blocks;
+    std::unique_ptr<uint8_t[]> Grid;
+    const ZPathBridge* Bridges = nullptr;
+    bool Built = false;
+    std::vector<uint64_t> OpenHeap;
+    std::vector<int32_t> FloodStack;
+};

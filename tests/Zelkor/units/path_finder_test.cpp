@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "grid_map.h"
+#include "path_finder_reference.h"
+#include "units/ZPathFinder.h"
+
+namespace {
+
+struct Search {
+    explicit Search(int capacity = 100) : Path(capacity) {}
+    ZPathFinder Finder;
+    ZPath Path;
+
+    ePathFindRV Run(const GridMap& map, ZPoint start, ZPoint goal, ePathFindingAlg alg = Astar, uint8_t smoothing = 0,
+                    int budget = -1) {
+        EXPECT_EQ(Finder.Init(map.Width, map.Height, map.Cost.data(), &map.Bits), PF_FOUND);
+        ePathFindRV r = Finder.FindPathInit(start, -1, goal, -1, 0, 0, 2, smoothing, 4, &Path, alg);
+        if (r != PF_FOUND)
+            return r;
+        do
+            r = Finder.FindPathUpdate(budget);
+        while (r == PF_NOT_FINISHED);
+        return r;
+    }
+};
+
+struct PathCase {
+    const char* Name;
+    std::vector<std::string> Rows;
+    ZPoint Start, Goal;
+    uint8_t Smoothing;
+    std::vector<ZPoint> Expected;
+};
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.Name; }
+
+class PathFinderPaths : public testing::TestWithParam<PathCase> {};
+
+TEST_P(PathFinderPaths, FindsTheExpectedCorners) {
+    const PathCase& c = GetParam();
+    const GridMap map(c.Rows);
+    Search s;
+    ASSERT_EQ(s.Run(map, c.Start, c.Goal, Astar, c.Smoothing), PF_FOUND);
+    EXPECT_EQ(PathPoints(s.Path), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandDrawn, PathFinderPaths,
+    testing::Values(
+        PathCase{"Straight", {".....", ".....", "....."}, {0, 0}, {2, 0}, 0, {{0, 0}, {2, 0}}},
+        PathCase{"Diagonal", {"...", "...", "..."}, {0, 0}, {2, 2}, 0, {{0, 0}, {2, 2}}},
+        // Both ways round the wall cost the same: the smaller x is expanded first.
+        PathCase{"WallTieSmallerX",
+                 {".....", ".....", ".###.", ".....", "....."},
+                 {2, 0},
+                 {2, 4},
+                 0,
+                 {{2, 0}, {1, 0}, {1, 4}, {2, 4}}},
+        // Same x on both ways: the smaller z is expanded first.
+        PathCase{"WallTieSmallerZ",
+                 {".....", "..#..", "..#..", "..#..", "....."},
+                 {0, 2},
+                 {4, 2},
+                 0,
+                 {{0, 2}, {0, 1}, {4, 1}, {4, 2}}},
+        // No corner cutting past a blocked orthogonal cell.
+        PathCase{"NoCornerCutting", {".#", ".."}, {0, 0}, {1, 1}, 0, {{0, 0}, {1, 0}, {1, 1}}},
+        PathCase{
+            "Smoothed", {".....", ".....", ".###.", ".....", "....."}, {2, 0}, {2, 4}, 1, {{2, 0}, {1, 4}, {2, 4}}},
+        PathCase{"StartIsGoal", {"..."}, {0, 1}, {0, 1}, 0, {}},
+        // A blocked goal moves toward the start along the walk...
+        PathCase{"GoalMovedAlongWalk", {"...##."}, {0, 0}, {0, 4}, 0, {{0, 0}, {0, 2}}}),
+    [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.Name); });
+
+TEST(PathFinder, ResultCodes) {
+    const GridMap map({"..#", "#..", "..."});
+    Search s;
+    ZPath tiny(1);
+    EXPECT_EQ(s.Finder.FindPathInit({0, 0}, -1, {2, 2}, -1, 0, 0, 0, 0, 0, &s.Path, Astar), PF_NOT_INITIALISED);
+    EXPECT_EQ(s.Finder.FindPathUpdate(-1), PF_NOT_INITIALISED);
+    ASSERT_EQ(s.Finder.Init(map.Width, map.Height, map.Cost.data(), &map.Bits), PF_FOUND);
+    EXPECT_EQ(s.Finder.Init(513, 3, map.Cost.data(), &map.Bits), PF_BAD_POINT);
+    struct Case {
+        ZPoint Start, Goal;
+        ZPath* Path;
+        int Algorithm;
+        ePathFindRV Expected;
+    } cases[] = {
+        {{-1, 0}, {2, 2}, &s.Path, Astar, PF_BAD_POINT}, {{0, 0}, {3, 0}, &s.Path, Astar, PF_BAD_POINT},
+        {{0, 2}, {2, 2}, &s.Path, Astar, PF_BAD_POINT},  {{0, 0}, {2, 2}, &s.Path, 7, PF_UNKNOWN_ALGORITHM},
+        {{0, 0}, {2, 2}, &tiny, Astar, PF_FOUND},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s.Finder.FindPathInit(c.Start, -1, c.Goal, -1, 0, 0, 0, 0, 0, c.Path,
+                                        static_cast<ePathFindingAlg>(c.Algorithm)),
+                  c.Expected);
+    // The last search needs more points than the path holds.
+    EXPECT_EQ(s.Finder.FindPathUpdate(-1), PF_PATH_FULL);
+}
+
+TEST(PathFinder, BlockedGoalMovesBesideTheWalk) {
+    const GridMap map({".....", ".....", ".....", "...#.", "....#"});
+    Search s;
+    ASSERT_EQ(s.Run(map, {0, 0}, {4, 4}), PF_FOUND);
+    EXPECT_EQ(s.Finder.GetGoal(), (ZPoint{4, 3}));
+    EXPECT_EQ(PathPoints(s.Path).back(), (ZPoint{4, 3}));
+}
+
+TEST(PathFinder, GoalWithNoFreeCellOnTheWayBackIsRefused) {
+    const GridMap map({".####"});
+    Search s;
+    EXPECT_EQ(s.Run(map, {0, 0}, {0, 4}), PF_BAD_POINT);
+}
+
+TEST(PathFinder, NoPathFallsBackToTheClosestTouchedCell) {
+    const GridMap map({"...", "...", "###", "..."});
+    Search s;
+    ASSERT_EQ(s.Run(map, {0, 0}, {3, 2}), PF_NO_PATH);
+    ZPoint closest;
+    s.Finder.GetClosestNode(&closest);
+    EXPECT_EQ(closest, (ZPoint{1, 2}));
+    ASSERT_EQ(s.Finder.GetPathToClosestNode(), PF_FOUND);
+    EXPECT_EQ(PathPoints(s.Path), (std::vector<ZPoint>{{0, 0}, {1, 1}, {1, 2}}));
+}
+
+TEST(PathFinder, SlicedSearchGivesTheSamePath) {
+    std::mt19937 rng(7);
+    const GridMap map = GridMap::Random(64, 64, 0.25, rng);
+    Search whole, sliced;
+    const ZPoint start = map.RandomFreeCell(rng), goal = map.RandomFreeCell(rng);
+    const ePathFindRV r = whole.Run(map, start, goal);
+    ASSERT_EQ(sliced.Finder.Init(map.Width, map.Height, map.Cost.data(), &map.Bits), PF_FOUND);
+    ASSERT_EQ(sliced.Finder.FindPathInit(start, -1, goal, -1, 0, 0, 0, 0, 0, &sliced.Path, Astar), PF_FOUND);
+    int slices = 0;
+    ePathFindRV s;
+    while ((s = sliced.Finder.FindPathUpdate(5)) == PF_NOT_FINISHED)
+        ++slices;
+    EXPECT_GT(slices, 1);
+    EXPECT_EQ(s, r);
+    EXPECT_EQ(PathPoints(sliced.Path), PathPoints(whole.Path));
+}
+
+// Every segment of an unsmoothed path is a straight or diagonal run over free cells without corner cutting.
+void ExpectWalkableRuns(const GridMap& map, const std::vector<ZPoint>& points) {
+    for (size_t i = 1; i < points.size(); ++i) {
+        const int dx = points[i].x - points[i - 1].x, dz = points[i].z - points[i - 1].z;
+        ASSERT_TRUE(dx == 0 || dz == 0 || std::abs(dx) == std::abs(dz));
+        const int sx = (dx > 0) - (dx < 0), sz = (dz > 0) - (dz < 0);
+        for (ZPoint c = points[i - 1]; c != points[i];) {
+            ASSERT_FALSE(map.Blocked(c.x + sx, c.z + sz));
+            ASSERT_FALSE(map.Blocked(c.x + sx, c.z) || map.Blocked(c.x, c.z + sz));
+            c = ZPoint{c.x + sx, c.z + sz};
+        }
+    }
+}
+
+TEST(PathFinder, MatchesTheReferenceOnRandomScenarios) {
+    std::mt19937 rng(11);
+    Search s;
+    int found = 0, failed = 0;
+    for (int m = 0; m < 40; ++m) {
+        const GridMap map = GridMap::Random(24 + m % 3 * 20, 30 + m % 4 * 10, 0.1 + 0.05 * (m % 6), rng);
+        for (int k = 0; k < 60; ++k) {
+            const ZPoint start = map.RandomFreeCell(rng), goal = map.RandomFreeCell(rng);
+            const ReferenceResult expected = ReferenceAstar(map, start, goal, true);
+            ePathFindRV r = s.Run(map, start, goal);
+            ASSERT_EQ(r, expected.Result);
+            if (r == PF_NO_PATH) {
+                ++failed;
+                ASSERT_EQ(s.Finder.GetPathToClosestNode(), PF_FOUND);
+            } else {
+                ++found;
+            }
+            ASSERT_EQ(PathPoints(s.Path), expected.Points) << "map " << m << " scenario " << k;
+            ExpectWalkableRuns(map, expected.Points);
+        }
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(failed, 50);
+}
+
+TEST(PathFinder, GeneralisedAndRegionSearchesReachTheGoal) {
+    std::mt19937 rng(5);
+    const GridMap map = GridMap::Random(512, 512, 0.2, rng);
+    for (ePathFindingAlg alg : {GAstar, RAstar}) {
+        Search s(5000);
+        int found = 0;
+        for (int k = 0; k < 20; ++k) {
+            const ZPoint start = map.RandomFreeCell(rng), goal = map.RandomFreeCell(rng);
+            const ReferenceResult plain = ReferenceAstar(map, start, goal, false);
+            const ePathFindRV r = s.Run(map, start, goal, alg);
+            if (plain.Result != 0) {
+                EXPECT_NE(r, PF_FOUND);
+                continue;
+            }
+            ASSERT_EQ(r, PF_FOUND) << alg;
+            ++found;
+            const std::vector<ZPoint> points = PathPoints(s.Path);
+            ASSERT_FALSE(points.empty());
+            EXPECT_EQ(points.front(), start);
+            EXPECT_EQ(points.back(), goal);
+            ExpectWalkableRuns(map, points);
+        }
+        EXPECT_GT(found, 10);
+    }
+}
+
+} // namespace
