@@ -151,7 +151,7 @@ bool FormatOne(std::u16string& out, const char16_t*& p, va_list& args) {
         spec.size = Size::Long64, p += 3;
     } else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') {
         spec.size = Size::Long32, p += 3;
-    } else if (p[0] == u'I') {
+    } else if (p[0] == u'I' || p[0] == u'z') {
         spec.size = Size::Pointer, ++p;
     } else if (p[0] == u'L') {
         ++p;

@@ -2,7 +2,7 @@
 //
 // Conversions: %s takes a UTF-16 string (const char16_t*), %S a narrow one (const char*); %ls and %ws are always
 // UTF-16, %hs always narrow; %c takes a UTF-16 unit, %C and %hc a narrow character. Integers: %d %i %u %x %X %o
-// with the size prefixes h and hh (short, char), l (32 bits, as Windows' long), ll and I64 (64 bits), I (pointer
+// with the size prefixes h and hh (short, char), l (32 bits, as Windows' long), ll and I64 (64 bits), I and z (pointer
 // size). Floating point: %f %F %e %E %g %G %a %A (the L prefix is accepted: long double is double on Windows).
 // %p prints the pointer as 16 upper-case hex digits, %% a percent sign. Flags "-+ 0#", width and precision (also
 // as *) follow the C rules; a negative * width left-justifies. A null string prints "(null)".

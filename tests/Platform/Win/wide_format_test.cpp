@@ -34,6 +34,7 @@ TEST(WideFormat, FollowsWindowsConversions) {
         {u"-9000000000 18446744073709551615 9000000000",
          Win::FormatWide(u"%I64d %llu %I64u", -9000000000LL, UINT64_MAX, 9000000000ULL)},
         {u"-1 65535 255", Win::FormatWide(u"%hd %hu %hhu", 65535, 65535, 511)},
+        {u"5000000000 -3 x", Win::FormatWide(u"%zu %Id %s", size_t{5000000000}, intptr_t{-3}, u"x")},
         {u"3.14 3.141593 1.500000e+00 0.0001 1e+06",
          Win::FormatWide(u"%.2f %f %e %g %g", 3.14159, 3.1415926, 1.5, 0.0001, 1e6)},
         {u"[  1.50][1.50  ][+1.5]", Win::FormatWide(u"[%6.2f][%-6.2f][%+.1f]", 1.5, 1.5, 1.5)},
