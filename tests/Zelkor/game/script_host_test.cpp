@@ -1,0 +1,283 @@
+#include "ZScript.h"
+
+#include "../core/ScratchFolder.h"
+#include "ZFile.h"
+#include "ZFileSystem.h"
+
+#include "WideString.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& LoggedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void LogLine(const char16_t* line) {
+    LoggedLines().push_back(Win::Utf16ToUtf8(line));
+}
+
+class ScriptHostTest : public ::testing::Test {
+protected:
+    ScriptHostTest() {
+        Files.RemovePaths();
+        Files.AddPath(Win::Utf8ToUtf16(Folder.Path()).c_str(), ZFSP_ROOT);
+        ZScript::FileSystem = &Files;
+        ZScript::ErrorLog = LogLine;
+        LoggedLines().clear();
+    }
+    ~ScriptHostTest() override {
+        ZScript::FileSystem = nullptr;
+        ZScript::ErrorLog = nullptr;
+    }
+
+    // True when exactly one line was logged since the last check and it holds every part.
+    static bool TakeLogged(std::initializer_list<std::string> parts) {
+        bool found = LoggedLines().size() == 1;
+        for (const std::string& part : parts)
+            found = found && LoggedLines()[0].find(part) != std::string::npos;
+        LoggedLines().clear();
+        return found;
+    }
+
+    static std::string Text(ZScript& host, const char* expression) {
+        int top = host.GetTop();
+        host.DoString((std::string("return ") + expression).c_str());
+        const char* text = host.GetObjectW(-1).GetString();
+        std::string result = text ? text : "<nil>";
+        host.SetTop(top);
+        return result;
+    }
+
+    ScratchFolder Folder;
+    ZFileSystem Files;
+};
+
+TEST_F(ScriptHostTest, StartRunsTheInitScriptInASandbox) {
+    Folder.Write("Data/Scripts/init.zls", "started = 'yes'\n"
+                                          "functions = type(Z_AddPath) .. type(Z_DisableUnit)\n"
+                                          "hidden = type(os) .. type(io) .. type(dofile) .. type(require)\n");
+    ZScript host;
+    EXPECT_EQ(ZScript::Script, &host);
+    EXPECT_EQ(Text(host, "started"), "yes");
+    EXPECT_EQ(Text(host, "functions"), "functionfunction");
+    EXPECT_EQ(Text(host, "hidden"), "nilnilnilnil");
+    EXPECT_EQ(Text(host, "string.upper('a') .. math.floor(1.5)"), "A1");
+    EXPECT_TRUE(LoggedLines().empty());
+
+    // Without libraries the start script runs up to its first library call.
+    ZScript bare(false);
+    EXPECT_EQ(ZScript::Script, &bare);
+    EXPECT_TRUE(TakeLogged({"Script error 1", "init.zls:2:"}));
+    EXPECT_EQ(Text(bare, "started"), "yes");
+    EXPECT_EQ(Text(bare, "Z_AddPath ~= nil and print == nil and string == nil"), "1");
+}
+
+TEST_F(ScriptHostTest, ScriptFilesReturnTheirCodesAndLogErrors) {
+    Folder.Write("good.zls", "Loading_RetVal = 41 + 1");
+    Folder.Write("syntax.zls", "x = = 1");
+    Folder.Write("runtime.zls", "local t\nreturn t.field");
+    Folder.Write("handler.zls", "_ERRORMESSAGE = function(m) error('worse') end\nerror('bad')");
+    Folder.Write("levels/elsewhere.zls", "x = 1");
+    ZScript host;
+    int top = host.GetTop();
+
+    EXPECT_EQ(host.DoFile(u"GOOD.zls", ZFSP_ROOT), 0);
+    EXPECT_EQ(Text(host, "Loading_RetVal"), "42");
+    EXPECT_EQ(host.DoFile(u"syntax.zls", ZFSP_ROOT), LuaCompat::ErrSyntax);
+    EXPECT_TRUE(TakeLogged({"Script error 3", "syntax.zls:1:"}));
+    EXPECT_EQ(host.DoFile(u"runtime.zls", ZFSP_ROOT), LuaCompat::ErrRun);
+    EXPECT_TRUE(TakeLogged({"Script error 1", "runtime.zls:2:", "attempt to index"}));
+    EXPECT_EQ(host.DoFile(u"handler.zls", ZFSP_ROOT), LuaCompat::ErrErr);
+    EXPECT_TRUE(TakeLogged({"Script error 5"}));
+    host.DoString("_ERRORMESSAGE = nil");
+
+    EXPECT_EQ(host.DoFile(u"missing.zls", ZFSP_ROOT), LuaCompat::ErrFile);
+    Files.AddPath(Win::Utf8ToUtf16(Folder.Path("levels")).c_str(), ZFSP_LEVELS);
+    EXPECT_EQ(host.DoFile(u"elsewhere.zls", ZFSP_ROOT), LuaCompat::ErrFile) << "found outside its path kind";
+    EXPECT_EQ(host.DoFile(u"elsewhere.zls", ZFSP_LEVELS), 0);
+    EXPECT_TRUE(LoggedLines().empty());
+    EXPECT_EQ(host.GetTop(), top);
+
+    host.DoString("function fails() error('from a call') end");
+    host.GetGlobal("fails");
+    EXPECT_EQ(host.Call(0, 1), LuaCompat::ErrRun);
+    EXPECT_TRUE(TakeLogged({"from a call"}));
+    EXPECT_EQ(host.GetTop(), top);
+}
+
+TEST_F(ScriptHostTest, ConfigurationValuesFallBackToTheirDefaults) {
+    ZScript host;
+    host.DoString("t = {real = 7.9, text = '12', word = 'abc', neg = -3.7, tab = {}}; notable = 5");
+    struct Case {
+        const char* table;
+        const char* key;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{"t", "real", 7}, Case{"t", "text", 12}, Case{"t", "word", 5}, Case{"t", "neg", -3},
+                          Case{"t", "tab", 5}, Case{"t", "none", 5}, Case{"absent", "k", 5}, Case{"notable", "k", 5}}) {
+        EXPECT_EQ(host.ConfigGetInteger(c.table, c.key, 5), c.expected) << c.table << "." << c.key;
+        EXPECT_EQ(host.GetTop(), 0);
+    }
+    EXPECT_FLOAT_EQ(host.ConfigGetReal("t", "real", 1.0), 7.9f);
+    EXPECT_STREQ(host.ConfigGetString("t", "word", "d"), "abc");
+    EXPECT_STREQ(host.ConfigGetString("t", "real", "d"), "7.9");
+    EXPECT_STREQ(host.ConfigGetString("t", "tab", "d"), "d");
+    EXPECT_STREQ(host.ConfigGetString("absent", "k", "d"), "d");
+
+    host.ConfigSetString("new", "k", "v");
+    host.ConfigSetInteger("new", "n", 17);
+    host.ConfigSetReal("t", "real", 2.5);
+    EXPECT_EQ(host.GetTop(), 0);
+    EXPECT_EQ(Text(host, "new.k .. new.n .. t.real"), "v172.5");
+
+    // A tag method on the table sees the setters, as a script's own assignment would.
+    host.DoString("watched = {}; last = ''");
+    int tag = host.NewTag();
+    host.DoString("function watch(t, k, v) last = k .. '=' .. v end");
+    host.GetGlobal("watch");
+    host.SetTagMethod(tag, "settable");
+    host.Pop();
+    host.GetGlobal("watched");
+    host.SetTag(tag);
+    host.ConfigSetInteger("watched", "speed", 3);
+    EXPECT_EQ(Text(host, "last"), "speed=3");
+    EXPECT_TRUE(LoggedLines().empty());
+}
+
+TEST_F(ScriptHostTest, ObjectsReadAndWriteTheirSlots) {
+    ZScript host;
+    int item = 0;
+    ZScript::Object table = host.GetGlobals().CreateTable("cfg");
+    table.SetNumber("speed", 2.5);
+    table.SetString("name", "scout");
+    table.SetUserData("item", &item);
+    EXPECT_EQ(host.GetTop(), 2);
+    EXPECT_TRUE(table.IsTable());
+    EXPECT_FLOAT_EQ(table.GetByName("speed").GetNumber(), 2.5f);
+    EXPECT_STREQ(table.GetByName("name").GetString(), "scout");
+    EXPECT_EQ(table.GetByName("item").GetUserData(), &item);
+    EXPECT_TRUE(table.GetByName("none").IsNil());
+    EXPECT_TRUE(host.GetObjectW(20).IsNull());
+    host.SetTop(2);
+    EXPECT_EQ(Text(host, "cfg.name .. cfg.speed"), "scout2.5");
+
+    host.DoString("list = {'first', -7.9}");
+    ZScript::Object list = host.GetGlobal("list");
+    EXPECT_STREQ(list.GetByIndex(1).GetString(), "first");
+    EXPECT_EQ(list.GetByIndex(2).GetInteger(), -7);
+    host.PushString("key");
+    host.PushString("value");
+    EXPECT_STREQ(host.GetObjectW(-2).Name(), "value");
+    host.SetTop(0);
+
+    host.PushBool(true);
+    host.PushBool(false);
+    EXPECT_TRUE(host.GetObjectW(1).IsNumber());
+    EXPECT_TRUE(host.IsNil(2));
+    host.SetTop(0);
+
+    // A null result reaches scripts as user data, and equal to every other null result.
+    host.PushReturnValue(nullptr);
+    host.SetGlobal("a");
+    host.PushReturnValue(nullptr);
+    host.SetGlobal("b");
+    EXPECT_EQ(Text(host, "type(a) .. tostring(a == b)"), "userdatatrue");
+    host.PushReturnValue(nullptr);
+    EXPECT_TRUE(host.IsUserData(-1));
+    EXPECT_EQ(host.GetObjectW(-1).GetUserData(), nullptr);
+    EXPECT_TRUE(LoggedLines().empty());
+}
+
+TEST_F(ScriptHostTest, BadStackIndicesAreReportedAndChangeNothing) {
+    ZScript host;
+    host.PushNumber(1);
+    host.Remove(3);
+    EXPECT_TRUE(TakeLogged({"no stack slot 3"}));
+    host.Insert(-2);
+    EXPECT_TRUE(TakeLogged({"no stack slot -2"}));
+    host.Pop(2);
+    EXPECT_TRUE(TakeLogged({"no stack slot -2"}));
+    host.PushString("key");
+    host.RawGet(1);
+    EXPECT_TRUE(TakeLogged({"table expected"}));
+    EXPECT_EQ(host.GetTop(), 2);
+    EXPECT_TRUE(host.IsNil(2));
+    host.PushString("text");
+    host.GetTable(1);
+    EXPECT_TRUE(TakeLogged({"attempt to index"}));
+    EXPECT_EQ(host.GetTop(), 3);
+}
+
+TEST_F(ScriptHostTest, EngineFunctionsIgnoreWrongArguments) {
+    ZScript host;
+    int paths = Files.GetNumberOfPaths();
+    host.DoString("Z_AddPath(5)\nZ_AddPath('Data/Levels/')\nresults = select('#', Z_DisableUnit(5))");
+    EXPECT_EQ(Files.GetNumberOfPaths(), paths);
+    EXPECT_EQ(Text(host, "results"), "0");
+    host.DoString("Z_AddPath('Data/Levels/', 13)");
+    ASSERT_EQ(Files.GetNumberOfPaths(), paths + 1);
+    const ZTPath* added = Files.GetPath(ZFSP_LEVELS);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Path, ZTPath(ZFileSystem::Root(), u"Data/Levels/", ZFSP_LEVELS).Path);
+    EXPECT_TRUE(LoggedLines().empty());
+}
+
+TEST_F(ScriptHostTest, TagsAndReferencesThroughTheHost) {
+    ZScript host;
+    int tag = host.NewTag();
+    host.DoString("function get(o, k) return 'got ' .. k end");
+    host.GetGlobal("get");
+    host.SetTagMethod(tag, "gettable");
+    host.Pop();
+    int clone = host.CloneTag(tag);
+    EXPECT_EQ(clone, tag + 1);
+    int object = 0;
+    host.PushUserTag(&object, clone);
+    EXPECT_EQ(host.GetObjectW(-1).Tag(), clone);
+    host.SetGlobal("u");
+    EXPECT_EQ(Text(host, "u.speed"), "got speed");
+
+    host.NewTable();
+    int ref = host.Ref(true);
+    EXPECT_EQ(host.GetTop(), 0);
+    EXPECT_EQ(host.GetRef(ref), 1);
+    EXPECT_TRUE(host.IsTable(-1));
+    host.Unref(ref);
+    host.Pop();
+    EXPECT_EQ(host.GetRef(ref), 0);
+}
+
+TEST_F(ScriptHostTest, OnlyTheOpeningHostClosesItsState) {
+    auto* owner = new ZScript(false);
+    {
+        ZScript copy(*owner);
+        EXPECT_EQ(copy.GetState(), owner->GetState());
+        ZScript other(false);
+        other = *owner;
+        EXPECT_EQ(other.GetState(), owner->GetState());
+    }
+    EXPECT_EQ(owner->DoString("x = 1"), 0) << "a copy closed the state";
+    delete owner;
+    EXPECT_EQ(ZScript::Script, nullptr);
+}
+
+TEST_F(ScriptHostTest, SaveTextWritesNothing) {
+    ZScript host;
+    host.DoString("kept = 1");
+    ZFile file(&Files);
+    file.SetPath(ZFSP_ROOT);
+    file.SetName(u"saved.txt");
+    host.SaveText(&file);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(std::u16string(file.GetName()), u"saved.txt");
+    EXPECT_EQ(Folder.Read("saved.txt"), "");
+    EXPECT_EQ(host.GetTop(), 0);
+}
+
+} // namespace
