@@ -2,6 +2,7 @@
 
 #include "ZFile.h"
 #include "ZFileSystem.h"
+#include "ZLog.h"
 #include "ZScriptBindings.h"
 
 #include "CodePage.h"
@@ -13,17 +14,16 @@
 
 ZScript* ZScript::Script = nullptr;
 ZFileSystem* ZScript::FileSystem = nullptr;
-ZScript::ErrorLogWriter ZScript::ErrorLog = nullptr;
+ZLog* ZScript::ErrorLog = nullptr;
 
 namespace {
 
 // Script errors go to the error log, or to standard error while there is none.
 void ReportScriptError(void*, int code, const char* message) {
-    std::string line = "Script error " + std::to_string(code) + ": " + message;
     if (ZScript::ErrorLog)
-        ZScript::ErrorLog(Win::AnsiToUtf16(line).c_str());
+        ZScript::ErrorLog->Print(u"Script error %d: %s", code, Win::AnsiToUtf16(message).c_str());
     else
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "Script error %d: %s\n", code, message);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 class ZFile;
 class ZFileSystem;
+class ZLog;
 
 class ZScript {
 public:
@@ -63,11 +64,10 @@ public:
 
     // The current host: the last one that opened a state.
     static ZScript* Script;
-    // Where every host reads its script files and writes its errors (one line each; standard error while
-    // there is no writer); set at engine start-up.
-    using ErrorLogWriter = void (*)(const char16_t* line);
+    // Where every host reads its script files and writes its errors (standard error while there is no log);
+    // set at engine start-up.
     static ZFileSystem* FileSystem;
-    static ErrorLogWriter ErrorLog;
+    static ZLog* ErrorLog;
 
     // Opens a state with the libraries (see Init).
     ZScript();

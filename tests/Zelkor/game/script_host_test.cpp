@@ -3,23 +3,25 @@
 #include "../core/ScratchFolder.h"
 #include "ZFile.h"
 #include "ZFileSystem.h"
+#include "ZLog.h"
 
 #include "WideString.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::vector<std::string>& LoggedLines() {
-    static std::vector<std::string> lines;
-    return lines;
+std::u16string& LogFolder() {
+    static std::u16string folder;
+    return folder;
 }
 
-void LogLine(const char16_t* line) {
-    LoggedLines().push_back(Win::Utf16ToUtf8(line));
+const char16_t* LogRoot() {
+    return LogFolder().c_str();
 }
 
 class ScriptHostTest : public ::testing::Test {
@@ -28,22 +30,42 @@ protected:
         Files.RemovePaths();
         Files.AddPath(Win::Utf8ToUtf16(Folder.Path()).c_str(), ZFSP_ROOT);
         ZScript::FileSystem = &Files;
-        ZScript::ErrorLog = LogLine;
-        LoggedLines().clear();
+        LogFolder() = Win::Utf8ToUtf16(Folder.Path() + "/");
+        ZLog::SetRootSource(LogRoot);
+        Log = std::make_unique<ZLog>(u"errors.log", u"test");
+        ZScript::ErrorLog = Log.get();
+        LogSeen = Folder.Read("errors.log").size();
     }
     ~ScriptHostTest() override {
         ZScript::FileSystem = nullptr;
         ZScript::ErrorLog = nullptr;
+        Log.reset();
+        ZLog::SetRootSource(nullptr);
+    }
+
+    // The log's lines written since the last call.
+    std::vector<std::string> NewLogLines() {
+        std::string text = Folder.Read("errors.log");
+        std::vector<std::string> lines;
+        for (size_t start = LogSeen, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            lines.push_back(text.substr(start, end - start));
+        }
+        LogSeen = text.size();
+        return lines;
     }
 
     // True when exactly one line was logged since the last check and it holds every part.
-    static bool TakeLogged(std::initializer_list<std::string> parts) {
-        bool found = LoggedLines().size() == 1;
+    bool TakeLogged(std::initializer_list<std::string> parts) {
+        std::vector<std::string> lines = NewLogLines();
+        bool found = lines.size() == 1;
         for (const std::string& part : parts)
-            found = found && LoggedLines()[0].find(part) != std::string::npos;
-        LoggedLines().clear();
+            found = found && lines[0].find(part) != std::string::npos;
         return found;
     }
+    bool NothingLogged() { return NewLogLines().empty(); }
 
     static std::string Text(ZScript& host, const char* expression) {
         int top = host.GetTop();
@@ -56,6 +78,8 @@ protected:
 
     ScratchFolder Folder;
     ZFileSystem Files;
+    std::unique_ptr<ZLog> Log;
+    size_t LogSeen = 0;
 };
 
 TEST_F(ScriptHostTest, StartRunsTheInitScriptInASandbox) {
@@ -68,7 +92,7 @@ TEST_F(ScriptHostTest, StartRunsTheInitScriptInASandbox) {
     EXPECT_EQ(Text(host, "functions"), "functionfunction");
     EXPECT_EQ(Text(host, "hidden"), "nilnilnilnil");
     EXPECT_EQ(Text(host, "string.upper('a') .. math.floor(1.5)"), "A1");
-    EXPECT_TRUE(LoggedLines().empty());
+    EXPECT_TRUE(NothingLogged());
 
     // Without libraries the start script runs up to its first library call.
     ZScript bare(false);
@@ -101,7 +125,7 @@ TEST_F(ScriptHostTest, ScriptFilesReturnTheirCodesAndLogErrors) {
     Files.AddPath(Win::Utf8ToUtf16(Folder.Path("levels")).c_str(), ZFSP_LEVELS);
     EXPECT_EQ(host.DoFile(u"elsewhere.zls", ZFSP_ROOT), LuaCompat::ErrFile) << "found outside its path kind";
     EXPECT_EQ(host.DoFile(u"elsewhere.zls", ZFSP_LEVELS), 0);
-    EXPECT_TRUE(LoggedLines().empty());
+    EXPECT_TRUE(NothingLogged());
     EXPECT_EQ(host.GetTop(), top);
 
     host.DoString("function fails() error('from a call') end");
@@ -147,7 +171,7 @@ TEST_F(ScriptHostTest, ConfigurationValuesFallBackToTheirDefaults) {
     host.SetTag(tag);
     host.ConfigSetInteger("watched", "speed", 3);
     EXPECT_EQ(Text(host, "last"), "speed=3");
-    EXPECT_TRUE(LoggedLines().empty());
+    EXPECT_TRUE(NothingLogged());
 }
 
 TEST_F(ScriptHostTest, ObjectsReadAndWriteTheirSlots) {
@@ -191,7 +215,7 @@ TEST_F(ScriptHostTest, ObjectsReadAndWriteTheirSlots) {
     host.PushReturnValue(nullptr);
     EXPECT_TRUE(host.IsUserData(-1));
     EXPECT_EQ(host.GetObjectW(-1).GetUserData(), nullptr);
-    EXPECT_TRUE(LoggedLines().empty());
+    EXPECT_TRUE(NothingLogged());
 }
 
 TEST_F(ScriptHostTest, BadStackIndicesAreReportedAndChangeNothing) {
@@ -225,7 +249,7 @@ TEST_F(ScriptHostTest, EngineFunctionsIgnoreWrongArguments) {
     const ZTPath* added = Files.GetPath(ZFSP_LEVELS);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Path, ZTPath(ZFileSystem::Root(), u"Data/Levels/", ZFSP_LEVELS).Path);
-    EXPECT_TRUE(LoggedLines().empty());
+    EXPECT_TRUE(NothingLogged());
 }
 
 TEST_F(ScriptHostTest, TagsAndReferencesThroughTheHost) {
