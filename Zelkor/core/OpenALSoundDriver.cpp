@@ -2,8 +2,9 @@
 #include "OpenALSoundDriver.h"
 
 #include "OpenALDeviceChoice.h"
-#include "WideString.h"
+#include "PathResolver.h"
 #include "WinTypes.h"
+#include "ZDiskFile.h"
 #include "ZSample.h"
 #include "ZSampleCollection.h"
 #include "ZSound.h"
@@ -13,8 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <optional>
 
 namespace {
@@ -23,15 +23,22 @@ uint32_t ClipVolume(uint32_t volume) {
     return std::min<uint32_t>(volume, 255);
 }
 
-// The whole file, or nothing when it can't be read.
+// The whole file, or nothing when it can't be read. Names match on disk as they would without case.
 std::optional<std::vector<uint8_t>> ReadSoundFile(const char16_t* name) {
-    std::ifstream in(Win::Utf16ToUtf8(name), std::ios::binary);
-    if (!in)
+    std::string disk;
+    if (!Win::ResolvePath(std::u16string_view(name), disk))
         return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    uint32_t length = ZDiskFileLength(disk);
+    if (length == 0)
         return std::nullopt;
-    return data;
+    try {
+        std::vector<uint8_t> data(length);
+        if (ZReadDiskFile(disk, data.data(), length) != length)
+            return std::nullopt;
+        return data;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 // The probe leaves the name of a qualifying device in "al.txt"; only whether it holds a byte matters.
