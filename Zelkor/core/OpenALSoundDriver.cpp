@@ -8,6 +8,8 @@
 #include "ZSample.h"
 #include "ZSampleCollection.h"
 #include "ZSound.h"
+#include "ZSoundLog.h"
+#include "ZSoundProbe.h"
 #include "ZWavLoader.h"
 
 #include <AL/alut.h>
@@ -54,7 +56,7 @@ bool ProbeFoundDevice() {
 
 } // namespace
 
-OpenALSoundDriver::OpenALSoundDriver() : StreamScratch(StreamScratchSize) {
+OpenALSoundDriver::OpenALSoundDriver() : ProbeProgram(DefaultSoundProbe()), StreamScratch(StreamScratchSize) {
     MusicChannelInfo.Index = ZSound::MusicChannel;
     SampleCollection = new ZSampleCollection;
 }
@@ -102,7 +104,16 @@ void OpenALSoundDriver::Init(uint32_t) {
     AlutReady = alutInitWithoutContext(nullptr, nullptr) == AL_TRUE;
 }
 
+void OpenALSoundDriver::SetProbe(const std::u16string& program, uint32_t timeoutMs) {
+    ProbeProgram = program;
+    ProbeTimeout = timeoutMs;
+}
+
 void OpenALSoundDriver::OpenDevice() {
+    if (RunSoundProbe(ProbeProgram, ProbeTimeout) == ZSoundProbeResult::TimedOut) {
+        ZSoundError(u"Sound is off: the sound-device probe did not finish within %u ms", ProbeTimeout);
+        return;
+    }
     if (ProbeFoundDevice()) {
         OpenALDeviceChoice choice = OpenFirstQualifyingDevice(SystemOpenAL());
         Device = choice.Device;
@@ -116,6 +127,7 @@ void OpenALSoundDriver::OpenDevice() {
     if (!Context) {
         CloseOpenALDevice(SystemOpenAL(), Device, nullptr);
         Device = nullptr;
+        ZSoundError(u"Sound is off: no OpenAL device could be opened");
     }
 }
 
@@ -175,8 +187,10 @@ ZSample* OpenALSoundDriver::CreateSample(const char16_t* name, ZFMS_TYPE kind) {
         if (!image)
             return nullptr;
         ALuint& slot = SampleBuffers[SampleBuffersUsed];
-        if (!LoadWavBuffer(slot, image->data(), image->size()))
+        if (!LoadWavBuffer(slot, image->data(), image->size())) {
+            ZSoundError(u"Could not read WAV file %s", name);
             return nullptr;
+        }
         if (++SampleBuffersUsed == SampleBufferCount)
             return nullptr;
         buffer = &slot;
@@ -220,8 +234,10 @@ int32_t OpenALSoundDriver::ReloadMusic(const char16_t* name) {
     if (!image)
         return E_FAIL;
     HaltMusic();
-    if (!Music.Open(std::move(*image)))
+    if (!Music.Open(std::move(*image))) {
+        ZSoundError(u"Could not read Ogg file from memory: %s", name);
         return E_FAIL;
+    }
     MusicFormat = Music.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     return S_OK;
 }

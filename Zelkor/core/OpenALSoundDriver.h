@@ -8,6 +8,7 @@
 #include <AL/alc.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class OpenALSoundDriver : public ZSoundDriver {
@@ -22,7 +23,10 @@ public:
     OpenALSoundDriver();
     ~OpenALSoundDriver() override;
 
+    // Runs the device probe (at most ProbeTimeoutMs), opens the device and makes the buffers and sources.
     void Init(uint32_t unused) override;
+    // The probe program Init runs and how long it waits for it; the probe beside the executable by default.
+    void SetProbe(const std::u16string& program, uint32_t timeoutMs);
 
     void SetMasterVolume(uint32_t volume) override;
     uint32_t GetMasterVolume() override { return MasterVolume; }
@@ -79,6 +83,8 @@ private:
     void UpdateMusic();
     void ReleaseMusicSound();
 
+    std::u16string ProbeProgram;
+    uint32_t ProbeTimeout = ProbeTimeoutMs;
     bool Doppler = false;
     uint32_t MusicVolume = 255;
     uint32_t Volume2D = 255;

@@ -181,6 +181,7 @@ TEST(SoundDriverSilent, EveryCallIsHarmlessWithoutADevice) {
     }
     ScratchDirectory scratch("sound_silent");
     WriteFile(scratch.Path() / "tone.wav", WavTone(0.1, 8000, 1));
+    testing::internal::CaptureStderr();
     ASSERT_EQ(ZelkorSoundInit(0), 0);
     EXPECT_FALSE(static_cast<OpenALSoundDriver*>(SoundDriver)->HasDevice());
     ZSound* sound = new ZSound(ZFMS_2DSFX, Wide(scratch.Path() / "tone.wav").c_str(), true, 0);
@@ -195,6 +196,10 @@ TEST(SoundDriverSilent, EveryCallIsHarmlessWithoutADevice) {
     EXPECT_NE(ZelkorSoundReloadMusic(u"none.ogg"), 0);
     sound->Release();
     ZelkorSoundDestroy();
+    std::string said = testing::internal::GetCapturedStderr();
+    const std::string why = "Sound is off: no OpenAL device could be opened";
+    EXPECT_NE(said.find(why), std::string::npos) << said;
+    EXPECT_EQ(said.find(why), said.rfind(why)) << "said once";
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#include "ZSoundProbe.h"
+
+#include "ModulePath.h"
+#include "Process.h"
+#include "WideString.h"
+
+ZSoundProbeResult RunSoundProbe(const std::u16string& program, uint32_t timeoutMs) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return ZSoundProbeResult::NotStarted;
+    DWORD waited = WaitForSingleObject(process.hProcess, timeoutMs);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return waited == WAIT_OBJECT_0 ? ZSoundProbeResult::Finished : ZSoundProbeResult::TimedOut;
+}
+
+std::u16string DefaultSoundProbe() {
+    std::string path = Win::GetModulePath();
+    path.erase(path.find_last_of('/') + 1);
+    return Win::Utf8ToUtf16(path + "Sonvar");
+}

@@ -1,0 +1,42 @@
+#include "OpenALSoundDriver.h"
+#include "sound_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace soundtest;
+namespace fs = std::filesystem;
+
+TEST(SoundProbe, DriverRunsTheProbeAndOpensTheDeviceItFound) {
+    ScratchDirectory scratch("sound_probe");
+    {
+        OpenALSoundDriver driver;
+        driver.SetProbe(Wide(SONVAR_PROGRAM), OpenALSoundDriver::ProbeTimeoutMs);
+        driver.Init(0);
+        EXPECT_TRUE(driver.HasDevice());
+        EXPECT_EQ(driver.GetChannelCount(), 16u);
+    }
+    EXPECT_GT(fs::file_size(scratch.Path() / "al.txt"), 0u);
+}
+
+TEST(SoundProbe, AProbeThatHangsLeavesSoundOffAndSaysWhy) {
+    ScratchDirectory scratch("sound_probe_hang");
+    fs::path hanging = scratch.Path() / "hanging_probe";
+    std::ofstream(hanging) << "#!/bin/sh\nexec sleep 3\n";
+    fs::permissions(hanging, fs::perms::owner_all);
+    testing::internal::CaptureStderr();
+    {
+        OpenALSoundDriver driver;
+        driver.SetProbe(Wide(hanging), 100);
+        driver.Init(0);
+        EXPECT_FALSE(driver.HasDevice());
+        driver.Update();
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("probe did not finish"), std::string::npos);
+}
+
+} // namespace
