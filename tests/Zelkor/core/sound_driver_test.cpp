@@ -68,7 +68,14 @@ TEST_F(SoundDriverTest, SoundsNamingOneFileShareOneSample) {
     EXPECT_EQ(a->GetSample()->GetRefCount(), 4);
     b->Release();
     EXPECT_EQ(a->GetSample()->GetRefCount(), 3);
+    ZSample* shared = a->GetSample();
     a->Release();
+    copy = ZSound();
+    EXPECT_EQ(ZelkorSoundRemoveSample(shared), 0) << "the cache's reference was the last";
+    ZSound reloaded(ZFMS_2DSFX, PathOf("tone.wav").c_str(), true, 0);
+    ASSERT_NE(reloaded.GetSample(), nullptr);
+    EXPECT_EQ(reloaded.GetSample()->GetRefCount(), 2);
+    EXPECT_EQ(ZelkorSoundPlaySound(&reloaded, true), 0);
 }
 
 TEST_F(SoundDriverTest, PriorityFollowsKindVolumeAndDistance) {

@@ -85,7 +85,8 @@ std::vector<uint8_t> OggTone(double seconds, int rate, int channels) {
 
     const long frames = static_cast<long>(seconds * rate);
     const long chunk = 1024;
-    for (long done = 0; done <= frames; done += chunk) {
+    // Feeds the tone in pieces, then an empty write that marks the end of the stream.
+    for (long done = 0;;) {
         long n = std::min(chunk, frames - done);
         if (n > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
@@ -93,6 +94,7 @@ std::vector<uint8_t> OggTone(double seconds, int rate, int channels) {
                 for (int c = 0; c < channels; ++c)
                     buffer[c][i] = 0.5f * ToneAt(done + i, rate);
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+            done += n;
         } else {
             vorbis_analysis_wrote(&dsp, 0);
         }
@@ -105,6 +107,8 @@ std::vector<uint8_t> OggTone(double seconds, int rate, int channels) {
                 AppendPages(out, stream, false);
             }
         }
+        if (n <= 0)
+            break;
     }
     AppendPages(out, stream, true);
     ogg_stream_clear(&stream);

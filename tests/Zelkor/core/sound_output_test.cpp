@@ -36,11 +36,13 @@ void PlayToneIntoWaveWriter() {
     ASSERT_NE(tone->GetSample(), nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(ZelkorSoundPlaySound(tone, false), 0);
-    for (int i = 0; i < 12; ++i) {
+    // The output runs in real time; give the tone up to 3 s to finish.
+    for (int i = 0; i < 60 && ZelkorSoundIsPlayingSound(tone); ++i) {
         ZelkorSoundUpdate();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_FALSE(ZelkorSoundIsPlayingSound(tone));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     tone->Release();
     ZelkorSoundDestroy();
 }
