@@ -34,7 +34,9 @@ struct PathCase {
     std::vector<ZPoint> Expected;
 };
 
-void PrintTo(const PathCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const PathCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class PathFinderPaths : public testing::TestWithParam<PathCase> {};
 
@@ -205,6 +207,25 @@ TEST(PathFinder, GeneralisedAndRegionSearchesReachTheGoal) {
         }
         EXPECT_GT(found, 10);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(PathFinder, RegionSearchFollowsChangedObstacles) {
+    GridMap map(512, 512);
+    Search s(1000);
+    ASSERT_EQ(s.Run(map, {5, 5}, {5, 300}, RAstar), PF_FOUND);
+    EXPECT_EQ(PathPoints(s.Path).back(), (ZPoint{5, 300}));
+    // A wall across the map: the region graph is rebuilt and leads to the nearest region instead.
+    for (int x = 0; x < 512; ++x)
+        map.Block(x, 200);
+    ASSERT_EQ(s.Run(map, {5, 5}, {5, 300}, RAstar), PF_FOUND);
+    EXPECT_LT(PathPoints(s.Path).back().z, 200);
+    EXPECT_EQ(s.Finder.GetGoal(), PathPoints(s.Path).back());
+    // The generalised search falls back to one plain search, whose failure is returned.
+    EXPECT_EQ(s.Run(map, {5, 5}, {5, 300}, GAstar), PF_NO_PATH);
 }
 
 } // namespace
