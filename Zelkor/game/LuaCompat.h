@@ -105,7 +105,8 @@ void Concat(lua_State* L, int n);
 // Values that may still be pushed.
 int StackSpace(lua_State* L);
 
-// Tags. Tables and user data carry one; other values carry their type's basic tag.
+// Tags. Tables and user data carry one; other values carry their type's basic tag. On tables the gettable and
+// settable methods run for absent keys only; the getglobal and setglobal events are not served.
 int NewTag(lua_State* L);
 int Tag(lua_State* L, int index);
 // Pops a table or user data and sets its tag: a tag made by NewTag, or the basic tag of its type.
