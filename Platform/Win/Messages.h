@@ -80,5 +80,5 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Asks the calling thread's loop to end: WM_QUIT with the exit code arrives once the queue holds nothing else.
 void PostQuitMessage(int exitCode);
-// Queues a message for a thread by its id (the kernel's thread id); FALSE when that thread has no queue.
+// Queues a message for a thread by its GetCurrentThreadId; FALSE when that thread has no queue yet.
 BOOL PostThreadMessageW(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "SdlWindow.h"
+#include "Thread.h"
 #include "WideString.h"
 #include "WindowRegistry.h"
 
@@ -12,9 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
-
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace Win::Detail {
 namespace {
@@ -81,9 +79,7 @@ uint32_t OwnerThreadOf(HWND window) {
     return record ? record->threadId : 0;
 }
 
-uint32_t CurrentThreadId() {
-    return static_cast<uint32_t>(syscall(SYS_gettid));
-}
+uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
 
 RECT FrameOf(DWORD style) {
     int side = 0;

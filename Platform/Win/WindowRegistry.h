@@ -45,7 +45,7 @@ WNDPROC ProcedureOf(HWND window);
 // Thread that owns the window's queue; 0 for a dead window.
 uint32_t OwnerThreadOf(HWND window);
 
-// Kernel id of the calling thread, the key of message queues.
+// Id of the calling thread as GetCurrentThreadId gives it: the key of message queues.
 uint32_t CurrentThreadId();
 
 // Makes a window the active one (null: none of ours), sending the activation messages on both sides.

@@ -1,16 +1,11 @@
+#include "Thread.h"
 #include "window_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
-
-DWORD ThisThreadId() {
-    return static_cast<DWORD>(syscall(SYS_gettid));
-}
 
 TEST(MessageQueue, PostedMessagesComeInOrderAndPeekCanLeaveThem) {
     TestWindow window;
@@ -66,7 +61,7 @@ TEST(MessageQueue, QuitComesAfterEverythingElseAndEndsGetMessage) {
 TEST(MessageQueue, AnotherThreadEndsTheLoopWithPostThreadMessage) {
     MSG msg{};
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // makes this thread's queue
-    const DWORD mainThread = ThisThreadId();
+    const DWORD mainThread = GetCurrentThreadId();
     std::thread poster([mainThread] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         PostThreadMessageW(mainThread, WM_QUIT, 5, 0);
