@@ -45,6 +45,11 @@ void TrackCursor(int x, int y) {
     position = Clamped(x, y);
 }
 
+void ApplyCursorVisibility() {
+    if (VideoThreadId())
+        SDL_ShowCursor(displayCount >= 0 && CursorHasImage() ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void ReleaseCaptureOf(HWND window) {
     if (capture == window)
         ReleaseCapture();
@@ -70,8 +75,7 @@ BOOL SetCursorPos(int x, int y) {
 
 int ShowCursor(BOOL show) {
     displayCount += show ? 1 : -1;
-    if (VideoThreadId())
-        SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    ApplyCursorVisibility();
     return displayCount;
 }
 

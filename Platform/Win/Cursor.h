@@ -17,9 +17,25 @@ HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
+// Loads a cursor from a .cur, .ico or animated .ani file (told apart by their contents); null (with a log line)
+// when the file is missing or not a valid cursor.
+HCURSOR LoadCursorFromFileW(LPCWSTR fileName);
+// Makes the cursor the pointer's image (null: no image, the pointer disappears); returns the previous one.
+// Animated cursors run by themselves while messages are fetched.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+// FALSE for a handle that is not a loaded cursor. Destroying the current cursor leaves the pointer without image.
+BOOL DestroyCursor(HCURSOR cursor);
+
 namespace Win::Detail {
 
 // Takes a pointer position reported by mouse input.
 void TrackCursor(int x, int y);
+// Advances an animated cursor; run on every message fetch.
+void AnimateCursor();
+// Whether the pointer has an image at all (SetCursor(null) takes it away).
+bool CursorHasImage();
+// Shows or hides the pointer by the display count and whether it has an image.
+void ApplyCursorVisibility();
 
 } // namespace Win::Detail

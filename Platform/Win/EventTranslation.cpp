@@ -256,6 +256,7 @@ void PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Translate(event);
+    AnimateCursor();
 }
 
 } // namespace Win::Detail

@@ -79,7 +79,9 @@ uint32_t OwnerThreadOf(HWND window) {
     return record ? record->threadId : 0;
 }
 
-uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
+uint32_t CurrentThreadId() {
+    return GetCurrentThreadId();
+}
 
 RECT FrameOf(DWORD style) {
     int side = 0;
