@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "SdlWindow.h"
 #include "Thread.h"
+#include "VirtualKeys.h"
 #include "WideString.h"
 #include "WindowRegistry.h"
 
@@ -475,7 +476,7 @@ BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL) {
     return TRUE;
 }
 
-LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM) {
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE:
         return TRUE;
@@ -499,6 +500,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM) {
         default:
             break;
         }
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (lParam & (1 << 29)))
+            Send(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_NCHITTEST:
         return HTCLIENT;

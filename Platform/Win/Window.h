@@ -36,8 +36,8 @@ BOOL ScreenToClient(HWND window, POINT* point);
 // Grows a client rectangle to the window rectangle of that style (menus are not drawn, so the flag is ignored).
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 
-// Default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND SC_CLOSE sends WM_CLOSE, WM_NCHITTEST answers
-// HTCLIENT, WM_NCCREATE TRUE; everything else 0.
+// Default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND SC_CLOSE sends WM_CLOSE (so do Alt+F4 and the
+// close button), WM_NCHITTEST answers HTCLIENT, WM_NCCREATE TRUE; everything else 0.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // GWLP_USERDATA, GWLP_WNDPROC, GWLP_HINSTANCE, GWL_STYLE and GWL_EXSTYLE; the setter returns the old value.

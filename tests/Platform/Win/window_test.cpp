@@ -192,6 +192,21 @@ TEST(Window, CloseButtonReachesTheProcedureAndDefaultDestroys) {
     EXPECT_FALSE(IsWindow(closed.handle()));
 }
 
+TEST(Window, AltF4ClosesThroughDefaultProcessing) {
+    TestWindow window;
+    TestWindow::keepOnClose = true;
+    Push(KeyEvent(window.sdlId(), SDL_SCANCODE_LALT, true));
+    Push(KeyEvent(window.sdlId(), SDL_SCANCODE_F4, true));
+    Push(KeyEvent(window.sdlId(), SDL_SCANCODE_F4, false));
+    Push(KeyEvent(window.sdlId(), SDL_SCANCODE_LALT, false));
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(CountOf(window.TakeReceived(), WM_CLOSE), 1);
+}
+
 TEST(Window, ScreenMetricsComeFromTheDisplay) {
     TestWindow window;
     EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);

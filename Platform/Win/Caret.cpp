@@ -1,0 +1,5 @@
+#include "Caret.h"
+
+UINT GetCaretBlinkTime() {
+    return 530;
+}
