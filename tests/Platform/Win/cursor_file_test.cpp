@@ -263,6 +263,14 @@ TEST(AnimatedCursor, RefusesTruncatedAndInconsistentFiles) {
         EXPECT_FALSE(Win::ParseAnimatedCursor(AniFile(c.parts), error)) << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }
+    // Any single damaged byte is read safely, whatever the outcome (the sanitizers watch the reads).
+    for (size_t at = 0; at < good.size(); ++at)
+        for (uint8_t value : {uint8_t{0x00}, uint8_t{0x7F}, uint8_t{0xFF}}) {
+            Bytes damaged = good;
+            damaged[at] = value;
+            std::string error;
+            Win::ParseAnimatedCursor(damaged, error);
+        }
     Bytes oversizedRiff = good;
     oversizedRiff[4] += 2;
     std::string error;
