@@ -1,5 +1,6 @@
 #include "Window.h"
 
+#include "Cursor.h"
 #include "Messages.h"
 #include "SdlWindow.h"
 #include "Thread.h"
@@ -26,9 +27,6 @@ struct ClassRecord {
     HCURSOR cursor = nullptr;
 };
 
-constexpr int kCaptionHeight = 23;
-constexpr int kSizingFrame = 8;
-constexpr int kFixedFrame = 3;
 constexpr int kDefaultWidth = 640;
 constexpr int kDefaultHeight = 480;
 
@@ -37,7 +35,6 @@ std::mutex registryMutex;
 std::unordered_map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
 std::map<std::u16string, ClassRecord> classes;
 uintptr_t nextHandle = 0x10000;
-HWND activeWindow = nullptr;
 
 std::u16string CaseFolded(std::u16string_view text) {
     std::u16string folded(text);
@@ -49,10 +46,6 @@ std::u16string CaseFolded(std::u16string_view text) {
 
 bool IsBorderless(DWORD style) {
     return (style & WS_CAPTION) != WS_CAPTION && (style & WS_THICKFRAME) == 0;
-}
-
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return SendMessageW(window, message, wParam, lParam);
 }
 
 } // namespace
@@ -84,18 +77,6 @@ uint32_t CurrentThreadId() {
     return GetCurrentThreadId();
 }
 
-RECT FrameOf(DWORD style) {
-    int side = 0;
-    if (style & WS_THICKFRAME)
-        side = kSizingFrame;
-    else if (style & (WS_DLGFRAME | WS_CAPTION))
-        side = kFixedFrame;
-    else if (style & WS_BORDER)
-        side = 1;
-    const int top = side + ((style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0);
-    return RECT{side, top, side, side};
-}
-
 uint32_t videoThread = 0;
 
 bool EnsureVideo() {
@@ -106,6 +87,9 @@ bool EnsureVideo() {
         return false;
     }
     videoThread = CurrentThreadId();
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    TrackCursor(x, y);
     return true;
 }
 
@@ -120,46 +104,6 @@ void LogError(const char* format, ...) {
     std::vfprintf(stderr, format, args);
     std::fputc('\n', stderr);
     va_end(args);
-}
-
-void Activate(HWND window, WPARAM how) {
-    if (window == activeWindow)
-        return;
-    const HWND previous = activeWindow;
-    activeWindow = window;
-    if (FindWindowRecord(previous)) {
-        Send(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(window));
-        if (!window)
-            Send(previous, WM_ACTIVATEAPP, FALSE, 0);
-        Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-    }
-    if (WindowRecord* record = FindWindowRecord(window)) {
-        SDL_RaiseWindow(record->sdl);
-        if (!previous)
-            Send(window, WM_ACTIVATEAPP, TRUE, 0);
-        Send(window, WM_ACTIVATE, how, reinterpret_cast<LPARAM>(previous));
-        Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
-    }
-}
-
-void ReportPlacement(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (!record || record->minimized)
-        return;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(record->sdl, &x, &y);
-    SDL_GetWindowSize(record->sdl, &width, &height);
-    const bool sized = width != record->reportedWidth || height != record->reportedHeight;
-    const bool moved = x != record->reportedX || y != record->reportedY;
-    record->reportedWidth = width;
-    record->reportedHeight = height;
-    record->reportedX = x;
-    record->reportedY = y;
-    const WPARAM kind = record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
-    if (sized)
-        Send(window, WM_SIZE, kind, MAKELPARAM(width, height));
-    if (moved && FindWindowRecord(window))
-        Send(window, WM_MOVE, 0, MAKELPARAM(x, y));
 }
 
 } // namespace Win::Detail
@@ -268,8 +212,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
 
     CREATESTRUCTW create{param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
                          windowName, className, exStyle};
-    if (!Send(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
-        Send(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+    if (!SendMessageW(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
+        SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
         return nullptr;
     }
@@ -291,12 +235,12 @@ BOOL DestroyWindow(HWND window) {
         SDL_HideWindow(record->sdl);
         record->visible = false;
     }
-    if (activeWindow == window)
+    if (GetForegroundWindow() == window)
         Activate(nullptr, WA_INACTIVE);
     ReleaseCaptureOf(window);
     UnregisterHotKeysOf(window);
-    Send(window, WM_DESTROY, 0, 0);
-    Send(window, WM_NCDESTROY, 0, 0);
+    SendMessageW(window, WM_DESTROY, 0, 0);
+    SendMessageW(window, WM_NCDESTROY, 0, 0);
     PurgeMessagesOf(window);
     std::unique_ptr<WindowRecord> removed;
     {
@@ -313,169 +257,6 @@ BOOL IsWindow(HWND window) {
     return FindWindowRecord(window) ? TRUE : FALSE;
 }
 
-BOOL ShowWindow(HWND window, int command) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (!record)
-        return FALSE;
-    const BOOL wasVisible = record->visible ? TRUE : FALSE;
-    bool activate = false;
-    switch (command) {
-    case SW_HIDE:
-        SDL_HideWindow(record->sdl);
-        record->visible = false;
-        if (activeWindow == window)
-            Activate(nullptr, WA_INACTIVE);
-        return wasVisible;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        SDL_ShowWindow(record->sdl);
-        SDL_MinimizeWindow(record->sdl);
-        record->visible = true;
-        if (!record->minimized) {
-            record->minimized = true;
-            record->reportedWidth = record->reportedHeight = -1;
-            Send(window, WM_SIZE, SIZE_MINIMIZED, 0);
-        }
-        return wasVisible;
-    case SW_SHOWMAXIMIZED:
-        SDL_ShowWindow(record->sdl);
-        SDL_MaximizeWindow(record->sdl);
-        record->visible = true;
-        record->minimized = false;
-        record->maximized = true;
-        record->reportedWidth = record->reportedHeight = -1;
-        activate = true;
-        break;
-    case SW_RESTORE:
-        SDL_ShowWindow(record->sdl);
-        SDL_RestoreWindow(record->sdl);
-        record->visible = true;
-        if (record->minimized || record->maximized)
-            record->reportedWidth = record->reportedHeight = -1;
-        record->minimized = record->maximized = false;
-        activate = true;
-        break;
-    case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA:
-        SDL_ShowWindow(record->sdl);
-        record->visible = true;
-        break;
-    default:
-        SDL_ShowWindow(record->sdl);
-        record->visible = true;
-        activate = true;
-        break;
-    }
-    ReportPlacement(window);
-    if (activate && IsWindow(window))
-        Activate(window, WA_ACTIVE);
-    return wasVisible;
-}
-
-BOOL UpdateWindow(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (!record)
-        return FALSE;
-    if (record->visible)
-        Send(window, WM_PAINT, 0, 0);
-    return TRUE;
-}
-
-BOOL IsWindowVisible(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record && record->visible ? TRUE : FALSE;
-}
-
-BOOL IsIconic(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record && record->minimized ? TRUE : FALSE;
-}
-
-BOOL IsZoomed(HWND window) {
-    WindowRecord* record = FindWindowRecord(window);
-    return record && record->maximized ? TRUE : FALSE;
-}
-
-BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT flags) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (!record)
-        return FALSE;
-    const RECT frame = FrameOf(record->style);
-    if (!(flags & SWP_NOMOVE))
-        SDL_SetWindowPosition(record->sdl, x + frame.left, y + frame.top);
-    if (!(flags & SWP_NOSIZE))
-        SDL_SetWindowSize(record->sdl, std::max(1, width - frame.left - frame.right),
-                          std::max(1, height - frame.top - frame.bottom));
-    if (flags & SWP_HIDEWINDOW)
-        return ShowWindow(window, SW_HIDE), TRUE;
-    if ((flags & SWP_SHOWWINDOW) && !record->visible) {
-        ShowWindow(window, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-        return TRUE;
-    }
-    ReportPlacement(window);
-    return TRUE;
-}
-
-BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
-    return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-BOOL GetClientRect(HWND window, RECT* rect) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (!record || !rect)
-        return FALSE;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(record->sdl, &width, &height);
-    *rect = RECT{0, 0, width, height};
-    return TRUE;
-}
-
-BOOL GetWindowRect(HWND window, RECT* rect) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (!record || !rect)
-        return FALSE;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(record->sdl, &x, &y);
-    SDL_GetWindowSize(record->sdl, &width, &height);
-    const RECT frame = FrameOf(record->style);
-    *rect = RECT{x - frame.left, y - frame.top, x + width + frame.right, y + height + frame.bottom};
-    return TRUE;
-}
-
-BOOL ClientToScreen(HWND window, POINT* point) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (!record || !point)
-        return FALSE;
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(record->sdl, &x, &y);
-    point->x += x;
-    point->y += y;
-    return TRUE;
-}
-
-BOOL ScreenToClient(HWND window, POINT* point) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (!record || !point)
-        return FALSE;
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(record->sdl, &x, &y);
-    point->x -= x;
-    point->y -= y;
-    return TRUE;
-}
-
-BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL) {
-    if (!rect)
-        return FALSE;
-    const RECT frame = FrameOf(style);
-    rect->left -= frame.left;
-    rect->top -= frame.top;
-    rect->right += frame.right;
-    rect->bottom += frame.bottom;
-    return TRUE;
-}
-
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_NCCREATE:
@@ -486,7 +267,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
-            Send(window, WM_CLOSE, 0, 0);
+            SendMessageW(window, WM_CLOSE, 0, 0);
             break;
         case SC_MINIMIZE:
             ShowWindow(window, SW_MINIMIZE);
@@ -503,7 +284,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (lParam & (1 << 29)))
-            Send(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_NCHITTEST:
         return HTCLIENT;
@@ -587,64 +368,6 @@ int GetWindowTextW(HWND window, LPWSTR text, int capacity) {
     std::copy_n(record->title.data(), count, text);
     text[count] = 0;
     return count;
-}
-
-HWND GetForegroundWindow() {
-    return activeWindow;
-}
-HWND GetActiveWindow() {
-    return activeWindow;
-}
-HWND GetFocus() {
-    return activeWindow;
-}
-
-BOOL SetForegroundWindow(HWND window) {
-    if (!IsWindow(window))
-        return FALSE;
-    Activate(window, WA_ACTIVE);
-    return TRUE;
-}
-
-HWND SetFocus(HWND window) {
-    const HWND previous = activeWindow;
-    if (window && !IsWindow(window))
-        return nullptr;
-    Activate(window, WA_ACTIVE);
-    return previous;
-}
-
-int GetSystemMetrics(int index) {
-    switch (index) {
-    case SM_CXSCREEN:
-    case SM_CYSCREEN: {
-        SDL_DisplayMode mode{};
-        if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
-            return 0;
-        return index == SM_CXSCREEN ? mode.w : mode.h;
-    }
-    case SM_CYCAPTION:
-        return kCaptionHeight;
-    case SM_CXBORDER:
-    case SM_CYBORDER:
-        return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME:
-        return kFixedFrame;
-    case SM_CXFRAME:
-    case SM_CYFRAME:
-        return kSizingFrame;
-    case SM_CXCURSOR:
-    case SM_CYCURSOR:
-        return 32;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    case SM_CMONITORS:
-        return EnsureVideo() ? SDL_GetNumVideoDisplays() : 0;
-    default:
-        return 0;
-    }
 }
 
 namespace Win {
