@@ -9,6 +9,8 @@ namespace {
 
 constexpr char16_t ByteOrderMark = 0xFEFF;
 
+ZStringTable* SharedTable = nullptr;
+
 } // namespace
 
 ZStringTable::ZStringTable(ZFileSystem& files) {
@@ -23,6 +25,21 @@ ZStringTable::ZStringTable(ZFileSystem& files) {
 
 ZStringTable::ZStringTable(const std::string& fileBytes) {
     Parse(fileBytes);
+}
+
+ZStringTable::~ZStringTable() {
+    if (SharedTable == this)
+        SharedTable = nullptr;
+}
+
+ZStringTable* GetStringTable(ZFileSystem& files) {
+    if (!SharedTable)
+        SharedTable = new ZStringTable(files);
+    return SharedTable;
+}
+
+void ReleaseStringTable() {
+    delete SharedTable;
 }
 
 std::vector<const char16_t*>& ZStringTable::GetString(const char16_t* key) {

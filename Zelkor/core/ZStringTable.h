@@ -15,6 +15,8 @@ public:
     explicit ZStringTable(ZFileSystem& files);
     // Parses the bytes of a table file.
     explicit ZStringTable(const std::string& fileBytes);
+    // Clears the accessor's table when this is it.
+    ~ZStringTable();
     ZStringTable(const ZStringTable&) = delete;
     ZStringTable& operator=(const ZStringTable&) = delete;
 
@@ -28,3 +30,8 @@ private:
     std::u16string Contents;
     std::map<std::u16string, std::vector<const char16_t*>> Table;
 };
+
+// The engine's one table, read from the GUI path of files on first use and kept until released.
+ZStringTable* GetStringTable(ZFileSystem& files);
+// Deletes the engine's table when one was made (when the engine clears its resources).
+void ReleaseStringTable();

@@ -57,6 +57,12 @@ TEST(ZStringTable, ReadsTheFileOfTheGuiPath) {
     files.AddPath(Win::Utf8ToUtf16(folder.Path()).c_str(), u"gui", ZFSP_GUI);
     ZStringTable table(files);
     EXPECT_EQ(Texts(table, u"Title"), (Strings{u"Vardane"}));
+
+    ZStringTable* shared = GetStringTable(files);
+    EXPECT_EQ(GetStringTable(files), shared);
+    EXPECT_EQ(Texts(*shared, u"Title"), (Strings{u"Vardane"}));
+    ReleaseStringTable();
+    ReleaseStringTable();
 }
 
 } // namespace
