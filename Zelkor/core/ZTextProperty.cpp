@@ -1,0 +1,41 @@
+#include "ZValueProperty.h"
+
+#include "WideString.h"
+
+#include <algorithm>
+
+ZTextProperty::ZTextProperty(ZObjectPropertiesHolder* owner, const char16_t* name, ZTCLSID type, char16_t* buffer,
+                             size_t capacity)
+    : ZObjectProperty(owner, name, type), Buffer(buffer), Capacity(capacity) {}
+
+ZTextProperty::ZTextProperty(ZObjectPropertiesHolder* owner, const char16_t* name, ZTCLSID type)
+    : ZObjectProperty(owner, name, type), Owned(new char16_t[OwnedCapacity]()), Buffer(Owned.get()),
+      Capacity(OwnedCapacity) {}
+
+void ZTextProperty::Copy(const char16_t* text) {
+    size_t n = std::min(Win::WideLength(text), Capacity - 1);
+    std::copy(text, text + n, Buffer);
+    Buffer[n] = u'\0';
+}
+
+void ZTextProperty::SetValue(const void* value) {
+    if (value)
+        Copy(static_cast<const char16_t*>(value));
+}
+
+bool ZTextProperty::SetValueFromString(const char16_t* text) {
+    if (text && text[0])
+        Copy(text);
+    return true;
+}
+
+ZObjectProperty& ZTextProperty::operator=(const ZObjectProperty& source) {
+    if (&source != this && source.GetType() == GetType())
+        Copy(static_cast<const char16_t*>(source.GetPropertyValue()));
+    return *this;
+}
+
+bool ZTextProperty::IsEqual(const ZObjectProperty* other) const {
+    return other && other->GetType() == GetType() &&
+           Win::FoldCase(static_cast<const char16_t*>(other->GetPropertyValue())) == Win::FoldCase(Buffer);
+}
