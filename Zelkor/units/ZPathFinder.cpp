@@ -7,10 +7,6 @@
 #include "units/ZMovementGrid.h"
 #include "units/ZRoadMap.h"
 
-const int ZPathFinder::DX[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
-const int ZPathFinder::DZ[8] = {1, 0, -1, -1, -1, 0, 1, 1};
-const uint8_t ZPathFinder::HEADING[8] = {224, 192, 160, 128, 96, 64, 32, 0};
-
 namespace {
 
 constexpr int CELLS = ZPathFinder::GRID * ZPathFinder::GRID;
@@ -65,11 +61,6 @@ bool ZPathFinder::IsOccupied(int x, int z, const ZBitArray* bits) const {
         return ZMovementGrid::IsTileOccupied(Grid->GetTileInfo(x, z));
     }
     return bits->IsEnabled(x * Height + z) != 0;
-}
-
-uint64_t ZPathFinder::SortKey(uint32_t cost, int x, int z) const {
-    const uint64_t f = cost + static_cast<uint64_t>(STRAIGHT_COST) * Manhattan(ZPoint{x, z}, Goal);
-    return (f << 18) | CellOf(x, z);
 }
 
 ePathFindRV ZPathFinder::FindPathInit(ZPoint start, int startDirection, ZPoint goal, int goalDirection,
@@ -167,7 +158,7 @@ bool ZPathFinder::AstarInit(int radius, int offset) {
     const uint32_t cell = CellOf(Start.x, Start.z);
     Nodes[cell] = NODE_START;
     Touched.push_back(cell);
-    Open.Insert(cell, SortKey(0, Start.x, Start.z));
+    Open.Insert(SortKey(0, Start.x, Start.z));
     Reached = ZPoint{-1, -1};
     GoalRadius = radius;
     WriteOffset = offset;
@@ -175,7 +166,23 @@ bool ZPathFinder::AstarInit(int radius, int offset) {
 }
 
 ePathFindRV ZPathFinder::AstarUpdate(int budget, int& grown) {
+    return Grid ? AstarLoop<true>(budget, grown) : AstarLoop<false>(budget, grown);
+}
+
+// The search loop, once for a movement grid and once for obstacle bits read straight from their words.
+template <bool UseGrid> ePathFindRV ZPathFinder::AstarLoop(int budget, int& grown) {
     const ZBitArray* bits = SearchBits();
+    const uint32_t* words = bits->GetWords();
+    const auto bitCount = static_cast<uint32_t>(bits->GetBitCount());
+    auto occupied = [&](int x, int z) {
+        if constexpr (UseGrid) {
+            return IsOccupied(x, z, bits);
+        } else {
+            const auto i = static_cast<uint32_t>(x * Height + z);
+            return i < bitCount && ((words[i >> 5] >> (i & 31)) & 1u) != 0;
+        }
+    };
+    const uint32_t goalCell = CellOf(Goal.x, Goal.z);
     while (!Open.IsEmpty()) {
         const uint32_t cell = Open.PopMin();
         ++Expanded;
@@ -184,11 +191,18 @@ ePathFindRV ZPathFinder::AstarUpdate(int budget, int& grown) {
         const uint32_t cost = Nodes[cell] >> NODE_COST_SHIFT;
 
         bool free[8];
-        for (int d = 0; d < 8; ++d) {
-            const int nx = x + DX[d];
-            const int nz = z + DZ[d];
-            free[d] = nx >= 0 && nz >= 0 && nx < Width && nz < Height && !IsOccupied(nx, nz, bits);
+        if (x > 0 && z > 0 && x < Width - 1 && z < Height - 1) {
+#pragma GCC unroll 8
+            for (int d = 0; d < 8; ++d)
+                free[d] = !occupied(x + DX[d], z + DZ[d]);
+        } else {
+            for (int d = 0; d < 8; ++d) {
+                const int nx = x + DX[d];
+                const int nz = z + DZ[d];
+                free[d] = nx >= 0 && nz >= 0 && nx < Width && nz < Height && !occupied(nx, nz);
+            }
         }
+#pragma GCC unroll 8
         for (int d = 0; d < 8; ++d) {
             if (!free[d])
                 continue;
@@ -199,8 +213,7 @@ ePathFindRV ZPathFinder::AstarUpdate(int budget, int& grown) {
             const int nz = z + DZ[d];
             const uint32_t n = CellOf(nx, nz);
             uint32_t& node = Nodes[n];
-            const bool reached =
-                GoalRadius == 0 ? (nx == Goal.x && nz == Goal.z) : Manhattan(ZPoint{nx, nz}, Goal) <= GoalRadius;
+            const bool reached = GoalRadius == 0 ? n == goalCell : Manhattan(ZPoint{nx, nz}, Goal) <= GoalRadius;
             if (reached) {
                 if (node == NODE_UNVISITED)
                     Touched.push_back(n);
@@ -212,11 +225,11 @@ ePathFindRV ZPathFinder::AstarUpdate(int budget, int& grown) {
             if (node & NODE_UNVISITED) {
                 node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
                 Touched.push_back(n);
-                Open.Insert(n, SortKey(newCost, nx, nz));
+                Open.Insert(SortKey(newCost, nx, nz));
                 ++grown;
             } else if (!(node & NODE_CLOSED) && newCost < (node >> NODE_COST_SHIFT)) {
                 node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
-                Open.Decrease(n, SortKey(newCost, nx, nz));
+                Open.Decrease(SortKey(newCost, nx, nz));
             }
         }
         Nodes[cell] |= NODE_CLOSED;

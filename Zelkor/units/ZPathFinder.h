@@ -46,9 +46,9 @@ public:
     static constexpr int STRAIGHT_COST = 10;
     static constexpr int DIAGONAL_COST = 14;
 
-    static const int DX[8];
-    static const int DZ[8];
-    static const uint8_t HEADING[8];
+    static constexpr int DX[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+    static constexpr int DZ[8] = {1, 0, -1, -1, -1, 0, 1, 1};
+    static constexpr uint8_t HEADING[8] = {224, 192, 160, 128, 96, 64, 32, 0};
 
     ZPathFinder();
     ZPathFinder(const ZPathFinder&) = delete;
@@ -84,10 +84,16 @@ private:
     bool IsOccupied(int x, int z, const ZBitArray* bits) const;
     bool IsSearchOccupied(int x, int z) const { return IsOccupied(x, z, SearchBits()); }
     const ZBitArray* SearchBits() const { return SearchObstacles ? SearchObstacles : Obstacles; }
-    uint64_t SortKey(uint32_t cost, int x, int z) const;
+    // f = g + 10 x Manhattan distance to the goal, then x, then z.
+    uint64_t SortKey(uint32_t cost, int x, int z) const {
+        const int h = (x > Goal.x ? x - Goal.x : Goal.x - x) + (z > Goal.z ? z - Goal.z : Goal.z - z);
+        const uint64_t f = cost + static_cast<uint64_t>(STRAIGHT_COST) * static_cast<uint64_t>(h);
+        return (f << ZPathOpenList::CELL_BITS) | (static_cast<uint64_t>(x) * GRID + static_cast<uint64_t>(z));
+    }
     bool RelocateGoal();
     bool AstarInit(int radius, int offset);
     ePathFindRV AstarUpdate(int budget, int& grown);
+    template <bool UseGrid> ePathFindRV AstarLoop(int budget, int& grown);
     ePathFindRV MakePath();
     ZPoint ClosestNode() const;
     void ResetNodes();

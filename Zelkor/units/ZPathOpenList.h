@@ -1,6 +1,6 @@
-// The path finder's open list: a binary heap of the grid's cells keyed by a 64-bit sort key, with the
-// heap position of every cell so that a cell's key can be lowered in place. Keys are unique per cell,
-// so the order in which cells leave the list does not depend on how the heap is laid out.
+// The path finder's open list: a four-way heap of sort keys whose low 18 bits name the cell, with the heap
+// position of every cell so that a cell's key can be lowered in place. Keys are unique per cell, so the
+// order in which cells leave the list does not depend on how the heap is laid out.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,10 @@
 
 class ZPathOpenList {
 public:
-    // Allocates room for every cell of a grid of `cells` cells; false when memory runs out.
+    static constexpr uint64_t CELL_BITS = 18;
+    static constexpr uint64_t CELL_MASK = (1u << CELL_BITS) - 1;
+
+    // Allocates room for every cell of a grid of `cells` cells (at most 2^18); false when memory runs out.
     bool Create(int cells);
     bool IsCreated() const { return Heap != nullptr; }
 
@@ -16,22 +19,57 @@ public:
     bool IsEmpty() const { return Count == 0; }
     int GetCount() const { return Count; }
 
-    void Insert(uint32_t cell, uint64_t key);
+    void Insert(uint64_t key) { SiftUp(Count++, key); }
     // Gives an open cell a smaller key.
-    void Decrease(uint32_t cell, uint64_t key);
+    void Decrease(uint64_t key) { SiftUp(Position[key & CELL_MASK], key); }
     // Removes and returns the cell of the smallest key.
-    uint32_t PopMin();
+    uint32_t PopMin() {
+        const auto cell = static_cast<uint32_t>(Heap[0] & CELL_MASK);
+        --Count;
+        if (Count > 0)
+            SiftDown(0, Heap[Count]);
+        return cell;
+    }
 
 private:
-    struct Entry {
-        uint64_t Key;
-        uint32_t Cell;
-    };
+    void SiftUp(int i, uint64_t key) {
+        while (i > 0) {
+            const int parent = (i - 1) >> 2;
+            const uint64_t above = Heap[parent];
+            if (above <= key)
+                break;
+            Heap[i] = above;
+            Position[above & CELL_MASK] = i;
+            i = parent;
+        }
+        Heap[i] = key;
+        Position[key & CELL_MASK] = i;
+    }
 
-    void SiftUp(int i, Entry e);
-    void SiftDown(int i, Entry e);
+    void SiftDown(int i, uint64_t key) {
+        for (;;) {
+            const int first = 4 * i + 1;
+            if (first >= Count)
+                break;
+            const int last = first + 4 < Count ? first + 4 : Count;
+            int child = first;
+            uint64_t below = Heap[first];
+            for (int c = first + 1; c < last; ++c)
+                if (Heap[c] < below) {
+                    below = Heap[c];
+                    child = c;
+                }
+            if (key <= below)
+                break;
+            Heap[i] = below;
+            Position[below & CELL_MASK] = i;
+            i = child;
+        }
+        Heap[i] = key;
+        Position[key & CELL_MASK] = i;
+    }
 
-    std::unique_ptr<Entry[]> Heap;
+    std::unique_ptr<uint64_t[]> Heap;
     std::unique_ptr<int32_t[]> Position;
     int Count = 0;
 };
