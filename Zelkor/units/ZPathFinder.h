@@ -48,7 +48,6 @@ public:
 
     static constexpr int DX[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
     static constexpr int DZ[8] = {1, 0, -1, -1, -1, 0, 1, 1};
-    static constexpr uint8_t HEADING[8] = {224, 192, 160, 128, 96, 64, 32, 0};
 
     ZPathFinder();
     ZPathFinder(const ZPathFinder&) = delete;

@@ -229,3 +229,44 @@ TEST(PathFinder, RegionSearchFollowsChangedObstacles) {
 }
 
 } // namespace
+
+namespace {
+
+ePathFindRV RunWithTurns(Search& s, const GridMap& map, ZPoint start, int startHeading, ZPoint goal, int goalHeading) {
+    EXPECT_EQ(s.Finder.Init(map.Width, map.Height, map.Cost.data(), &map.Bits), PF_FOUND);
+    ePathFindRV r = s.Finder.FindPathInit(start, startHeading, goal, goalHeading, 3, 0, 2, 0, 4, &s.Path, Astar);
+    while (r == PF_FOUND || r == PF_NOT_FINISHED)
+        if ((r = s.Finder.FindPathUpdate(-1)) != PF_NOT_FINISHED)
+            break;
+    return r;
+}
+
+TEST(PathFinder, TurningArcsStayOnFreeCells) {
+    GridMap map(40, 40);
+    for (int z = 5; z < 35; ++z)
+        map.Block(20, z);
+    Search s(500);
+    ASSERT_EQ(RunWithTurns(s, map, {5, 20}, 0, {35, 20}, 128), PF_FOUND);
+    const std::vector<ZPoint> points = PathPoints(s.Path);
+    ASSERT_GT(points.size(), 4u); // the corners are rounded by several arc points
+    EXPECT_EQ(points.front(), (ZPoint{5, 20}));
+    for (size_t i = 0; i < points.size(); ++i) {
+        ASSERT_TRUE(points[i].x >= 0 && points[i].z >= 0 && points[i].x < 40 && points[i].z < 40);
+        EXPECT_FALSE(map.Blocked(points[i].x, points[i].z)) << i;
+        if (i > 0)
+            EXPECT_NE(points[i], points[i - 1]);
+    }
+}
+
+TEST(PathFinder, CostlyCellsBreakShortcutsOnlyWithTurningArcs) {
+    GridMap map({".....", ".....", ".###.", ".....", "....."});
+    map.Cost[1 * 5 + 2] = 16; // (1, 2): above zero after the cost shift of 4
+    Search straight;
+    ASSERT_EQ(straight.Run(map, {2, 0}, {2, 4}, Astar, 1), PF_FOUND);
+    EXPECT_EQ(PathPoints(straight.Path), (std::vector<ZPoint>{{2, 0}, {1, 4}, {2, 4}}));
+    Search turning; // the shortcut over (1, 2) is refused; arcs of radius 3 leave this small map
+    ASSERT_EQ(RunWithTurns(turning, map, {2, 0}, 192, {2, 4}, -1), PF_FOUND);
+    EXPECT_EQ(PathPoints(turning.Path), (std::vector<ZPoint>{{2, 0}, {1, 0}, {1, 4}, {2, 4}}));
+}
+
+} // namespace
