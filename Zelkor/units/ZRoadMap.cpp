@@ -43,6 +43,7 @@ void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZB
         FillRegions(b);
     for (int b = 0; b < BLOCKS * BLOCKS; ++b) {
         Blocks[b].LinkCount = 0;
+        Blocks[b].LinksDropped = 0;
         LinkBlock(b);
     }
     AddBridges();
@@ -101,8 +102,10 @@ void ZRoadMap::AddLink(int block, int x, int z, int ox, int oz, int32_t kind) {
         if (l.Region == here && l.OtherBlock == other && l.OtherRegion == there && l.Kind == kind)
             return;
     }
-    if (blk.LinkCount >= MAX_LINKS)
+    if (blk.LinkCount >= MAX_LINKS) {
+        blk.LinksDropped = 1;
         return;
+    }
     blk.Links[blk.LinkCount++] = Link{here, x, z, other, there, ox, oz, kind};
 }
 
@@ -205,17 +208,13 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corrido
         Region& current = RegionAt(s);
         if (current.State != REGION_OPEN || key(s, current.Cost) != top)
             continue;
-        const Block& blk = Blocks[s.Block];
-        for (int i = 0; i < blk.LinkCount; ++i) {
-            const Link& l = blk.Links[i];
-            if (l.Region != s.Region)
-                continue;
-            const Step n{l.OtherBlock, l.OtherRegion};
+        // Returns true when the neighbour is the goal's region.
+        auto reach = [&](Step n) {
             Region& next = RegionAt(n);
             if (n.Block == to.Block && n.Region == to.Region) {
                 next.PrevBlock = s.Block;
                 next.PrevRegion = s.Region;
-                return WriteCorridor(to, start, goal, corridor, capacity, count);
+                return true;
             }
             const int32_t cost = current.Cost + 10 * BlockDistance(s.Block, n.Block);
             if (next.State == REGION_NEW || (next.State == REGION_OPEN && cost < next.Cost)) {
@@ -227,7 +226,22 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corrido
                 next.PrevRegion = s.Region;
                 open(n, cost);
             }
-        }
+            return false;
+        };
+        const Block& blk = Blocks[s.Block];
+        for (int i = 0; i < blk.LinkCount; ++i)
+            if (blk.Links[i].Region == s.Region && reach(Step{blk.Links[i].OtherBlock, blk.Links[i].OtherRegion}))
+                return WriteCorridor(to, start, goal, corridor, capacity, count);
+        // A block that ran out of link room also leaves through the links its neighbours keep toward it.
+        if (blk.LinksDropped)
+            for (int nb : NeighbourBlocks(s.Block)) {
+                const Block& other = Blocks[nb];
+                for (int i = 0; i < other.LinkCount; ++i) {
+                    const Link& l = other.Links[i];
+                    if (l.OtherBlock == s.Block && l.OtherRegion == s.Region && reach(Step{nb, l.Region}))
+                        return WriteCorridor(to, start, goal, corridor, capacity, count);
+                }
+            }
         current.State = REGION_CLOSED;
     }
 
@@ -235,6 +249,17 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corrido
     goal = ZPoint{reached.SeedX, reached.SeedZ};
     const ZROADMAPRV written = WriteCorridor(nearest, start, goal, corridor, capacity, count);
     return written == ZRM_FOUND ? ZRM_UNREACHABLE : written;
+}
+
+std::vector<int> ZRoadMap::NeighbourBlocks(int block) {
+    std::vector<int> out;
+    const int row = block / BLOCKS;
+    const int col = block % BLOCKS;
+    for (int r = row - 1; r <= row + 1; ++r)
+        for (int c = col - 1; c <= col + 1; ++c)
+            if ((r != row || c != col) && r >= 0 && c >= 0 && r < BLOCKS && c < BLOCKS)
+                out.push_back(r * BLOCKS + c);
+    return out;
 }
 
 const ZRoadMap::Link* ZRoadMap::FindLink(Step later, Step earlier, bool& reversed) const {
@@ -246,7 +271,7 @@ const ZRoadMap::Link* ZRoadMap::FindLink(Step later, Step earlier, bool& reverse
             return &l;
         }
     }
-    // The later block dropped the link for want of room: use the earlier block's own.
+    // The link was dropped for want of room on one side: use the other side's.
     const Block& prev = Blocks[earlier.Block];
     for (int i = 0; i < prev.LinkCount; ++i) {
         const Link& l = prev.Links[i];

@@ -59,6 +59,7 @@ public:
         Region Regions[MAX_REGIONS];
         uint8_t LinkCount;
         Link Links[MAX_LINKS];
+        uint8_t LinksDropped; // set when a link did not fit
     };
 
     ZRoadMap();
@@ -66,7 +67,8 @@ public:
 
     // Cuts the grid (width x height cells, bits indexed x * height + z, set = blocked; cells beyond the
     // grid are blocked) into regions and links. A block whose free cells form more regions than it has
-    // room for gives every further area the block's last region; links beyond a block's room are dropped.
+    // room for gives every further area the block's last region; links beyond a block's room are dropped,
+    // and the search then also leaves that block through the links its neighbours keep toward it.
     void Build(const ZPathBridge* bridges, int width, int height, const ZBitArray& obstacles);
     // Finds a corridor from the start's region to the goal's region (a blocked goal is moved toward the
     // start and written back). On ZRM_UNREACHABLE the corridor leads to the reached region whose block
@@ -92,6 +94,7 @@ private:
 
     Region& RegionAt(Step s) { return Blocks[s.Block].Regions[s.Region]; }
     Step StepOf(int x, int z) const { return Step{BlockOf(x, z), Grid[x * GRID + z]}; }
+    static std::vector<int> NeighbourBlocks(int block);
     const Link* FindLink(Step later, Step earlier, bool& reversed) const;
     const ZPathBridge* FindBridge(int ax, int az, int bx, int bz, bool& reversed) const;
     ZROADMAPRV WriteCorridor(Step target, ZPoint start, ZPoint goal, ZRegionWaypoint* corridor, int capacity,

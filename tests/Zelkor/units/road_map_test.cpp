@@ -210,6 +210,12 @@ TEST(RoadMap, CrowdedBlocksKeepWithinTheirRoom) {
     EXPECT_EQ(crowded.Corridor[1].FromZ, 64);
     EXPECT_EQ(crowded.Corridor[1].z, 63);
     EXPECT_EQ(crowded.Corridor[1].Kind, ZRW_CROSSING);
+    // The other way the crowded block has no link of its own and leaves through block 18's.
+    goal = ZPoint{32, 64};
+    ASSERT_EQ(crowded.Search({40, 40}, goal), ZRM_FOUND);
+    ASSERT_EQ(crowded.Count, 3);
+    EXPECT_EQ(crowded.Corridor[1].FromZ, 63);
+    EXPECT_EQ(crowded.Corridor[1].z, 64);
 }
 
 TEST(RoadMap, MatchesTheLiteralSearchOnRandomMaps) {
