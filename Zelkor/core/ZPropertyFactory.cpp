@@ -1,5 +1,6 @@
 #include "ZPropertyFactory.h"
 
+#include "ZObjectReferenceProperty.h"
 #include "ZValueProperty.h"
 
 namespace {
@@ -41,8 +42,18 @@ std::unique_ptr<ZObjectProperty> Make(ZObjectPropertiesHolder* owner, const char
         return Make<ZColorRGBA>(owner, name, type, field);
     case ZCLSID_MATRIX4:
         return Make<ZMatrix4>(owner, name, type, field);
-    default:
+    case ZCLSID_NONE:
         return nullptr;
+    default:
+        if (IsCollectionType(type)) {
+            if (field)
+                return std::make_unique<ZObjectCollectionProperty>(
+                    owner, name, type, static_cast<ZObjectCollectionProperty::Collection*>(field));
+            return std::make_unique<ZObjectCollectionProperty>(owner, name, type);
+        }
+        if (field)
+            return std::make_unique<ZObjectReferenceProperty>(owner, name, type, static_cast<ZObject**>(field));
+        return std::make_unique<ZObjectReferenceProperty>(owner, name, type);
     }
 }
 

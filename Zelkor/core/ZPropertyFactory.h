@@ -1,4 +1,4 @@
-// Makes the property of a value type: bound to a field, or with storage of its own.
+// Makes the property of a value type or of an object reference: bound to a field, or with storage of its own.
 #pragma once
 
 #include "ZObjectProperty.h"

@@ -3,6 +3,7 @@
 #include "ZFile.h"
 #include "ZFileSystem.h"
 #include "ZLog.h"
+#include "ZObjectScript.h"
 #include "ZScriptBindings.h"
 
 #include "CodePage.h"
@@ -78,6 +79,7 @@ void ZScript::Init(bool openLibraries) {
 }
 
 void ZScript::RegisterZelkorFunctions() {
+    ZRegisterObjectFunctions(*this);
     Register("Z_AddPath", L_AddPath);
     Register("Z_DisableUnit", L_DisableUnit);
 }

@@ -1,0 +1,35 @@
+// The object manager of the objects of class T.
+#pragma once
+
+#include "ZObject.h"
+#include "ZObjectManager.h"
+
+#include <new>
+
+template <class T> class ZObjectManagerTemplate : public ZObjectManager {
+public:
+    using ZObjectManager::CloneObject;
+    using ZObjectManager::ZObjectManager;
+
+    T* ForbidenCreateObject(uint32_t) override { return new (std::nothrow) T(); }
+    T* GetObjectW(const char16_t* name) override { return static_cast<T*>(ZObjectManager::GetObjectW(name)); }
+    T* CloneObject(ZObject* source, const char16_t* name) override {
+        if (!source || source->GetClassID() != GetClassID())
+            return nullptr;
+        T* clone = ForbidenCreateObject(0);
+        if (!clone)
+            return nullptr;
+        clone->SetClassID(source->GetClassID());
+        *clone = static_cast<const T&>(*source);
+        clone->SetName(name ? name : source->GetName());
+        clone->ObjectLoaded();
+        return clone;
+    }
+    T* Find(const char16_t* name, int32_t* index = nullptr) const {
+        return static_cast<T*>(ZObjectManager::Find(name, index));
+    }
+    T* Find(uint32_t objectId, int32_t* index = nullptr) const {
+        return static_cast<T*>(ZObjectManager::Find(objectId, index));
+    }
+    T* GetObjectByIndex(int32_t index) const { return static_cast<T*>(ZObjectManager::GetObjectByIndex(index)); }
+};
