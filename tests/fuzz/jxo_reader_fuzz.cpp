@@ -1,0 +1,53 @@
+// Fuzz target: an arbitrary file image read as a .jxo model through the engine's file layer.
+#include "JxoModel.h"
+
+#include <ZFile.h>
+#include <ZFileSystem.h>
+#include <WideString.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// One folder for the whole run, searched as the models path.
+struct ModelFolder {
+    ModelFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "jxo-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        Path = pattern;
+        Files.AddPath(Win::Utf8ToUtf16(Path).c_str(), ZFSP_MODELS);
+    }
+    ~ModelFolder() { std::filesystem::remove_all(Path); }
+
+    std::string Path;
+    ZFileSystem Files;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ModelFolder folder;
+    std::ofstream(folder.Path + "/input.jxo", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    ZFile* file = folder.Files.Create();
+    file->SetPathFilter(ZFSP_MODELS);
+    file->SetName(u"input.jxo");
+    JxoModel model;
+    if (ReadJxo(*file, model) == JxoReadResult::Ok) {
+        // Everything the importer hands on must lie inside the arrays read.
+        for (size_t i = 0; i < model.Polygons.size(); i += JxoModel::PolygonFields)
+            for (size_t corner = 1; corner < JxoModel::PolygonFields; ++corner)
+                if (model.Polygons[i + corner] < 0 || size_t(model.Polygons[i + corner]) * 3 >= model.Points.size())
+                    std::abort();
+        volatile size_t length = model.FirstImageName().size();
+        (void)length;
+    }
+    folder.Files.Destroy(file);
+    return 0;
+}
