@@ -1,0 +1,74 @@
+#include "ZBoundVolume.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const ZVector3 Zero(0, 0, 0);
+
+TEST(BoundVolumeTest, PointsWidenTheBoxWhichKeepsTheOrigin) {
+    ZBoundAABB box;
+    box.AddPoint(ZVector3(5, 5, 5));
+    EXPECT_EQ(box.CornerMin(false), Zero);
+    EXPECT_EQ(box.CornerMax(true), ZVector3(5, 5, 5));
+    const float packed[] = {-1, 2, 7, 0, -3, 0};
+    box.AddPoints(packed, 2);
+    EXPECT_EQ(box.CornerMin(true), ZVector3(-1, -3, 0));
+    EXPECT_EQ(box.CornerMax(true), ZVector3(5, 5, 7));
+    ZBoundAABB other(ZVector3(10, 0, 0), ZVector3(12, 1, 1));
+    box.Merge(&other);
+    EXPECT_EQ(box.CornerMax(false), ZVector3(12, 5, 7));
+    EXPECT_EQ(box.Center(false), ZVector3(5.5f, 1, 3.5f));
+}
+
+TEST(BoundVolumeTest, RaysAgainstTheCurrentBox) {
+    ZBoundAABB box(ZVector3(0, 0, 0), ZVector3(2, 2, 2));
+    ZVector3 hit;
+    EXPECT_TRUE(box.Intersect(ZVector3(1, 1, 1), ZVector3(0, 0, 1), hit));
+    EXPECT_EQ(hit, ZVector3(1, 1, 1));
+    EXPECT_TRUE(box.Intersect(ZVector3(-3, 1, 1), ZVector3(1, 0, 0), hit));
+    EXPECT_EQ(hit, ZVector3(0, 1, 1));
+    EXPECT_FALSE(box.Intersect(ZVector3(-3, 1, 1), ZVector3(-1, 0, 0), hit));
+    EXPECT_FALSE(box.Intersect(ZVector3(-3, 5, 1), ZVector3(1, 0, 0), hit));
+    // Translation moves the base box only: the old current box is still what rays meet.
+    box.Translate(ZVector3(10, 0, 0));
+    EXPECT_TRUE(box.Intersect(ZVector3(1, 1, 1), ZVector3(0, 1, 0), hit));
+    box.ResetTransformation();
+    EXPECT_FALSE(box.Intersect(ZVector3(1, 1, 1), ZVector3(0, 1, 0), hit));
+}
+
+TEST(BoundVolumeTest, TransformedBoxEnclosesItsOrientedCorners) {
+    ZBoundAABB box(ZVector3(0, 0, 0), ZVector3(2, 1, 1));
+    ZMatrix4 turn;
+    turn.SetRotateY(3.14159265f / 2);
+    turn.SetOnlyTranslation(10, 0, 0);
+    box.Transform(turn);
+    EXPECT_NEAR(box.CornerMin(true).x, 10.0f, 1e-5f);
+    EXPECT_NEAR(box.CornerMax(true).x, 11.0f, 1e-5f);
+    EXPECT_NEAR(box.CornerMin(true).z, -2.0f, 1e-5f);
+    EXPECT_NEAR(box.CornerMax(true).z, 0.0f, 1e-5f);
+    EXPECT_EQ(box.CornerMax(false), ZVector3(2, 1, 1));
+    ZVector3 hit;
+    EXPECT_TRUE(box.IntersectOBB(ZVector3(10.5f, 5, -1), ZVector3(0, -1, 0), hit));
+    EXPECT_NEAR(hit.y, 0.0f, 1e-5f);
+}
+
+TEST(BoundVolumeTest, FrustumTestsAgainstFourSidePlanes) {
+    // A box-shaped "frustum" around x and z in -10..10, eye at the origin.
+    ZPlane sides[4];
+    sides[0].Set(1, 0, 0, 10);
+    sides[1].Set(-1, 0, 0, 10);
+    sides[2].Set(0, 0, 1, 10);
+    sides[3].Set(0, 0, -1, 10);
+    ZBoundAABB inside(ZVector3(-1, 0, -1), ZVector3(1, 1, 1));
+    ZBoundAABB straddling(ZVector3(9, 0, 0), ZVector3(11, 1, 1));
+    ZBoundAABB behind(ZVector3(12, 0, 0), ZVector3(14, 1, 1));
+    EXPECT_EQ(inside.ABBInFrustumTest(Zero, sides, -1.0f), TFI_INSIDE);
+    EXPECT_EQ(straddling.ABBInFrustumTest(Zero, sides, -1.0f), TFI_INTERSECT);
+    EXPECT_EQ(behind.ABBInFrustumTest(Zero, sides, -1.0f), TFI_OUTSIDE);
+    ZBoundAABB far(ZVector3(-1, 0, 5), ZVector3(1, 1, 6));
+    EXPECT_EQ(far.ABBInFrustumTest(Zero, sides, 16.0f), TFI_OUTSIDE);
+    EXPECT_EQ(far.ABBInFrustumTest(Zero, sides, 25.0f), TFI_INSIDE);
+}
+
+} // namespace
