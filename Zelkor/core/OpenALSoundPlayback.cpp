@@ -54,8 +54,10 @@ ZSOUNDCHANNELINFO* OpenALSoundDriver::GetFirstFreeChannel(float priority, ZFMS_T
 int32_t OpenALSoundDriver::PlaySoundW(ZSound* sound, bool clone) {
     if (!sound || !sound->GetSample() || !sound->GetSample()->GetSample() || sound->GetVolume() == 0 || !Context)
         return -1;
+    // The channel holds one reference: a copy's first, or one more on the sound itself.
     ZSound* played = clone ? new ZSound(*sound) : sound;
-    played->AddRef();
+    if (!clone)
+        played->AddRef();
     ZFMS_TYPE kind = played->GetKind();
     // A one-shot positioned sound that still plays isn't started again.
     if (!clone && kind == ZFMS_3DSFX && played->GetLoopCount() == 0 && IsObjectPlaying(played)) {

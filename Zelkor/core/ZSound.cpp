@@ -6,12 +6,36 @@
 #include <iterator>
 
 ZSound::ZSound(ZFMS_TYPE kind, const char16_t* samplePath, bool, int32_t loopCount) : LoopCount(loopCount) {
+    SetClassID(ZCLSID_SOUND);
+    RegisterProperties();
     if (kind != ZFMS_NONE && samplePath && SoundDriver)
         Sample = SoundDriver->GetSample(samplePath, kind);
 }
 
-ZSound::ZSound(const ZSound& other) : ZRefCounter() {
+ZSound::ZSound(const ZSound& other) : ZSound() {
     CopyFrom(other);
+}
+
+void ZSound::RegisterProperties() {
+    RegisterProperty(u"Position", ZCLSID_VECTOR3, &Position);
+    RegisterProperty(u"Loop Count", ZCLSID_ULONG, &LoopCount);
+    RegisterProperty(u"3D Sound", ZCLSID_BOOL, &Is3D);
+    RegisterProperty(u"Stream", ZCLSID_BOOL, &Stream);
+    RegisterProperty(u"Min Radius", ZCLSID_FLOAT, &MinRadius);
+    RegisterProperty(u"Max Radius", ZCLSID_FLOAT, &MaxRadius);
+    RegisterProperty(u"Priority", ZCLSID_ULONG, &Priority);
+    RegisterProperty(u"Volume", ZCLSID_ULONG, &Volume);
+    RegisterProperty(u"Frequency", ZCLSID_LONG, &Frequency);
+    RegisterProperty(u"Min Frequency", ZCLSID_LONG, &MinFrequency);
+    RegisterProperty(u"Max Frequency", ZCLSID_LONG, &MaxFrequency);
+    RegisterProperty(u"Sample", ZCLSID_WTEXT, SampleName, SampleNameLength);
+    RegisterProperty(u"CanShakeCamera", ZCLSID_BOOL, &MayShakeCamera);
+}
+
+ZObject& ZSound::operator=(const ZObject& source) {
+    if (const auto* sound = dynamic_cast<const ZSound*>(&source))
+        return *this = *sound;
+    return ZObject::operator=(source);
 }
 
 ZSound& ZSound::operator=(const ZSound& other) {

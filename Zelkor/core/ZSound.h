@@ -1,12 +1,13 @@
-// A sound: a named sample with a position, radii, priority, volume and a few flags, played by the sound driver.
+// A sound: a scriptable engine object naming a sample, with a position, radii, priority, volume and a few flags
+// set through its properties, played by the sound driver.
 #pragma once
 
-#include "ZRefCounter.h"
+#include "ZObject.h"
 #include "ZSoundDriver.h"
 
 #include <cstdint>
 
-class ZSound : public ZRefCounter {
+class ZSound : public ZObject {
 public:
     static constexpr int SampleNameLength = 64;
     static constexpr int32_t NoChannel = -1;
@@ -15,9 +16,11 @@ public:
     ZSound() : ZSound(ZFMS_NONE, nullptr, true, 0) {}
     // With a kind and a path the sample comes from the driver's cache. `flag` is kept for callers and unused.
     ZSound(ZFMS_TYPE kind, const char16_t* samplePath, bool flag, int32_t loopCount);
-    // A copy shares the sample and holds its own reference to it; it starts with no references itself.
+    // A copy shares the sample and holds its own reference to it; the object part is a new object's.
     ZSound(const ZSound& other);
+    // Copies everything after the object part.
     ZSound& operator=(const ZSound& other);
+    ZObject& operator=(const ZObject& source) override;
     // Stops the sound and gives back its sample.
     ~ZSound() override;
 
@@ -45,6 +48,7 @@ public:
     int32_t GetPriorityProperty() const { return Priority; }
 
 private:
+    void RegisterProperties();
     void CopyFrom(const ZSound& other);
 
     char16_t SampleName[SampleNameLength] = {};

@@ -27,10 +27,9 @@ protected:
 
     OpenALSoundDriver& Driver() { return *static_cast<OpenALSoundDriver*>(SoundDriver); }
     std::u16string PathOf(const char* name) { return Wide(Scratch.Path() / name); }
-    // A sound the test holds one reference to.
+    // A sound the test holds the one reference to.
     ZSound* MakeSound(ZFMS_TYPE kind, const char* file, uint32_t volume = 255) {
         auto* sound = new ZSound(kind, PathOf(file).c_str(), true, 0);
-        sound->AddRef();
         sound->SetVolume(volume);
         return sound;
     }
@@ -180,6 +179,21 @@ TEST_F(SoundDriverTest, BrokenFilesGiveNoSample) {
     EXPECT_NE(ZelkorSoundReloadMusic(PathOf("noise.ogg").c_str()), 0);
 }
 
+TEST(SoundProperties, RegisteredInOrderAndBoundToTheSound) {
+    ZSound sound;
+    // The sound's own properties follow those of the object part.
+    const char16_t* names[] = {u"Position",      u"Loop Count", u"3D Sound",      u"Stream",    u"Min Radius",
+                               u"Max Radius",    u"Priority",   u"Volume",        u"Frequency", u"Min Frequency",
+                               u"Max Frequency", u"Sample",     u"CanShakeCamera"};
+    const int first = sound.GetPropertiesCount() - static_cast<int>(std::size(names));
+    for (int i = 0; i < static_cast<int>(std::size(names)); ++i)
+        EXPECT_EQ(std::u16string(sound.GetProperty(first + i)->GetName()), names[i]);
+    EXPECT_EQ(sound.GetClassID(), ZCLSID_SOUND);
+    EXPECT_TRUE(sound.SetProperty(u"Loop Count", u"3", true));
+    EXPECT_EQ(sound.GetLoopCount(), 3);
+    EXPECT_EQ(sound.GetPropertyValueAsBstr(u"Max Radius"), u"512.000000");
+}
+
 // Without any device every call is a harmless no-op.
 TEST(SoundDriverSilent, EveryCallIsHarmlessWithoutADevice) {
     if (!InChild()) {
@@ -192,7 +206,6 @@ TEST(SoundDriverSilent, EveryCallIsHarmlessWithoutADevice) {
     ASSERT_EQ(ZelkorSoundInit(0), 0);
     EXPECT_FALSE(static_cast<OpenALSoundDriver*>(SoundDriver)->HasDevice());
     ZSound* sound = new ZSound(ZFMS_2DSFX, Wide(scratch.Path() / "tone.wav").c_str(), true, 0);
-    sound->AddRef();
     EXPECT_EQ(sound->GetSample(), nullptr);
     EXPECT_EQ(ZelkorSoundPlaySound(sound, true), -1);
     EXPECT_FALSE(ZelkorSoundIsPlayingSound(sound));

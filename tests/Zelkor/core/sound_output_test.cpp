@@ -32,7 +32,6 @@ void PlayToneIntoWaveWriter() {
     WriteFile(fs::path(std::getenv("SOUND_OUTPUT_DIR")) / "tone.wav", WavTone(ToneSeconds, 22050, 1, 0.8));
     ASSERT_EQ(ZelkorSoundInit(0), 0);
     auto* tone = new ZSound(ZFMS_2DSFX, Wide(fs::path(std::getenv("SOUND_OUTPUT_DIR")) / "tone.wav").c_str(), true, 0);
-    tone->AddRef();
     ASSERT_NE(tone->GetSample(), nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(ZelkorSoundPlaySound(tone, false), 0);
