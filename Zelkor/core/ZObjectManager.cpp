@@ -62,8 +62,13 @@ ZObject* ZObjectManager::GetObjectW(const char16_t* name) {
 ZObject* ZObjectManager::LoadObject(const char16_t* name) {
     if (!name || !name[0])
         return nullptr;
+    std::u16string folded = Win::FoldCase(name);
+    if (std::find(Loading.begin(), Loading.end(), folded) != Loading.end())
+        return nullptr;
+    Loading.push_back(folded);
     std::u16string fileName = Win::FormatWide(u"%s.%s", name, FileExt ? FileExt : u"");
     ZObject* object = ZRunObjectScript(fileName.c_str(), Path, ClassID);
+    Loading.pop_back();
     if (object)
         object->ObjectLoaded();
     return object;

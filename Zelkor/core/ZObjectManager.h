@@ -7,6 +7,7 @@
 #include "ZTCLSID.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ZObject;
@@ -31,7 +32,7 @@ public:
     // A new object assigned from the source (of this manager's class), named `name` when given; not held.
     virtual ZObject* CloneObject(ZObject* source, const char16_t* name) = 0;
     // The object that the description file of that name makes, with one reference for the caller. Null for an
-    // empty name, a file that
+    // empty name, a name whose file is being loaded already (a file that needs itself), a file that
     // fails or leaves no object of this class.
     virtual ZObject* LoadObject(const char16_t* name);
     // Writes the object script "<creator>{ body }" (creator "CreateObject" when null) into `fileName`, or
@@ -70,4 +71,6 @@ private:
     ZTFILESYSPATH Path;
     const char16_t* FileExt;
     std::vector<ZObject*> Objects;
+    // The names, folded, whose files are running now.
+    std::vector<std::u16string> Loading;
 };

@@ -164,6 +164,19 @@ TEST_F(ClassFarmTest, BadDescriptionFilesFailTheLoadWithoutLeakingOrCrashing) {
     EXPECT_TRUE(Logged("made an object of class 31, not 28"));
     EXPECT_EQ(Get(u"Empty"), nullptr);
     EXPECT_EQ(Markers->GetCount(), 1);
+    // A broken file that another file refers to fails alone.
+    WriteMarker("Outer", "prop_1 = {\"Items\",284,{\"Broken\",\"Good\",}},");
+    ZObject* outer = Get(u"Outer");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->GetPropertyValueAsBstr(u"Items"), u"Good");
+    outer->Release();
+    // A file that needs itself loads without the reference to itself.
+    WriteMarker("Loop", "prop_1 = {\"Link\",28,\"Loop\"}, prop_2 = {\"Strength\",1,\"4\"},");
+    Marker* loop = Get(u"Loop");
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Link, nullptr);
+    EXPECT_EQ(loop->Strength, 4);
+    loop->Release();
 }
 
 TEST_F(ClassFarmTest, SavedObjectsLoadBackWithTheirPropertiesAndReferences) {
