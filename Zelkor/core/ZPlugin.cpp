@@ -1,0 +1,11 @@
+#include "ZGeometryIO.h"
+#include "ZPlugin.h"
+
+ZPluginClassDesc::~ZPluginClassDesc() = default;
+
+ZPlugin::ZPlugin() = default;
+ZPlugin::ZPlugin(const ZPlugin& other) = default;
+ZPlugin& ZPlugin::operator=(const ZPlugin& other) = default;
+ZPlugin::~ZPlugin() = default;
+
+ZGeometryIO::~ZGeometryIO() = default;

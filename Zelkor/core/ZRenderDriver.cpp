@@ -1,0 +1,27 @@
+#include "ZRenderDriver.h"
+
+float ZRenderDriver::R = 0.0f;
+float ZRenderDriver::G = 0.0f;
+float ZRenderDriver::B = 0.0f;
+float ZRenderDriver::ZBias = 0.0f;
+float ZRenderDriver::WaterHeight = 0.0f;
+const char16_t* ZRenderDriver::ShaderVersion = nullptr;
+int32_t ZRenderDriver::TextureAddresMode = 1;
+ZMatrix4 ZRenderDriver::ViewMatrix, ZRenderDriver::ViewMatrixOld, ZRenderDriver::ViewIT;
+ZMatrix4 ZRenderDriver::ProjectionMatrix, ZRenderDriver::ProjectionMatrixOld, ZRenderDriver::ProjectionView;
+ZMatrix4 ZRenderDriver::ShadowViewMatrix, ZRenderDriver::ShadowViewMatrixOld, ZRenderDriver::ShadowProjectionMatrix,
+    ZRenderDriver::ShadowProjectionMatrixOld, ZRenderDriver::ShadowProjectionView;
+ZMatrix4 ZRenderDriver::ShadowBiasMat, ZRenderDriver::ShadowBiasProjectionView;
+ZRenderDevice* ZRenderDriver::RenderDevice = nullptr;
+
+ZRenderDriver::~ZRenderDriver() = default;
+
+void ZRenderDriver::Release() {
+    delete this;
+}
+
+ZRenderWindow::~ZRenderWindow() = default;
+
+void ZRenderWindow::Release() {
+    delete this;
+}
