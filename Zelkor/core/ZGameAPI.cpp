@@ -1,0 +1,105 @@
+#include "ZGameAPI.h"
+
+#include "ZGameState.h"
+#include "ZSpecialOptionSlots.h"
+
+namespace {
+
+constexpr float LongestStep = 3.0f;
+constexpr float BattleIdleLimit = 30.0f;
+constexpr float BattleEndCountdown = 5.0f;
+
+struct BattleMode {
+    bool InBattle = false;
+    float Start = 0.0f;
+    float LastActivity = 0.0f;
+    float End = 0.0f;
+    bool JustEnded = false;
+};
+
+float GameClock = 0.0f;
+float LastStep = 0.0f;
+BattleMode Battle;
+bool ShadowMapping = false;
+int32_t LevelIndex = 0;
+
+void EndBattle() {
+    Battle.InBattle = false;
+    Battle.Start = 0.0f;
+    Battle.End = GameClock;
+    Battle.JustEnded = true;
+}
+
+} // namespace
+
+int32_t ZelkorGameUpdate(float dt) {
+    if (dt > LongestStep)
+        return 0;
+    if (dt < 0.0f) {
+        GameClock = 0.0f;
+        ZSpecialOptionSlots::ResetAll();
+        Battle = BattleMode{};
+    } else {
+        GameClock += dt;
+    }
+    LastStep = dt;
+    if (!Battle.InBattle)
+        Battle.Start = GameClock;
+    ZSpecialOptionSlots::EndExpired(GameClock);
+    return 0;
+}
+
+float ZelkorGameGetTimeElapsed() {
+    return GameClock;
+}
+
+void ZelkorGameStartBattleMode() {
+    Battle.LastActivity = GameClock;
+    if (!Battle.InBattle) {
+        Battle.InBattle = true;
+        Battle.Start = GameClock;
+    }
+}
+
+bool ZelkorGameEndBattleMode() {
+    if (Battle.InBattle)
+        EndBattle();
+    return true;
+}
+
+float ZelkorGameGetBattleModeStart() {
+    if (Battle.InBattle && GameClock - Battle.LastActivity > BattleIdleLimit)
+        EndBattle();
+    if (Battle.JustEnded) {
+        float sinceEnd = GameClock - Battle.End;
+        if (sinceEnd <= BattleEndCountdown)
+            return BattleEndCountdown - sinceEnd;
+        Battle.JustEnded = false;
+        Battle.End = 0.0f;
+    }
+    return Battle.InBattle ? GameClock - Battle.Start : 0.0f;
+}
+
+bool ZelkorGameIsMenuActive() {
+    return ZGameState::IsMenuActive();
+}
+
+void ZelkorGameMenuActivate(bool active) {
+    ZGameState::SetMenuActive(active);
+}
+
+bool ZelkorGameIsShadowMappingEnabled() {
+    return ShadowMapping;
+}
+
+void ZelkorGameShadowMappingEnable(bool enable) {
+    ShadowMapping = enable;
+}
+
+int32_t ZelkorGameGetLevelIndex() {
+    return LevelIndex;
+}
+
+void ZelkorGameSetLevelIndex(int32_t index) {
+    LevelIndex = index;
+}

@@ -1,0 +1,24 @@
+// The flat game functions: the game clock, battle-mode timing and the small engine-wide game flags.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Advances the game clock once per game frame (see ZGameAPI.cpp); returns 0.
+int32_t ZelkorGameUpdate(float dt);
+float ZelkorGameGetTimeElapsed();
+
+void ZelkorGameStartBattleMode();
+// Ends battle mode when it is on; always true.
+bool ZelkorGameEndBattleMode();
+// Seconds since the battle began; for 5 s after its end a count-down from 5; else 0. A battle with no activity for
+// more than 30 s ends here.
+float ZelkorGameGetBattleModeStart();
+
+bool ZelkorGameIsMenuActive();
+void ZelkorGameMenuActivate(bool active);
+bool ZelkorGameIsShadowMappingEnabled();
+void ZelkorGameShadowMappingEnable(bool enable);
+int32_t ZelkorGameGetLevelIndex();
+void ZelkorGameSetLevelIndex(int32_t index);
+}

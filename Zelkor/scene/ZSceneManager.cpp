@@ -1,0 +1,322 @@
+#include "ZSceneManager.h"
+
+#include "ZEntity.h"
+#include "ZGameAPI.h"
+#include "ZObject.h"
+#include "ZPlayer.h"
+
+#include "WideString.h"
+
+#include <algorithm>
+
+namespace {
+
+// A class id that no engine class gives its objects; the scene still files, finds and clears such objects.
+constexpr int32_t ClassID16 = 16;
+
+// The class id that an object id carries in its low 8 bits.
+ZTCLSID ClassOfObjID(uint32_t id) {
+    return static_cast<ZTCLSID>(id & 0xFF);
+}
+
+bool SameNameNoCase(const char16_t* a, const char16_t* b) {
+    for (; *a && *b; ++a, ++b)
+        if (Win::FoldCase(*a) != Win::FoldCase(*b))
+            return false;
+    return *a == *b;
+}
+
+// The object of the list with that id, with a reference for the caller.
+ZObject* FindByID(const std::vector<ZObject*>& list, uint32_t id) {
+    for (ZObject* object : list) {
+        if (object && object->GetObjID() == id) {
+            object->AddRef();
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+ZObject* FindByName(const std::vector<ZObject*>& list, const char16_t* name) {
+    for (ZObject* object : list) {
+        if (object && SameNameNoCase(object->GetName(), name)) {
+            object->AddRef();
+            return object;
+        }
+    }
+    return nullptr;
+}
+
+// A player's unit: it carries the unit flag and is not a general entity.
+bool IsPlayersUnit(const ZEntity* entity) {
+    return entity->IsFlagSet(ZEF_UNIT) && entity->GetEntityID() != ENTID_GENERAL;
+}
+
+} // namespace
+
+ZSceneManager::ZSceneManager() {
+    Live = this;
+}
+
+ZSceneManager::~ZSceneManager() {
+    Clear(false);
+    Live = nullptr;
+}
+
+void ZSceneManager::ObjectLeft(ZObject* object) {
+    if (Live && object && Live->CachedObject == object)
+        Live->SetCache(0xFFFFFFFFu, nullptr);
+}
+
+void ZSceneManager::SetCache(uint32_t id, ZObject* object) {
+    CachedID = id;
+    CachedObject = object;
+}
+
+ZPlayer* ZSceneManager::FindPlayer(uint32_t sideNumber) const {
+    for (ZObject* object : Players) {
+        auto* player = static_cast<ZPlayer*>(object);
+        if (player->GetPlayerNumber() == sideNumber)
+            return player;
+    }
+    return nullptr;
+}
+
+ZPlayer* ZSceneManager::GetPlayer(int32_t index) const {
+    if (index < 0 || index >= GetNumPlayers())
+        return nullptr;
+    return static_cast<ZPlayer*>(Players[index]);
+}
+
+ZObject* ZSceneManager::GetUpdEnt(int32_t index) const {
+    if (index < 0 || index >= GetNumUpdEnt())
+        return nullptr;
+    return UpdatedEntities[index];
+}
+
+void ZSceneManager::SetPlayerNumber(uint32_t kind, uint32_t sideNumber) {
+    if (kind == 0)
+        NeutralPlayerNumber = sideNumber;
+    else if (kind == 1)
+        LocalPlayerNumber = sideNumber;
+    else if (kind == 2)
+        EnemyPlayerNumber = sideNumber;
+}
+
+int32_t ZSceneManager::AddObject(ZObject* object) {
+    if (!object)
+        return 0;
+    if (ZObject* present = GetObjectW(object->GetObjID())) {
+        present->Release();
+        return 0;
+    }
+    switch (static_cast<int32_t>(object->GetClassID())) {
+    case ClassID16:
+        object->AddRef();
+        Class16Objects.push_back(object);
+        break;
+    case ZCLSID_PARTICLESYSTEM:
+        object->AddRef();
+        UpdatedEntities.push_back(object);
+        break;
+    case ZCLSID_MAP:
+        object->AddRef();
+        if (Terrain) {
+            ObjectLeft(Terrain);
+            Terrain->Release();
+        }
+        Terrain = object;
+        break;
+    case ZCLSID_PLAYER:
+        if (dynamic_cast<ZPlayer*>(object)) {
+            object->AddRef();
+            Players.push_back(object);
+        }
+        break;
+    case ZCLSID_ENTITY:
+        if (auto* entity = dynamic_cast<ZEntity*>(object))
+            FileEntity(entity);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+// The quadtrees and the terrain's dynamic map are not part of the scene yet: an entity is filed in its lists only.
+void ZSceneManager::FileEntity(ZEntity* entity) {
+    if (!IsPlayersUnit(entity)) {
+        entity->AddRef();
+        if (entity->GetEntityID() != ENTID_ENTITY) {
+            entity->FlagEnable(ZEF_UPDATED);
+            UpdatedEntities.push_back(entity);
+        } else {
+            Scenery.push_back(entity);
+        }
+        return;
+    }
+    // A unit whose side no player has is left out of every list.
+    if (ZPlayer* player = FindPlayer(SideOfObjID(entity->GetObjID())))
+        player->AddEntity(entity);
+}
+
+ZObject* ZSceneManager::GetObjectW(uint32_t id) {
+    if (CachedObject && id == CachedID) {
+        CachedObject->AddRef();
+        return CachedObject;
+    }
+    ZObject* found = nullptr;
+    switch (static_cast<int32_t>(ClassOfObjID(id))) {
+    case ClassID16:
+        found = FindByID(Class16Objects, id);
+        break;
+    case ZCLSID_MAP:
+        if (Terrain)
+            Terrain->AddRef();
+        return Terrain;
+    case ZCLSID_PLAYER:
+        found = FindByID(Players, id);
+        break;
+    case ZCLSID_ENTITY:
+        for (ZObject* player : Players)
+            if ((found = static_cast<ZPlayer*>(player)->GetEntity(id)))
+                break;
+        if (!found)
+            found = FindByID(UpdatedEntities, id);
+        if (!found)
+            found = FindByID(Scenery, id);
+        if (!found)
+            return FindByID(SpecialOptionEntities, id);
+        break;
+    default:
+        return nullptr;
+    }
+    if (found)
+        SetCache(id, found);
+    return found;
+}
+
+ZObject* ZSceneManager::GetObjectW(ZTCLSID classId, const char16_t* name) {
+    if (!name)
+        return nullptr;
+    switch (static_cast<int32_t>(classId)) {
+    case ClassID16:
+        return FindByName(Class16Objects, name);
+    case ZCLSID_MAP:
+        if (Terrain && SameNameNoCase(Terrain->GetName(), name)) {
+            Terrain->AddRef();
+            return Terrain;
+        }
+        return nullptr;
+    case ZCLSID_PLAYER:
+        return FindByName(Players, name);
+    case ZCLSID_ENTITY: {
+        for (ZObject* player : Players)
+            if (ZEntity* entity = static_cast<ZPlayer*>(player)->GetEntity(name))
+                return entity;
+        ZObject* found = FindByName(UpdatedEntities, name);
+        return found ? found : FindByName(Scenery, name);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void ZSceneManager::RemoveUnit(ZEntity* entity) {
+    for (ZObject* player : Players)
+        if (static_cast<ZPlayer*>(player)->RemoveEntity(entity))
+            return;
+}
+
+void ZSceneManager::RemoveEntity(ZEntity* entity) {
+    if (!entity)
+        return;
+    // Each passenger leaves the carrier before it is removed, so the loop ends whatever kind the passenger is and
+    // the carrier never touches a passenger that its removal deleted.
+    while (!entity->GetPassengers().empty()) {
+        ZEntity* passenger = entity->GetPassengers().back();
+        entity->UnShipMe(passenger);
+        RemoveEntity(passenger);
+    }
+    if (entity->GetEntityID() == ENTID_HUMAN && entity->GetCarrier())
+        entity->GetCarrier()->UnShipMe(entity);
+    if (IsPlayersUnit(entity)) {
+        RemoveUnit(entity);
+        return;
+    }
+    auto found = std::find(UpdatedEntities.begin(), UpdatedEntities.end(), entity);
+    if (found == UpdatedEntities.end())
+        return;
+    UpdatedEntities.erase(found);
+    ObjectLeft(entity);
+    entity->Release();
+}
+
+int32_t ZSceneManager::Update(float dt, bool) {
+    // Steps run today: the times, the selection-change protocol, the battle-mode check and the game clock, the
+    // players, the updated entities, the special-option entities and the terrain. The menus, effects, level music,
+    // decals, sun, land mines, special options, mission triggers, camera, rain, tracers, culling and the pick under
+    // the cursor join the update with the parts of the engine that provide them.
+    TotalTime += dt;
+    FrameTime = dt;
+
+    if (SelectionChangeDelay == 0 && SelectionChanged) {
+        SelectionChangeDelay = 1;
+    } else if (SelectionChanged) {
+        SelectionChanged = false;
+        SelectionChangeDelay = 0;
+    }
+
+    ZelkorGameGetBattleModeStart();
+    ZelkorGameUpdate(dt);
+
+    UpdateAll(Players, dt);
+    UpdateAll(UpdatedEntities, dt);
+    UpdateAll(SpecialOptionEntities, dt);
+
+    if (Terrain)
+        Terrain->Update(dt, nullptr);
+    return 0;
+}
+
+void ZSceneManager::UpdateAll(const std::vector<ZObject*>& list, float dt) {
+    // By index, each object held for its call: an update may add to the list or take its own object out of it.
+    for (size_t i = 0; i < list.size(); ++i) {
+        ZObject* object = list[i];
+        if (!object)
+            continue;
+        object->AddRef();
+        object->Update(dt, nullptr);
+        object->Release();
+    }
+}
+
+void ZSceneManager::ReleaseAll(std::vector<ZObject*>& list) {
+    std::vector<ZObject*> objects;
+    objects.swap(list);
+    for (ZObject* object : objects) {
+        if (!object)
+            continue;
+        ObjectLeft(object);
+        object->Release();
+    }
+}
+
+void ZSceneManager::Clear(bool keep) {
+    Status = Running;
+    ReleaseAll(SpecialOptionEntities);
+    if (!keep) {
+        ReleaseAll(Players);
+        ReleaseAll(UpdatedEntities);
+    }
+    ReleaseAll(Class16Objects);
+    if (!keep) {
+        ReleaseAll(Scenery);
+        if (Terrain) {
+            ZObject* terrain = Terrain;
+            Terrain = nullptr;
+            ObjectLeft(terrain);
+            terrain->Release();
+        }
+    }
+}

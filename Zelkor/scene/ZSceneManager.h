@@ -1,0 +1,94 @@
+// The scene of a level: the players and their units, the entities and other objects updated every frame, and the
+// terrain. It files the objects that loading, scripts and the game add, finds them by id or name for the message
+// server and the game server, and runs the per-frame scene update while a mission is played.
+#pragma once
+
+#include "ZSingleton.h"
+#include "ZTCLSID.h"
+
+#include <cstdint>
+#include <vector>
+
+class ZObject;
+class ZEntity;
+class ZPlayer;
+
+class ZSceneManager : public ZSingleton<ZSceneManager> {
+    friend class ZSingleton<ZSceneManager>;
+
+public:
+    // The state of the mission.
+    enum MissionStatus : int32_t { Running = 0, Won = 1, Lost = 2 };
+
+    ZSceneManager(const ZSceneManager&) = delete;
+    ZSceneManager& operator=(const ZSceneManager&) = delete;
+
+    // Files an object by its class id, taking a reference: 16 the class-16 objects, 20 the updated entities, 23
+    // the terrain, 31 the players, 22 an entity (a player's unit goes to its player). An object whose id is
+    // filed already is not filed again. Returns 0.
+    int32_t AddObject(ZObject* object);
+    // The object with that id, with a reference for the caller, or null. The last hit is cached.
+    ZObject* GetObjectW(uint32_t id);
+    // The object of a class with that name (compared without case), with a reference for the caller, or null.
+    ZObject* GetObjectW(ZTCLSID classId, const char16_t* name);
+    // Takes an entity and every passenger it carries out of the scene.
+    void RemoveEntity(ZEntity* entity);
+    // Asks each player in turn to remove the entity from its units until one does.
+    void RemoveUnit(ZEntity* entity);
+
+    // The per-frame scene update with the step in seconds; with gui the menus may process their events.
+    int32_t Update(float dt, bool gui);
+    // Empties the scene; keep leaves the players, updated entities, scenery and terrain.
+    void Clear(bool keep);
+
+    // Side numbers of the three roles, recorded by the player activation.
+    uint32_t GetLocalPlayerNumber() const { return LocalPlayerNumber; }
+    uint32_t GetEnemyPlayerNumber() const { return EnemyPlayerNumber; }
+    uint32_t GetNeutralPlayerNumber() const { return NeutralPlayerNumber; }
+    // Records a player's side for its kind: 0 neutral, 1 local, 2 enemy; other kinds record nothing.
+    void SetPlayerNumber(uint32_t kind, uint32_t sideNumber);
+
+    int32_t GetNumPlayers() const { return static_cast<int32_t>(Players.size()); }
+    ZPlayer* GetPlayer(int32_t index) const;
+    int32_t GetNumUpdEnt() const { return static_cast<int32_t>(UpdatedEntities.size()); }
+    ZObject* GetUpdEnt(int32_t index) const;
+    ZObject* GetTerrain() const { return Terrain; }
+
+    float GetTotalTime() const { return TotalTime; }
+    float GetFrameTime() const { return FrameTime; }
+    int32_t GetMissionStatus() const { return Status; }
+
+    // Forgets the cached lookup when it is this object; run whenever an object leaves the scene's lists.
+    static void ObjectLeft(ZObject* object);
+
+private:
+    ZSceneManager();
+    ~ZSceneManager();
+
+    ZPlayer* FindPlayer(uint32_t sideNumber) const;
+    void FileEntity(ZEntity* entity);
+    void SetCache(uint32_t id, ZObject* object);
+    static void UpdateAll(const std::vector<ZObject*>& list, float dt);
+    // Releases every object of a list and empties it.
+    void ReleaseAll(std::vector<ZObject*>& list);
+
+    uint32_t LocalPlayerNumber = 1;
+    uint32_t EnemyPlayerNumber = 2;
+    uint32_t NeutralPlayerNumber = 0;
+    uint32_t SelectionChangeDelay = 0;
+    bool SelectionChanged = false;
+    ZObject* Terrain = nullptr;
+    std::vector<ZObject*> Scenery;
+    std::vector<ZObject*> UpdatedEntities;
+    std::vector<ZObject*> Class16Objects;
+    std::vector<ZObject*> Players;
+    // The special options' entity descriptions; found by id after everything else, never cached.
+    std::vector<ZObject*> SpecialOptionEntities;
+    uint32_t CachedID = 0xFFFFFFFFu;
+    ZObject* CachedObject = nullptr;
+    float TotalTime = 0.0f;
+    float FrameTime = 0.0f;
+    MissionStatus Status = Running;
+
+    static inline ZSceneManager* Live = nullptr;
+};

@@ -1,0 +1,161 @@
+#include "ZEntity.h"
+#include "ZPlayer.h"
+#include "ZSceneManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t EntityID(uint32_t side, uint32_t index) {
+    return ZCLSID_ENTITY | (side << 9) | (index << 12);
+}
+
+// An entity that counts its updates.
+class CountingEntity : public ZEntity {
+public:
+    CountingEntity(uint32_t id, int32_t typeCode, bool unit, const char16_t* name) : ZEntity(typeCode) {
+        SetObjID(id);
+        SetName(name);
+        if (unit)
+            FlagEnable(ZEF_UNIT);
+    }
+    int32_t Update(float, ZMatrix4*) override {
+        ++Updates;
+        return 0;
+    }
+    int Updates = 0;
+};
+
+class SceneRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Scene = &ZSceneManager::GetInstance();
+        for (uint32_t side : {1u, 2u}) {
+            auto* player = new ZPlayer(side == 1 ? ZPK_HUMAN : ZPK_AI, side);
+            player->SetObjID(ZCLSID_PLAYER | (side << 12));
+            Scene->AddObject(player);
+            player->Release();
+        }
+    }
+    void TearDown() override { ZSceneManager::DeleteInstance(); }
+
+    // Files an entity and leaves the scene holding the only reference.
+    CountingEntity* Add(uint32_t id, int32_t typeCode, bool unit, const char16_t* name) {
+        auto* entity = new CountingEntity(id, typeCode, unit, name);
+        Scene->AddObject(entity);
+        entity->Release();
+        return entity;
+    }
+
+    ZSceneManager* Scene = nullptr;
+};
+
+TEST_F(SceneRegistryTest, FilesObjectsOnceAndFindsThemByIdAndName) {
+    CountingEntity* unit = Add(EntityID(2, 1), ENTID_HUMAN, true, u"Rifleman");
+    CountingEntity* tree = Add(EntityID(0, 2), ENTID_ENTITY, false, u"Tree");
+    CountingEntity* truck = Add(EntityID(0, 3), 2, false, u"Truck");
+
+    // Filed once even when added twice; the count grows by the one reference of the first filing.
+    EXPECT_EQ(unit->GetRefCount(), 1u);
+    Scene->AddObject(unit);
+    EXPECT_EQ(unit->GetRefCount(), 1u);
+    EXPECT_EQ(Scene->GetPlayer(1)->GetUnits().size(), 1u);
+    EXPECT_EQ(Scene->GetNumUpdEnt(), 1);
+    EXPECT_TRUE(truck->IsFlagSet(ZEF_UPDATED));
+
+    struct Lookup {
+        uint32_t ID;
+        ZObject* Expected;
+    };
+    for (const Lookup& l :
+         {Lookup{EntityID(2, 1), unit}, Lookup{EntityID(1, 1), nullptr}, Lookup{EntityID(0, 2), tree},
+          Lookup{EntityID(0, 3), truck}, Lookup{EntityID(0, 3) | 0x1F, nullptr}, Lookup{0x105, nullptr}}) {
+        SCOPED_TRACE(l.ID);
+        for (int twice = 0; twice < 2; ++twice) { // the second answer comes from the cache
+            ZObject* found = Scene->GetObjectW(l.ID);
+            EXPECT_EQ(found, l.Expected);
+            if (found) {
+                EXPECT_EQ(found->GetRefCount(), 2u);
+                found->Release();
+            }
+        }
+    }
+
+    ZObject* byName = Scene->GetObjectW(ZCLSID_ENTITY, u"TRUCK");
+    EXPECT_EQ(byName, truck);
+    byName->Release();
+    truck->SetName(u"Lorry");
+    EXPECT_EQ(Scene->GetObjectW(ZCLSID_ENTITY, u"Truck"), nullptr);
+    byName = Scene->GetObjectW(ZCLSID_ENTITY, u"lorry");
+    EXPECT_EQ(byName, truck);
+    byName->Release();
+    EXPECT_EQ(Scene->GetObjectW(ZCLSID_PLAYER, nullptr), nullptr);
+}
+
+TEST_F(SceneRegistryTest, UnitOfAnUnknownSideIsLeftOut) {
+    auto* stray = new CountingEntity(EntityID(5, 1), ENTID_HUMAN, true, u"Stray");
+    Scene->AddObject(stray);
+    EXPECT_EQ(Scene->GetObjectW(EntityID(5, 1)), nullptr);
+    EXPECT_EQ(Scene->GetNumUpdEnt(), 0);
+    // The scene keeps no reference to what it does not file.
+    EXPECT_EQ(stray->GetRefCount(), 1u);
+    stray->Release();
+}
+
+// A removed object is no longer answered from the lookup cache (the run is ASan-clean only if no stale pointer is
+// handed out after the object was deleted).
+TEST_F(SceneRegistryTest, RemovalInvalidatesTheLookupCache) {
+    CountingEntity* unit = Add(EntityID(1, 7), ENTID_HUMAN, true, u"Medic");
+    CountingEntity* truck = Add(EntityID(0, 8), 2, false, u"Truck");
+    truck->ShipMe(unit);
+    for (uint32_t id : {EntityID(1, 7), EntityID(0, 8)})
+        Scene->GetObjectW(id)->Release(); // cached
+
+    Scene->RemoveEntity(truck); // takes its passenger out first
+    EXPECT_EQ(Scene->GetObjectW(EntityID(0, 8)), nullptr);
+    EXPECT_EQ(Scene->GetObjectW(EntityID(1, 7)), nullptr);
+    EXPECT_TRUE(Scene->GetPlayer(0)->GetUnits().empty());
+    EXPECT_EQ(Scene->GetNumUpdEnt(), 0);
+
+    CountingEntity* other = Add(EntityID(2, 9), ENTID_HUMAN, true, u"Scout");
+    Scene->GetObjectW(EntityID(2, 9))->Release();
+    EXPECT_TRUE(Scene->GetPlayer(1)->RemoveEntity(other));
+    EXPECT_EQ(Scene->GetObjectW(EntityID(2, 9)), nullptr);
+}
+
+TEST_F(SceneRegistryTest, UpdateRunsPlayersAndEntitiesAndClearKeepsTheLevel) {
+    CountingEntity* unit = Add(EntityID(1, 1), ENTID_HUMAN, true, u"A");
+    CountingEntity* truck = Add(EntityID(0, 2), 2, false, u"B");
+    Scene->Update(0.25f, false);
+    Scene->Update(0.5f, true);
+    EXPECT_EQ(unit->Updates, 2);
+    EXPECT_EQ(truck->Updates, 2);
+    EXPECT_FLOAT_EQ(Scene->GetTotalTime(), 0.75f);
+    EXPECT_FLOAT_EQ(Scene->GetFrameTime(), 0.5f);
+
+    Scene->Clear(true);
+    EXPECT_EQ(Scene->GetNumPlayers(), 2);
+    EXPECT_EQ(Scene->GetNumUpdEnt(), 1);
+    EXPECT_EQ(Scene->GetMissionStatus(), ZSceneManager::Running);
+    Scene->Clear(false);
+    EXPECT_EQ(Scene->GetNumPlayers(), 0);
+    EXPECT_EQ(Scene->GetNumUpdEnt(), 0);
+    EXPECT_EQ(Scene->GetObjectW(EntityID(0, 2)), nullptr);
+}
+
+TEST(Players, SideBitsDecideTheSearch) {
+    ZPlayer player(ZPK_HUMAN, 2);
+    auto* entity = new ZEntity(ENTID_HUMAN);
+    entity->SetObjID(EntityID(2, 4));
+    player.AddEntity(entity);
+    entity->Release();
+    ZEntity* found = player.GetEntity(EntityID(2, 4));
+    EXPECT_EQ(found, entity);
+    found->Release();
+    EXPECT_EQ(player.GetEntity(EntityID(3, 4)), nullptr);
+    ZEntity notListed;
+    EXPECT_FALSE(player.RemoveEntity(&notListed));
+    EXPECT_EQ(player.GetUnits().size(), 1u);
+}
+
+} // namespace
