@@ -1,0 +1,58 @@
+// The fixed-function pipeline as generated GLSL: the state that shapes a program, and its source.
+#pragma once
+
+#include "DeviceState.h"
+#include "VertexLayout.h"
+
+#include <cstddef>
+#include <string>
+
+namespace D3D9 {
+
+constexpr UINT kMaxFixedLights = 8;
+
+enum class TextureKind : uint8_t { None, Flat, Cube, Shadow };
+enum class FogKind : uint8_t { None, Vertex, Pixel, FromSpecular };
+
+struct FixedStageKey {
+    uint8_t colorOp, colorArg0, colorArg1, colorArg2;
+    uint8_t alphaOp, alphaArg0, alphaArg1, alphaArg2;
+    uint8_t resultArg;
+    uint8_t texCoordIndex;
+    uint8_t texGen; // D3DTSS_TCI_* >> 16
+    uint8_t transformCount;
+    uint8_t projected;
+    TextureKind texture;
+};
+
+// Everything that changes the generated program; compared and hashed as bytes.
+struct FixedFunctionKey {
+    uint8_t pretransformed, hasNormal, hasColor0, hasColor1;
+    uint8_t lighting, lightCount, specular, localViewer, normalizeNormals;
+    uint8_t diffuseSource, ambientSource, specularSource, emissiveSource;
+    FogKind fog;
+    uint8_t fogMode;
+    uint8_t rangeFog;
+    uint8_t alphaFunc; // D3DCMP_*, 0 when the test is off
+    uint8_t clipPlane0;
+    uint8_t texCoordSize[8];
+    FixedStageKey stages[kFixedFunctionStages];
+
+    bool operator==(const FixedFunctionKey& other) const { return __builtin_memcmp(this, &other, sizeof(*this)) == 0; }
+};
+
+struct FixedFunctionKeyHash {
+    size_t operator()(const FixedFunctionKey& key) const;
+};
+
+// The key of the current state; textures give each stage's texture kind.
+FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
+                                      const TextureKind textures[kFixedFunctionStages]);
+
+std::string FixedVertexShader(const FixedFunctionKey& key);
+std::string FixedFragmentShader(const FixedFunctionKey& key);
+
+// The enabled directional lights the program uses, in index order (at most kMaxFixedLights).
+UINT CollectLights(const DeviceState& state, const D3DLIGHT9* out[kMaxFixedLights]);
+
+} // namespace D3D9

@@ -1,0 +1,1164 @@
+#include "GlBackend.h"
+
+#include "Formats.h"
+#include "Log.h"
+#include "D3D9Programmable.h"
+#include "Resources.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace Gl;
+
+namespace D3D9 {
+namespace {
+
+constexpr GLsizeiptr kStreamCapacity = 8 * 1024 * 1024;
+constexpr GLenum kMaxAnisotropy = 0x84FE;
+GlBackend* gCurrent = nullptr;
+
+GLenum CompareFunction(DWORD func) {
+    static constexpr GLenum kFunctions[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                            GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return func <= D3DCMP_ALWAYS ? kFunctions[func] : GL_ALWAYS;
+}
+
+GLenum BlendFactor(DWORD blend, bool alphaSlot) {
+    switch (blend) {
+    case D3DBLEND_ZERO:
+        return GL_ZERO;
+    case D3DBLEND_ONE:
+        return GL_ONE;
+    case D3DBLEND_SRCCOLOR:
+        return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+        return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+        return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+        return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+        return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR:
+        return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR:
+        return GL_ONE_MINUS_CONSTANT_COLOR;
+    default:
+        return alphaSlot ? GL_ZERO : GL_ONE;
+    }
+}
+
+GLenum BlendEquation(DWORD op) {
+    switch (op) {
+    case D3DBLENDOP_SUBTRACT:
+        return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+        return GL_MIN;
+    case D3DBLENDOP_MAX:
+        return GL_MAX;
+    default:
+        return GL_FUNC_ADD;
+    }
+}
+
+GLenum StencilOperation(DWORD op) {
+    static constexpr GLenum kOps[] = {GL_KEEP, GL_KEEP,   GL_ZERO,      GL_REPLACE,  GL_INCR,
+                                      GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    return op <= D3DSTENCILOP_DECR ? kOps[op] : GL_KEEP;
+}
+
+GLint Wrap(DWORD address) {
+    switch (address) {
+    case D3DTADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+        return GL_CLAMP_TO_BORDER;
+    case D3DTADDRESS_MIRRORONCE:
+        return GL_MIRRORED_REPEAT;
+    default:
+        return GL_REPEAT;
+    }
+}
+
+GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
+    switch (type) {
+    case D3DPT_POINTLIST:
+        return GL_POINTS;
+    case D3DPT_LINELIST:
+        return GL_LINES;
+    case D3DPT_LINESTRIP:
+        return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+        return GL_TRIANGLE_FAN;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+void ColorOf(D3DCOLOR color, float out[4]) {
+    out[0] = float((color >> 16) & 0xFF) / 255.0f;
+    out[1] = float((color >> 8) & 0xFF) / 255.0f;
+    out[2] = float(color & 0xFF) / 255.0f;
+    out[3] = float(color >> 24) / 255.0f;
+}
+
+// Inverse transpose of the upper 3x3 (row-vector form), for transforming normals.
+D3DMATRIX NormalMatrix(const D3DMATRIX& m) {
+    float a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31, h = m._32, i = m._33;
+    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    D3DMATRIX r = IdentityMatrix();
+    if (std::fabs(det) < 1e-20f)
+        return r;
+    float s = 1.0f / det;
+    // Inverse of the 3x3, then transposed.
+    r._11 = (e * i - f * h) * s;
+    r._21 = (c * h - b * i) * s;
+    r._31 = (b * f - c * e) * s;
+    r._12 = (f * g - d * i) * s;
+    r._22 = (a * i - c * g) * s;
+    r._32 = (c * d - a * f) * s;
+    r._13 = (d * h - e * g) * s;
+    r._23 = (b * g - a * h) * s;
+    r._33 = (a * e - b * d) * s;
+    std::swap(r._12, r._21);
+    std::swap(r._13, r._31);
+    std::swap(r._23, r._32);
+    return r;
+}
+
+GLuint CompileShader(GLenum kind, const std::string& source) {
+    GLuint shader = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        LogError("generated shader does not compile: %s\n%s", log, text);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+} // namespace
+
+GlBackend::~GlBackend() {
+    if (!context_)
+        return;
+    MakeCurrent();
+    for (auto& [handle, texture] : textures_)
+        glDeleteTextures(1, &texture.name);
+    for (auto& [handle, buffer] : buffers_)
+        glDeleteBuffers(1, &buffer);
+    for (auto& [key, framebuffer] : framebuffers_)
+        glDeleteFramebuffers(1, &framebuffer);
+    for (auto& [key, program] : fixedPrograms_)
+        glDeleteProgram(program->name);
+    glDeleteFramebuffers(2, copyFramebuffers_);
+    glDeleteSamplers(kSamplerCount, samplers_);
+    glDeleteBuffers(1, &streamVertices_);
+    glDeleteBuffers(1, &streamIndices_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    if (gCurrent == this)
+        gCurrent = nullptr;
+    SDL_GL_DeleteContext(context_);
+}
+
+void GlBackend::MakeCurrent() {
+    if (gCurrent == this && currentWindow_ == window_)
+        return;
+    SDL_GL_MakeCurrent(window_, context_);
+    currentWindow_ = window_;
+    gCurrent = this;
+}
+
+bool GlBackend::Open(SDL_Window* window) {
+    if (!window) {
+        LogError("the OpenGL device needs a window");
+        return false;
+    }
+    if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) {
+        LogError("the device window was not made for OpenGL");
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    context_ = SDL_GL_CreateContext(window);
+    if (!context_) {
+        LogError("no OpenGL 3.3 core context: %s", SDL_GetError());
+        return false;
+    }
+    window_ = window;
+    gCurrent = nullptr;
+    MakeCurrent();
+    if (!LoadFunctions())
+        return false;
+    glGenVertexArrays(1, &vertexArray_);
+    glBindVertexArray(vertexArray_);
+    glGenBuffers(1, &streamVertices_);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVertices_);
+    glBufferData(GL_ARRAY_BUFFER, kStreamCapacity, nullptr, GL_STREAM_DRAW);
+    glGenBuffers(1, &streamIndices_);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, streamIndices_);
+    glBufferData(GL_COPY_WRITE_BUFFER, kStreamCapacity, nullptr, GL_STREAM_DRAW);
+    glGenSamplers(kSamplerCount, samplers_);
+    for (UINT unit = 0; unit < kSamplerCount; ++unit)
+        glBindSampler(unit, samplers_[unit]);
+    glGenFramebuffers(2, copyFramebuffers_);
+    glFrontFace(GL_CCW);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    return true;
+}
+
+GlBackend::Texture* GlBackend::Find(BackendHandle handle) {
+    auto found = textures_.find(handle);
+    return found == textures_.end() ? nullptr : &found->second;
+}
+
+GLenum GlBackend::ImageTarget(const Texture& texture, UINT face) const {
+    return texture.target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+}
+
+BackendHandle GlBackend::CreateTexture(const TextureDesc& desc) {
+    MakeCurrent();
+    Texture texture;
+    if (!FindGlFormat(desc.format, texture.format))
+        return 0;
+    const FormatInfo* info = FindFormat(desc.format);
+    texture.target = desc.type == D3DRTYPE_CUBETEXTURE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    texture.d3dFormat = desc.format;
+    texture.levels = desc.levels;
+    glGenTextures(1, &texture.name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(texture.target, texture.name);
+    boundTextures_[0] = GLuint(-1);
+    glTexParameteri(texture.target, GL_TEXTURE_MAX_LEVEL, GLint(desc.levels - 1));
+    glTexParameteri(texture.target, GL_TEXTURE_SWIZZLE_R, texture.format.swizzle[0]);
+    glTexParameteri(texture.target, GL_TEXTURE_SWIZZLE_G, texture.format.swizzle[1]);
+    glTexParameteri(texture.target, GL_TEXTURE_SWIZZLE_B, texture.format.swizzle[2]);
+    glTexParameteri(texture.target, GL_TEXTURE_SWIZZLE_A, texture.format.swizzle[3]);
+    UINT faces = desc.type == D3DRTYPE_CUBETEXTURE ? 6 : 1;
+    for (UINT face = 0; face < faces; ++face) {
+        for (UINT level = 0; level < desc.levels; ++level) {
+            GLsizei width = GLsizei(std::max(1u, desc.width >> level));
+            GLsizei height = GLsizei(std::max(1u, desc.height >> level));
+            GLenum target = ImageTarget(texture, face);
+            if (texture.format.compressed) {
+                std::vector<uint8_t> zeros(LevelBytes(*info, UINT(width), UINT(height)), 0);
+                glCompressedTexImage2D(target, GLint(level), texture.format.internalFormat, width, height, 0,
+                                       GLsizei(zeros.size()), zeros.data());
+            } else {
+                glTexImage2D(target, GLint(level), GLint(texture.format.internalFormat), width, height, 0,
+                             texture.format.format, texture.format.type, nullptr);
+            }
+        }
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &texture.name);
+        return 0;
+    }
+    BackendHandle handle = nextHandle_++;
+    textures_[handle] = texture;
+    return handle;
+}
+
+void GlBackend::DestroyTexture(BackendHandle handle) {
+    Texture* texture = Find(handle);
+    if (!texture)
+        return;
+    MakeCurrent();
+    for (auto it = framebuffers_.begin(); it != framebuffers_.end();) {
+        if (it->first.color == texture->name || it->first.depth == texture->name) {
+            if (boundFramebuffer_ == it->second)
+                ForgetFramebufferBinding();
+            glDeleteFramebuffers(1, &it->second);
+            it = framebuffers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (UINT unit = 0; unit < kSamplerCount; ++unit)
+        if (boundTextures_[unit] == texture->name)
+            boundTextures_[unit] = GLuint(-1);
+    texturesVersion_ = 0;
+    glDeleteTextures(1, &texture->name);
+    textures_.erase(handle);
+}
+
+void GlBackend::WriteTexture(const SurfaceTarget& target, const RECT& rect, const void* data, UINT pitch) {
+    Texture* texture = Find(target.texture);
+    if (!texture)
+        return;
+    MakeCurrent();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(texture->target, texture->name);
+    boundTextures_[0] = GLuint(-1);
+    GLenum image = ImageTarget(*texture, target.face);
+    GLsizei width = GLsizei(rect.right - rect.left);
+    GLsizei height = GLsizei(rect.bottom - rect.top);
+    if (texture->format.compressed) {
+        const FormatInfo* info = FindFormat(texture->d3dFormat);
+        glCompressedTexSubImage2D(image, GLint(target.level), rect.left, rect.top, width, height,
+                                  texture->format.internalFormat, GLsizei(LevelBytes(*info, UINT(width), UINT(height))),
+                                  data);
+        return;
+    }
+    UINT bytes = FindFormat(texture->d3dFormat)->blockBytes;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(pitch / bytes));
+    glTexSubImage2D(image, GLint(target.level), rect.left, rect.top, width, height, texture->format.format,
+                    texture->format.type, data);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+GLuint GlBackend::ImageFramebuffer(const SurfaceTarget& target, GLenum binding) {
+    Texture* texture = Find(target.texture);
+    GLuint framebuffer = copyFramebuffers_[binding == GL_READ_FRAMEBUFFER ? 0 : 1];
+    glBindFramebuffer(binding, framebuffer);
+    ForgetFramebufferBinding();
+    GLenum image = ImageTarget(*texture, target.face);
+    GLenum attachment = !texture->format.depth    ? GL_COLOR_ATTACHMENT0
+                        : texture->format.stencil ? GL_DEPTH_STENCIL_ATTACHMENT
+                                                  : GL_DEPTH_ATTACHMENT;
+    glFramebufferTexture2D(binding, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D(binding, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    glFramebufferTexture2D(binding, attachment, image, texture->name, GLint(target.level));
+    return framebuffer;
+}
+
+bool GlBackend::ReadTexture(const SurfaceTarget& target, void* data, UINT pitch) {
+    Texture* texture = Find(target.texture);
+    GlFormat out;
+    if (!texture || texture->format.compressed || !FindGlFormat(target.format, out) || out.compressed)
+        return false;
+    MakeCurrent();
+    ImageFramebuffer(target, GL_READ_FRAMEBUFFER);
+    if (!texture->format.depth)
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+    UINT bytes = FindFormat(target.format)->blockBytes;
+    glPixelStorei(GL_PACK_ROW_LENGTH, GLint(pitch / bytes));
+    glReadPixels(0, 0, GLsizei(target.width), GLsizei(target.height), out.format, out.type, data);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (target.format == D3DFMT_X8R8G8B8 || target.format == D3DFMT_A8R8G8B8) {
+        // An image without alpha reads back opaque.
+        if (!texture->format.depth && texture->format.internalFormat != GL_RGBA8 &&
+            texture->format.internalFormat != GL_RGBA16F && texture->format.internalFormat != GL_RGBA32F &&
+            texture->format.internalFormat != GL_RGBA16) {
+            auto* bytesOut = static_cast<uint8_t*>(data);
+            for (UINT y = 0; y < target.height; ++y)
+                for (UINT x = 0; x < target.width; ++x)
+                    bytesOut[y * pitch + x * 4 + 3] = 0xFF;
+        }
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlBackend::GenerateMipmaps(BackendHandle handle) {
+    Texture* texture = Find(handle);
+    if (!texture)
+        return;
+    MakeCurrent();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(texture->target, texture->name);
+    boundTextures_[0] = GLuint(-1);
+    glGenerateMipmap(texture->target);
+}
+
+BackendHandle GlBackend::CreateBuffer(UINT size, bool dynamic) {
+    MakeCurrent();
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+    glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    BackendHandle handle = nextHandle_++;
+    buffers_[handle] = buffer;
+    return handle;
+}
+
+void GlBackend::DestroyBuffer(BackendHandle handle) {
+    auto found = buffers_.find(handle);
+    if (found == buffers_.end())
+        return;
+    MakeCurrent();
+    if (elementBuffer_ == found->second)
+        elementBuffer_ = 0;
+    vertexInputVersion_ = 0;
+    glDeleteBuffers(1, &found->second);
+    buffers_.erase(found);
+}
+
+void GlBackend::WriteBuffer(BackendHandle handle, UINT offset, UINT size, const void* data, bool discard) {
+    auto found = buffers_.find(handle);
+    if (found == buffers_.end())
+        return;
+    MakeCurrent();
+    glBindBuffer(GL_COPY_WRITE_BUFFER, found->second);
+    if (discard)
+        glBufferData(GL_COPY_WRITE_BUFFER, size, data, GL_STREAM_DRAW);
+    else
+        glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, data);
+}
+
+GLuint GlBackend::Framebuffer(const FramebufferKey& key) {
+    auto found = framebuffers_.find(key);
+    if (found != framebuffers_.end())
+        return found->second;
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (key.color)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, key.colorTarget, key.color, GLint(key.colorLevel));
+    if (key.depth)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, key.depthStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                               GL_TEXTURE_2D, key.depth, 0);
+    glDrawBuffer(key.color ? GL_COLOR_ATTACHMENT0 : GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        LogError("render target combination is incomplete");
+    framebuffers_[key] = framebuffer;
+    boundFramebuffer_ = framebuffer;
+    return framebuffer;
+}
+
+void GlBackend::BindRenderTargets(const DeviceState& state) {
+    if (renderTargetsVersion_ == state.versions.renderTargets && boundFramebuffer_ != GLuint(-1))
+        return;
+    renderTargetsVersion_ = state.versions.renderTargets;
+    FramebufferKey key{0, GL_TEXTURE_2D, 0, 0, false};
+    if (const Surface* color = state.renderTargets[0]) {
+        SurfaceTarget target = color->Target();
+        if (Texture* texture = Find(target.texture)) {
+            key.color = texture->name;
+            key.colorTarget = ImageTarget(*texture, target.face);
+            key.colorLevel = target.level;
+        }
+    }
+    if (const Surface* depth = state.depthStencil) {
+        if (Texture* texture = Find(depth->Target().texture)) {
+            key.depth = texture->name;
+            key.depthStencil = texture->format.stencil;
+        }
+    }
+    GLuint framebuffer = Framebuffer(key);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    boundFramebuffer_ = framebuffer;
+}
+
+void GlBackend::ApplyViewport(const DeviceState& state) {
+    if (viewportVersion_ == state.versions.viewport)
+        return;
+    viewportVersion_ = state.versions.viewport;
+    const D3DVIEWPORT9& v = state.viewport;
+    glViewport(GLint(v.X), GLint(v.Y), GLsizei(v.Width), GLsizei(v.Height));
+    glDepthRange(v.MinZ, v.MaxZ);
+}
+
+void GlBackend::SetCapability(GLenum capability, bool enabled, bool& cached) {
+    if (cached == enabled)
+        return;
+    cached = enabled;
+    if (enabled)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+void GlBackend::ApplyScissor(const DeviceState& state) {
+    bool enabled = state.renderStates[D3DRS_SCISSORTESTENABLE] != 0;
+    SetCapability(GL_SCISSOR_TEST, enabled, gl_.scissor);
+    if (!enabled)
+        return;
+    const RECT& r = state.scissor;
+    if (memcmp(&r, &gl_.scissorRect, sizeof(RECT)) != 0) {
+        gl_.scissorRect = r;
+        glScissor(r.left, r.top, std::max(0, int(r.right - r.left)), std::max(0, int(r.bottom - r.top)));
+    }
+}
+
+void GlBackend::ApplyRenderStates(const DeviceState& state) {
+    if (renderStatesVersion_ == state.versions.renderStates && scissorVersion_ == state.versions.scissor)
+        return;
+    renderStatesVersion_ = state.versions.renderStates;
+    scissorVersion_ = state.versions.scissor;
+    const DWORD* rs = state.renderStates;
+    bool hasDepth = state.depthStencil != nullptr;
+    SetCapability(GL_DEPTH_TEST, hasDepth && rs[D3DRS_ZENABLE] != D3DZB_FALSE, gl_.depthTest);
+    GLenum depthFunc = CompareFunction(rs[D3DRS_ZFUNC]);
+    if (depthFunc != gl_.depthFunc)
+        glDepthFunc(gl_.depthFunc = depthFunc);
+    bool depthWrite = rs[D3DRS_ZWRITEENABLE] != 0;
+    if (depthWrite != gl_.depthWrite)
+        glDepthMask((gl_.depthWrite = depthWrite) ? GL_TRUE : GL_FALSE);
+
+    SetCapability(GL_BLEND, rs[D3DRS_ALPHABLENDENABLE] != 0, gl_.blend);
+    if (gl_.blend) {
+        bool separate = rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0;
+        GLenum src = BlendFactor(rs[D3DRS_SRCBLEND], false), dst = BlendFactor(rs[D3DRS_DESTBLEND], true);
+        GLenum srcAlpha = separate ? BlendFactor(rs[D3DRS_SRCBLENDALPHA], false) : src;
+        GLenum dstAlpha = separate ? BlendFactor(rs[D3DRS_DESTBLENDALPHA], true) : dst;
+        if (rs[D3DRS_SRCBLEND] == D3DBLEND_BOTHSRCALPHA) {
+            src = srcAlpha = GL_SRC_ALPHA;
+            dst = dstAlpha = GL_ONE_MINUS_SRC_ALPHA;
+        } else if (rs[D3DRS_SRCBLEND] == D3DBLEND_BOTHINVSRCALPHA) {
+            src = srcAlpha = GL_ONE_MINUS_SRC_ALPHA;
+            dst = dstAlpha = GL_SRC_ALPHA;
+        }
+        if (src != gl_.blendSrc || dst != gl_.blendDst || srcAlpha != gl_.blendSrcAlpha ||
+            dstAlpha != gl_.blendDstAlpha) {
+            glBlendFuncSeparate(src, dst, srcAlpha, dstAlpha);
+            gl_.blendSrc = src, gl_.blendDst = dst, gl_.blendSrcAlpha = srcAlpha, gl_.blendDstAlpha = dstAlpha;
+        }
+        GLenum equation = BlendEquation(rs[D3DRS_BLENDOP]);
+        GLenum equationAlpha = separate ? BlendEquation(rs[D3DRS_BLENDOPALPHA]) : equation;
+        if (equation != gl_.blendEquation || equationAlpha != gl_.blendEquationAlpha) {
+            glBlendEquationSeparate(equation, equationAlpha);
+            gl_.blendEquation = equation, gl_.blendEquationAlpha = equationAlpha;
+        }
+        if (rs[D3DRS_BLENDFACTOR] != gl_.blendColor) {
+            float c[4];
+            ColorOf(gl_.blendColor = rs[D3DRS_BLENDFACTOR], c);
+            glBlendColor(c[0], c[1], c[2], c[3]);
+        }
+    }
+
+    // The image is stored top row first, which mirrors the winding OpenGL sees: clockwise on screen is
+    // counter-clockwise to OpenGL.
+    DWORD cull = rs[D3DRS_CULLMODE];
+    SetCapability(GL_CULL_FACE, cull != D3DCULL_NONE, gl_.cull);
+    GLenum face = cull == D3DCULL_CW ? GL_FRONT : GL_BACK;
+    if (gl_.cull && face != gl_.cullFace)
+        glCullFace(gl_.cullFace = face);
+
+    GLenum polygonMode = rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                         : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
+                                                                 : GL_FILL;
+    if (polygonMode != gl_.polygonMode)
+        glPolygonMode(GL_FRONT_AND_BACK, gl_.polygonMode = polygonMode);
+
+    float slope = AsFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
+    float units = AsFloat(rs[D3DRS_DEPTHBIAS]) * 16777216.0f;
+    SetCapability(GL_POLYGON_OFFSET_FILL, slope != 0.0f || units != 0.0f, gl_.offset);
+    if (gl_.offset && (slope != gl_.offsetFactor || units != gl_.offsetUnits))
+        glPolygonOffset(gl_.offsetFactor = slope, gl_.offsetUnits = units);
+
+    bool stencil = rs[D3DRS_STENCILENABLE] != 0 && state.depthStencil && state.depthStencil->Format().stencil;
+    SetCapability(GL_STENCIL_TEST, stencil, gl_.stencil);
+    if (stencil) {
+        bool twoSided = rs[D3DRS_TWOSIDEDSTENCILMODE] != 0;
+        // Clockwise faces are the front faces of the stencil state; to OpenGL they are the back faces.
+        GLenum funcs[2] = {CompareFunction(rs[D3DRS_STENCILFUNC]),
+                           CompareFunction(twoSided ? rs[D3DRS_CCW_STENCILFUNC] : rs[D3DRS_STENCILFUNC])};
+        GLenum fails[2] = {StencilOperation(rs[D3DRS_STENCILFAIL]),
+                           StencilOperation(twoSided ? rs[D3DRS_CCW_STENCILFAIL] : rs[D3DRS_STENCILFAIL])};
+        GLenum depthFails[2] = {StencilOperation(rs[D3DRS_STENCILZFAIL]),
+                                StencilOperation(twoSided ? rs[D3DRS_CCW_STENCILZFAIL] : rs[D3DRS_STENCILZFAIL])};
+        GLenum passes[2] = {StencilOperation(rs[D3DRS_STENCILPASS]),
+                            StencilOperation(twoSided ? rs[D3DRS_CCW_STENCILPASS] : rs[D3DRS_STENCILPASS])};
+        GLenum faces[2] = {GL_BACK, GL_FRONT};
+        for (int i = 0; i < 2; ++i) {
+            if (funcs[i] != gl_.stencilFunc[i] || rs[D3DRS_STENCILREF] != gl_.stencilRef ||
+                rs[D3DRS_STENCILMASK] != gl_.stencilMask) {
+                glStencilFuncSeparate(faces[i], funcs[i], GLint(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
+                gl_.stencilFunc[i] = funcs[i];
+            }
+            if (fails[i] != gl_.stencilFail[i] || depthFails[i] != gl_.stencilDepthFail[i] ||
+                passes[i] != gl_.stencilPass[i]) {
+                glStencilOpSeparate(faces[i], fails[i], depthFails[i], passes[i]);
+                gl_.stencilFail[i] = fails[i], gl_.stencilDepthFail[i] = depthFails[i], gl_.stencilPass[i] = passes[i];
+            }
+        }
+        gl_.stencilRef = rs[D3DRS_STENCILREF];
+        gl_.stencilMask = rs[D3DRS_STENCILMASK];
+        if (rs[D3DRS_STENCILWRITEMASK] != gl_.stencilWriteMask)
+            glStencilMask(gl_.stencilWriteMask = rs[D3DRS_STENCILWRITEMASK]);
+    }
+
+    DWORD mask = rs[D3DRS_COLORWRITEENABLE] & 0xF;
+    if (mask != gl_.colorMask) {
+        gl_.colorMask = mask;
+        glColorMask(mask & 1, (mask >> 1) & 1, (mask >> 2) & 1, (mask >> 3) & 1);
+    }
+    SetCapability(GL_CLIP_DISTANCE0, (rs[D3DRS_CLIPPLANEENABLE] & D3DCLIPPLANE0) != 0, gl_.clip0);
+    ApplyScissor(state);
+}
+
+void GlBackend::ResetMasksForClear() {
+    if (gl_.colorMask != 0xF)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!gl_.depthWrite)
+        glDepthMask(GL_TRUE);
+    if (gl_.stencilWriteMask != 0xFFFFFFFF)
+        glStencilMask(0xFFFFFFFF);
+    gl_.colorMask = 0xF;
+    gl_.depthWrite = true;
+    gl_.stencilWriteMask = 0xFFFFFFFF;
+    renderStatesVersion_ = 0;
+}
+
+void GlBackend::Clear(const ClearCall& call, const DeviceState& state) {
+    MakeCurrent();
+    BindRenderTargets(state);
+    ResetMasksForClear();
+    GLbitfield mask = 0;
+    if (call.flags & D3DCLEAR_TARGET) {
+        float c[4];
+        ColorOf(call.color, c);
+        glClearColor(c[0], c[1], c[2], c[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (call.flags & D3DCLEAR_ZBUFFER) {
+        glClearDepth(call.z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (call.flags & D3DCLEAR_STENCIL) {
+        glClearStencil(GLint(call.stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    // A clear covers the viewport, cut by the scissor rectangle when that test is on, and by each rectangle.
+    const D3DVIEWPORT9& v = state.viewport;
+    RECT area{LONG(v.X), LONG(v.Y), LONG(v.X + v.Width), LONG(v.Y + v.Height)};
+    if (state.renderStates[D3DRS_SCISSORTESTENABLE]) {
+        area.left = std::max(area.left, state.scissor.left);
+        area.top = std::max(area.top, state.scissor.top);
+        area.right = std::min(area.right, state.scissor.right);
+        area.bottom = std::min(area.bottom, state.scissor.bottom);
+    }
+    gl_.scissor = true;
+    glEnable(GL_SCISSOR_TEST);
+    auto clearRect = [&](RECT r) {
+        r.left = std::max(r.left, area.left);
+        r.top = std::max(r.top, area.top);
+        r.right = std::min(r.right, area.right);
+        r.bottom = std::min(r.bottom, area.bottom);
+        if (r.left >= r.right || r.top >= r.bottom)
+            return;
+        glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        glClear(mask);
+    };
+    if (call.rects.empty())
+        clearRect(area);
+    for (const D3DRECT& r : call.rects)
+        clearRect({r.x1, r.y1, r.x2, r.y2});
+    gl_.scissorRect = {-1, -1, -1, -1};
+}
+
+void GlBackend::Fill(const SurfaceTarget& target, const RECT& rect, D3DCOLOR color) {
+    MakeCurrent();
+    ImageFramebuffer(target, GL_DRAW_FRAMEBUFFER);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    ResetMasksForClear();
+    float c[4];
+    ColorOf(color, c);
+    glClearColor(c[0], c[1], c[2], c[3]);
+    gl_.scissor = true;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    gl_.scissorRect = {-1, -1, -1, -1};
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlBackend::Copy(const SurfaceTarget& source, const RECT& sourceRect, const SurfaceTarget& dest,
+                     const RECT& destRect, D3DTEXTUREFILTERTYPE filter) {
+    Texture* from = Find(source.texture);
+    if (!from)
+        return;
+    MakeCurrent();
+    ImageFramebuffer(source, GL_READ_FRAMEBUFFER);
+    ImageFramebuffer(dest, GL_DRAW_FRAMEBUFFER);
+    SetCapability(GL_SCISSOR_TEST, false, gl_.scissor);
+    renderStatesVersion_ = 0;
+    GLbitfield mask = from->format.depth ? (GL_DEPTH_BUFFER_BIT | (from->format.stencil ? GL_STENCIL_BUFFER_BIT : 0))
+                                         : GL_COLOR_BUFFER_BIT;
+    if (!from->format.depth) {
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    }
+    bool sameSize = sourceRect.right - sourceRect.left == destRect.right - destRect.left &&
+                    sourceRect.bottom - sourceRect.top == destRect.bottom - destRect.top;
+    GLenum glFilter = (filter == D3DTEXF_LINEAR && !sameSize && !from->format.depth) ? GL_LINEAR : GL_NEAREST;
+    glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, destRect.left, destRect.top,
+                      destRect.right, destRect.bottom, mask, glFilter);
+}
+
+void GlBackend::Present(const SurfaceTarget& image, const RECT& sourceRect, SDL_Window* window, const RECT* destRect,
+                        UINT presentationInterval) {
+    if (!Find(image.texture))
+        return;
+    if (!window)
+        window = window_;
+    MakeCurrent();
+    ImageFramebuffer(image, GL_READ_FRAMEBUFFER);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    if (window != window_) {
+        SDL_GL_MakeCurrent(window, context_);
+        currentWindow_ = window;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    SetCapability(GL_SCISSOR_TEST, false, gl_.scissor);
+    renderStatesVersion_ = 0;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    RECT dest = destRect ? *destRect : RECT{0, 0, width, height};
+    bool sameSize = sourceRect.right - sourceRect.left == dest.right - dest.left &&
+                    sourceRect.bottom - sourceRect.top == dest.bottom - dest.top;
+    // The default framebuffer counts rows from the bottom: the image is turned upright here.
+    glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, dest.left,
+                      height - dest.top, dest.right, height - dest.bottom, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    int interval = 1;
+    switch (presentationInterval) {
+    case D3DPRESENT_INTERVAL_IMMEDIATE:
+        interval = 0;
+        break;
+    case D3DPRESENT_INTERVAL_TWO:
+        interval = 2;
+        break;
+    case D3DPRESENT_INTERVAL_THREE:
+        interval = 3;
+        break;
+    case D3DPRESENT_INTERVAL_FOUR:
+        interval = 4;
+        break;
+    default:
+        interval = 1;
+        break;
+    }
+    if (interval != swapInterval_) {
+        swapInterval_ = interval;
+        if (SDL_GL_SetSwapInterval(interval) != 0 && interval > 1)
+            SDL_GL_SetSwapInterval(1);
+    }
+    SDL_GL_SwapWindow(window);
+    if (window != window_)
+        MakeCurrent();
+}
+
+void GlBackend::BindTexturesAndSamplers(const DeviceState& state, UINT units) {
+    bool texturesChanged = texturesVersion_ != state.versions.textures;
+    bool samplersChanged = samplersVersion_ != state.versions.samplers;
+    if (!texturesChanged && !samplersChanged)
+        return;
+    texturesVersion_ = state.versions.textures;
+    samplersVersion_ = state.versions.samplers;
+    for (UINT unit = 0; unit < units; ++unit) {
+        const TextureBase* base = state.textures[unit];
+        const Texture* texture = base ? Find(base->Handle()) : nullptr;
+        GLuint name = texture ? texture->name : 0;
+        if (boundTextures_[unit] != name) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            if (texture) {
+                glBindTexture(texture->target, name);
+            } else if (boundTargets_[unit]) {
+                glBindTexture(boundTargets_[unit], 0);
+            }
+            boundTextures_[unit] = name;
+            boundTargets_[unit] = texture ? texture->target : 0;
+        }
+        if (!texture)
+            continue;
+        const DWORD* ss = state.samplerStates[unit];
+        SamplerParameters p;
+        p.wrapS = Wrap(ss[D3DSAMP_ADDRESSU]);
+        p.wrapT = Wrap(ss[D3DSAMP_ADDRESSV]);
+        p.wrapR = Wrap(ss[D3DSAMP_ADDRESSW]);
+        bool linearMin = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+        DWORD mip = texture->levels > 1 ? ss[D3DSAMP_MIPFILTER] : D3DTEXF_NONE;
+        p.minFilter = mip == D3DTEXF_NONE    ? (linearMin ? GL_LINEAR : GL_NEAREST)
+                      : mip == D3DTEXF_POINT ? (linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                                             : (linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+        p.magFilter = ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+        bool anisotropic = ss[D3DSAMP_MINFILTER] == D3DTEXF_ANISOTROPIC || ss[D3DSAMP_MAGFILTER] == D3DTEXF_ANISOTROPIC;
+        p.anisotropy = anisotropic ? float(std::clamp<DWORD>(ss[D3DSAMP_MAXANISOTROPY], 1, 16)) : 1.0f;
+        p.lodBias = AsFloat(ss[D3DSAMP_MIPMAPLODBIAS]);
+        p.minLod = float(ss[D3DSAMP_MAXMIPLEVEL]);
+        p.border = ss[D3DSAMP_BORDERCOLOR];
+        p.compare = texture->format.depth ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE;
+        if (texture->format.depth) {
+            p.minFilter = p.minFilter == GL_NEAREST ? GL_NEAREST : GL_LINEAR;
+            p.magFilter = p.minFilter;
+        }
+        SamplerParameters& c = samplerParameters_[unit];
+        GLuint sampler = samplers_[unit];
+        if (p.wrapS != c.wrapS)
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, c.wrapS = p.wrapS);
+        if (p.wrapT != c.wrapT)
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, c.wrapT = p.wrapT);
+        if (p.wrapR != c.wrapR)
+            glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, c.wrapR = p.wrapR);
+        if (p.minFilter != c.minFilter)
+            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, c.minFilter = p.minFilter);
+        if (p.magFilter != c.magFilter)
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, c.magFilter = p.magFilter);
+        if (p.anisotropy != c.anisotropy)
+            glSamplerParameterf(sampler, kMaxAnisotropy, c.anisotropy = p.anisotropy);
+        if (p.lodBias != c.lodBias)
+            glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, c.lodBias = p.lodBias);
+        if (p.minLod != c.minLod)
+            glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, c.minLod = p.minLod);
+        if (p.border != c.border) {
+            float color[4];
+            ColorOf(c.border = p.border, color);
+            glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, color);
+        }
+        if (p.compare != c.compare) {
+            glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, c.compare = p.compare);
+            glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+    }
+}
+
+GlBackend::FixedProgram* GlBackend::BuildFixedProgram(const FixedFunctionKey& key) {
+    GLuint vertex = CompileShader(GL_VERTEX_SHADER, FixedVertexShader(key));
+    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FixedFragmentShader(key));
+    auto program = std::make_unique<FixedProgram>();
+    if (vertex && fragment) {
+        program->name = glCreateProgram();
+        glAttachShader(program->name, vertex);
+        glAttachShader(program->name, fragment);
+        glLinkProgram(program->name);
+        GLint ok = 0;
+        glGetProgramiv(program->name, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048];
+            glGetProgramInfoLog(program->name, sizeof(log), nullptr, log);
+            LogError("generated program does not link: %s", log);
+            glDeleteProgram(program->name);
+            program->name = 0;
+        }
+    }
+    if (vertex)
+        glDeleteShader(vertex);
+    if (fragment)
+        glDeleteShader(fragment);
+    FixedProgram& p = *program;
+    if (p.name) {
+        GLuint n = p.name;
+        glUseProgram(n);
+        currentProgram_ = n;
+        p.worldViewProj = glGetUniformLocation(n, "u_worldViewProj");
+        p.worldView = glGetUniformLocation(n, "u_worldView");
+        p.world = glGetUniformLocation(n, "u_world");
+        p.normalMatrix = glGetUniformLocation(n, "u_normalMatrix");
+        p.texMatrix = glGetUniformLocation(n, "u_texMatrix");
+        p.pixelFixup = glGetUniformLocation(n, "u_pixelFixup");
+        p.viewportRect = glGetUniformLocation(n, "u_viewportRect");
+        p.depthRange = glGetUniformLocation(n, "u_depthRange");
+        p.clipPlane = glGetUniformLocation(n, "u_clipPlane");
+        p.fog = glGetUniformLocation(n, "u_fog");
+        p.fogColor = glGetUniformLocation(n, "u_fogColor");
+        p.materialDiffuse = glGetUniformLocation(n, "u_materialDiffuse");
+        p.materialAmbient = glGetUniformLocation(n, "u_materialAmbient");
+        p.materialSpecular = glGetUniformLocation(n, "u_materialSpecular");
+        p.materialEmissive = glGetUniformLocation(n, "u_materialEmissive");
+        p.materialPower = glGetUniformLocation(n, "u_materialPower");
+        p.globalAmbient = glGetUniformLocation(n, "u_globalAmbient");
+        p.lightDirection = glGetUniformLocation(n, "u_lightDirection");
+        p.lightDiffuse = glGetUniformLocation(n, "u_lightDiffuse");
+        p.lightSpecular = glGetUniformLocation(n, "u_lightSpecular");
+        p.lightAmbient = glGetUniformLocation(n, "u_lightAmbient");
+        p.textureFactor = glGetUniformLocation(n, "u_textureFactor");
+        p.alphaRef = glGetUniformLocation(n, "u_alphaRef");
+        glUniform1i(glGetUniformLocation(n, "u_texture0"), 0);
+        glUniform1i(glGetUniformLocation(n, "u_texture1"), 1);
+    }
+    FixedProgram* result = program.get();
+    fixedPrograms_[key] = std::move(program);
+    return result;
+}
+
+void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
+    const StateVersions& v = state.versions;
+    if (matricesVersion_ != v.transforms) {
+        matricesVersion_ = v.transforms;
+        worldView_ = Multiply(state.world, state.view);
+        worldViewProj_ = Multiply(worldView_, state.projection);
+        normalMatrix_ = NormalMatrix(worldView_);
+    }
+    if (p.transforms != v.transforms) {
+        p.transforms = v.transforms;
+        glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &worldViewProj_.m[0][0]);
+        glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView_.m[0][0]);
+        if (p.world >= 0)
+            glUniformMatrix4fv(p.world, 1, GL_FALSE, &state.world.m[0][0]);
+        if (p.normalMatrix >= 0)
+            glUniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix_.m[0][0]);
+        if (p.texMatrix >= 0)
+            glUniformMatrix4fv(p.texMatrix, 2, GL_FALSE, &state.textureMatrices[0].m[0][0]);
+        p.lights = 0; // light directions are kept in view space
+    }
+    if (p.viewport != v.viewport) {
+        p.viewport = v.viewport;
+        const D3DVIEWPORT9& vp = state.viewport;
+        glUniform4f(p.pixelFixup, 1.0f / float(vp.Width), 1.0f / float(vp.Height), 0.0f, 0.0f);
+        glUniform4f(p.viewportRect, float(vp.X), float(vp.Y), float(vp.Width), float(vp.Height));
+        glUniform4f(p.depthRange, vp.MinZ, vp.MaxZ, 0.0f, 0.0f);
+    }
+    if (p.clipPlanes != v.clipPlanes) {
+        p.clipPlanes = v.clipPlanes;
+        if (p.clipPlane >= 0)
+            glUniform4fv(p.clipPlane, 1, state.clipPlanes[0]);
+    }
+    if (p.material != v.material) {
+        p.material = v.material;
+        const D3DMATERIAL9& m = state.material;
+        if (p.materialDiffuse >= 0) {
+            glUniform4fv(p.materialDiffuse, 1, &m.Diffuse.r);
+            glUniform4fv(p.materialAmbient, 1, &m.Ambient.r);
+            glUniform4fv(p.materialSpecular, 1, &m.Specular.r);
+            glUniform4fv(p.materialEmissive, 1, &m.Emissive.r);
+            glUniform1f(p.materialPower, m.Power);
+        }
+    }
+    if (p.lights != v.lights && p.lightDirection >= 0) {
+        p.lights = v.lights;
+        const D3DLIGHT9* lights[kMaxFixedLights];
+        UINT count = CollectLights(state, lights);
+        float direction[kMaxFixedLights][4], diffuse[kMaxFixedLights][4], specular[kMaxFixedLights][4],
+            ambient[kMaxFixedLights][4];
+        const D3DMATRIX& view = state.view;
+        for (UINT i = 0; i < count; ++i) {
+            const D3DVECTOR& d = lights[i]->Direction;
+            // Towards the light, in view space (row vector times the view's rotation).
+            float x = -(d.x * view._11 + d.y * view._21 + d.z * view._31);
+            float y = -(d.x * view._12 + d.y * view._22 + d.z * view._32);
+            float z = -(d.x * view._13 + d.y * view._23 + d.z * view._33);
+            float length = std::sqrt(x * x + y * y + z * z);
+            length = length > 0.0f ? length : 1.0f;
+            direction[i][0] = x / length, direction[i][1] = y / length, direction[i][2] = z / length;
+            direction[i][3] = 0.0f;
+            memcpy(diffuse[i], &lights[i]->Diffuse, sizeof(float) * 4);
+            memcpy(specular[i], &lights[i]->Specular, sizeof(float) * 4);
+            memcpy(ambient[i], &lights[i]->Ambient, sizeof(float) * 4);
+        }
+        glUniform4fv(p.lightDirection, GLsizei(count), &direction[0][0]);
+        glUniform4fv(p.lightDiffuse, GLsizei(count), &diffuse[0][0]);
+        glUniform4fv(p.lightSpecular, GLsizei(count), &specular[0][0]);
+        glUniform4fv(p.lightAmbient, GLsizei(count), &ambient[0][0]);
+    }
+    if (p.renderStates != v.renderStates) {
+        p.renderStates = v.renderStates;
+        const DWORD* rs = state.renderStates;
+        float color[4];
+        ColorOf(rs[D3DRS_TEXTUREFACTOR], color);
+        glUniform4fv(p.textureFactor, 1, color);
+        ColorOf(rs[D3DRS_FOGCOLOR], color);
+        glUniform4fv(p.fogColor, 1, color);
+        glUniform4f(p.fog, AsFloat(rs[D3DRS_FOGSTART]), AsFloat(rs[D3DRS_FOGEND]), AsFloat(rs[D3DRS_FOGDENSITY]), 0.0f);
+        glUniform1f(p.alphaRef, float(rs[D3DRS_ALPHAREF] & 0xFF));
+        ColorOf(rs[D3DRS_AMBIENT], color);
+        glUniform4fv(p.globalAmbient, 1, color);
+    }
+}
+
+void GlBackend::UseFixedProgram(const DrawCall& call, const DeviceState& state) {
+    const StateVersions& v = state.versions;
+    uint64_t versions[6] = {v.renderStates, v.stages, v.lights, v.textures, v.vertexInput, v.program};
+    if (!currentFixed_ || keyLayout_ != call.layout || !std::equal(versions, versions + 6, keyVersion_)) {
+        TextureKind kinds[kFixedFunctionStages];
+        for (UINT i = 0; i < kFixedFunctionStages; ++i) {
+            const TextureBase* texture = state.textures[i];
+            kinds[i] = !texture                                  ? TextureKind::None
+                       : texture->Type() == D3DRTYPE_CUBETEXTURE ? TextureKind::Cube
+                       : texture->Info().depth                   ? TextureKind::Shadow
+                                                                 : TextureKind::Flat;
+        }
+        FixedFunctionKey key = MakeFixedFunctionKey(state, *call.layout, kinds);
+        auto found = fixedPrograms_.find(key);
+        currentFixed_ = found != fixedPrograms_.end() ? found->second.get() : BuildFixedProgram(key);
+        std::copy(versions, versions + 6, keyVersion_);
+        keyLayout_ = call.layout;
+    }
+    if (currentProgram_ != currentFixed_->name) {
+        currentProgram_ = currentFixed_->name;
+        glUseProgram(currentProgram_);
+    }
+    if (currentFixed_->name)
+        UploadFixedUniforms(*currentFixed_, state);
+}
+
+void GlBackend::UseUserProgram(const DeviceState& state) {
+    currentFixed_ = nullptr;
+    GLuint name = state.program;
+    if (currentProgram_ != name) {
+        currentProgram_ = name;
+        glUseProgram(name);
+    }
+    auto found = userPrograms_.find(name);
+    if (found == userPrograms_.end()) {
+        UserProgram entry;
+        entry.positionFixup = glGetUniformLocation(name, "d3d_PositionFixup");
+        entry.clipPlane = glGetUniformLocation(name, "d3d_ClipPlane0");
+        found = userPrograms_.emplace(name, entry).first;
+    }
+    const D3DVIEWPORT9& vp = state.viewport;
+    if (found->second.positionFixup >= 0)
+        glUniform4f(found->second.positionFixup, 1.0f / float(vp.Width), 1.0f / float(vp.Height), 0.0f, 0.0f);
+    if (found->second.clipPlane >= 0)
+        glUniform4fv(found->second.clipPlane, 1, state.clipPlanes[0]);
+    if (state.programUniforms)
+        state.programUniforms->Apply(name);
+}
+
+GLintptr GlBackend::Stream(GLuint buffer, GLsizeiptr& used, GLsizeiptr capacity, const void* data, GLsizeiptr size) {
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
+    if (used + size > capacity) {
+        glBufferData(GL_COPY_WRITE_BUFFER, std::max(capacity, size), nullptr, GL_STREAM_DRAW);
+        used = 0;
+    }
+    GLintptr offset = used;
+    glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, data);
+    used += (size + 15) & ~GLsizeiptr(15);
+    return offset;
+}
+
+void GlBackend::SetupVertexInput(const DrawCall& call, const DeviceState& state) {
+    bool fromMemory = call.userVertices != nullptr;
+    if (!fromMemory && !lastDrawFromMemory_ && vertexInputVersion_ == state.versions.vertexInput &&
+        inputLayout_ == call.layout)
+        return;
+    vertexInputVersion_ = state.versions.vertexInput;
+    inputLayout_ = call.layout;
+    lastDrawFromMemory_ = fromMemory;
+    GLintptr memoryOffset = 0;
+    if (fromMemory)
+        memoryOffset =
+            Stream(streamVertices_, streamVerticesUsed_, kStreamCapacity, call.userVertices, call.userVertexBytes);
+    UINT enabled = 0;
+    for (const VertexInput& input : call.layout->inputs) {
+        GLuint buffer;
+        GLintptr offset;
+        GLsizei stride;
+        if (fromMemory) {
+            buffer = streamVertices_;
+            offset = memoryOffset + input.offset;
+            stride = GLsizei(call.userStride);
+        } else {
+            const StreamSource& stream = state.streams[input.stream];
+            buffer = stream.buffer ? buffers_[stream.buffer->Handle()] : 0;
+            offset = GLintptr(stream.offset) + input.offset;
+            stride = GLsizei(stream.stride);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        GLuint location = GLuint(input.location);
+        const void* pointer = reinterpret_cast<const void*>(offset);
+        switch (input.type) {
+        case D3DDECLTYPE_D3DCOLOR:
+            glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, pointer);
+            break;
+        case D3DDECLTYPE_UBYTE4:
+            glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, pointer);
+            break;
+        case D3DDECLTYPE_UBYTE4N:
+            glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, pointer);
+            break;
+        case D3DDECLTYPE_SHORT2:
+            glVertexAttribPointer(location, 2, GL_SHORT, GL_FALSE, stride, pointer);
+            break;
+        case D3DDECLTYPE_SHORT4:
+            glVertexAttribPointer(location, 4, GL_SHORT, GL_FALSE, stride, pointer);
+            break;
+        case D3DDECLTYPE_SHORT2N:
+            glVertexAttribPointer(location, 2, GL_SHORT, GL_TRUE, stride, pointer);
+            break;
+        case D3DDECLTYPE_SHORT4N:
+            glVertexAttribPointer(location, 4, GL_SHORT, GL_TRUE, stride, pointer);
+            break;
+        case D3DDECLTYPE_USHORT2N:
+            glVertexAttribPointer(location, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, pointer);
+            break;
+        case D3DDECLTYPE_USHORT4N:
+            glVertexAttribPointer(location, 4, GL_UNSIGNED_SHORT, GL_TRUE, stride, pointer);
+            break;
+        case D3DDECLTYPE_FLOAT16_2:
+            glVertexAttribPointer(location, 2, GL_HALF_FLOAT, GL_FALSE, stride, pointer);
+            break;
+        case D3DDECLTYPE_FLOAT16_4:
+            glVertexAttribPointer(location, 4, GL_HALF_FLOAT, GL_FALSE, stride, pointer);
+            break;
+        default:
+            glVertexAttribPointer(location, GLint(DeclTypeComponents(input.type)), GL_FLOAT, GL_FALSE, stride, pointer);
+            break;
+        }
+        enabled |= 1u << location;
+    }
+    for (UINT location = 0; location < 16; ++location) {
+        bool want = (enabled >> location) & 1, had = (enabledAttributes_ >> location) & 1;
+        if (want && !had)
+            glEnableVertexAttribArray(location);
+        else if (!want && had)
+            glDisableVertexAttribArray(location);
+    }
+    enabledAttributes_ = enabled;
+    if (!fromMemory) {
+        GLuint elements = state.indices ? buffers_[state.indices->Handle()] : 0;
+        if (elements != elementBuffer_) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
+            elementBuffer_ = elements;
+        }
+    }
+}
+
+void GlBackend::Draw(const DrawCall& call, const DeviceState& state) {
+    MakeCurrent();
+    BindRenderTargets(state);
+    ApplyViewport(state);
+    ApplyRenderStates(state);
+    if (state.program) {
+        UseUserProgram(state);
+        BindTexturesAndSamplers(state, kSamplerCount);
+    } else {
+        UseFixedProgram(call, state);
+        BindTexturesAndSamplers(state, kFixedFunctionStages);
+        if (!currentFixed_->name)
+            return;
+    }
+    SetupVertexInput(call, state);
+    GLenum mode = PrimitiveMode(call.type);
+    GLsizei count = GLsizei(call.vertexCount);
+    if (!call.indexed) {
+        glDrawArrays(mode, GLint(call.userVertices ? 0 : call.startVertex), count);
+        return;
+    }
+    if (call.userIndices) {
+        GLsizeiptr bytes = GLsizeiptr(count) * (call.userIndexFormat == D3DFMT_INDEX32 ? 4 : 2);
+        GLintptr offset = Stream(streamIndices_, streamIndicesUsed_, kStreamCapacity, call.userIndices, bytes);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices_);
+        elementBuffer_ = streamIndices_;
+        glDrawElementsBaseVertex(mode, count,
+                                 call.userIndexFormat == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                                 reinterpret_cast<const void*>(offset), 0);
+        vertexInputVersion_ = 0;
+        return;
+    }
+    bool wide = state.indices->IndexFormat() == D3DFMT_INDEX32;
+    glDrawElementsBaseVertex(mode, count, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(uintptr_t(call.startIndex) * (wide ? 4 : 2)),
+                             call.baseVertex);
+}
+
+} // namespace D3D9

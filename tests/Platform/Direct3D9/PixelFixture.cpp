@@ -1,0 +1,95 @@
+#include "PixelFixture.h"
+
+#include <cstdlib>
+
+namespace {
+
+SDL_Window* WindowFromHandle(HWND handle) {
+    return reinterpret_cast<SDL_Window*>(handle);
+}
+
+bool gDriverLoaded = false;
+
+} // namespace
+
+// The OpenGL driver keeps allocations (its compiled code among them) to the end of the process, where the
+// leak checker would report only them: a process that drew pixels is not leak-checked. Reference counts of
+// our own objects are checked by the tests themselves.
+extern "C" int __lsan_is_turned_off() {
+    return gDriverLoaded ? 1 : 0;
+}
+
+void PixelTest::SetUp() {
+    // Video stays up for the whole run: the OpenGL driver then stays loaded and its own allocations can be
+    // told apart from ours.
+    gDriverLoaded = true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_ = SDL_CreateWindow("pixels", 0, 0, int(kWidth), int(kHeight), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    D3D9::SetWindowResolver(WindowFromHandle);
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d_, nullptr);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = kWidth;
+    parameters.BackBufferHeight = kHeight;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = reinterpret_cast<HWND>(window_);
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(window_),
+                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
+              D3D_OK);
+}
+
+void PixelTest::TearDown() {
+    if (device_)
+        EXPECT_EQ(device_->Release(), 0u);
+    if (d3d_)
+        d3d_->Release();
+    if (window_)
+        SDL_DestroyWindow(window_);
+}
+
+std::vector<D3DCOLOR> PixelTest::ReadTarget() {
+    IDirect3DSurface9* target = nullptr;
+    EXPECT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
+    D3DSURFACE_DESC desc;
+    target->GetDesc(&desc);
+    width_ = desc.Width;
+    height_ = desc.Height;
+    IDirect3DSurface9* copy = nullptr;
+    EXPECT_EQ(
+        device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr),
+        D3D_OK);
+    EXPECT_EQ(device_->GetRenderTargetData(target, copy), D3D_OK);
+    std::vector<D3DCOLOR> pixels(desc.Width * desc.Height);
+    D3DLOCKED_RECT locked;
+    EXPECT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (UINT y = 0; y < desc.Height; ++y)
+        for (UINT x = 0; x < desc.Width; ++x)
+            pixels[y * desc.Width + x] =
+                reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x] |
+                (desc.Format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u);
+    copy->UnlockRect();
+    copy->Release();
+    target->Release();
+    return pixels;
+}
+
+void PixelTest::PlainStates() {
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+}
+
+int ColorDistance(D3DCOLOR a, D3DCOLOR b) {
+    int distance = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        distance = std::max(distance, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return distance;
+}

@@ -1,0 +1,88 @@
+#include "PixelFixture.h"
+
+#include <cmath>
+
+namespace {
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+};
+
+struct TexturedScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+};
+
+constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+constexpr DWORD kTexturedScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// A screen-space rectangle as a strip; corners at the given pixel edges (the half-pixel offset is the caller's).
+void DrawRect(IDirect3DDevice9* device, float left, float top, float right, float bottom, D3DCOLOR color,
+              float z = 0.5f) {
+    ScreenVertex v[4] = {
+        {left, top, z, 1, color}, {right, top, z, 1, color}, {left, bottom, z, 1, color}, {right, bottom, z, 1, color}};
+    device->SetFVF(kScreenFvf);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
+}
+
+TEST_F(PixelTest, ClearFillsTheViewportWithTheColour) {
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060, 1.0f, 0), D3D_OK);
+    D3DVIEWPORT9 viewport{8, 4, 16, 8, 0.0f, 1.0f};
+    device_->SetViewport(&viewport);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 0, 0), 0xFF204060u);
+    EXPECT_EQ(Pixel(pixels, 8, 4), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(pixels, 23, 11), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(pixels, 24, 11), 0xFF204060u);
+    EXPECT_EQ(Pixel(pixels, 23, 12), 0xFF204060u);
+}
+
+TEST_F(PixelTest, PretransformedVerticesHitPixelCentres) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    PlainStates();
+    // Pixel centres lie on whole coordinates: a rectangle from -0.5 to 3.5 covers pixels 0 to 3 exactly.
+    DrawRect(device_, 1.5f, 2.5f, 5.5f, 4.5f, 0xFF00FF00);
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    for (UINT y = 0; y < 8; ++y) {
+        for (UINT x = 0; x < 8; ++x) {
+            bool inside = x >= 2 && x <= 5 && y >= 3 && y <= 4;
+            EXPECT_EQ(Pixel(pixels, x, y), inside ? 0xFF00FF00u : 0xFF000000u) << x << "," << y;
+        }
+    }
+}
+
+// Fills a 2x2 texture with four A8R8G8B8 texels and draws it over the whole target with point sampling.
+TEST_F(PixelTest, TexturedQuadShowsTheTexels) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    auto* row0 = static_cast<D3DCOLOR*>(locked.pBits);
+    auto* row1 = reinterpret_cast<D3DCOLOR*>(static_cast<uint8_t*>(locked.pBits) + locked.Pitch);
+    row0[0] = 0xFFFF0000;
+    row0[1] = 0xFF00FF00;
+    row1[0] = 0xFF0000FF;
+    row1[1] = 0xFFFFFFFF;
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    PlainStates();
+    device_->SetTexture(0, texture);
+    float w = float(kWidth) - 0.5f, h = float(kHeight) - 0.5f;
+    TexturedScreenVertex v[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                 {w, -0.5f, 0.5f, 1, 0xFFFFFFFF, 1, 0},
+                                 {-0.5f, h, 0.5f, 1, 0xFFFFFFFF, 0, 1},
+                                 {w, h, 0.5f, 1, 0xFFFFFFFF, 1, 1}};
+    device_->SetFVF(kTexturedScreenFvf);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TexturedScreenVertex)), D3D_OK);
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(pixels, kWidth - 2, 1), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(pixels, 1, kHeight - 2), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(pixels, kWidth - 2, kHeight - 2), 0xFFFFFFFFu);
+    device_->SetTexture(0, nullptr);
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
+} // namespace
