@@ -3,22 +3,7 @@
 
 #include "WinTypes.h"
 
-#ifndef GUID_DEFINED
-#define GUID_DEFINED
-struct GUID {
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-inline bool operator==(const GUID& a, const GUID& b) {
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
-           __builtin_memcmp(a.Data4, b.Data4, sizeof(a.Data4)) == 0;
-}
 using IID = GUID;
-using REFIID = const IID&;
-using REFGUID = const GUID&;
-#endif
 
 using D3DCOLOR = DWORD;
 using HMONITOR = void*;

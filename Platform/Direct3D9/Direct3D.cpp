@@ -3,6 +3,7 @@
 #include "Device.h"
 #include "Formats.h"
 #include "Log.h"
+#include "SdlWindow.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,8 +12,6 @@
 
 namespace D3D9 {
 namespace {
-
-WindowResolver gResolver = nullptr;
 
 HRESULT CheckAdapter(UINT adapter, D3DDEVTYPE deviceType) {
     if (adapter != 0)
@@ -24,12 +23,8 @@ HRESULT CheckAdapter(UINT adapter, D3DDEVTYPE deviceType) {
 
 } // namespace
 
-void SetWindowResolver(WindowResolver resolver) {
-    gResolver = resolver;
-}
-
 SDL_Window* WindowOfHandle(HWND window) {
-    return gResolver && window ? gResolver(window) : nullptr;
+    return Win::SdlWindowOf(window);
 }
 
 bool IsDisplayFormat(D3DFORMAT format) {

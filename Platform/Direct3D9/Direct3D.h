@@ -59,8 +59,4 @@ bool IsDisplayFormat(D3DFORMAT format);
 // Direct3DCreate9, a recording backend in tests).
 IDirect3D9* CreateDirect3D(BackendFactory factory);
 
-// How window handles become SDL windows; the default asks the window layer.
-using WindowResolver = SDL_Window* (*)(HWND);
-void SetWindowResolver(WindowResolver resolver);
-
 } // namespace D3D9

@@ -4,8 +4,10 @@
 
 namespace {
 
-SDL_Window* WindowFromHandle(HWND handle) {
-    return reinterpret_cast<SDL_Window*>(handle);
+constexpr const char16_t* kClassName = u"PixelTestWindow";
+
+LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool gDriverLoaded = false;
@@ -25,9 +27,14 @@ void PixelTest::SetUp() {
     gDriverLoaded = true;
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    window_ = SDL_CreateWindow("pixels", 0, 0, int(kWidth), int(kHeight), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window_, nullptr) << SDL_GetError();
-    D3D9::SetWindowResolver(WindowFromHandle);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+    window_ = CreateWindowExW(0, kClassName, u"pixels", WS_POPUP, 0, 0, int(kWidth), int(kHeight), nullptr, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
     D3DPRESENT_PARAMETERS parameters{};
@@ -36,14 +43,14 @@ void PixelTest::SetUp() {
     parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
     parameters.BackBufferCount = 1;
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = reinterpret_cast<HWND>(window_);
+    parameters.hDeviceWindow = window_;
     parameters.Windowed = TRUE;
     parameters.EnableAutoDepthStencil = TRUE;
     parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(window_),
-                                 D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
-              D3D_OK);
+    ASSERT_EQ(
+        d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
+        D3D_OK);
 }
 
 void PixelTest::TearDown() {
@@ -52,7 +59,7 @@ void PixelTest::TearDown() {
     if (d3d_)
         d3d_->Release();
     if (window_)
-        SDL_DestroyWindow(window_);
+        DestroyWindow(window_);
 }
 
 std::vector<D3DCOLOR> PixelTest::ReadTarget() {

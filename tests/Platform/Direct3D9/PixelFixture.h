@@ -3,6 +3,7 @@
 
 #include "D3D9.h"
 #include "Direct3D.h"
+#include "Window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
     // Sets the states of plain vertex-colour drawing: no lighting, no culling, no depth.
     void PlainStates();
 
-    SDL_Window* window_ = nullptr;
+    HWND window_ = nullptr;
     IDirect3D9* d3d_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
     UINT width_ = kWidth;
