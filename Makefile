@@ -1,7 +1,7 @@
 # The two commands of the project: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps release check bench clean
+.PHONY: run test deps release check bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -28,6 +28,21 @@ test: check
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+
+# Builds the fuzz targets with clang's libFuzzer and runs each for FUZZ_SECONDS, starting from its seed corpus.
+# New inputs and any finding go to build/fuzz/work/<target>/.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build/fuzz --target fuzzers -j $(JOBS)
+	@while IFS=: read -r fuzzer corpus; do \
+		mkdir -p build/fuzz/work/$$fuzzer; \
+		echo "== $$fuzzer ($(FUZZ_SECONDS) s)"; \
+		ALSOFT_DRIVERS=null build/fuzz/fuzz/$$fuzzer -max_total_time=$(FUZZ_SECONDS) \
+			-artifact_prefix=build/fuzz/work/$$fuzzer/ build/fuzz/work/$$fuzzer $$corpus </dev/null \
+			>build/fuzz/work/$$fuzzer.log 2>&1 || { tail -40 build/fuzz/work/$$fuzzer.log; exit 1; }; \
+		grep -E "^Done|#[0-9]+.*DONE" build/fuzz/work/$$fuzzer.log | tail -1; \
+	done < build/fuzz/fuzz/fuzzers.txt
 
 clean:
 	rm -rf build

@@ -14,6 +14,7 @@ packages=(
     libavformat-dev libavcodec-dev libswscale-dev
     libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,5 @@
+technique T
+pass P
+vertex V
+fragment F
+state BlendOp Max
