@@ -80,7 +80,7 @@ std::u32string DecodeUtf16(const char16_t* text, int32_t count) {
     std::u32string out;
     if (!text)
         return out;
-    const size_t length = count < 0 ? WideLength(text) : size_t(count);
+    const size_t length = count < 0 ? Win::WideLength(text) : size_t(count);
     for (size_t i = 0; i < length; ++i) {
         const char16_t unit = text[i];
         if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
