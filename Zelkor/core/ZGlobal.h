@@ -1,0 +1,54 @@
+// The engine-wide objects that every part reaches without the central object: the two logs, the sun, the
+// render driver with its device, and the active camera and render window; and the engine's static settings.
+// One instance exists while the central object lives, exported as `Global`.
+#pragma once
+
+#include "ZRect.h"
+
+#include <cstdint>
+
+class ZCamera;
+class ZLog;
+class ZRenderDevice;
+class ZRenderDriver;
+class ZRenderWindow;
+class ZSun;
+
+class ZGlobal {
+public:
+    // The kind of program that runs the engine; the game is the only one.
+    enum eApplicationID : int32_t {
+        APPLICATION_GAME = 0,
+    };
+
+    ZGlobal() = default;
+    // Tears down what Init built: script host, class farm and managers, logs, sun, file system, render driver.
+    ~ZGlobal();
+    ZGlobal(const ZGlobal&) = delete;
+    ZGlobal& operator=(const ZGlobal&) = default;
+
+    // Builds the engine's services in their fixed order.
+    void Init();
+
+    // "zelkor.log": its banner, start and close lines.
+    ZLog* MainLog = nullptr;
+    // "errors.log": the failure messages of the GUI library, the render driver and the importers.
+    ZLog* ErrorLog = nullptr;
+    ZSun* Sun = nullptr;
+    ZRenderDriver* RenderDriver = nullptr;
+    ZRenderDevice* RenderDevice = nullptr;
+    // Of the active viewport.
+    ZCamera* Camera = nullptr;
+    ZRenderWindow* RenderWindow = nullptr;
+
+    static bool FullScreenMode;
+    static bool EditorMode;
+    // Width / height of the active render window.
+    static float CurrentAspectC;
+    static eApplicationID ApplicationID;
+    // The playable rectangle of the current map in tiles.
+    static ZRect MapRect;
+};
+
+// The engine's global object, from the central object's construction to its destruction.
+extern ZGlobal* Global;

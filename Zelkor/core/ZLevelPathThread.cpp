@@ -1,0 +1,38 @@
+#include "ZLevelPathThread.h"
+
+#include "Event.h"
+#include "Thread.h"
+
+bool ZLevelPathThread::Start(Work work) {
+    Stop();
+    StopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!StopEvent)
+        return false;
+    Body = std::move(work);
+    Thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    if (!Thread) {
+        CloseHandle(StopEvent);
+        StopEvent = nullptr;
+        Body = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void ZLevelPathThread::Stop() {
+    if (!Thread)
+        return;
+    SetEvent(StopEvent);
+    WaitForSingleObject(Thread, INFINITE);
+    CloseHandle(Thread);
+    CloseHandle(StopEvent);
+    Thread = nullptr;
+    StopEvent = nullptr;
+    Body = nullptr;
+}
+
+DWORD ZLevelPathThread::Run(void* self) {
+    auto* thread = static_cast<ZLevelPathThread*>(self);
+    thread->Body(thread->StopEvent);
+    return 0;
+}

@@ -1,0 +1,92 @@
+// The engine's central object: one per process, made on first use of the flat exports and deleted by
+// ZelkorEngineRelease. Init and the destructor fix the order in which the engine comes up and goes down.
+// Its operations return 0 for success and 0x80004005 for failure.
+#pragma once
+
+#include "ZGlobal.h"
+#include "ZLevelPathThread.h"
+#include "ZRect.h"
+#include "ZSingleton.h"
+
+#include "WinTypes.h"
+
+#include <cstdint>
+
+class ZPluginManager;
+
+// The special options that can be enabled, one counter each.
+constexpr int ZSPECIAL_OPTION_COUNT = 8;
+using ZSPECIAL_OPTION = int32_t;
+
+class Zelkor : public ZSingleton<Zelkor> {
+public:
+    // Makes the engine's global object and the plug-in manager; the logs write to the engine's root folder.
+    Zelkor();
+    // Clears the resources, then deletes the plug-in manager, the global object and the sound driver.
+    virtual ~Zelkor();
+    Zelkor(const Zelkor&) = delete;
+    Zelkor& operator=(const Zelkor&) = delete;
+
+    // Start-up on the game's window; 0x80004005 only when no render driver can be created and initialised.
+    virtual int32_t Init(int64_t window, bool fullScreen, bool editorMode, ZGlobal::eApplicationID application);
+    virtual int32_t get_Version(uint32_t* version);
+    virtual int32_t ConfigureDriver(uint32_t unused);
+    // Creates the first render driver that the plug-ins offer and initialises it on the window.
+    virtual int32_t InitializeDriver(int64_t window, bool fullScreen);
+    virtual int32_t GetViewportSize(uint32_t* width, uint32_t* height);
+    // Returns the engine to its state after Init, less the preloaded textures.
+    virtual int32_t ClearResources();
+    virtual int32_t DrawCursor(bool draw);
+    virtual int32_t SetCursorPos(uint32_t x, uint32_t y);
+    virtual int32_t ShowMic(bool show);
+    virtual int32_t DisplayVoice(bool display);
+    virtual int32_t ShowPause(bool show);
+    virtual int32_t IsPaused(bool* paused);
+    virtual int32_t ShowSelectionBox(bool show);
+    virtual int32_t SetSelectionBox(const ZRect& box);
+    virtual int32_t SetWeather(uint32_t flags);
+    // Adds the flag of one weather name ("Sun", "Rain", "Thunder", "Clouds", "Fog"; exact spelling).
+    virtual int32_t SetWeather(const char16_t* name);
+    virtual int32_t ShadowMapUpdate();
+    virtual int32_t SpecialOptionsDisableAll();
+    virtual int32_t SpecialOptionsEnable(ZSPECIAL_OPTION option);
+    // Disables the option whatever its count.
+    virtual int32_t SpecialOptionsDisable(ZSPECIAL_OPTION option);
+    virtual int32_t SpecialOptionsIsEnabled(ZSPECIAL_OPTION option, bool* enabled);
+
+    // Loads the plug-ins of the "Plugins" folder beside the executable; 0.
+    int32_t LoadPlugins();
+    // Deletes the plug-in manager; 0.
+    int32_t FreePlugins();
+    ZPluginManager* GetPluginManager() const { return PluginManager; }
+    // The level's path thread, started by the level loader.
+    ZLevelPathThread& GetPathThread() { return PathThread; }
+    uint32_t GetCursorPosX() const { return CursorPos[0]; }
+    uint32_t GetCursorPosY() const { return CursorPos[1]; }
+    uint32_t GetWeather() const { return WeatherFlags; }
+    bool IsDrawingCursor() const { return DrawCursorFlag; }
+    bool IsShadowMapDirty() const { return ShadowMapDirty; }
+    bool GetPlayingStatus() const { return PlayingStatus; }
+    void SetPlayingStatus(bool playing) { PlayingStatus = playing; }
+    void SetOutputString(const char16_t* text);
+    const char16_t* GetOutputString() const { return OutputString; }
+
+private:
+    bool ShadowMapDirty = false;
+    bool PlayingStatus = false;
+    uint32_t WeatherFlags = 1;
+    uint32_t SpecialOptions[ZSPECIAL_OPTION_COUNT] = {};
+    bool DisplayVoiceText = true;
+    char16_t OutputString[256] = {};
+    uint32_t LastViewportId = 0;
+    ZPluginManager* PluginManager = nullptr;
+    bool PauseShown = false;
+    uint32_t CurrentPropertyIndex = 0;
+    uint32_t CursorPos[2] = {};
+    int32_t CursorSize[2] = {};
+    bool DrawCursorFlag = false;
+    bool ShowMicrophone = false;
+    bool ShowSelectionBoxFlag = false;
+    ZRect SelectionBox;
+    ZLevelPathThread PathThread;
+};

@@ -1,0 +1,116 @@
+#include "ZelkorExports.h"
+
+#include "ZRenderDriver.h"
+#include "Zelkor.h"
+
+namespace {
+
+Zelkor& Engine() {
+    return Zelkor::GetInstance();
+}
+
+} // namespace
+
+// Game state and input start-up belong to parts not in the library yet and do not run today.
+int32_t ZelkorEngineInit(HWND window, bool fullScreen, HINSTANCE, bool editorMode,
+                         ZGlobal::eApplicationID application) {
+    Zelkor* engine = Zelkor::GetInstancePtr();
+    const int32_t result =
+        engine ? engine->Init(reinterpret_cast<int64_t>(window), fullScreen, editorMode, application) : E_FAIL;
+    if (result != 0)
+        Zelkor::DeleteInstance();
+    return result;
+}
+
+int32_t ZelkorEngineRelease() {
+    Zelkor::DeleteInstance();
+    return 0;
+}
+
+int32_t ZelkorEngineClearResources() {
+    return Engine().ClearResources();
+}
+
+// Goes straight to the active render window, without making the central object.
+int32_t ZelkorEngineScreenShot() {
+    if (!Global || !Global->RenderWindow)
+        return E_FAIL;
+    return Global->RenderWindow->SaveScreenshot();
+}
+
+int32_t ZelkorEngineSetCursorPos(uint32_t x, uint32_t y) {
+    return Engine().SetCursorPos(x, y);
+}
+
+int32_t ZelkorEngineShowMic(bool show) {
+    return Engine().ShowMic(show);
+}
+
+int32_t ZelkorEngineDisplayVoice(bool display) {
+    return Engine().DisplayVoice(display);
+}
+
+int32_t ZelkorEngineShowPause(bool show) {
+    return Engine().ShowPause(show);
+}
+
+bool ZelkorEngineIsPaused() {
+    bool paused = false;
+    Engine().IsPaused(&paused);
+    return paused;
+}
+
+int32_t ZelkorShowSelectionBox(bool show) {
+    return Engine().ShowSelectionBox(show);
+}
+
+int32_t ZelkorSetWeatherL(uint32_t flags) {
+    return Engine().SetWeather(flags);
+}
+
+int32_t ZelkorSetWeather(const char16_t* name) {
+    return Engine().SetWeather(name);
+}
+
+int32_t ZelkorShadowMapUpdate() {
+    return Engine().ShadowMapUpdate();
+}
+
+int32_t ZelkorSpecialOptionsDisableAll() {
+    return Engine().SpecialOptionsDisableAll();
+}
+
+int32_t ZelkorSpecialOptionsEnable(int32_t option) {
+    return Engine().SpecialOptionsEnable(option);
+}
+
+int32_t ZelkorSpecialOptionsDisable(int32_t option) {
+    return Engine().SpecialOptionsDisable(option);
+}
+
+bool ZelkorSpecialOptionsIsEnabled(int32_t option) {
+    bool enabled = false;
+    Engine().SpecialOptionsIsEnabled(option, &enabled);
+    return enabled;
+}
+
+void ZelkorSetOutputString(const char16_t* text) {
+    Engine().SetOutputString(text);
+}
+
+uint32_t ZelkorGetCursorPosX() {
+    return Engine().GetCursorPosX();
+}
+
+uint32_t ZelkorGetCursorPosY() {
+    return Engine().GetCursorPosY();
+}
+
+int32_t ZelkorEnginePlayingStatus(bool playing) {
+    Engine().SetPlayingStatus(playing);
+    return 0;
+}
+
+bool ZelkorEngineGetPlayingStatus() {
+    return Engine().GetPlayingStatus();
+}

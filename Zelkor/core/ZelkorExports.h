@@ -1,0 +1,39 @@
+// The flat exports of the central object: each fetches the engine's central object (making it when needed) and
+// calls one of its operations.
+#pragma once
+
+#include "ZGlobal.h"
+#include "ZRect.h"
+
+#include "WinTypes.h"
+
+#include <cstdint>
+
+extern "C" {
+// Starts the engine on the game's window. On failure (0x80004005: no render driver could be created and
+// initialised) the engine is released again, so nothing of it keeps running.
+int32_t ZelkorEngineInit(HWND window, bool fullScreen, HINSTANCE instance, bool editorMode,
+                         ZGlobal::eApplicationID application);
+// Deletes the central object, when there is one; 0.
+int32_t ZelkorEngineRelease();
+int32_t ZelkorEngineClearResources();
+int32_t ZelkorEngineScreenShot();
+int32_t ZelkorEngineSetCursorPos(uint32_t x, uint32_t y);
+int32_t ZelkorEngineShowMic(bool show);
+int32_t ZelkorEngineDisplayVoice(bool display);
+int32_t ZelkorEngineShowPause(bool show);
+bool ZelkorEngineIsPaused();
+int32_t ZelkorShowSelectionBox(bool show);
+int32_t ZelkorSetWeatherL(uint32_t flags);
+int32_t ZelkorSetWeather(const char16_t* name);
+int32_t ZelkorShadowMapUpdate();
+int32_t ZelkorSpecialOptionsDisableAll();
+int32_t ZelkorSpecialOptionsEnable(int32_t option);
+int32_t ZelkorSpecialOptionsDisable(int32_t option);
+bool ZelkorSpecialOptionsIsEnabled(int32_t option);
+void ZelkorSetOutputString(const char16_t* text);
+uint32_t ZelkorGetCursorPosX();
+uint32_t ZelkorGetCursorPosY();
+int32_t ZelkorEnginePlayingStatus(bool playing);
+bool ZelkorEngineGetPlayingStatus();
+}

@@ -1,0 +1,108 @@
+#include "../ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The game's layout in a scratch folder: the engine's root holds Data/ and the logs; the program, its cfg.dat and
+// its Plugins folder lie two folders below it.
+class EngineStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(Scratch.Path("Game/bin/Plugins"));
+        std::filesystem::copy_file(STARTUP_HOST, Scratch.Path("Game/bin/startup_host"));
+        std::filesystem::permissions(Scratch.Path("Game/bin/startup_host"), std::filesystem::perms::owner_all);
+        Scratch.Write("Game/bin/cfg.dat", ConfigFile());
+        Scratch.Write("Data/Scripts/init.zls", "");
+        Scratch.Write("Data/Scripts/addpath.zls", "");
+    }
+
+    // 320 x 240 windowed, shadows on with a 256 shadow map, no antialiasing.
+    static std::string ConfigFile() {
+        const std::array<int32_t, 18> fields = {320, 240, 256, 300, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0};
+        std::string data;
+        for (int32_t v : fields)
+            for (int i = 0; i < 4; ++i)
+                data += char(uint32_t(v) >> (8 * i));
+        return data;
+    }
+
+    void Install(const std::string& plugin) const {
+        std::filesystem::copy_file(std::string(TEST_PLUGIN_DIR) + "/" + plugin,
+                                   Scratch.Path("Game/bin/Plugins/" + plugin));
+    }
+
+    // Runs the host in its folder; its standard output, and whether it ended with code 0.
+    std::string RunHost(const std::string& mode = "") {
+        const std::string folder = Scratch.Path("Game/bin");
+        const std::string output = Scratch.Path("host.out");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(folder.c_str()) == 0 && freopen(output.c_str(), "w", stdout)) {
+                const std::string program = folder + "/startup_host";
+                execl(program.c_str(), "startup_host", mode.empty() ? nullptr : mode.c_str(), nullptr);
+            }
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        HostSucceeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return Scratch.Read("host.out");
+    }
+
+    static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    ScratchFolder Scratch;
+    bool HostSucceeded = false;
+};
+
+constexpr const char* kFailed = "init -2147467259\n";
+
+TEST_F(EngineStartupTest, FailsWithoutAWorkingDriverAndLeavesNothingRunning) {
+    const struct {
+        std::vector<std::string> Plugins;
+        std::string Logged;
+    } cases[] = {
+        {{}, ""},
+        {{"wrong_version.zp", "no_export.zp"}, "no_export.zp skipped"},
+        {{"failing_driver.zp"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(Scratch.Path("Game/bin/Plugins"));
+        std::filesystem::create_directories(Scratch.Path("Game/bin/Plugins"));
+        for (const std::string& plugin : c.Plugins)
+            Install(plugin);
+        const std::string out = RunHost();
+        EXPECT_TRUE(HostSucceeded) << out;
+        EXPECT_EQ(out, std::string(kFailed) + "released 1\n");
+        const std::string errors = Scratch.Read("errors.log");
+        EXPECT_TRUE(Has(errors, "Vardane error log\n")) << errors;
+        EXPECT_TRUE(Has(errors, "CloseTime: ")) << errors;
+        EXPECT_TRUE(Has(errors, c.Logged)) << errors;
+    }
+}
+
+TEST_F(EngineStartupTest, StartsTheFirstDriverOfTheFolderAndWritesBothLogs) {
+    Install("driver_b.zp");
+    Install("driver_a.zp");
+    Install("failing_driver.zp");
+    const std::string out = RunHost();
+    EXPECT_TRUE(HostSucceeded) << out;
+    EXPECT_EQ(out, "init 0\ndriver 1\nscript 1\nreleased 1\n");
+
+    const std::string main = Scratch.Read("zelkor.log");
+    EXPECT_EQ(main.rfind("Vardane log\nInitTime: ", 0), 0u) << main;
+    EXPECT_TRUE(Has(main, "CloseTime: ")) << main;
+    const std::string errors = Scratch.Read("errors.log");
+    EXPECT_EQ(errors.rfind("Vardane error log\nInitTime: ", 0), 0u) << errors;
+}
+
+} // namespace

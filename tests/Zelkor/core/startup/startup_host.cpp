@@ -1,0 +1,77 @@
+// A stand-in for the game program in the engine start-up tests: the tests copy it into a folder of their own,
+// beside the plug-ins, configuration and data they choose, and run it there. It makes the game's window, starts
+// the engine, reports what came up on standard output, and releases the engine again.
+//
+//   startup_host          start and release
+//   startup_host frame    also draw and present one cleared frame and save a screenshot
+#include "ZGlobal.h"
+#include "ZRenderDriver.h"
+#include "ZScript.h"
+#include "ZSoundDriver.h"
+#include "ZelkorExports.h"
+
+#include "Window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+
+// Mesa's EGL library keeps allocations past the end of the process. It is kept loaded so that the leak checker can
+// name it, and the checker is told to let its allocations be.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa.so\n";
+}
+
+namespace {
+
+const void* const keepEglLoaded = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
+
+LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Draws one frame cleared to a known colour into a render window on the game's window, presents it and saves it.
+void DrawFrame(HWND window) {
+    ZRenderDriver* driver = Global->RenderDriver;
+    ZRenderWindow* target = nullptr;
+    if (driver->CreateRenderWindowHandle(reinterpret_cast<int64_t>(window), &target) != 0 || !target) {
+        std::printf("window failed\n");
+        return;
+    }
+    Global->RenderWindow = target;
+    target->Activate(Global->RenderDevice);
+    driver->SetActiveRenderWindow(target);
+    driver->RenderBegin(nullptr);
+    driver->Clear(true, ZColorRGB(0.25f, 0.5f, 1.0f));
+    driver->RenderEnd();
+    std::printf("present %d\n", target->Blt(Global->RenderDevice));
+    std::printf("screenshot %d\n", ZelkorEngineScreenShot());
+    Global->RenderWindow = nullptr;
+    target->Release();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = HostProc;
+    windowClass.lpszClassName = u"StartupHost";
+    RegisterClassExW(&windowClass);
+    HWND window =
+        CreateWindowExW(0, u"StartupHost", u"Startup", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+
+    const int32_t result = ZelkorEngineInit(window, false, nullptr, false, ZGlobal::APPLICATION_GAME);
+    std::printf("init %d\n", result);
+    if (result == 0) {
+        std::printf("driver %d\n", Global->RenderDriver ? Global->RenderDriver->MaxVertexIndex() : -1);
+        std::printf("script %d\n", ZScript::Script != nullptr);
+        if (argc > 1 && std::strcmp(argv[1], "frame") == 0)
+            DrawFrame(window);
+    }
+    ZelkorEngineRelease();
+    std::printf("released %d\n", Global == nullptr && SoundDriver == nullptr && ZScript::Script == nullptr);
+    DestroyWindow(window);
+    UnregisterClassW(u"StartupHost", nullptr);
+    return 0;
+}
