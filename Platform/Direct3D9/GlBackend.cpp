@@ -926,13 +926,11 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
     if (p.material != v.material) {
         p.material = v.material;
         const D3DMATERIAL9& m = state.material;
-        if (p.materialDiffuse >= 0) {
-            glUniform4fv(p.materialDiffuse, 1, &m.Diffuse.r);
-            glUniform4fv(p.materialAmbient, 1, &m.Ambient.r);
-            glUniform4fv(p.materialSpecular, 1, &m.Specular.r);
-            glUniform4fv(p.materialEmissive, 1, &m.Emissive.r);
-            glUniform1f(p.materialPower, m.Power);
-        }
+        glUniform4fv(p.materialDiffuse, 1, &m.Diffuse.r);
+        glUniform4fv(p.materialAmbient, 1, &m.Ambient.r);
+        glUniform4fv(p.materialSpecular, 1, &m.Specular.r);
+        glUniform4fv(p.materialEmissive, 1, &m.Emissive.r);
+        glUniform1f(p.materialPower, m.Power);
     }
     if (p.lights != v.lights && p.lightDirection >= 0) {
         p.lights = v.lights;

@@ -3,6 +3,7 @@
 
 #include "D3D9.h"
 #include "Direct3D.h"
+#include "Formats.h"
 #include "Window.h"
 
 #include <SDL2/SDL.h>

@@ -1,0 +1,309 @@
+// The emulated fixed-function pipeline and render targets, checked by pixels.
+#include "PixelFixture.h"
+
+#include <cmath>
+
+namespace {
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+};
+
+struct WorldVertex {
+    float x, y, z;
+    D3DCOLOR color;
+};
+
+struct LitVertex {
+    float x, y, z;
+    float nx, ny, nz;
+};
+
+struct ProjectedVertex {
+    float x, y, z, rhw;
+    float s, t, r, q;
+};
+
+// A screen rectangle covering pixels [left, right) x [top, bottom).
+void DrawRect(IDirect3DDevice9* device, int left, int top, int right, int bottom, D3DCOLOR color, float z = 0.5f) {
+    float l = float(left) - 0.5f, t = float(top) - 0.5f, r = float(right) - 0.5f, b = float(bottom) - 0.5f;
+    ScreenVertex v[4] = {{l, t, z, 1, color}, {r, t, z, 1, color}, {l, b, z, 1, color}, {r, b, z, 1, color}};
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex)), D3D_OK);
+}
+
+// Colour and alpha both from the vertex colour.
+void VertexColourStage(IDirect3DDevice9* device) {
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+}
+
+TEST_F(PixelTest, AlphaTestDiscardsAndBlendingMixes) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    PlainStates();
+    VertexColourStage(device_);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    device_->SetRenderState(D3DRS_ALPHAREF, 0x80);
+    DrawRect(device_, 0, 0, 8, 8, 0x7F0000FF);  // below the reference: discarded
+    DrawRect(device_, 8, 0, 16, 8, 0x800000FF); // at the reference: drawn
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    DrawRect(device_, 16, 0, 24, 8, 0x4000FF00);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    DrawRect(device_, 24, 0, 32, 8, 0xFF000080);
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 4, 4), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(pixels, 12, 4), 0xFF0000FFu);
+    EXPECT_COLOR_NEAR(Pixel(pixels, 20, 4), 0xFFBF4000, 1);
+    EXPECT_EQ(Pixel(pixels, 28, 4), 0xFFFF0080u);
+}
+
+TEST_F(PixelTest, CullModesFollowScreenWinding) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    // Clockwise on screen (y grows downwards): top-left, top-right, bottom-left.
+    ScreenVertex clockwise[3] = {
+        {0, 0, 0.5f, 1, 0xFFFFFFFF}, {20, 0, 0.5f, 1, 0xFFFFFFFF}, {0, 20, 0.5f, 1, 0xFFFFFFFF}};
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    struct Case {
+        DWORD cull;
+        bool drawn;
+    };
+    for (Case c : {Case{D3DCULL_CCW, true}, Case{D3DCULL_CW, false}, Case{D3DCULL_NONE, true}}) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device_->SetRenderState(D3DRS_CULLMODE, c.cull);
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(ScreenVertex));
+        std::vector<D3DCOLOR> pixels = ReadTarget();
+        EXPECT_EQ(Pixel(pixels, 3, 3), c.drawn ? 0xFFFFFFFFu : 0xFF000000u) << "cull mode " << c.cull;
+    }
+}
+
+TEST_F(PixelTest, FogMixesTowardsTheFogColourByDistance) {
+    struct Case {
+        const char* name;
+        D3DRENDERSTATETYPE modeState;
+    };
+    for (Case c : {Case{"vertex", D3DRS_FOGVERTEXMODE}, Case{"pixel", D3DRS_FOGTABLEMODE}}) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        PlainStates();
+        VertexColourStage(device_);
+        device_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+        device_->SetRenderState(D3DRS_FOGCOLOR, 0xFF0000FF);
+        device_->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
+        device_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+        device_->SetRenderState(c.modeState, D3DFOG_LINEAR);
+        device_->SetRenderState(D3DRS_FOGSTART, D3D9::AsDword(0.0f));
+        device_->SetRenderState(D3DRS_FOGEND, D3D9::AsDword(1.0f));
+        // Identity transforms: a quad at z = 0.25 is a quarter of the way into the fog.
+        device_->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+        for (float z : {0.25f, 0.75f}) {
+            float left = z < 0.5f ? -1.0f : 0.0f, right = left + 1.0f;
+            WorldVertex v[4] = {{left, 1, z, 0xFFFF0000},
+                                {right, 1, z, 0xFFFF0000},
+                                {left, -1, z, 0xFFFF0000},
+                                {right, -1, z, 0xFFFF0000}};
+            ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(WorldVertex)), D3D_OK);
+        }
+        std::vector<D3DCOLOR> pixels = ReadTarget();
+        EXPECT_COLOR_NEAR(Pixel(pixels, kWidth / 4, kHeight / 2), 0xFFBF0040, 2) << c.name;
+        EXPECT_COLOR_NEAR(Pixel(pixels, 3 * kWidth / 4, kHeight / 2), 0xFF4000BF, 2) << c.name;
+    }
+}
+
+TEST_F(PixelTest, DirectionalLightShadesByTheNormal) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device_->SetRenderState(D3DRS_AMBIENT, 0x00202020);
+    D3DMATERIAL9 material{};
+    material.Diffuse = {0.5f, 0.25f, 1.0f, 1.0f};
+    material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    device_->SetMaterial(&material);
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = {0.0f, 0.0f, 1.0f};
+    device_->SetLight(0, &light);
+    device_->LightEnable(0, TRUE);
+    device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    // Left: facing the light. Right: turned 60 degrees away, so half as bright.
+    float s = std::sqrt(3.0f) / 2.0f;
+    LitVertex facing[3] = {{-1, 1, 0.5f, 0, 0, -1}, {0, 1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}};
+    LitVertex turned[3] = {{0, 1, 0.5f, s, 0, -0.5f}, {1, 1, 0.5f, s, 0, -0.5f}, {0, -1, 0.5f, s, 0, -0.5f}};
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, facing, sizeof(LitVertex)), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, turned, sizeof(LitVertex)), D3D_OK);
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_COLOR_NEAR(Pixel(pixels, 4, 4), 0xFFA060FF, 2);
+    EXPECT_COLOR_NEAR(Pixel(pixels, kWidth / 2 + 4, 4), 0xFF6040A0, 2);
+    device_->LightEnable(0, FALSE);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, facing, sizeof(LitVertex)), D3D_OK);
+    EXPECT_COLOR_NEAR(Pixel(ReadTarget(), 4, 4), 0xFF202020, 1) << "ambient only";
+}
+
+TEST_F(PixelTest, RenderToTextureKeepsTheImageUpright) {
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(
+        device_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+        D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    device_->GetRenderTarget(0, &back);
+    IDirect3DSurface9* depth = nullptr;
+    device_->GetDepthStencilSurface(&depth);
+    device_->SetDepthStencilSurface(nullptr);
+    ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+    D3DVIEWPORT9 viewport;
+    device_->GetViewport(&viewport);
+    EXPECT_EQ(viewport.Width, 32u) << "the viewport follows the new target";
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    PlainStates();
+    VertexColourStage(device_);
+    DrawRect(device_, 0, 0, 16, 16, 0xFFFF0000); // top-left quarter red
+    ASSERT_EQ(device_->SetRenderTarget(0, back), D3D_OK);
+    device_->SetDepthStencilSurface(depth);
+
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device_->SetTexture(0, target);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    struct Vertex {
+        float x, y, z, rhw, u, v;
+    } v[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0},
+              {kWidth - 0.5f, -0.5f, 0.5f, 1, 1, 0},
+              {-0.5f, kHeight - 0.5f, 0.5f, 1, 0, 1},
+              {kWidth - 0.5f, kHeight - 0.5f, 0.5f, 1, 1, 1}};
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(Vertex)), D3D_OK);
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 2, 2), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(pixels, kWidth - 2, 2), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(pixels, 2, kHeight - 2), 0xFF0000FFu);
+    device_->SetTexture(0, nullptr);
+    depth->Release();
+    back->Release();
+    surface->Release();
+    EXPECT_EQ(target->Release(), 0u);
+}
+
+TEST_F(PixelTest, DepthTextureComparesLikeAShadowMap) {
+    IDirect3DTexture9* shadow = nullptr;
+    ASSERT_EQ(device_->CreateTexture(32, 32, 1, D3DUSAGE_DEPTHSTENCIL, D3DFMT_D24S8, D3DPOOL_DEFAULT, &shadow, nullptr),
+              D3D_OK);
+    IDirect3DTexture9* colour = nullptr;
+    ASSERT_EQ(
+        device_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &colour, nullptr),
+        D3D_OK);
+    IDirect3DSurface9 *shadowSurface = nullptr, *colourSurface = nullptr, *back = nullptr, *depth = nullptr;
+    shadow->GetSurfaceLevel(0, &shadowSurface);
+    colour->GetSurfaceLevel(0, &colourSurface);
+    device_->GetRenderTarget(0, &back);
+    device_->GetDepthStencilSurface(&depth);
+
+    // The shadow pass: depth 0.3 over the left half of the map, 1.0 elsewhere.
+    device_->SetRenderTarget(0, colourSurface);
+    ASSERT_EQ(device_->SetDepthStencilSurface(shadowSurface), D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 1.0f, 0);
+    PlainStates();
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    VertexColourStage(device_);
+    DrawRect(device_, 0, 0, 16, 32, 0xFF000000, 0.3f);
+
+    // The scene pass: every pixel compares depth 0.5 against the map.
+    device_->SetRenderTarget(0, back);
+    device_->SetDepthStencilSurface(depth);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF808080, 1.0f, 0);
+    PlainStates();
+    device_->SetTexture(0, shadow);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT4 | D3DTTFF_PROJECTED);
+    // Projected coordinates: (s, t, depth) all scaled by q = 2.
+    float w = kWidth - 0.5f, h = kHeight - 0.5f;
+    ProjectedVertex v[4] = {{-0.5f, -0.5f, 0.5f, 1, 0, 0, 1, 2},
+                            {w, -0.5f, 0.5f, 1, 2, 0, 1, 2},
+                            {-0.5f, h, 0.5f, 1, 0, 2, 1, 2},
+                            {w, h, 0.5f, 1, 2, 2, 1, 2}};
+    ASSERT_EQ(device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE4(0)), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ProjectedVertex)), D3D_OK);
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 4, kHeight / 2), 0xFF000000u) << "in shadow";
+    EXPECT_EQ(Pixel(pixels, kWidth - 4, kHeight / 2), 0xFFFFFFFFu) << "lit";
+
+    device_->SetTexture(0, nullptr);
+    depth->Release();
+    back->Release();
+    colourSurface->Release();
+    shadowSurface->Release();
+    EXPECT_EQ(colour->Release(), 0u);
+    EXPECT_EQ(shadow->Release(), 0u);
+}
+
+TEST_F(PixelTest, PresentedFrameReadsBackAsScreenshot) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    PlainStates();
+    VertexColourStage(device_);
+    DrawRect(device_, 10, 10, 20, 20, 0xFFFFFF00);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    IDirect3DSurface9* shot = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &shot, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->GetFrontBufferData(0, shot), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(shot->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    auto at = [&](int x, int y) {
+        return reinterpret_cast<const D3DCOLOR*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch)[x];
+    };
+    EXPECT_EQ(at(0, 0), 0xFF102030u);
+    EXPECT_EQ(at(15, 15), 0xFFFFFF00u);
+    EXPECT_EQ(at(20, 20), 0xFF102030u);
+    shot->UnlockRect();
+    EXPECT_EQ(shot->Release(), 0u);
+}
+
+TEST_F(PixelTest, AdditionalSwapChainDrawsIntoItsOwnWindow) {
+    HWND second =
+        CreateWindowExW(0, u"PixelTestWindow", u"second", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(second, nullptr);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = second;
+    parameters.Windowed = TRUE;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    IDirect3DSwapChain9* chain = nullptr;
+    ASSERT_EQ(device_->CreateAdditionalSwapChain(&parameters, &chain), D3D_OK);
+    EXPECT_EQ(parameters.BackBufferWidth, 40u) << "the size comes from the window";
+    IDirect3DSurface9* chainBack = nullptr;
+    ASSERT_EQ(chain->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &chainBack), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    device_->GetRenderTarget(0, &back);
+    device_->SetRenderTarget(0, chainBack);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr, D3DPRESENT_DONOTWAIT), D3D_OK);
+    device_->SetRenderTarget(0, back);
+    IDirect3DSurface9* shot = nullptr;
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(40, 30, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &shot, nullptr), D3D_OK);
+    ASSERT_EQ(chain->GetFrontBufferData(shot), D3D_OK);
+    D3DLOCKED_RECT locked;
+    shot->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    EXPECT_EQ(static_cast<const D3DCOLOR*>(locked.pBits)[0], 0xFF00FF00u);
+    shot->UnlockRect();
+    shot->Release();
+    back->Release();
+    chainBack->Release();
+    EXPECT_EQ(chain->Release(), 0u);
+    DestroyWindow(second);
+}
+
+} // namespace
