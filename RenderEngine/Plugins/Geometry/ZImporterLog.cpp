@@ -1,0 +1,19 @@
+#include "ZImporterLog.h"
+
+#include <ZLog.h>
+#include <ZScript.h>
+
+#include <WideFormat.h>
+
+#include <cstdarg>
+
+void ZImporterLogError(const char16_t* format, ...) {
+    ZLog* log = ZScript::ErrorLog;
+    if (!log || !format)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::u16string line = Win::FormatWideV(format, args);
+    va_end(args);
+    log->Print(u"%s", line.c_str());
+}

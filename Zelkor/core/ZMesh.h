@@ -1,0 +1,72 @@
+// The engine's static triangle mesh (class 15): a scene node with its vertices and 16-bit triangle indices in
+// memory, a material whose shader draws it, and the building operations through which the importers fill it.
+#pragma once
+
+#include "ZMeshGeometry.h"
+#include "ZNode.h"
+#include "ZVector3.h"
+
+#include <cstdint>
+#include <memory>
+
+class ZMaterial;
+class ZShader;
+class ZTexture;
+
+class ZMesh : public ZGeometryObject {
+public:
+    ZMesh();
+    // Releases the material; the arrays and the bounding box go with the mesh.
+    ~ZMesh() override;
+    ZMesh(const ZMesh&) = delete;
+    // Copies the geometry into arrays of its own, the foliage flag, the bounding box and the material (with a
+    // reference of its own); the copy is uploaded by itself when it is drawn.
+    ZMesh& operator=(const ZMesh& source);
+
+    // Building: 0, or 0x80004005 with the mesh unchanged. The swizzle arguments are not applied.
+    // Appends vertices at their positions and grows the bounding box by each.
+    virtual int32_t AddVertices(const float* source, uint32_t count, uint32_t stride, ZVECTORSWIZZLE swizzle);
+    virtual int32_t SetNormals(const float* source, uint32_t count, uint32_t stride, ZVECTORSWIZZLE swizzle, bool flip);
+    virtual int32_t SetUV(const float* source, uint32_t first, uint32_t count, uint32_t set);
+    virtual int32_t AddTriangles(const void* source, uint32_t count, ZIDXSIZE size, uint32_t stride, bool flip);
+    // Smooth normals over the shared vertices; the two arguments change nothing.
+    virtual int32_t CalculateNormals(int32_t, float);
+    virtual int32_t Weld() { return 0; }
+    virtual int32_t Stripify() { return 0; }
+    // Takes over the caller's reference; the material held before gives its reference back.
+    virtual int32_t SetMaterial(ZMaterial* material);
+    virtual void TranslateAbsolute(float x, float y, float z);
+    // Animation: a plain mesh has none.
+    virtual int32_t GetAnimIndex(const char16_t*) { return -1; }
+    virtual int32_t TransAnimate(int32_t, float) { return 0; }
+    virtual int32_t CloneAnimation(int32_t, ZMesh*) { return 0; }
+
+    void SetSingleUVSet(bool single) { Geometry.SetSingleUVSet(single); }
+    void SetFoliage(bool foliage) { Foliage = foliage; }
+    bool IsFoliage() const { return Foliage; }
+
+    const float* GetVertexBuf() const { return Geometry.GetVertexBuf(); }
+    uint32_t GetNumVertices() const { return Geometry.GetNumVertices(); }
+    const uint16_t* GetIndexBuf() const { return Geometry.GetIndexBuf(); }
+    uint32_t GetNumIndices() const { return Geometry.GetNumIndices(); }
+    const ZMeshGeometry& GetGeometry() const { return Geometry; }
+    int32_t GetPolygonCount() override { return int32_t(Geometry.GetNumTriangles()); }
+    ZMaterial* GetMaterial() const { return Material; }
+    // The material's diffuse texture (slot 0) and shader; null without material.
+    ZTexture* GetDiffuseTexture() const;
+    ZShader* GetShader() const;
+    // The name of the material's diffuse texture; null without material or texture.
+    const char16_t* GetTextureName() override;
+
+    // The first triangle in index order that the ray (origin, direction) crosses, once it meets the bounding
+    // box: its point and distance.
+    bool IntersectRay(const ZVector3& origin, const ZVector3& direction, ZVector3& point, float& distance) const;
+
+protected:
+    ZMeshGeometry Geometry;
+    bool Foliage = false;
+    ZMaterial* Material = nullptr;
+
+private:
+    std::unique_ptr<ZBoundAABB> MeshVolume;
+};

@@ -1,0 +1,74 @@
+#include "ZMeshManager.h"
+
+#include "ZFile.h"
+#include "ZFileSystem.h"
+#include "ZGeometryIO.h"
+#include "ZObjectScript.h"
+#include "ZPluginManager.h"
+#include "ZRenderDriver.h"
+
+#include <string>
+
+namespace {
+
+constexpr size_t MaxFileName = 255;
+
+bool Holds(const std::u16string& name, const char16_t* part) {
+    return name.find(part) != std::u16string::npos;
+}
+
+bool IsAnimated(const std::u16string& name) {
+    return Holds(name, u".x") || Holds(name, u".X");
+}
+
+} // namespace
+
+ZMeshManager::ZMeshManager() : ZObjectManagerTemplate<ZMesh>(ZCLSID_MESH, u"jxo", ZFSP_MODELS, false) {}
+
+void ZMeshManager::SetImporters(ZPluginManager* plugins, ZSceneManager* scene) {
+    Plugins = plugins;
+    Scene = scene;
+}
+
+ZMesh* ZMeshManager::GetObjectW(const char16_t* name) {
+    if (name && IsAnimated(name))
+        return static_cast<ZMesh*>(LoadObject(name));
+    return ZObjectManagerTemplate<ZMesh>::GetObjectW(name);
+}
+
+ZObject* ZMeshManager::LoadObject(const char16_t* name) {
+    ZFileSystem* files = ZObjectFileSystem();
+    if (!name || !name[0] || !files || !Plugins || Plugins->TypeCount(ZPLUGIN_GEOMETRY) == 0)
+        return nullptr;
+    std::u16string requested = name;
+    std::u16string fileName = requested;
+    ZTFILESYSPATH kind = GetPath();
+    bool lightWave = Holds(requested, u".lwo") || Holds(requested, u".LWO");
+    if (IsAnimated(requested))
+        kind = lightWave ? ZFSP_MODELS : ZFSP_X_MODELS;
+    else if (lightWave)
+        kind = ZFSP_MODELS;
+    else if (!Holds(requested, u".jxo") && !Holds(requested, u".JXO"))
+        fileName += u".jxo";
+    fileName.resize(std::min(fileName.size(), MaxFileName));
+
+    ZFile* file = files->Create();
+    file->SetPath(kind);
+    file->SetPathFilter(kind);
+    file->SetName(fileName.c_str());
+    ZObject* result = nullptr;
+    for (uint32_t i = 0; i < Plugins->TypeCount(ZPLUGIN_GEOMETRY) && !result; ++i) {
+        ZGeometryIO* importer = static_cast<ZGeometryIO*>(Plugins->CreateInstanceIndexed(i, ZPLUGIN_GEOMETRY));
+        if (!importer)
+            continue;
+        ZObject* loaded = nullptr;
+        if (importer->Detect(fileName.c_str()) == 1 &&
+            importer->Load(Scene, file, ZRenderDriver::RenderDevice, &loaded) == 0)
+            result = loaded;
+        delete importer;
+    }
+    files->Destroy(file);
+    if (result)
+        result->SetName(requested.c_str());
+    return result;
+}

@@ -1,0 +1,31 @@
+// The manager of meshes (class 15): models are read by the importer plug-ins, tried in the order they were
+// filed, the first that takes the file making the mesh.
+#pragma once
+
+#include "ZMesh.h"
+#include "ZObjectManagerTemplate.h"
+#include "ZSingleton.h"
+
+class ZPluginManager;
+class ZSceneManager;
+
+class ZMeshManager : public ZObjectManagerTemplate<ZMesh>, public ZSingleton<ZMeshManager> {
+public:
+    ZMeshManager();
+
+    // The importers come from this plug-in manager; the scene is handed to them. Both may be null.
+    void SetImporters(ZPluginManager* plugins, ZSceneManager* scene);
+
+    // A name holding ".x" or ".X" (an animated mesh, which every user needs for itself) is loaded anew on every
+    // call and neither held nor shared. Any other name is looked up among the held meshes and loaded and held
+    // when absent. The caller receives one reference; null when nothing could be loaded.
+    ZMesh* GetObjectW(const char16_t* name) override;
+    // The model file of that name through the importers: ".x" names from path kind 7 (kind 8 when they also
+    // hold ".lwo"), ".lwo" and ".jxo" names from kind 8, any other name with ".jxo" appended. The object of the
+    // first importer that detects and loads the file, named as asked; null when none does.
+    ZObject* LoadObject(const char16_t* name) override;
+
+private:
+    ZPluginManager* Plugins = nullptr;
+    ZSceneManager* Scene = nullptr;
+};
