@@ -1,14 +1,14 @@
 #include "ZImporterLog.h"
 
+#include <ZGlobal.h>
 #include <ZLog.h>
-#include <ZScript.h>
 
 #include <WideFormat.h>
 
 #include <cstdarg>
 
 void ZImporterLogError(const char16_t* format, ...) {
-    ZLog* log = ZScript::ErrorLog;
+    ZLog* log = Global ? Global->ErrorLog : nullptr;
     if (!log || !format)
         return;
     va_list args;

@@ -6,6 +6,7 @@
 #include <ZClassFarm.h>
 #include <ZFileSystem.h>
 #include <ZGeometryIO.h>
+#include <ZGlobal.h>
 #include <ZLog.h>
 #include <ZMaterial.h>
 #include <ZMeshManager.h>
@@ -42,8 +43,8 @@ protected:
         ZScript::FileSystem = &Files;
         LogFolder() = Win::Utf8ToUtf16(Folder.Path() + "/");
         ZLog::SetRootSource(LogRoot);
-        Log = std::make_unique<ZLog>(u"errors.log", u"test");
-        ZScript::ErrorLog = Log.get();
+        Engine.ErrorLog = new ZLog(u"errors.log", u"test");
+        Global = &Engine;
         EXPECT_EQ(Plugins.LoadPlugins(Win::Utf8ToUtf16(std::string(DUNVEK_PLUGIN_DIR) + "/").c_str()), 1u);
         Meshes.SetImporters(&Plugins, nullptr);
     }
@@ -51,8 +52,9 @@ protected:
         Meshes.Destroy();
         ZClassFarm::DeleteInstance();
         ZScript::FileSystem = nullptr;
-        ZScript::ErrorLog = nullptr;
-        Log.reset();
+        Global = nullptr;
+        delete Engine.ErrorLog;
+        Engine.ErrorLog = nullptr;
         ZLog::SetRootSource(nullptr);
     }
 
@@ -60,7 +62,7 @@ protected:
 
     ScratchFolder Folder;
     ZFileSystem Files;
-    std::unique_ptr<ZLog> Log;
+    ZGlobal Engine;
     ZPluginManager Plugins;
     ZMeshManager Meshes;
 };
