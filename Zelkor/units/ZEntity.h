@@ -2,7 +2,7 @@
 // type code, the passengers it carries and the carrier it sits in.
 #pragma once
 
-#include "ZObject.h"
+#include "ZNode.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +20,7 @@ constexpr uint32_t ZEF_SELECTED = 0x2;
 constexpr uint32_t ZEF_UPDATED = 0x40;
 constexpr uint32_t ZEF_ENTITY = 0x80;
 
-class ZEntity : public ZObject {
+class ZEntity : public ZNode {
 public:
     // Class id 22, flag 0x80.
     explicit ZEntity(int32_t typeCode = ENTID_ENTITY);

@@ -22,6 +22,8 @@ public:
     ZPlayer(ZPLAYERKIND kind, uint32_t sideNumber);
     // Drops the units' references.
     ~ZPlayer() override;
+    // A player's units are never shared with another player.
+    ZPlayer& operator=(const ZPlayer&) = delete;
 
     ZPLAYERKIND GetKind() const { return Kind; }
     // The side that the player's units carry in bits 9 to 11 of their object ids.
