@@ -1,0 +1,212 @@
+#include "ZInput.h"
+
+#include "Event.h"
+#include "Handle.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+constexpr DWORD KeyboardCooperation = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND | DISCL_NOWINKEY;
+constexpr DWORD MouseCooperation = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND | DISCL_NOWINKEY;
+
+constexpr bool IsDown(BYTE state) {
+    return (state & 0x80) != 0;
+}
+
+bool IsKeyNumber(int32_t key) {
+    return key >= 0 && key < ZInput::KeyCount;
+}
+
+bool IsButtonNumber(int32_t button) {
+    return button >= 0 && button < ZInput::ButtonCount;
+}
+
+// The modifier keys and the bits they set in the low half of GetKeyPressed.
+struct Modifier {
+    int Key;
+    uint32_t Bit;
+};
+constexpr Modifier Modifiers[] = {
+    {DIK_LSHIFT, 0x1},   {DIK_RSHIFT, 0x2}, {DIK_LCONTROL, 0x4},
+    {DIK_RCONTROL, 0x8}, {DIK_LMENU, 0x10}, {DIK_RMENU, 0x20},
+};
+
+ZInput* Input = nullptr;
+
+} // namespace
+
+ZInput::ZInput(IDirectInput8W* input, IDirectInputDevice8W* keyboard, IDirectInputDevice8W* mouse, HANDLE mouseEvent)
+    : Input(input), Keyboard(keyboard), MouseDevice(mouse), MouseEvent(mouseEvent) {}
+
+ZInput::~ZInput() {
+    for (IDirectInputDevice8W* device : {Keyboard, MouseDevice}) {
+        if (device) {
+            device->Unacquire();
+            device->Release();
+        }
+    }
+    if (Input)
+        Input->Release();
+    if (MouseEvent)
+        CloseHandle(MouseEvent);
+}
+
+ZInput* ZInput::Create(HINSTANCE instance, HWND window) {
+    IDirectInput8W* input = nullptr;
+    if (FAILED(DirectInput8Create(instance, DIRECTINPUT_VERSION, IID_IDirectInput8W, reinterpret_cast<void**>(&input),
+                                  nullptr)))
+        return nullptr;
+    IDirectInputDevice8W* keyboard = nullptr;
+    IDirectInputDevice8W* mouse = nullptr;
+    if (FAILED(input->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr)))
+        keyboard = nullptr;
+    if (FAILED(input->CreateDevice(GUID_SysMouse, &mouse, nullptr)))
+        mouse = nullptr;
+    HANDLE mouseEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    // From here the input object owns everything, also when the set-up fails.
+    auto created = std::make_unique<ZInput>(input, keyboard, mouse, mouseEvent);
+    if (!keyboard || !mouse || !mouseEvent)
+        return nullptr;
+    if (FAILED(keyboard->SetDataFormat(&c_dfDIKeyboard)) ||
+        FAILED(keyboard->SetCooperativeLevel(window, KeyboardCooperation)) ||
+        FAILED(mouse->SetDataFormat(&c_dfDIMouse)) || FAILED(mouse->SetCooperativeLevel(window, MouseCooperation)) ||
+        FAILED(mouse->SetEventNotification(mouseEvent)))
+        return nullptr;
+    keyboard->Acquire();
+    mouse->Acquire();
+    return created.release();
+}
+
+bool ZInput::Read(IDirectInputDevice8W* device, DWORD size, void* data) {
+    if (!device)
+        return false;
+    HRESULT result = device->GetDeviceState(size, data);
+    if (result == DIERR_INPUTLOST || result == DIERR_NOTACQUIRED) {
+        device->Acquire();
+        result = device->GetDeviceState(size, data);
+        if (OnLostDevice)
+            OnLostDevice();
+    }
+    return SUCCEEDED(result);
+}
+
+void ZInput::Update() {
+    std::copy(std::begin(Keys), std::end(Keys), std::begin(PreviousKeys));
+    PreviousMouse = Mouse;
+    Mouse = DIMOUSESTATE{};
+    if (!Read(Keyboard, sizeof Keys, Keys))
+        return;
+    Read(MouseDevice, sizeof Mouse, &Mouse);
+}
+
+bool ZInput::IsKey(int32_t key) const {
+    return IsKeyNumber(key) && IsDown(Keys[key]);
+}
+
+bool ZInput::IsKeyUp(int32_t key) const {
+    return IsKeyNumber(key) && Keys[key] == 0 && PreviousKeys[key] != 0;
+}
+
+bool ZInput::IsAnyKeyDown() const {
+    for (BYTE key : Keys)
+        if (IsDown(key))
+            return true;
+    return false;
+}
+
+uint32_t ZInput::GetKeyPressed() const {
+    uint32_t modifiers = 0;
+    uint32_t other = 0;
+    for (int key = 0; key < KeyCount; ++key) {
+        if (Keys[key] == 0)
+            continue;
+        bool isModifier = false;
+        for (const Modifier& modifier : Modifiers) {
+            if (modifier.Key == key) {
+                modifiers |= modifier.Bit;
+                isModifier = true;
+            }
+        }
+        if (!isModifier)
+            other = static_cast<uint32_t>(key);
+    }
+    return (other << 16) | modifiers;
+}
+
+bool ZInput::IsMouse(int32_t button) const {
+    return IsButtonNumber(button) && IsDown(Mouse.rgbButtons[button]);
+}
+
+bool ZInput::IsMButtonChanged(int32_t button) const {
+    return IsButtonNumber(button) && IsDown(Mouse.rgbButtons[button]) != IsDown(PreviousMouse.rgbButtons[button]);
+}
+
+bool ZelkorInputInit(HINSTANCE instance, HWND window) {
+    ZInput* created = ZInput::Create(instance, window);
+    if (!created)
+        return false;
+    delete Input;
+    Input = created;
+    return true;
+}
+
+void ZelkorInputDestroy() {
+    delete Input;
+    Input = nullptr;
+}
+
+void ZelkorInputUpdate() {
+    if (Input)
+        Input->Update();
+}
+
+bool ZelkorInputIsKey(int32_t key) {
+    return Input && Input->IsKey(key);
+}
+
+bool ZelkorInputIsKeyUp(int32_t key) {
+    return Input && Input->IsKeyUp(key);
+}
+
+bool ZelkorInputIsAnyKeyDown() {
+    return Input && Input->IsAnyKeyDown();
+}
+
+uint32_t ZelkorInputGetKeyPressed() {
+    return Input ? Input->GetKeyPressed() : 0;
+}
+
+bool ZelkorInputIsMouse(int32_t button) {
+    return Input && Input->IsMouse(button);
+}
+
+bool ZelkorInputIsMButtonChanged(int32_t button) {
+    return Input && Input->IsMButtonChanged(button);
+}
+
+int32_t ZelkorInputGetMouseX() {
+    return Input ? Input->GetMouseX() : 0;
+}
+
+int32_t ZelkorInputGetMouseY() {
+    return Input ? Input->GetMouseY() : 0;
+}
+
+int32_t ZelkorInputGetMouseZ() {
+    return Input ? Input->GetMouseZ() : 0;
+}
+
+bool ZelkorInputIsWheel() {
+    return ZelkorInputGetMouseZ() != 0;
+}
+
+bool ZelkorInputIsWheelUp() {
+    return ZelkorInputGetMouseZ() > 0;
+}
+
+bool ZelkorInputIsWheelDown() {
+    return ZelkorInputGetMouseZ() < 0;
+}

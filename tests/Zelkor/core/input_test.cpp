@@ -1,0 +1,151 @@
+#include "ZInput.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <deque>
+
+namespace {
+
+// A device that answers each read with the next scripted state, or with an error once.
+class ScriptedDevice : public IDirectInputDevice8W {
+public:
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override {
+        ++Releases;
+        return 0;
+    }
+    HRESULT SetDataFormat(const DIDATAFORMAT*) override { return DI_OK; }
+    HRESULT SetCooperativeLevel(HWND, DWORD) override { return DI_OK; }
+    HRESULT SetEventNotification(HANDLE) override { return DI_OK; }
+    HRESULT Acquire() override {
+        ++Acquires;
+        return DI_OK;
+    }
+    HRESULT Unacquire() override { return DI_OK; }
+    HRESULT Poll() override { return DI_OK; }
+    HRESULT GetDeviceState(DWORD size, void* data) override {
+        ++Reads;
+        if (FailNext != DI_OK) {
+            HRESULT failure = FailNext;
+            FailNext = DI_OK;
+            return failure;
+        }
+        if (States.empty())
+            return DIERR_NOTACQUIRED;
+        EXPECT_EQ(size, States.front().size());
+        std::memcpy(data, States.front().data(), size);
+        States.pop_front();
+        return DI_OK;
+    }
+
+    std::deque<std::vector<uint8_t>> States;
+    HRESULT FailNext = DI_OK;
+    int Reads = 0;
+    int Acquires = 0;
+    int Releases = 0;
+};
+
+std::vector<uint8_t> KeyState(std::initializer_list<std::pair<int, uint8_t>> keys) {
+    std::vector<uint8_t> state(256, 0);
+    for (auto [key, value] : keys)
+        state[key] = value;
+    return state;
+}
+
+std::vector<uint8_t> MouseState(int32_t x, int32_t y, int32_t z, std::array<uint8_t, 4> buttons) {
+    DIMOUSESTATE mouse{x, y, z, {buttons[0], buttons[1], buttons[2], buttons[3]}};
+    std::vector<uint8_t> state(sizeof mouse);
+    std::memcpy(state.data(), &mouse, sizeof mouse);
+    return state;
+}
+
+int LostCalls = 0;
+
+class InputTest : public ::testing::Test {
+protected:
+    InputTest() : Input(nullptr, &Keyboard, &Mouse, nullptr) {}
+    ScriptedDevice Keyboard;
+    ScriptedDevice Mouse;
+    ZInput Input;
+};
+
+TEST_F(InputTest, KeyStatesDriveTheKeyQueries) {
+    Keyboard.States = {KeyState({{DIK_A, 0x80}, {DIK_LSHIFT, 0x80}, {DIK_RMENU, 0x80}, {DIK_F1, 0x01}}),
+                       KeyState({{DIK_LSHIFT, 0x80}})};
+    Mouse.States = {MouseState(0, 0, 0, {}), MouseState(0, 0, 0, {})};
+
+    Input.Update();
+    EXPECT_TRUE(Input.IsKey(DIK_A));
+    EXPECT_FALSE(Input.IsKey(DIK_F1)); // non-zero, but bit 7 clear
+    EXPECT_FALSE(Input.IsKeyUp(DIK_A));
+    EXPECT_TRUE(Input.IsAnyKeyDown());
+    // Shift 1 and right alt 0x20 below, the highest other non-zero key (A 0x1E < F1 0x3B) above.
+    EXPECT_EQ(Input.GetKeyPressed(), (static_cast<uint32_t>(DIK_F1) << 16) | 0x21u);
+
+    Input.Update();
+    EXPECT_FALSE(Input.IsKey(DIK_A));
+    EXPECT_TRUE(Input.IsKeyUp(DIK_A));
+    EXPECT_TRUE(Input.IsKeyUp(DIK_F1));
+    EXPECT_FALSE(Input.IsKeyUp(DIK_LSHIFT));
+    EXPECT_EQ(Input.GetKeyPressed(), 0x1u);
+
+    for (int32_t key : {-1, 256, 100000}) {
+        EXPECT_FALSE(Input.IsKey(key));
+        EXPECT_FALSE(Input.IsKeyUp(key));
+    }
+}
+
+TEST_F(InputTest, MouseButtonsMotionAndWheel) {
+    Keyboard.States = {KeyState({}), KeyState({})};
+    Mouse.States = {MouseState(5, -3, 120, {0x80, 0, 0, 0}), MouseState(0, 0, -120, {0, 0x80, 0, 0})};
+    Input.Update();
+    EXPECT_TRUE(Input.IsMouse(0));
+    EXPECT_TRUE(Input.IsMButtonChanged(0));
+    EXPECT_EQ(Input.GetMouseX(), 5);
+    EXPECT_EQ(Input.GetMouseY(), -3);
+    EXPECT_EQ(Input.GetMouseZ(), 120);
+    Input.Update();
+    EXPECT_FALSE(Input.IsMouse(0));
+    EXPECT_TRUE(Input.IsMButtonChanged(0));
+    EXPECT_TRUE(Input.IsMButtonChanged(1));
+    EXPECT_FALSE(Input.IsMButtonChanged(2));
+    EXPECT_EQ(Input.GetMouseZ(), -120);
+    for (int32_t button : {-1, 4, 8}) {
+        EXPECT_FALSE(Input.IsMouse(button));
+        EXPECT_FALSE(Input.IsMButtonChanged(button));
+    }
+}
+
+TEST_F(InputTest, LostDevicesAreAcquiredAgainAndAnUnreadableKeyboardSkipsTheMouse) {
+    Input.SetLostDeviceCallback([] { ++LostCalls; });
+    LostCalls = 0;
+    Keyboard.FailNext = DIERR_INPUTLOST;
+    Keyboard.States = {KeyState({{DIK_SPACE, 0x80}})};
+    Mouse.States = {MouseState(1, 1, 0, {})};
+    Input.Update();
+    EXPECT_EQ(Keyboard.Acquires, 1);
+    EXPECT_EQ(LostCalls, 1);
+    EXPECT_TRUE(Input.IsKey(DIK_SPACE));
+    EXPECT_EQ(Input.GetMouseX(), 1);
+
+    // No state left: the keyboard read fails even after acquiring, and the mouse is not read.
+    int mouseReads = Mouse.Reads;
+    Mouse.States = {MouseState(9, 9, 9, {0x80, 0, 0, 0})};
+    Input.Update();
+    EXPECT_EQ(Mouse.Reads, mouseReads);
+    EXPECT_EQ(Input.GetMouseX(), 0);
+}
+
+TEST(FlatInput, AnswersNothingWithoutInput) {
+    ZelkorInputDestroy();
+    ZelkorInputUpdate();
+    EXPECT_FALSE(ZelkorInputIsKey(DIK_A));
+    EXPECT_FALSE(ZelkorInputIsAnyKeyDown());
+    EXPECT_EQ(ZelkorInputGetKeyPressed(), 0u);
+    EXPECT_FALSE(ZelkorInputIsMouse(0));
+    EXPECT_FALSE(ZelkorInputIsWheel());
+}
+
+} // namespace
