@@ -1,5 +1,7 @@
-// Starting and ending the engine's script host.
+// Starting and ending the engine's script host, and the flat access to the current host.
 #pragma once
+
+#include "ZScript.h"
 
 #include <cstdint>
 
@@ -9,4 +11,15 @@ extern "C" {
 int32_t ZelkorScriptInit();
 // Deletes the script host, closing its state.
 int32_t ZelkorScriptUninitialize();
+// Registers a C function as a script global of the current host; 0.
+int32_t ZelkorScriptRegister(const char* name, lua_CFunction function);
+// Runs a script file found through the file-system paths: 0, the script's error code, or 2 when the file cannot
+// be opened or there is no host.
+int32_t ZelkorScriptProcessFile(const char16_t* file);
+void ZelkorScriptPushUserData(void* pointer);
+void ZelkorScriptPop();
 }
+
+// A value of the current host's stack, and a global of it (pushed); both need a running host.
+ZScript::Object ZelkorScriptGetObject(int32_t index);
+ZScript::Object ZelkorScriptGetGlobal(const char* name);

@@ -1,4 +1,5 @@
 #include "ZMessageServer.h"
+#include "ZMessagingExports.h"
 #include "ZObject.h"
 #include "ZSceneManager.h"
 
@@ -205,11 +206,12 @@ TEST_F(MessageServerTest, ReleaseIgnoresPointersThatAreNotPacketsOfTheServer) {
     EXPECT_EQ(Object->Codes, std::vector<uint32_t>{1});
 }
 
-TEST_F(MessageServerTest, KillEmptiesBothQueues) {
+TEST_F(MessageServerTest, UninitializeEmptiesBothQueues) {
+    EXPECT_EQ(ZelkorMessagingInit(), 1);
     Post(1, ZMP_NORMAL, 0);
     Post(2, ZMP_NORMAL, 3.0f);
     EXPECT_FALSE(Server->IsEmpty());
-    Server->Kill();
+    ZelkorMessagingUninitialize();
     EXPECT_TRUE(Server->IsEmpty());
     Server->Update(5.0f);
     EXPECT_TRUE(Object->Codes.empty());

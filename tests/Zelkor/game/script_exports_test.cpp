@@ -1,0 +1,42 @@
+#include "ZScriptExports.h"
+
+#include "../core/ScratchFolder.h"
+#include "ZFileSystem.h"
+
+#include "WideString.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int Twice(lua_State*) {
+    ZScript* host = ZScript::Script;
+    double value = ZelkorScriptGetObject(1).GetNumber();
+    host->PushNumber(value * 2);
+    return 1;
+}
+
+TEST(ScriptExports, InitRunsTheStartScriptsAndRegisteredFunctionsAreCallable) {
+    ScratchFolder folder;
+    folder.Write("Data/Scripts/init.zls", "started = 1");
+    folder.Write("Data/Scripts/addpath.zls", "paths = started + 1");
+    folder.Write("job.zls", "result = Twice(paths)");
+    ZFileSystem files;
+    files.RemovePaths();
+    files.AddPath(Win::Utf8ToUtf16(folder.Path()).c_str(), ZFSP_ROOT);
+    ZScript::FileSystem = &files;
+
+    ZelkorScriptInit();
+    ZelkorScriptRegister("Twice", Twice);
+    EXPECT_EQ(ZelkorScriptProcessFile(u"job.zls"), 0);
+    EXPECT_EQ(ZelkorScriptGetGlobal("result").GetInteger(), 4);
+    ZelkorScriptPop();
+    EXPECT_EQ(ZelkorScriptProcessFile(u"missing.zls"), 2);
+
+    ZelkorScriptUninitialize();
+    EXPECT_EQ(ZScript::Script, nullptr);
+    EXPECT_EQ(ZelkorScriptProcessFile(u"job.zls"), 2);
+    ZScript::FileSystem = nullptr;
+}
+
+} // namespace
