@@ -1,12 +1,14 @@
 #include "ZGameState.h"
 
+#include "Zelkor.h"
+
 void ZGameState::Set(int32_t state) {
     if (state == Current)
         return;
     Previous = Current;
     Current = state;
     MenuActive = state == ZGS_MENU;
-    Playing = state == ZGS_PLAYING;
+    Zelkor::GetInstance().SetPlayingStatus(state == ZGS_PLAYING);
 }
 
 int32_t ZelkorSetGameState(int32_t state) {

@@ -1,4 +1,5 @@
-// The engine-wide game state and the two marks that follow it: the menu-active flag and the playing status.
+// The engine-wide game state and the two marks that follow it: the menu-active flag and the central object's
+// playing status.
 #pragma once
 
 #include <cstdint>
@@ -15,23 +16,20 @@ enum ZGameStateValue : int32_t {
 
 class ZGameState {
 public:
-    // Keeps the old state as the previous one; entering 3 marks a menu active, entering 4 marks the game running,
-    // any other state clears both marks. Setting the current state again changes nothing.
+    // Keeps the old state as the previous one; entering 3 marks a menu active, entering 4 marks the game running
+    // (the central object's playing status), any other state clears both marks. Setting the current state again
+    // changes nothing.
     static void Set(int32_t state);
     static int32_t Get() { return Current; }
     static int32_t GetPrevious() { return Previous; }
 
     static bool IsMenuActive() { return MenuActive; }
     static void SetMenuActive(bool active) { MenuActive = active; }
-    // The playing status: clicks act only while it is set.
-    static bool IsPlaying() { return Playing; }
-    static void SetPlaying(bool playing) { Playing = playing; }
 
 private:
     static inline int32_t Current = ZGS_STARTUP;
     static inline int32_t Previous = ZGS_STARTUP;
     static inline bool MenuActive = false;
-    static inline bool Playing = false;
 };
 
 extern "C" {

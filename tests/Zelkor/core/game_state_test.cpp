@@ -1,5 +1,7 @@
 #include "ZGameState.h"
 #include "ZTimer.h"
+#include "Zelkor.h"
+#include "ZelkorExports.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +31,9 @@ TEST(GameState, TransitionsSetAndClearTheMarks) {
         EXPECT_EQ(ZelkorGetGameState(), step.State);
         EXPECT_EQ(ZGameState::GetPrevious(), step.Previous);
         EXPECT_EQ(ZGameState::IsMenuActive(), step.MenuActive);
-        EXPECT_EQ(ZGameState::IsPlaying(), step.Playing);
+        EXPECT_EQ(Zelkor::GetInstance().GetPlayingStatus(), step.Playing);
     }
+    EXPECT_EQ(ZelkorEngineRelease(), 0);
 }
 
 TEST(GameTimer, FrozenStepIsZeroAndTheNextStepCountsOnlyFromThen) {
