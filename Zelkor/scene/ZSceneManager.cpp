@@ -1,5 +1,6 @@
 #include "ZSceneManager.h"
 
+#include "ZClassFarm.h"
 #include "ZEntity.h"
 #include "ZGameAPI.h"
 #include "ZObject.h"
@@ -220,6 +221,31 @@ ZObject* ZSceneManager::GetObjectW(ZTCLSID classId, const char16_t* name) {
     default:
         return nullptr;
     }
+}
+
+ZEntity* ZSceneManager::GetSpecialOption(int32_t option) {
+    static const char16_t* const Descriptions[] = {u"ALCM", u"Artillery", u"LaserBomb", u"AirStrike"};
+    if (SpecialOptionEntities.empty())
+        for (const char16_t* name : Descriptions)
+            SpecialOptionEntities.push_back(ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, name));
+    int32_t index = -1;
+    switch (option) {
+    case 0:
+        index = 3;
+        break;
+    case 1:
+        index = 1;
+        break;
+    case 2:
+        index = 2;
+        break;
+    case 7:
+        index = 0;
+        break;
+    default:
+        return nullptr;
+    }
+    return dynamic_cast<ZEntity*>(SpecialOptionEntities[index]);
 }
 
 void ZSceneManager::RemoveUnit(ZEntity* entity) {

@@ -48,6 +48,11 @@ public:
     // Records a player's side for its kind: 0 neutral, 1 local, 2 enemy; other kinds record nothing.
     void SetPlayerNumber(uint32_t kind, uint32_t sideNumber);
 
+    // The entity that carries out a special option: 0 the air strike, 1 the artillery, 2 the laser bomb, 7 the
+    // long-range missile; null for any other option or when its description cannot be found. No reference is
+    // added. The four descriptions are fetched through the class farm on first use.
+    ZEntity* GetSpecialOption(int32_t option);
+
     int32_t GetNumPlayers() const { return static_cast<int32_t>(Players.size()); }
     ZPlayer* GetPlayer(int32_t index) const;
     int32_t GetNumUpdEnt() const { return static_cast<int32_t>(UpdatedEntities.size()); }
