@@ -1,10 +1,15 @@
 #include "Zelkor.h"
+#include "ZClassFarm.h"
 
 #include "ZConfiguration.h"
 #include "ZFileSystem.h"
+#include "ZInput.h"
 #include "ZLog.h"
+#include "ZMessageServer.h"
+#include "ZPlayerManager.h"
 #include "ZPluginManager.h"
 #include "ZRenderDriver.h"
+#include "ZSceneManager.h"
 #include "ZSoundDriver.h"
 #include "ZSoundExports.h"
 #include "ZStringTable.h"
@@ -38,19 +43,23 @@ Zelkor::Zelkor() {
 }
 
 // Steps of the shut-down that belong to parts not in the library yet, and so do not run today: the resource
-// reloader, the menu, effect, scene, message-server, game-server and sun-morpher singletons, the object
-// managers, the fonts, the viewport manager, the path manager, input and the animated pointers.
+// reloader, the menu, effect, game-server and sun-morpher singletons, the object managers, the fonts, the
+// viewport manager and the path manager.
 Zelkor::~Zelkor() {
     ClearResources();
+    ZSceneManager::DeleteInstance();
+    ZMessageServer::DeleteInstance();
     FreePlugins();
     delete Global;
     Global = nullptr;
     ZelkorSoundDestroy();
+    ZelkorInputDestroy();
+    UnloadAniPointers();
     ZLog::SetRootSource(nullptr);
 }
 
-// Steps of the start-up that belong to parts not in the library yet, and so do not run today: the animated
-// pointers, the viewport manager, the sun as the selected object, the property index and the preloaded textures.
+// Steps of the start-up that belong to parts not in the library yet, and so do not run today: the viewport
+// manager, the sun as the selected object, the property index and the preloaded textures.
 int32_t Zelkor::Init(int64_t window, bool fullScreen, bool editorMode, ZGlobal::eApplicationID application) {
     OutputString[0] = 0;
     ShadowMapDirty = true;
@@ -67,6 +76,7 @@ int32_t Zelkor::Init(int64_t window, bool fullScreen, bool editorMode, ZGlobal::
     ZelkorLoadConfiguration();
     SetWindowPos(reinterpret_cast<HWND>(window), HWND_TOP, 0, 0, ZelkorGetScreenWidth(), ZelkorGetScreenHeight(),
                  SWP_SHOWWINDOW);
+    LoadAniPointers();
     ZGlobal::EditorMode = editorMode;
     ZGlobal::FullScreenMode = fullScreen && !editorMode;
     ZGlobal::ApplicationID = application;
@@ -81,6 +91,11 @@ int32_t Zelkor::Init(int64_t window, bool fullScreen, bool editorMode, ZGlobal::
     SpecialOptionsDisableAll();
     ClearResources();
     return 0;
+}
+
+void Zelkor::LoadAniPointers() {
+    if (ZFileSystem* files = ZSingleton<ZFileSystem>::GetInstancePtr())
+        AniPointers.Load(*files);
 }
 
 int32_t Zelkor::get_Version(uint32_t* version) {
@@ -122,7 +137,8 @@ int32_t Zelkor::GetViewportSize(uint32_t* width, uint32_t* height) {
 
 // Steps that belong to parts not in the library yet, and so do not run today: the pointer, selected-object and
 // motion-decal textures, the particle queue, the damage textures, the level's sounds, the detour finder, the
-// scene with its batches, sky box and border, the decals, the object managers, the land mines and the level name.
+// scene's batches, sky box and border, the decals, the object managers but the players', the land mines and the
+// level name.
 int32_t Zelkor::ClearResources() {
     if (SoundDriver) {
         SoundDriver->StopPlayingAll();
@@ -130,6 +146,9 @@ int32_t Zelkor::ClearResources() {
     }
     // The path thread reads the scene and the path data: it ends before they are cleared.
     PathThread.Stop();
+    ZSceneManager::GetInstance().Clear(false);
+    if (auto* players = dynamic_cast<ZPlayerManager*>(ZClassFarm::GetInstance().GetManager(ZCLSID_PLAYER)))
+        players->RemoveAllPlayers();
     WeatherFlags = 0;
     ReleaseStringTable();
     return 0;

@@ -3,6 +3,7 @@
 // Its operations return 0 for success and 0x80004005 for failure.
 #pragma once
 
+#include "ZAniPointers.h"
 #include "ZGlobal.h"
 #include "ZLevelPathThread.h"
 #include "ZRect.h"
@@ -59,6 +60,10 @@ public:
     // Deletes the plug-in manager; 0.
     int32_t FreePlugins();
     ZPluginManager* GetPluginManager() const { return PluginManager; }
+    // The nine animated pointers from the GUI path; the pointer that a pointer kind shows, or null.
+    void LoadAniPointers();
+    void UnloadAniPointers() { AniPointers.Unload(); }
+    HCURSOR GetAniPointer(int32_t kind) const { return AniPointers.Get(kind); }
     // The level's path thread, started by the level loader.
     ZLevelPathThread& GetPathThread() { return PathThread; }
     uint32_t GetCursorPosX() const { return CursorPos[0]; }
@@ -89,4 +94,5 @@ private:
     bool ShowSelectionBoxFlag = false;
     ZRect SelectionBox;
     ZLevelPathThread PathThread;
+    ZAniPointers AniPointers;
 };

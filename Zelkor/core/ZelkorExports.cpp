@@ -1,5 +1,8 @@
 #include "ZelkorExports.h"
 
+#include "ZInput.h"
+#include "ZMessageServer.h"
+
 #include "ZRenderDriver.h"
 #include "Zelkor.h"
 
@@ -12,13 +15,16 @@ Zelkor& Engine() {
 } // namespace
 
 // Game state and input start-up belong to parts not in the library yet and do not run today.
-int32_t ZelkorEngineInit(HWND window, bool fullScreen, HINSTANCE, bool editorMode,
+int32_t ZelkorEngineInit(HWND window, bool fullScreen, HINSTANCE instance, bool editorMode,
                          ZGlobal::eApplicationID application) {
     Zelkor* engine = Zelkor::GetInstancePtr();
     const int32_t result =
         engine ? engine->Init(reinterpret_cast<int64_t>(window), fullScreen, editorMode, application) : E_FAIL;
-    if (result != 0)
+    if (result != 0) {
         Zelkor::DeleteInstance();
+        return result;
+    }
+    ZelkorInputInit(instance, window);
     return result;
 }
 
@@ -28,7 +34,9 @@ int32_t ZelkorEngineRelease() {
 }
 
 int32_t ZelkorEngineClearResources() {
-    return Engine().ClearResources();
+    ZMessageServer::GetInstance().Kill();
+    Engine().ClearResources();
+    return 0;
 }
 
 // Goes straight to the active render window, without making the central object.

@@ -57,3 +57,10 @@ bool ZPlayerManager::GetInfo(int32_t what, int32_t* value, char16_t** text) {
         *text = const_cast<char16_t*>(PlayerKinds[what].Name);
     return true;
 }
+
+void ZPlayerManager::RemoveAllPlayers() {
+    for (int32_t i = 0; i < GetCount(); ++i)
+        if (auto* player = dynamic_cast<ZPlayer*>(GetObjectByIndex(i)))
+            player->Clear();
+    Destroy();
+}

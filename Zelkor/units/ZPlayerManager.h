@@ -18,6 +18,9 @@ public:
     // or behind the table's end.
     bool GetInfo(int32_t what, int32_t* value, char16_t** text) override;
 
+    // Clears every held player's units, then releases the players (Destroy).
+    void RemoveAllPlayers();
+
 private:
     uint32_t SideCounter = 0;
 };

@@ -1,7 +1,9 @@
 #include "ZClassFarm.h"
 #include "ZPlayerExports.h"
 #include "ZPlayerManager.h"
+#include "ZEntity.h"
 #include "ZSceneManager.h"
+#include "ZelkorExports.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,25 @@ TEST_F(PlayerActivationTest, DestroyedManagerLeavesNoActivePlayer) {
     ZClassFarm::GetInstance().Destroy();
     EXPECT_EQ(ZelkorGPGetActivePlayer(), nullptr);
     EXPECT_EQ(ZelkorGPActivatePlayer(u"US", ZPK_HUMAN), static_cast<int32_t>(0x80004005u));
+}
+
+TEST_F(PlayerActivationTest, ClearingTheEngineResourcesEmptiesTheSceneAndThePlayers) {
+    ASSERT_EQ(ZelkorGPActivatePlayer(u"US", ZPK_HUMAN), 0);
+    ZPlayer* us = ZelkorGPGetActivePlayer();
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.AddObject(us);
+    auto* unit = new ZEntity(ENTID_HUMAN);
+    unit->SetObjID(ZCLSID_ENTITY | (us->GetPlayerNumber() << 9) | (1 << 12));
+    unit->FlagEnable(ZEF_UNIT);
+    scene.AddObject(unit);
+    unit->Release();
+    ASSERT_EQ(us->GetUnits().size(), 1u);
+
+    EXPECT_EQ(ZelkorEngineClearResources(), 0);
+    EXPECT_EQ(scene.GetNumPlayers(), 0);
+    EXPECT_EQ(ZelkorGPGetActivePlayer(), nullptr);
+    EXPECT_EQ(ZClassFarm::GetInstance().GetObjectsCount(ZCLSID_PLAYER), 0);
+    EXPECT_EQ(ZelkorEngineRelease(), 0);
 }
 
 TEST(PlayerManager, KindTableAndCreationByKind) {
