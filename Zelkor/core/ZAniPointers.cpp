@@ -17,6 +17,10 @@ const char16_t* const PointerFiles[ZAniPointers::Count] = {
 // The pointer that each pointer kind 0..11 shows; -1 none.
 constexpr int KindToPointer[] = {0, 1, -1, 2, 3, 4, 5, -1, -1, 6, 7, 8};
 
+constexpr int32_t CellSize = 32;
+constexpr int32_t ArrowRow = 9;
+constexpr int32_t FrameCount = 8;
+
 } // namespace
 
 ZAniPointers::~ZAniPointers() {
@@ -43,4 +47,11 @@ HCURSOR ZAniPointers::Get(int32_t kind) const {
     if (kind < 0 || kind >= static_cast<int32_t>(std::size(KindToPointer)) || KindToPointer[kind] < 0)
         return nullptr;
     return Cursors[KindToPointer[kind]];
+}
+
+RECT ZAniPointers::SoftwareCell(int32_t frame, int32_t kind, bool playing) {
+    const int32_t column = ((frame % FrameCount) + FrameCount) % FrameCount;
+    const bool known = kind >= 0 && kind < static_cast<int32_t>(std::size(KindToPointer));
+    const int32_t row = playing && known ? kind : ArrowRow;
+    return RECT{column * CellSize + 1, row * CellSize + 1, (column + 1) * CellSize, (row + 1) * CellSize};
 }

@@ -27,6 +27,10 @@ public:
     // or null for the kinds that show none.
     HCURSOR Get(int32_t kind) const;
 
+    // The software pointer's cell of the 32 x 32-pixel atlas "GUI/Pointer.DDS": column = the animation frame
+    // (0..7), row = the pointer kind while playing, else the arrow row 9. A kind outside 0..11 shows the arrow.
+    static RECT SoftwareCell(int32_t frame, int32_t kind, bool playing);
+
 private:
     HCURSOR Cursors[Count] = {};
 };

@@ -103,3 +103,11 @@ int32_t ZelkorGameGetLevelIndex() {
 void ZelkorGameSetLevelIndex(int32_t index) {
     LevelIndex = index;
 }
+
+void ZelkorSetFireMode(int32_t) {}
+
+void ZelkorSetMovingMode(int32_t) {}
+
+void ZelkorSetFormation(int32_t) {}
+
+void ZelkorSetMaxCameraRotateSpeed(float) {}

@@ -21,4 +21,10 @@ bool ZelkorGameIsShadowMappingEnabled();
 void ZelkorGameShadowMappingEnable(bool enable);
 int32_t ZelkorGameGetLevelIndex();
 void ZelkorGameSetLevelIndex(int32_t index);
+
+// Orders of the voice commands that the engine takes and does not act on.
+void ZelkorSetFireMode(int32_t mode);
+void ZelkorSetMovingMode(int32_t mode);
+void ZelkorSetFormation(int32_t formation);
+void ZelkorSetMaxCameraRotateSpeed(float speed);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -70,6 +71,21 @@ TEST(AniPointers, KindsShowTheirPointersAndMissingFilesLeaveNone) {
     EXPECT_FALSE(DestroyCursor(old));
     pointers.Unload();
     EXPECT_EQ(pointers.Get(0), nullptr);
+}
+
+TEST(AniPointers, SoftwarePointerCells) {
+    struct Case {
+        int32_t Frame, Kind;
+        bool Playing;
+        RECT Cell;
+    };
+    for (const Case& c : {Case{0, 1, true, {1, 33, 32, 64}}, Case{3, 11, true, {97, 353, 128, 384}},
+                          Case{2, 1, false, {65, 289, 96, 320}}, Case{1, 256, true, {33, 289, 64, 320}},
+                          Case{9, 0, true, {33, 1, 64, 32}}}) {
+        RECT cell = ZAniPointers::SoftwareCell(c.Frame, c.Kind, c.Playing);
+        EXPECT_EQ(std::tie(cell.left, cell.top, cell.right, cell.bottom),
+                  std::tie(c.Cell.left, c.Cell.top, c.Cell.right, c.Cell.bottom));
+    }
 }
 
 } // namespace
