@@ -1,6 +1,7 @@
 // Channels, playing and stopping, volumes and the listener of the OpenAL sound driver.
 #include "OpenALSoundDriver.h"
 
+#include "ZClassFarm.h"
 #include "ZSample.h"
 #include "ZSound.h"
 
@@ -54,10 +55,15 @@ ZSOUNDCHANNELINFO* OpenALSoundDriver::GetFirstFreeChannel(float priority, ZFMS_T
 int32_t OpenALSoundDriver::PlaySoundW(ZSound* sound, bool clone) {
     if (!sound || !sound->GetSample() || !sound->GetSample()->GetSample() || sound->GetVolume() == 0 || !Context)
         return -1;
-    // The channel holds one reference: a copy's first, or one more on the sound itself.
-    ZSound* played = clone ? new ZSound(*sound) : sound;
-    if (!clone)
+    // The channel holds one reference: a copy's first (made by the sound manager, so the same sound can sound
+    // several times at once), or one more on the sound itself.
+    ZSound* played = sound;
+    if (clone)
+        played = static_cast<ZSound*>(ZClassFarm::GetInstance().CloneObject(sound, nullptr));
+    else
         played->AddRef();
+    if (!played)
+        return -1;
     ZFMS_TYPE kind = played->GetKind();
     // A one-shot positioned sound that still plays isn't started again.
     if (!clone && kind == ZFMS_3DSFX && played->GetLoopCount() == 0 && IsObjectPlaying(played)) {

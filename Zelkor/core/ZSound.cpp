@@ -1,9 +1,14 @@
 #include "ZSound.h"
 
+#include "PathResolver.h"
+#include "ZFile.h"
+#include "ZObjectScript.h"
 #include "ZSample.h"
 
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 ZSound::ZSound(ZFMS_TYPE kind, const char16_t* samplePath, bool, int32_t loopCount) : LoopCount(loopCount) {
     SetClassID(ZCLSID_SOUND);
@@ -127,3 +132,30 @@ float ZSound::GetPriority(const ZVector3& listener) const {
     float squared = Position.SquaredDistance(listener);
     return squared < 1.0f ? static_cast<float>(Volume) : static_cast<float>(Volume) / squared;
 }
+
+void ZSound::PropertyChanged(ZObjectProperty* property) {
+    ZObject::PropertyChanged(property);
+    if (!property || std::u16string_view(property->GetName()) != u"Sample")
+        return;
+    if (Sample) {
+        Sample->Release();
+        Sample = nullptr;
+    }
+    // The name comes from an object script: it must stay inside the folders it is looked up in.
+    if (!SoundDriver || !Win::IsSafeDataName(std::u16string_view(SampleName)))
+        return;
+    ZFMS_TYPE kind = Stream ? ZFMS_MUSIC : Is3D ? ZFMS_3DSFX : ZFMS_2DSFX;
+    Sample = SampleFrom(ZFSP_SAMPLES, kind);
+    if (!Sample)
+        Sample = SampleFrom(ZFSP_SOUNDS, kind);
+    SoundDriver->SetSampleRange(this);
+}
+
+ZSample* ZSound::SampleFrom(ZTFILESYSPATH folder, ZFMS_TYPE kind) const {
+    ZFile file(ZObjectFileSystem());
+    file.SetPath(folder);
+    std::u16string path = std::u16string(file.GetPath()) + SampleName;
+    return SoundDriver->GetSample(path.c_str(), kind);
+}
+
+ZSoundManager::ZSoundManager() : ZObjectManagerTemplate<ZSound>(ZCLSID_SOUND, u"sfx", ZFSP_SAMPLES, false) {}

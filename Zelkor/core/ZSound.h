@@ -2,7 +2,10 @@
 // set through its properties, played by the sound driver.
 #pragma once
 
+#include "ZFileTypes.h"
 #include "ZObject.h"
+#include "ZObjectManagerTemplate.h"
+#include "ZSingleton.h"
 #include "ZSoundDriver.h"
 
 #include <cstdint>
@@ -23,6 +26,10 @@ public:
     ZObject& operator=(const ZObject& source) override;
     // Stops the sound and gives back its sample.
     ~ZSound() override;
+
+    // A new "Sample" is looked up in the sample folders, then in the sound folders; the kind follows the
+    // "Stream" and "3D Sound" flags.
+    void PropertyChanged(ZObjectProperty* property) override;
 
     void SetPosition(const ZVector3& position, float dt);
     void SetFrequency(uint32_t frequency);
@@ -49,6 +56,8 @@ public:
 
 private:
     void RegisterProperties();
+    // The sample named by the "Sample" property in the first folder of that path kind.
+    ZSample* SampleFrom(ZTFILESYSPATH folder, ZFMS_TYPE kind) const;
     void CopyFrom(const ZSound& other);
 
     char16_t SampleName[SampleNameLength] = {};
@@ -68,4 +77,10 @@ private:
     uint32_t MinFrequency = 0;
     uint32_t MaxFrequency = 15000;
     bool MayShakeCamera = false;
+};
+
+// The manager of sounds: ".sfx" object scripts in the folders of path kind 11.
+class ZSoundManager : public ZObjectManagerTemplate<ZSound>, public ZSingleton<ZSoundManager> {
+public:
+    ZSoundManager();
 };

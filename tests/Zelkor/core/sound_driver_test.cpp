@@ -5,25 +5,46 @@
 #include "sound_child_process.h"
 #include "sound_fixtures.h"
 
+#include "WideString.h"
+#include "ZClassFarm.h"
+#include "ZFileSystem.h"
+#include "ZScript.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <memory>
 #include <thread>
 
 namespace {
 
 using namespace soundtest;
 
-// A driver on OpenAL Soft's null backend in a scratch directory holding a few sound files.
+// A driver on OpenAL Soft's null backend in a scratch directory holding a few sound files, with the sound
+// manager registered: the scratch directory is the sound folder, "samples" below it the sample folder.
 class SoundDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteFile(Scratch.Path() / "tone.wav", WavTone(2.0, 8000, 1));
         WriteFile(Scratch.Path() / "music.ogg", OggTone(0.2, 22050, 2));
+        std::filesystem::create_directories(Scratch.Path() / "samples");
+        Files.RemovePaths();
+        Files.AddPath(Wide(Scratch.Path() / "samples/").c_str(), ZFSP_SAMPLES);
+        Files.AddPath(Wide(Scratch.Path() / "").c_str(), ZFSP_SOUNDS);
+        ZScript::FileSystem = &Files;
+        Host = std::make_unique<ZScript>(true);
+        ZClassFarm::GetInstance().Init();
+        ZClassFarm::GetInstance().RegisterManager(ZSoundManager::GetInstancePtr());
         ASSERT_EQ(ZelkorSoundInit(0), 0);
         ASSERT_TRUE(Driver().HasDevice());
     }
-    void TearDown() override { ZelkorSoundDestroy(); }
+    void TearDown() override {
+        ZelkorSoundDestroy();
+        ZClassFarm::DeleteInstance();
+        Host.reset();
+        ZScript::FileSystem = nullptr;
+    }
 
     OpenALSoundDriver& Driver() { return *static_cast<OpenALSoundDriver*>(SoundDriver); }
     std::u16string PathOf(const char* name) { return Wide(Scratch.Path() / name); }
@@ -35,6 +56,8 @@ protected:
     }
 
     ScratchDirectory Scratch{"sound_driver"};
+    ZFileSystem Files;
+    std::unique_ptr<ZScript> Host;
 };
 
 TEST_F(SoundDriverTest, AllSourcesGrantedGiveSixteenChannels) {
@@ -192,6 +215,39 @@ TEST(SoundProperties, RegisteredInOrderAndBoundToTheSound) {
     EXPECT_TRUE(sound.SetProperty(u"Loop Count", u"3", true));
     EXPECT_EQ(sound.GetLoopCount(), 3);
     EXPECT_EQ(sound.GetPropertyValueAsBstr(u"Max Radius"), u"512.000000");
+}
+
+TEST_F(SoundDriverTest, SampleNamesAreLookedUpInTheSampleThenTheSoundFolders) {
+    ZSound sound;
+    EXPECT_TRUE(sound.SetProperty(u"3D Sound", u"F", true));
+    EXPECT_TRUE(sound.SetProperty(u"Sample", u"tone.wav", true));
+    ASSERT_NE(sound.GetSample(), nullptr);
+    EXPECT_EQ(sound.GetKind(), ZFMS_2DSFX);
+    ZSound music;
+    EXPECT_TRUE(music.SetProperty(u"Stream", u"T", true));
+    EXPECT_TRUE(music.SetProperty(u"Sample", u"music.ogg", true));
+    EXPECT_EQ(music.GetKind(), ZFMS_MUSIC);
+    // "../tone.wav" from the sample folder is the sound folder's file: names must not leave their folder.
+    for (const char16_t* outside : {u"../tone.wav", u"missing.wav"}) {
+        EXPECT_TRUE(sound.SetProperty(u"Sample", outside, true));
+        EXPECT_EQ(sound.GetSample(), nullptr);
+    }
+    EXPECT_EQ(ZelkorSoundPlaySound(&sound, false), -1) << "a sound without sample doesn't play";
+}
+
+TEST_F(SoundDriverTest, SoundObjectsLoadFromSfxScripts) {
+    std::ofstream(Scratch.Path() / "samples" / "shot.sfx")
+        << "CreateObject{ Name = \"shot\", CLSID = 24, OptionalID = 0, prop_1 = {\"3D Sound\",4,\"F\"}, "
+           "prop_2 = {\"Volume\",2,\"90\"}, prop_3 = {\"Sample\",5,\"tone.wav\"} }";
+    auto* shot = static_cast<ZSound*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_SOUND, u"shot"));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->GetVolume(), 90u);
+    ASSERT_NE(shot->GetSample(), nullptr);
+    EXPECT_EQ(ZelkorSoundPlaySound(shot, true), 0);
+    EXPECT_EQ(ZelkorSoundPlaySound(shot, true), 0);
+    EXPECT_NE(Driver().GetChannelInfo(0).Sound, Driver().GetChannelInfo(1).Sound) << "each play its own copy";
+    EXPECT_EQ(Driver().GetChannelInfo(1).Sound->GetSample(), shot->GetSample());
+    shot->Release();
 }
 
 // Without any device every call is a harmless no-op.
