@@ -2,28 +2,19 @@
 
 #include "WideFormat.h"
 #include "WideString.h"
+#include "ZGlobal.h"
 #include "ZLog.h"
 
 #include <cstdarg>
 #include <cstdio>
-
-namespace {
-
-ZLog* errorLog = nullptr;
-
-} // namespace
-
-void ZSoundSetErrorLog(ZLog* log) {
-    errorLog = log;
-}
 
 void ZSoundError(const char16_t* format, ...) {
     va_list args;
     va_start(args, format);
     std::u16string text = Win::FormatWideV(format, args);
     va_end(args);
-    if (errorLog)
-        errorLog->Print(u"%s", text.c_str());
+    if (Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"%s", text.c_str());
     else
         std::fprintf(stderr, "%s\n", Win::Utf16ToUtf8(text).c_str());
 }

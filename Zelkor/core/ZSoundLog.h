@@ -1,9 +1,6 @@
-// Where the sound code reports what goes wrong: the engine's error log once the engine hands it over, standard
-// error until then.
+// Where the sound code reports what goes wrong: the engine's error log while the engine's global object has one,
+// standard error otherwise.
 #pragma once
 
-class ZLog;
-
-void ZSoundSetErrorLog(ZLog* log);
 // One line, formatted by the wide-printf rules (%s takes UTF-16).
 void ZSoundError(const char16_t* format, ...);
