@@ -1,4 +1,5 @@
 #include "OpenALSoundDriver.h"
+#include "sound_child_process.h"
 #include "sound_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,22 @@ TEST(SoundProbe, AProbeThatHangsLeavesSoundOffAndSaysWhy) {
         driver.Update();
     }
     EXPECT_NE(testing::internal::GetCapturedStderr().find("probe did not finish"), std::string::npos);
+}
+
+// A device that grants fewer sources than asked: one goes to music, every other one is a channel.
+TEST(SoundSources, FiftySourcesGiveFortyNineChannels) {
+    if (InChild()) {
+        OpenALSoundDriver driver;
+        driver.SetProbe(u"", 0);
+        driver.Init(0);
+        ASSERT_TRUE(driver.HasDevice());
+        EXPECT_EQ(driver.GetChannelCount(), 49u);
+        return;
+    }
+    ScratchDirectory scratch("sound_sources");
+    fs::path config = scratch.Path() / "alsoft.conf";
+    std::ofstream(config) << "[general]\nsources = 50\n";
+    EXPECT_TRUE(RunTestInChild("SoundSources.*", {{"ALSOFT_CONF", config.string()}}));
 }
 
 } // namespace
