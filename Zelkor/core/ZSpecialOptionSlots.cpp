@@ -9,9 +9,8 @@
 #include "ZTexture.h"
 #include "Zelkor.h"
 
+#include "ZEUnitCommandData.h"
 #include "ZEntity.h"
-
-#include <cstring>
 
 namespace {
 
@@ -79,14 +78,13 @@ void StartOption(int32_t option, float duration) {
         SoundDriver->PlaySoundW(slot.Sound, false);
 }
 
-// The order to the option's unit, from the unit to itself: target id 0, the ground point, no facing. The point's
-// height is 0 while the scene holds no terrain heights.
+// The order to the option's unit, from the unit to itself: no target entity, the ground point, no facing. The
+// point's height is 0 while the scene holds no terrain heights.
 void OrderAttack(ZEntity* unit) {
-    const float ground[3] = {TargetX, 0.0f, TargetZ};
-    uint8_t payload[28] = {};
-    std::memcpy(payload + 4, ground, sizeof ground);
+    _ZEUnitCommandData order{0, TargetX, 0.0f, TargetZ, {}};
     ZMessage message{AttackMessage, 0, 2};
-    ZMessageServer::GetInstance().PostLocalMessage(message, unit, unit, 0.0f, ZMP_LOW, payload, sizeof payload);
+    ZMessageServer::GetInstance().PostLocalMessage(message, unit, unit, 0.0f, ZMP_LOW,
+                                                   reinterpret_cast<const uint8_t*>(&order), sizeof order);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "ZSceneManager.h"
 
 #include "ZClassFarm.h"
+#include "ZEUnitCommandData.h"
 #include "ZEntity.h"
 #include "ZGameAPI.h"
+#include "ZMessageServer.h"
 #include "ZObject.h"
 #include "ZPlayer.h"
 
@@ -276,6 +278,14 @@ void ZSceneManager::RemoveEntity(ZEntity* entity) {
     UpdatedEntities.erase(found);
     ObjectLeft(entity);
     entity->Release();
+}
+
+// Render batches are not part of the scene yet: a killed entity has no batch to leave.
+void ZSceneManager::KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnitCommandData& data, bool flag) {
+    constexpr uint32_t DestroyedMessage = 20;
+    ZMessage message{DestroyedMessage, flag ? 1u : 0u, 0};
+    ZMessageServer::GetInstance().PostLocalMessage(message, attacker, victim, 0.0f, ZMP_LOW,
+                                                   reinterpret_cast<const uint8_t*>(&data), sizeof data);
 }
 
 int32_t ZSceneManager::Update(float dt, bool) {

@@ -12,6 +12,7 @@
 class ZObject;
 class ZEntity;
 class ZPlayer;
+struct _ZEUnitCommandData;
 
 class ZSceneManager : public ZSingleton<ZSceneManager> {
     friend class ZSingleton<ZSceneManager>;
@@ -35,6 +36,10 @@ public:
     void RemoveEntity(ZEntity* entity);
     // Asks each player in turn to remove the entity from its units until one does.
     void RemoveUnit(ZEntity* entity);
+
+    // Tells the victim that it was destroyed (message 20, first argument 1 with the flag), from the attacker, with
+    // a copy of the command data; nothing is sent without a victim or an attacker.
+    void KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnitCommandData& data, bool flag);
 
     // The per-frame scene update with the step in seconds; with gui the menus may process their events.
     int32_t Update(float dt, bool gui);

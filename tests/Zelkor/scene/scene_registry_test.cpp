@@ -1,8 +1,12 @@
+#include "ZEUnitCommandData.h"
 #include "ZEntity.h"
+#include "ZMessageServer.h"
 #include "ZPlayer.h"
 #include "ZSceneManager.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -23,7 +27,12 @@ public:
         ++Updates;
         return 0;
     }
+    bool HandleMessage(ZMessagePacket* packet) override {
+        Received.push_back(*packet);
+        return true;
+    }
     int Updates = 0;
+    std::vector<ZMessagePacket> Received;
 };
 
 class SceneRegistryTest : public ::testing::Test {
@@ -141,6 +150,22 @@ TEST_F(SceneRegistryTest, UpdateRunsPlayersAndEntitiesAndClearKeepsTheLevel) {
     EXPECT_EQ(Scene->GetNumPlayers(), 0);
     EXPECT_EQ(Scene->GetNumUpdEnt(), 0);
     EXPECT_EQ(Scene->GetObjectW(EntityID(0, 2)), nullptr);
+}
+
+TEST_F(SceneRegistryTest, KilledEntityIsToldByItsAttacker) {
+    CountingEntity* victim = Add(EntityID(2, 1), ENTID_HUMAN, true, u"Victim");
+    CountingEntity* attacker = Add(EntityID(1, 2), ENTID_HUMAN, true, u"Attacker");
+    _ZEUnitCommandData data{attacker->GetObjID(), 1.0f, 2.0f, 3.0f, {}};
+    Scene->KillEntity(victim, attacker, data, true);
+    Scene->KillEntity(victim, nullptr, data, false);
+    ZMessageServer::GetInstance().Update(0.0f);
+    ASSERT_EQ(victim->Received.size(), 1u);
+    const ZMessagePacket& packet = victim->Received[0];
+    EXPECT_EQ(packet.Code, 20u);
+    EXPECT_EQ(packet.Arg1, 1u);
+    EXPECT_EQ(packet.Sender, attacker->GetObjID());
+    EXPECT_EQ(packet.PayloadSize, 28u);
+    ZMessageServer::DeleteInstance();
 }
 
 TEST(Players, SideBitsDecideTheSearch) {
