@@ -22,6 +22,7 @@ float LastStep = 0.0f;
 BattleMode Battle;
 bool ShadowMapping = false;
 int32_t LevelIndex = 0;
+int32_t Difficulty = 0;
 
 void EndBattle() {
     Battle.InBattle = false;
@@ -94,6 +95,15 @@ bool ZelkorGameIsShadowMappingEnabled() {
 
 void ZelkorGameShadowMappingEnable(bool enable) {
     ShadowMapping = enable;
+}
+
+void ZelkorGameSetCurrentPlayerDifficulty(int32_t difficulty) {
+    if (difficulty >= 1 && difficulty <= 3)
+        Difficulty = difficulty;
+}
+
+int32_t ZelkorGameGetCurrentPlayerDifficulty() {
+    return Difficulty;
 }
 
 int32_t ZelkorGameGetLevelIndex() {

@@ -19,6 +19,9 @@ bool ZelkorGameIsMenuActive();
 void ZelkorGameMenuActivate(bool active);
 bool ZelkorGameIsShadowMappingEnabled();
 void ZelkorGameShadowMappingEnable(bool enable);
+// Difficulty 1 to 3; any other value is ignored.
+void ZelkorGameSetCurrentPlayerDifficulty(int32_t difficulty);
+int32_t ZelkorGameGetCurrentPlayerDifficulty();
 int32_t ZelkorGameGetLevelIndex();
 void ZelkorGameSetLevelIndex(int32_t index);
 

@@ -67,4 +67,13 @@ TEST_F(GameClockTest, IdleBattleEndsAndCountsDownFiveSeconds) {
     EXPECT_EQ(ZelkorGameGetBattleModeStart(), 0.0f);
 }
 
+TEST(GameSettings, DifficultyKeepsOnlyOneToThree) {
+    ZelkorGameSetCurrentPlayerDifficulty(2);
+    for (int32_t ignored : {0, 4, -1})
+        ZelkorGameSetCurrentPlayerDifficulty(ignored);
+    EXPECT_EQ(ZelkorGameGetCurrentPlayerDifficulty(), 2);
+    ZelkorGameSetCurrentPlayerDifficulty(3);
+    EXPECT_EQ(ZelkorGameGetCurrentPlayerDifficulty(), 3);
+}
+
 } // namespace
