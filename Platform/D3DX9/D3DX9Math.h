@@ -3,7 +3,7 @@
 // Every function writes its result to the first argument and returns it, like the interface it mirrors.
 #pragma once
 
-#include "WinTypes.h"
+#include "D3D9Types.h"
 
 constexpr float D3DX_PI = 3.141592654f;
 
@@ -17,10 +17,10 @@ struct D3DXVECTOR2 {
     bool operator==(const D3DXVECTOR2& v) const { return x == v.x && y == v.y; }
 };
 
-struct D3DXVECTOR3 {
-    float x = 0, y = 0, z = 0;
-    D3DXVECTOR3() = default;
-    D3DXVECTOR3(float x, float y, float z) : x(x), y(y), z(z) {}
+struct D3DXVECTOR3 : D3DVECTOR {
+    D3DXVECTOR3() : D3DVECTOR{0, 0, 0} {}
+    D3DXVECTOR3(float x, float y, float z) : D3DVECTOR{x, y, z} {}
+    D3DXVECTOR3(const D3DVECTOR& v) : D3DVECTOR(v) {}
     D3DXVECTOR3 operator+(const D3DXVECTOR3& v) const { return {x + v.x, y + v.y, z + v.z}; }
     D3DXVECTOR3 operator-(const D3DXVECTOR3& v) const { return {x - v.x, y - v.y, z - v.z}; }
     D3DXVECTOR3 operator-() const { return {-x, -y, -z}; }
@@ -51,17 +51,9 @@ struct D3DXPLANE {
     D3DXPLANE(float a, float b, float c, float d) : a(a), b(b), c(c), d(d) {}
 };
 
-struct D3DXMATRIX {
-    union {
-        struct {
-            float _11, _12, _13, _14;
-            float _21, _22, _23, _24;
-            float _31, _32, _33, _34;
-            float _41, _42, _43, _44;
-        };
-        float m[4][4];
-    };
-    D3DXMATRIX() : m{} {}
+struct D3DXMATRIX : D3DMATRIX {
+    D3DXMATRIX() : D3DMATRIX{} {}
+    D3DXMATRIX(const D3DMATRIX& other) : D3DMATRIX(other) {}
     D3DXMATRIX(float m11, float m12, float m13, float m14, float m21, float m22, float m23, float m24, float m31,
                float m32, float m33, float m34, float m41, float m42, float m43, float m44);
     float& operator()(UINT row, UINT column) { return m[row][column]; }
@@ -94,6 +86,14 @@ D3DXVECTOR3* D3DXVec3TransformCoord(D3DXVECTOR3* out, const D3DXVECTOR3* v, cons
 // (x, y, z, 0) times the matrix.
 D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3DXMATRIX* m);
+
+// The screen position of a point (x, y in viewport pixels, z in the viewport's depth range); null matrices
+// count as identities.
+D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
+                             const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world);
+// The inverse of D3DXVec3Project; null when the combined matrix is singular.
+D3DXVECTOR3* D3DXVec3Unproject(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
+                               const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world);
 
 // Matrices.
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);

@@ -2,6 +2,7 @@
 #include "D3DX9Math.h"
 
 #include <cmath>
+#include <initializer_list>
 
 float D3DXVec2Length(const D3DXVECTOR2* v) {
     return std::sqrt(v->x * v->x + v->y * v->y);
@@ -99,4 +100,40 @@ D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, con
     D3DXVec4Transform(&r, &direction, m);
     *out = D3DXVECTOR3(r.x, r.y, r.z);
     return out;
+}
+
+namespace {
+
+D3DXMATRIX Combined(const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world) {
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    for (const D3DXMATRIX* factor : {world, view, projection})
+        if (factor)
+            m = m * *factor;
+    return m;
+}
+
+} // namespace
+
+D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
+                             const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world) {
+    const D3DXMATRIX m = Combined(projection, view, world);
+    D3DXVECTOR3 p;
+    D3DXVec3TransformCoord(&p, v, &m);
+    *out = D3DXVECTOR3(viewport->X + (1 + p.x) * viewport->Width / 2, viewport->Y + (1 - p.y) * viewport->Height / 2,
+                       viewport->MinZ + p.z * (viewport->MaxZ - viewport->MinZ));
+    return out;
+}
+
+D3DXVECTOR3* D3DXVec3Unproject(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
+                               const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world) {
+    D3DXMATRIX inverse;
+    const D3DXMATRIX m = Combined(projection, view, world);
+    if (!D3DXMatrixInverse(&inverse, nullptr, &m) || viewport->Width == 0 || viewport->Height == 0)
+        return nullptr;
+    const float depthRange = viewport->MaxZ - viewport->MinZ;
+    const D3DXVECTOR3 clip((v->x - viewport->X) * 2 / viewport->Width - 1,
+                           1 - (v->y - viewport->Y) * 2 / viewport->Height,
+                           depthRange != 0 ? (v->z - viewport->MinZ) / depthRange : 0);
+    return D3DXVec3TransformCoord(out, &clip, &inverse);
 }

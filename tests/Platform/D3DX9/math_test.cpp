@@ -133,3 +133,26 @@ TEST(D3DXMathTest, PlanesAndBoxes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(D3DXMathTest, ProjectAndUnprojectAreInverse) {
+    const D3DVIEWPORT9 viewport{10, 20, 640, 480, 0, 1};
+    D3DXMATRIX projection, view;
+    const D3DXVECTOR3 eye(0, 5, -10), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixPerspectiveFovRH(&projection, D3DX_PI / 4, 640.0f / 480.0f, 1, 100);
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    D3DXVECTOR3 screen, back;
+    D3DXVec3Project(&screen, &at, &viewport, &projection, &view, nullptr);
+    ExpectNear({screen.x, screen.y, 0}, {330, 260, 0}); // the look-at point lands in the viewport's centre
+    EXPECT_GT(screen.z, 0);
+    EXPECT_LT(screen.z, 1);
+    const D3DXVECTOR3 point(3, -1, 2);
+    D3DXVec3Project(&screen, &point, &viewport, &projection, &view, nullptr);
+    ASSERT_NE(D3DXVec3Unproject(&back, &screen, &viewport, &projection, &view, nullptr), nullptr);
+    EXPECT_NEAR(back.x, point.x, 1e-3f);
+    EXPECT_NEAR(back.y, point.y, 1e-3f);
+    EXPECT_NEAR(back.z, point.z, 1e-3f);
+}
+
+} // namespace
