@@ -2,6 +2,8 @@
 
 #include "ZVertex.h"
 
+#include "D3DX9Math.h"
+
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -13,27 +15,6 @@ constexpr uint32_t PositionBytes = 12;
 // Three floats at a byte offset of a source that may not be aligned for floats.
 void ReadFloats(const void* source, size_t offset, float* out, size_t count) {
     std::memcpy(out, static_cast<const uint8_t*>(source) + offset, count * sizeof(float));
-}
-
-// Möller-Trumbore: barycentric u, v of the hit and the distance along the direction, for either facing.
-bool RayHitsTriangle(const ZVector3& origin, const ZVector3& direction, const ZVector3& p0, const ZVector3& p1,
-                     const ZVector3& p2, float& u, float& v, float& distance) {
-    ZVector3 edge1 = p1 - p0, edge2 = p2 - p0;
-    ZVector3 p = direction.Cross(edge2);
-    float determinant = edge1.Dot(p);
-    if (std::fabs(determinant) < 1e-12f)
-        return false;
-    float inverse = 1.0f / determinant;
-    ZVector3 t = origin - p0;
-    u = t.Dot(p) * inverse;
-    if (u < 0.0f || u > 1.0f)
-        return false;
-    ZVector3 q = t.Cross(edge1);
-    v = direction.Dot(q) * inverse;
-    if (v < 0.0f || u + v > 1.0f)
-        return false;
-    distance = edge2.Dot(q) * inverse;
-    return distance >= 0.0f;
 }
 
 } // namespace
@@ -180,10 +161,12 @@ bool ZMeshGeometry::IntersectRay(const ZVector3& origin, const ZVector3& directi
         return false;
     for (size_t t = 0; t + 2 < Indices.size(); t += 3) {
         ZVector3 p0 = GetPosition(Indices[t]), p1 = GetPosition(Indices[t + 1]), p2 = GetPosition(Indices[t + 2]);
-        float u, v, along;
-        if (RayHitsTriangle(origin, direction, p0, p1, p2, u, v, along)) {
+        D3DXVECTOR3 c0(p0.x, p0.y, p0.z), c1(p1.x, p1.y, p1.z), c2(p2.x, p2.y, p2.z);
+        D3DXVECTOR3 from(origin.x, origin.y, origin.z), along(direction.x, direction.y, direction.z);
+        float u = 0, v = 0, hit = 0;
+        if (D3DXIntersectTri(&c0, &c1, &c2, &from, &along, &u, &v, &hit)) {
             point = p0 + (p1 - p0) * u + (p2 - p0) * v;
-            distance = along;
+            distance = hit;
             return true;
         }
     }
