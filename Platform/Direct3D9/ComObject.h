@@ -3,7 +3,7 @@
 
 #include "D3D9Interfaces.h"
 
-#include <initializer_list>
+#include <span>
 
 namespace D3D9 {
 
@@ -34,7 +34,7 @@ public:
 
 protected:
     virtual ~ComObject() = default;
-    virtual std::initializer_list<const IID*> Identifiers() const = 0;
+    virtual std::span<const IID* const> Identifiers() const = 0;
 
 private:
     ULONG references_ = 1;

@@ -472,7 +472,7 @@ HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
     }
     TextureBase* base = TextureOf(texture);
     if (texture && (!base || base->Pool() == D3DPOOL_SYSTEMMEM || base->Pool() == D3DPOOL_SCRATCH)) {
-        LogError("texture of pool %u cannot be drawn with", base ? base->Pool() : 0);
+        LogError("texture of pool %u cannot be drawn with", base ? UINT(base->Pool()) : 0u);
         return D3DERR_INVALIDCALL;
     }
     if (recording_) {

@@ -43,8 +43,9 @@ Direct3D::~Direct3D() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::initializer_list<const IID*> Direct3D::Identifiers() const {
-    return {&IID_IUnknown, &IID_IDirect3D9};
+std::span<const IID* const> Direct3D::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3D9};
+    return identifiers;
 }
 
 HRESULT Direct3D::GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) {

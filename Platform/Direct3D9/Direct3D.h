@@ -43,7 +43,7 @@ public:
 private:
     explicit Direct3D(BackendFactory factory) : factory_(std::move(factory)) {}
     ~Direct3D() override;
-    std::initializer_list<const IID*> Identifiers() const override;
+    std::span<const IID* const> Identifiers() const override;
     // The distinct sizes of the display's modes, largest first.
     std::vector<D3DDISPLAYMODE> Modes() const;
 

@@ -8,19 +8,26 @@ namespace D3D9 {
 
 using Kind = RecordedCall::Kind;
 
+RecordedCall& RecordingBackend::Add(Kind kind, BackendHandle handle) {
+    RecordedCall& call = calls.emplace_back();
+    call.kind = kind;
+    call.handle = handle;
+    return call;
+}
+
 BackendHandle RecordingBackend::CreateTexture(const TextureDesc& desc) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::CreateTexture});
+    RecordedCall& call = Add(Kind::CreateTexture);
     call.handle = next_++;
     call.texture = desc;
     return call.handle;
 }
 
 void RecordingBackend::DestroyTexture(BackendHandle texture) {
-    calls.push_back({Kind::DestroyTexture, texture});
+    Add(Kind::DestroyTexture, texture);
 }
 
 void RecordingBackend::WriteTexture(const SurfaceTarget& target, const RECT& rect, const void* data, UINT pitch) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::WriteTexture, target.texture});
+    RecordedCall& call = Add(Kind::WriteTexture, target.texture);
     call.target = target;
     call.rect = rect;
     const FormatInfo* format = FindFormat(target.format);
@@ -32,18 +39,18 @@ void RecordingBackend::WriteTexture(const SurfaceTarget& target, const RECT& rec
 }
 
 bool RecordingBackend::ReadTexture(const SurfaceTarget& target, void* data, UINT pitch) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::ReadTexture, target.texture});
+    RecordedCall& call = Add(Kind::ReadTexture, target.texture);
     call.target = target;
     memset(data, 0, size_t(pitch) * target.height);
     return true;
 }
 
 void RecordingBackend::GenerateMipmaps(BackendHandle texture) {
-    calls.push_back({Kind::GenerateMipmaps, texture});
+    Add(Kind::GenerateMipmaps, texture);
 }
 
 BackendHandle RecordingBackend::CreateBuffer(UINT size, bool dynamic) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::CreateBuffer});
+    RecordedCall& call = Add(Kind::CreateBuffer);
     call.handle = next_++;
     call.size = size;
     call.discard = dynamic;
@@ -51,11 +58,11 @@ BackendHandle RecordingBackend::CreateBuffer(UINT size, bool dynamic) {
 }
 
 void RecordingBackend::DestroyBuffer(BackendHandle buffer) {
-    calls.push_back({Kind::DestroyBuffer, buffer});
+    Add(Kind::DestroyBuffer, buffer);
 }
 
 void RecordingBackend::WriteBuffer(BackendHandle buffer, UINT offset, UINT size, const void* data, bool discard) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::WriteBuffer, buffer});
+    RecordedCall& call = Add(Kind::WriteBuffer, buffer);
     call.offset = offset;
     call.size = size;
     call.discard = discard;
@@ -64,13 +71,13 @@ void RecordingBackend::WriteBuffer(BackendHandle buffer, UINT offset, UINT size,
 }
 
 void RecordingBackend::Clear(const ClearCall& clear, const DeviceState& state) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::Clear});
+    RecordedCall& call = Add(Kind::Clear);
     call.clear = clear;
     call.state = std::make_shared<DeviceState>(state);
 }
 
 void RecordingBackend::Draw(const DrawCall& draw, const DeviceState& state) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::Draw});
+    RecordedCall& call = Add(Kind::Draw);
     call.draw = draw;
     call.layout = *draw.layout;
     call.draw.layout = nullptr;
@@ -85,7 +92,7 @@ void RecordingBackend::Draw(const DrawCall& draw, const DeviceState& state) {
 
 void RecordingBackend::Copy(const SurfaceTarget& source, const RECT& sourceRect, const SurfaceTarget& dest,
                             const RECT& destRect, D3DTEXTUREFILTERTYPE filter) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::Copy});
+    RecordedCall& call = Add(Kind::Copy);
     call.source = source;
     call.sourceRect = sourceRect;
     call.target = dest;
@@ -93,7 +100,7 @@ void RecordingBackend::Copy(const SurfaceTarget& source, const RECT& sourceRect,
 }
 
 void RecordingBackend::Fill(const SurfaceTarget& target, const RECT& rect, D3DCOLOR color) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::Fill});
+    RecordedCall& call = Add(Kind::Fill);
     call.target = target;
     call.rect = rect;
     call.color = color;
@@ -101,7 +108,7 @@ void RecordingBackend::Fill(const SurfaceTarget& target, const RECT& rect, D3DCO
 
 void RecordingBackend::Present(const SurfaceTarget& image, const RECT& sourceRect, SDL_Window* window,
                                const RECT* destRect, UINT presentationInterval) {
-    RecordedCall& call = calls.emplace_back(RecordedCall{Kind::Present});
+    RecordedCall& call = Add(Kind::Present);
     call.source = image;
     call.sourceRect = sourceRect;
     call.interval = presentationInterval;

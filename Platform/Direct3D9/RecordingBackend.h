@@ -25,7 +25,7 @@ struct RecordedCall {
         Fill,
         Present,
     };
-    Kind kind;
+    Kind kind = Kind::Draw;
     BackendHandle handle = 0;
     TextureDesc texture;
     SurfaceTarget target;
@@ -68,6 +68,7 @@ public:
     std::vector<RecordedCall> calls;
 
 private:
+    RecordedCall& Add(RecordedCall::Kind kind, BackendHandle handle = 0);
     BackendHandle next_ = 1;
 };
 

@@ -60,8 +60,9 @@ ULONG Surface::Release() {
     return container_ ? container_->Release() : Resource::Release();
 }
 
-std::initializer_list<const IID*> Surface::Identifiers() const {
-    return {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DSurface9};
+std::span<const IID* const> Surface::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DSurface9};
+    return identifiers;
 }
 
 HRESULT Surface::GetContainer(REFIID riid, void** container) {
@@ -261,8 +262,10 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
     return texture;
 }
 
-std::initializer_list<const IID*> Texture::Identifiers() const {
-    return {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9, &IID_IDirect3DTexture9};
+std::span<const IID* const> Texture::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9,
+                                             &IID_IDirect3DTexture9};
+    return identifiers;
 }
 
 DWORD Texture::SetLOD(DWORD lod) {
@@ -323,8 +326,10 @@ CubeTexture* CubeTexture::Create(Device* device, UINT edgeLength, UINT levels, D
     return texture;
 }
 
-std::initializer_list<const IID*> CubeTexture::Identifiers() const {
-    return {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9, &IID_IDirect3DCubeTexture9};
+std::span<const IID* const> CubeTexture::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9,
+                                             &IID_IDirect3DCubeTexture9};
+    return identifiers;
 }
 
 DWORD CubeTexture::SetLOD(DWORD lod) {
@@ -449,8 +454,9 @@ VertexBuffer* VertexBuffer::Create(Device* device, UINT length, DWORD usage, DWO
     return buffer;
 }
 
-std::initializer_list<const IID*> VertexBuffer::Identifiers() const {
-    return {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DVertexBuffer9};
+std::span<const IID* const> VertexBuffer::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DVertexBuffer9};
+    return identifiers;
 }
 
 HRESULT VertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* desc) {
@@ -474,8 +480,9 @@ IndexBuffer* IndexBuffer::Create(Device* device, UINT length, DWORD usage, D3DFO
     return buffer;
 }
 
-std::initializer_list<const IID*> IndexBuffer::Identifiers() const {
-    return {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DIndexBuffer9};
+std::span<const IID* const> IndexBuffer::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DIndexBuffer9};
+    return identifiers;
 }
 
 HRESULT IndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* desc) {
@@ -512,8 +519,9 @@ VertexDeclaration* VertexDeclaration::CreateFromFvf(Device* device, DWORD fvf) {
     return declaration;
 }
 
-std::initializer_list<const IID*> VertexDeclaration::Identifiers() const {
-    return {&IID_IUnknown, &IID_IDirect3DVertexDeclaration9};
+std::span<const IID* const> VertexDeclaration::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DVertexDeclaration9};
+    return identifiers;
 }
 
 HRESULT VertexDeclaration::GetDevice(IDirect3DDevice9** device) {

@@ -71,7 +71,7 @@ protected:
     ~Surface() override;
 
 private:
-    std::initializer_list<const IID*> Identifiers() const override;
+    std::span<const IID* const> Identifiers() const override;
 
     IUnknown* container_;
     D3DSURFACE_DESC desc_;
@@ -148,7 +148,7 @@ public:
 
 private:
     explicit Texture(Device* device) : Resource(device) {}
-    std::initializer_list<const IID*> Identifiers() const override;
+    std::span<const IID* const> Identifiers() const override;
 };
 
 class CubeTexture final : public Resource<IDirect3DCubeTexture9>, public TextureBase {
@@ -173,7 +173,7 @@ public:
 
 private:
     explicit CubeTexture(Device* device) : Resource(device) {}
-    std::initializer_list<const IID*> Identifiers() const override;
+    std::span<const IID* const> Identifiers() const override;
 };
 
 // Vertex and index buffers keep a memory copy; an unlock sends the locked range to the backend.
@@ -215,7 +215,7 @@ public:
 
 private:
     explicit VertexBuffer(Device* device) : Resource(device) {}
-    std::initializer_list<const IID*> Identifiers() const override;
+    std::span<const IID* const> Identifiers() const override;
     DWORD fvf_ = 0;
 };
 
@@ -232,7 +232,7 @@ public:
 
 private:
     explicit IndexBuffer(Device* device) : Resource(device) {}
-    std::initializer_list<const IID*> Identifiers() const override;
+    std::span<const IID* const> Identifiers() const override;
     D3DFORMAT format_ = D3DFMT_INDEX16;
 };
 
@@ -248,7 +248,7 @@ public:
 private:
     explicit VertexDeclaration(Device* device);
     ~VertexDeclaration() override;
-    std::initializer_list<const IID*> Identifiers() const override;
+    std::span<const IID* const> Identifiers() const override;
     Device* device_;
     VertexLayout layout_;
 };

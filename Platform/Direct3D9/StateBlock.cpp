@@ -130,8 +130,9 @@ StateBlock::~StateBlock() {
     device_->ReleaseInternalRef();
 }
 
-std::initializer_list<const IID*> StateBlock::Identifiers() const {
-    return {&IID_IUnknown, &IID_IDirect3DStateBlock9};
+std::span<const IID* const> StateBlock::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DStateBlock9};
+    return identifiers;
 }
 
 StateBlock* StateBlock::CreateRecording(Device* device) {

@@ -62,7 +62,7 @@ public:
 private:
     explicit StateBlock(Device* device);
     ~StateBlock() override;
-    std::initializer_list<const IID*> Identifiers() const override;
+    std::span<const IID* const> Identifiers() const override;
     void HoldTexture(DWORD stage, TextureBase* texture);
     void HoldStream(UINT stream, const StreamSource& source);
     void HoldIndices(IndexBuffer* buffer);

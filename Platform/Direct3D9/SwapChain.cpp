@@ -21,8 +21,9 @@ SwapChain::~SwapChain() {
     device_->ReleaseInternalRef();
 }
 
-std::initializer_list<const IID*> SwapChain::Identifiers() const {
-    return {&IID_IUnknown, &IID_IDirect3DSwapChain9};
+std::span<const IID* const> SwapChain::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DSwapChain9};
+    return identifiers;
 }
 
 SwapChain* SwapChain::Create(Device* device, D3DPRESENT_PARAMETERS& parameters, HRESULT* result) {
@@ -138,7 +139,7 @@ HRESULT ReadSurfaceInto(Device* device, Surface& source, Surface& dest) {
     const D3DSURFACE_DESC& to = dest.Desc();
     if (to.Pool != D3DPOOL_SYSTEMMEM || from.Width != to.Width || from.Height != to.Height || !source.HasImage() ||
         source.Format().compressed || source.Format().depth ||
-        to.Format != from.Format && !(to.Format == D3DFMT_A8R8G8B8 || to.Format == D3DFMT_X8R8G8B8)) {
+        (to.Format != from.Format && to.Format != D3DFMT_A8R8G8B8 && to.Format != D3DFMT_X8R8G8B8)) {
         LogError("cannot read a %ux%u %s surface into a %ux%u %s surface of pool %u", from.Width, from.Height,
                  FormatName(from.Format), to.Width, to.Height, FormatName(to.Format), to.Pool);
         return D3DERR_INVALIDCALL;

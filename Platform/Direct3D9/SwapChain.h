@@ -29,7 +29,7 @@ public:
 private:
     SwapChain(Device* device, const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window);
     ~SwapChain() override;
-    std::initializer_list<const IID*> Identifiers() const override;
+    std::span<const IID* const> Identifiers() const override;
 
     Device* device_;
     D3DPRESENT_PARAMETERS parameters_;

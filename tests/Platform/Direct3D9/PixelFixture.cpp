@@ -25,8 +25,9 @@ void PixelTest::SetUp() {
     // Video stays up for the whole run: the OpenGL driver then stays loaded and its own allocations can be
     // told apart from ours.
     gDriverLoaded = true;
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = WindowProcedure;
@@ -54,8 +55,9 @@ void PixelTest::SetUp() {
 }
 
 void PixelTest::TearDown() {
-    if (device_)
+    if (device_) {
         EXPECT_EQ(device_->Release(), 0u);
+    }
     if (d3d_)
         d3d_->Release();
     if (window_)

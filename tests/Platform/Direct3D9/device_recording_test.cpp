@@ -35,8 +35,9 @@ protected:
             D3D_OK);
     }
     void TearDown() override {
-        if (device_)
+        if (device_) {
             EXPECT_EQ(device_->Release(), 0u);
+        }
         d3d_->Release();
     }
 
@@ -294,7 +295,7 @@ TEST_F(RecordingTest, FlexibleVertexFormatsGiveTheDocumentedSizes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(D3D9::FvfVertexSize(c.fvf), c.size) << std::hex << c.fvf;
-    EXPECT_EQ(device_->SetFVF(D3DFVF_XYZ | D3DFVF_TEX8 + D3DFVF_TEX1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetFVF(D3DFVF_XYZ | (9 << D3DFVF_TEXCOUNT_SHIFT)), D3DERR_INVALIDCALL);
 }
 
 TEST_F(RecordingTest, PresentShowsTheBackBufferWithTheInterval) {
