@@ -15,7 +15,7 @@ public:
     DWORD GetBufferSize() override { return DWORD(bytes_.size()); }
 
 private:
-    std::initializer_list<const IID*> Identifiers() const override { return {&IID_IUnknown}; }
+    std::span<const IID* const> Identifiers() const override { return D3D9::UnknownIdentifiers(); }
     std::vector<uint8_t> bytes_;
 };
 

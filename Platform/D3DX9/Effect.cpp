@@ -368,7 +368,7 @@ public:
     }
 
 private:
-    std::initializer_list<const IID*> Identifiers() const override { return {&IID_IUnknown}; }
+    std::span<const IID* const> Identifiers() const override { return D3D9::UnknownIdentifiers(); }
 
     struct SavedSampler {
         DWORD unit;

@@ -40,6 +40,12 @@ private:
     ULONG references_ = 1;
 };
 
+// The identifier list of an object that answers only IID_IUnknown.
+inline std::span<const IID* const> UnknownIdentifiers() {
+    static const IID* const identifiers[] = {&IID_IUnknown};
+    return identifiers;
+}
+
 // Keeps one reference to a COM object: AddRef on assignment, Release on reset.
 template <class T> class ComRef {
 public:
