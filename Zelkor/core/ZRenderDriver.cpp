@@ -1,5 +1,7 @@
 #include "ZRenderDriver.h"
 
+#include "ZRenderDevice.h"
+
 float ZRenderDriver::R = 0.0f;
 float ZRenderDriver::G = 0.0f;
 float ZRenderDriver::B = 0.0f;
@@ -24,4 +26,21 @@ ZRenderWindow::~ZRenderWindow() = default;
 
 void ZRenderWindow::Release() {
     delete this;
+}
+
+IDirect3DDevice9* ZRenderDevice::Device = nullptr;
+ZTexture* ZRenderDevice::ShadowMap = nullptr;
+int32_t ZRenderDevice::ShadowMappingInProgress = 0;
+int32_t ZRenderDevice::ReflRefrMappingInProgress = 0;
+IDirect3DTexture9* Reflection = nullptr;
+IDirect3DTexture9* Refraction = nullptr;
+
+ZRenderDevice::~ZRenderDevice() = default;
+
+void ZRenderDevice::Release() {
+    delete this;
+}
+
+int32_t ZRenderDevice::ReleaseEffect(void*) {
+    return E_FAIL;
 }

@@ -26,7 +26,7 @@ static_assert(sizeof(ZRENDERDRIVERINFO) == ZRENDERDRIVERINFO::RecordSize);
 class ZRenderDriver {
 public:
     virtual ~ZRenderDriver();
-    // Deletes the driver; nothing for a null one.
+    // Deletes the driver.
     virtual void Release();
 
     virtual int32_t Detect(ZRENDERDRIVERINFO* info) = 0;
@@ -79,7 +79,7 @@ public:
 class ZRenderWindow {
 public:
     virtual ~ZRenderWindow();
-    // Deletes the window; nothing for a null one.
+    // Deletes the window.
     virtual void Release();
 
     virtual int32_t Create(const char16_t* name, uint32_t width, uint32_t height, int32_t a, uint32_t b, uint32_t c,

@@ -106,3 +106,40 @@ TEST_F(EngineStartupTest, StartsTheFirstDriverOfTheFolderAndWritesBothLogs) {
 }
 
 } // namespace
+
+namespace {
+
+uint32_t Read32(const std::string& bytes, size_t at) {
+    return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 | uint8_t(bytes[at + 2]) << 16 |
+           uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+// The real driver: one frame cleared to (0.25, 0.5, 1.0) is saved in the screenshot folder, which the start-up
+// script names, and presented.
+TEST_F(EngineStartupTest, PresentsAClearedFrameThroughTheDriverAndSavesItAsAScreenshot) {
+    std::filesystem::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+    Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Shots\\\\\", 2)\n");
+    std::filesystem::create_directories(Scratch.Path("Shots"));
+    Scratch.Write("Shots/ZelkorShot     0.bmp", "taken");
+
+    const std::string out = RunHost("frame");
+    EXPECT_TRUE(HostSucceeded) << out;
+    EXPECT_EQ(out, "init 0\ndriver 0\nscript 1\nscreenshot 0\npresent 0\nreleased 1\n");
+
+    const std::string bmp = Scratch.Read("Shots/ZelkorShot     1.bmp");
+    ASSERT_GE(bmp.size(), 54u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    const uint32_t width = Read32(bmp, 18), height = Read32(bmp, 22), offset = Read32(bmp, 10);
+    EXPECT_EQ(width, 320u);
+    EXPECT_EQ(height, 240u);
+    const size_t pitch = (size_t(width) * 3 + 3) / 4 * 4;
+    ASSERT_EQ(bmp.size(), offset + pitch * height);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {width - 1, height - 1}, {width / 2, height / 3}}) {
+        const size_t at = offset + size_t(y) * pitch + size_t(x) * 3;
+        EXPECT_EQ(uint8_t(bmp[at]), 0xFF) << x << "," << y;
+        EXPECT_EQ(uint8_t(bmp[at + 1]), 0x7F) << x << "," << y;
+        EXPECT_EQ(uint8_t(bmp[at + 2]), 0x3F) << x << "," << y;
+    }
+}
+
+} // namespace

@@ -3,7 +3,7 @@
 // the engine, reports what came up on standard output, and releases the engine again.
 //
 //   startup_host          start and release
-//   startup_host frame    also draw and present one cleared frame and save a screenshot
+//   startup_host frame    also draw one cleared frame, save it as a screenshot and present it
 #include "ZGlobal.h"
 #include "ZRenderDriver.h"
 #include "ZScript.h"
@@ -16,21 +16,23 @@
 #include <cstring>
 #include <dlfcn.h>
 
-// Mesa's EGL library keeps allocations past the end of the process. It is kept loaded so that the leak checker can
-// name it, and the checker is told to let its allocations be.
+// Mesa's EGL library and its OpenGL driver keep allocations past the end of the process. They are kept loaded so
+// that the leak checker can name them, and the checker is told to let their allocations be; everything else is
+// checked.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libEGL_mesa.so\n";
+    return "leak:libEGL_mesa.so\nleak:_dri.so\n";
 }
 
 namespace {
 
 const void* const keepEglLoaded = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
+const void* const keepDriverLoaded = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
 
 LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// Draws one frame cleared to a known colour into a render window on the game's window, presents it and saves it.
+// Draws one frame cleared to a known colour into a render window on the game's window, saves it and presents it.
 void DrawFrame(HWND window) {
     ZRenderDriver* driver = Global->RenderDriver;
     ZRenderWindow* target = nullptr;
@@ -44,8 +46,8 @@ void DrawFrame(HWND window) {
     driver->RenderBegin(nullptr);
     driver->Clear(true, ZColorRGB(0.25f, 0.5f, 1.0f));
     driver->RenderEnd();
-    std::printf("present %d\n", target->Blt(Global->RenderDevice));
     std::printf("screenshot %d\n", ZelkorEngineScreenShot());
+    std::printf("present %d\n", target->Blt(Global->RenderDevice));
     Global->RenderWindow = nullptr;
     target->Release();
 }

@@ -1,0 +1,74 @@
+#include "ZRenderWindow_DX9.h"
+
+#include "ZGlobal.h"
+#include "ZRenderDevice.h"
+
+#include "D3DX9Math.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+D3DXMATRIX ToD3DX(const ZMatrix4& matrix) {
+    D3DXMATRIX d3dx;
+    std::memcpy(d3dx.m, matrix.m, sizeof d3dx.m);
+    return d3dx;
+}
+
+} // namespace
+
+// In the game the 3-D view ends above the interface panel: the viewport's height is cut to 0.7708333 of itself.
+// The game's projection is built from the active camera, which belongs to the scene code the library does not
+// have yet; the shared projection matrix stands in for it.
+void ZRenderWindow_DX9::ViewAndProjection(D3DVIEWPORT9& viewport, D3DXMATRIX& projection) const {
+    viewport = {};
+    if (ZRenderDevice::Device)
+        ZRenderDevice::Device->GetViewport(&viewport);
+    if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
+        viewport.Height = DWORD(std::trunc(float(viewport.Height) * 0.7708333f + 0.5f));
+    projection = ToD3DX(ZRenderDriver::ProjectionMatrix);
+}
+
+int32_t ZRenderWindow_DX9::Unproject(float x, float y, ZVector3& origin, ZVector3& direction) {
+    D3DVIEWPORT9 viewport;
+    D3DXMATRIX projection;
+    ViewAndProjection(viewport, projection);
+    const D3DXMATRIX view = ToD3DX(ZRenderDriver::ViewMatrix);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    D3DXMATRIX inverse = world * view * projection;
+    if (!D3DXMatrixInverse(&inverse, nullptr, &inverse))
+        return 0;
+    const auto unproject = [&](float depth) {
+        const D3DXVECTOR3 clip((x - float(viewport.X)) / float(viewport.Width) * 2.0f - 1.0f,
+                               1.0f - (y - float(viewport.Y)) / float(viewport.Height) * 2.0f,
+                               (depth - viewport.MinZ) / (viewport.MaxZ - viewport.MinZ));
+        D3DXVECTOR3 out;
+        D3DXVec3TransformCoord(&out, &clip, &inverse);
+        return out;
+    };
+    const D3DXVECTOR3 a = unproject(0.1f);
+    const D3DXVECTOR3 b = unproject(1.0f);
+    D3DXVECTOR3 d(b.x - a.x, b.y - a.y, b.z - a.z);
+    D3DXVec3Normalize(&d, &d);
+    origin = ZVector3(a.x, a.y, a.z);
+    direction = ZVector3(d.x, d.y, d.z);
+    return 0;
+}
+
+ZVector3 ZRenderWindow_DX9::Project(ZVector3& point, ZMatrix4&) {
+    D3DVIEWPORT9 viewport;
+    D3DXMATRIX projection;
+    ViewAndProjection(viewport, projection);
+    const D3DXMATRIX view = ToD3DX(ZRenderDriver::ViewMatrix);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    const D3DXMATRIX transform = world * view * projection;
+    const D3DXVECTOR3 in(point.x, point.y, point.z);
+    D3DXVECTOR3 clip;
+    D3DXVec3TransformCoord(&clip, &in, &transform);
+    return ZVector3(float(viewport.X) + (clip.x + 1.0f) * 0.5f * float(viewport.Width),
+                    float(viewport.Y) + (1.0f - clip.y) * 0.5f * float(viewport.Height),
+                    viewport.MinZ + clip.z * (viewport.MaxZ - viewport.MinZ));
+}

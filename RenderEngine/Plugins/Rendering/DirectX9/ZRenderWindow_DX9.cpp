@@ -1,0 +1,162 @@
+#include "ZRenderWindow_DX9.h"
+
+#include "ZRenderDevice_DX9.h"
+#include "ZVexel.h"
+
+#include "ZFileSystem.h"
+#include "ZGlobal.h"
+#include "ZSingleton.h"
+#include "ZTPath.h"
+
+#include "ImageFile.h"
+
+#include "Messages.h"
+#include "PathResolver.h"
+#include "WideFormat.h"
+#include "Window.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+template <class T> void ReleaseCom(T*& object) {
+    if (object)
+        object->Release();
+    object = nullptr;
+}
+
+bool CanOpenForReading(const std::u16string& path) {
+    std::string disk;
+    if (!Win::ResolvePath(path, disk))
+        return false;
+    FILE* file = std::fopen(disk.c_str(), "rb");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+// Writes a 32-bit surface as a BMP file; false when the surface can't be read or the file can't be written.
+bool SaveSurfaceAsBmp(IDirect3DSurface9* surface, const std::u16string& path) {
+    D3DSURFACE_DESC desc{};
+    if (!surface || FAILED(surface->GetDesc(&desc)) ||
+        (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8))
+        return false;
+    D3DLOCKED_RECT locked{};
+    if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+        return false;
+    const std::vector<uint8_t> bmp =
+        d3dx::EncodeBmp(static_cast<const uint8_t*>(locked.pBits), desc.Width, desc.Height, size_t(locked.Pitch));
+    surface->UnlockRect();
+    std::string disk;
+    if (!Win::ResolvePathForCreate(path, disk))
+        return false;
+    FILE* file = std::fopen(disk.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bmp.data(), 1, bmp.size(), file) == bmp.size();
+    return std::fclose(file) == 0 && written;
+}
+
+} // namespace
+
+ZRenderWindow_DX9::ZRenderWindow_DX9() = default;
+
+ZRenderWindow_DX9::ZRenderWindow_DX9(int64_t window, IDirect3DSurface9* backBuffer, IDirect3DSurface9* depthStencil,
+                                     IDirect3DSwapChain9* swapChain)
+    : OwnsWindow(false), Window(reinterpret_cast<HWND>(window)), Windowed(!ZGlobal::FullScreenMode),
+      SwapChain(swapChain), BackBuffer(backBuffer), DepthStencil(depthStencil) {
+    RECT rect{};
+    if (GetWindowRect(Window, &rect)) {
+        Width = uint32_t(rect.right - rect.left);
+        Height = uint32_t(rect.bottom - rect.top);
+    }
+}
+
+ZRenderWindow_DX9::~ZRenderWindow_DX9() {
+    ReleaseCom(DepthStencil);
+    ReleaseCom(BackBuffer);
+    ReleaseCom(SwapChain);
+    if (OwnsWindow && Window)
+        DestroyWindow(Window);
+}
+
+int32_t ZRenderWindow_DX9::Create(const char16_t*, uint32_t width, uint32_t height, int32_t, uint32_t, uint32_t,
+                                  uint32_t) {
+    Width = width;
+    Height = height;
+    ShowWindow(Window, SW_SHOWNORMAL);
+    UpdateWindow(Window);
+    return 0;
+}
+
+int32_t ZRenderWindow_DX9::Activate(ZRenderDevice* device) {
+    auto* target = static_cast<ZRenderDevice_DX9*>(device);
+    if (!target)
+        return E_FAIL;
+    if (SwapChain)
+        target->SetSwapChain(SwapChain);
+    return 0;
+}
+
+int32_t ZRenderWindow_DX9::Blt(ZRenderDevice* device) {
+    auto* target = static_cast<ZRenderDevice_DX9*>(device);
+    if (!target)
+        return E_FAIL;
+    if (SwapChain)
+        SwapChain->Present(nullptr, nullptr, Window, nullptr, D3DPRESENT_DONOTWAIT);
+    else if (IDirect3DDevice9* d3d = target->GetDevice())
+        d3d->Present(nullptr, nullptr, Window, nullptr);
+    return 0;
+}
+
+int32_t ZRenderWindow_DX9::Printf(uint32_t, uint32_t, uint32_t, const char16_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Win::FormatWideV(format ? format : u"", args);
+    va_end(args);
+    return 0;
+}
+
+uint32_t ZRenderWindow_DX9::GetWidth() {
+    RECT rect{};
+    return GetWindowRect(Window, &rect) ? uint32_t(rect.right - rect.left) : 0;
+}
+
+uint32_t ZRenderWindow_DX9::GetHeight() {
+    RECT rect{};
+    return GetWindowRect(Window, &rect) ? uint32_t(rect.bottom - rect.top) : 0;
+}
+
+std::u16string ZRenderWindow_DX9::ScreenshotName(const std::u16string& folder) {
+    std::u16string name;
+    for (int n = 0; n < 10000; ++n) {
+        name = Win::FormatWide(u"%s%s%6d.bmp", folder.c_str(), u"ZelkorShot", n);
+        if (!CanOpenForReading(name))
+            break;
+    }
+    return name;
+}
+
+// A save that fails is reported, unlike a lost screenshot that looks saved.
+int32_t ZRenderWindow_DX9::SaveScreenshot() {
+    ZTPath* path = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_SCREENSHOTS);
+    const std::u16string folder = path ? path->GetPath() : u"";
+    return SaveSurfaceAsBmp(BackBuffer, ScreenshotName(folder)) ? 0 : E_FAIL;
+}
+
+LRESULT ZRenderWindow_DX9::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_DESTROY:
+    case WM_CLOSE:
+        PostQuitMessage(0);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER)
+            return 0;
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
