@@ -45,7 +45,8 @@ protected:
         ZLog::SetRootSource(LogRoot);
         Engine.ErrorLog = new ZLog(u"errors.log", u"test");
         Global = &Engine;
-        EXPECT_EQ(Plugins.LoadPlugins(Win::Utf8ToUtf16(std::string(DUNVEK_PLUGIN_DIR) + "/").c_str()), 1u);
+        // The folder also holds the other plug-ins that are built, the render driver among them.
+        EXPECT_GE(Plugins.LoadPlugins(Win::Utf8ToUtf16(std::string(DUNVEK_PLUGIN_DIR) + "/").c_str()), 1u);
         Meshes.SetImporters(&Plugins, nullptr);
     }
     ~JxoImportTest() override {
