@@ -27,7 +27,7 @@ test: check
 
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
-	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+	@for b in build/release/bench/*_bench build/release/bench/*/bin/*_bench; do echo "== $$b"; $$b; done
 
 # Builds the fuzz targets with clang's libFuzzer and runs each for FUZZ_SECONDS, starting from its seed corpus.
 # New inputs and any finding go to build/fuzz/work/<target>/.

@@ -20,14 +20,15 @@ protected:
         std::filesystem::create_directories(Scratch.Path("Game/bin/Plugins"));
         std::filesystem::copy_file(STARTUP_HOST, Scratch.Path("Game/bin/startup_host"));
         std::filesystem::permissions(Scratch.Path("Game/bin/startup_host"), std::filesystem::perms::owner_all);
-        Scratch.Write("Game/bin/cfg.dat", ConfigFile());
+        Scratch.Write("Game/bin/cfg.dat", ConfigFile(256));
         Scratch.Write("Data/Scripts/init.zls", "");
         Scratch.Write("Data/Scripts/addpath.zls", "");
     }
 
-    // 320 x 240 windowed, shadows on with a 256 shadow map, no antialiasing.
-    static std::string ConfigFile() {
-        const std::array<int32_t, 18> fields = {320, 240, 256, 300, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0};
+    // 320 x 240 windowed, shadows on with a shadow map of that size, no antialiasing.
+    static std::string ConfigFile(int32_t shadowMapSize) {
+        const std::array<int32_t, 18> fields = {320, 240, shadowMapSize, 300, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1,
+                                                0,   0};
         std::string data;
         for (int32_t v : fields)
             for (int i = 0; i < 4; ++i)
@@ -124,7 +125,8 @@ TEST_F(EngineStartupTest, PresentsAClearedFrameThroughTheDriverAndSavesItAsAScre
 
     const std::string out = RunHost("frame");
     EXPECT_TRUE(HostSucceeded) << out;
-    EXPECT_EQ(out, "init 0\ndriver 0\nscript 1\nscreenshot 0\npresent 0\nreleased 1\n");
+    EXPECT_EQ(out, "init 0\ndriver 0\nscript 1\nshadows 1\nconfigure -2147467259\nscreenshot 0\npresent 0\n"
+                   "released 1\n");
 
     const std::string bmp = Scratch.Read("Shots/ZelkorShot     1.bmp");
     ASSERT_GE(bmp.size(), 54u);
@@ -140,6 +142,19 @@ TEST_F(EngineStartupTest, PresentsAClearedFrameThroughTheDriverAndSavesItAsAScre
         EXPECT_EQ(uint8_t(bmp[at + 1]), 0x7F) << x << "," << y;
         EXPECT_EQ(uint8_t(bmp[at + 2]), 0x3F) << x << "," << y;
     }
+}
+
+// Shadow maps too large for the device are not made, and shadows are then not reported as supported; a
+// screenshot that cannot be written is reported as failed.
+TEST_F(EngineStartupTest, ReportsShadowsAndScreenshotsThatCouldNotBeMadeAsFailures) {
+    std::filesystem::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+    Scratch.Write("Game/bin/cfg.dat", ConfigFile(1 << 20));
+    Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Missing\\\\\", 2)\n");
+
+    const std::string out = RunHost("frame");
+    EXPECT_TRUE(HostSucceeded) << out;
+    EXPECT_EQ(out, "init 0\ndriver 0\nscript 1\nshadows 0\nconfigure -2147467259\nscreenshot -2147467259\n"
+                   "present 0\nreleased 1\n");
 }
 
 } // namespace

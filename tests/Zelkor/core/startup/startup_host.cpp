@@ -68,8 +68,11 @@ int main(int argc, char** argv) {
     if (result == 0) {
         std::printf("driver %d\n", Global->RenderDriver ? Global->RenderDriver->MaxVertexIndex() : -1);
         std::printf("script %d\n", ZScript::Script != nullptr);
-        if (argc > 1 && std::strcmp(argv[1], "frame") == 0)
+        if (argc > 1 && std::strcmp(argv[1], "frame") == 0) {
+            std::printf("shadows %d\n", Global->RenderDriver->SupportShadowMap());
+            std::printf("configure %d\n", Global->RenderDriver->Configure());
             DrawFrame(window);
+        }
     }
     ZelkorEngineRelease();
     std::printf("released %d\n", Global == nullptr && SoundDriver == nullptr && ZScript::Script == nullptr);
