@@ -4,16 +4,19 @@
 #include "ZGlobal.h"
 #include "ZLog.h"
 #include "ZMatrix4.h"
+#include "ZFile.h"
 #include "ZTexture.h"
 
+#include "D3DX9Tex.h"
 #include "VertexLayout.h"
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
-// Flag of textures whose texels can be replaced with a discarding lock.
+// Flag of render targets and of dynamic textures whose texels are replaced with a discarding lock.
 constexpr uint32_t ZTF_DISCARDABLE = 0x4;
 
 void LogError(const char16_t* format, const char16_t* text) {
@@ -67,12 +70,38 @@ ZTexture* ZRenderDevice_DX9::WrapTexture(IDirect3DTexture9* texture, uint32_t fl
     return wrapped;
 }
 
-// Textures from image files are read by the D3DX file loaders, which the platform layer does not offer yet.
-int32_t ZRenderDevice_DX9::CreateTexture(ZFile*, ZTexture** out) {
-    if (out)
-        *out = nullptr;
-    LogError(u"FAILED TO LOAD TEXTURE: %s", u"image files cannot be loaded yet");
-    return E_FAIL;
+// The image is loaded at its own size and format with a mip chain that ends at 8 pixels on the smaller side;
+// opaque pure red becomes transparent.
+int32_t ZRenderDevice_DX9::CreateTexture(ZFile* file, ZTexture** out) {
+    if (!out)
+        return E_FAIL;
+    *out = nullptr;
+    if (!file)
+        return E_FAIL;
+    const std::u16string path = std::u16string(file->GetPath()) + file->GetName();
+    D3DXIMAGE_INFO info{};
+    if (FAILED(D3DXGetImageInfoFromFileW(path.c_str(), &info))) {
+        LogError(u"FAILED TO LOAD TEXTURE (unable to get texture info): %s", path.c_str());
+        return E_FAIL;
+    }
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(D3DXCreateTextureFromFileExW(
+            Device3D, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, ZTexture::MipLevelsFor(info.Width, info.Height), 0,
+            D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0xFFFF0000, nullptr, nullptr, &texture))) {
+        LogError(u"FAILED TO LOAD TEXTURE: %s", path.c_str());
+        return E_FAIL;
+    }
+    file->Close();
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(0, &desc);
+    const bool compressed = desc.Format == D3DFMT_DXT1 || desc.Format == D3DFMT_DXT2 || desc.Format == D3DFMT_DXT3 ||
+                            desc.Format == D3DFMT_DXT4 || desc.Format == D3DFMT_DXT5;
+    *out = WrapTexture(texture, compressed ? ZTF_COMPRESSED : 0);
+    if (!*out) {
+        texture->Release();
+        return E_FAIL;
+    }
+    return 0;
 }
 
 int32_t ZRenderDevice_DX9::CreateDynamicTexture(uint32_t width, uint32_t height, ZTexture** out, bool sixteenBit) {
@@ -123,20 +152,66 @@ int32_t ZRenderDevice_DX9::UpdateDynamicTexture(const void* texels, ZTexture* te
     return 0;
 }
 
-// Render-to-texture targets are drawn through the D3DX render-to-surface helper, which the platform layer does
-// not offer yet.
-int32_t ZRenderDevice_DX9::CreateRenderTarget(uint32_t, uint32_t, ZTexture** out) {
-    if (out)
-        *out = nullptr;
-    return E_FAIL;
+// A one-level A8R8G8B8 render-target texture, or, when the device refuses that, a texture in the back buffer's
+// format; drawn into between BeginRenderToTexture and EndRenderToTexture.
+int32_t ZRenderDevice_DX9::CreateRenderTarget(uint32_t width, uint32_t height, ZTexture** out) {
+    if (!out)
+        return E_FAIL;
+    *out = nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(D3DXCreateTexture(Device3D, width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                 &texture))) {
+        IDirect3DSurface9* backBuffer = nullptr;
+        D3DSURFACE_DESC desc{};
+        if (SUCCEEDED(Device3D->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer))) {
+            backBuffer->GetDesc(&desc);
+            backBuffer->Release();
+        }
+        if (FAILED(D3DXCreateTexture(Device3D, width, height, 1, 0, desc.Format, D3DPOOL_MANAGED, &texture)))
+            return E_FAIL;
+    }
+    *out = WrapTexture(texture, ZTF_DISCARDABLE);
+    if (!*out) {
+        texture->Release();
+        return E_FAIL;
+    }
+    return 0;
 }
 
-int32_t ZRenderDevice_DX9::BeginRenderToTexture(ZVIEWPORT*, ZTexture*) {
-    return E_FAIL;
+// Saves the current target, depth surface and viewport, and draws into the target's level 0 with a viewport of
+// its size.
+int32_t ZRenderDevice_DX9::BeginRenderToTexture(ZVIEWPORT*, ZTexture* target) {
+    auto* texture = target ? static_cast<IDirect3DTexture9*>(target->GetCustomData()) : nullptr;
+    if (!texture || TargetSurface)
+        return E_FAIL;
+    if (FAILED(texture->GetSurfaceLevel(0, &TargetSurface)))
+        return E_FAIL;
+    D3DSURFACE_DESC desc{};
+    TargetSurface->GetDesc(&desc);
+    Device3D->GetRenderTarget(0, &SavedTarget);
+    Device3D->GetDepthStencilSurface(&SavedDepth);
+    Device3D->GetViewport(&SavedViewport);
+    Device3D->SetRenderTarget(0, TargetSurface);
+    Device3D->SetDepthStencilSurface(nullptr);
+    const D3DVIEWPORT9 viewport{0, 0, desc.Width, desc.Height, 0.1f, 1.0f};
+    Device3D->SetViewport(&viewport);
+    Device3D->BeginScene();
+    return 0;
 }
 
 int32_t ZRenderDevice_DX9::EndRenderToTexture(ZTexture*) {
-    return E_FAIL;
+    if (!TargetSurface)
+        return E_FAIL;
+    Device3D->EndScene();
+    Device3D->SetRenderTarget(0, SavedTarget);
+    Device3D->SetDepthStencilSurface(SavedDepth);
+    Device3D->SetViewport(&SavedViewport);
+    for (IDirect3DSurface9** surface : {&TargetSurface, &SavedTarget, &SavedDepth}) {
+        if (*surface)
+            (*surface)->Release();
+        *surface = nullptr;
+    }
+    return 0;
 }
 
 int32_t ZRenderDevice_DX9::ReleaseTexture(ZTexture* texture) {

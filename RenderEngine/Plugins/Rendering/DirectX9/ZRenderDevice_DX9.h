@@ -6,6 +6,7 @@
 #include "ZRenderDevice.h"
 
 #include "D3D9.h"
+#include "D3DX9Effect.h"
 
 class ZRenderDevice_DX9 : public ZRenderDevice {
 public:
@@ -92,7 +93,12 @@ private:
     IDirect3DDevice9* Device3D;
     IDirect3DSwapChain9* SwapChain = nullptr;
     uint32_t TextureHandles = 0;
-    void* ActiveEffect = nullptr;
+    ID3DXEffect* ActiveEffect = nullptr;
+    // The render-to-texture in progress: the target's surface and what it replaced.
+    IDirect3DSurface9* TargetSurface = nullptr;
+    IDirect3DSurface9* SavedTarget = nullptr;
+    IDirect3DSurface9* SavedDepth = nullptr;
+    D3DVIEWPORT9 SavedViewport{};
     IDirect3DVertexBuffer9* SpriteBuffer = nullptr;
     IDirect3DVertexDeclaration9* SpriteDeclaration = nullptr;
 };

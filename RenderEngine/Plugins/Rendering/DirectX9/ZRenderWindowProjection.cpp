@@ -37,19 +37,11 @@ int32_t ZRenderWindow_DX9::Unproject(float x, float y, ZVector3& origin, ZVector
     const D3DXMATRIX view = ToD3DX(ZRenderDriver::ViewMatrix);
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
-    D3DXMATRIX inverse = world * view * projection;
-    if (!D3DXMatrixInverse(&inverse, nullptr, &inverse))
+    const D3DXVECTOR3 nearPoint(x, y, 0.1f), farPoint(x, y, 1.0f);
+    D3DXVECTOR3 a, b;
+    if (!D3DXVec3Unproject(&a, &nearPoint, &viewport, &projection, &view, &world) ||
+        !D3DXVec3Unproject(&b, &farPoint, &viewport, &projection, &view, &world))
         return 0;
-    const auto unproject = [&](float depth) {
-        const D3DXVECTOR3 clip((x - float(viewport.X)) / float(viewport.Width) * 2.0f - 1.0f,
-                               1.0f - (y - float(viewport.Y)) / float(viewport.Height) * 2.0f,
-                               (depth - viewport.MinZ) / (viewport.MaxZ - viewport.MinZ));
-        D3DXVECTOR3 out;
-        D3DXVec3TransformCoord(&out, &clip, &inverse);
-        return out;
-    };
-    const D3DXVECTOR3 a = unproject(0.1f);
-    const D3DXVECTOR3 b = unproject(1.0f);
     D3DXVECTOR3 d(b.x - a.x, b.y - a.y, b.z - a.z);
     D3DXVec3Normalize(&d, &d);
     origin = ZVector3(a.x, a.y, a.z);
@@ -64,11 +56,8 @@ ZVector3 ZRenderWindow_DX9::Project(ZVector3& point, ZMatrix4&) {
     const D3DXMATRIX view = ToD3DX(ZRenderDriver::ViewMatrix);
     D3DXMATRIX world;
     D3DXMatrixIdentity(&world);
-    const D3DXMATRIX transform = world * view * projection;
     const D3DXVECTOR3 in(point.x, point.y, point.z);
-    D3DXVECTOR3 clip;
-    D3DXVec3TransformCoord(&clip, &in, &transform);
-    return ZVector3(float(viewport.X) + (clip.x + 1.0f) * 0.5f * float(viewport.Width),
-                    float(viewport.Y) + (1.0f - clip.y) * 0.5f * float(viewport.Height),
-                    viewport.MinZ + clip.z * (viewport.MaxZ - viewport.MinZ));
+    D3DXVECTOR3 out;
+    D3DXVec3Project(&out, &in, &viewport, &projection, &view, &world);
+    return ZVector3(out.x, out.y, out.z);
 }

@@ -8,7 +8,7 @@
 #include "ZSingleton.h"
 #include "ZTPath.h"
 
-#include "ImageFile.h"
+#include "D3DX9Tex.h"
 
 #include "Messages.h"
 #include "PathResolver.h"
@@ -36,28 +36,6 @@ bool CanOpenForReading(const std::u16string& path) {
         return false;
     std::fclose(file);
     return true;
-}
-
-// Writes a 32-bit surface as a BMP file; false when the surface can't be read or the file can't be written.
-bool SaveSurfaceAsBmp(IDirect3DSurface9* surface, const std::u16string& path) {
-    D3DSURFACE_DESC desc{};
-    if (!surface || FAILED(surface->GetDesc(&desc)) ||
-        (desc.Format != D3DFMT_X8R8G8B8 && desc.Format != D3DFMT_A8R8G8B8))
-        return false;
-    D3DLOCKED_RECT locked{};
-    if (FAILED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-        return false;
-    const std::vector<uint8_t> bmp =
-        d3dx::EncodeBmp(static_cast<const uint8_t*>(locked.pBits), desc.Width, desc.Height, size_t(locked.Pitch));
-    surface->UnlockRect();
-    std::string disk;
-    if (!Win::ResolvePathForCreate(path, disk))
-        return false;
-    FILE* file = std::fopen(disk.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bmp.data(), 1, bmp.size(), file) == bmp.size();
-    return std::fclose(file) == 0 && written;
 }
 
 } // namespace
@@ -144,7 +122,11 @@ std::u16string ZRenderWindow_DX9::ScreenshotName(const std::u16string& folder) {
 int32_t ZRenderWindow_DX9::SaveScreenshot() {
     ZTPath* path = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_SCREENSHOTS);
     const std::u16string folder = path ? path->GetPath() : u"";
-    return SaveSurfaceAsBmp(BackBuffer, ScreenshotName(folder)) ? 0 : E_FAIL;
+    if (!BackBuffer)
+        return E_FAIL;
+    return SUCCEEDED(D3DXSaveSurfaceToFileW(ScreenshotName(folder).c_str(), D3DXIFF_BMP, BackBuffer, nullptr, nullptr))
+               ? 0
+               : E_FAIL;
 }
 
 LRESULT ZRenderWindow_DX9::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
