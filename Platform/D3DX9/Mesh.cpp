@@ -196,7 +196,7 @@ public:
     }
 
 private:
-    std::initializer_list<const IID*> Identifiers() const override { return {&IID_IUnknown}; }
+    std::span<const IID* const> Identifiers() const override { return D3D9::UnknownIdentifiers(); }
 
     UINT IndexBytes() const { return (options_ & D3DXMESH_32BIT) ? 4 : 2; }
 

@@ -69,7 +69,7 @@ public:
     HRESULT OnResetDevice() override { return D3D_OK; }
 
 private:
-    std::initializer_list<const IID*> Identifiers() const override { return {&IID_IUnknown}; }
+    std::span<const IID* const> Identifiers() const override { return D3D9::UnknownIdentifiers(); }
 
     void ReleaseSaved() {
         if (savedTarget_)
