@@ -2,11 +2,16 @@
 
 #include "ZClassFarm.h"
 #include "ZFileSystem.h"
+#include "ZGameAPI.h"
 #include "ZLog.h"
+#include "ZMaterial.h"
+#include "ZMeshManager.h"
+#include "ZPlayerExports.h"
 #include "ZRenderDriver.h"
 #include "ZScript.h"
 #include "ZScriptExports.h"
 #include "ZSingleton.h"
+#include "ZSound.h"
 #include "ZSoundExports.h"
 
 #include <new>
@@ -19,10 +24,20 @@ float ZGlobal::CurrentAspectC = 0.0f;
 ZGlobal::eApplicationID ZGlobal::ApplicationID = ZGlobal::APPLICATION_GAME;
 ZRect ZGlobal::MapRect;
 
+namespace {
+
+// Files the manager under its class id when its Init succeeds and the class farm has none of that id yet; a
+// manager that is already filed only runs its Init again.
+void Register(ZObjectManager* manager) {
+    if (manager)
+        ZClassFarm::GetInstance().RegisterManager(manager);
+}
+
+} // namespace
+
 // Steps of the engine's start-up that belong to parts not in the library yet, and so do not run today: the
-// object managers' registration with the class farm (particle systems, emitters, modificators, shaders,
-// materials, blast decals, textures, sounds, meshes, descriptions, players, regions), the game clock reset,
-// the texture, material and player initialisation, and the sun.
+// managers of particle systems, emitters, modificators, shaders, blast decals, textures, descriptions and regions,
+// the texture initialisation, and the sun.
 void ZGlobal::Init() {
     Camera = nullptr;
     // The file system fixes the engine's root folder, where the logs are written.
@@ -37,13 +52,24 @@ void ZGlobal::Init() {
     ZScript::ErrorLog = ErrorLog;
     ZelkorScriptInit();
 
-    ZClassFarm::GetInstancePtr();
+    Register(ZMaterialManager::GetInstancePtr());
+    Register(ZSoundManager::GetInstancePtr());
+    Register(ZMeshManager::GetInstancePtr());
+    ZelkorGameUpdate(-1.0f);
+    ZelkorMaterialInit();
+    Register(ZMeshManager::GetInstancePtr());
+    Register(ZSoundManager::GetInstancePtr());
+    ZelkorGamePlayerInit();
     MapRect = ZRect(0, 0, 512, 512);
 }
 
 ZGlobal::~ZGlobal() {
     ZelkorScriptUninitialize();
+    // The class farm deletes the managers filed with it; those it refused are deleted here.
     ZClassFarm::DeleteInstance();
+    ZMeshManager::DeleteInstance();
+    ZMaterialManager::DeleteInstance();
+    ZSoundManager::DeleteInstance();
 
     ZScript::ErrorLog = nullptr;
     delete MainLog;

@@ -5,7 +5,9 @@
 #include "ZFileSystem.h"
 #include "ZInput.h"
 #include "ZLog.h"
+#include "ZMeshManager.h"
 #include "ZMessageServer.h"
+#include "ZObjectManager.h"
 #include "ZPlayerManager.h"
 #include "ZPluginManager.h"
 #include "ZRenderDriver.h"
@@ -137,8 +139,8 @@ int32_t Zelkor::GetViewportSize(uint32_t* width, uint32_t* height) {
 
 // Steps that belong to parts not in the library yet, and so do not run today: the pointer, selected-object and
 // motion-decal textures, the particle queue, the damage textures, the level's sounds, the detour finder, the
-// scene's batches, sky box and border, the decals, the object managers but the players', the land mines and the
-// level name.
+// scene's batches, sky box and border, the decals, the managers of descriptions, modificators, textures, blast
+// decals, particles and shaders, the land mines and the level name.
 int32_t Zelkor::ClearResources() {
     if (SoundDriver) {
         SoundDriver->StopPlayingAll();
@@ -147,8 +149,14 @@ int32_t Zelkor::ClearResources() {
     // The path thread reads the scene and the path data: it ends before they are cleared.
     PathThread.Stop();
     ZSceneManager::GetInstance().Clear(false);
-    if (auto* players = dynamic_cast<ZPlayerManager*>(ZClassFarm::GetInstance().GetManager(ZCLSID_PLAYER)))
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    if (auto* players = dynamic_cast<ZPlayerManager*>(farm.GetManager(ZCLSID_PLAYER))) {
         players->RemoveAllPlayers();
+        players->Destroy();
+    }
+    for (ZTCLSID classId : {ZCLSID_MESH, ZCLSID_MATERIAL, ZCLSID_SOUND})
+        if (ZObjectManager* manager = farm.GetManager(classId))
+            manager->Destroy();
     WeatherFlags = 0;
     ReleaseStringTable();
     return 0;
@@ -258,10 +266,14 @@ int32_t Zelkor::LoadPlugins() {
         return 0;
     folder = folder.substr(0, cut + 1) + u"Plugins\\";
     PluginManager->LoadPlugins(folder.c_str(), Global ? Global->ErrorLog : nullptr);
+    if (ZMeshManager* meshes = ZMeshManager::GetInstancePtr())
+        meshes->SetImporters(PluginManager, ZSceneManager::GetInstancePtr());
     return 0;
 }
 
 int32_t Zelkor::FreePlugins() {
+    if (ZMeshManager* meshes = ZMeshManager::GetInstancePtr())
+        meshes->SetImporters(nullptr, nullptr);
     delete PluginManager;
     PluginManager = nullptr;
     return 0;

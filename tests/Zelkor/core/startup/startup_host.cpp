@@ -4,6 +4,7 @@
 //
 //   startup_host          start and release
 //   startup_host frame    also draw one cleared frame, save it as a screenshot and present it
+#include "ZClassFarm.h"
 #include "ZGlobal.h"
 #include "ZRenderDriver.h"
 #include "ZScript.h"
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
     if (result == 0) {
         std::printf("driver %d\n", Global->RenderDriver ? Global->RenderDriver->MaxVertexIndex() : -1);
         std::printf("script %d\n", ZScript::Script != nullptr);
+        std::printf("managers");
+        for (const auto& [classId, manager] : ZClassFarm::GetInstance().GetObjectHolder())
+            std::printf(" %d", int(classId));
+        std::printf("\n");
         if (argc > 1 && std::strcmp(argv[1], "frame") == 0) {
             std::printf("shadows %d\n", Global->RenderDriver->SupportShadowMap());
             std::printf("configure %d\n", Global->RenderDriver->Configure());
