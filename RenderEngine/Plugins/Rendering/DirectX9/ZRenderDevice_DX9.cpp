@@ -7,6 +7,7 @@
 #include "ZFile.h"
 #include "ZTexture.h"
 
+#include "D3DX9RenderToSurface.h"
 #include "D3DX9Tex.h"
 #include "VertexLayout.h"
 
@@ -35,6 +36,8 @@ D3DMATRIX ToD3D(const ZMatrix4& matrix) {
 ZRenderDevice_DX9::ZRenderDevice_DX9(IDirect3DDevice9* device) : Device3D(device) {}
 
 ZRenderDevice_DX9::~ZRenderDevice_DX9() {
+    for (const auto& [texture, drawer] : RenderTargets)
+        drawer->Release();
     if (SpriteDeclaration)
         SpriteDeclaration->Release();
     if (SpriteBuffer)
@@ -152,8 +155,9 @@ int32_t ZRenderDevice_DX9::UpdateDynamicTexture(const void* texels, ZTexture* te
     return 0;
 }
 
-// A one-level A8R8G8B8 render-target texture, or, when the device refuses that, a texture in the back buffer's
-// format; drawn into between BeginRenderToTexture and EndRenderToTexture.
+// A one-level A8R8G8B8 render-target texture, or, when that can't be made, a texture in the back buffer's format,
+// with a render-to-surface object of its size and format that draws into it. The texture is the custom data, as
+// for every other texture, so that binding it anywhere works; the device keeps the drawing object beside it.
 int32_t ZRenderDevice_DX9::CreateRenderTarget(uint32_t width, uint32_t height, ZTexture** out) {
     if (!out)
         return E_FAIL;
@@ -170,51 +174,54 @@ int32_t ZRenderDevice_DX9::CreateRenderTarget(uint32_t width, uint32_t height, Z
         if (FAILED(D3DXCreateTexture(Device3D, width, height, 1, 0, desc.Format, D3DPOOL_MANAGED, &texture)))
             return E_FAIL;
     }
-    *out = WrapTexture(texture, ZTF_DISCARDABLE);
-    if (!*out) {
+    D3DSURFACE_DESC level{};
+    texture->GetLevelDesc(0, &level);
+    ID3DXRenderToSurface* drawer = nullptr;
+    if (FAILED(D3DXCreateRenderToSurface(Device3D, level.Width, level.Height, level.Format, FALSE, D3DFMT_UNKNOWN,
+                                         &drawer))) {
         texture->Release();
         return E_FAIL;
     }
+    *out = WrapTexture(texture, ZTF_DISCARDABLE);
+    if (!*out) {
+        drawer->Release();
+        texture->Release();
+        return E_FAIL;
+    }
+    RenderTargets[*out] = drawer;
     return 0;
 }
 
-// Saves the current target, depth surface and viewport, and draws into the target's level 0 with a viewport of
-// its size.
+// Draws into the target's level 0 with a viewport of its size; the viewport argument is not read.
 int32_t ZRenderDevice_DX9::BeginRenderToTexture(ZVIEWPORT*, ZTexture* target) {
-    auto* texture = target ? static_cast<IDirect3DTexture9*>(target->GetCustomData()) : nullptr;
-    if (!texture || TargetSurface)
+    const auto found = RenderTargets.find(target);
+    if (found == RenderTargets.end() || TargetSurface)
         return E_FAIL;
-    if (FAILED(texture->GetSurfaceLevel(0, &TargetSurface)))
+    auto* texture = static_cast<IDirect3DTexture9*>(target->GetCustomData());
+    if (!texture || FAILED(texture->GetSurfaceLevel(0, &TargetSurface)))
         return E_FAIL;
     D3DSURFACE_DESC desc{};
     TargetSurface->GetDesc(&desc);
-    Device3D->GetRenderTarget(0, &SavedTarget);
-    Device3D->GetDepthStencilSurface(&SavedDepth);
-    Device3D->GetViewport(&SavedViewport);
-    Device3D->SetRenderTarget(0, TargetSurface);
-    Device3D->SetDepthStencilSurface(nullptr);
     const D3DVIEWPORT9 viewport{0, 0, desc.Width, desc.Height, 0.1f, 1.0f};
-    Device3D->SetViewport(&viewport);
-    Device3D->BeginScene();
+    found->second->BeginScene(TargetSurface, &viewport);
     return 0;
 }
 
-int32_t ZRenderDevice_DX9::EndRenderToTexture(ZTexture*) {
-    if (!TargetSurface)
+int32_t ZRenderDevice_DX9::EndRenderToTexture(ZTexture* target) {
+    const auto found = RenderTargets.find(target);
+    if (found == RenderTargets.end() || !TargetSurface)
         return E_FAIL;
-    Device3D->EndScene();
-    Device3D->SetRenderTarget(0, SavedTarget);
-    Device3D->SetDepthStencilSurface(SavedDepth);
-    Device3D->SetViewport(&SavedViewport);
-    for (IDirect3DSurface9** surface : {&TargetSurface, &SavedTarget, &SavedDepth}) {
-        if (*surface)
-            (*surface)->Release();
-        *surface = nullptr;
-    }
+    found->second->EndScene(D3DX_FILTER_LINEAR);
+    TargetSurface->Release();
+    TargetSurface = nullptr;
     return 0;
 }
 
 int32_t ZRenderDevice_DX9::ReleaseTexture(ZTexture* texture) {
+    if (const auto found = RenderTargets.find(texture); found != RenderTargets.end()) {
+        found->second->Release();
+        RenderTargets.erase(found);
+    }
     if (auto* d3d = texture ? static_cast<IDirect3DTexture9*>(texture->GetCustomData()) : nullptr) {
         d3d->Release();
         texture->SetCustomData(nullptr);

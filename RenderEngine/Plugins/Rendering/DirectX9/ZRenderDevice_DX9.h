@@ -7,6 +7,9 @@
 
 #include "D3D9.h"
 #include "D3DX9Effect.h"
+#include "D3DX9RenderToSurface.h"
+
+#include <map>
 
 class ZRenderDevice_DX9 : public ZRenderDevice {
 public:
@@ -94,11 +97,9 @@ private:
     IDirect3DSwapChain9* SwapChain = nullptr;
     uint32_t TextureHandles = 0;
     ID3DXEffect* ActiveEffect = nullptr;
-    // The render-to-texture in progress: the target's surface and what it replaced.
+    // The object that draws into each render target, and the surface of the drawing in progress.
+    std::map<ZTexture*, ID3DXRenderToSurface*> RenderTargets;
     IDirect3DSurface9* TargetSurface = nullptr;
-    IDirect3DSurface9* SavedTarget = nullptr;
-    IDirect3DSurface9* SavedDepth = nullptr;
-    D3DVIEWPORT9 SavedViewport{};
     IDirect3DVertexBuffer9* SpriteBuffer = nullptr;
     IDirect3DVertexDeclaration9* SpriteDeclaration = nullptr;
 };
