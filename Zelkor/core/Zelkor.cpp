@@ -3,6 +3,7 @@
 
 #include "ZConfiguration.h"
 #include "ZFileSystem.h"
+#include "ZFontTable.h"
 #include "ZInput.h"
 #include "ZLog.h"
 #include "ZMeshManager.h"
@@ -45,12 +46,13 @@ Zelkor::Zelkor() {
 }
 
 // Steps of the shut-down that belong to parts not in the library yet, and so do not run today: the resource
-// reloader, the menu, effect, game-server and sun-morpher singletons, the object managers, the fonts, the
-// viewport manager and the path manager.
+// reloader, the menu, effect, game-server and sun-morpher singletons, the object managers, the viewport manager
+// and the path manager.
 Zelkor::~Zelkor() {
     ClearResources();
     ZSceneManager::DeleteInstance();
     ZMessageServer::DeleteInstance();
+    ZelkorFontReleaseAll();
     FreePlugins();
     delete Global;
     Global = nullptr;
