@@ -1,5 +1,7 @@
 #include "ZRenderDevice_DX9.h"
 
+#include "VexelCom.h"
+
 #include "ZConfiguration.h"
 #include "ZGlobal.h"
 #include "ZLog.h"
@@ -38,10 +40,8 @@ ZRenderDevice_DX9::ZRenderDevice_DX9(IDirect3DDevice9* device) : Device3D(device
 ZRenderDevice_DX9::~ZRenderDevice_DX9() {
     for (const auto& [texture, drawer] : RenderTargets)
         drawer->Release();
-    if (SpriteDeclaration)
-        SpriteDeclaration->Release();
-    if (SpriteBuffer)
-        SpriteBuffer->Release();
+    ReleaseCom(SpriteDeclaration);
+    ReleaseCom(SpriteBuffer);
 }
 
 DWORD ZRenderDevice_DX9::ToFVF(uint32_t format) {
@@ -212,8 +212,7 @@ int32_t ZRenderDevice_DX9::EndRenderToTexture(ZTexture* target) {
     if (found == RenderTargets.end() || !TargetSurface)
         return E_FAIL;
     found->second->EndScene(D3DX_FILTER_LINEAR);
-    TargetSurface->Release();
-    TargetSurface = nullptr;
+    ReleaseCom(TargetSurface);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "ZRenderWindow_DX9.h"
 
+#include "VexelCom.h"
 #include "ZRenderDevice_DX9.h"
 #include "ZVexel.h"
 
@@ -20,12 +21,6 @@
 #include <new>
 
 namespace {
-
-template <class T> void ReleaseCom(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 bool CanOpenForReading(const std::u16string& path) {
     std::string disk;

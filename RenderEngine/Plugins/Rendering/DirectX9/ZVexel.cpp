@@ -2,6 +2,7 @@
 
 #include "ZRenderDevice_DX9.h"
 #include "ZRenderWindow_DX9.h"
+#include "VexelCom.h"
 
 #include "ZColorRGB.h"
 #include "ZConfiguration.h"
@@ -27,12 +28,6 @@ const char16_t kShader14[] = u"14";
 const char16_t kShader11[] = u"11";
 const char16_t kShader20nv[] = u"20nv";
 const char16_t kShader11nv[] = u"11nv";
-
-template <class T> void ReleaseCom(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 } // namespace
 

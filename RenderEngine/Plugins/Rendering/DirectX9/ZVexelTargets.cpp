@@ -1,5 +1,7 @@
 #include "ZVexel.h"
 
+#include "VexelCom.h"
+
 #include "ZConfiguration.h"
 #include "ZRenderDevice.h"
 #include "ZTexture.h"
@@ -128,11 +130,8 @@ void ZVexel::CreateWaterAndMinimapTargets() {
 }
 
 void ZVexel::SaveRenderTarget() {
-    if (SavedTarget)
-        SavedTarget->Release();
-    if (SavedDepth)
-        SavedDepth->Release();
-    SavedTarget = SavedDepth = nullptr;
+    ReleaseCom(SavedTarget);
+    ReleaseCom(SavedDepth);
     Device->GetRenderTarget(0, &SavedTarget);
     Device->GetDepthStencilSurface(&SavedDepth);
     Device->GetViewport(&SavedViewport);
@@ -211,11 +210,8 @@ int32_t ZVexel::RestoreRenderTarget() {
     Device->SetViewport(&SavedViewport);
     Device->SetRenderTarget(0, SavedTarget);
     Device->SetDepthStencilSurface(SavedDepth);
-    if (SavedTarget)
-        SavedTarget->Release();
-    if (SavedDepth)
-        SavedDepth->Release();
-    SavedTarget = SavedDepth = nullptr;
+    ReleaseCom(SavedTarget);
+    ReleaseCom(SavedDepth);
     if (DepthTextures)
         Device->SetRenderState(D3DRS_COLORWRITEENABLE, 15);
     return 0;

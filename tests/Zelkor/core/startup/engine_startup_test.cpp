@@ -41,6 +41,12 @@ protected:
                                    Scratch.Path("Game/bin/Plugins/" + plugin));
     }
 
+    // The real render driver, with the start-up script naming the screenshot folder below the engine's root.
+    void UseRenderDriver(const std::string& screenshotFolder) const {
+        std::filesystem::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+        Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"" + screenshotFolder + "\\\\\", 2)\n");
+    }
+
     // Runs the host in its folder; its standard output, and whether it ended with code 0.
     std::string RunHost(const std::string& mode = "") {
         const std::string folder = Scratch.Path("Game/bin");
@@ -118,8 +124,7 @@ uint32_t Read32(const std::string& bytes, size_t at) {
 // The real driver: one frame cleared to (0.25, 0.5, 1.0) is saved in the screenshot folder, which the start-up
 // script names, and presented.
 TEST_F(EngineStartupTest, PresentsAClearedFrameThroughTheDriverAndSavesItAsAScreenshot) {
-    std::filesystem::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
-    Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Shots\\\\\", 2)\n");
+    UseRenderDriver("Shots");
     std::filesystem::create_directories(Scratch.Path("Shots"));
     Scratch.Write("Shots/ZelkorShot     0.bmp", "taken");
 
@@ -149,9 +154,8 @@ TEST_F(EngineStartupTest, PresentsAClearedFrameThroughTheDriverAndSavesItAsAScre
 // Shadow maps too large for the device are not made, and shadows are then not reported as supported; a
 // screenshot that cannot be written is reported as failed.
 TEST_F(EngineStartupTest, ReportsShadowsAndScreenshotsThatCouldNotBeMadeAsFailures) {
-    std::filesystem::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+    UseRenderDriver("Missing");
     Scratch.Write("Game/bin/cfg.dat", ConfigFile(1 << 20));
-    Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Missing\\\\\", 2)\n");
 
     const std::string out = RunHost("frame");
     EXPECT_TRUE(HostSucceeded) << out;
