@@ -1,0 +1,28 @@
+#include "ZProfilesFile.h"
+
+#include "ZDiskFile.h"
+
+#include "ModulePath.h"
+#include "WinTypes.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+uint8_t Profiles[ZPROFILE_RECORD_COUNT][ZPROFILE_RECORD_SIZE];
+
+} // namespace
+
+bool ZLoadProfilesFile(const std::string& path) {
+    std::memset(Profiles, 0, sizeof Profiles);
+    std::error_code error;
+    if (std::filesystem::exists(path, error))
+        return ZReadDiskFile(path, Profiles, sizeof Profiles) > 0 || ZDiskFileLength(path) == 0;
+    return ZWriteDiskFile(path, Profiles, sizeof Profiles);
+}
+
+int32_t ZelkorLoadProfiles() {
+    const std::filesystem::path executable = Win::GetModulePath();
+    return ZLoadProfilesFile((executable.parent_path() / "Player.profiles").string()) ? 0 : E_FAIL;
+}
