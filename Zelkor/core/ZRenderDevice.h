@@ -13,6 +13,7 @@ class ZFile;
 class ZLine3;
 class ZMatrix4;
 class ZRect;
+class ZShader;
 class ZTexture;
 class ZVector4;
 class ZViewport;
@@ -74,6 +75,12 @@ public:
     virtual ~ZRenderDevice();
     // Deletes the device.
     virtual void Release();
+
+    // The shader "Sprite" from the class farm, fetched on first use and kept; the shader manager keeps it alive,
+    // so the reference of the look-up is given back at once. Null while there is none.
+    ZShader* GetSpriteShader();
+    // Forgets the kept shader (after the shader manager released its shaders).
+    void ResetSpriteShader() { SpriteShader = nullptr; }
 
     virtual int32_t CreateTexture(ZFile* file, ZTexture** out) = 0;
     virtual int32_t CreateDynamicTexture(uint32_t width, uint32_t height, ZTexture** out, bool sixteenBit) = 0;
@@ -145,6 +152,9 @@ public:
     // 1 while the shadow map is drawn; 1 while the water's reflection or refraction is drawn.
     static int32_t ShadowMappingInProgress;
     static int32_t ReflRefrMappingInProgress;
+
+private:
+    ZShader* SpriteShader = nullptr;
 };
 
 // The water's reflection and refraction targets, published by the render driver.

@@ -2,6 +2,9 @@
 
 #include "ZRenderDevice.h"
 
+#include "ZClassFarm.h"
+#include "ZShader.h"
+
 float ZRenderDriver::R = 0.0f;
 float ZRenderDriver::G = 0.0f;
 float ZRenderDriver::B = 0.0f;
@@ -39,6 +42,15 @@ ZRenderDevice::~ZRenderDevice() = default;
 
 void ZRenderDevice::Release() {
     delete this;
+}
+
+ZShader* ZRenderDevice::GetSpriteShader() {
+    if (!SpriteShader)
+        if (ZObject* shader = ZClassFarm::GetInstance().GetObjectW(ZCLSID_SHADER, u"Sprite")) {
+            SpriteShader = static_cast<ZShader*>(shader);
+            shader->Release();
+        }
+    return SpriteShader;
 }
 
 int32_t ZRenderDevice::ReleaseEffect(void*) {

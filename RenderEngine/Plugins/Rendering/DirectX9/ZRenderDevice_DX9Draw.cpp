@@ -2,6 +2,7 @@
 
 #include "ZLine3.h"
 #include "ZRect.h"
+#include "ZShader.h"
 #include "ZTexture.h"
 #include "ZVector4.h"
 
@@ -268,8 +269,7 @@ int32_t ZRenderDevice_DX9::RenderIndexedVB(ZPRIMITIVE_TYPE type, void* vertices,
     return 0;
 }
 
-// Line strips are drawn once per pass of the engine's sprite shader, which needs the effects that the platform
-// layer does not compile yet; triangle lists draw nothing.
+// Line strips are drawn once per pass of the engine's sprite shader; triangle lists draw nothing.
 int32_t ZRenderDevice_DX9::RenderArrayFVF(ZPRIMITIVE_TYPE type, uint32_t primitiveCount, const void* vertices,
                                           uint32_t stride, uint32_t format) {
     if (!vertices)
@@ -280,6 +280,19 @@ int32_t ZRenderDevice_DX9::RenderArrayFVF(ZPRIMITIVE_TYPE type, uint32_t primiti
         std::memcpy(&size, static_cast<const uint8_t*>(vertices) + 8 * sizeof(float), sizeof size);
         Device3D->SetRenderState(D3DRS_POINTSIZE, size);
         Device3D->DrawPrimitiveUP(D3DPT_POINTLIST, primitiveCount, vertices, stride);
+    } else if (type == ZPT_LINESTRIP) {
+        ZShader* shader = GetSpriteShader();
+        void* effect = shader ? shader->GetHandle() : nullptr;
+        if (!effect)
+            return 0;
+        SetEffectTechnique(effect, shader->GetTechnique(0));
+        const uint32_t passes = BeginEffect(effect);
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            BeginEffectPass(effect, pass);
+            Device3D->DrawPrimitiveUP(D3DPT_LINESTRIP, primitiveCount, vertices, stride);
+            EndEffectPass(effect);
+        }
+        EndEffect(effect);
     } else if (type == ZPT_TRIANGLESTRIP || type == ZPT_TRIANGLEFAN) {
         D3DPRIMITIVETYPE primitive;
         ToPrimitive(type, primitive);

@@ -204,8 +204,9 @@ int32_t ZVexel::SetMinimapTerainRenderTarget() {
     return Device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF7F7F7F, 1.0f, 0);
 }
 
+// Nothing to give back when no switch saved the window's target.
 int32_t ZVexel::RestoreRenderTarget() {
-    if (!Device)
+    if (!Device || !SavedTarget)
         return 0;
     Device->SetViewport(&SavedViewport);
     Device->SetRenderTarget(0, SavedTarget);

@@ -6,6 +6,7 @@
 //   startup_host frame    also draw one cleared frame, save it as a screenshot and present it
 #include "ZClassFarm.h"
 #include "ZGlobal.h"
+#include "ZRenderDevice.h"
 #include "ZRenderDriver.h"
 #include "ZScript.h"
 #include "ZSoundDriver.h"
@@ -53,6 +54,19 @@ void DrawFrame(HWND window) {
     target->Release();
 }
 
+// Two shadow passes: each draws into one map of the pair and publishes the other, so the published map alternates.
+void ShadowPasses() {
+    ZRenderDriver* driver = Global->RenderDriver;
+    ZTexture* first = ZRenderDevice::ShadowMap;
+    driver->SetShadowMapRenderTarget();
+    const bool firstPublished = ZRenderDevice::ShadowMap == first;
+    driver->RestoreRenderTarget();
+    driver->SetShadowMapRenderTarget();
+    const bool secondPublished = ZRenderDevice::ShadowMap && ZRenderDevice::ShadowMap != first;
+    driver->RestoreRenderTarget();
+    std::printf("shadow passes %d %d\n", firstPublished, secondPublished);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -76,6 +90,7 @@ int main(int argc, char** argv) {
         if (argc > 1 && std::strcmp(argv[1], "frame") == 0) {
             std::printf("shadows %d\n", Global->RenderDriver->SupportShadowMap());
             std::printf("configure %d\n", Global->RenderDriver->Configure());
+            ShadowPasses();
             DrawFrame(window);
         }
     }
