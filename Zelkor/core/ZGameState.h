@@ -20,6 +20,11 @@ public:
     // (the central object's playing status), any other state clears both marks. Setting the current state again
     // changes nothing.
     static void Set(int32_t state);
+    // Current and previous state 0 and no menu active, as at engine start-up.
+    static void Reset() {
+        Current = Previous = ZGS_STARTUP;
+        MenuActive = false;
+    }
     static int32_t Get() { return Current; }
     static int32_t GetPrevious() { return Previous; }
 

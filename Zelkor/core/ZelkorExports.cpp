@@ -1,5 +1,6 @@
 #include "ZelkorExports.h"
 
+#include "ZGameState.h"
 #include "ZInput.h"
 #include "ZMessageServer.h"
 
@@ -14,9 +15,9 @@ Zelkor& Engine() {
 
 } // namespace
 
-// Game state and input start-up belong to parts not in the library yet and do not run today.
 int32_t ZelkorEngineInit(HWND window, bool fullScreen, HINSTANCE instance, bool editorMode,
                          ZGlobal::eApplicationID application) {
+    ZGameState::Reset();
     Zelkor* engine = Zelkor::GetInstancePtr();
     const int32_t result =
         engine ? engine->Init(reinterpret_cast<int64_t>(window), fullScreen, editorMode, application) : E_FAIL;

@@ -5,6 +5,7 @@
 //   startup_host          start and release
 //   startup_host frame    also draw one cleared frame, save it as a screenshot and present it
 #include "ZClassFarm.h"
+#include "ZGameState.h"
 #include "ZGlobal.h"
 #include "ZRenderDevice.h"
 #include "ZRenderDriver.h"
@@ -78,8 +79,12 @@ int main(int argc, char** argv) {
     HWND window =
         CreateWindowExW(0, u"StartupHost", u"Startup", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
 
+    // A game state left from before: start-up puts the engine back to state 0 with no previous state.
+    ZelkorSetGameState(ZGS_PLAYING);
+    ZelkorSetGameState(ZGS_MENU);
     const int32_t result = ZelkorEngineInit(window, false, nullptr, false, ZGlobal::APPLICATION_GAME);
     std::printf("init %d\n", result);
+    std::printf("state %d %d\n", ZGameState::Get(), ZGameState::GetPrevious());
     if (result == 0) {
         std::printf("driver %d\n", Global->RenderDriver ? Global->RenderDriver->MaxVertexIndex() : -1);
         std::printf("script %d\n", ZScript::Script != nullptr);
