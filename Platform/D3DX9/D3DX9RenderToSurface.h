@@ -11,9 +11,10 @@ struct D3DXRTS_DESC {
     D3DFORMAT DepthStencilFormat;
 };
 
-// Draws a scene into a surface: BeginScene makes the surface (with a depth buffer of its own when asked for)
-// the render target with the given viewport (the whole surface when null); EndScene puts back the device's
-// target, depth buffer and viewport.
+// Draws a scene into a surface: BeginScene opens the device's scene (unless one is open already) and makes the
+// surface (with a depth buffer of its own when asked for) the render target with the given viewport (the whole
+// surface when null); EndScene closes the scene it opened and puts back the device's target, depth buffer and
+// viewport.
 class ID3DXRenderToSurface : public IUnknown {
 public:
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;

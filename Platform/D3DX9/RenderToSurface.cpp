@@ -50,13 +50,16 @@ public:
         const D3DVIEWPORT9 whole{0, 0, desc.Width, desc.Height, 0, 1};
         device_->SetViewport(viewport ? viewport : &whole);
         active_ = true;
-        return device_->BeginScene();
+        // Inside the caller's own scene the device's scene simply goes on.
+        ownScene_ = SUCCEEDED(device_->BeginScene());
+        return D3D_OK;
     }
 
     HRESULT EndScene(DWORD mipFilter) override {
         if (!active_)
             return D3DERR_INVALIDCALL;
-        device_->EndScene();
+        if (ownScene_)
+            device_->EndScene();
         device_->SetRenderTarget(0, savedTarget_);
         device_->SetDepthStencilSurface(savedDepth_);
         device_->SetViewport(&savedViewport_);
@@ -86,6 +89,7 @@ private:
     IDirect3DSurface9* savedDepth_ = nullptr;
     D3DVIEWPORT9 savedViewport_{};
     bool active_ = false;
+    bool ownScene_ = false;
 };
 
 } // namespace

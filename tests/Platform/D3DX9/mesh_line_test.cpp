@@ -178,9 +178,11 @@ TEST_F(D3DXMeshTest, RenderToSurfaceDrawsIntoATextureAndRestoresTheTarget) {
     ASSERT_EQ(D3DXCreateRenderToSurface(device_, 16, 8, D3DFMT_A8R8G8B8, TRUE, D3DFMT_D24S8, &renderToSurface), D3D_OK);
     IDirect3DSurface9* before = nullptr;
     device_->GetRenderTarget(0, &before);
+    device_->BeginScene(); // the caller's frame stays open around the render-to-surface scene
     ASSERT_EQ(renderToSurface->BeginScene(surface, nullptr), D3D_OK);
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
     ASSERT_EQ(renderToSurface->EndScene(D3DX_FILTER_NONE), D3D_OK);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
     IDirect3DSurface9* after = nullptr;
     device_->GetRenderTarget(0, &after);
     EXPECT_EQ(after, before);
