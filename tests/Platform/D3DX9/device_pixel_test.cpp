@@ -128,6 +128,26 @@ TEST_F(D3DXPixelTest, TextWrapsInsideItsRectangle) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(D3DXPixelTest, CaretPositionsFollowTheAdvances) {
+    ID3DXFont* font = nullptr;
+    ASSERT_EQ(D3DXCreateFontW(device_, 20, 0, FW_BOLD, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, u"Courier New", &font),
+              D3D_OK);
+    const char16_t text[] = {u'a', 0xD83D, 0xDE00, u'b'};
+    INT positions[5] = {};
+    ASSERT_EQ(font->GetCaretPositions(text, 4, positions), D3D_OK);
+    const INT advance = positions[1];
+    EXPECT_GT(advance, 0);
+    EXPECT_EQ(positions[0], 0);
+    EXPECT_EQ(positions[2], positions[1]); // both halves of a surrogate pair share one edge
+    EXPECT_GT(positions[3], positions[2]);
+    EXPECT_EQ(positions[4] - positions[3], advance);
+    RECT measured{0, 0, 0, 0};
+    font->DrawTextW(nullptr, u"ab", -1, &measured, DT_CALCRECT, 0xFFFFFFFF);
+    EXPECT_EQ(measured.right, 2 * advance);
+    font->Release();
+}
+
 constexpr const char* kTwoPassEffect = R"(parameter float4x4 WorldViewProjection
 parameter float4 FirstColor
 parameter float4 SecondColor = 0 0.25 0 1
