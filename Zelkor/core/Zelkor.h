@@ -74,9 +74,35 @@ public:
     bool GetPlayingStatus() const { return PlayingStatus; }
     void SetPlayingStatus(bool playing) { PlayingStatus = playing; }
     void SetOutputString(const char16_t* text);
+    // Settings that the frame reads: the dynamic-obstacle display and its quadrant, the voice text's colour, the
+    // screen fade factor, the GUI scale factors and the edit-mode shadows.
+    bool GetShowDynamicObstacles() const { return ShowDynamicObstacles; }
+    void SetShowDynamicObstacles(bool show) { ShowDynamicObstacles = show; }
+    int32_t GetDynamicObstaclesQuadrant() const { return DynamicObstaclesQuadrant; }
+    void SetDynamicObstaclesQuadrant(int32_t quadrant) { DynamicObstaclesQuadrant = quadrant; }
+    uint32_t GetVoiceTextColor() const { return VoiceTextColor; }
+    void SetVoiceTextColor(uint32_t colour) { VoiceTextColor = colour; }
+    float GetFadeFactor() const { return FadeFactor; }
+    void SetFadeFactor(float factor) { FadeFactor = factor; }
+    float GetGUIScaleX() const { return GUIScale[0]; }
+    float GetGUIScaleY() const { return GUIScale[1]; }
+    void SetGUIScale(float horizontal, float vertical) {
+        GUIScale[0] = horizontal;
+        GUIScale[1] = vertical;
+    }
+    bool GetEditModeShadows() const { return EditModeShadows; }
+    void ToggleEditModeShadows() { EditModeShadows = !EditModeShadows; }
+    const ZRect& GetSelectionBox() const { return SelectionBox; }
+    bool IsSelectionBoxShown() const { return ShowSelectionBoxFlag; }
     const char16_t* GetOutputString() const { return OutputString; }
 
 private:
+    bool ShowDynamicObstacles = false;
+    int32_t DynamicObstaclesQuadrant = 0;
+    uint32_t VoiceTextColor = 0;
+    float FadeFactor = 0.0f;
+    float GUIScale[2] = {1.0f, 1.0f};
+    bool EditModeShadows = false;
     bool ShadowMapDirty = false;
     bool PlayingStatus = false;
     uint32_t WeatherFlags = 1;

@@ -123,3 +123,40 @@ int32_t ZelkorEnginePlayingStatus(bool playing) {
 bool ZelkorEngineGetPlayingStatus() {
     return Engine().GetPlayingStatus();
 }
+
+int32_t ZelkorEngineShowDynamicObstacles(int32_t show) {
+    Engine().SetShowDynamicObstacles(show == 1);
+    return 0;
+}
+
+bool ZelkorEngineDoesShowDynamicObstacles() {
+    return Engine().GetShowDynamicObstacles();
+}
+
+bool ZelkorEngineDynamicObstaclesQuadrant(int32_t quadrant) {
+    Engine().SetDynamicObstaclesQuadrant(quadrant);
+    return true;
+}
+
+// The pointer kind that the selection box shows is set by the orders code, which the library does not have yet.
+int32_t ZelkorSetSelectionBox(const ZRect& box) {
+    Engine().SetSelectionBox(box);
+    return 0;
+}
+
+void ZelkorSetVoiceTextColor(uint32_t colour) {
+    Engine().SetVoiceTextColor(colour);
+}
+
+int32_t ZelkorSetFadeFactor(float factor) {
+    Engine().SetFadeFactor(factor);
+    return 0;
+}
+
+void ZelkorGUISetScaleFactor(float horizontal, float vertical) {
+    Engine().SetGUIScale(horizontal, vertical);
+}
+
+void ZelkorToggleShadowsInEditMode() {
+    Engine().ToggleEditModeShadows();
+}

@@ -34,6 +34,15 @@ bool ZelkorSpecialOptionsIsEnabled(int32_t option);
 void ZelkorSetOutputString(const char16_t* text);
 uint32_t ZelkorGetCursorPosX();
 uint32_t ZelkorGetCursorPosY();
+// The dynamic-obstacle display is on only for the value 1; 0.
+int32_t ZelkorEngineShowDynamicObstacles(int32_t show);
+bool ZelkorEngineDoesShowDynamicObstacles();
+bool ZelkorEngineDynamicObstaclesQuadrant(int32_t quadrant);
+int32_t ZelkorSetSelectionBox(const ZRect& box);
+void ZelkorSetVoiceTextColor(uint32_t colour);
+int32_t ZelkorSetFadeFactor(float factor);
+void ZelkorGUISetScaleFactor(float horizontal, float vertical);
+void ZelkorToggleShadowsInEditMode();
 int32_t ZelkorEnginePlayingStatus(bool playing);
 bool ZelkorEngineGetPlayingStatus();
 }

@@ -45,6 +45,17 @@ TEST_F(CentralObjectTest, SpecialOptionsCountUpButOneDisableEndsThem) {
     EXPECT_FALSE(ZelkorSpecialOptionsIsEnabled(-1));
 }
 
+TEST_F(CentralObjectTest, FlagsPassedAsNumbersAreOnOnlyForOne) {
+    const struct {
+        int32_t Value;
+        bool On;
+    } cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}};
+    for (const auto& c : cases) {
+        ZelkorEngineShowDynamicObstacles(c.Value);
+        EXPECT_EQ(ZelkorEngineDoesShowDynamicObstacles(), c.On) << c.Value;
+    }
+}
+
 // The thread still works for longer than any fixed wait after its stop event: clearing the resources must wait
 // for it all the same, since the scene it reads is cleared next.
 TEST_F(CentralObjectTest, ClearingResourcesWaitsUntilThePathThreadHasEnded) {
