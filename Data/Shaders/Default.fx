@@ -32,10 +32,10 @@ parameter float LightRange3 = 1
 parameter float3 LightPosition4 = -100 -100 -100
 parameter float3 LightColor4
 parameter float LightRange4 = 1
-parameter texture DiffuseTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear
-parameter texture GlossTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear
-parameter texture NormalMap MinFilter=Linear MagFilter=Linear MipFilter=Linear
-parameter texture BurnedTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear
+parameter texture DiffuseTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
+parameter texture GlossTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
+parameter texture NormalMap MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
+parameter texture BurnedTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
 parameter texture speclookup_map MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
 parameter textureshadow ShadowTexture MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
 

@@ -1,6 +1,7 @@
 #include "ZConfiguration.h"
 
 #include "ZDiskFile.h"
+#include "ZTextureManager.h"
 
 #include <ModulePath.h>
 #include <PathResolver.h>
@@ -150,6 +151,10 @@ void ZelkorLoadConfiguration() {
     environment.ExecutablePath = Win::Utf8ToUtf16(Win::GetModulePath());
     environment.StartProgram = StartProgram;
     environment.EndProcess = [](int code) { std::exit(code); };
+    environment.ApplyTextureQuality = [](int32_t level) {
+        if (ZTextureManager* textures = ZTextureManager::GetInstancePtr())
+            textures->SetTextureQuality(ZTEXTUREQUALITY(level));
+    };
     ZLoadConfiguration(environment);
 }
 

@@ -10,9 +10,11 @@
 #include "ZRenderDriver.h"
 #include "ZScript.h"
 #include "ZScriptExports.h"
+#include "ZShaderManager.h"
 #include "ZSingleton.h"
 #include "ZSound.h"
 #include "ZSoundExports.h"
+#include "ZTextureManager.h"
 
 #include <new>
 
@@ -36,8 +38,7 @@ void Register(ZObjectManager* manager) {
 } // namespace
 
 // Steps of the engine's start-up that belong to parts not in the library yet, and so do not run today: the
-// managers of particle systems, emitters, modificators, shaders, blast decals, textures, descriptions and regions,
-// the texture initialisation, and the sun.
+// managers of particle systems, emitters, modificators, blast decals, descriptions and regions, and the sun.
 void ZGlobal::Init() {
     Camera = nullptr;
     // The file system fixes the engine's root folder, where the logs are written.
@@ -52,10 +53,13 @@ void ZGlobal::Init() {
     ZScript::ErrorLog = ErrorLog;
     ZelkorScriptInit();
 
+    Register(ZShaderManager::GetInstancePtr());
     Register(ZMaterialManager::GetInstancePtr());
+    Register(ZTextureManager::GetInstancePtr());
     Register(ZSoundManager::GetInstancePtr());
     Register(ZMeshManager::GetInstancePtr());
     ZelkorGameUpdate(-1.0f);
+    ZelkorTextureInit();
     ZelkorMaterialInit();
     Register(ZMeshManager::GetInstancePtr());
     Register(ZSoundManager::GetInstancePtr());
@@ -69,6 +73,8 @@ ZGlobal::~ZGlobal() {
     ZClassFarm::DeleteInstance();
     ZMeshManager::DeleteInstance();
     ZMaterialManager::DeleteInstance();
+    ZShaderManager::DeleteInstance();
+    ZTextureManager::DeleteInstance();
     ZSoundManager::DeleteInstance();
 
     ZScript::ErrorLog = nullptr;

@@ -8,6 +8,7 @@ ZMesh::ZMesh() {
 }
 
 ZMesh::~ZMesh() {
+    ReleaseBuffers();
     if (Material)
         Material->Release();
     if (BoundVolume == MeshVolume.get())
@@ -18,7 +19,9 @@ ZMesh& ZMesh::operator=(const ZMesh& source) {
     if (&source == this)
         return *this;
     ZGeometryObject::operator=(source);
+    ReleaseBuffers();
     Geometry = source.Geometry;
+    IndexState = 0;
     Foliage = source.Foliage;
     if (source.Material != Material) {
         if (source.Material)
@@ -39,6 +42,7 @@ ZMesh& ZMesh::operator=(const ZMesh& source) {
 
 int32_t ZMesh::AddVertices(const float* source, uint32_t count, uint32_t stride, ZVECTORSWIZZLE) {
     uint32_t first = Geometry.GetNumVertices();
+    IndexState = 0;
     int32_t result = Geometry.AddVertices(source, count, stride);
     if (result != 0 || count == 0)
         return result;
@@ -61,6 +65,7 @@ int32_t ZMesh::SetUV(const float* source, uint32_t first, uint32_t count, uint32
 }
 
 int32_t ZMesh::AddTriangles(const void* source, uint32_t count, ZIDXSIZE size, uint32_t stride, bool flip) {
+    IndexState = 0;
     return Geometry.AddTriangles(source, count, size, stride, flip);
 }
 

@@ -2,6 +2,7 @@
 // memory, a material whose shader draws it, and the building operations through which the importers fill it.
 #pragma once
 
+#include "ZMatrix4.h"
 #include "ZMeshGeometry.h"
 #include "ZNode.h"
 #include "ZVector3.h"
@@ -36,6 +37,21 @@ public:
     // Takes over the caller's reference; the material held before gives its reference back.
     virtual int32_t SetMaterial(ZMaterial* material);
     virtual void TranslateAbsolute(float x, float y, float z);
+    // Copies the geometry into the render device's buffers (normals negated, as the effects expect them), once.
+    // An animated mesh is never uploaded. Fails, leaving the mesh drawable from memory, when an index names no
+    // vertex or the device can't make the buffers.
+    virtual int32_t Upload();
+    // Draws the mesh with its material's shader; during the shadow pass through RenderShadow. 0x80004005
+    // without a material, a compiled shader or valid indices.
+    int32_t Render(ZRenderDevice* device, ZMatrix4* parent) override;
+    virtual int32_t RenderShadow(ZRenderDevice* device, ZMatrix4* parent, bool alpha);
+    // The fixed-function drawing of the minimap.
+    int32_t RenderForMinimap(ZRenderDevice* device, ZMatrix4* parent) override;
+    bool IsUploaded() const { return Uploaded; }
+    // The technique a mesh with this material draws with: shadow pass 6 (foliage) or 0; else 4 specular and
+    // bump, 2 specular, 3 bump, 5 foliage, 1 otherwise.
+    uint32_t TechniqueNumber(bool shadowPass) const;
+
     // Animation: a plain mesh has none.
     virtual int32_t GetAnimIndex(const char16_t*) { return -1; }
     virtual int32_t TransAnimate(int32_t, float) { return 0; }
@@ -68,5 +84,23 @@ protected:
     ZMaterial* Material = nullptr;
 
 private:
+    // The world matrix of a draw: the node's own, after the parent's when there is one.
+    ZMatrix4 WorldMatrix(const ZMatrix4* parent) const;
+    // Whether every index names a vertex, looked at once per change of the geometry.
+    bool IndicesValid();
+    // Hands the effect the values that change once per frame, on the shader's first draw in the frame.
+    void SetFrameValues(ZShader* shader, bool shadowPass);
+    // Every pass of the current technique over the geometry.
+    void DrawPasses(ZRenderDevice* device, void* effect);
+    void DrawGeometry(ZRenderDevice* device);
+    void ReleaseBuffers();
+
     std::unique_ptr<ZBoundAABB> MeshVolume;
+    bool Uploaded = false;
+    void* VertexBuffer = nullptr;
+    void* IndexBuffer = nullptr;
+    uint32_t UploadedStride = 0;
+    uint32_t UploadedFormat = 0;
+    // 0 not looked at since the last change, 1 valid, 2 an index names no vertex.
+    int IndexState = 0;
 };

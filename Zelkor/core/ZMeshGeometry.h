@@ -3,13 +3,11 @@
 // the geometry as it was.
 #pragma once
 
+#include "ZRenderDevice.h"
 #include "ZVector3.h"
 
 #include <cstdint>
 #include <vector>
-
-// The size of the source indices of AddTriangles.
-enum ZIDXSIZE : int32_t { ZIDX_16 = 1, ZIDX_32 = 2 };
 
 class ZMeshGeometry {
 public:

@@ -6,7 +6,9 @@
 #include "ZObjectScript.h"
 #include "ZPluginManager.h"
 #include "ZRenderDriver.h"
+#include "ZSceneManager.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -24,11 +26,6 @@ bool IsAnimated(const std::u16string& name) {
 } // namespace
 
 ZMeshManager::ZMeshManager() : ZObjectManagerTemplate<ZMesh>(ZCLSID_MESH, u"jxo", ZFSP_MODELS, false) {}
-
-void ZMeshManager::SetImporters(ZPluginManager* plugins, ZSceneManager* scene) {
-    Plugins = plugins;
-    Scene = scene;
-}
 
 ZMesh* ZMeshManager::GetObjectW(const char16_t* name) {
     if (name && IsAnimated(name))
@@ -63,7 +60,7 @@ ZObject* ZMeshManager::LoadObject(const char16_t* name) {
             continue;
         ZObject* loaded = nullptr;
         if (importer->Detect(fileName.c_str()) == 1 &&
-            importer->Load(Scene, file, ZRenderDriver::RenderDevice, &loaded) == 0)
+            importer->Load(ZSceneManager::GetInstancePtr(), file, ZRenderDriver::RenderDevice, &loaded) == 0)
             result = loaded;
         delete importer;
     }

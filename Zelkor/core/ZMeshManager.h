@@ -7,14 +7,13 @@
 #include "ZSingleton.h"
 
 class ZPluginManager;
-class ZSceneManager;
 
 class ZMeshManager : public ZObjectManagerTemplate<ZMesh>, public ZSingleton<ZMeshManager> {
 public:
     ZMeshManager();
 
-    // The importers come from this plug-in manager; the scene is handed to them. Both may be null.
-    void SetImporters(ZPluginManager* plugins, ZSceneManager* scene);
+    // The importers come from this plug-in manager (none while it is null); they build for the engine's scene.
+    void SetImporters(ZPluginManager* plugins) { Plugins = plugins; }
 
     // A name holding ".x" or ".X" (an animated mesh, which every user needs for itself) is loaded anew on every
     // call and neither held nor shared. Any other name is looked up among the held meshes and loaded and held
@@ -27,5 +26,4 @@ public:
 
 private:
     ZPluginManager* Plugins = nullptr;
-    ZSceneManager* Scene = nullptr;
 };

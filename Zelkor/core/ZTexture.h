@@ -14,9 +14,9 @@ class ZTexture : public ZObject {
 public:
     explicit ZTexture(const char* name = nullptr);
     ~ZTexture() override;
-    ZTexture(const ZTexture&) = delete;
-    // Copies handle, flags, size and narrow name (into storage of its own). The driver's texture stays with the
-    // source, which releases it: the copy gets one by reloading.
+    // Copies every member after the object part; the copy has its own narrow name and its own reference to the
+    // driver's texture.
+    ZTexture(const ZTexture& other);
     ZTexture& operator=(const ZTexture& other);
 
     void SetHandle(uint32_t handle) { Handle = handle; }
@@ -34,11 +34,17 @@ public:
     // The narrow name given at construction; null when none was given.
     const char* GetNarrowName() const { return HasNarrowName ? NarrowName.c_str() : nullptr; }
 
+    // Reads the image again from its file at the texture manager's current quality; on failure the texture keeps
+    // its size and has no driver texture.
+    void ReloadTexture();
+
     // Levels of the mip chain made for an image: one, plus one per halving of the smaller side divided by 8
     // while that stays above 1, so the chain ends at 8 pixels on the smaller side.
     static uint32_t MipLevelsFor(uint32_t width, uint32_t height);
 
 private:
+    void ReleaseCustomData();
+
     uint32_t Handle = 0xFFFFFFFF;
     uint32_t Flags = 0;
     uint32_t Width = 0;

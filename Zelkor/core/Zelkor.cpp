@@ -269,13 +269,13 @@ int32_t Zelkor::LoadPlugins() {
     folder = folder.substr(0, cut + 1) + u"Plugins\\";
     PluginManager->LoadPlugins(folder.c_str(), Global ? Global->ErrorLog : nullptr);
     if (ZMeshManager* meshes = ZMeshManager::GetInstancePtr())
-        meshes->SetImporters(PluginManager, ZSceneManager::GetInstancePtr());
+        meshes->SetImporters(PluginManager);
     return 0;
 }
 
 int32_t Zelkor::FreePlugins() {
     if (ZMeshManager* meshes = ZMeshManager::GetInstancePtr())
-        meshes->SetImporters(nullptr, nullptr);
+        meshes->SetImporters(nullptr);
     delete PluginManager;
     PluginManager = nullptr;
     return 0;

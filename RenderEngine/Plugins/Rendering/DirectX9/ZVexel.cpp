@@ -247,6 +247,9 @@ int32_t ZVexel::ShutDown() {
     try {
         for (int i = 0; i < 2; ++i) {
             ReleaseCom(ShadowColourSurface[i]);
+            // The driver keeps its own references to the shadow textures; a texture releases what it holds.
+            if (ShadowTexture[i])
+                ShadowTexture[i]->SetCustomData(nullptr);
             delete ShadowTexture[i];
             ShadowTexture[i] = nullptr;
             ReleaseCom(ShadowDepthSurface[i]);

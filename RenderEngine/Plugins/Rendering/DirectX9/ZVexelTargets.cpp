@@ -46,6 +46,7 @@ void ZVexel::CreateShadowMaps(D3DFORMAT adapterFormat) {
     }
     bool made = false;
     float depthOffset = 1.0f;
+    float depthScale = 1.0f;
     if (SUCCEEDED(Direct3D->CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, adapterFormat, D3DUSAGE_DEPTHSTENCIL,
                                               D3DRTYPE_TEXTURE, D3DFMT_D24S8))) {
         ZRenderDriver::ShaderVersion = Supports20 ? u"20nv" : u"11nv";
@@ -62,7 +63,9 @@ void ZVexel::CreateShadowMaps(D3DFORMAT adapterFormat) {
                 ShadowTexture[i]->SetCustomData(ShadowDepth[i]);
         }
         DepthTextures = true;
-        depthOffset = -0.001f;
+        // Depth textures hold depths in the shadow viewport's range, 0.1 to 1.
+        depthScale = 0.9f;
+        depthOffset = 0.1f - 0.001f;
     } else {
         TargetPair pair{D3DFMT_UNKNOWN, D3DFMT_UNKNOWN};
         for (D3DFORMAT colour : kShadowColourFormats) {
@@ -99,7 +102,7 @@ void ZVexel::CreateShadowMaps(D3DFORMAT adapterFormat) {
     }
 
     // Stored as Direct3D reads it, row by row.
-    const float bias[16] = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1.0f, 0, offset, offset, depthOffset, 1.0f};
+    const float bias[16] = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, depthScale, 0, offset, offset, depthOffset, 1.0f};
     ZRenderDriver::ShadowBiasMat = ZMatrix4(bias);
     ZRenderDevice::ShadowMap = ShadowTexture[0];
     SupportsShadowMap = made && ShadowTexture[0] && ShadowTexture[1] ? 1 : 0;

@@ -47,7 +47,7 @@ protected:
         Global = &Engine;
         // The folder also holds the other plug-ins that are built, the render driver among them.
         EXPECT_GE(Plugins.LoadPlugins(Win::Utf8ToUtf16(std::string(DUNVEK_PLUGIN_DIR) + "/").c_str()), 1u);
-        Meshes.SetImporters(&Plugins, nullptr);
+        Meshes.SetImporters(&Plugins);
     }
     ~JxoImportTest() override {
         Meshes.Destroy();

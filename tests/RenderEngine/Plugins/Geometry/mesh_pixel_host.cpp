@@ -1,0 +1,174 @@
+// A stand-in game program for the mesh pixel test: the test copies it beside the render driver, the .jxo importer
+// and the game's data, and runs it there. It starts the engine, loads the crate and ground models through the
+// importer with their material and effect, draws them lit by a sun with a shadow, presents the frame, saves a
+// screenshot, and prints where probe points of the scene lie on the screen. It then loads a broken effect and a
+// broken model and prints what came back.
+#include "ZClassFarm.h"
+#include "ZGlobal.h"
+#include "ZMaterial.h"
+#include "ZMesh.h"
+#include "ZMeshManager.h"
+#include "ZRenderDevice.h"
+#include "ZRenderDriver.h"
+#include "ZShader.h"
+#include "ZShaderManager.h"
+#include "ZTexture.h"
+#include "ZTextureManager.h"
+#include "Zelkor.h"
+#include "ZelkorExports.h"
+
+#include "D3D9.h"
+#include "D3DX9Math.h"
+#include "Window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+
+// The OpenGL driver keeps allocations to the end of the process: a process that drew is not leak-checked.
+extern "C" int __lsan_is_turned_off() {
+    return 1;
+}
+
+namespace {
+
+const void* const keepEglLoaded = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
+
+constexpr uint32_t Width = 320, Height = 240;
+
+LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+ZMatrix4 ToEngine(const D3DXMATRIX& m) {
+    ZMatrix4 out;
+    std::memcpy(out.m, &m, sizeof out.m);
+    return out;
+}
+
+// The sun shines down and towards +x and +z, so the crate's shadow falls on the ground beside it.
+const D3DXVECTOR3 SunDirection(0.5f, -1.0f, 0.3f);
+D3DXMATRIX ViewProjection;
+
+void SetCamera() {
+    D3DXMATRIX view, projection, lightView, lightProjection, light, biased;
+    D3DXVECTOR3 eye(8.0f, 9.0f, -10.0f), at(0.0f, 0.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, 0.9f, float(Width) / float(Height), 1.0f, 100.0f);
+    D3DXMatrixMultiply(&ViewProjection, &view, &projection);
+    ZRenderDriver::ViewMatrix = ToEngine(view);
+    ZRenderDriver::ProjectionMatrix = ToEngine(projection);
+    ZRenderDriver::ProjectionView = ToEngine(ViewProjection);
+
+    D3DXVECTOR3 lightEye = -SunDirection * 20.0f;
+    D3DXMatrixLookAtLH(&lightView, &lightEye, &at, &up);
+    D3DXMatrixOrthoLH(&lightProjection, 24.0f, 24.0f, 1.0f, 50.0f);
+    D3DXMatrixMultiply(&light, &lightView, &lightProjection);
+    // The driver's bias takes the light's clip space to the shadow map's texture space.
+    D3DXMATRIX bias;
+    std::memcpy(&bias, ZRenderDriver::ShadowBiasMat.m, sizeof bias);
+    D3DXMatrixMultiply(&biased, &light, &bias);
+    ZRenderDriver::ShadowProjectionView = ToEngine(light);
+    ZRenderDriver::ShadowBiasProjectionView = ToEngine(biased);
+}
+
+void PrintProbe(const char* name, float x, float y, float z) {
+    D3DXVECTOR3 world(x, y, z), clip;
+    D3DXVec3TransformCoord(&clip, &world, &ViewProjection);
+    std::printf("probe %s %d %d\n", name, int((clip.x + 1.0f) * 0.5f * Width), int((1.0f - clip.y) * 0.5f * Height));
+}
+
+void DrawMeshes(ZMesh* const* meshes, int count) {
+    for (int i = 0; i < count; ++i)
+        meshes[i]->Render(ZRenderDriver::RenderDevice, nullptr);
+    ZShaderManager::GetInstance().ResetFirstRender();
+}
+
+void DrawScene(HWND window, ZMesh* const* meshes, int count) {
+    ZRenderDriver* driver = Global->RenderDriver;
+    ZRenderWindow* target = nullptr;
+    if (driver->CreateRenderWindowHandle(reinterpret_cast<int64_t>(window), &target) != 0 || !target) {
+        std::printf("window failed\n");
+        return;
+    }
+    Global->RenderWindow = target;
+    target->Activate(Global->RenderDevice);
+    driver->SetActiveRenderWindow(target);
+    SetCamera();
+    // The shadow maps come in a pair, the scene sampling the one drawn before: draw both.
+    for (int pass = 0; pass < 2; ++pass) {
+        driver->SetShadowMapRenderTarget();
+        ZRenderDevice::Device->BeginScene();
+        ZRenderDevice::ShadowMappingInProgress = 1;
+        DrawMeshes(meshes, count);
+        ZRenderDevice::ShadowMappingInProgress = 0;
+        ZRenderDevice::Device->EndScene();
+        driver->RestoreRenderTarget();
+    }
+    driver->RenderBegin(nullptr);
+    driver->Clear(true, ZColorRGB(0.0f, 0.0f, 1.0f));
+    DrawMeshes(meshes, count);
+    driver->RenderEnd();
+    std::printf("screenshot %d\n", ZelkorEngineScreenShot());
+    std::printf("present %d\n", target->Blt(Global->RenderDevice));
+    Global->RenderWindow = nullptr;
+    target->Release();
+}
+
+void RunScene(HWND window) {
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    ZMesh* crate = static_cast<ZMesh*>(farm.GetObjectW(ZCLSID_MESH, u"crate"));
+    ZMesh* ground = static_cast<ZMesh*>(farm.GetObjectW(ZCLSID_MESH, u"ground"));
+    std::printf("models %d %d\n", crate != nullptr, ground != nullptr);
+    if (!crate || !ground)
+        return;
+    ZTexture* texture = crate->GetDiffuseTexture();
+    ZShader* shader = crate->GetShader();
+    std::printf("texture %d %u\n", texture && texture->GetCustomData(), texture ? texture->GetWidth() : 0);
+    std::printf("shader %d\n", shader && shader->GetHandle() && shader->GetTechnique(0) && shader->GetTechnique(1));
+    std::printf("upload %d %d\n", crate->Upload(), ground->Upload());
+    if (shader) {
+        const float sun[3] = {SunDirection.x, SunDirection.y, SunDirection.z};
+        const float ambient[3] = {0.25f, 0.25f, 0.25f};
+        const float colour[3] = {0.75f, 0.75f, 0.75f};
+        shader->SetValue(ZSH_LIGHTDIRECTION, sun, sizeof sun);
+        shader->SetValue(ZSH_AMBIENT, ambient, sizeof ambient);
+        shader->SetValue(ZSH_SUNCOLOR, colour, sizeof colour);
+    }
+    ZMesh* meshes[] = {ground, crate};
+    DrawScene(window, meshes, 2);
+    PrintProbe("top", 0.0f, 2.0f, 0.0f);
+    PrintProbe("lit", -5.0f, 0.0f, -5.0f);
+    PrintProbe("shadow", 1.6f, 0.0f, 1.2f);
+    crate->Release();
+    ground->Release();
+}
+
+void RunBroken() {
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    ZObject* shader = farm.GetObjectW(ZCLSID_SHADER, u"Broken");
+    ZObject* model = farm.GetObjectW(ZCLSID_MESH, u"broken");
+    std::printf("broken %d %d\n", shader != nullptr, model != nullptr);
+}
+
+} // namespace
+
+int main() {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = HostProc;
+    windowClass.lpszClassName = u"MeshHost";
+    RegisterClassExW(&windowClass);
+    HWND window =
+        CreateWindowExW(0, u"MeshHost", u"Meshes", WS_POPUP, 0, 0, Width, Height, nullptr, nullptr, nullptr, nullptr);
+    const int32_t result = ZelkorEngineInit(window, false, nullptr, false, ZGlobal::APPLICATION_GAME);
+    std::printf("init %d\n", result);
+    if (result == 0) {
+        RunScene(window);
+        RunBroken();
+    }
+    ZelkorEngineRelease();
+    DestroyWindow(window);
+    UnregisterClassW(u"MeshHost", nullptr);
+    return 0;
+}

@@ -1,0 +1,151 @@
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+uint32_t Read32(const std::string& bytes, size_t at) {
+    return uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8 | uint8_t(bytes[at + 2]) << 16 |
+           uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+struct Colour {
+    int R = 0, G = 0, B = 0;
+};
+
+// The game's layout in a scratch folder: the engine's root holds Data/ with our models, textures and effects;
+// the program, its cfg.dat and its Plugins folder lie two folders below it.
+class MeshPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        fs::create_directories(Scratch.Path("Game/bin/Plugins"));
+        fs::create_directories(Scratch.Path("Shots"));
+        fs::copy_file(MESH_PIXEL_HOST, Scratch.Path("Game/bin/mesh_pixel_host"));
+        fs::permissions(Scratch.Path("Game/bin/mesh_pixel_host"), fs::perms::owner_all);
+        fs::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+        fs::copy_file(DUNVEK_PLUGIN, Scratch.Path("Game/bin/Plugins/Dunvek.zp"));
+        for (const char* folder : {"Models", "Textures", "Shaders"}) {
+            fs::create_directories(Scratch.Path(std::string("Data/") + folder));
+            fs::copy(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path(std::string("Data/") + folder));
+        }
+        Scratch.Write("Game/bin/cfg.dat", ConfigFile());
+        Scratch.Write("Data/Scripts/init.zls", "");
+        Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Data\\\\Textures\\\\\", 5)\n"
+                                                  "Z_AddPath(\"Data\\\\Models\\\\\", 8)\n"
+                                                  "Z_AddPath(\"Data\\\\Shaders\\\\\", 17)\n"
+                                                  "Z_AddPath(\"Shots\\\\\", 2)\n");
+        // An effect whose program does not compile, at every level, and a model that is not a .jxo file.
+        for (const char* level : {"11", "14", "20", "11nv", "20nv"})
+            for (const char* variant : {"", "dl", "sf", "sfdl"})
+                Scratch.Write(std::string("Data/Shaders/Broken") + level + variant + ".fx",
+                              "parameter float4x4 WorldMatrix\ncode vertex V\nvoid main() { gl_Position = "
+                              "undefined_value; }\nend\ncode fragment F\nout vec4 c;\nvoid main() { c = vec4(1.0); "
+                              "}\nend\ntechnique Technique0\npass P0\nvertex V\nfragment F\n");
+        Scratch.Write("Data/Models/broken.jxo", "JXOC" + std::string(200, '\0'));
+    }
+
+    // 320 x 240 windowed, a 512 shadow map, shadows on, filtering and dynamic lights off.
+    static std::string ConfigFile() {
+        const std::array<int32_t, 18> fields = {320, 240, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0};
+        std::string data;
+        for (int32_t v : fields)
+            for (int i = 0; i < 4; ++i)
+                data += char(uint32_t(v) >> (8 * i));
+        return data;
+    }
+
+    std::string RunHost() {
+        const std::string folder = Scratch.Path("Game/bin");
+        const std::string output = Scratch.Path("host.out");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(folder.c_str()) == 0 && freopen(output.c_str(), "w", stdout))
+                execl((folder + "/mesh_pixel_host").c_str(), "mesh_pixel_host", nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        HostSucceeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return Scratch.Read("host.out");
+    }
+
+    // The colour of a pixel of the screenshot (rows stored bottom up, blue first).
+    Colour Pixel(const std::string& bmp, int x, int y) const {
+        const uint32_t width = Read32(bmp, 18), height = Read32(bmp, 22), offset = Read32(bmp, 10);
+        const size_t pitch = (size_t(width) * 3 + 3) / 4 * 4;
+        const size_t at = offset + size_t(height - 1 - y) * pitch + size_t(x) * 3;
+        return {uint8_t(bmp[at + 2]), uint8_t(bmp[at + 1]), uint8_t(bmp[at])};
+    }
+
+    ScratchFolder Scratch;
+    bool HostSucceeded = false;
+};
+
+TEST_F(MeshPixelTest, DrawsOurModelTexturedLitAndShadowed) {
+    const std::string out = RunHost();
+    ASSERT_TRUE(HostSucceeded) << out;
+    std::istringstream lines(out);
+    std::map<std::string, std::string> said;
+    std::map<std::string, std::pair<int, int>> probes;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string key, rest;
+        words >> key;
+        if (key == "probe") {
+            std::string name;
+            int x = 0, y = 0;
+            words >> name >> x >> y;
+            probes[name] = {x, y};
+        } else {
+            std::getline(words, rest);
+            said[key] = rest;
+        }
+    }
+    EXPECT_EQ(said["init"], " 0") << out;
+    EXPECT_EQ(said["models"], " 1 1") << out;
+    EXPECT_EQ(said["texture"], " 1 64") << out;
+    EXPECT_EQ(said["shader"], " 1") << out;
+    EXPECT_EQ(said["upload"], " 0 0") << out;
+    EXPECT_EQ(said["present"], " 0") << out;
+    EXPECT_EQ(said["screenshot"], " 0") << out;
+    EXPECT_EQ(said["broken"], " 0 0") << out;
+    const std::string errors = Scratch.Read("errors.log");
+    EXPECT_NE(errors.find("SHADER ERROR"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Can't find file broken.jxo"), std::string::npos) << errors;
+
+    const std::string bmp = Scratch.Read("Shots/ZelkorShot     0.bmp");
+    ASSERT_GE(bmp.size(), 54u) << out;
+    ASSERT_EQ(Read32(bmp, 18), 320u);
+    for (const auto& [name, at] : probes) {
+        ASSERT_GE(at.first, 0) << name;
+        ASSERT_LT(at.first, 320) << name;
+        ASSERT_GE(at.second, 0) << name;
+        ASSERT_LT(at.second, 240) << name;
+    }
+    const Colour background = Pixel(bmp, 2, 2);
+    EXPECT_EQ(background.B, 255) << "cleared to blue above the ground";
+    EXPECT_EQ(background.R, 0);
+
+    // The ground's checker is green over red and blue; the crate's is orange-brown.
+    const Colour lit = Pixel(bmp, probes["lit"].first, probes["lit"].second);
+    const Colour shadow = Pixel(bmp, probes["shadow"].first, probes["shadow"].second);
+    const Colour top = Pixel(bmp, probes["top"].first, probes["top"].second);
+    EXPECT_GT(lit.G, 100) << "sunlit ground";
+    EXPECT_GT(lit.G, lit.R + 30) << "textured with the green checker";
+    EXPECT_LT(shadow.G * 2, lit.G) << "the crate's shadow darkens the ground";
+    EXPECT_GT(shadow.G, 10) << "ambient light still reaches the shadow";
+    EXPECT_GT(top.R, top.B + 40) << "the crate's top shows its own texture";
+    EXPECT_GT(top.R, 90) << "and is lit by the sun";
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// Mesh upload and drawing against a stand-in render device that records what the mesh asks of it, with our
+// effects compiled on a Direct3D device.
+#include "ZMaterial.h"
+#include "ZMesh.h"
+#include "ZRenderDevice.h"
+#include "ZRenderDriver.h"
+#include "ZShader.h"
+#include "ZTexture.h"
+#include "ZVertex.h"
+
+#include "D3D9.h"
+#include "D3DX9Effect.h"
+#include "Window.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <list>
+#include <sstream>
+#include <vector>
+
+namespace {
+bool DriverLoaded = false;
+} // namespace
+
+// The OpenGL driver keeps allocations to the end of the process: a process that drew is not leak-checked.
+extern "C" int __lsan_is_turned_off() {
+    return DriverLoaded ? 1 : 0;
+}
+
+namespace {
+
+// Buffers are plain memory; effects are D3DX effects; draws are recorded.
+class RecordingDevice : public ZRenderDevice {
+public:
+    struct Draw {
+        bool FromBuffers;
+        uint32_t Vertices, Triangles, Stride, Format;
+        std::vector<uint8_t> VertexBytes;
+        void* Technique;
+    };
+
+    explicit RecordingDevice(IDirect3DDevice9* device) : D3D(device) {}
+    ~RecordingDevice() override = default;
+
+    int32_t CreateTexture(ZFile*, ZTexture** out) override { return *out = nullptr, E_FAIL; }
+    int32_t CreateDynamicTexture(uint32_t, uint32_t, ZTexture**, bool) override { return E_FAIL; }
+    int32_t UpdateDynamicTexture(const void*, ZTexture*, bool) override { return 0; }
+    int32_t CreateRenderTarget(uint32_t, uint32_t, ZTexture**) override { return E_FAIL; }
+    int32_t ReleaseTexture(ZTexture*) override { return 0; }
+    int32_t BindTexture(uint32_t, ZTexture*) override { return 0; }
+    uint32_t AvailableTextureMemory() override { return 0; }
+    int32_t BeginRenderToTexture(ZVIEWPORT*, ZTexture*) override { return 0; }
+    int32_t EndRenderToTexture(ZTexture*) override { return 0; }
+    int32_t GetViewport(uint32_t*, uint32_t*, uint32_t*, uint32_t*) override { return 0; }
+    int32_t SetViewport(uint32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
+    int32_t SetTransform(ZTRANSFORMATION, ZMatrix4&) override { return 0; }
+    int32_t GetTransform(ZTRANSFORMATION, ZMatrix4&) override { return 0; }
+    int32_t SetTransformations(ZViewport*) override { return 0; }
+    int32_t SetViewTransform(ZCamera*) override { return 0; }
+    int32_t SetViewTransformCustomNear(ZCamera*, const D3DXPLANE&) override { return 0; }
+    int32_t SetLightViewTransform() override { return 0; }
+    int32_t RenderStateEnable(ZRENDERSTATE) override { return 0; }
+    int32_t RenderStateDisable(ZRENDERSTATE) override { return 0; }
+    int32_t RenderStateEnabled(ZRENDERSTATE) override { return 0; }
+    int32_t SetPointSpriteRendering(bool) override { return 0; }
+    int32_t SetSampler0Filtering() override { return 0; }
+    int32_t CreateVertexBuffer(uint32_t format, uint32_t count, bool, void** out) override {
+        Buffers.emplace_back(size_t(count) * ZVertexUtil::SizeFromFVF(format));
+        *out = &Buffers.back();
+        return 0;
+    }
+    void* LockVertexBuffer(void* buffer, bool) override { return static_cast<std::vector<uint8_t>*>(buffer)->data(); }
+    int32_t UnlockVertexBuffer(void*) override { return 0; }
+    int32_t ReleaseVertexBuffer(void*) override { return ++Released, 0; }
+    int32_t CreateIndexBuffer(uint32_t count, ZIDXSIZE, bool, void** out) override {
+        Buffers.emplace_back(size_t(count) * 2);
+        *out = &Buffers.back();
+        return 0;
+    }
+    void* LockIndexBuffer(void* buffer, bool) override { return static_cast<std::vector<uint8_t>*>(buffer)->data(); }
+    int32_t UnlockIndexBuffer(void*) override { return 0; }
+    int32_t ReleaseIndexBuffer(void*) override { return ++Released, 0; }
+    int32_t CreateEffect(const char* source, uint32_t length, void** out) override {
+        ID3DXEffect* effect = nullptr;
+        ID3DXBuffer* errors = nullptr;
+        HRESULT result = D3DXCreateEffect(D3D, source, length, nullptr, nullptr, 0, nullptr, &effect, &errors);
+        if (errors) {
+            Errors = static_cast<const char*>(errors->GetBufferPointer());
+            errors->Release();
+        }
+        *out = effect;
+        return FAILED(result) ? E_FAIL : 0;
+    }
+    int32_t ReleaseEffect(void* effect) override {
+        if (effect)
+            static_cast<ID3DXEffect*>(effect)->Release();
+        return 0;
+    }
+    int32_t SetEffectTechnique(void* effect, void* technique) override {
+        Technique = technique;
+        static_cast<ID3DXEffect*>(effect)->SetTechnique(static_cast<D3DXHANDLE>(technique));
+        return 0;
+    }
+    uint32_t BeginEffect(void*) override { return 1; }
+    int32_t BeginEffectPass(void*, uint32_t) override { return 0; }
+    int32_t EndEffectPass(void*) override { return 0; }
+    int32_t CommitChanges(void*) override { return 0; }
+    int32_t EndEffect(void*) override { return 0; }
+    void* GetEffectTechniqueHandle(void* effect, const char16_t* name) override {
+        std::string narrow(name, name + std::char_traits<char16_t>::length(name));
+        return const_cast<char*>(static_cast<ID3DXEffect*>(effect)->GetTechniqueByName(narrow.c_str()));
+    }
+    int32_t SetActiveEffect(void*) override { return 0; }
+    int32_t SetEffectMatrix(void*, ZMatrix4*) override { return 0; }
+    int32_t SetEffectTexture(void*, ZTexture*) override { return 0; }
+    int32_t SetEffectValue(void*, const void*, uint32_t) override { return 0; }
+    int32_t DrawLines() override { return 0; }
+    int32_t DrawLinesGroup(uint32_t, bool) override { return 0; }
+    int32_t DrawLine(ZLine3*, bool, uint32_t, bool) override { return 0; }
+    int32_t DrawSprite(ZTexture*, int32_t, int32_t, int32_t, int32_t, ZRect*, bool, float) override { return 0; }
+    int32_t DrawTexturedPoly(ZTexture*, const ZVERTEXSPRITE*) override { return 0; }
+    int32_t DrawTexturedPoly(ZTexture*, const ZVector4*) override { return 0; }
+    int32_t RenderVB(ZPRIMITIVE_TYPE, void*, uint32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
+    int32_t RenderIndexedVB(ZPRIMITIVE_TYPE, void* vertices, uint32_t stride, void*, int32_t, uint32_t, uint32_t,
+                            uint32_t vertexCount, uint32_t triangles, uint32_t format) override {
+        Draws.push_back(
+            {true, vertexCount, triangles, stride, format, *static_cast<std::vector<uint8_t>*>(vertices), Technique});
+        return 0;
+    }
+    int32_t RenderArrayFVF(ZPRIMITIVE_TYPE, uint32_t, const void*, uint32_t, uint32_t) override { return 0; }
+    int32_t RenderIndexedArrayFVF(ZPRIMITIVE_TYPE, uint32_t vertexCount, uint32_t triangles, const void* vertices,
+                                  uint32_t stride, const void*, ZIDXSIZE, uint32_t format) override {
+        const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
+        Draws.push_back({false, vertexCount, triangles, stride, format,
+                         std::vector<uint8_t>(bytes, bytes + size_t(vertexCount) * stride), Technique});
+        return 0;
+    }
+
+    IDirect3DDevice9* D3D;
+    std::vector<Draw> Draws;
+    std::list<std::vector<uint8_t>> Buffers;
+    void* Technique = nullptr;
+    int Released = 0;
+    std::string Errors;
+};
+
+LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MeshRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DriverLoaded = true;
+        if (!SDL_WasInit(SDL_INIT_VIDEO))
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = WindowProcedure;
+        windowClass.lpszClassName = u"MeshRenderTest";
+        RegisterClassExW(&windowClass);
+        Window = CreateWindowExW(0, u"MeshRenderTest", u"meshes", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
+                                 nullptr);
+        D3D = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(D3D, nullptr);
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = 64;
+        parameters.BackBufferHeight = 64;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.BackBufferCount = 1;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.hDeviceWindow = Window;
+        parameters.Windowed = TRUE;
+        parameters.EnableAutoDepthStencil = TRUE;
+        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+        ASSERT_EQ(
+            D3D->CreateDevice(0, D3DDEVTYPE_HAL, Window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &Device3D),
+            D3D_OK);
+        Device = new RecordingDevice(Device3D);
+        ZRenderDriver::RenderDevice = Device;
+        ZRenderDevice::Device = Device3D;
+    }
+    void TearDown() override {
+        ZRenderDevice::Device = nullptr;
+        ZRenderDriver::RenderDevice = nullptr;
+        delete Device;
+        if (Device3D)
+            Device3D->Release();
+        if (D3D)
+            D3D->Release();
+        if (Window)
+            DestroyWindow(Window);
+    }
+
+    // A shader compiled from one of our mesh effect files.
+    ZShader* DefaultShader(const std::string& file = "Default20.fx") {
+        ZShader* shader = new ZShader();
+        std::string source = ReadFile(std::string(GAME_SHADER_DIR) + "/" + file);
+        shader->LoadFromMemory(source.data(), int32_t(source.size()));
+        EXPECT_EQ(shader->Upload(), 0) << file << Device->Errors;
+        return shader;
+    }
+
+    // A quad of two triangles with outward normals (0, 1, 0) and a material with the shader.
+    ZMesh* Quad(ZShader* shader, bool singleSet) {
+        ZMesh* mesh = new ZMesh();
+        mesh->SetSingleUVSet(singleSet);
+        const float points[] = {0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 1};
+        const float normals[] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+        const uint16_t indices[] = {0, 2, 1, 0, 3, 2};
+        EXPECT_EQ(mesh->AddVertices(points, 4, 0, ZVS_XYZ), 0);
+        EXPECT_EQ(mesh->SetNormals(normals, 4, 0, ZVS_XYZ, false), 0);
+        EXPECT_EQ(mesh->AddTriangles(indices, 2, ZIDX_16, 0, false), 0);
+        if (shader) {
+            ZMaterial* material = new ZMaterial();
+            material->SetShader(shader);
+            mesh->SetMaterial(material);
+        }
+        return mesh;
+    }
+
+    HWND Window = nullptr;
+    IDirect3D9* D3D = nullptr;
+    IDirect3DDevice9* Device3D = nullptr;
+    RecordingDevice* Device = nullptr;
+};
+
+TEST_F(MeshRenderTest, ShaderFindsItsTechniquesAndParametersOrFailsCleanly) {
+    ZShader* shader = DefaultShader();
+    ASSERT_NE(shader->GetHandle(), nullptr);
+    for (uint32_t n = 0; n <= 6; ++n)
+        EXPECT_NE(shader->GetTechnique(n), nullptr) << n;
+    EXPECT_EQ(shader->GetTechnique(7), nullptr);
+    EXPECT_NE(shader->GetShaderHandle(ZSH_WORLDMATRIX), nullptr);
+    EXPECT_NE(shader->GetShaderHandle(ZSH_SHADOWTEXTURE), nullptr);
+    EXPECT_EQ(shader->GetShaderHandle(ZSH_REFLCUBE), nullptr) << "not in the mesh effect";
+
+    for (const char* level : {"11", "14", "20", "11nv", "20nv"})
+        for (const char* variant : {"", "dl"})
+            DefaultShader(std::string("Default") + level + variant + ".fx")->Release();
+    DefaultShader("Default20sf.fx")->Release();
+    DefaultShader("Default20sfdl.fx")->Release();
+
+    ZShader copy(*shader);
+    EXPECT_NE(copy.GetHandle(), nullptr);
+    EXPECT_NE(copy.GetHandle(), shader->GetHandle()) << "a copy compiles an effect of its own";
+    shader->Release();
+
+    ZShader broken;
+    const char text[] = "technique Technique0\npass P0\nvertex Missing\n";
+    broken.LoadFromMemory(text, int32_t(sizeof text - 1));
+    EXPECT_NE(broken.Upload(), 0);
+    EXPECT_EQ(broken.GetHandle(), nullptr);
+    EXPECT_EQ(broken.GetTechnique(0), nullptr);
+}
+
+TEST_F(MeshRenderTest, UploadCopiesRealStridesWithNormalsNegated) {
+    ZShader* shader = DefaultShader();
+    for (bool single : {true, false}) {
+        ZMesh* mesh = Quad(shader, single);
+        ASSERT_EQ(mesh->Upload(), 0);
+        EXPECT_TRUE(mesh->IsUploaded());
+        EXPECT_EQ(mesh->Upload(), 0) << "once";
+        ASSERT_EQ(mesh->Render(Device, nullptr), 0);
+        const RecordingDevice::Draw& draw = Device->Draws.back();
+        EXPECT_TRUE(draw.FromBuffers);
+        EXPECT_EQ(draw.Stride, single ? 32u : 40u);
+        EXPECT_EQ(draw.Format, single ? 0x45u : 0x85u);
+        EXPECT_EQ(draw.Triangles, 2u);
+        float normal[3];
+        std::memcpy(normal, draw.VertexBytes.data() + draw.Stride * 3 + 12, sizeof normal);
+        EXPECT_EQ(normal[1], -1.0f);
+        EXPECT_EQ(draw.Technique, shader->GetTechnique(1));
+        mesh->Release();
+    }
+    EXPECT_EQ(Device->Released, 4) << "every buffer goes with its mesh";
+    shader->Release();
+}
+
+TEST_F(MeshRenderTest, DrawsFromMemoryAtTheRealStrideAndPicksTechniques) {
+    ZShader* shader = DefaultShader();
+    ZMesh* mesh = Quad(shader, false);
+    ASSERT_EQ(mesh->Render(Device, nullptr), 0);
+    EXPECT_FALSE(Device->Draws.back().FromBuffers);
+    EXPECT_EQ(Device->Draws.back().Stride, 40u) << "no 32-byte step over 40-byte vertices";
+    EXPECT_EQ(Device->Draws.back().Format, 0x85u);
+
+    ZRenderDevice::ShadowMappingInProgress = 1;
+    ASSERT_EQ(mesh->Render(Device, nullptr), 0);
+    EXPECT_EQ(Device->Draws.back().Technique, shader->GetTechnique(0));
+    mesh->SetFoliage(true);
+    ASSERT_EQ(mesh->Render(Device, nullptr), 0);
+    EXPECT_EQ(Device->Draws.back().Technique, shader->GetTechnique(6));
+    ZRenderDevice::ShadowMappingInProgress = 0;
+    ASSERT_EQ(mesh->Render(Device, nullptr), 0);
+    EXPECT_EQ(Device->Draws.back().Technique, shader->GetTechnique(5));
+
+    ZTexture* bump = new ZTexture();
+    mesh->GetMaterial()->SetTexture(ZTT_BUMP, bump);
+    bump->Release();
+    EXPECT_EQ(mesh->TechniqueNumber(false), 3u);
+    mesh->Release();
+    shader->Release();
+}
+
+TEST_F(MeshRenderTest, MeshesWithoutShaderOrWithBadIndicesAreNotDrawn) {
+    ZMesh* bare = Quad(nullptr, true);
+    EXPECT_NE(bare->Render(Device, nullptr), 0);
+    bare->Release();
+
+    ZShader* broken = new ZShader();
+    ZMesh* unshaded = Quad(broken, true);
+    EXPECT_NE(unshaded->Render(Device, nullptr), 0) << "an effect that never compiled is never used";
+    unshaded->Release();
+    broken->Release();
+
+    ZShader* shader = DefaultShader();
+    ZMesh* mesh = Quad(shader, true);
+    const uint16_t outside[] = {0, 1, 4};
+    ASSERT_EQ(mesh->AddTriangles(outside, 1, ZIDX_16, 0, false), 0);
+    EXPECT_NE(mesh->Upload(), 0);
+    EXPECT_NE(mesh->Render(Device, nullptr), 0);
+    EXPECT_TRUE(Device->Draws.empty());
+    mesh->Release();
+    shader->Release();
+}
+
+} // namespace
