@@ -1,5 +1,6 @@
 // Loading 1,000 textures and 1,000 models through the engine's managers on the real render driver, with the
-// time per load and the memory the 1,000 loaded resources take (resident set growth).
+// time per load and the memory the 1,000 loaded resources take: the largest growth of the heap in use and of the
+// resident set over a round.
 #include "ContentModels.h"
 #include "DdsWriter.h"
 #include "JxoWriter.h"
@@ -18,9 +19,11 @@
 #include <Window.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <unistd.h>
 
@@ -49,7 +52,8 @@ struct Engine {
         std::filesystem::create_directories(Folder);
         const std::string texture = WriteDds(64, 64, CheckerPixels(64, 64, 8, 0xFF808080, 0xFF404040));
         const std::string model = WriteJxo(CubeModel(1.0f, "crate.tga"));
-        std::ofstream(Folder / "crate.dds", std::ios::binary) << texture;
+        for (const char* shared : {"crate.dds", "crate-norm.dds"})
+            std::ofstream(Folder / shared, std::ios::binary) << texture;
         for (int i = 0; i < Loads; ++i) {
             std::ofstream(Folder / ("t" + std::to_string(i) + ".dds"), std::ios::binary) << texture;
             std::ofstream(Folder / ("m" + std::to_string(i) + ".jxo"), std::ios::binary) << model;
@@ -105,10 +109,11 @@ template <class Load> void LoadThousand(benchmark::State& state, ZTCLSID classId
         state.SkipWithError("the render driver did not start");
         return;
     }
-    long grown = 0;
+    long grown = 0, held = 0;
     int loaded = 0;
     for (auto _ : state) {
         const long before = ResidentBytes();
+        const size_t heapBefore = mallinfo2().uordblks;
         loaded = 0;
         for (int i = 0; i < Loads; ++i) {
             const std::u16string name = Win::Utf8ToUtf16(prefix + std::to_string(i));
@@ -117,15 +122,17 @@ template <class Load> void LoadThousand(benchmark::State& state, ZTCLSID classId
                 ++loaded;
             }
         }
-        grown = ResidentBytes() - before;
+        grown = std::max(grown, ResidentBytes() - before);
+        held = std::max(held, long(mallinfo2().uordblks) - long(heapBefore));
         state.PauseTiming();
         ZClassFarm::GetInstance().GetManager(classId)->Destroy();
         state.ResumeTiming();
     }
     state.counters["loaded"] = loaded;
-    state.counters["us_per_load"] = benchmark::Counter(double(Loads) * state.iterations(),
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["KB_per_1000"] = double(grown) / 1024.0;
+    state.counters["seconds_per_load"] = benchmark::Counter(double(Loads) * state.iterations(),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["KB_resident_per_1000"] = double(grown) / 1024.0;
+    state.counters["KB_heap_per_1000"] = double(held) / 1024.0;
 }
 
 void TextureLoads(benchmark::State& state) {

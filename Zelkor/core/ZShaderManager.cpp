@@ -4,6 +4,7 @@
 #include "ZFile.h"
 #include "ZFileSystem.h"
 #include "ZObjectScript.h"
+#include "ZRenderDevice.h"
 #include "ZRenderDriver.h"
 
 #include "WideFormat.h"
@@ -72,4 +73,11 @@ void ZShaderManager::ResetFirstRender() {
 
 void ZShaderManager::ReleaseAll() {
     Destroy();
+    if (ZRenderDriver::RenderDevice)
+        ZRenderDriver::RenderDevice->ResetSpriteShader();
+}
+
+void ZelkorEnableFirstRender() {
+    if (ZShaderManager* shaders = ZShaderManager::GetInstancePtr())
+        shaders->ResetFirstRender();
 }

@@ -20,7 +20,8 @@ public:
     ZShader* CloneObject(ZObject* source, const char16_t* name) override;
     // Marks every held shader as not used yet in this frame.
     void ResetFirstRender();
-    // Gives back the reference held on every shader, last first.
+    // Gives back the reference held on every shader, last first, and has the render device forget its sprite
+    // shader.
     void ReleaseAll();
 
     // The file name of a shader: "water" (in any case) has one file for every level; otherwise the level, then
@@ -29,3 +30,8 @@ public:
     static std::u16string FileName(const char16_t* name, const char16_t* level, bool shadows, bool filtering,
                                    bool dynamicLights);
 };
+
+extern "C" {
+// Marks every shader the shader manager holds as not used yet in this frame.
+void ZelkorEnableFirstRender();
+}

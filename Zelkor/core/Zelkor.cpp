@@ -13,6 +13,7 @@
 #include "ZPluginManager.h"
 #include "ZRenderDriver.h"
 #include "ZSceneManager.h"
+#include "ZShaderManager.h"
 #include "ZSoundDriver.h"
 #include "ZSoundExports.h"
 #include "ZStringTable.h"
@@ -156,9 +157,13 @@ int32_t Zelkor::ClearResources() {
         players->RemoveAllPlayers();
         players->Destroy();
     }
-    for (ZTCLSID classId : {ZCLSID_MESH, ZCLSID_MATERIAL, ZCLSID_SOUND})
+    for (ZTCLSID classId : {ZCLSID_MESH, ZCLSID_TEXTURE, ZCLSID_MATERIAL, ZCLSID_SOUND})
         if (ZObjectManager* manager = farm.GetManager(classId))
             manager->Destroy();
+    if (auto* shaders = dynamic_cast<ZShaderManager*>(farm.GetManager(ZCLSID_SHADER))) {
+        shaders->ReleaseAll();
+        shaders->Destroy();
+    }
     WeatherFlags = 0;
     ReleaseStringTable();
     return 0;
