@@ -23,7 +23,7 @@ UINT CollectLights(const DeviceState& state, const D3DLIGHT9* out[kMaxFixedLight
 }
 
 FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
-                                      const TextureKind textures[kFixedFunctionStages]) {
+                                      const TextureKind textures[kFixedFunctionStages], bool points) {
     const DWORD* rs = state.renderStates;
     FixedFunctionKey key{};
     key.pretransformed = layout.pretransformed;
@@ -69,6 +69,11 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     key.alphaFunc =
         rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS ? uint8_t(rs[D3DRS_ALPHAFUNC]) : 0;
     key.clipPlane0 = (rs[D3DRS_CLIPPLANEENABLE] & D3DCLIPPLANE0) && !layout.pretransformed;
+    if (points) {
+        key.points = 1;
+        key.pointSprite = rs[D3DRS_POINTSPRITEENABLE] != 0;
+        key.pointScale = rs[D3DRS_POINTSCALEENABLE] != 0 && !layout.pretransformed;
+    }
     for (int i = 0; i < 8; ++i)
         key.texCoordSize[i] = layout.texCoordSize[i];
     for (UINT s = 0; s < kFixedFunctionStages; ++s) {
@@ -143,7 +148,9 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
          "uniform vec4 u_fog;\n"
          "uniform vec4 u_materialDiffuse, u_materialAmbient, u_materialSpecular, u_materialEmissive;\n"
          "uniform float u_materialPower;\n"
-         "uniform vec4 u_globalAmbient;\n";
+         "uniform vec4 u_globalAmbient;\n"
+         "uniform vec4 u_point;\n"
+         "uniform vec4 u_pointScale;\n";
     if (key.lightCount)
         s += "uniform vec4 u_lightDirection[" + Num(key.lightCount) +
              "];\n"
@@ -253,6 +260,14 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
         if (stage.transformCount)
             coord = "u_texMatrix[" + Num(int(i)) + "] * " + coord;
         s += "    " + out + " = " + coord + ";\n";
+    }
+    if (key.points) {
+        // Point size in pixels; with scaling it shrinks with the distance from the eye.
+        s += key.pointScale ? "    float eyeDistance = length(eye.xyz);\n"
+                              "    float size = u_viewportRect.w * u_point.x * inversesqrt(max(u_pointScale.x + "
+                              "u_pointScale.y * eyeDistance + u_pointScale.z * eyeDistance * eyeDistance, 1e-6));\n"
+                            : "    float size = u_point.x;\n";
+        s += "    gl_PointSize = clamp(size, u_point.y, u_point.z);\n";
     }
     if (key.fog == FogKind::Vertex) {
         s += std::string("    float d = ") + (key.rangeFog ? "length(eye.xyz)" : "abs(eye.z)") + ";\n" +
@@ -375,9 +390,10 @@ const char* Comparison(uint8_t func) {
     }
 }
 
-std::string Sample(const FixedStageKey& stage, int index) {
+std::string Sample(const FixedStageKey& stage, int index, bool pointSprite) {
     std::string sampler = "u_texture" + Num(index);
-    std::string coord = "v_tex[" + Num(index) + "]";
+    // Point sprites span their texture from the top-left corner.
+    std::string coord = pointSprite ? "vec4(gl_PointCoord, 0.0, 1.0)" : "v_tex[" + Num(index) + "]";
     // The component a projected coordinate is divided by: the last one the transform produces.
     int count = stage.transformCount ? stage.transformCount : 4;
     std::string divisor = coord + "." + std::string(1, "xyzw"[count - 1]);
@@ -440,7 +456,7 @@ std::string FixedFragmentShader(const FixedFunctionKey& key) {
         std::string result = stage.resultArg == D3DTA_TEMP ? "temp" : "current";
         s += "    {\n"
              "        vec4 tex" +
-             Num(n) + " = " + Sample(stage, n) + ";\n";
+             Num(n) + " = " + Sample(stage, n, key.pointSprite) + ";\n";
         std::string color = Operation(stage.colorOp, Argument(stage.colorArg0, n), Argument(stage.colorArg1, n),
                                       Argument(stage.colorArg2, n), n);
         s += "        vec3 rgb = clamp((" + color + ").rgb, 0.0, 1.0);\n";

@@ -35,6 +35,7 @@ struct FixedFunctionKey {
     uint8_t rangeFog;
     uint8_t alphaFunc; // D3DCMP_*, 0 when the test is off
     uint8_t clipPlane0;
+    uint8_t points, pointSprite, pointScale; // point lists only
     uint8_t texCoordSize[8];
     FixedStageKey stages[kFixedFunctionStages];
 
@@ -45,9 +46,9 @@ struct FixedFunctionKeyHash {
     size_t operator()(const FixedFunctionKey& key) const;
 };
 
-// The key of the current state; textures give each stage's texture kind.
+// The key of the current state; textures give each stage's texture kind, points whether a point list is drawn.
 FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
-                                      const TextureKind textures[kFixedFunctionStages]);
+                                      const TextureKind textures[kFixedFunctionStages], bool points);
 
 std::string FixedVertexShader(const FixedFunctionKey& key);
 std::string FixedFragmentShader(const FixedFunctionKey& key);

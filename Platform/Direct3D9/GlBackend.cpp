@@ -227,6 +227,9 @@ bool GlBackend::Open(SDL_Window* window) {
         glBindSampler(unit, samplers_[unit]);
     glGenFramebuffers(2, copyFramebuffers_);
     glFrontFace(GL_CCW);
+    // Point sizes come from the programs; sprite coordinates start at the image's first row.
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     return true;
@@ -877,6 +880,8 @@ GlBackend::FixedProgram* GlBackend::BuildFixedProgram(const FixedFunctionKey& ke
         p.materialEmissive = glGetUniformLocation(n, "u_materialEmissive");
         p.materialPower = glGetUniformLocation(n, "u_materialPower");
         p.globalAmbient = glGetUniformLocation(n, "u_globalAmbient");
+        p.point = glGetUniformLocation(n, "u_point");
+        p.pointScale = glGetUniformLocation(n, "u_pointScale");
         p.lightDirection = glGetUniformLocation(n, "u_lightDirection");
         p.lightDiffuse = glGetUniformLocation(n, "u_lightDiffuse");
         p.lightSpecular = glGetUniformLocation(n, "u_lightSpecular");
@@ -970,13 +975,19 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         glUniform1f(p.alphaRef, float(rs[D3DRS_ALPHAREF] & 0xFF));
         ColorOf(rs[D3DRS_AMBIENT], color);
         glUniform4fv(p.globalAmbient, 1, color);
+        glUniform4f(p.point, AsFloat(rs[D3DRS_POINTSIZE]), AsFloat(rs[D3DRS_POINTSIZE_MIN]),
+                    AsFloat(rs[D3DRS_POINTSIZE_MAX]), 0.0f);
+        glUniform4f(p.pointScale, AsFloat(rs[D3DRS_POINTSCALE_A]), AsFloat(rs[D3DRS_POINTSCALE_B]),
+                    AsFloat(rs[D3DRS_POINTSCALE_C]), 0.0f);
     }
 }
 
 void GlBackend::UseFixedProgram(const DrawCall& call, const DeviceState& state) {
     const StateVersions& v = state.versions;
     uint64_t versions[6] = {v.renderStates, v.stages, v.lights, v.textures, v.vertexInput, v.program};
-    if (!currentFixed_ || keyLayout_ != call.layout || !std::equal(versions, versions + 6, keyVersion_)) {
+    bool points = call.type == D3DPT_POINTLIST;
+    if (!currentFixed_ || keyLayout_ != call.layout || keyPoints_ != points ||
+        !std::equal(versions, versions + 6, keyVersion_)) {
         TextureKind kinds[kFixedFunctionStages];
         for (UINT i = 0; i < kFixedFunctionStages; ++i) {
             const TextureBase* texture = state.textures[i];
@@ -985,11 +996,12 @@ void GlBackend::UseFixedProgram(const DrawCall& call, const DeviceState& state) 
                        : texture->Info().depth                   ? TextureKind::Shadow
                                                                  : TextureKind::Flat;
         }
-        FixedFunctionKey key = MakeFixedFunctionKey(state, *call.layout, kinds);
+        FixedFunctionKey key = MakeFixedFunctionKey(state, *call.layout, kinds, points);
         auto found = fixedPrograms_.find(key);
         currentFixed_ = found != fixedPrograms_.end() ? found->second.get() : BuildFixedProgram(key);
         std::copy(versions, versions + 6, keyVersion_);
         keyLayout_ = call.layout;
+        keyPoints_ = points;
     }
     if (currentProgram_ != currentFixed_->name) {
         currentProgram_ = currentFixed_->name;

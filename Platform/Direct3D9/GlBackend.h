@@ -57,8 +57,9 @@ private:
     struct FixedProgram {
         GLuint name = 0;
         GLint worldViewProj, worldView, world, normalMatrix, texMatrix, pixelFixup, viewportRect, depthRange, clipPlane,
-            fog, fogColor, materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower,
-            globalAmbient, lightDirection, lightDiffuse, lightSpecular, lightAmbient, textureFactor, alphaRef;
+            fog, fogColor, materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower, point,
+            pointScale, globalAmbient, lightDirection, lightDiffuse, lightSpecular, lightAmbient, textureFactor,
+            alphaRef;
         uint64_t transforms = 0, viewport = 0, material = 0, lights = 0, renderStates = 0, clipPlanes = 0;
     };
     struct UserProgram {
@@ -139,6 +140,7 @@ private:
     uint64_t renderTargetsVersion_ = 0, viewportVersion_ = 0, renderStatesVersion_ = 0, scissorVersion_ = 0,
              texturesVersion_ = 0, samplersVersion_ = 0, vertexInputVersion_ = 0, keyVersion_[6] = {};
     const VertexLayout* keyLayout_ = nullptr;
+    bool keyPoints_ = false;
     const VertexLayout* inputLayout_ = nullptr;
     bool lastDrawFromMemory_ = false;
     GLuint elementBuffer_ = 0;

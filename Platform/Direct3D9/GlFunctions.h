@@ -32,6 +32,7 @@
     X(PFNGLSTENCILFUNCSEPARATEPROC, glStencilFuncSeparate)                                                             \
     X(PFNGLSTENCILOPSEPARATEPROC, glStencilOpSeparate)                                                                 \
     X(PFNGLPOINTSIZEPROC, glPointSize)                                                                                 \
+    X(PFNGLPOINTPARAMETERIPROC, glPointParameteri)                                                                     \
     X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                             \
     X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                                       \
     X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                             \
