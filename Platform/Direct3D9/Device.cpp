@@ -30,9 +30,8 @@ Device* Device::Create(Direct3D* d3d, std::unique_ptr<Backend> backend, HWND foc
 
 HRESULT Device::Init(HWND focusWindow, DWORD behaviorFlags, D3DPRESENT_PARAMETERS& parameters) {
     creation_ = {0, D3DDEVTYPE_HAL, focusWindow, behaviorFlags};
-    HWND windowHandle = parameters.hDeviceWindow ? parameters.hDeviceWindow : focusWindow;
-    window_ = WindowOfHandle(windowHandle);
-    if (!backend_->Open(window_)) {
+    windowHandle_ = parameters.hDeviceWindow ? parameters.hDeviceWindow : focusWindow;
+    if (!backend_->Open(Window())) {
         LogError("CreateDevice: no drawing context on the device window");
         return D3DERR_NOTAVAILABLE;
     }
@@ -213,8 +212,8 @@ HRESULT Device::SetCursorProperties(UINT xHotSpot, UINT yHotSpot, IDirect3DSurfa
 }
 
 void Device::SetCursorPosition(int x, int y, DWORD flags) {
-    if (window_)
-        SDL_WarpMouseInWindow(window_, x, y);
+    if (SDL_Window* window = Window())
+        SDL_WarpMouseInWindow(window, x, y);
 }
 
 BOOL Device::ShowCursor(BOOL show) {
@@ -246,8 +245,6 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
     }
     UnbindAll();
     DropPresentation();
-    if (HWND handle = parameters->hDeviceWindow; handle && WindowOfHandle(handle))
-        window_ = WindowOfHandle(handle);
     if (HRESULT hr = BuildPresentation(*parameters); FAILED(hr)) {
         LogError("Reset failed: 0x%08x", uint32_t(hr));
         return hr;

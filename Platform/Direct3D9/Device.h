@@ -14,6 +14,9 @@ namespace D3D9 {
 
 class Direct3D;
 class StateBlock;
+
+// Resolves a window handle to its SDL window (null when it has none).
+SDL_Window* WindowOfHandle(HWND window);
 class SwapChain;
 
 class Device final : public IDirect3DDevice9, public IProgrammableDevice9 {
@@ -32,7 +35,9 @@ public:
     void ReleaseInternalRef();
     Backend& GetBackend() { return *backend_; }
     DeviceState& State() { return state_; }
-    SDL_Window* Window() const { return window_; }
+    // The device window's SDL window; null once the window is destroyed.
+    SDL_Window* Window() const { return WindowOfHandle(windowHandle_); }
+    HWND WindowHandle() const { return windowHandle_; }
 
     // IProgrammableDevice9
     HRESULT SetProgram(uint32_t program, IProgramUniforms* uniforms) override;
@@ -164,7 +169,7 @@ private:
     Direct3D* d3d_;
     std::unique_ptr<Backend> backend_;
     D3DDEVICE_CREATION_PARAMETERS creation_{};
-    SDL_Window* window_ = nullptr;
+    HWND windowHandle_ = nullptr;
     DeviceState state_;
     StateBlock* recording_ = nullptr;
     SwapChain* swapChain_ = nullptr;
@@ -176,8 +181,5 @@ private:
     ULONG internalReferences_ = 0;
     bool shuttingDown_ = false;
 };
-
-// Resolves a window handle to its SDL window (null when it has none).
-SDL_Window* WindowOfHandle(HWND window);
 
 } // namespace D3D9

@@ -165,7 +165,13 @@ GLuint CompileShader(GLenum kind, const std::string& source) {
 GlBackend::~GlBackend() {
     if (!context_)
         return;
-    MakeCurrent();
+    if (!MakeCurrent()) {
+        // Without its window the context goes with everything it holds.
+        if (gCurrent == this)
+            gCurrent = nullptr;
+        SDL_GL_DeleteContext(context_);
+        return;
+    }
     for (auto& [handle, texture] : textures_)
         glDeleteTextures(1, &texture.name);
     for (auto& [handle, buffer] : buffers_)
@@ -184,12 +190,18 @@ GlBackend::~GlBackend() {
     SDL_GL_DeleteContext(context_);
 }
 
-void GlBackend::MakeCurrent() {
-    if (gCurrent == this && currentWindow_ == window_)
-        return;
-    SDL_GL_MakeCurrent(window_, context_);
-    currentWindow_ = window_;
+bool GlBackend::MakeCurrent() {
+    // The window is looked up by its id: once it is destroyed there is nothing left to draw on.
+    SDL_Window* window = SDL_GetWindowFromID(windowId_);
+    if (!window || !context_)
+        return false;
+    if (gCurrent == this && currentWindow_ == window)
+        return true;
+    if (SDL_GL_MakeCurrent(window, context_) != 0)
+        return false;
+    currentWindow_ = window;
     gCurrent = this;
+    return true;
 }
 
 bool GlBackend::Open(SDL_Window* window) {
@@ -209,10 +221,9 @@ bool GlBackend::Open(SDL_Window* window) {
         LogError("no OpenGL 3.3 core context: %s", SDL_GetError());
         return false;
     }
-    window_ = window;
+    windowId_ = SDL_GetWindowID(window);
     gCurrent = nullptr;
-    MakeCurrent();
-    if (!LoadFunctions())
+    if (!MakeCurrent() || !LoadFunctions())
         return false;
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
@@ -245,7 +256,8 @@ GLenum GlBackend::ImageTarget(const Texture& texture, UINT face) const {
 }
 
 BackendHandle GlBackend::CreateTexture(const TextureDesc& desc) {
-    MakeCurrent();
+    if (!MakeCurrent())
+        return 0;
     Texture texture;
     if (!FindGlFormat(desc.format, texture.format))
         return 0;
@@ -291,7 +303,8 @@ void GlBackend::DestroyTexture(BackendHandle handle) {
     Texture* texture = Find(handle);
     if (!texture)
         return;
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     for (auto it = framebuffers_.begin(); it != framebuffers_.end();) {
         if (it->first.color == texture->name || it->first.depth == texture->name) {
             if (boundFramebuffer_ == it->second)
@@ -314,7 +327,8 @@ void GlBackend::WriteTexture(const SurfaceTarget& target, const RECT& rect, cons
     Texture* texture = Find(target.texture);
     if (!texture)
         return;
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(texture->target, texture->name);
     boundTextures_[0] = GLuint(-1);
@@ -355,7 +369,8 @@ bool GlBackend::ReadTexture(const SurfaceTarget& target, void* data, UINT pitch)
     GlFormat out;
     if (!texture || texture->format.compressed || !FindGlFormat(target.format, out) || out.compressed)
         return false;
-    MakeCurrent();
+    if (!MakeCurrent())
+        return false;
     ImageFramebuffer(target, GL_READ_FRAMEBUFFER);
     if (!texture->format.depth)
         glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -381,7 +396,8 @@ void GlBackend::GenerateMipmaps(BackendHandle handle) {
     Texture* texture = Find(handle);
     if (!texture)
         return;
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(texture->target, texture->name);
     boundTextures_[0] = GLuint(-1);
@@ -389,7 +405,8 @@ void GlBackend::GenerateMipmaps(BackendHandle handle) {
 }
 
 BackendHandle GlBackend::CreateBuffer(UINT size, bool dynamic) {
-    MakeCurrent();
+    if (!MakeCurrent())
+        return 0;
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
@@ -407,7 +424,8 @@ void GlBackend::DestroyBuffer(BackendHandle handle) {
     auto found = buffers_.find(handle);
     if (found == buffers_.end())
         return;
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     if (elementBuffer_ == found->second)
         elementBuffer_ = 0;
     vertexInputVersion_ = 0;
@@ -419,7 +437,8 @@ void GlBackend::WriteBuffer(BackendHandle handle, UINT offset, UINT size, const 
     auto found = buffers_.find(handle);
     if (found == buffers_.end())
         return;
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     glBindBuffer(GL_COPY_WRITE_BUFFER, found->second);
     if (discard)
         glBufferData(GL_COPY_WRITE_BUFFER, size, data, GL_STREAM_DRAW);
@@ -623,7 +642,8 @@ void GlBackend::ResetMasksForClear() {
 }
 
 void GlBackend::Clear(const ClearCall& call, const DeviceState& state) {
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     BindRenderTargets(state);
     ResetMasksForClear();
     GLbitfield mask = 0;
@@ -670,7 +690,8 @@ void GlBackend::Clear(const ClearCall& call, const DeviceState& state) {
 }
 
 void GlBackend::Fill(const SurfaceTarget& target, const RECT& rect, D3DCOLOR color) {
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     ImageFramebuffer(target, GL_DRAW_FRAMEBUFFER);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     ResetMasksForClear();
@@ -689,7 +710,8 @@ void GlBackend::Copy(const SurfaceTarget& source, const RECT& sourceRect, const 
     Texture* from = Find(source.texture);
     if (!from)
         return;
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     ImageFramebuffer(source, GL_READ_FRAMEBUFFER);
     ImageFramebuffer(dest, GL_DRAW_FRAMEBUFFER);
     SetCapability(GL_SCISSOR_TEST, false, gl_.scissor);
@@ -711,12 +733,14 @@ void GlBackend::Present(const SurfaceTarget& image, const RECT& sourceRect, SDL_
                         UINT presentationInterval) {
     if (!Find(image.texture))
         return;
+    if (!MakeCurrent())
+        return;
+    SDL_Window* own = currentWindow_;
     if (!window)
-        window = window_;
-    MakeCurrent();
+        window = own;
     ImageFramebuffer(image, GL_READ_FRAMEBUFFER);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    if (window != window_) {
+    if (window != own) {
         SDL_GL_MakeCurrent(window, context_);
         currentWindow_ = window;
     }
@@ -757,7 +781,7 @@ void GlBackend::Present(const SurfaceTarget& image, const RECT& sourceRect, SDL_
             SDL_GL_SetSwapInterval(1);
     }
     SDL_GL_SwapWindow(window);
-    if (window != window_)
+    if (window != own)
         MakeCurrent();
 }
 
@@ -1134,7 +1158,8 @@ void GlBackend::SetupVertexInput(const DrawCall& call, const DeviceState& state)
 }
 
 void GlBackend::Draw(const DrawCall& call, const DeviceState& state) {
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     BindRenderTargets(state);
     ApplyViewport(state);
     ApplyRenderStates(state);

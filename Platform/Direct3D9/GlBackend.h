@@ -89,7 +89,8 @@ private:
         DWORD border = 1;
     };
 
-    void MakeCurrent();
+    // Makes the context current on the device window; false once that window is gone.
+    bool MakeCurrent();
     Texture* Find(BackendHandle handle);
     GLenum ImageTarget(const Texture& texture, UINT face) const;
     // Binds a framebuffer whose colour (or, for depth images, depth) attachment is the image.
@@ -114,7 +115,7 @@ private:
     }
     void ResetMasksForClear();
 
-    SDL_Window* window_ = nullptr;
+    uint32_t windowId_ = 0;
     SDL_Window* currentWindow_ = nullptr;
     void* context_ = nullptr;
     std::unordered_map<BackendHandle, Texture> textures_;

@@ -8,7 +8,7 @@
 
 namespace D3D9 {
 
-SwapChain::SwapChain(Device* device, const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window)
+SwapChain::SwapChain(Device* device, const D3DPRESENT_PARAMETERS& parameters, HWND window)
     : device_(device), parameters_(parameters), window_(window) {
     device_->AddInternalRef();
 }
@@ -28,9 +28,7 @@ std::span<const IID* const> SwapChain::Identifiers() const {
 
 SwapChain* SwapChain::Create(Device* device, D3DPRESENT_PARAMETERS& parameters, HRESULT* result) {
     *result = D3DERR_INVALIDCALL;
-    SDL_Window* window = WindowOfHandle(parameters.hDeviceWindow);
-    if (!window)
-        window = device->Window();
+    SDL_Window* window = parameters.hDeviceWindow ? WindowOfHandle(parameters.hDeviceWindow) : device->Window();
     if (parameters.BackBufferWidth == 0 || parameters.BackBufferHeight == 0) {
         int width = 0, height = 0;
         if (window)
@@ -61,7 +59,7 @@ SwapChain* SwapChain::Create(Device* device, D3DPRESENT_PARAMETERS& parameters, 
         *result = D3DERR_NOTAVAILABLE;
         return nullptr;
     }
-    SwapChain* chain = new SwapChain(device, parameters, window);
+    SwapChain* chain = new SwapChain(device, parameters, parameters.hDeviceWindow);
     D3DSURFACE_DESC desc{parameters.BackBufferFormat, D3DRTYPE_SURFACE,
                          D3DUSAGE_RENDERTARGET,       D3DPOOL_DEFAULT,
                          D3DMULTISAMPLE_NONE,         0,
@@ -82,14 +80,17 @@ SwapChain* SwapChain::Create(Device* device, D3DPRESENT_PARAMETERS& parameters, 
 
 HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                            const RGNDATA* dirtyRegion, DWORD flags) {
-    SDL_Window* window = destWindowOverride ? WindowOfHandle(destWindowOverride) : window_;
+    HWND handle = destWindowOverride ? destWindowOverride : window_;
+    SDL_Window* window = handle ? WindowOfHandle(handle) : device_->Window();
     const D3DSURFACE_DESC& desc = back_->Desc();
     RECT whole{0, 0, LONG(desc.Width), LONG(desc.Height)};
     RECT source = sourceRect ? *sourceRect : whole;
-    device_->GetBackend().Present(back_->Target(), source, window, destRect, parameters_.PresentationInterval);
-    if (parameters_.SwapEffect == D3DSWAPEFFECT_COPY)
+    // A destroyed window shows nothing; the frame still ends.
+    if (window || !handle)
+        device_->GetBackend().Present(back_->Target(), source, window, destRect, parameters_.PresentationInterval);
+    if (parameters_.SwapEffect == D3DSWAPEFFECT_COPY) {
         device_->GetBackend().Copy(back_->Target(), whole, front_->Target(), whole, D3DTEXF_NONE);
-    else {
+    } else {
         back_->SwapImage(*front_);
         ++device_->State().versions.renderTargets;
     }

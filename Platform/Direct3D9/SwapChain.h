@@ -27,13 +27,13 @@ public:
     const D3DPRESENT_PARAMETERS& Parameters() const { return parameters_; }
 
 private:
-    SwapChain(Device* device, const D3DPRESENT_PARAMETERS& parameters, SDL_Window* window);
+    SwapChain(Device* device, const D3DPRESENT_PARAMETERS& parameters, HWND window);
     ~SwapChain() override;
     std::span<const IID* const> Identifiers() const override;
 
     Device* device_;
     D3DPRESENT_PARAMETERS parameters_;
-    SDL_Window* window_;
+    HWND window_; // null: the device window
     Surface* back_ = nullptr;
     Surface* front_ = nullptr;
 };

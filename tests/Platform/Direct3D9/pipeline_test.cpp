@@ -306,4 +306,16 @@ TEST_F(PixelTest, AdditionalSwapChainDrawsIntoItsOwnWindow) {
     DestroyWindow(second);
 }
 
+TEST_F(PixelTest, DeviceOutlivesItsWindowQuietly) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), D3D_OK);
+    DestroyWindow(window_);
+    window_ = nullptr;
+    PlainStates();
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    DrawRect(device_, 0, 0, 4, 4, 0xFFFFFFFF);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(texture->Release(), 0u);
+}
+
 } // namespace
