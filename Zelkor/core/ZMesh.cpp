@@ -8,7 +8,7 @@ ZMesh::ZMesh() {
 }
 
 ZMesh::~ZMesh() {
-    ReleaseBuffers();
+    ReleaseUploadedMesh();
     if (Material)
         Material->Release();
     if (BoundVolume == MeshVolume.get())
@@ -19,7 +19,7 @@ ZMesh& ZMesh::operator=(const ZMesh& source) {
     if (&source == this)
         return *this;
     ZGeometryObject::operator=(source);
-    ReleaseBuffers();
+    ReleaseUploadedMesh();
     Geometry = source.Geometry;
     IndexState = 0;
     Foliage = source.Foliage;

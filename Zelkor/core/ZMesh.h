@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+class ID3DXMesh;
 class ZMaterial;
 class ZShader;
 class ZTexture;
@@ -37,9 +38,9 @@ public:
     // Takes over the caller's reference; the material held before gives its reference back.
     virtual int32_t SetMaterial(ZMaterial* material);
     virtual void TranslateAbsolute(float x, float y, float z);
-    // Copies the geometry into the render device's buffers (normals negated, as the effects expect them), once.
-    // An animated mesh is never uploaded. Fails, leaving the mesh drawable from memory, when an index names no
-    // vertex or the device can't make the buffers.
+    // Copies the geometry into a Direct3D mesh (normals negated, as the effects expect them), once; with a bump
+    // texture the mesh gets a tangent frame. An animated mesh is never uploaded. Fails, leaving the mesh drawable
+    // from memory, when an index names no vertex or the mesh can't be made.
     virtual int32_t Upload();
     // Draws the mesh with its material's shader; during the shadow pass through RenderShadow. 0x80004005
     // without a material, a compiled shader or valid indices.
@@ -48,6 +49,7 @@ public:
     // The fixed-function drawing of the minimap.
     int32_t RenderForMinimap(ZRenderDevice* device, ZMatrix4* parent) override;
     bool IsUploaded() const { return Uploaded; }
+    ID3DXMesh* GetUploadedMesh() const { return UploadedMesh; }
     // The technique a mesh with this material draws with: shadow pass 6 (foliage) or 0; else 4 specular and
     // bump, 2 specular, 3 bump, 5 foliage, 1 otherwise.
     uint32_t TechniqueNumber(bool shadowPass) const;
@@ -93,14 +95,13 @@ private:
     // Every pass of the current technique over the geometry.
     void DrawPasses(ZRenderDevice* device, void* effect);
     void DrawGeometry(ZRenderDevice* device);
-    void ReleaseBuffers();
+    // Fills the uploaded mesh's buffers from the geometry.
+    bool FillUploadedMesh(ID3DXMesh* mesh) const;
+    void ReleaseUploadedMesh();
 
     std::unique_ptr<ZBoundAABB> MeshVolume;
     bool Uploaded = false;
-    void* VertexBuffer = nullptr;
-    void* IndexBuffer = nullptr;
-    uint32_t UploadedStride = 0;
-    uint32_t UploadedFormat = 0;
+    ID3DXMesh* UploadedMesh = nullptr;
     // 0 not looked at since the last change, 1 valid, 2 an index names no vertex.
     int IndexState = 0;
 };

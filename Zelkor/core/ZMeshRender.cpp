@@ -12,14 +12,17 @@
 #include "ZVertex.h"
 
 #include "D3D9.h"
+#include "D3DX9Mesh.h"
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
 constexpr int32_t Failed = int32_t(0x80004005);
-constexpr uint32_t FoliageFormat = ZVF_XYZ | ZVF_TEX1;
+// Direct3D vertex formats of the uploaded mesh: position and one pair; position, normal and one or two pairs.
+constexpr DWORD FoliageFVF = D3DFVF_XYZ | D3DFVF_TEX1;
+constexpr DWORD LitFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+constexpr DWORD LitTwoSetFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX2;
 constexpr DWORD FoliageAlphaReference = 150;
 constexpr DWORD MinimapFoliageAlphaReference = 200;
 
@@ -99,80 +102,93 @@ bool ZMesh::IndicesValid() {
     return IndexState == 1;
 }
 
+bool ZMesh::FillUploadedMesh(ID3DXMesh* mesh) const {
+    void* indices = nullptr;
+    if (FAILED(mesh->LockIndexBuffer(0, &indices)))
+        return false;
+    std::memcpy(indices, Geometry.GetIndexBuf(), size_t(Geometry.GetNumIndices()) * sizeof(uint16_t));
+    mesh->UnlockIndexBuffer();
+
+    void* vertices = nullptr;
+    if (FAILED(mesh->LockVertexBuffer(0, &vertices)))
+        return false;
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(Geometry.GetVertexBuf());
+    const uint32_t sourceStride = Geometry.GetVertexStride();
+    const uint32_t stride = mesh->GetNumBytesPerVertex();
+    for (uint32_t i = 0; i < Geometry.GetNumVertices(); ++i) {
+        const uint8_t* from = source + size_t(i) * sourceStride;
+        uint8_t* to = static_cast<uint8_t*>(vertices) + size_t(i) * stride;
+        if (Foliage) {
+            std::memcpy(to, from, 12);
+            std::memcpy(to + 12, from + 24, 8);
+            continue;
+        }
+        std::memcpy(to, from, sourceStride);
+        float normal[3];
+        std::memcpy(normal, from + 12, sizeof normal);
+        for (float& n : normal)
+            n = -n;
+        std::memcpy(to + 12, normal, sizeof normal);
+    }
+    mesh->UnlockVertexBuffer();
+    return true;
+}
+
 int32_t ZMesh::Upload() {
     if (Uploaded || IsAnimMesh())
         return 0;
-    ZRenderDevice* device = ZRenderDriver::RenderDevice;
-    uint32_t vertices = Geometry.GetNumVertices(), indices = Geometry.GetNumIndices();
-    if (!device || !IndicesValid() || vertices == 0 || indices == 0)
+    IDirect3DDevice9* d3d = ZRenderDevice::Device;
+    if (!d3d || !IndicesValid() || Geometry.GetNumVertices() == 0 || Geometry.GetNumIndices() == 0)
         return Failed;
     if (IsAlpha(GetDiffuseTexture()))
         SetAlphaFlag(true);
 
-    uint32_t format = Foliage ? FoliageFormat : Geometry.GetVertexFlags();
-    uint32_t stride = ZVertexUtil::SizeFromFVF(format);
-    std::vector<uint8_t> bytes(size_t(vertices) * stride);
-    const uint8_t* source = reinterpret_cast<const uint8_t*>(Geometry.GetVertexBuf());
-    uint32_t sourceStride = Geometry.GetVertexStride();
-    for (uint32_t i = 0; i < vertices; ++i) {
-        const uint8_t* from = source + size_t(i) * sourceStride;
-        uint8_t* to = bytes.data() + size_t(i) * stride;
-        if (Foliage) {
-            std::memcpy(to, from, 12);
-            std::memcpy(to + 12, from + 24, 8);
-        } else {
-            std::memcpy(to, from, sourceStride);
-            float normal[3];
-            std::memcpy(normal, from + 12, sizeof normal);
-            for (float& n : normal)
-                n = -n;
-            std::memcpy(to + 12, normal, sizeof normal);
-        }
-    }
-
-    void* vertexBuffer = nullptr;
-    void* indexBuffer = nullptr;
-    bool made = device->CreateVertexBuffer(format, vertices, false, &vertexBuffer) == 0 && vertexBuffer &&
-                device->CreateIndexBuffer(indices, ZIDX_16, false, &indexBuffer) == 0 && indexBuffer;
-    void* vertexTarget = made ? device->LockVertexBuffer(vertexBuffer, false) : nullptr;
-    if (vertexTarget) {
-        std::memcpy(vertexTarget, bytes.data(), bytes.size());
-        device->UnlockVertexBuffer(vertexBuffer);
-    }
-    void* indexTarget = vertexTarget ? device->LockIndexBuffer(indexBuffer, false) : nullptr;
-    if (indexTarget) {
-        std::memcpy(indexTarget, Geometry.GetIndexBuf(), size_t(indices) * sizeof(uint16_t));
-        device->UnlockIndexBuffer(indexBuffer);
-    }
-    if (!indexTarget) {
-        if (vertexBuffer)
-            device->ReleaseVertexBuffer(vertexBuffer);
-        if (indexBuffer)
-            device->ReleaseIndexBuffer(indexBuffer);
+    const DWORD fvf = Foliage ? FoliageFVF : Geometry.IsSingleUVSet() ? LitFVF : LitTwoSetFVF;
+    ID3DXMesh* mesh = nullptr;
+    HRESULT result = D3DXCreateMeshFVF(Geometry.GetNumTriangles(), Geometry.GetNumVertices(), 0, fvf, d3d, &mesh);
+    if (FAILED(result))
+        return result;
+    if (!FillUploadedMesh(mesh)) {
+        mesh->Release();
         return Failed;
     }
-    VertexBuffer = vertexBuffer;
-    IndexBuffer = indexBuffer;
-    UploadedStride = stride;
-    UploadedFormat = format;
+    if (!Foliage && Material && Material->GetTexture(ZTT_BUMP)) {
+        // Position, tangent, binormal, normal and the texture pairs: the layout of the bump techniques.
+        const D3DVERTEXELEMENT9 bumped[] = {
+            {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+            {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TANGENT, 0},
+            {0, 24, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_BINORMAL, 0},
+            {0, 36, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+            {0, 48, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+            {0, 56, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+            D3DDECL_END()};
+        const D3DVERTEXELEMENT9 single[] = {bumped[0], bumped[1], bumped[2], bumped[3], bumped[4], D3DDECL_END()};
+        ID3DXMesh* clone = nullptr;
+        result = mesh->CloneMesh(0, Geometry.IsSingleUVSet() ? single : bumped, d3d, &clone);
+        mesh->Release();
+        if (FAILED(result))
+            return result;
+        mesh = clone;
+        // The tangent frame follows texture pair 0; the normals stay as uploaded.
+        D3DXComputeTangentFrameEx(mesh, D3DDECLUSAGE_TEXCOORD, 0, D3DDECLUSAGE_TANGENT, 0, D3DDECLUSAGE_BINORMAL, 0,
+                                  D3DX_DEFAULT, 0, D3DXTANGENT_GENERATE_IN_PLACE, nullptr, -1.01f, -1.01f, -1.01f,
+                                  nullptr, nullptr);
+    }
+    UploadedMesh = mesh;
     Uploaded = true;
     return 0;
 }
 
-void ZMesh::ReleaseBuffers() {
-    ZRenderDevice* device = ZRenderDriver::RenderDevice;
-    if (device && VertexBuffer)
-        device->ReleaseVertexBuffer(VertexBuffer);
-    if (device && IndexBuffer)
-        device->ReleaseIndexBuffer(IndexBuffer);
-    VertexBuffer = IndexBuffer = nullptr;
+void ZMesh::ReleaseUploadedMesh() {
+    if (UploadedMesh)
+        UploadedMesh->Release();
+    UploadedMesh = nullptr;
     Uploaded = false;
 }
 
 void ZMesh::DrawGeometry(ZRenderDevice* device) {
     if (Uploaded)
-        device->RenderIndexedVB(ZPT_TRIANGLELIST, VertexBuffer, UploadedStride, IndexBuffer, 0, 0, 0,
-                                Geometry.GetNumVertices(), Geometry.GetNumTriangles(), UploadedFormat);
+        UploadedMesh->DrawSubset(0);
     else
         device->RenderIndexedArrayFVF(ZPT_TRIANGLELIST, Geometry.GetNumVertices(), Geometry.GetNumTriangles(),
                                       Geometry.GetVertexBuf(), Geometry.GetVertexStride(), Geometry.GetIndexBuf(),

@@ -6,10 +6,10 @@
 #include "ZRenderDriver.h"
 #include "ZShader.h"
 #include "ZTexture.h"
-#include "ZVertex.h"
 
 #include "D3D9.h"
 #include "D3DX9Effect.h"
+#include "D3DX9Mesh.h"
 #include "Window.h"
 
 #include <SDL.h>
@@ -18,7 +18,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <list>
 #include <sstream>
 #include <vector>
 
@@ -33,11 +32,10 @@ extern "C" int __lsan_is_turned_off() {
 
 namespace {
 
-// Buffers are plain memory; effects are D3DX effects; draws are recorded.
+// Effects are D3DX effects; draws from memory are recorded.
 class RecordingDevice : public ZRenderDevice {
 public:
     struct Draw {
-        bool FromBuffers;
         uint32_t Vertices, Triangles, Stride, Format;
         std::vector<uint8_t> VertexBytes;
         void* Technique;
@@ -68,22 +66,14 @@ public:
     int32_t RenderStateEnabled(ZRENDERSTATE) override { return 0; }
     int32_t SetPointSpriteRendering(bool) override { return 0; }
     int32_t SetSampler0Filtering() override { return 0; }
-    int32_t CreateVertexBuffer(uint32_t format, uint32_t count, bool, void** out) override {
-        Buffers.emplace_back(size_t(count) * ZVertexUtil::SizeFromFVF(format));
-        *out = &Buffers.back();
-        return 0;
-    }
-    void* LockVertexBuffer(void* buffer, bool) override { return static_cast<std::vector<uint8_t>*>(buffer)->data(); }
+    int32_t CreateVertexBuffer(uint32_t, uint32_t, bool, void**) override { return E_FAIL; }
+    void* LockVertexBuffer(void*, bool) override { return nullptr; }
     int32_t UnlockVertexBuffer(void*) override { return 0; }
-    int32_t ReleaseVertexBuffer(void*) override { return ++Released, 0; }
-    int32_t CreateIndexBuffer(uint32_t count, ZIDXSIZE, bool, void** out) override {
-        Buffers.emplace_back(size_t(count) * 2);
-        *out = &Buffers.back();
-        return 0;
-    }
-    void* LockIndexBuffer(void* buffer, bool) override { return static_cast<std::vector<uint8_t>*>(buffer)->data(); }
+    int32_t ReleaseVertexBuffer(void*) override { return 0; }
+    int32_t CreateIndexBuffer(uint32_t, ZIDXSIZE, bool, void**) override { return E_FAIL; }
+    void* LockIndexBuffer(void*, bool) override { return nullptr; }
     int32_t UnlockIndexBuffer(void*) override { return 0; }
-    int32_t ReleaseIndexBuffer(void*) override { return ++Released, 0; }
+    int32_t ReleaseIndexBuffer(void*) override { return 0; }
     int32_t CreateEffect(const char* source, uint32_t length, void** out) override {
         ID3DXEffect* effect = nullptr;
         ID3DXBuffer* errors = nullptr;
@@ -125,26 +115,22 @@ public:
     int32_t DrawTexturedPoly(ZTexture*, const ZVERTEXSPRITE*) override { return 0; }
     int32_t DrawTexturedPoly(ZTexture*, const ZVector4*) override { return 0; }
     int32_t RenderVB(ZPRIMITIVE_TYPE, void*, uint32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
-    int32_t RenderIndexedVB(ZPRIMITIVE_TYPE, void* vertices, uint32_t stride, void*, int32_t, uint32_t, uint32_t,
-                            uint32_t vertexCount, uint32_t triangles, uint32_t format) override {
-        Draws.push_back(
-            {true, vertexCount, triangles, stride, format, *static_cast<std::vector<uint8_t>*>(vertices), Technique});
+    int32_t RenderIndexedVB(ZPRIMITIVE_TYPE, void*, uint32_t, void*, int32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                            uint32_t) override {
         return 0;
     }
     int32_t RenderArrayFVF(ZPRIMITIVE_TYPE, uint32_t, const void*, uint32_t, uint32_t) override { return 0; }
     int32_t RenderIndexedArrayFVF(ZPRIMITIVE_TYPE, uint32_t vertexCount, uint32_t triangles, const void* vertices,
                                   uint32_t stride, const void*, ZIDXSIZE, uint32_t format) override {
         const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
-        Draws.push_back({false, vertexCount, triangles, stride, format,
+        Draws.push_back({vertexCount, triangles, stride, format,
                          std::vector<uint8_t>(bytes, bytes + size_t(vertexCount) * stride), Technique});
         return 0;
     }
 
     IDirect3DDevice9* D3D;
     std::vector<Draw> Draws;
-    std::list<std::vector<uint8_t>> Buffers;
     void* Technique = nullptr;
-    int Released = 0;
     std::string Errors;
 };
 
@@ -267,24 +253,40 @@ TEST_F(MeshRenderTest, ShaderFindsItsTechniquesAndParametersOrFailsCleanly) {
 
 TEST_F(MeshRenderTest, UploadCopiesRealStridesWithNormalsNegated) {
     ZShader* shader = DefaultShader();
-    for (bool single : {true, false}) {
-        ZMesh* mesh = Quad(shader, single);
+    struct Case {
+        bool Single, Bump;
+        DWORD Stride, NormalAt;
+    };
+    for (const Case& c :
+         {Case{true, false, 32, 12}, Case{false, false, 40, 12}, Case{true, true, 56, 36}, Case{false, true, 64, 36}}) {
+        ZMesh* mesh = Quad(shader, c.Single);
+        if (c.Bump) {
+            ZTexture* bump = new ZTexture();
+            mesh->GetMaterial()->SetTexture(ZTT_BUMP, bump);
+            bump->Release();
+        }
         ASSERT_EQ(mesh->Upload(), 0);
-        EXPECT_TRUE(mesh->IsUploaded());
+        ASSERT_TRUE(mesh->IsUploaded());
+        ID3DXMesh* uploaded = mesh->GetUploadedMesh();
         EXPECT_EQ(mesh->Upload(), 0) << "once";
-        ASSERT_EQ(mesh->Render(Device, nullptr), 0);
-        const RecordingDevice::Draw& draw = Device->Draws.back();
-        EXPECT_TRUE(draw.FromBuffers);
-        EXPECT_EQ(draw.Stride, single ? 32u : 40u);
-        EXPECT_EQ(draw.Format, single ? 0x45u : 0x85u);
-        EXPECT_EQ(draw.Triangles, 2u);
+        EXPECT_EQ(mesh->GetUploadedMesh(), uploaded);
+        EXPECT_EQ(uploaded->GetNumBytesPerVertex(), c.Stride);
+        EXPECT_EQ(uploaded->GetNumFaces(), 2u);
+        if (!c.Bump)
+            EXPECT_EQ(uploaded->GetFVF(), c.Single ? 0x112u : 0x212u);
+        void* vertices = nullptr;
+        ASSERT_EQ(uploaded->LockVertexBuffer(0, &vertices), D3D_OK);
         float normal[3];
-        std::memcpy(normal, draw.VertexBytes.data() + draw.Stride * 3 + 12, sizeof normal);
+        std::memcpy(normal, static_cast<uint8_t*>(vertices) + 3 * c.Stride + c.NormalAt, sizeof normal);
+        uploaded->UnlockVertexBuffer();
         EXPECT_EQ(normal[1], -1.0f);
-        EXPECT_EQ(draw.Technique, shader->GetTechnique(1));
+
+        const size_t draws = Device->Draws.size();
+        ASSERT_EQ(mesh->Render(Device, nullptr), 0);
+        EXPECT_EQ(Device->Draws.size(), draws) << "the uploaded mesh draws itself";
+        EXPECT_EQ(Device->Technique, shader->GetTechnique(c.Bump ? 3 : 1));
         mesh->Release();
     }
-    EXPECT_EQ(Device->Released, 4) << "every buffer goes with its mesh";
     shader->Release();
 }
 
@@ -292,7 +294,6 @@ TEST_F(MeshRenderTest, DrawsFromMemoryAtTheRealStrideAndPicksTechniques) {
     ZShader* shader = DefaultShader();
     ZMesh* mesh = Quad(shader, false);
     ASSERT_EQ(mesh->Render(Device, nullptr), 0);
-    EXPECT_FALSE(Device->Draws.back().FromBuffers);
     EXPECT_EQ(Device->Draws.back().Stride, 40u) << "no 32-byte step over 40-byte vertices";
     EXPECT_EQ(Device->Draws.back().Format, 0x85u);
 
