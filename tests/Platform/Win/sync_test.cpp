@@ -70,6 +70,9 @@ TEST(Threads, StopEventEndsTheThreadAndItsResultIsKept) {
     EXPECT_EQ(GetExitCodeThread(thread, &code), TRUE);
     EXPECT_EQ(code, STILL_ACTIVE);
 
+    // Under load the thread may not have run yet: let it make a pass before stopping it.
+    for (int waited = 0; InterlockedCompareExchange(&worker.passes, 0, 0) == 0 && waited < 5000; ++waited)
+        Sleep(1);
     SetEvent(worker.stop);
     EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(GetExitCodeThread(thread, &code), TRUE);
