@@ -9,7 +9,6 @@
 #include "ZRenderDriver.h"
 #include "ZShader.h"
 #include "ZTexture.h"
-#include "ZVertex.h"
 
 #include "D3D9.h"
 #include "D3DX9Mesh.h"

@@ -1,6 +1,8 @@
 // The engine's vertex layouts (little-endian 32-bit floats) and the sizes of its own vertex-flag bits.
 #pragma once
 
+#include "ZRenderDevice.h"
+
 #include <cstdint>
 
 struct ZVERTEXSTD {
@@ -29,13 +31,10 @@ struct ZVERTEXSKIN {
 };
 static_assert(sizeof(ZVERTEXSKIN) == 44);
 
-// The engine's own vertex flags: 0x1 position, 0x4 normal, 0x40 one texture pair, 0x80 two pairs.
-constexpr uint32_t ZVF_XYZ = 0x1;
-constexpr uint32_t ZVF_NORMAL = 0x4;
-constexpr uint32_t ZVF_TEX1 = 0x40;
-constexpr uint32_t ZVF_TEX2 = 0x80;
-constexpr uint32_t ZVF_STD = ZVF_XYZ | ZVF_NORMAL | ZVF_TEX1;
-constexpr uint32_t ZVF_2 = ZVF_XYZ | ZVF_NORMAL | ZVF_TEX2;
+// The engine's vertex flags of the two mesh layouts: position, normal and one texture pair (0x40) or two (0x80).
+constexpr uint32_t ZFVF_TEX2 = 0x80;
+constexpr uint32_t ZVF_STD = ZFVF_XYZ | ZFVF_NORMAL | ZFVF_TEX1;
+constexpr uint32_t ZVF_2 = ZFVF_XYZ | ZFVF_NORMAL | ZFVF_TEX2;
 
 namespace ZVertexUtil {
 // The bytes of one vertex with these flag bits: 0x1..0x10 give 12 each, 0x20 and 0x40 8, 0x80 16, 0x100 24,

@@ -6,6 +6,8 @@
 
 #include <ZConfiguration.h>
 #include <ZFile.h>
+#include <ZGlobal.h>
+#include <ZRenderDriver.h>
 
 #include <CodePage.h>
 
@@ -20,6 +22,12 @@ constexpr int32_t DiffuseStage = 0, SpecularStage = 1, NormalStage = 7;
 std::string WithSuffix(const std::string& name, const char* suffix) {
     size_t at = name.rfind(".DDS");
     return at == std::string::npos ? std::string() : name.substr(0, at) + suffix + ".DDS";
+}
+
+// Specular maps need the render driver's full shader path and the specular setting.
+bool SpecularMaps() {
+    ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
+    return driver && driver->Support20Shaders() && ZelkorRenderSpecular();
 }
 
 } // namespace
@@ -71,7 +79,7 @@ int32_t JxoImport::Load(ZSceneManager* scene, ZFile* file, ZRenderDevice*, ZObje
     source.TriangleStride = JxoModel::PolygonFields * sizeof(int32_t);
     std::string image = model.FirstImageName();
     if (model.NumImages > 0 && model.NumMaterials > 0 && model.NumPolygons > 0)
-        source.Textures = JxoTextureNames(image, ZelkorRenderSpecular());
+        source.Textures = JxoTextureNames(image, SpecularMaps());
     int32_t result = ZHandOverStaticMesh(source, scene, out);
     if (result != 0)
         ZImporterLogError(u"Refused model file %s: the engine did not take its geometry", file->GetName());
