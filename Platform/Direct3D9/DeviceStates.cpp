@@ -116,7 +116,9 @@ bool SupportedRenderValue(D3DRENDERSTATETYPE state, DWORD value) {
     case D3DRS_FILLMODE:
         return InRange(value, D3DFILL_POINT, D3DFILL_SOLID);
     case D3DRS_SHADEMODE:
-        return InRange(value, D3DSHADE_FLAT, D3DSHADE_PHONG);
+        return value == D3DSHADE_FLAT || value == D3DSHADE_GOURAUD;
+    case D3DRS_SRGBWRITEENABLE:
+        return value == FALSE;
     case D3DRS_SRCBLEND:
     case D3DRS_DESTBLEND:
     case D3DRS_SRCBLENDALPHA:
@@ -155,7 +157,9 @@ bool SupportedRenderValue(D3DRENDERSTATETYPE state, DWORD value) {
     case D3DRS_CLIPPLANEENABLE:
         return (value & ~D3DCLIPPLANE0) == 0;
     default:
-        return true;
+        // Cylindrical texture wrapping is not emulated.
+        bool wrap = (state >= D3DRS_WRAP0 && state <= D3DRS_WRAP7) || (state >= D3DRS_WRAP8 && state <= D3DRS_WRAP15);
+        return !wrap || value == 0;
     }
 }
 
@@ -224,6 +228,9 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
         break;
     case D3DSAMP_MIPFILTER:
         valid = value <= D3DTEXF_ANISOTROPIC;
+        break;
+    case D3DSAMP_SRGBTEXTURE:
+        valid = value == FALSE;
         break;
     default:
         break;

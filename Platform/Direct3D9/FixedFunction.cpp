@@ -69,6 +69,7 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     key.alphaFunc =
         rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS ? uint8_t(rs[D3DRS_ALPHAFUNC]) : 0;
     key.clipPlane0 = (rs[D3DRS_CLIPPLANEENABLE] & D3DCLIPPLANE0) && !layout.pretransformed;
+    key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
     if (points) {
         key.points = 1;
         key.pointSprite = rs[D3DRS_POINTSPRITEENABLE] != 0;
@@ -162,7 +163,9 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
              "];\n"
              "uniform vec4 u_lightAmbient[" +
              Num(key.lightCount) + "];\n";
-    s += "out vec4 v_diffuse;\n"
+    // Flat shading takes the colours of each primitive's first vertex.
+    std::string colourQualifier = key.flatShading ? "flat " : "";
+    s += colourQualifier + "out vec4 v_diffuse;\n" + colourQualifier +
          "out vec4 v_specular;\n"
          "out vec4 v_tex[2];\n"
          "out float v_fog;\n"
@@ -417,8 +420,8 @@ std::string Sample(const FixedStageKey& stage, int index, bool pointSprite) {
 } // namespace
 
 std::string FixedFragmentShader(const FixedFunctionKey& key) {
-    std::string s = "#version 330 core\n"
-                    "in vec4 v_diffuse;\n"
+    std::string colourQualifier = key.flatShading ? "flat " : "";
+    std::string s = "#version 330 core\n" + colourQualifier + "in vec4 v_diffuse;\n" + colourQualifier +
                     "in vec4 v_specular;\n"
                     "in vec4 v_tex[2];\n"
                     "in float v_fog;\n"

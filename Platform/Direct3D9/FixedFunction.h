@@ -35,6 +35,7 @@ struct FixedFunctionKey {
     uint8_t rangeFog;
     uint8_t alphaFunc; // D3DCMP_*, 0 when the test is off
     uint8_t clipPlane0;
+    uint8_t flatShading;
     uint8_t points, pointSprite, pointScale; // point lists only
     uint8_t texCoordSize[8];
     FixedStageKey stages[kFixedFunctionStages];

@@ -240,6 +240,7 @@ bool GlBackend::Open(SDL_Window* window) {
     glFrontFace(GL_CCW);
     // Point sizes come from the programs; sprite coordinates start at the image's first row.
     glEnable(GL_PROGRAM_POINT_SIZE);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
     glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -33,6 +33,7 @@
     X(PFNGLSTENCILOPSEPARATEPROC, glStencilOpSeparate)                                                                 \
     X(PFNGLPOINTSIZEPROC, glPointSize)                                                                                 \
     X(PFNGLPOINTPARAMETERIPROC, glPointParameteri)                                                                     \
+    X(PFNGLPROVOKINGVERTEXPROC, glProvokingVertex)                                                                     \
     X(PFNGLGENTEXTURESPROC, glGenTextures)                                                                             \
     X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                                                       \
     X(PFNGLBINDTEXTUREPROC, glBindTexture)                                                                             \

@@ -86,6 +86,20 @@ TEST_F(PixelTest, CullModesFollowScreenWinding) {
     }
 }
 
+TEST_F(PixelTest, FlatShadingTakesTheFirstVertexColour) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    PlainStates();
+    VertexColourStage(device_);
+    device_->SetRenderState(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    ScreenVertex v[3] = {{0, 0, 0.5f, 1, 0xFFFF0000}, {40, 0, 0.5f, 1, 0xFF00FF00}, {0, 40, 0.5f, 1, 0xFF0000FF}};
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(ScreenVertex)), D3D_OK);
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 2, 2), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(pixels, 30, 3), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(pixels, 3, 30), 0xFFFF0000u);
+}
+
 TEST_F(PixelTest, FogMixesTowardsTheFogColourByDistance) {
     struct Case {
         const char* name;
