@@ -6,10 +6,17 @@
 #include "ZRenderDriver.h"
 #include "ZShader.h"
 #include "ZTexture.h"
+#include "ZTextureManager.h"
+
+#include "DdsWriter.h"
+#include "ScratchFolder.h"
+#include "ZFileSystem.h"
+#include "ZScript.h"
 
 #include "D3D9.h"
 #include "D3DX9Effect.h"
 #include "D3DX9Mesh.h"
+#include "WideString.h"
 #include "Window.h"
 
 #include <SDL.h>
@@ -17,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -313,6 +321,33 @@ TEST_F(MeshRenderTest, DrawsFromMemoryAtTheRealStrideAndPicksTechniques) {
     EXPECT_EQ(mesh->TechniqueNumber(false), 3u);
     mesh->Release();
     shader->Release();
+}
+
+TEST_F(MeshRenderTest, TexturesReloadFromTheirQualityVariant) {
+    ScratchFolder folder;
+    folder.Write("grass.dds", WriteDds(64, 64, CheckerPixels(64, 64, 8, 0xFF00FF00, 0xFF008000)));
+    folder.Write("grass.dds-lo.dds", WriteDds(16, 8, CheckerPixels(16, 8, 4, 0xFF00FF00, 0xFF008000)));
+    ZFileSystem files;
+    files.RemovePaths();
+    files.AddPath(Win::Utf8ToUtf16(folder.Path()).c_str(), ZFSP_TEXTURES);
+    ZScript::FileSystem = &files;
+    ZTextureManager* manager = ZTextureManager::GetInstancePtr();
+    ZTexture texture;
+    texture.SetName(u"grass.dds");
+    manager->SetTextureQuality(ZTQ_LOW);
+    texture.ReloadTexture();
+    EXPECT_NE(texture.GetCustomData(), nullptr);
+    EXPECT_EQ(texture.GetWidth(), 16u);
+    EXPECT_EQ(texture.GetHeight(), 8u);
+    manager->SetTextureQuality(ZTQ_ULTRA);
+    texture.ReloadTexture();
+    EXPECT_EQ(texture.GetWidth(), 64u) << "no -ul variant: the name as given";
+    std::filesystem::remove(folder.Path("grass.dds"));
+    texture.ReloadTexture();
+    EXPECT_EQ(texture.GetCustomData(), nullptr) << "a failed reload leaves no driver texture";
+    EXPECT_EQ(texture.GetWidth(), 64u) << "and the old size";
+    ZTextureManager::DeleteInstance();
+    ZScript::FileSystem = nullptr;
 }
 
 TEST_F(MeshRenderTest, MeshesWithoutShaderOrWithBadIndicesAreNotDrawn) {
