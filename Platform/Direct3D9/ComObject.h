@@ -3,6 +3,7 @@
 
 #include "D3D9Interfaces.h"
 
+#include <atomic>
 #include <span>
 
 namespace D3D9 {
@@ -37,7 +38,8 @@ protected:
     virtual std::span<const IID* const> Identifiers() const = 0;
 
 private:
-    ULONG references_ = 1;
+    // Counted atomically: a streaming thread may hold textures while the main thread draws with them.
+    std::atomic<ULONG> references_ = 1;
 };
 
 // The identifier list of an object that answers only IID_IUnknown.

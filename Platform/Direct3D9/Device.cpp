@@ -114,8 +114,31 @@ void Device::UnbindAll() {
     recording_ = nullptr;
 }
 
+void Device::DeferUpload(Surface* surface) {
+    surface->AddRef();
+    std::lock_guard<std::mutex> lock(deferredMutex_);
+    deferredUploads_.push_back(surface);
+    hasDeferredUploads_ = true;
+}
+
+void Device::FlushDeferredUploads() {
+    if (!hasDeferredUploads_ || !OnDeviceThread())
+        return;
+    std::vector<Surface*> surfaces;
+    {
+        std::lock_guard<std::mutex> lock(deferredMutex_);
+        surfaces.swap(deferredUploads_);
+        hasDeferredUploads_ = false;
+    }
+    for (Surface* surface : surfaces) {
+        surface->UploadDeferred();
+        surface->Release();
+    }
+}
+
 void Device::Shutdown() {
     shuttingDown_ = true;
+    FlushDeferredUploads();
     UnbindAll();
     for (auto& [fvf, declaration] : fvfDeclarations_)
         declaration->Release();
@@ -262,6 +285,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
 
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                         const RGNDATA* dirtyRegion) {
+    FlushDeferredUploads();
     if (inScene_)
         LogError("Present inside BeginScene/EndScene");
     return swapChain_->Present(sourceRect, destRect, destWindowOverride, dirtyRegion, 0);

@@ -7,8 +7,12 @@
 #include "DeviceState.h"
 #include "Resources.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace D3D9 {
 
@@ -34,6 +38,11 @@ public:
     void AddInternalRef() { ++internalReferences_; }
     void ReleaseInternalRef();
     Backend& GetBackend() { return *backend_; }
+    // True on the thread that created the device, the one that owns its drawing context.
+    bool OnDeviceThread() const { return std::this_thread::get_id() == thread_; }
+    // A surface unlocked on another thread is uploaded by the device thread before its next use of the GPU.
+    void DeferUpload(Surface* surface);
+    void FlushDeferredUploads();
     DeviceState& State() { return state_; }
     // The device window's SDL window; null once the window is destroyed.
     SDL_Window* Window() const { return WindowOfHandle(windowHandle_); }
@@ -177,8 +186,12 @@ private:
     std::map<DWORD, VertexDeclaration*> fvfDeclarations_;
     bool inScene_ = false;
     BOOL softwareVertexProcessing_ = FALSE;
-    ULONG references_ = 1;
-    ULONG internalReferences_ = 0;
+    std::atomic<ULONG> references_ = 1;
+    std::atomic<ULONG> internalReferences_ = 0;
+    std::thread::id thread_ = std::this_thread::get_id();
+    std::mutex deferredMutex_;
+    std::vector<Surface*> deferredUploads_;
+    std::atomic<bool> hasDeferredUploads_ = false;
     bool shuttingDown_ = false;
 };
 

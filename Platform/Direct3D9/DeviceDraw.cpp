@@ -76,6 +76,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         LogError("Clear of stencil on %s", FormatName(state_.depthStencil->Desc().Format));
         return D3DERR_INVALIDCALL;
     }
+    FlushDeferredUploads();
     ClearCall call;
     if (count > 0)
         call.rects.assign(rects, rects + count);
@@ -98,6 +99,7 @@ HRESULT Device::Draw(DrawCall& call, const char* what) {
         return D3DERR_INVALIDCALL;
     }
     call.layout = &state_.declaration->Layout();
+    FlushDeferredUploads();
     if (!call.userVertices) {
         UINT first = call.indexed ? UINT(std::max(0, call.baseVertex + INT(call.minIndex))) : call.startVertex;
         UINT count = call.indexed ? call.numVertices : call.vertexCount;
@@ -207,6 +209,7 @@ HRESULT Device::StretchRect(IDirect3DSurface9* sourceSurface, const RECT* source
         LogError("StretchRect from %s to %s refused", FormatName(from.Format), FormatName(to.Format));
         return D3DERR_INVALIDCALL;
     }
+    FlushDeferredUploads();
     backend_->Copy(source->Target(), s, dest->Target(), d, filter);
     return D3D_OK;
 }

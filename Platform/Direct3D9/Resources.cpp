@@ -125,20 +125,33 @@ HRESULT Surface::UnlockRect() {
     locked_ = false;
     if (!texture_ || (lockFlags_ & D3DLOCK_READONLY))
         return D3D_OK;
+    if (!Owner()->OnDeviceThread()) {
+        Owner()->DeferUpload(this);
+        return D3D_OK;
+    }
     RECT r = lockRect_;
     if (format_->compressed)
         r = {0, 0, LONG(desc_.Width), LONG(desc_.Height)};
     UINT block = format_->compressed ? 4 : 1;
     const uint8_t* data = memory_.data() + UINT(r.top) / block * Pitch() + UINT(r.left) / block * format_->blockBytes;
     Owner()->GetBackend().WriteTexture(Target(), r, data, Pitch());
-    if (level_ == 0 && container_) {
-        IDirect3DBaseTexture9* texture = nullptr;
-        if (SUCCEEDED(container_->QueryInterface(IID_IDirect3DBaseTexture9, reinterpret_cast<void**>(&texture)))) {
-            TextureOf(texture)->LevelZeroChanged();
-            texture->Release();
-        }
-    }
+    ImageChanged();
     return D3D_OK;
+}
+
+void Surface::ImageChanged() {
+    if (level_ != 0 || !container_)
+        return;
+    IDirect3DBaseTexture9* texture = nullptr;
+    if (SUCCEEDED(container_->QueryInterface(IID_IDirect3DBaseTexture9, reinterpret_cast<void**>(&texture)))) {
+        TextureOf(texture)->LevelZeroChanged();
+        texture->Release();
+    }
+}
+
+void Surface::UploadDeferred() {
+    UploadAll();
+    ImageChanged();
 }
 
 void Surface::UploadAll() {

@@ -61,6 +61,8 @@ public:
     bool IsLocked() const { return locked_; }
     // Uploads the memory copy (whole image) to the backend.
     void UploadAll();
+    // Uploads an image unlocked on another thread, as its unlock would have.
+    void UploadDeferred();
     // The back buffers of a swap chain trade images on present.
     void SwapImage(Surface& other) { std::swap(texture_, other.texture_); }
     void SetContainer(IUnknown* container) { container_ = container; }
@@ -72,6 +74,8 @@ protected:
 
 private:
     std::span<const IID* const> Identifiers() const override;
+    // Level 0 of a texture changed: its other levels may follow.
+    void ImageChanged();
 
     IUnknown* container_;
     D3DSURFACE_DESC desc_;

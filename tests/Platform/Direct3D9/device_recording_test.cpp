@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -280,6 +281,26 @@ TEST_F(RecordingTest, TextureLocksFollowPoolRulesAndUploadTheLockedRectangle) {
     dynamic->Release();
     fixed->Release();
     managed->Release();
+}
+
+TEST_F(RecordingTest, TexturesFilledOnAnotherThreadUploadOnTheDeviceThread) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture, nullptr),
+              D3D_OK);
+    std::thread streaming([texture] {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_DISCARD), D3D_OK);
+        static_cast<D3DCOLOR*>(locked.pBits)[0] = 0xFF123456;
+        ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    });
+    streaming.join();
+    EXPECT_TRUE(recorder_->Calls(Kind::WriteTexture).empty()) << "no drawing context on the streaming thread";
+    texture->Release(); // the pending upload keeps the texture until it is sent
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    auto writes = recorder_->Calls(Kind::WriteTexture);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0]->data[0], 0x56);
+    EXPECT_EQ(recorder_->Calls(Kind::DestroyTexture).size(), 1u);
 }
 
 TEST_F(RecordingTest, FlexibleVertexFormatsGiveTheDocumentedSizes) {
