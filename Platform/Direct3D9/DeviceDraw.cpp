@@ -38,6 +38,11 @@ UINT StreamVertexBytes(const VertexLayout& layout, UINT stream) {
     return end;
 }
 
+// The most primitives one draw takes (the count the capabilities report).
+constexpr UINT kMaxPrimitives = 0x00FFFFFF;
+// The most bytes one draw from memory copies.
+constexpr uint64_t kMaxUserBytes = uint64_t(1) << 30;
+
 bool ValidRect(const RECT& r, const D3DSURFACE_DESC& desc) {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= LONG(desc.Width) &&
            r.bottom <= LONG(desc.Height);
@@ -93,7 +98,7 @@ HRESULT Device::Draw(DrawCall& call, const char* what) {
         LogError("%s without a vertex declaration or FVF", what);
         return D3DERR_INVALIDCALL;
     }
-    call.vertexCount = ElementsFor(call.type, call.primitiveCount);
+    call.vertexCount = call.primitiveCount <= kMaxPrimitives ? ElementsFor(call.type, call.primitiveCount) : 0;
     if (call.vertexCount == 0) {
         LogError("%s of primitive type %u with %u primitives refused", what, call.type, call.primitiveCount);
         return D3DERR_INVALIDCALL;
@@ -155,14 +160,18 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitiveType, INT baseVer
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCount, const void* vertexStreamZeroData,
                                 UINT vertexStreamZeroStride) {
-    if (!vertexStreamZeroData || vertexStreamZeroStride == 0)
+    uint64_t bytes =
+        uint64_t(ElementsFor(primitiveType, std::min(primitiveCount, kMaxPrimitives))) * vertexStreamZeroStride;
+    if (!vertexStreamZeroData || vertexStreamZeroStride == 0 || bytes > kMaxUserBytes) {
+        LogError("DrawPrimitiveUP of %u primitives with stride %u refused", primitiveCount, vertexStreamZeroStride);
         return D3DERR_INVALIDCALL;
+    }
     DrawCall call;
     call.type = primitiveType;
     call.primitiveCount = primitiveCount;
     call.userVertices = vertexStreamZeroData;
     call.userStride = vertexStreamZeroStride;
-    call.userVertexBytes = ElementsFor(primitiveType, primitiveCount) * vertexStreamZeroStride;
+    call.userVertexBytes = UINT(bytes);
     HRESULT hr = Draw(call, "DrawPrimitiveUP");
     SetStreamSource(0, nullptr, 0, 0);
     return hr;
@@ -171,9 +180,12 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT primitiveCo
 HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minVertexIndex, UINT numVertices,
                                        UINT primitiveCount, const void* indexData, D3DFORMAT indexDataFormat,
                                        const void* vertexStreamZeroData, UINT vertexStreamZeroStride) {
-    if (!indexData || !vertexStreamZeroData || vertexStreamZeroStride == 0 ||
-        (indexDataFormat != D3DFMT_INDEX16 && indexDataFormat != D3DFMT_INDEX32))
+    uint64_t bytes = (uint64_t(minVertexIndex) + numVertices) * vertexStreamZeroStride;
+    if (!indexData || !vertexStreamZeroData || vertexStreamZeroStride == 0 || bytes > kMaxUserBytes ||
+        (indexDataFormat != D3DFMT_INDEX16 && indexDataFormat != D3DFMT_INDEX32)) {
+        LogError("DrawIndexedPrimitiveUP of %u vertices with stride %u refused", numVertices, vertexStreamZeroStride);
         return D3DERR_INVALIDCALL;
+    }
     DrawCall call;
     call.type = primitiveType;
     call.primitiveCount = primitiveCount;
@@ -182,7 +194,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitiveType, UINT minV
     call.numVertices = numVertices;
     call.userVertices = vertexStreamZeroData;
     call.userStride = vertexStreamZeroStride;
-    call.userVertexBytes = (minVertexIndex + numVertices) * vertexStreamZeroStride;
+    call.userVertexBytes = UINT(bytes);
     call.userIndices = indexData;
     call.userIndexFormat = indexDataFormat;
     HRESULT hr = Draw(call, "DrawIndexedPrimitiveUP");

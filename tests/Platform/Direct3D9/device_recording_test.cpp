@@ -172,6 +172,7 @@ TEST_F(RecordingTest, DrawsCarryLayoutRangesAndState) {
     size_t drawsBefore = recorder_->Calls(Kind::Draw).size();
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, 2, 1), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 1, 1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0x40000000, vertices, 255), D3DERR_INVALIDCALL);
     EXPECT_EQ(recorder_->Calls(Kind::Draw).size(), drawsBefore);
     // A draw from memory unbinds stream 0 afterwards.
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, vertices, sizeof(ColorVertex)), D3D_OK);
