@@ -1,6 +1,7 @@
 #include "PixelFixture.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -83,6 +84,55 @@ TEST_F(PixelTest, TexturedQuadShowsTheTexels) {
     EXPECT_EQ(Pixel(pixels, kWidth - 2, kHeight - 2), 0xFFFFFFFFu);
     device_->SetTexture(0, nullptr);
     EXPECT_EQ(texture->Release(), 0u);
+}
+
+// Two quads in one vertex buffer; the second is drawn by the same 32-bit indices shifted by the base vertex,
+// through a vertex declaration instead of a flexible vertex format.
+TEST_F(PixelTest, IndexedDrawsAddTheBaseVertex) {
+    ScreenVertex quads[8] = {
+        {-0.5f, -0.5f, 0.5f, 1, 0xFFFF0000}, {9.5f, -0.5f, 0.5f, 1, 0xFFFF0000},  {-0.5f, 9.5f, 0.5f, 1, 0xFFFF0000},
+        {9.5f, 9.5f, 0.5f, 1, 0xFFFF0000},   {19.5f, -0.5f, 0.5f, 1, 0xFF00FF00}, {29.5f, -0.5f, 0.5f, 1, 0xFF00FF00},
+        {19.5f, 9.5f, 0.5f, 1, 0xFF00FF00},  {29.5f, 9.5f, 0.5f, 1, 0xFF00FF00},
+    };
+    const uint32_t indices[6] = {0, 1, 2, 2, 1, 3};
+    IDirect3DVertexBuffer9* vertices = nullptr;
+    IDirect3DIndexBuffer9* indexBuffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(sizeof(quads), D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &vertices, nullptr),
+              D3D_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(sizeof(indices), D3DUSAGE_WRITEONLY, D3DFMT_INDEX32, D3DPOOL_MANAGED,
+                                         &indexBuffer, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    vertices->Lock(0, 0, &data, 0);
+    memcpy(data, quads, sizeof(quads));
+    vertices->Unlock();
+    indexBuffer->Lock(0, 0, &data, 0);
+    memcpy(data, indices, sizeof(indices));
+    indexBuffer->Unlock();
+    const D3DVERTEXELEMENT9 elements[] = {
+        {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITIONT, 0},
+        {0, 16, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+        D3DDECL_END(),
+    };
+    IDirect3DVertexDeclaration9* declaration = nullptr;
+    ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    PlainStates();
+    device_->SetVertexDeclaration(declaration);
+    device_->SetStreamSource(0, vertices, 0, sizeof(ScreenVertex));
+    device_->SetIndices(indexBuffer);
+    ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), D3D_OK);
+    ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 5, 5), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(pixels, 15, 5), 0xFF000000u);
+    EXPECT_EQ(Pixel(pixels, 25, 5), 0xFF00FF00u);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    device_->SetIndices(nullptr);
+    device_->SetVertexDeclaration(nullptr);
+    EXPECT_EQ(declaration->Release(), 0u);
+    EXPECT_EQ(indexBuffer->Release(), 0u);
+    EXPECT_EQ(vertices->Release(), 0u);
 }
 
 } // namespace
