@@ -1,54 +1,22 @@
 #include "PixelFixture.h"
 
+#include "GlLeakCheck.h"
+#include "TestDevice.h"
+
 #include <cstdlib>
-
-namespace {
-
-constexpr const char16_t* kClassName = u"PixelTestWindow";
-
-LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-bool gDriverLoaded = false;
-
-} // namespace
-
-// The OpenGL driver keeps allocations (its compiled code among them) to the end of the process, where the
-// leak checker would report only them: a process that drew pixels is not leak-checked. Reference counts of
-// our own objects are checked by the tests themselves.
-extern "C" int __lsan_is_turned_off() {
-    return gDriverLoaded ? 1 : 0;
-}
 
 void PixelTest::SetUp() {
     // Video stays up for the whole run: the OpenGL driver then stays loaded and its own allocations can be
     // told apart from ours.
-    gDriverLoaded = true;
+    TestSupport::NoteGlDrawing();
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     }
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProcedure;
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
-    window_ = CreateWindowExW(0, kClassName, u"pixels", WS_POPUP, 0, 0, int(kWidth), int(kHeight), nullptr, nullptr,
-                              nullptr, nullptr);
+    window_ = TestSupport::CreateHiddenWindow(int(kWidth), int(kHeight));
     ASSERT_NE(window_, nullptr);
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kWidth;
-    parameters.BackBufferHeight = kHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window_;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS parameters = TestSupport::WindowedParameters(kWidth, kHeight, window_);
     ASSERT_EQ(
         d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),
         D3D_OK);

@@ -2,6 +2,7 @@
 #include "D3D9.h"
 #include "Direct3D.h"
 #include "RecordingBackend.h"
+#include "TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,9 @@ using Kind = D3D9::RecordedCall::Kind;
 class RecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        d3d_ = D3D9::CreateDirect3D([this] {
-            auto backend = std::make_unique<D3D9::RecordingBackend>();
-            recorder_ = backend.get();
-            return backend;
-        });
+        d3d_ = TestSupport::CreateRecordingDirect3D(recorder_);
         ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 320;
-        parameters.BackBufferHeight = 200;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS parameters = TestSupport::WindowedParameters(320, 200, nullptr);
         parameters.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
         ASSERT_EQ(
             d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device_),

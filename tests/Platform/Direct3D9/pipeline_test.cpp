@@ -1,5 +1,6 @@
 // The emulated fixed-function pipeline and render targets, checked by pixels.
 #include "PixelFixture.h"
+#include "TestDevice.h"
 
 #include <cmath>
 
@@ -287,8 +288,7 @@ TEST_F(PixelTest, PresentedFrameReadsBackAsScreenshot) {
 }
 
 TEST_F(PixelTest, AdditionalSwapChainDrawsIntoItsOwnWindow) {
-    HWND second =
-        CreateWindowExW(0, u"PixelTestWindow", u"second", WS_POPUP, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+    HWND second = TestSupport::CreateHiddenWindow(40, 30);
     ASSERT_NE(second, nullptr);
     D3DPRESENT_PARAMETERS parameters{};
     parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;

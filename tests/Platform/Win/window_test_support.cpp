@@ -1,7 +1,5 @@
 #include "window_test_support.h"
 
-#include <dlfcn.h>
-
 std::vector<ReceivedMessage> TestWindow::received;
 bool TestWindow::keepOnClose = false;
 
@@ -72,13 +70,4 @@ SDL_Event KeyEvent(uint32_t windowId, SDL_Scancode scancode, bool down, bool rep
     event.key.repeat = repeat ? 1 : 0;
     event.key.keysym.scancode = scancode;
     return event;
-}
-
-// Mesa's EGL library keeps allocations past the end of the process. It is kept loaded so that the leak checker can
-// name it, and the checker is told to let its allocations be.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libEGL_mesa.so\n";
-}
-namespace {
-const void* const keepEglLoaded = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
 }

@@ -5,6 +5,7 @@
 #include "D3D9.h"
 #include "Direct3D.h"
 #include "RecordingBackend.h"
+#include "TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,9 @@ using Kind = D3D9::RecordedCall::Kind;
 class FontTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Direct3D = D3D9::CreateDirect3D([this] {
-            auto backend = std::make_unique<D3D9::RecordingBackend>();
-            Recorder = backend.get();
-            return backend;
-        });
+        Direct3D = TestSupport::CreateRecordingDirect3D(Recorder);
         ASSERT_NE(Direct3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 320;
-        parameters.BackBufferHeight = 200;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D16;
+        D3DPRESENT_PARAMETERS parameters = TestSupport::WindowedParameters(320, 200, nullptr);
         ASSERT_EQ(Direct3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
                                          &ZRenderDevice::Device),
                   D3D_OK);

@@ -13,6 +13,9 @@
 #include "ZFileSystem.h"
 #include "ZScript.h"
 
+#include "GlLeakCheck.h"
+#include "TestDevice.h"
+
 #include "D3D9.h"
 #include "D3DX9Effect.h"
 #include "D3DX9Mesh.h"
@@ -28,15 +31,6 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-namespace {
-bool DriverLoaded = false;
-} // namespace
-
-// The OpenGL driver keeps allocations to the end of the process: a process that drew is not leak-checked.
-extern "C" int __lsan_is_turned_off() {
-    return DriverLoaded ? 1 : 0;
-}
 
 namespace {
 
@@ -142,10 +136,6 @@ public:
     std::string Errors;
 };
 
-LRESULT WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -156,28 +146,13 @@ std::string ReadFile(const std::string& path) {
 class MeshRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        DriverLoaded = true;
+        TestSupport::NoteGlDrawing();
         if (!SDL_WasInit(SDL_INIT_VIDEO))
             ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = WindowProcedure;
-        windowClass.lpszClassName = u"MeshRenderTest";
-        RegisterClassExW(&windowClass);
-        Window = CreateWindowExW(0, u"MeshRenderTest", u"meshes", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr,
-                                 nullptr);
+        Window = TestSupport::CreateHiddenWindow(64, 64);
         D3D = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(D3D, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.hDeviceWindow = Window;
-        parameters.Windowed = TRUE;
-        parameters.EnableAutoDepthStencil = TRUE;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+        D3DPRESENT_PARAMETERS parameters = TestSupport::WindowedParameters(64, 64, Window);
         ASSERT_EQ(
             D3D->CreateDevice(0, D3DDEVTYPE_HAL, Window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &Device3D),
             D3D_OK);

@@ -21,24 +21,16 @@
 #include "D3DX9Math.h"
 #include "Window.h"
 
+#include "EngineHostFrame.h"
+#include "GlLeakCheck.h"
+#include "TestDevice.h"
+
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
-
-// The OpenGL driver keeps allocations to the end of the process: a process that drew is not leak-checked.
-extern "C" int __lsan_is_turned_off() {
-    return 1;
-}
 
 namespace {
 
-const void* const keepEglLoaded = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
-
 constexpr uint32_t Width = 320, Height = 240;
-
-LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 ZMatrix4 ToEngine(const D3DXMATRIX& m) {
     ZMatrix4 out;
@@ -85,34 +77,24 @@ void DrawMeshes(ZMesh* const* meshes, int count) {
 }
 
 void DrawScene(HWND window, ZMesh* const* meshes, int count) {
-    ZRenderDriver* driver = Global->RenderDriver;
-    ZRenderWindow* target = nullptr;
-    if (driver->CreateRenderWindowHandle(reinterpret_cast<int64_t>(window), &target) != 0 || !target) {
-        std::printf("window failed\n");
-        return;
-    }
-    Global->RenderWindow = target;
-    target->Activate(Global->RenderDevice);
-    driver->SetActiveRenderWindow(target);
-    SetCamera();
-    // The shadow maps come in a pair, the scene sampling the one drawn before: draw both.
-    for (int pass = 0; pass < 2; ++pass) {
-        driver->SetShadowMapRenderTarget();
-        ZRenderDevice::Device->BeginScene();
-        ZRenderDevice::ShadowMappingInProgress = 1;
+    TestSupport::DrawHostFrame(window, [meshes, count] {
+        ZRenderDriver* driver = Global->RenderDriver;
+        SetCamera();
+        // The shadow maps come in a pair, the scene sampling the one drawn before: draw both.
+        for (int pass = 0; pass < 2; ++pass) {
+            driver->SetShadowMapRenderTarget();
+            ZRenderDevice::Device->BeginScene();
+            ZRenderDevice::ShadowMappingInProgress = 1;
+            DrawMeshes(meshes, count);
+            ZRenderDevice::ShadowMappingInProgress = 0;
+            ZRenderDevice::Device->EndScene();
+            driver->RestoreRenderTarget();
+        }
+        driver->RenderBegin(nullptr);
+        driver->Clear(true, ZColorRGB(0.0f, 0.0f, 1.0f));
         DrawMeshes(meshes, count);
-        ZRenderDevice::ShadowMappingInProgress = 0;
-        ZRenderDevice::Device->EndScene();
-        driver->RestoreRenderTarget();
-    }
-    driver->RenderBegin(nullptr);
-    driver->Clear(true, ZColorRGB(0.0f, 0.0f, 1.0f));
-    DrawMeshes(meshes, count);
-    driver->RenderEnd();
-    std::printf("screenshot %d\n", ZelkorEngineScreenShot());
-    std::printf("present %d\n", target->Blt(Global->RenderDevice));
-    Global->RenderWindow = nullptr;
-    target->Release();
+        driver->RenderEnd();
+    });
 }
 
 void RunScene(HWND window) {
@@ -154,13 +136,8 @@ void RunBroken() {
 } // namespace
 
 int main() {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = HostProc;
-    windowClass.lpszClassName = u"MeshHost";
-    RegisterClassExW(&windowClass);
-    HWND window =
-        CreateWindowExW(0, u"MeshHost", u"Meshes", WS_POPUP, 0, 0, Width, Height, nullptr, nullptr, nullptr, nullptr);
+    TestSupport::NoteGlDrawing();
+    HWND window = TestSupport::CreateHiddenWindow(Width, Height);
     const int32_t result = ZelkorEngineInit(window, false, nullptr, false, ZGlobal::APPLICATION_GAME);
     std::printf("init %d\n", result);
     if (result == 0) {
@@ -169,6 +146,5 @@ int main() {
     }
     ZelkorEngineRelease();
     DestroyWindow(window);
-    UnregisterClassW(u"MeshHost", nullptr);
     return 0;
 }

@@ -15,44 +15,23 @@
 
 #include "Window.h"
 
+#include "EngineHostFrame.h"
+#include "TestDevice.h"
+
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 
-// Mesa's EGL library and its OpenGL driver keep allocations past the end of the process. They are kept loaded so
-// that the leak checker can name them, and the checker is told to let their allocations be; everything else is
-// checked.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libEGL_mesa.so\nleak:_dri.so\n";
-}
-
+// The program stays leak-checked; the OpenGL libraries' own allocations are let be (GlLeakCheck is linked in).
 namespace {
-
-const void* const keepEglLoaded = dlopen("libEGL_mesa.so.0", RTLD_LAZY | RTLD_NODELETE);
-const void* const keepDriverLoaded = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
-
-LRESULT HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
 
 // Draws one frame cleared to a known colour into a render window on the game's window, saves it and presents it.
 void DrawFrame(HWND window) {
-    ZRenderDriver* driver = Global->RenderDriver;
-    ZRenderWindow* target = nullptr;
-    if (driver->CreateRenderWindowHandle(reinterpret_cast<int64_t>(window), &target) != 0 || !target) {
-        std::printf("window failed\n");
-        return;
-    }
-    Global->RenderWindow = target;
-    target->Activate(Global->RenderDevice);
-    driver->SetActiveRenderWindow(target);
-    driver->RenderBegin(nullptr);
-    driver->Clear(true, ZColorRGB(0.25f, 0.5f, 1.0f));
-    driver->RenderEnd();
-    std::printf("screenshot %d\n", ZelkorEngineScreenShot());
-    std::printf("present %d\n", target->Blt(Global->RenderDevice));
-    Global->RenderWindow = nullptr;
-    target->Release();
+    TestSupport::DrawHostFrame(window, [] {
+        ZRenderDriver* driver = Global->RenderDriver;
+        driver->RenderBegin(nullptr);
+        driver->Clear(true, ZColorRGB(0.25f, 0.5f, 1.0f));
+        driver->RenderEnd();
+    });
 }
 
 // Two shadow passes: each draws into one map of the pair and publishes the other, so the published map alternates.
@@ -71,13 +50,7 @@ void ShadowPasses() {
 } // namespace
 
 int main(int argc, char** argv) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = HostProc;
-    windowClass.lpszClassName = u"StartupHost";
-    RegisterClassExW(&windowClass);
-    HWND window =
-        CreateWindowExW(0, u"StartupHost", u"Startup", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+    HWND window = TestSupport::CreateHiddenWindow(64, 64);
 
     // A game state left from before: start-up puts the engine back to state 0 with no previous state.
     ZelkorSetGameState(ZGS_PLAYING);
@@ -102,6 +75,5 @@ int main(int argc, char** argv) {
     ZelkorEngineRelease();
     std::printf("released %d\n", Global == nullptr && SoundDriver == nullptr && ZScript::Script == nullptr);
     DestroyWindow(window);
-    UnregisterClassW(u"StartupHost", nullptr);
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "Direct3D.h"
 #include "RecordingBackend.h"
+#include "TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +26,10 @@ using Kind = D3D9::RecordedCall::Kind;
 class RenderDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        d3d_ = D3D9::CreateDirect3D([this] {
-            auto backend = std::make_unique<D3D9::RecordingBackend>();
-            recorder_ = backend.get();
-            return backend;
-        });
+        d3d_ = TestSupport::CreateRecordingDirect3D(recorder_);
         ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = 64;
-        parameters.BackBufferHeight = 64;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = TRUE;
+        D3DPRESENT_PARAMETERS parameters = TestSupport::WindowedParameters(64, 64, nullptr);
+        parameters.EnableAutoDepthStencil = FALSE;
         ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
                                      &d3dDevice_),
                   D3D_OK);

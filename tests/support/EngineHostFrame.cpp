@@ -1,0 +1,24 @@
+#include "EngineHostFrame.h"
+
+#include "ZGlobal.h"
+#include "ZRenderDriver.h"
+#include "ZelkorExports.h"
+
+#include <cstdio>
+
+void TestSupport::DrawHostFrame(HWND window, const std::function<void()>& draw) {
+    ZRenderDriver* driver = Global->RenderDriver;
+    ZRenderWindow* target = nullptr;
+    if (driver->CreateRenderWindowHandle(reinterpret_cast<int64_t>(window), &target) != 0 || !target) {
+        std::printf("window failed\n");
+        return;
+    }
+    Global->RenderWindow = target;
+    target->Activate(Global->RenderDevice);
+    driver->SetActiveRenderWindow(target);
+    draw();
+    std::printf("screenshot %d\n", ZelkorEngineScreenShot());
+    std::printf("present %d\n", target->Blt(Global->RenderDevice));
+    Global->RenderWindow = nullptr;
+    target->Release();
+}

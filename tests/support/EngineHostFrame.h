@@ -1,0 +1,14 @@
+// One frame of a stand-in game program, drawn through the engine's render driver.
+#pragma once
+
+#include "Window.h"
+
+#include <functional>
+
+namespace TestSupport {
+
+// Opens a render window on `window` and makes it the active one, runs `draw`, saves a screenshot and presents the
+// frame, printing both results, and releases the render window again. Prints "window failed" when none opens.
+void DrawHostFrame(HWND window, const std::function<void()>& draw);
+
+} // namespace TestSupport

@@ -1,0 +1,51 @@
+#include "TestDevice.h"
+
+#include "Direct3D.h"
+
+#include <memory>
+
+namespace TestSupport {
+
+namespace {
+
+constexpr const char16_t* kClassName = u"HiddenTestWindow";
+
+LRESULT DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace
+
+HWND CreateHiddenWindow(int width, int height) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefaultProcedure;
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+    return CreateWindowExW(0, kClassName, u"test", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
+}
+
+D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height, HWND window) {
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = width;
+    parameters.BackBufferHeight = height;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = window;
+    parameters.Windowed = TRUE;
+    parameters.EnableAutoDepthStencil = TRUE;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    return parameters;
+}
+
+IDirect3D9* CreateRecordingDirect3D(D3D9::RecordingBackend*& recorder) {
+    return D3D9::CreateDirect3D([&recorder] {
+        auto backend = std::make_unique<D3D9::RecordingBackend>();
+        recorder = backend.get();
+        return backend;
+    });
+}
+
+} // namespace TestSupport

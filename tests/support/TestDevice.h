@@ -1,0 +1,20 @@
+// A hidden window to draw on, the present parameters the tests start from, and Direct3D over the recording backend.
+#pragma once
+
+#include "D3D9.h"
+#include "RecordingBackend.h"
+#include "Window.h"
+
+namespace TestSupport {
+
+// A hidden pop-up window of the given size at the top-left corner, of a class whose procedure does the default.
+HWND CreateHiddenWindow(int width, int height);
+
+// A windowed device on `window`: one X8R8G8B8 back buffer of the given size, discarded on present, a D24S8 depth
+// buffer, presented without waiting.
+D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height, HWND window);
+
+// Direct3D whose devices draw into a recording backend; `recorder` receives that backend.
+IDirect3D9* CreateRecordingDirect3D(D3D9::RecordingBackend*& recorder);
+
+} // namespace TestSupport
