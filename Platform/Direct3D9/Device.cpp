@@ -351,7 +351,7 @@ HRESULT Device::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
-    if (!info || !info->renderTarget || width == 0 || height == 0 || width > 8192 || height > 8192) {
+    if (!info || !info->renderTarget || !SurfaceSizeSupported(width, height)) {
         LogError("render target %ux%u %s refused", width, height, FormatName(format));
         return D3DERR_INVALIDCALL;
     }
@@ -368,7 +368,7 @@ HRESULT Device::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT for
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
-    if (!info || !info->depth || width == 0 || height == 0 || width > 8192 || height > 8192) {
+    if (!info || !info->depth || !SurfaceSizeSupported(width, height)) {
         LogError("depth-stencil surface %ux%u %s refused", width, height, FormatName(format));
         return D3DERR_INVALIDCALL;
     }
@@ -384,7 +384,7 @@ HRESULT Device::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT f
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
     const FormatInfo* info = FindFormat(format);
-    if (!info || info->depth || width == 0 || height == 0 || width > 8192 || height > 8192 || pool == D3DPOOL_MANAGED) {
+    if (!info || info->depth || !SurfaceSizeSupported(width, height) || pool == D3DPOOL_MANAGED) {
         LogError("offscreen surface %ux%u %s in pool %u refused", width, height, FormatName(format), pool);
         return D3DERR_INVALIDCALL;
     }

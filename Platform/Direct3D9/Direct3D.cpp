@@ -241,7 +241,7 @@ void FillCaps(D3DCAPS9& caps) {
         D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
     caps.TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
                               D3DPTADDRESSCAPS_BORDER | D3DPTADDRESSCAPS_INDEPENDENTUV | D3DPTADDRESSCAPS_MIRRORONCE;
-    caps.MaxTextureWidth = caps.MaxTextureHeight = 8192;
+    caps.MaxTextureWidth = caps.MaxTextureHeight = kMaxSurfaceEdge;
     caps.MaxTextureRepeat = 8192;
     caps.MaxTextureAspectRatio = 8192;
     caps.MaxAnisotropy = 16;

@@ -26,6 +26,12 @@ UINT RowCount(const FormatInfo& info, UINT height);
 inline UINT LevelBytes(const FormatInfo& info, UINT width, UINT height) {
     return RowPitch(info, width) * RowCount(info, height);
 }
+// Longest edge of a surface or texture.
+constexpr UINT kMaxSurfaceEdge = 8192;
+// Whether a surface or texture of that size can be made: neither edge empty nor longer than the longest.
+inline bool SurfaceSizeSupported(UINT width, UINT height) {
+    return width > 0 && height > 0 && width <= kMaxSurfaceEdge && height <= kMaxSurfaceEdge;
+}
 // Number of levels of a full mip chain down to 1x1.
 UINT FullMipCount(UINT width, UINT height);
 

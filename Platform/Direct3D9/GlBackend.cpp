@@ -112,6 +112,35 @@ GLenum PrimitiveMode(D3DPRIMITIVETYPE type) {
     }
 }
 
+// How GL reads a vertex attribute of a declaration type. Colours are BGRA bytes; the integer and half types keep
+// their element type; everything else is float.
+struct AttributeFormat {
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+};
+
+AttributeFormat AttributeFormatOf(D3DDECLTYPE declType) {
+    struct NonFloat {
+        D3DDECLTYPE declType;
+        GLenum type;
+        GLboolean normalized;
+    };
+    static constexpr NonFloat kNonFloat[] = {
+        {D3DDECLTYPE_D3DCOLOR, GL_UNSIGNED_BYTE, GL_TRUE},  {D3DDECLTYPE_UBYTE4, GL_UNSIGNED_BYTE, GL_FALSE},
+        {D3DDECLTYPE_UBYTE4N, GL_UNSIGNED_BYTE, GL_TRUE},   {D3DDECLTYPE_SHORT2, GL_SHORT, GL_FALSE},
+        {D3DDECLTYPE_SHORT4, GL_SHORT, GL_FALSE},           {D3DDECLTYPE_SHORT2N, GL_SHORT, GL_TRUE},
+        {D3DDECLTYPE_SHORT4N, GL_SHORT, GL_TRUE},           {D3DDECLTYPE_USHORT2N, GL_UNSIGNED_SHORT, GL_TRUE},
+        {D3DDECLTYPE_USHORT4N, GL_UNSIGNED_SHORT, GL_TRUE}, {D3DDECLTYPE_FLOAT16_2, GL_HALF_FLOAT, GL_FALSE},
+        {D3DDECLTYPE_FLOAT16_4, GL_HALF_FLOAT, GL_FALSE},
+    };
+    const GLint size = declType == D3DDECLTYPE_D3DCOLOR ? GL_BGRA : GLint(DeclTypeComponents(declType));
+    for (const NonFloat& entry : kNonFloat)
+        if (entry.declType == declType)
+            return {size, entry.type, entry.normalized};
+    return {size, GL_FLOAT, GL_FALSE};
+}
+
 void ColorOf(D3DCOLOR color, float out[4]) {
     out[0] = float((color >> 16) & 0xFF) / 255.0f;
     out[1] = float((color >> 8) & 0xFF) / 255.0f;
@@ -1101,44 +1130,8 @@ void GlBackend::SetupVertexInput(const DrawCall& call, const DeviceState& state)
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         GLuint location = GLuint(input.location);
         const void* pointer = reinterpret_cast<const void*>(offset);
-        switch (input.type) {
-        case D3DDECLTYPE_D3DCOLOR:
-            glVertexAttribPointer(location, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, pointer);
-            break;
-        case D3DDECLTYPE_UBYTE4:
-            glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, pointer);
-            break;
-        case D3DDECLTYPE_UBYTE4N:
-            glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, pointer);
-            break;
-        case D3DDECLTYPE_SHORT2:
-            glVertexAttribPointer(location, 2, GL_SHORT, GL_FALSE, stride, pointer);
-            break;
-        case D3DDECLTYPE_SHORT4:
-            glVertexAttribPointer(location, 4, GL_SHORT, GL_FALSE, stride, pointer);
-            break;
-        case D3DDECLTYPE_SHORT2N:
-            glVertexAttribPointer(location, 2, GL_SHORT, GL_TRUE, stride, pointer);
-            break;
-        case D3DDECLTYPE_SHORT4N:
-            glVertexAttribPointer(location, 4, GL_SHORT, GL_TRUE, stride, pointer);
-            break;
-        case D3DDECLTYPE_USHORT2N:
-            glVertexAttribPointer(location, 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, pointer);
-            break;
-        case D3DDECLTYPE_USHORT4N:
-            glVertexAttribPointer(location, 4, GL_UNSIGNED_SHORT, GL_TRUE, stride, pointer);
-            break;
-        case D3DDECLTYPE_FLOAT16_2:
-            glVertexAttribPointer(location, 2, GL_HALF_FLOAT, GL_FALSE, stride, pointer);
-            break;
-        case D3DDECLTYPE_FLOAT16_4:
-            glVertexAttribPointer(location, 4, GL_HALF_FLOAT, GL_FALSE, stride, pointer);
-            break;
-        default:
-            glVertexAttribPointer(location, GLint(DeclTypeComponents(input.type)), GL_FLOAT, GL_FALSE, stride, pointer);
-            break;
-        }
+        const AttributeFormat format = AttributeFormatOf(input.type);
+        glVertexAttribPointer(location, format.size, format.type, format.normalized, stride, pointer);
         enabled |= 1u << location;
     }
     for (UINT location = 0; location < 16; ++location) {

@@ -184,7 +184,7 @@ bool ValidTextureRequest(UINT width, UINT height, DWORD usage, D3DFORMAT format,
         LogError("texture format %u is not supported", format);
         return false;
     }
-    if (width == 0 || height == 0 || width > 8192 || height > 8192) {
+    if (!SurfaceSizeSupported(width, height)) {
         LogError("texture size %ux%u refused", width, height);
         return false;
     }

@@ -180,26 +180,28 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
-BOOL ClientToScreen(HWND window, POINT* point) {
+namespace {
+
+// Moves the point by the window's client origin times `direction` (+1 to the screen, -1 from it).
+BOOL ShiftByClientOrigin(HWND window, POINT* point, int direction) {
     WindowRecord* record = FindWindowRecord(window);
     if (!record || !point)
         return FALSE;
     int x = 0, y = 0;
     SDL_GetWindowPosition(record->sdl, &x, &y);
-    point->x += x;
-    point->y += y;
+    point->x += direction * x;
+    point->y += direction * y;
     return TRUE;
 }
 
+} // namespace
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+    return ShiftByClientOrigin(window, point, 1);
+}
+
 BOOL ScreenToClient(HWND window, POINT* point) {
-    WindowRecord* record = FindWindowRecord(window);
-    if (!record || !point)
-        return FALSE;
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(record->sdl, &x, &y);
-    point->x -= x;
-    point->y -= y;
-    return TRUE;
+    return ShiftByClientOrigin(window, point, -1);
 }
 
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL) {

@@ -31,25 +31,24 @@ void ZNode::PropertyChanged(ZObjectProperty* property) {
         static_cast<ZNode*>(child)->ReParent(this);
 }
 
+ZMatrix4* ZNode::Compose(ZMatrix4* parent, ZMatrix4& result) {
+    if (!parent)
+        return &Local;
+    result.Mul(*parent, Local);
+    return &result;
+}
+
 int32_t ZNode::Update(float dt, ZMatrix4* parent) {
     if (Children.empty())
         return 0;
-    ZMatrix4* matrix = &Local;
-    if (parent) {
-        UpdateMatrix.Mul(*parent, Local);
-        matrix = &UpdateMatrix;
-    }
+    ZMatrix4* matrix = Compose(parent, UpdateMatrix);
     for (ZObject* child : Children)
         child->Update(dt, matrix);
     return 0;
 }
 
 int32_t ZNode::Render(ZRenderDevice* device, ZMatrix4* parent) {
-    ZMatrix4* matrix = &Local;
-    if (parent) {
-        RenderMatrix.Mul(*parent, Local);
-        matrix = &RenderMatrix;
-    }
+    ZMatrix4* matrix = Compose(parent, RenderMatrix);
     for (ZObject* child : Children)
         if (!parent || child->IsRenderable())
             child->Render(device, matrix);
@@ -57,11 +56,7 @@ int32_t ZNode::Render(ZRenderDevice* device, ZMatrix4* parent) {
 }
 
 int32_t ZNode::RenderForMinimap(ZRenderDevice* device, ZMatrix4* parent) {
-    ZMatrix4* matrix = &Local;
-    if (parent) {
-        MinimapMatrix.Mul(*parent, Local);
-        matrix = &MinimapMatrix;
-    }
+    ZMatrix4* matrix = Compose(parent, MinimapMatrix);
     for (ZObject* child : Children)
         if (!parent || child->IsRenderable())
             static_cast<ZNode*>(child)->RenderForMinimap(device, matrix);

@@ -96,6 +96,8 @@ private:
     void SetRow(int r, const ZVector3& v);
     // Merges the child's volume into the node's, making the node's box from it when there is none.
     void TakeVolume(const ZNode* child);
+    // The local matrix placed under `parent`, kept in `result`; the local matrix itself when there is no parent.
+    ZMatrix4* Compose(ZMatrix4* parent, ZMatrix4& result);
 
     ZNode* Parent = nullptr;
     bool AlphaFlag = false;
