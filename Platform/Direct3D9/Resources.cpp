@@ -275,34 +275,33 @@ Texture* Texture::Create(Device* device, UINT width, UINT height, UINT levels, D
     return texture;
 }
 
-std::span<const IID* const> Texture::Identifiers() const {
-    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9,
-                                             &IID_IDirect3DTexture9};
-    return identifiers;
-}
-
-DWORD Texture::SetLOD(DWORD lod) {
+template <class Interface> DWORD TextureResource<Interface>::SetLOD(DWORD lod) {
     DWORD old = lod_;
     if (pool_ == D3DPOOL_MANAGED)
         lod_ = std::min(lod, levels_ - 1);
     return old;
 }
 
-HRESULT Texture::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filterType) {
+template <class Interface> HRESULT TextureResource<Interface>::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filterType) {
     if (filterType != D3DTEXF_POINT && filterType != D3DTEXF_LINEAR)
         return D3DERR_INVALIDCALL;
     autoGenFilter_ = filterType;
     return D3D_OK;
 }
 
-void Texture::GenerateMipSubLevels() {
-    LevelZeroChanged();
-}
-
-HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+template <class Interface> HRESULT TextureResource<Interface>::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
     if (level >= levels_)
         return D3DERR_INVALIDCALL;
     return Level(0, level)->GetDesc(desc);
+}
+
+template class TextureResource<IDirect3DTexture9>;
+template class TextureResource<IDirect3DCubeTexture9>;
+
+std::span<const IID* const> Texture::Identifiers() const {
+    static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9,
+                                             &IID_IDirect3DTexture9};
+    return identifiers;
 }
 
 HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface9** surfaceLevel) {
@@ -343,30 +342,6 @@ std::span<const IID* const> CubeTexture::Identifiers() const {
     static const IID* const identifiers[] = {&IID_IUnknown, &IID_IDirect3DResource9, &IID_IDirect3DBaseTexture9,
                                              &IID_IDirect3DCubeTexture9};
     return identifiers;
-}
-
-DWORD CubeTexture::SetLOD(DWORD lod) {
-    DWORD old = lod_;
-    if (pool_ == D3DPOOL_MANAGED)
-        lod_ = std::min(lod, levels_ - 1);
-    return old;
-}
-
-HRESULT CubeTexture::SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filterType) {
-    if (filterType != D3DTEXF_POINT && filterType != D3DTEXF_LINEAR)
-        return D3DERR_INVALIDCALL;
-    autoGenFilter_ = filterType;
-    return D3D_OK;
-}
-
-void CubeTexture::GenerateMipSubLevels() {
-    LevelZeroChanged();
-}
-
-HRESULT CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-    if (level >= levels_)
-        return D3DERR_INVALIDCALL;
-    return Level(0, level)->GetDesc(desc);
 }
 
 HRESULT CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES faceType, UINT level, IDirect3DSurface9** surface) {

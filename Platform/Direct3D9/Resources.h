@@ -131,52 +131,52 @@ protected:
 // The TextureBase of a texture interface, or null.
 TextureBase* TextureOf(IDirect3DBaseTexture9* texture);
 
-class Texture final : public Resource<IDirect3DTexture9>, public TextureBase {
+// The texture interface methods that 2-D and cube textures answer alike.
+template <class Interface> class TextureResource : public Resource<Interface>, public TextureBase {
+public:
+    DWORD SetLOD(DWORD lod) override;
+    DWORD GetLOD() override { return lod_; }
+    DWORD GetLevelCount() override { return levels_; }
+    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filterType) override;
+    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return autoGenFilter_; }
+    void GenerateMipSubLevels() override { LevelZeroChanged(); }
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+    IDirect3DBaseTexture9* Object() override { return this; }
+
+protected:
+    explicit TextureResource(Device* device) : Resource<Interface>(device) {}
+};
+
+class Texture final : public TextureResource<IDirect3DTexture9> {
 public:
     static Texture* Create(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                            D3DPOOL pool);
 
-    DWORD SetLOD(DWORD lod) override;
-    DWORD GetLOD() override { return lod_; }
-    DWORD GetLevelCount() override { return levels_; }
-    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filterType) override;
-    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return autoGenFilter_; }
-    void GenerateMipSubLevels() override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surfaceLevel) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect(UINT level) override;
     HRESULT AddDirtyRect(const RECT* dirtyRect) override { return D3D_OK; }
-    IDirect3DBaseTexture9* Object() override { return this; }
 
 private:
-    explicit Texture(Device* device) : Resource(device) {}
+    explicit Texture(Device* device) : TextureResource(device) {}
     std::span<const IID* const> Identifiers() const override;
 };
 
-class CubeTexture final : public Resource<IDirect3DCubeTexture9>, public TextureBase {
+class CubeTexture final : public TextureResource<IDirect3DCubeTexture9> {
 public:
     static CubeTexture* Create(Device* device, UINT edgeLength, UINT levels, DWORD usage, D3DFORMAT format,
                                D3DPOOL pool);
 
-    DWORD SetLOD(DWORD lod) override;
-    DWORD GetLOD() override { return lod_; }
-    DWORD GetLevelCount() override { return levels_; }
-    HRESULT SetAutoGenFilterType(D3DTEXTUREFILTERTYPE filterType) override;
-    D3DTEXTUREFILTERTYPE GetAutoGenFilterType() override { return autoGenFilter_; }
-    void GenerateMipSubLevels() override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_CUBETEXTURE; }
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES faceType, UINT level, IDirect3DSurface9** surface) override;
     HRESULT LockRect(D3DCUBEMAP_FACES faceType, UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect,
                      DWORD flags) override;
     HRESULT UnlockRect(D3DCUBEMAP_FACES faceType, UINT level) override;
     HRESULT AddDirtyRect(D3DCUBEMAP_FACES faceType, const RECT* dirtyRect) override { return D3D_OK; }
-    IDirect3DBaseTexture9* Object() override { return this; }
 
 private:
-    explicit CubeTexture(Device* device) : Resource(device) {}
+    explicit CubeTexture(Device* device) : TextureResource(device) {}
     std::span<const IID* const> Identifiers() const override;
 };
 
