@@ -1,0 +1,27 @@
+// File and process calls that a signal handler may make: direct system calls, which allocate nothing, take no
+// lock and pass through no library wrapper that inspects the memory handed to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace SignalSafe {
+
+// A file descriptor, or -1.
+int OpenForReading(const char* path);
+// Creates or truncates the file, readable and writable by the user only; -1 on failure.
+int CreateForWriting(const char* path);
+void Close(int file);
+// Bytes read, 0 at the end, -1 on failure.
+long Read(int file, void* buffer, size_t size);
+// Writes all bytes; false when the system took fewer.
+[[nodiscard]] bool WriteAll(int file, const void* bytes, size_t size);
+
+uint32_t CurrentThreadId();
+uint32_t CurrentProcessId();
+// Seconds since the epoch.
+uint32_t CurrentTime();
+// Sleeps about a millisecond.
+void Pause();
+
+} // namespace SignalSafe
