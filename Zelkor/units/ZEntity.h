@@ -173,6 +173,12 @@ public:
     bool IsComputerCotrolled() const { return ComputerControlled; }
     void SetComputerControlled(bool controlled) { ComputerControlled = controlled; }
     bool IsFoliage() const { return Foliage; }
+    // A vehicle that clears land mines by driving over them.
+    bool IsDeminer() const { return Deminer; }
+    void SetDeminer(bool deminer) { Deminer = deminer; }
+    // A unit that the game server does not warn of fire landing near it.
+    bool IsWarningExempt() const { return WarningExempt; }
+    void SetWarningExempt(bool exempt) { WarningExempt = exempt; }
     bool IsBulletPass() const { return BulletPass; }
     bool CanFall() const { return CanFallFlag; }
     uint32_t GetGUI_ID() const { return GUIID; }
@@ -301,6 +307,8 @@ private:
     std::unique_ptr<ZFStateMachine> StateMachine;
     uint32_t TileInfo[2] = {};
     bool Foliage = false;
+    bool Deminer = false;
+    bool WarningExempt = false;
     uint32_t GUIID = 0xFFFFFFFFu;
     std::vector<ZEntity*> Passengers;
     ZEntity* Carrier = nullptr;

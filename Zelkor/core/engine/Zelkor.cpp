@@ -3,6 +3,7 @@
 
 #include "Zelkor/core/engine/ZConfiguration.h"
 #include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/core/render/ZFontTable.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/files/ZLog.h"
@@ -50,13 +51,14 @@ Zelkor::Zelkor() : Viewports(std::make_unique<ZViewportManager>()) {
     PluginManager = new (std::nothrow) ZPluginManager;
 }
 
-// Steps of the shut-down that belong to parts not in the library yet, and so do not run today: the menu, effect,
-// game-server and sun-morpher singletons, the object managers and the path manager.
+// Steps of the shut-down that belong to parts not in the library yet, and so do not run today: the menu, effect
+// and sun-morpher singletons, the object managers and the path manager.
 Zelkor::~Zelkor() {
     ZResourceReloader::GetInstance().ReleaseAll();
     ClearResources();
     ZSceneManager::DeleteInstance();
     ZMessageServer::DeleteInstance();
+    ZGameServer::DeleteInstance();
     ZelkorFontReleaseAll();
     // The viewports' render windows belong to the driver: they go before it shuts down.
     if (Global) {

@@ -1,5 +1,6 @@
 #include "Zelkor/core/messages/ZMessageServer.h"
 
+#include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/scene/ZObject.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
@@ -7,6 +8,8 @@
 
 using Node = ZMessagePool::Node;
 using Place = ZMessagePool::Place;
+
+ZMessageServer::ZMessageServer() : GameServer(&ZGameServer::DeliverGlobal) {}
 
 ZMessageServer::~ZMessageServer() {
     Kill();

@@ -51,7 +51,7 @@ public:
     void ResetMessages() { Kill(); }
 
     float GetTime() const { return Clock; }
-    // The game server's receiver of global messages; without one they are dropped.
+    // The receiver of global messages: the game server unless a caller sets another; with none they are dropped.
     void SetGameServer(ZGameServerHandler handler) { GameServer = handler; }
 
 protected:
@@ -66,7 +66,7 @@ private:
         ZMessagePool::Node* Tail = nullptr;
     };
 
-    ZMessageServer() = default;
+    ZMessageServer();
     ~ZMessageServer();
 
     void InsertAfter(Queue& queue, ZMessagePool::Node* after, ZMessagePool::Node* node);
