@@ -1,6 +1,7 @@
 // The toolkit dialog's controls, events, appearance settings and resource tables.
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/WidgetControls.h"
+#include "Components/Glimra/WidgetLists.h"
 
 #include <algorithm>
 
@@ -103,6 +104,13 @@ HRESULT CWidgetDialog::AddSlider(int64_t id, int x, int y, int width, int height
     return S_OK;
 }
 
+HRESULT CWidgetDialog::AddListBox(int64_t id, int x, int y, int width, int height, DWORD style,
+                                  CWidgetListBox** created) {
+    auto control = std::make_unique<CWidgetListBox>(this);
+    control->SetStyle(style);
+    return AddNew(std::move(control), created, {id, x, y, width, height, 0, false});
+}
+
 CWidgetControl* CWidgetDialog::GetControl(int64_t id) {
     for (auto& control : m_Controls)
         if (control->GetID() == id)
@@ -142,6 +150,10 @@ CWidgetRadioButton* CWidgetDialog::GetRadioButton(int64_t id) {
 
 CWidgetSlider* CWidgetDialog::GetSlider(int64_t id) {
     return static_cast<CWidgetSlider*>(GetControl(id, WIDGET_CONTROL_SLIDER));
+}
+
+CWidgetListBox* CWidgetDialog::GetListBox(int64_t id) {
+    return static_cast<CWidgetListBox*>(GetControl(id, WIDGET_CONTROL_LISTBOX));
 }
 
 bool CWidgetDialog::GetControlEnabled(int64_t id) {

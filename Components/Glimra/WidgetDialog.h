@@ -15,6 +15,7 @@ class CWidgetButton;
 class CWidgetCheckBox;
 class CWidgetRadioButton;
 class CWidgetSlider;
+class CWidgetListBox;
 
 using PCALLBACKWIDGETGUIEVENT = void (*)(void* userContext, UINT event, int64_t controlId, CWidgetControl* control);
 
@@ -59,6 +60,8 @@ public:
                                          CWidgetRadioButton** created = nullptr);
     [[nodiscard]] HRESULT AddSlider(int64_t id, int x, int y, int width, int height, int min = 0, int max = 100,
                                     int value = 50, bool isDefault = false, CWidgetSlider** created = nullptr);
+    [[nodiscard]] HRESULT AddListBox(int64_t id, int x, int y, int width, int height, DWORD style = 0,
+                                     CWidgetListBox** created = nullptr);
     // Takes ownership: the control is initialised from the default elements and appended.
     [[nodiscard]] HRESULT AddControl(std::unique_ptr<CWidgetControl> control);
     [[nodiscard]] HRESULT InitControl(CWidgetControl* control);
@@ -71,6 +74,7 @@ public:
     CWidgetCheckBox* GetCheckBox(int64_t id);
     CWidgetRadioButton* GetRadioButton(int64_t id);
     CWidgetSlider* GetSlider(int64_t id);
+    CWidgetListBox* GetListBox(int64_t id);
     size_t GetControlCount() const { return m_Controls.size(); }
 
     bool GetControlEnabled(int64_t id);
@@ -93,6 +97,8 @@ public:
 
     // Drawing primitives; positions are dialog-relative.
     HRESULT DrawRect(const RECT* rect, D3DCOLOR color);
+    // One line strip through the points, without the rectangles' half-pixel shift or the caption's offset.
+    HRESULT DrawPolyLine(const POINT* points, UINT count, D3DCOLOR color);
     HRESULT DrawSprite(CWidgetElement* element, const RECT* destination);
     HRESULT DrawTextW(const char16_t* text, CWidgetElement* element, const RECT* destination, bool shadow = false,
                       int count = -1, DWORD format = 0xFFFFFFFF);
@@ -162,6 +168,8 @@ private:
     bool HandleCaptionMessage(UINT message, LPARAM lParam);
     void DrawBackground(IDirect3DDevice9* device);
     void DrawCaption();
+    // Draws screen vertices with the diffuse colour alone, flushing the sprite and keeping the vertex declaration.
+    void DrawUntextured(D3DPRIMITIVETYPE type, UINT primitives, const WidgetScreenVertex* vertices);
     void RenderControl(CWidgetControl* control, IDirect3DDevice9* device, float elapsedTime);
     bool Owns(const CWidgetControl* control) const { return control && control->m_pDialog == this; }
 

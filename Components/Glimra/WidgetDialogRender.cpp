@@ -8,6 +8,7 @@
 #include "Platform/D3DX9/D3DX9Math.h"
 
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -129,8 +130,7 @@ void CWidgetDialog::DrawCaption() {
 }
 
 HRESULT CWidgetDialog::DrawRect(const RECT* rect, D3DCOLOR color) {
-    IDirect3DDevice9* device = Manager().GetDevice();
-    if (!device || !rect)
+    if (!Manager().GetDevice() || !rect)
         return E_INVALIDARG;
     const LONG dy = m_bCaption ? m_nCaptionHeight : 0;
     const RECT screen = WidgetOffsetRect(*rect, m_x, m_y + dy);
@@ -144,6 +144,26 @@ HRESULT CWidgetDialog::DrawRect(const RECT* rect, D3DCOLOR color) {
         {right, bottom, 0.5f, 1.0f, color, 0.0f, 0.0f},
         {left, bottom, 0.5f, 1.0f, color, 0.0f, 0.0f},
     };
+    DrawUntextured(D3DPT_TRIANGLEFAN, 2, vertices);
+    return S_OK;
+}
+
+HRESULT CWidgetDialog::DrawPolyLine(const POINT* points, UINT count, D3DCOLOR color) {
+    if (!Manager().GetDevice() || !points)
+        return E_INVALIDARG;
+    if (count < 2)
+        return S_OK;
+    std::vector<WidgetScreenVertex> vertices;
+    vertices.reserve(count);
+    for (UINT i = 0; i < count; ++i)
+        vertices.push_back({static_cast<float>(points[i].x + m_x), static_cast<float>(points[i].y + m_y), 0.5f, 1.0f,
+                            color, 0.0f, 0.0f});
+    DrawUntextured(D3DPT_LINESTRIP, count - 1, vertices.data());
+    return S_OK;
+}
+
+void CWidgetDialog::DrawUntextured(D3DPRIMITIVETYPE type, UINT primitives, const WidgetScreenVertex* vertices) {
+    IDirect3DDevice9* device = Manager().GetDevice();
     if (ID3DXSprite* sprite = Manager().GetSprite())
         sprite->Flush();
     IDirect3DVertexDeclaration9* declaration = nullptr;
@@ -151,13 +171,12 @@ HRESULT CWidgetDialog::DrawRect(const RECT* rect, D3DCOLOR color) {
     device->SetFVF(kWidgetScreenVertexFvf);
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, vertices, sizeof(WidgetScreenVertex));
+    device->DrawPrimitiveUP(type, primitives, vertices, sizeof(WidgetScreenVertex));
     device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device->SetVertexDeclaration(declaration);
     if (declaration)
         declaration->Release();
-    return S_OK;
 }
 
 HRESULT CWidgetDialog::DrawSprite(CWidgetElement* element, const RECT* destination) {

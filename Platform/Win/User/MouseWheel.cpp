@@ -1,0 +1,5 @@
+#include "Platform/Win/User/MouseWheel.h"
+
+UINT GetWheelScrollLines() {
+    return 3;
+}
