@@ -104,6 +104,11 @@ HRESULT CWidgetDialog::AddSlider(int64_t id, int x, int y, int width, int height
     return S_OK;
 }
 
+HRESULT CWidgetDialog::AddComboBox(int64_t id, int x, int y, int width, int height, UINT hotkey, bool isDefault,
+                                   CWidgetComboBox** created) {
+    return AddNew(std::make_unique<CWidgetComboBox>(this), created, {id, x, y, width, height, hotkey, isDefault});
+}
+
 HRESULT CWidgetDialog::AddListBox(int64_t id, int x, int y, int width, int height, DWORD style,
                                   CWidgetListBox** created) {
     auto control = std::make_unique<CWidgetListBox>(this);
@@ -156,6 +161,10 @@ CWidgetListBox* CWidgetDialog::GetListBox(int64_t id) {
     return static_cast<CWidgetListBox*>(GetControl(id, WIDGET_CONTROL_LISTBOX));
 }
 
+CWidgetComboBox* CWidgetDialog::GetComboBox(int64_t id) {
+    return static_cast<CWidgetComboBox*>(GetControl(id, WIDGET_CONTROL_COMBOBOX));
+}
+
 bool CWidgetDialog::GetControlEnabled(int64_t id) {
     CWidgetControl* control = GetControl(id);
     return control && control->GetEnabled();
@@ -174,6 +183,11 @@ void CWidgetDialog::ClearRadioButtonGroup(UINT buttonGroup) {
         if (radio->GetButtonGroup() == buttonGroup)
             radio->SetCheckedInternal(false, false, false);
     }
+}
+
+void CWidgetDialog::ClearComboBox(int64_t id) {
+    if (CWidgetComboBox* comboBox = GetComboBox(id))
+        comboBox->RemoveAllItems();
 }
 
 void CWidgetDialog::RemoveControl(int64_t id) {

@@ -16,6 +16,7 @@ class CWidgetCheckBox;
 class CWidgetRadioButton;
 class CWidgetSlider;
 class CWidgetListBox;
+class CWidgetComboBox;
 
 using PCALLBACKWIDGETGUIEVENT = void (*)(void* userContext, UINT event, int64_t controlId, CWidgetControl* control);
 
@@ -60,6 +61,8 @@ public:
                                          CWidgetRadioButton** created = nullptr);
     [[nodiscard]] HRESULT AddSlider(int64_t id, int x, int y, int width, int height, int min = 0, int max = 100,
                                     int value = 50, bool isDefault = false, CWidgetSlider** created = nullptr);
+    [[nodiscard]] HRESULT AddComboBox(int64_t id, int x, int y, int width, int height, UINT hotkey = 0,
+                                      bool isDefault = false, CWidgetComboBox** created = nullptr);
     [[nodiscard]] HRESULT AddListBox(int64_t id, int x, int y, int width, int height, DWORD style = 0,
                                      CWidgetListBox** created = nullptr);
     // Takes ownership: the control is initialised from the default elements and appended.
@@ -75,12 +78,15 @@ public:
     CWidgetRadioButton* GetRadioButton(int64_t id);
     CWidgetSlider* GetSlider(int64_t id);
     CWidgetListBox* GetListBox(int64_t id);
+    CWidgetComboBox* GetComboBox(int64_t id);
     size_t GetControlCount() const { return m_Controls.size(); }
 
     bool GetControlEnabled(int64_t id);
     void SetControlEnabled(int64_t id, bool enabled);
     // Unchecks every radio button of the group without events.
     void ClearRadioButtonGroup(UINT buttonGroup);
+    // Removes every item of the combo box.
+    void ClearComboBox(int64_t id);
 
     void RemoveControl(int64_t id);
     void RemoveAllControls();

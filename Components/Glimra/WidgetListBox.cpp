@@ -16,6 +16,13 @@ bool ShiftHeld() {
 
 } // namespace
 
+void WidgetCopyItemText(std::array<char16_t, kWidgetItemTextUnits>& target, const char16_t* text) {
+    size_t i = 0;
+    for (; text && text[i] != 0 && i + 1 < target.size(); ++i)
+        target[i] = text[i];
+    target[i] = 0;
+}
+
 CWidgetListBox::CWidgetListBox(CWidgetDialog* dialog) : CWidgetControl(dialog), m_ScrollBar(dialog) {
     m_Type = WIDGET_CONTROL_LISTBOX;
 }
@@ -56,8 +63,7 @@ void CWidgetListBox::UpdateRects() {
 
 HRESULT CWidgetListBox::AddItem(const char16_t* text, void* data) {
     auto item = std::make_unique<WidgetListBoxItem>();
-    for (size_t i = 0; text && text[i] != 0 && i + 1 < item->strText.size(); ++i)
-        item->strText[i] = text[i];
+    WidgetCopyItemText(item->strText, text);
     item->pData = data;
     m_Items.push_back(std::move(item));
     m_ScrollBar.SetTrackRange(0, GetSize());

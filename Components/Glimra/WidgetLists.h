@@ -1,7 +1,7 @@
 // The toolkit's list-like controls: the scroll bar that the others embed, the list box and the combo box.
 #pragma once
 
-#include "Components/Glimra/WidgetControl.h"
+#include "Components/Glimra/WidgetControls.h"
 
 #include <array>
 #include <memory>
@@ -10,6 +10,9 @@
 constexpr size_t kWidgetItemTextUnits = 256;
 // List-box style bit: several items may be selected at once.
 constexpr DWORD WIDGET_LISTBOX_MULTISELECTION = 1;
+
+// Copies the item text, cut to 255 units and terminated.
+void WidgetCopyItemText(std::array<char16_t, kWidgetItemTextUnits>& target, const char16_t* text);
 
 class CWidgetScrollBar : public CWidgetControl {
 public:
@@ -118,5 +121,69 @@ protected:
     std::vector<std::unique_ptr<WidgetListBoxItem>> m_Items;
 
     // The first render of any list box sets the page size from the font.
+    static inline bool s_bPageSizeSet = false;
+};
+
+struct WidgetComboBoxItem {
+    std::array<char16_t, kWidgetItemTextUnits> strText{};
+    void* pData = nullptr;
+    RECT rcActive{};
+    bool bVisible = false;
+};
+
+class CWidgetComboBox : public CWidgetButton {
+public:
+    explicit CWidgetComboBox(CWidgetDialog* dialog);
+
+    // Gives the embedded scroll bar its default elements.
+    HRESULT OnInit() override;
+    bool CanHaveFocus() override { return m_bVisible && m_bEnabled; }
+    // Losing the focus also closes the drop-down.
+    void OnFocusOut() override;
+    bool HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool HandleMouse(UINT message, POINT point, WPARAM wParam, LPARAM lParam) override;
+    // Moves the selection to the next item, wrapping round, while closed.
+    void OnHotkey() override;
+    void Render(IDirect3DDevice9* device, float elapsedTime) override;
+    // The normal font colour of the main and drop-down elements only.
+    void SetTextColor(D3DCOLOR color) override;
+
+    // The text is cut to 255 units; the first item becomes the selection.
+    [[nodiscard]] HRESULT AddItem(const char16_t* text, void* data);
+    void RemoveAllItems();
+    // The first item at or after `start` with exactly this text, or -1.
+    int FindItem(const char16_t* text, UINT start = 0) const;
+    bool ContainsItem(const char16_t* text, UINT start = 0) const { return FindItem(text, start) != -1; }
+    WidgetComboBoxItem* GetItem(int index);
+    int GetNumItems() const { return static_cast<int>(m_Items.size()); }
+    int GetSelectedIndex() const { return m_iSelected; }
+    void* GetSelectedData();
+    // Selects the first item with the data; E_FAIL when none has it.
+    [[nodiscard]] HRESULT SetSelectedByData(void* data);
+    bool IsOpened() const { return m_bOpened; }
+    void SetDropHeight(int height);
+    void SetScrollBarWidth(int width);
+    CWidgetScrollBar& GetScrollBar() { return m_ScrollBar; }
+
+protected:
+    void UpdateRects() override;
+    // Closes the drop-down and, unless the dialog takes keyboard input, gives up the focus.
+    void CloseAndRelease();
+    void MoveSelection(int step, bool report);
+    int FontHeight();
+
+    int m_iSelected = -1;
+    int m_iFocused = -1;
+    int m_nDropHeight = 100;
+    CWidgetScrollBar m_ScrollBar;
+    int m_nSBWidth = 16;
+    bool m_bOpened = false;
+    RECT m_rcText{};
+    RECT m_rcButton{};
+    RECT m_rcDropdown{};
+    RECT m_rcDropdownText{};
+    std::vector<std::unique_ptr<WidgetComboBoxItem>> m_Items;
+
+    // The first render of any combo box sets the page size from the font.
     static inline bool s_bPageSizeSet = false;
 };

@@ -235,5 +235,129 @@ TEST_F(WidgetListBoxTest, EmptiedListsHandleKeysAndClicksWithoutASelection) {
     EXPECT_EQ(list_->TakeAllItems().size(), 1u);
 }
 
+constexpr int64_t kCombo = 4;
+constexpr UINT kComboHotkey = 'C';
+
+// A closed combo box 120 x 24 with ten items; its drop-down text rectangle runs from y 33 to 133, six rows of 16.
+class WidgetComboBoxTest : public WidgetDialogTest {
+protected:
+    void SetUp() override {
+        WidgetDialogTest::SetUp();
+        ASSERT_EQ(GetWidgetResourceManager().OnCreateDevice(device_), S_OK);
+        ASSERT_EQ(dialog_.SetFont(0, u"Arial", 16, FW_NORMAL), S_OK);
+        ASSERT_EQ(dialog_.AddComboBox(kCombo, 0, 0, 120, 24, kComboHotkey, false, &combo_), S_OK);
+        for (int i = 0; i < 10; ++i) {
+            const std::u16string text = u"Choice " + std::u16string(1, char16_t(u'0' + i));
+            ASSERT_EQ(combo_->AddItem(text.c_str(), Data(i)), S_OK);
+        }
+        Render();
+    }
+    void TearDown() override {
+        GetWidgetResourceManager().OnDestroyDevice();
+        WidgetDialogTest::TearDown();
+    }
+    static void* Data(int i) { return reinterpret_cast<void*>(static_cast<intptr_t>(100 + i)); }
+    void Render() { ASSERT_EQ(dialog_.OnRender(0.1f), S_OK); }
+    bool Mouse(UINT message, int x, int y, WPARAM wParam = 0) {
+        return dialog_.MsgProc(window_, message, wParam, MAKELPARAM(kDialogX + x, kDialogY + y));
+    }
+    // Dialog-relative y of the middle of a drop-down row.
+    static int RowY(int row) { return 33 + 16 * row + 8; }
+    size_t Changes() const {
+        size_t count = 0;
+        for (const auto& record : events_)
+            count += record == WidgetEventRecord{WIDGET_EVENT_COMBOBOX_SELECTION_CHANGED, kCombo} ? 1 : 0;
+        return count;
+    }
+    CWidgetComboBox* combo_ = nullptr;
+};
+
+TEST_F(WidgetComboBoxTest, OpenedByAClickAndChosenFromTheDropDown) {
+    EXPECT_EQ(combo_->GetSelectedIndex(), 0) << "the first item added is selected";
+    EXPECT_TRUE(events_.empty()) << "as a non-user event";
+    EXPECT_EQ(combo_->GetScrollBar().GetPageSize(), 6);
+
+    EXPECT_TRUE(Mouse(WM_LBUTTONDOWN, 50, 12));
+    EXPECT_TRUE(Mouse(WM_LBUTTONUP, 50, 12));
+    EXPECT_TRUE(combo_->IsOpened());
+    EXPECT_EQ(CWidgetDialog::GetFocusControl(), combo_);
+    Render();
+    EXPECT_TRUE(Mouse(WM_MOUSEMOVE, 30, RowY(2)));
+    EXPECT_TRUE(Mouse(WM_MOUSEWHEEL, 30, RowY(2), MAKEWPARAM(0, -WHEEL_DELTA)));
+    EXPECT_EQ(combo_->GetScrollBar().GetTrackPos(), 3);
+    Render();
+    EXPECT_TRUE(Mouse(WM_LBUTTONDOWN, 30, RowY(2)));
+    EXPECT_EQ(combo_->GetSelectedIndex(), 5) << "row 2 of the page scrolled by three";
+    EXPECT_EQ(combo_->GetSelectedData(), Data(5));
+    EXPECT_EQ(Changes(), 1u);
+    EXPECT_FALSE(combo_->IsOpened());
+    EXPECT_EQ(CWidgetDialog::GetFocusControl(), nullptr) << "without keyboard input the focus goes";
+    Mouse(WM_LBUTTONUP, 30, RowY(2));
+
+    // A press outside the open drop-down keeps the selection and reports it.
+    Mouse(WM_LBUTTONDOWN, 50, 12);
+    Mouse(WM_LBUTTONUP, 50, 12);
+    Render();
+    Mouse(WM_MOUSEMOVE, 30, RowY(0));
+    EXPECT_FALSE(Mouse(WM_LBUTTONDOWN, 180, 140));
+    EXPECT_FALSE(combo_->IsOpened());
+    EXPECT_EQ(combo_->GetSelectedIndex(), 5);
+    EXPECT_EQ(Changes(), 2u);
+}
+
+TEST_F(WidgetComboBoxTest, KeysWheelAndHotKeyMoveTheSelection) {
+    dialog_.EnableKeyboardInput(true);
+    dialog_.RequestFocus(combo_);
+    EXPECT_TRUE(KeyDown(VK_DOWN));
+    EXPECT_EQ(combo_->GetSelectedIndex(), 1);
+    EXPECT_EQ(Changes(), 1u);
+    EXPECT_TRUE(KeyDown(VK_F4));
+    EXPECT_TRUE(combo_->IsOpened());
+    EXPECT_TRUE(dialog_.MsgProc(window_, WM_KEYDOWN, VK_F4, 0x40000000)) << "a repeated F4";
+    EXPECT_TRUE(combo_->IsOpened());
+    EXPECT_TRUE(KeyDown(VK_DOWN));
+    EXPECT_TRUE(KeyDown(VK_DOWN));
+    EXPECT_EQ(Changes(), 1u) << "no reports while open";
+    EXPECT_TRUE(KeyDown(VK_RETURN));
+    EXPECT_FALSE(combo_->IsOpened());
+    EXPECT_EQ(combo_->GetSelectedIndex(), 3);
+    EXPECT_EQ(CWidgetDialog::GetFocusControl(), combo_) << "keyboard input keeps the focus";
+
+    EXPECT_TRUE(Mouse(WM_MOUSEWHEEL, 50, 12, MAKEWPARAM(0, WHEEL_DELTA)));
+    EXPECT_EQ(combo_->GetSelectedIndex(), 2) << "a notch away from the user moves up";
+    ASSERT_EQ(combo_->SetSelectedByData(Data(9)), S_OK);
+    CWidgetDialog::ClearFocus();
+    EXPECT_TRUE(KeyDown(kComboHotkey));
+    EXPECT_EQ(combo_->GetSelectedIndex(), 0) << "the hot key wraps to the first item";
+    EXPECT_EQ(combo_->SetSelectedByData(nullptr), E_FAIL);
+}
+
+TEST_F(WidgetComboBoxTest, ItemsAreFoundClearedAndCut) {
+    EXPECT_EQ(combo_->FindItem(u"Choice 3"), 3);
+    EXPECT_EQ(combo_->FindItem(u"Choice 3", 4), -1);
+    EXPECT_EQ(combo_->FindItem(u"choice 3"), -1) << "case-sensitive";
+    EXPECT_EQ(combo_->FindItem(u"Choice 3", 50), -1);
+    EXPECT_FALSE(combo_->ContainsItem(nullptr));
+    EXPECT_EQ(combo_->AddItem(nullptr, nullptr), E_INVALIDARG);
+
+    dialog_.ClearComboBox(kCombo);
+    EXPECT_EQ(combo_->GetNumItems(), 0);
+    EXPECT_EQ(combo_->GetSelectedData(), nullptr);
+    dialog_.RequestFocus(combo_);
+    for (int key : {VK_RETURN, VK_UP, VK_DOWN})
+        KeyDown(key);
+    EXPECT_TRUE(events_.empty()) << "an empty combo box sends nothing";
+    EXPECT_TRUE(KeyDown(VK_F4));
+    EXPECT_TRUE(combo_->IsOpened()) << "F4 still opens it";
+
+    dialog_.EnableNonUserEvents(true);
+    const std::u16string longText(300, u'x');
+    ASSERT_EQ(combo_->AddItem(longText.c_str(), nullptr), S_OK);
+    ASSERT_EQ(combo_->AddItem(u"Second", nullptr), S_OK);
+    EXPECT_EQ(std::u16string(combo_->GetItem(0)->strText.data()).size(), 255u);
+    EXPECT_EQ(combo_->GetSelectedIndex(), 0);
+    EXPECT_EQ(Changes(), 1u) << "only the first item reports";
+}
+
 } // namespace
 } // namespace GlimraTest
