@@ -10,7 +10,10 @@
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 
+#include "Platform/Direct3D9/D3D9.h"
+
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -33,11 +36,7 @@ ZBaseDecal::~ZBaseDecal() {
     Drop(Texture);
     Drop(Specular);
     Drop(Normal);
-    ZRenderDevice* device = ZRenderDriver::RenderDevice;
-    if (device && VertexBuffer)
-        device->ReleaseVertexBuffer(VertexBuffer);
-    if (device && IndexBuffer)
-        device->ReleaseIndexBuffer(IndexBuffer);
+    ReleaseMesh();
 }
 
 void ZBaseDecal::SetBoundingBox() {
@@ -67,4 +66,75 @@ void ZBaseDecal::SetTexture(ZTexture* texture) {
 void ZBaseDecal::MoveDecal(bool towardsEnd, bool allTheWay) {
     if (ZDecalManager* manager = ZDecalManager::GetInstancePtr())
         manager->MoveDecal(this, towardsEnd, allTheWay);
+}
+
+void ZBaseDecal::ReleaseMesh() {
+    if (VertexBuffer)
+        VertexBuffer->Release();
+    if (IndexBuffer)
+        IndexBuffer->Release();
+    VertexBuffer = nullptr;
+    IndexBuffer = nullptr;
+    MeshVertices.clear();
+    MeshIndices.clear();
+    Bands.clear();
+    VertexCount = 0;
+    TriangleCount = 0;
+}
+
+bool ZBaseDecal::SetMesh(std::vector<ZVERTEXDECAL> vertices, const std::vector<uint32_t>& indices) {
+    ReleaseMesh();
+    Bands = ZSplitIntoBands(indices, MeshIndices);
+    MeshVertices = std::move(vertices);
+    VertexCount = static_cast<uint32_t>(MeshVertices.size());
+    TriangleCount = static_cast<uint32_t>(MeshIndices.size() / 3);
+    IDirect3DDevice9* d3d = ZRenderDevice::Device;
+    if (!d3d || TriangleCount == 0)
+        return true;
+    const auto vertexBytes = static_cast<UINT>(MeshVertices.size() * sizeof(ZVERTEXDECAL));
+    const auto indexBytes = static_cast<UINT>(MeshIndices.size() * sizeof(uint16_t));
+    void* data = nullptr;
+    if (FAILED(d3d->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, ZVERTEXDECAL_FVF, D3DPOOL_DEFAULT,
+                                       &VertexBuffer, nullptr)) ||
+        FAILED(VertexBuffer->Lock(0, 0, &data, 0))) {
+        ReleaseMesh();
+        return false;
+    }
+    std::memcpy(data, MeshVertices.data(), vertexBytes);
+    VertexBuffer->Unlock();
+    if (FAILED(d3d->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &IndexBuffer,
+                                      nullptr)) ||
+        FAILED(IndexBuffer->Lock(0, 0, &data, 0))) {
+        ReleaseMesh();
+        return false;
+    }
+    std::memcpy(data, MeshIndices.data(), indexBytes);
+    IndexBuffer->Unlock();
+    return true;
+}
+
+void ZBaseDecal::DrawBands() const {
+    IDirect3DDevice9* d3d = ZRenderDevice::Device;
+    if (!d3d || !HasBuffers())
+        return;
+    d3d->SetFVF(ZVERTEXDECAL_FVF);
+    d3d->SetStreamSource(0, VertexBuffer, 0, sizeof(ZVERTEXDECAL));
+    d3d->SetIndices(IndexBuffer);
+    for (const ZDecalMeshBand& band : Bands)
+        d3d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, static_cast<INT>(band.BaseVertex), 0, band.VertexCount,
+                                  band.FirstIndex, band.TriangleCount);
+}
+
+void ZBaseDecal::DrawMesh(ZRenderDevice* device) const {
+    void* effect = Shader ? Shader->GetHandle() : nullptr;
+    if (!device || !effect || !HasBuffers())
+        return;
+    const uint32_t passes = device->BeginEffect(effect);
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        device->BeginEffectPass(effect, pass);
+        device->CommitChanges(effect);
+        DrawBands();
+        device->EndEffectPass(effect);
+    }
+    device->EndEffect(effect);
 }

@@ -6,9 +6,14 @@
 
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/maths/ZVector3.h"
+#include "Zelkor/scene/decals/ZDecalMeshBands.h"
+#include "Zelkor/scene/decals/ZDecalVertex.h"
 
 #include <cstdint>
+#include <vector>
 
+class IDirect3DIndexBuffer9;
+class IDirect3DVertexBuffer9;
 class ZRenderDevice;
 class ZShader;
 class ZTexture;
@@ -49,9 +54,28 @@ public:
     // Moves this decal one place, or all the way, towards the end or the front of the manager's list.
     void MoveDecal(bool towardsEnd, bool allTheWay);
 
+    uint32_t GetVertexCount() const { return VertexCount; }
+    uint32_t GetTriangleCount() const { return TriangleCount; }
+    // The mesh as last built: its vertices, its indices counted from each band's first vertex, and the bands.
+    const std::vector<ZVERTEXDECAL>& GetMeshVertices() const { return MeshVertices; }
+    const std::vector<uint16_t>& GetMeshIndices() const { return MeshIndices; }
+    const std::vector<ZDecalMeshBand>& GetBands() const { return Bands; }
+    bool HasBuffers() const { return VertexBuffer && IndexBuffer; }
+
 protected:
     // Centre and radius from the integer rectangle.
     void SetBoundingBox();
+    // Keeps the mesh (in bands of 16-bit indices) and puts it in device buffers of its own on the Direct3D device,
+    // replacing the old ones; with no triangles, or without a device, no buffers are made. False when the device
+    // refused a buffer (the decal then has none and draws nothing).
+    bool SetMesh(std::vector<ZVERTEXDECAL> vertices, const std::vector<uint32_t>& indices);
+    // Drops the mesh and its buffers.
+    void ReleaseMesh();
+    // Draws every band from the buffers with the vertex format of ZVERTEXDECAL, once for each pass of the
+    // shader's technique, which must be set.
+    void DrawMesh(ZRenderDevice* device) const;
+    // Draws every band with the device's current states and programs.
+    void DrawBands() const;
 
     ZVector3 Center;
     float Radius = 0.0f;
@@ -66,7 +90,10 @@ protected:
     int32_t Type = 0;
     ZTexture* Specular = nullptr;
     ZTexture* Normal = nullptr;
-    void* VertexBuffer = nullptr;
-    void* IndexBuffer = nullptr;
+    IDirect3DVertexBuffer9* VertexBuffer = nullptr;
+    IDirect3DIndexBuffer9* IndexBuffer = nullptr;
     int32_t Priority = 0;
+    std::vector<ZVERTEXDECAL> MeshVertices;
+    std::vector<uint16_t> MeshIndices;
+    std::vector<ZDecalMeshBand> Bands;
 };

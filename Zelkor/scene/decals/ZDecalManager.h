@@ -37,6 +37,7 @@ public:
 
     // The ground that new decals lie on; none gives height 0.
     void SetTerrain(const ZTerrain* terrain) { Terrain = terrain; }
+    const ZTerrain* GetTerrain() const { return Terrain; }
 
     // A batched circular decal, filed for lifetimeMs milliseconds (0: permanent). False when the circle reaches
     // the map's border band, its scaled size has no index pattern, its radius or scale is negative or not a

@@ -14,3 +14,5 @@ static_assert(sizeof(ZVERTEXDECAL) == 40);
 
 // Engine vertex-format code of ZVERTEXDECAL: position, normal, two texture sets.
 constexpr uint32_t ZVERTEXDECAL_FORMAT = 133;
+// Direct3D vertex format of ZVERTEXDECAL: position, normal, two texture sets.
+constexpr uint32_t ZVERTEXDECAL_FVF = 0x212;

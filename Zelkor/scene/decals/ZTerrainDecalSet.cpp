@@ -77,6 +77,11 @@ void ZTerrainDecalSet::UpdateDecal(ZBaseDecal* decal, bool add, bool remove) {
             Cells[static_cast<size_t>(cz * CellsPerSide + cx)].push_back(decal);
 }
 
+void ZTerrainDecalSet::Refile(ZBaseDecal* decal) {
+    if (std::any_of(Decals.begin(), Decals.end(), [decal](const auto& d) { return d.get() == decal; }))
+        UpdateDecal(decal, true, true);
+}
+
 void ZTerrainDecalSet::ClearDistribution() {
     for (std::vector<ZBaseDecal*>& cell : Cells)
         std::vector<ZBaseDecal*>().swap(cell);

@@ -36,6 +36,8 @@ public:
     // Takes the decal's first entry out of every cell (remove), then files it in every cell its rectangle
     // touches (add), cells clamped to the grid.
     void UpdateDecal(ZBaseDecal* decal, bool add, bool remove);
+    // Files a decal of the set again after its rectangle changed; a decal outside the set is not filed.
+    void Refile(ZBaseDecal* decal);
     // Empties every cell.
     void ClearDistribution();
     const std::vector<ZBaseDecal*>& GetCell(int32_t cx, int32_t cz) const;
