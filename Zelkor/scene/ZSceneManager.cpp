@@ -2,6 +2,8 @@
 
 #include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
 
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
@@ -67,12 +69,21 @@ bool IsPlayersUnit(const ZEntity* entity) {
     return entity->IsFlagSet(ZEF_UNIT) && entity->GetEntityID() != ENTID_GENERAL;
 }
 
+// The land mine with that id, with a reference for the caller; mines are made only with the mine manager.
+ZObject* FindMine(uint32_t id) {
+    ZLandMineManager* mines = ZLandMineManager::GetExistingInstance();
+    ZObject* mine = mines ? mines->GetMine(id) : nullptr;
+    if (mine)
+        mine->AddRef();
+    return mine;
+}
+
 } // namespace
 
 ZSceneManager::ZSceneManager()
     : SkyBox(std::make_unique<ZSkyBox>(ZRenderDevice::Device)),
       BatchManager(std::make_unique<ZBatchManager>(ZRenderDevice::Device)),
-      VisibleLists(std::make_unique<ZVisibleNodes>()) {
+      Objectives(std::make_unique<ZObjectivesManager>()), VisibleLists(std::make_unique<ZVisibleNodes>()) {
     Live = this;
     ZQuadTreeStatic::Create();
     ZQuadTreeDynamic::Create();
@@ -258,6 +269,8 @@ ZObject* ZSceneManager::GetObjectW(uint32_t id) {
         if (!found)
             found = FindByID(Scenery, id);
         if (!found)
+            found = FindMine(id);
+        if (!found)
             return FindByID(SpecialOptionEntities, id);
         break;
     default:
@@ -360,10 +373,10 @@ void ZSceneManager::KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnit
 }
 
 int32_t ZSceneManager::Update(float dt, bool) {
-    // Steps run today: the times, the selection-change protocol, the battle-mode check and the game clock, the
-    // players, the updated entities, the special-option entities and the terrain. The menus, effects, level music,
-    // decals, sun, land mines, special options, mission triggers, camera, rain, tracers, culling and the pick under
-    // the cursor join the update with the parts of the engine that provide them.
+    // Steps run today: the times, the selection-change protocol, the battle-mode check, the game clock, the land
+    // mines, the players, the updated entities, the special-option entities and the terrain. The menus, effects,
+    // level music, decals, sun, special options, mission triggers, camera, rain, tracers, culling and the pick
+    // under the cursor join the update with the parts of the engine that provide them.
     ZProfileManager::StartProfile(u"SceneManager::Update");
     TotalTime += dt;
     FrameTime = dt;
@@ -377,6 +390,7 @@ int32_t ZSceneManager::Update(float dt, bool) {
 
     ZelkorGameGetBattleModeStart();
     ZelkorGameUpdate(dt);
+    ZLandMineManager::GetInstance().Update(dt);
 
     ZProfileManager::StartProfile(u"Players");
     UpdateAll(Players, dt);

@@ -16,6 +16,7 @@
 class ZCamera;
 class ZNode;
 class ZObject;
+class ZObjectivesManager;
 struct ZVisibleNodes;
 class ZEntity;
 class ZPlayer;
@@ -102,6 +103,9 @@ public:
     // The batches of small draws (info bars, sprites, decals), made on the same device; emptied by Clear.
     ZBatchManager& GetBatchManager() { return *BatchManager; }
 
+    // The mission's objectives.
+    ZObjectivesManager& GetObjectivesManager() { return *Objectives; }
+
     float GetTotalTime() const { return TotalTime; }
     float GetFrameTime() const { return FrameTime; }
     int32_t GetMissionStatus() const { return Status; }
@@ -164,6 +168,7 @@ private:
     ZObject* Terrain = nullptr;
     std::unique_ptr<ZSkyBox> SkyBox;
     std::unique_ptr<ZBatchManager> BatchManager;
+    std::unique_ptr<ZObjectivesManager> Objectives;
     std::vector<ZObject*> Scenery;
     std::vector<ZObject*> UpdatedEntities;
     std::vector<ZObject*> Class16Objects;

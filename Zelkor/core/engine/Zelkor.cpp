@@ -4,6 +4,7 @@
 #include "Zelkor/core/engine/ZConfiguration.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/game/rules/ZGameServer.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/core/render/ZFontTable.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/files/ZLog.h"
@@ -156,8 +157,7 @@ int32_t Zelkor::GetViewportSize(uint32_t* width, uint32_t* height) {
 
 // Steps that belong to parts not in the library yet, and so do not run today: the pointer, selected-object and
 // motion-decal textures, the particle queue, the damage textures, the level's sounds, the detour finder, the
-// scene's batches, sky box and border, the decals, the managers of blast decals and particles, the land mines and the
-// level name.
+// scene's batches, sky box and border, the decals, the managers of blast decals and particles and the level name.
 int32_t Zelkor::ClearResources() {
     if (SoundDriver) {
         SoundDriver->StopPlayingAll();
@@ -180,6 +180,7 @@ int32_t Zelkor::ClearResources() {
         shaders->ReleaseAll();
         shaders->Destroy();
     }
+    ZLandMineManager::DeleteInstance();
     ZActiveEntity::ClearVoiceSlots();
     SetPointerTexture(nullptr);
     WeatherFlags = 0;

@@ -1,6 +1,7 @@
 // The central object's frame: the menu frame over a cleared screen, or the game's camera motion, shadow map, scene
 // and its nodes, then the heads-up display, the pointer, the fade and the caller's callback, presented.
 #include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
 
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/engine/ZConfiguration.h"
@@ -218,8 +219,10 @@ int32_t Zelkor::RenderNodes() {
     if (ZTerrain* terrain = scene.GetMap())
         terrain->Render(device, nullptr);
     scene.RenderNodes(false);
-    // Outside the shadow pass: the decal manager's decals, the burned ground, the terrain's border, the land mines,
-    // the move-order marker and the blast decals.
+    // Outside the shadow pass: the decal manager's decals, the burned ground, the terrain's border, then the land
+    // mines, then the move-order marker and the blast decals.
+    if (!shadowPass)
+        ZLandMineManager::GetInstance().Render();
     scene.RenderNodes(true);
     if (shadowPass)
         return 0;

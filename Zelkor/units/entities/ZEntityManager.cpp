@@ -1,4 +1,5 @@
 #include "Zelkor/units/entities/ZEntityManager.h"
+#include "Zelkor/game/rules/ZLandMine.h"
 
 #include "Zelkor/core/files/ZFileTypes.h"
 #include "Zelkor/units/ZEntity.h"
@@ -47,7 +48,7 @@ ZEntityManager::ZEntityManager() : ZObjectManager(ZCLSID_ENTITY, u"ent", ZFSP_EN
 
 // Kinds whose own classes come with the humans, vehicles and weapons are made as the class they derive from:
 // humans, cars, tanks and aircraft as movable entities, bunkers as active entities, turning parts and weapons as
-// plain entities, water as a general entity.
+// plain entities, water as a general entity. Land mines are made as themselves.
 ZEntity* ZEntityManager::CreateByType(int32_t typeCode) {
     ZEntity* entity = nullptr;
     switch (typeCode) {
@@ -63,6 +64,9 @@ ZEntity* ZEntityManager::CreateByType(int32_t typeCode) {
     case ENTID_GENERAL:
     case ENTID_WATER:
         entity = new (std::nothrow) ZGeneralEntity(typeCode);
+        break;
+    case ENTID_LANDMINE:
+        entity = new (std::nothrow) ZLandMine;
         break;
     default:
         entity = new (std::nothrow) ZEntity(typeCode);

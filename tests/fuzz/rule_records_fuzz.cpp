@@ -1,0 +1,62 @@
+// Fuzz target: an arbitrary byte run read as one of the mission rules' savegame lists. The first byte picks the
+// reader (0 the objectives, 1 the land mines), the rest is its stream.
+#include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/units/entities/ZEntityManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+bool Prepare() {
+    return ZClassFarm::GetInstance().RegisterManager(ZEntityManager::GetInstancePtr());
+}
+
+void ReadObjectives(FILE* stream) {
+    ZObjectivesManager objectives;
+    static_cast<void>(objectives.Load(stream));
+    // Every title that was read is terminated inside its field and listed once.
+    for (int32_t i = 0; i < objectives.GetCount(); ++i) {
+        const std::u16string_view title(objectives.GetObjective(i).GetTitle());
+        if (title.size() >= ZObjectiveItem::TitleSize || objectives.Find(title.data()) != &objectives.GetObjective(i))
+            __builtin_trap();
+    }
+}
+
+void ReadMines(FILE* stream) {
+    ZLandMineManager& mines = ZLandMineManager::GetInstance();
+    static_cast<void>(mines.LoadMines(stream));
+    for (int32_t i = 0; i < mines.GetMineCount(); ++i) {
+        const ZLandMine* mine = mines.GetMineIndexed(i);
+        if (mine->GetType() != ZLMT_ANTIPERSONNEL && mine->GetType() != ZLMT_ANTIVEHICLE)
+            __builtin_trap();
+    }
+    mines.ClearAll();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = Prepare();
+    if (!ready || size < 2)
+        return 0;
+    std::vector<uint8_t> bytes(data + 1, data + size);
+    FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (!stream)
+        return 0;
+    switch (data[0] % 2) {
+    case 0:
+        ReadObjectives(stream);
+        break;
+    default:
+        ReadMines(stream);
+        break;
+    }
+    fclose(stream);
+    return 0;
+}
