@@ -1,0 +1,69 @@
+#include "Game/GameFrame.h"
+
+#include "Game/FrameStep.h"
+#include "Game/GamePointer.h"
+#include "Game/GameSpeed.h"
+#include "Game/ProgramState.h"
+
+#include "Platform/DirectInput8/DirectInput8.h"
+#include "Platform/Win/User/Cursor.h"
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/ZSceneManager.h"
+
+namespace {
+
+FrameStep frameStep;
+
+} // namespace
+
+void Game::GameUpdate(float step, const MSG*) {
+    const float s = frameStep.Smooth(step);
+    if (ZelkorGetGameState() == ZGS_VIDEO)
+        return;
+    ZelkorSoundUpdate();
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    if (ZelkorGetGameState() == ZGS_PLAYING && scene.GetMissionStatus() == ZSceneManager::Lost)
+        ZelkorEngineClearResources();
+    if (Running)
+        ZelkorInputUpdate();
+    ZMessageServer::GetInstance().Update(s);
+
+    const int32_t dx = ZelkorInputGetMouseX();
+    const int32_t dy = ZelkorInputGetMouseY();
+    UpdateMouse(dx, dy, ZelkorGetGameState() == ZGS_PLAYING);
+
+    if (!IsMiddleHeld())
+        Pointer.Move(dx, dy);
+    const int32_t x = RoundedPixel(Pointer.GetPosition().x);
+    const int32_t y = RoundedPixel(Pointer.GetPosition().y);
+    ZelkorEngineSetCursorPos(uint32_t(x), uint32_t(y));
+    if (ZelkorGetGameState() != ZGS_PLAYING)
+        SetCursorPos(x, y);
+
+    if (ZelkorGetGameState() == ZGS_PLAYING) {
+        if (ZelkorInputIsKeyUp(DIK_F10))
+            ZelkorEngineScreenShot();
+        UpdateCameraKeys(dx, dy);
+        scene.Update(s, true);
+        if (ZelkorGameIsMenuActive())
+            ZelkorSetGameState(ZGS_MENU);
+    }
+    UpdateGameSpeedKeys();
+}
+
+void Game::GameMain() {
+    const int32_t state = ZelkorGetGameState();
+    if (state == ZGS_VIDEO)
+        return;
+    ZRect viewport;
+    viewport.Set(0, 0, ScreenWidth, ScreenHeight, false);
+    if (state == ZGS_MENU)
+        ZelkorEngineRenderGUI();
+    else
+        ZelkorEngineRender(true, &viewport, nullptr);
+}

@@ -1,0 +1,21 @@
+// One frame of the main loop: the update (step smoothing, sound, input, messages, the pointer, the selection box,
+// the screenshot key, the camera keys and the scene) and then the render.
+#pragma once
+
+#include "Platform/Win/User/WinUserTypes.h"
+
+namespace Game {
+
+// `step` is the measured step in seconds times the game speed; `message` the record the loop took last, or null.
+void GameUpdate(float step, const MSG* message);
+void GameMain();
+
+// The mouse's part of the frame: while playing, the selection box while the left button drags and whether the
+// middle button is held (it turns the camera instead of moving the pointer); in every state the delta is kept, as
+// the box follows only changes of it.
+void UpdateMouse(int32_t dx, int32_t dy, bool playing);
+bool IsMiddleHeld();
+// The camera's part of a playing frame: keys, middle-button turns, edge scrolling and the wheel.
+void UpdateCameraKeys(int32_t dx, int32_t dy);
+
+} // namespace Game

@@ -1,0 +1,58 @@
+#include "Game/GameFrame.h"
+
+#include "Game/GamePointer.h"
+#include "Game/ProgramState.h"
+
+#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/input/ZInput.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kLeftButton = 0;
+constexpr int32_t kMiddleButton = 2;
+
+bool leftDrag = false;
+bool boxShown = false;
+int32_t dragStartX = -1, dragStartY = -1;
+int32_t lastDeltaX = -1, lastDeltaY = -1;
+bool middleHeld = false;
+
+} // namespace
+
+void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
+    if (!playing) {
+        lastDeltaX = dx;
+        lastDeltaY = dy;
+        return;
+    }
+    const int32_t x = RoundedPixel(Pointer.GetPosition().x);
+    const int32_t y = RoundedPixel(Pointer.GetPosition().y);
+    if ((dx != lastDeltaX || dy != lastDeltaY) && leftDrag) {
+        if (!boxShown) {
+            ZelkorShowSelectionBox(true);
+            boxShown = true;
+        }
+        const ZRect box(std::min(dragStartX, x), std::min(dragStartY, y), std::max(dragStartX, x),
+                        std::min(std::max(dragStartY, y), PlayfieldBottom));
+        ZelkorSetSelectionBox(box);
+    }
+    const bool left = ZelkorInputIsMouse(kLeftButton);
+    if (left && !leftDrag) {
+        leftDrag = true;
+        dragStartX = x;
+        dragStartY = y;
+    } else if (!left && leftDrag) {
+        boxShown = false;
+        leftDrag = false;
+        ZelkorShowSelectionBox(false);
+    }
+    middleHeld = ZelkorInputIsMouse(kMiddleButton);
+    lastDeltaX = dx;
+    lastDeltaY = dy;
+}
+
+bool Game::IsMiddleHeld() {
+    return middleHeld;
+}

@@ -1,0 +1,216 @@
+#include "Game/GameShell.h"
+
+#include "Game/DisplayMode.h"
+#include "Game/GameFrame.h"
+#include "Game/GamePointer.h"
+#include "Game/GameSpeed.h"
+#include "Game/GameWindow.h"
+#include "Game/IntroVideo.h"
+#include "Game/ProgramState.h"
+#include "Game/TestDrive.h"
+
+#include "Platform/Win/MessageBox.h"
+#include "Platform/Win/NamedMutex.h"
+#include "Platform/Win/User/WinUser.h"
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZRenderExports.h"
+#include "Zelkor/core/api/ZTextureExports.h"
+#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/messages/ZTimer.h"
+#include "Zelkor/core/render/ZRenderDriver.h"
+#include "Zelkor/core/render/ZTexture.h"
+
+namespace {
+
+constexpr const char16_t* kTitle = u"Vardane";
+constexpr const char16_t* kClassName = u"GAME";
+constexpr const char16_t* kInitErrorCaption = u"Initialization Error !";
+constexpr WORD kExitCommand = 105;
+
+struct HotKey {
+    int Id;
+    UINT Modifiers;
+    UINT Key;
+};
+
+// Taken while the game has the focus, so that these combinations do not leave the game.
+constexpr HotKey kSystemHotKeys[] = {
+    {100, MOD_ALT, VK_TAB},
+    {101, MOD_CONTROL, VK_ESCAPE},
+    {102, MOD_CONTROL | MOD_SHIFT, VK_ESCAPE},
+    {103, MOD_ALT | MOD_SHIFT, VK_ESCAPE},
+    {104, MOD_WIN, VK_LWIN},
+    {105, MOD_WIN, VK_RWIN},
+    {106, 0, VK_APPS},
+};
+
+// The logo over the whole screen until the first video frame replaces it.
+void ShowLogo() {
+    ZTexture* logo = ZelkorTextureLoad(u"Vardane_logo.dds");
+    ZRect source(0, 0, 1024, 768);
+    ZelkorRenderClear(true);
+    ZelkorRenderBegin();
+    ZelkorDrawSprite(logo, 0, 0, Game::ScreenWidth, Game::ScreenHeight, &source, true, 1.0f);
+    ZelkorRenderEnd();
+    ZelkorRenderBlit();
+    if (logo)
+        logo->Release();
+}
+
+void PlayIntroVideos() {
+    for (const char16_t* video : {u"Publisher1.mpg", u"Publisher2.mpg", u"Tamsel.mpg", u"Intro.mpg"})
+        Game::PlayIntroVideo(video);
+}
+
+uint32_t RenderWindowHeight() {
+    Zelkor* engine = Zelkor::GetInstancePtr();
+    ZViewport* viewport = engine ? engine->GetActiveViewport() : nullptr;
+    ZRenderWindow* window = viewport ? viewport->GetRenderWindow() : nullptr;
+    return window ? window->GetHeight() : 0;
+}
+
+int StartUpFailure(const char16_t* text) {
+    MessageBoxW(nullptr, text, kInitErrorCaption, MB_OK | MB_ICONERROR);
+    return 1;
+}
+
+void ShutDown(HANDLE mutex) {
+    Game::UnregisterSystemHotKeys();
+    ZelkorEngineRelease();
+    Game::Running = false;
+    if (Game::MainWindow && IsWindow(Game::MainWindow))
+        DestroyWindow(Game::MainWindow);
+    Game::MainWindow = nullptr;
+    UnregisterClassW(kClassName, Game::Instance);
+    if (mutex)
+        CloseHandle(mutex);
+}
+
+} // namespace
+
+ATOM Game::RegisterWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+    windowClass.lpfnWndProc = WndProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kClassName;
+    return RegisterClassExW(&windowClass);
+}
+
+bool Game::InitInstance(HINSTANCE instance, int showCommand) {
+    const bool windowed = IsWindowedFromConfiguration();
+    MainWindow = CreateWindowExW(0, kClassName, kTitle, windowed ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU : WS_POPUP,
+                                 0, 0, 2, 3, nullptr, nullptr, instance, nullptr);
+    if (!MainWindow) {
+        StartUpFailure(u"The game's window could not be created.");
+        return false;
+    }
+    if (ZelkorEngineInit(MainWindow, !windowed, instance, false, ZGlobal::APPLICATION_GAME) != 0) {
+        DestroyWindow(MainWindow);
+        MainWindow = nullptr;
+        StartUpFailure(u"Your graphics card does not support Pixel Shaders v1.1+\n(or the render driver "
+                       u"Plugins/Vexel.zp beside the program could not be loaded)");
+        return false;
+    }
+    SetScreenScale(ZelkorGetScreenWidth(), ZelkorGetScreenHeight());
+    uint32_t viewport = 0;
+    ZelkorEngineCreateViewportWindow(kTitle, ZVT_GAME, MainWindow, &viewport);
+    ShowWindow(MainWindow, showCommand);
+    return true;
+}
+
+void Game::RegisterSystemHotKeys() {
+    for (const HotKey& key : kSystemHotKeys)
+        RegisterHotKey(nullptr, key.Id, key.Modifiers, key.Key);
+}
+
+void Game::UnregisterSystemHotKeys() {
+    for (const HotKey& key : kSystemHotKeys)
+        UnregisterHotKey(nullptr, key.Id);
+}
+
+void Game::EnterMainMenu() {
+    Pointer.SetBounds(0, 0, ScreenWidth, ScreenHeight);
+    Pointer.SetPosition(float(uint32_t(ScreenWidth) / 2), float(uint32_t(ScreenHeight) / 2));
+    GameUpdate(0.0f, nullptr);
+    ZelkorGameSetLevelIndex(0);
+}
+
+LRESULT Game::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_ACTIVATE:
+        if (wParam == WA_INACTIVE)
+            Active = false;
+        else if (wParam == WA_ACTIVE || wParam == WA_CLICKACTIVE)
+            Active = true;
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_CLOSE:
+    case WM_QUIT:
+        PostQuitMessage(0);
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kExitCommand) {
+            DestroyWindow(window);
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
+    // A second running copy is not refused: the mutex only marks that one runs.
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Dravmoor");
+    Instance = instance;
+    if (!RegisterWindowClass(instance)) {
+        ShutDown(mutex);
+        return StartUpFailure(u"The game's window class could not be registered.");
+    }
+    if (!InitInstance(instance, showCommand)) {
+        ShutDown(mutex);
+        return 1;
+    }
+    ZelkorGUISetScaleFactor(GuiScaleX, GuiScaleY);
+    RegisterSystemHotKeys();
+    ShowLogo();
+    ShowCursor(FALSE);
+    PlayIntroVideos();
+    EnterMainMenu();
+    PlayfieldBottom = PlayfieldBottomOf(RenderWindowHeight());
+    ShowCursor(TRUE);
+    if (drive.StartsPlaying())
+        ZelkorSetGameState(ZGS_PLAYING);
+
+    ZTimer& timer = ZelkorGetGameTimer();
+    MSG message{};
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    while (message.message != WM_QUIT) {
+        const BOOL taken =
+            Active ? PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) : GetMessageW(&message, nullptr, 0, 0);
+        if (taken) {
+            // The system combinations are swallowed: no frame on this pass.
+            if (message.message == WM_HOTKEY)
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (Active || Running) {
+            drive.BeforeFrame();
+            GameUpdate(timer.ElapsedTime() * SpeedFactor(), &message);
+            GameMain();
+            drive.AfterFrame();
+        }
+    }
+    ShutDown(mutex);
+    return int(message.wParam);
+}

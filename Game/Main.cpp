@@ -1,0 +1,21 @@
+// The game program: installs the crash-dump writer, reads the test-drive options and runs the shell.
+#include "Game/GameShell.h"
+#include "Game/TestDrive.h"
+
+#include "Platform/DbgHelp/CrashDump.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    if (!InstallCrashDumpWriter())
+        std::fprintf(stderr, "game: crash dumps are off: %s cannot be written\n", Win::CrashDumpPath().c_str());
+    TestDrive drive;
+    std::string error;
+    if (!drive.Parse(std::vector<std::string>(argv + 1, argv + argc), error)) {
+        std::fprintf(stderr, "game: %s\n", error.c_str());
+        return 2;
+    }
+    return Game::WinMain(nullptr, SW_SHOW, drive);
+}

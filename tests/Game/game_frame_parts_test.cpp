@@ -1,0 +1,80 @@
+#include "Game/FrameStep.h"
+#include "Game/GamePointer.h"
+#include "Game/ProgramState.h"
+#include "Game/TestDrive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One long frame never gives a step above 0.5 s; each step leans three quarters on the one before.
+TEST(FrameStepTest, SmoothsTheMeasuredStep) {
+    const struct {
+        float Kept, Measured, Expected;
+    } cases[] = {
+        {0.02f, 0.04f, 0.025f}, // (3 x 0.02 + 0.04) / 4
+        {0.02f, 3.0f, 0.02f},   // a stall is replaced by the kept step
+        {0.0f, 0.5f, 0.125f},   // 0.5 itself is taken as measured
+        {0.0f, 0.51f, 0.0f},
+    };
+    for (const auto& test : cases) {
+        FrameStep step;
+        // From nothing kept, a measured 4k keeps k.
+        if (test.Kept > 0.0f) {
+            ASSERT_FLOAT_EQ(step.Smooth(4.0f * test.Kept), test.Kept);
+        }
+        EXPECT_FLOAT_EQ(step.Smooth(test.Measured), test.Expected) << test.Kept << " " << test.Measured;
+        EXPECT_FLOAT_EQ(step.Kept(), test.Expected);
+    }
+}
+
+// The playfield ends 592 rows into a 768-row window; 600 x 0.7708333 lies just below 462.5.
+TEST(PlayfieldBottomTest, IsThePanelsTopRowRoundedHalfUp) {
+    EXPECT_EQ(Game::PlayfieldBottomOf(768), 592);
+    EXPECT_EQ(Game::PlayfieldBottomOf(600), 462);
+    EXPECT_EQ(Game::PlayfieldBottomOf(0), 0);
+}
+
+// The pointer moves within [min, max - 1] on each axis.
+TEST(GamePointerTest, MovesWithinItsBounds) {
+    GamePointer pointer;
+    pointer.SetBounds(0, 0, 800, 600);
+    pointer.SetPosition(400.0f, 300.0f);
+    const struct {
+        int32_t Dx, Dy;
+        float X, Y;
+    } moves[] = {
+        {10, -20, 410.0f, 280.0f}, {-1000, 0, 0.0f, 280.0f}, {5000, 5000, 799.0f, 599.0f}, {0, -9000, 799.0f, 0.0f}};
+    for (const auto& move : moves) {
+        pointer.Move(move.Dx, move.Dy);
+        EXPECT_EQ(pointer.GetPosition().x, move.X);
+        EXPECT_EQ(pointer.GetPosition().y, move.Y);
+    }
+    pointer.SetPosition(-5.0f, 900.0f);
+    EXPECT_EQ(pointer.GetPosition().x, 0.0f);
+    EXPECT_EQ(pointer.GetPosition().y, 599.0f);
+}
+
+TEST(TestDriveTest, RefusesMalformedOptionsAndLeavesOthersAlone) {
+    const struct {
+        std::vector<std::string> Arguments;
+        bool Accepted;
+    } cases[] = {
+        {{"--frames", "10", "--key", "3:68", "--playing"}, true},
+        {{"/skipintro", "--frames", "1"}, true},
+        {{"--frames"}, false},
+        {{"--frames", "0"}, false},
+        {{"--frames", "12x"}, false},
+        {{"--key", "3"}, false},
+        {{"--key", "0:68"}, false},
+        {{"--key", "3:256"}, false},
+    };
+    for (const auto& test : cases) {
+        TestDrive drive;
+        std::string error;
+        EXPECT_EQ(drive.Parse(test.Arguments, error), test.Accepted) << test.Arguments.back();
+        EXPECT_EQ(error.empty(), test.Accepted) << error;
+    }
+}
+
+} // namespace

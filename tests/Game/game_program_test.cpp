@@ -1,0 +1,170 @@
+#include "Platform/Win/Registry.h"
+#include "tests/support/HostProgram.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    bool Exited = false;
+    int ExitCode = -1;
+    std::string Output; // standard output and error together
+};
+
+// The game's layout in a scratch folder: the program with its engine library, cfg.dat and Plugins folder two folders
+// below the engine's root, which holds Data/Scripts; screenshots go to Shots/. The user's configuration and data
+// folders lie in the scratch folder too.
+class GameProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(Scratch.Path("Game/bin/Plugins"));
+        fs::create_directories(Scratch.Path("Shots"));
+        fs::copy_file(GAME_PROGRAM, Scratch.Path("Game/bin/game"));
+        fs::permissions(Scratch.Path("Game/bin/game"), fs::perms::owner_all);
+        fs::create_symlink(ZELKOR_LIBRARY, Scratch.Path("Game/bin/") + fs::path(ZELKOR_LIBRARY).filename().string());
+        fs::create_symlink(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+        // 320 x 240, a 512 shadow map, shadows on.
+        Scratch.Write("Game/bin/cfg.dat",
+                      TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+        Scratch.Write("Data/Scripts/init.zls", "");
+        Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Shots\\\\\", 2)\n");
+    }
+
+    // Runs the program in its folder; a run that has not ended after two minutes is killed and reported.
+    RunResult Run(const std::vector<std::string>& arguments) {
+        const std::string program = Scratch.Path("Game/bin/game");
+        const std::string output = Scratch.Path("game.out");
+        std::vector<std::string> owned = arguments;
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        for (std::string& argument : owned)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file < 0 || chdir(Scratch.Path("Game/bin").c_str()) != 0)
+                _exit(127);
+            dup2(file, 1);
+            dup2(file, 2);
+            setenv("XDG_CONFIG_HOME", Scratch.Path("config").c_str(), 1);
+            setenv("XDG_DATA_HOME", Scratch.Path("data").c_str(), 1);
+            // The OpenGL driver keeps allocations to the end of the process, as in the other drawing programs.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        RunResult result;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                result.Output = "(killed: the program did not end)\n";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        result.Exited = WIFEXITED(status);
+        result.ExitCode = result.Exited ? WEXITSTATUS(status) : -1;
+        result.Output += Scratch.Read("game.out");
+        return result;
+    }
+
+    // The game's registry value that asks for a window in place of full screen.
+    void AskForWindow() {
+        Win::SetRegistryFolderForTests(Scratch.Path("config/vardane"));
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Tamsel Interactive\\Vardane - Brevmark", 0, nullptr, 0,
+                                  KEY_WRITE, nullptr, &key, nullptr),
+                  0);
+        const DWORD windowed = 1;
+        EXPECT_EQ(RegSetValueExW(key, u"windowed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&windowed), 4), 0);
+        RegCloseKey(key);
+    }
+
+    ScratchFolder Scratch;
+};
+
+constexpr const char* kShot = "Shots/ZelkorShot     0.bmp";
+
+struct ScreenshotCase {
+    const char* Name;
+    bool Windowed;
+    bool Playing;
+};
+
+// The program starts headless, runs its frames and quits with exit code 0. F10, pressed and released through the
+// platform's synthetic input, saves the frame as a BMP of the screen's size while playing, and does nothing in the
+// menus.
+TEST_F(GameProgramTest, RunsItsFramesAndTakesTheF10ScreenshotWhilePlaying) {
+    const ScreenshotCase cases[] = {
+        {"full_screen", false, true},
+        {"windowed", true, true},
+        {"menu", false, false},
+    };
+    for (const ScreenshotCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        fs::remove(Scratch.Path(kShot));
+        fs::remove_all(Scratch.Path("config"));
+        if (test.Windowed)
+            AskForWindow();
+        std::vector<std::string> arguments = {"--frames", "12", "--key", "6:68"};
+        if (test.Playing)
+            arguments.push_back("--playing");
+        const RunResult run = Run(arguments);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+
+        const std::string bmp = Scratch.Read(kShot);
+        if (!test.Playing) {
+            EXPECT_TRUE(bmp.empty()) << "F10 does nothing outside a mission";
+            continue;
+        }
+        ASSERT_GE(bmp.size(), 54u) << run.Output;
+        fs::create_directories("frames");
+        std::ofstream(fs::path("frames") / ("game_f10_" + std::string(test.Name) + ".bmp"), std::ios::binary) << bmp;
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        EXPECT_EQ(TestSupport::Read32(bmp, 18), 320u);
+        EXPECT_EQ(TestSupport::Read32(bmp, 22), 240u);
+    }
+}
+
+// Without a render driver the start-up fails: a non-zero exit code and the reason on the terminal, also where no
+// display can show the message box.
+TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
+    fs::remove(Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+    const RunResult run = Run({"--frames", "3"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 1) << run.Output;
+    EXPECT_NE(run.Output.find("Initialization Error !: Your graphics card does not support Pixel Shaders v1.1+"),
+              std::string::npos)
+        << run.Output;
+}
+
+// A malformed test-drive option ends the program before it starts anything, saying what was wrong.
+TEST_F(GameProgramTest, MalformedOptionIsRefused) {
+    const RunResult run = Run({"--frames", "ten"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Output.find("--frames takes a number of frames above 0, not \"ten\""), std::string::npos)
+        << run.Output;
+}
+
+} // namespace
