@@ -1,6 +1,7 @@
 // The toolkit dialog's controls, events, appearance settings and resource tables.
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/WidgetControls.h"
+#include "Components/Glimra/WidgetEditBox.h"
 #include "Components/Glimra/WidgetLists.h"
 
 #include <algorithm>
@@ -109,6 +110,28 @@ HRESULT CWidgetDialog::AddComboBox(int64_t id, int x, int y, int width, int heig
     return AddNew(std::make_unique<CWidgetComboBox>(this), created, {id, x, y, width, height, hotkey, isDefault});
 }
 
+HRESULT CWidgetDialog::AddEditBox(int64_t id, const char16_t* text, int x, int y, int width, int height, bool isDefault,
+                                  CWidgetEditBox** created) {
+    auto control = std::make_unique<CWidgetEditBox>(this);
+    CWidgetEditBox* made = control.get();
+    if (const HRESULT result = AddNew(std::move(control), created, {id, x, y, width, height, 0, isDefault});
+        FAILED(result))
+        return result;
+    made->SetText(text);
+    return S_OK;
+}
+
+HRESULT CWidgetDialog::AddIMEEditBox(int64_t id, const char16_t* text, int x, int y, int width, int height,
+                                     bool isDefault, CWidgetIMEEditBox** created) {
+    auto control = std::make_unique<CWidgetIMEEditBox>(this);
+    CWidgetIMEEditBox* made = control.get();
+    if (const HRESULT result = AddNew(std::move(control), created, {id, x, y, width, height, 0, isDefault});
+        FAILED(result))
+        return result;
+    made->SetText(text);
+    return S_OK;
+}
+
 HRESULT CWidgetDialog::AddListBox(int64_t id, int x, int y, int width, int height, DWORD style,
                                   CWidgetListBox** created) {
     auto control = std::make_unique<CWidgetListBox>(this);
@@ -163,6 +186,14 @@ CWidgetListBox* CWidgetDialog::GetListBox(int64_t id) {
 
 CWidgetComboBox* CWidgetDialog::GetComboBox(int64_t id) {
     return static_cast<CWidgetComboBox*>(GetControl(id, WIDGET_CONTROL_COMBOBOX));
+}
+
+CWidgetEditBox* CWidgetDialog::GetEditBox(int64_t id) {
+    return static_cast<CWidgetEditBox*>(GetControl(id, WIDGET_CONTROL_EDITBOX));
+}
+
+CWidgetIMEEditBox* CWidgetDialog::GetIMEEditBox(int64_t id) {
+    return static_cast<CWidgetIMEEditBox*>(GetControl(id, WIDGET_CONTROL_IMEEDITBOX));
 }
 
 bool CWidgetDialog::GetControlEnabled(int64_t id) {

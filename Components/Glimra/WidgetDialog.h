@@ -17,6 +17,8 @@ class CWidgetRadioButton;
 class CWidgetSlider;
 class CWidgetListBox;
 class CWidgetComboBox;
+class CWidgetEditBox;
+class CWidgetIMEEditBox;
 
 using PCALLBACKWIDGETGUIEVENT = void (*)(void* userContext, UINT event, int64_t controlId, CWidgetControl* control);
 
@@ -63,6 +65,10 @@ public:
                                     int value = 50, bool isDefault = false, CWidgetSlider** created = nullptr);
     [[nodiscard]] HRESULT AddComboBox(int64_t id, int x, int y, int width, int height, UINT hotkey = 0,
                                       bool isDefault = false, CWidgetComboBox** created = nullptr);
+    [[nodiscard]] HRESULT AddEditBox(int64_t id, const char16_t* text, int x, int y, int width, int height,
+                                     bool isDefault = false, CWidgetEditBox** created = nullptr);
+    [[nodiscard]] HRESULT AddIMEEditBox(int64_t id, const char16_t* text, int x, int y, int width, int height,
+                                        bool isDefault = false, CWidgetIMEEditBox** created = nullptr);
     [[nodiscard]] HRESULT AddListBox(int64_t id, int x, int y, int width, int height, DWORD style = 0,
                                      CWidgetListBox** created = nullptr);
     // Takes ownership: the control is initialised from the default elements and appended.
@@ -79,6 +85,8 @@ public:
     CWidgetSlider* GetSlider(int64_t id);
     CWidgetListBox* GetListBox(int64_t id);
     CWidgetComboBox* GetComboBox(int64_t id);
+    CWidgetEditBox* GetEditBox(int64_t id);
+    CWidgetIMEEditBox* GetIMEEditBox(int64_t id);
     size_t GetControlCount() const { return m_Controls.size(); }
 
     bool GetControlEnabled(int64_t id);

@@ -7,11 +7,6 @@
 
 namespace {
 
-WidgetColorF FromArgb(D3DCOLOR color) {
-    return {static_cast<float>((color >> 16) & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>((color >> 24) & 0xFF) / 255.0f};
-}
-
 DWORD ChannelByte(float channel) {
     return static_cast<DWORD>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -22,12 +17,12 @@ void CWidgetBlendColor::Init(D3DCOLOR defaultColor, D3DCOLOR disabledColor, D3DC
     States.fill(defaultColor);
     States[WIDGET_STATE_DISABLED] = disabledColor;
     States[WIDGET_STATE_HIDDEN] = hiddenColor;
-    Current = FromArgb(hiddenColor);
+    Current = WidgetColorFromArgb(hiddenColor);
 }
 
 void CWidgetBlendColor::Blend(uint32_t state, float elapsedTime, float rate) {
     assert(state < kWidgetStateCount);
-    const WidgetColorF target = FromArgb(States[state]);
+    const WidgetColorF target = WidgetColorFromArgb(States[state]);
     const float factor = 1.0f - std::pow(rate, 30.0f * elapsedTime);
     Current.r += (target.r - Current.r) * factor;
     Current.g += (target.g - Current.g) * factor;
@@ -37,7 +32,7 @@ void CWidgetBlendColor::Blend(uint32_t state, float elapsedTime, float rate) {
 
 void CWidgetBlendColor::SetCurrent(uint32_t state) {
     assert(state < kWidgetStateCount);
-    Current = FromArgb(States[state]);
+    Current = WidgetColorFromArgb(States[state]);
 }
 
 void CWidgetElement::Refresh() {
@@ -48,4 +43,9 @@ void CWidgetElement::Refresh() {
 D3DCOLOR WidgetColorToArgb(const WidgetColorF& color) {
     return (ChannelByte(color.a) << 24) | (ChannelByte(color.r) << 16) | (ChannelByte(color.g) << 8) |
            ChannelByte(color.b);
+}
+
+WidgetColorF WidgetColorFromArgb(D3DCOLOR color) {
+    return {static_cast<float>((color >> 16) & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>((color >> 24) & 0xFF) / 255.0f};
 }

@@ -80,3 +80,5 @@ struct CWidgetElement {
 
 // The current colour as ARGB: each channel clamped to 0..1, scaled to 255 and rounded.
 D3DCOLOR WidgetColorToArgb(const WidgetColorF& color);
+// The ARGB colour as four channels from 0 to 1.
+WidgetColorF WidgetColorFromArgb(D3DCOLOR color);

@@ -1,0 +1,91 @@
+// The toolkit's single-line text inputs: the edit box, and the IME edit box, which adds the input-language
+// indicator. Characters, composed ones included, arrive as WM_CHAR messages from the window layer's text input.
+#pragma once
+
+#include "Components/Glimra/WidgetControl.h"
+#include "Components/Glimra/WidgetUniBuffer.h"
+
+#include <array>
+
+class CWidgetEditBox : public CWidgetControl {
+public:
+    explicit CWidgetEditBox(CWidgetDialog* dialog);
+
+    void Render(IDirect3DDevice9* device, float elapsedTime) override;
+    // Character messages: always handled while enabled and visible.
+    bool MsgProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool HandleKeyboard(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool HandleMouse(UINT message, POINT point, WPARAM wParam, LPARAM lParam) override;
+    bool CanHaveFocus() override { return m_bVisible && m_bEnabled; }
+    void OnFocusIn() override;
+    void SetTextColor(D3DCOLOR color) override { m_TextColor = color; }
+
+    // The caret goes to the end; the selection covers everything or nothing.
+    void SetText(const char16_t* text, bool selectAll = false);
+    const char16_t* GetText() const { return m_Buffer.GetBuffer(); }
+    int GetTextLength() const { return m_Buffer.GetTextSize(); }
+    int GetCaretPos() const { return m_nCaret; }
+    int GetSelectionStart() const { return m_nSelStart; }
+    int GetFirstVisible() const { return m_nFirstVisible; }
+    bool GetInsertMode() const { return m_bInsertMode; }
+    const RECT& GetTextRect() const { return m_rcText; }
+
+    // Shared by every edit box: while set no caret is drawn.
+    static void SetHideCaret(bool hide) { s_bHideCaret = hide; }
+
+protected:
+    void UpdateRects() override;
+    // Moves the caret and scrolls the text just enough to keep it in view.
+    void PlaceCaret(int index);
+    void DeleteSelectionText();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void ResetCaretBlink();
+    // Types one character over the selection, in insert or overwrite mode.
+    void TypeCharacter(char16_t character);
+    // The caret position under a dialog-relative x.
+    int CaretAt(int x);
+    // Moves the caret; without Shift the selection collapses onto it.
+    void MoveCaret(int index);
+    void DrawText();
+    void DrawCaret(int firstX);
+
+    CWidgetUniBuffer m_Buffer;
+    int m_nBorder = 1;
+    int m_nSpacing = 1;
+    RECT m_rcText{};
+    std::array<RECT, 9> m_rcRender{};
+    double m_dfBlink = 0.0;
+    double m_dfLastBlink = 0.0;
+    bool m_bCaretOn = true;
+    int m_nCaret = 0;
+    bool m_bInsertMode = true;
+    int m_nSelStart = 0;
+    int m_nFirstVisible = 0;
+    D3DCOLOR m_TextColor = 0xFF101010;
+    D3DCOLOR m_SelTextColor = 0xFFFFFFFF;
+    D3DCOLOR m_SelBkColor = 0xFF28325C;
+    D3DCOLOR m_CaretColor = 0xFF000000;
+    bool m_bMouseDrag = false;
+
+    static inline bool s_bHideCaret = false;
+};
+
+// The IME edit box without an input method of its own: composed text comes as characters, and the indicator
+// beside the text shows the input language.
+class CWidgetIMEEditBox : public CWidgetEditBox {
+public:
+    explicit CWidgetIMEEditBox(CWidgetDialog* dialog);
+
+    void Render(IDirect3DDevice9* device, float elapsedTime) override;
+    const RECT& GetIndicatorRect() const { return m_rcIndicator; }
+
+protected:
+    // The edit box's rectangles in the width left of the indicator.
+    void UpdateRects() override;
+    void RenderIndicator(float elapsedTime);
+
+    D3DCOLOR m_IndicatorEngColor = 0xFF000000;
+    int m_nIndicatorWidth = 0;
+    RECT m_rcIndicator{};
+};
