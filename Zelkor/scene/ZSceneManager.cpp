@@ -4,6 +4,7 @@
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
@@ -374,8 +375,8 @@ void ZSceneManager::KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnit
 
 int32_t ZSceneManager::Update(float dt, bool) {
     // Steps run today: the times, the selection-change protocol, the battle-mode check, the game clock, the land
-    // mines, the players, the updated entities, the special-option entities and the terrain. The menus, effects,
-    // level music, decals, sun, special options, mission triggers, camera, rain, tracers, culling and the pick
+    // mines, the players, the updated entities, the special-option entities, the special options and the terrain.
+    // The menus, effects, level music, decals, sun, mission triggers, camera, rain, tracers, culling and the pick
     // under the cursor join the update with the parts of the engine that provide them.
     ZProfileManager::StartProfile(u"SceneManager::Update");
     TotalTime += dt;
@@ -399,6 +400,7 @@ int32_t ZSceneManager::Update(float dt, bool) {
     UpdateAll(UpdatedEntities, dt);
     ZProfileManager::StopProfile();
     UpdateAll(SpecialOptionEntities, dt);
+    ZSpecialOptions::GetInstance().Update(dt);
 
     if (Terrain)
         Terrain->Update(dt, nullptr);
@@ -434,6 +436,7 @@ void ZSceneManager::Clear(bool keep) {
     Status = Running;
     BatchManager->ReleaseBuffers();
     ReleaseAll(SpecialOptionEntities);
+    ReleaseAll(Reinforcements);
     if (!keep) {
         ReleaseAll(Players);
         ReleaseAll(UpdatedEntities);
@@ -454,4 +457,6 @@ void ZSceneManager::Clear(bool keep) {
     ZQuadTreeStatic::Instance().RemoveAllObjects();
     ZQuadTreeDynamic::Instance().RemoveAllObjects();
     VisibleLists->StaticCount = VisibleLists->DynamicCount = VisibleLists->SpriteCount = 0;
+    // The next use of the special options makes them afresh.
+    ZSpecialOptions::DeleteInstance();
 }

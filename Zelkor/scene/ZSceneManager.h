@@ -85,6 +85,24 @@ public:
     // answer is true at once.
     bool Visible(const ZVector3& from, const ZVector3& to, ZEntity** blocker);
 
+    // Reinforcements wait in order, the scene holding a reference to each, until they are called.
+    void AddReinforcement(ZEntity* unit);
+    int32_t GetReinforcementCount() const { return static_cast<int32_t>(Reinforcements.size()); }
+    // Brings in the waiting reinforcements as units of the local side, each facing the point (x, ground, z) and
+    // ordered to move there; with x or z at 0 they face the map's centre and get no order.
+    void CallReinforcement(float x, float z);
+    // Moves the point to the nearest free ground (rings of candidates every 3 cells, up to 39 out) where the
+    // unit's footprint, one cell larger each way, finds every tile empty (units ignored with ignoreUnits). False,
+    // the point unchanged, when no candidate is free.
+    bool DeployEntity(ZEntity* unit, ZVector3& point, bool ignoreUnits);
+    // The first call hands the robots of side `from` within 80 units of the centre (neither infantry nor
+    // aircraft, carrying no one) to side `to` and remembers them; the next call hands every remembered robot to
+    // `to` and forgets them. From a side to itself nothing is captured.
+    void RobotsChangePlayer(uint32_t from, uint32_t to, const ZVector3& centre);
+    // Tells every living robot of the enemy side within the square of that half side around the centre (at most
+    // 500, carrying no one) that it is destroyed, from itself.
+    void DisableAllRobotsInRange(const ZVector3& centre, int32_t range);
+
     // The entity that carries out a special option: 0 the air strike, 1 the artillery, 2 the laser bomb, 7 the
     // long-range missile; null for any other option or when its description cannot be found. No reference is
     // added. The four descriptions are fetched through the class farm on first use.
@@ -175,6 +193,9 @@ private:
     std::vector<ZObject*> Players;
     // The special options' entity descriptions; found by id after everything else, never cached.
     std::vector<ZObject*> SpecialOptionEntities;
+    std::vector<ZObject*> Reinforcements;
+    // The robots that RobotsChangePlayer captured, by object id (a robot that left the scene is passed over).
+    std::vector<uint32_t> CapturedRobots;
     std::array<std::vector<uint32_t>, 10> Groups;
     std::multimap<int32_t, uint32_t> ScriptGroups;
     uint32_t CachedID = 0xFFFFFFFFu;

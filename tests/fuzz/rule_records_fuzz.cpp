@@ -1,8 +1,9 @@
 // Fuzz target: an arbitrary byte run read as one of the mission rules' savegame lists. The first byte picks the
-// reader (0 the objectives, 1 the land mines), the rest is its stream.
+// reader (0 the objectives, 1 the land mines, 2 the special options' table), the rest is its stream.
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 
 #include <cstddef>
@@ -39,6 +40,20 @@ void ReadMines(FILE* stream) {
     mines.ClearAll();
 }
 
+// A refused table leaves the options as they were; a read one keeps each option's own place.
+void ReadSpecialOptions(FILE* stream) {
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.Init();
+    const ZSpecialOptions::Table before = ZSpecialOptions::GetSpecOptionData();
+    const bool read = options.Load(stream);
+    const ZSpecialOptions::Table& after = ZSpecialOptions::GetSpecOptionData();
+    for (int32_t i = 0; i < ZSpecialOptions::OptionCount; ++i)
+        if (after[static_cast<size_t>(i)].UnitClassName != before[static_cast<size_t>(i)].UnitClassName ||
+            (!read && after[static_cast<size_t>(i)].UsesLeft != before[static_cast<size_t>(i)].UsesLeft))
+            __builtin_trap();
+    options.Update(0.01f);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,9 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
     if (!stream)
         return 0;
-    switch (data[0] % 2) {
+    switch (data[0] % 3) {
     case 0:
         ReadObjectives(stream);
+        break;
+    case 2:
+        ReadSpecialOptions(stream);
         break;
     default:
         ReadMines(stream);

@@ -98,14 +98,16 @@ void ZSpecialOptionSlots::ResetAll() {
     }
 }
 
-// The call for reinforcements when the special forces or the reinforcement end joins with the scene's
-// reinforcements.
 void ZSpecialOptionSlots::EndExpired(float clock) {
-    for (Slot& slot : Slots) {
+    for (int32_t option = 0; option < SO_COUNT; ++option) {
+        Slot& slot = Slots[option];
         if (!slot.Running || !(slot.EndTime < clock))
             continue;
         if (slot.Sound && SoundDriver)
             SoundDriver->StopPlayingSound(slot.Sound);
+        // The special forces and the reinforcement bring in the waiting reinforcements when they end.
+        if (option == SO_SPECIAL_FORCES || option == SO_REINFORCEMENT)
+            ZSceneManager::GetInstance().CallReinforcement(0.0f, 0.0f);
         ReleaseSound(slot);
         DropPendingTarget();
         slot = Slot{};

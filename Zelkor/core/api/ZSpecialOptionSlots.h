@@ -22,8 +22,9 @@ class ZSpecialOptionSlots {
 public:
     // Releases every option's sound and clears its state and end time.
     static void ResetAll();
-    // Ends each running option whose end time lies strictly before the clock, in option order: its sound stops
-    // and is released, and the pending target marker is dropped.
+    // Ends each running option whose end time lies strictly before the clock, in option order: its sound stops,
+    // the special forces and the reinforcement call the scene's waiting reinforcements, the sound is released, and
+    // the pending target marker is dropped.
     static void EndExpired(float clock);
 };
 

@@ -1,0 +1,280 @@
+// The special options on a clock of the test's own: firing, delays, the sentry's drop, the grouped cool-downs,
+// the satellite-linked attack, the pulse, the robots' takeover, timers across a pause and a savegame, and the
+// table's savegame record.
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/units/entities/ZEntityManager.h"
+#include "Zelkor/units/entities/ZHeldEntity.h"
+#include "tests/Zelkor/game/rules/rules_fixture.h"
+#include "tests/Zelkor/units/entities/entity_fixture.h"
+#include "tests/Zelkor/units/entities/record_io.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Options = ZSpecialOptions;
+
+uint32_t FakeNow = 0;
+int Refreshes = 0;
+
+uint32_t FakeClock() {
+    return FakeNow;
+}
+
+void CountRefresh(bool) {
+    ++Refreshes;
+}
+
+class SpecialOptionRulesTest : public EntitySceneTest {
+protected:
+    void SetUp() override {
+        EntitySceneTest::SetUp();
+        ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZEntityManager::GetInstancePtr()));
+        FakeNow = 1000;
+        Refreshes = 0;
+        Options::SetClock(FakeClock);
+        Options::SetSelectionListRefresh(CountRefresh);
+        Options::GetInstance().Init();
+    }
+    void TearDown() override {
+        Options::DeleteInstance();
+        Options::SetClock(nullptr);
+        Options::SetSelectionListRefresh(nullptr);
+        EntitySceneTest::TearDown();
+    }
+    // A unit description the options clone, held by the entity manager.
+    static void AddPrototype(const char16_t* name) {
+        auto* prototype = new ZActiveEntity(ENTID_BUNKER);
+        prototype->SetName(name);
+        ASSERT_TRUE(ZEntityManager::GetInstance().ForbidenAddObject(prototype));
+    }
+    static void Fire(int32_t option, const ZVector3& at) {
+        Options::GetInstance().SelectSpecOption(option);
+        Options::GetInstance().ActivateSpecialOption(at);
+    }
+    // Advances the clock to `ms` after the start and runs one update with the frame step.
+    static void At(uint32_t ms, float dt = 0.1f) {
+        FakeNow = 1000 + ms;
+        Options::GetInstance().Update(dt);
+        ZMessageServer::GetInstance().Update(0.0f);
+    }
+    static const Options::SpecOptionData& Option(int32_t option) {
+        return Options::GetSpecOptionData()[static_cast<size_t>(option)];
+    }
+    RecordingEntity* Unit(uint32_t side, uint32_t index, int32_t typeCode, float x, float z) {
+        auto* unit = AddUnit(new RecordingEntity(typeCode), side, index);
+        unit->InitialSetPO(ZVector3(x, 0.0f, z), ZVector3(0.0f, 0.0f, 1.0f));
+        return unit;
+    }
+};
+
+TEST_F(SpecialOptionRulesTest, TheTableStartsWithItsUsesDelaysAndDurations) {
+    const struct {
+        int32_t Uses;
+        float Delay;
+        uint32_t Duration;
+    } expected[] = {{0, 100, 0},  {0, 100, 0},        {0, 100, 0},        {0, 5000, 0},       {0, 5000, 0},
+                    {0, 5000, 0}, {-1, 5000, 300000}, {-1, 5000, 450000}, {-1, 5000, 600000}, {-1, 5000, 0}};
+    for (int32_t i = 0; i < Options::OptionCount; ++i) {
+        EXPECT_EQ(Option(i).Option, i);
+        EXPECT_EQ(Option(i).UsesLeft, expected[i].Uses) << i;
+        EXPECT_EQ(Option(i).Delay, expected[i].Delay) << i;
+        EXPECT_EQ(Option(i).Duration, expected[i].Duration) << i;
+        EXPECT_EQ(Option(i).State, Options::Ready);
+    }
+    EXPECT_EQ(std::u16string(Option(0).UnitClassName), u"USA_DUZAV_Sentry_AT");
+    EXPECT_EQ(Option(4).UnitClassName, nullptr);
+    EXPECT_FALSE(Options::GetInstance().IsSpecOptionSelected());
+}
+
+TEST_F(SpecialOptionRulesTest, FiringNeedsUsesAndAReadyOptionAndAlwaysClearsTheSelection) {
+    Fire(Options::SPECOPT_SENTRY_AT, ZVector3(100.0f, 3.0f, 100.0f));
+    EXPECT_EQ(Option(0).State, Options::Ready);
+    EXPECT_EQ(Options::GetInstance().GetSelectedSpecOption(), Options::SPECOPT_NONE);
+    Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_SENTRY_AT, 2);
+    Fire(Options::SPECOPT_SENTRY_AT, ZVector3(100.0f, 3.0f, 100.0f));
+    EXPECT_EQ(Option(0).State, Options::Fired);
+    EXPECT_EQ(Option(0).UsesLeft, 1);
+    Fire(Options::SPECOPT_SENTRY_AT, ZVector3(50.0f, 3.0f, 50.0f));
+    EXPECT_EQ(Option(0).UsesLeft, 1);
+    EXPECT_EQ(Option(0).Target.x, 100.0f);
+    EXPECT_EQ(Options::GetInstance().GetSelectedSpecOption(), Options::SPECOPT_NONE);
+    EXPECT_EQ(Refreshes, 4);
+}
+
+TEST_F(SpecialOptionRulesTest, ADroppedSentryFallsDeploysAndTheOptionIsReadyWithoutUses) {
+    AddPrototype(u"USA_DUZAV_Sentry_AT");
+    Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_SENTRY_AT, 1);
+    Fire(Options::SPECOPT_SENTRY_AT, ZVector3(100.0f, 3.0f, 100.0f));
+    EXPECT_EQ(Option(0).Target.y, Options::DropHeight);
+    At(99);
+    EXPECT_EQ(Option(0).State, Options::Fired);
+    EXPECT_EQ(Option(0).Elapsed, 99u);
+    At(100);
+    ASSERT_EQ(Option(0).State, Options::Running);
+    ZHeldEntity sentry(ZActiveEntity::ResolveEntity(Option(0).Entity));
+    ASSERT_NE(sentry.Entity, nullptr);
+    EXPECT_EQ(SideOfObjID(sentry.Entity->GetObjID()), LocalSide);
+    EXPECT_TRUE(sentry.Entity->IsFlagSet(0x301));
+    EXPECT_EQ(sentry.Entity->GetPosition().y, 80.0f);
+    // 50 units a second: 80 -> 55 -> 30 -> 5 -> below the ground.
+    const float heights[] = {55.0f, 30.0f, 5.0f};
+    for (float height : heights) {
+        At(200, 0.5f);
+        EXPECT_FLOAT_EQ(sentry.Entity->GetPosition().y, height);
+        EXPECT_EQ(Option(0).State, Options::Running);
+    }
+    At(300, 0.5f);
+    EXPECT_FLOAT_EQ(sentry.Entity->GetPosition().y, -20.0f);
+    At(400, 0.5f);
+    EXPECT_EQ(sentry.Entity->GetPosition().y, 0.0f);
+    EXPECT_EQ(Option(0).State, Options::Ready);
+    EXPECT_EQ(Option(0).UsesLeft, 0);
+}
+
+TEST_F(SpecialOptionRulesTest, TheSatelliteOptionsRunAndCoolDownTogether) {
+    Fire(Options::SPECOPT_SATCOM_COOLDOWN, ZVector3(10.0f, 0.0f, 10.0f));
+    EXPECT_EQ(Option(6).State, Options::Fired);
+    for (int32_t option : {7, 8}) {
+        EXPECT_EQ(Option(option).State, Options::Running);
+        EXPECT_EQ(Option(option).StartTime, Option(6).StartTime);
+        EXPECT_EQ(Option(option).Duration, 300000u);
+        EXPECT_TRUE(Options::GetInstance().IsSpecOptActive(option));
+    }
+    At(5000);
+    At(300000);
+    for (int32_t option : {6, 7, 8})
+        EXPECT_EQ(Option(option).State, Options::Running) << option;
+    At(300001);
+    for (int32_t option : {6, 7, 8})
+        EXPECT_EQ(Option(option).State, Options::Ready) << option;
+    EXPECT_EQ(Option(6).Target.x, 0.0f);
+}
+
+TEST_F(SpecialOptionRulesTest, TheSatelliteLinkedUnitAttacksAndIsToldToStopOnce) {
+    RecordingEntity* satcom = Unit(LocalSide, 1, ENTID_BUNKER, 20.0f, 20.0f);
+    Options::GetInstance().SetSpecialOptionEntity(Options::SPECOPT_SATCOM_ATTACK, satcom);
+    Fire(Options::SPECOPT_SATCOM_ATTACK, ZVector3(200.0f, 0.0f, 210.0f));
+    At(4999);
+    EXPECT_TRUE(satcom->Codes().empty());
+    At(5000);
+    ASSERT_EQ(satcom->Codes(), std::vector<uint32_t>{ZEM_ATTACK});
+    EXPECT_EQ(satcom->Received[0].Data.Target, 0u);
+    EXPECT_EQ(satcom->Received[0].Data.Z, 210.0f);
+    At(55001);
+    At(56000);
+    EXPECT_EQ(satcom->Codes(), (std::vector<uint32_t>{ZEM_ATTACK, ZEM_STOP}));
+    At(600001);
+    EXPECT_EQ(Option(8).State, Options::Ready);
+}
+
+TEST_F(SpecialOptionRulesTest, ThePulseDisablesEnemyRobotsAroundTheAttachedUnitAndDestroysIt) {
+    RecordingEntity* carrier = Unit(LocalSide, 1, ENTID_BUNKER, 100.0f, 100.0f);
+    RecordingEntity* near = Unit(EnemySide, 2, ENTID_CAR, 150.0f, 100.0f);
+    RecordingEntity* far = Unit(EnemySide, 3, ENTID_CAR, 300.0f, 100.0f);
+    RecordingEntity* friendly = Unit(LocalSide, 4, ENTID_CAR, 120.0f, 100.0f);
+    Options::GetInstance().SetSpecialOptionEntity(Options::SPECOPT_EMP, carrier);
+    Fire(Options::SPECOPT_EMP, ZVector3(0.0f, 0.0f, 0.0f));
+    At(5000);
+    EXPECT_EQ(near->Codes(), std::vector<uint32_t>{ZEM_DESTROYED});
+    EXPECT_TRUE(far->Codes().empty());
+    EXPECT_TRUE(friendly->Codes().empty());
+    EXPECT_EQ(carrier->Codes(), std::vector<uint32_t>{ZEM_DESTROYED});
+    At(900000);
+    EXPECT_EQ(Option(9).State, Options::Running);
+}
+
+TEST_F(SpecialOptionRulesTest, TheTakeoverLendsNearbyEnemyRobotsForTwentySeconds) {
+    // High indices keep the test's ids apart from the fresh ids that a capture hands out.
+    RecordingEntity* satcom = Unit(LocalSide, 901, ENTID_BUNKER, 20.0f, 20.0f);
+    RecordingEntity* robot = Unit(EnemySide, 902, ENTID_CAR, 150.0f, 100.0f);
+    RecordingEntity* soldier = Unit(EnemySide, 903, ENTID_HUMAN, 150.0f, 110.0f);
+    Options::GetInstance().SetSpecialOptionEntity(Options::SPECOPT_ROBOT_TAKEOVER, satcom);
+    Fire(Options::SPECOPT_ROBOT_TAKEOVER, ZVector3(150.0f, 0.0f, 100.0f));
+    At(5000);
+    EXPECT_EQ(SideOfObjID(robot->GetObjID()), LocalSide);
+    EXPECT_EQ(SideOfObjID(soldier->GetObjID()), EnemySide);
+    At(20000);
+    EXPECT_EQ(SideOfObjID(robot->GetObjID()), LocalSide);
+    At(20001);
+    EXPECT_EQ(SideOfObjID(robot->GetObjID()), EnemySide);
+}
+
+TEST_F(SpecialOptionRulesTest, AStrikeKeepsTimeAcrossAPauseAndASavegame) {
+    AddPrototype(u"Artillery");
+    Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_ARTILLERY, 1);
+    Fire(Options::SPECOPT_ARTILLERY, ZVector3(200.0f, 0.0f, 200.0f));
+    At(5000);
+    ASSERT_EQ(Option(5).State, Options::Running);
+    ZHeldEntity artillery(ZActiveEntity::ResolveEntity(Option(5).Entity));
+    ASSERT_NE(artillery.Entity, nullptr);
+    EXPECT_EQ(SideOfObjID(artillery.Entity->GetObjID()), NeutralSide);
+    // No frames run while the game is paused; the strike's time runs on.
+    At(10000);
+    bool ok = false;
+    const std::vector<uint8_t> saved = WriteRecord([](void* file) { return Options::GetInstance().Save(file); }, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(saved.size(), Options::OptionCount * Options::RecordSize);
+
+    // Loaded a long while later on a fresh table: 30 s are left.
+    Options::GetInstance().Init();
+    FakeNow = 777000;
+    RecordStream stream(saved);
+    ASSERT_TRUE(Options::GetInstance().Load(stream.Stream));
+    EXPECT_EQ(Option(5).State, Options::Running);
+    EXPECT_EQ(Option(5).Elapsed, 10000u);
+    EXPECT_EQ(Option(5).Entity, 0u);
+    EXPECT_EQ(Option(5).UsesLeft, 0);
+    EXPECT_EQ(WriteRecord([](void* file) { return Options::GetInstance().Save(file); }), saved);
+}
+
+TEST_F(SpecialOptionRulesTest, AStrikeEndsFortySecondsAfterFiringWithItsUnitGivenAway) {
+    AddPrototype(u"USA_DUZAV_UCAV");
+    Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_UCAV, 1);
+    Fire(Options::SPECOPT_UCAV, ZVector3(200.0f, 0.0f, 200.0f));
+    At(5000);
+    ZHeldEntity ucav(ZActiveEntity::ResolveEntity(Option(3).Entity));
+    ASSERT_NE(ucav.Entity, nullptr);
+    EXPECT_EQ(SideOfObjID(ucav.Entity->GetObjID()), LocalSide);
+    At(40000);
+    EXPECT_EQ(Option(3).State, Options::Running);
+    At(40001);
+    EXPECT_EQ(Option(3).State, Options::Ready);
+    EXPECT_EQ(SideOfObjID(ucav.Entity->GetObjID()), NeutralSide);
+    EXPECT_TRUE(ucav.Entity->IsDisabled());
+}
+
+TEST_F(SpecialOptionRulesTest, ACutTableIsRefusedAndLeavesTheOptionsAsTheyWere) {
+    Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_UCAV, 3);
+    std::vector<uint8_t> saved = WriteRecord([](void* file) { return Options::GetInstance().Save(file); });
+    saved.resize(saved.size() - 1);
+    Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_UCAV, 7);
+    RecordStream stream(saved);
+    EXPECT_FALSE(Options::GetInstance().Load(stream.Stream));
+    EXPECT_EQ(Option(3).UsesLeft, 7);
+}
+
+TEST_F(SpecialOptionRulesTest, TheReinforcementsComeWhenTheReinforcementOptionEnds) {
+    auto* reinforcement = new RecordingEntity(ENTID_CAR);
+    reinforcement->FlagEnable(0x1);
+    reinforcement->SetPosition(ZVector3(256.0f, 0.0f, 200.0f));
+    ZSceneManager::GetInstance().AddReinforcement(reinforcement);
+    reinforcement->Release();
+    ZelkorGameUpdate(-1.0f);
+    ZelkorGameEnableSpecialOption(SO_REINFORCEMENT, 1.0f);
+    ZelkorGameUpdate(1.0f);
+    EXPECT_EQ(ZSceneManager::GetInstance().GetReinforcementCount(), 1);
+    ZelkorGameUpdate(0.5f);
+    EXPECT_EQ(ZSceneManager::GetInstance().GetReinforcementCount(), 0);
+    ZPlayer* local = Player(LocalSide);
+    ASSERT_EQ(local->GetUnits().size(), 1u);
+    EXPECT_EQ(local->GetUnits()[0], reinforcement);
+    EXPECT_EQ(reinforcement->GetObjID(), 22u + 512u * LocalSide);
+    EXPECT_NEAR(reinforcement->GetOrientation().z, 1.0f, 1e-5f);
+    ZMessageServer::GetInstance().Update(0.0f);
+    EXPECT_TRUE(reinforcement->Codes().empty());
+}
+
+} // namespace
