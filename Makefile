@@ -14,9 +14,10 @@ check: deps
 	@cmake --preset check >/dev/null
 	@cmake --build --preset check -j $(JOBS)
 
+# The program runs from its own layout (see Game/CMakeLists.txt): the engine finds Data/ two folders above it.
 run: release
-	@if [ -x build/release/bin/game ]; then \
-		cd build/release/bin && ./game; \
+	@if [ -x build/release/run/Game/bin/game ]; then \
+		cd build/release/run/Game/bin && ./game; \
 	else \
 		echo "Everything built into build/release/bin; the game program itself is not built yet."; \
 	fi

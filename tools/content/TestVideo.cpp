@@ -103,6 +103,10 @@ void ConfigureAudio(AVCodecContext* context, const TestVideoSpec&) {
 }
 
 void PaintFrame(const TestVideoSpec& spec, int index, std::vector<uint8_t>& rgb) {
+    if (spec.painter) {
+        spec.painter(index, rgb);
+        return;
+    }
     if (spec.detailed) {
         for (int y = 0; y < spec.height; ++y) {
             for (int x = 0; x < spec.width; ++x) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 struct TestVideoSpec {
     int width = 66;
@@ -16,6 +18,8 @@ struct TestVideoSpec {
     // Fine detail that moves from frame to frame over the whole picture in place of the flat colours, so that
     // the encoder and the decoder have real work (for benchmarks).
     bool detailed = false;
+    // When set, paints frame k as width x height RGB triples in place of the known content.
+    std::function<void(int frame, std::vector<uint8_t>& rgb)> painter;
 };
 
 // 0x00RRGGBB of the upper half of frame `frame`.

@@ -4,24 +4,17 @@
 // objects Models/lwcrate.lwo, Models/lwground.lwo (LWO2), Models/lwmarker.lwo (LWOB) with their textures under
 // Textures/Objects, and the terrain's ground texture Textures/terrain/grass_04.dds.
 #include "tools/content/ContentModels.h"
+#include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
 #include "tools/content/XFileModels.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) {
-        std::fprintf(stderr, "make_content: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
+    return WriteContentFile("make_content", path, bytes);
 }
 
 } // namespace
