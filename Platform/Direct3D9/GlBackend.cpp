@@ -298,7 +298,7 @@ BackendHandle GlBackend::CreateTexture(const TextureDesc& desc) {
     glGenTextures(1, &texture.name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(texture.target, texture.name);
-    boundTextures_[0] = GLuint(-1);
+    ForgetTextureUnitZero();
     glTexParameteri(texture.target, GL_TEXTURE_MAX_LEVEL, GLint(desc.levels - 1));
     glTexParameteri(texture.target, GL_TEXTURE_SWIZZLE_R, texture.format.swizzle[0]);
     glTexParameteri(texture.target, GL_TEXTURE_SWIZZLE_G, texture.format.swizzle[1]);
@@ -353,6 +353,11 @@ void GlBackend::DestroyTexture(BackendHandle handle) {
     textures_.erase(handle);
 }
 
+void GlBackend::ForgetTextureUnitZero() {
+    boundTextures_[0] = GLuint(-1);
+    texturesVersion_ = 0;
+}
+
 void GlBackend::WriteTexture(const SurfaceTarget& target, const RECT& rect, const void* data, UINT pitch) {
     Texture* texture = Find(target.texture);
     if (!texture)
@@ -361,7 +366,7 @@ void GlBackend::WriteTexture(const SurfaceTarget& target, const RECT& rect, cons
         return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(texture->target, texture->name);
-    boundTextures_[0] = GLuint(-1);
+    ForgetTextureUnitZero();
     GLenum image = ImageTarget(*texture, target.face);
     GLsizei width = GLsizei(rect.right - rect.left);
     GLsizei height = GLsizei(rect.bottom - rect.top);
@@ -430,7 +435,7 @@ void GlBackend::GenerateMipmaps(BackendHandle handle) {
         return;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(texture->target, texture->name);
-    boundTextures_[0] = GLuint(-1);
+    ForgetTextureUnitZero();
     glGenerateMipmap(texture->target);
 }
 

@@ -110,6 +110,8 @@ private:
     void SetupVertexInput(const DrawCall& call, const DeviceState& state);
     // Copies bytes into the streaming buffer; returns the offset they landed at.
     GLintptr Stream(GLuint buffer, GLsizeiptr& used, GLsizeiptr capacity, const void* data, GLsizeiptr size);
+    // Unit 0 was bound for texture work: the next draw binds its textures again, even with unchanged states.
+    void ForgetTextureUnitZero();
     void ForgetFramebufferBinding() {
         boundFramebuffer_ = GLuint(-1);
         renderTargetsVersion_ = 0;

@@ -2,9 +2,12 @@
 
 #include "Components/Glimra/WidgetControls.h"
 #include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/WidgetEditBox.h"
+#include "Components/Glimra/WidgetLists.h"
 
 #include "Platform/D3DX9/D3DX9Font.h"
 #include "Platform/D3DX9/ImageFile.h"
+#include "Platform/Win/User/WinUser.h"
 
 #include <filesystem>
 #include <fstream>
@@ -18,12 +21,20 @@ constexpr D3DCOLOR kCheckMark = 0xFF00FF00;
 constexpr D3DCOLOR kRadioMark = 0xFFFF0000;
 constexpr D3DCOLOR kTrack = 0xFF606060;
 constexpr D3DCOLOR kThumb = 0xFFFFFF00;
+constexpr D3DCOLOR kEdit = 0xFF404040;
+constexpr D3DCOLOR kComboButton = 0xFF00C0C0;
+constexpr D3DCOLOR kList = 0xFFE0E0E0;
+constexpr D3DCOLOR kSelection = 0xFF0000C0;
+constexpr D3DCOLOR kScrollTrack = 0xFF800080;
+constexpr D3DCOLOR kScrollArrow = 0xFFC08000;
+constexpr D3DCOLOR kScrollThumb = 0xFF00FF80;
+constexpr D3DCOLOR kLine = 0xFFFF00FF;
 constexpr int kDialogX = 16, kDialogY = 8;
 constexpr char16_t kSkin[] = u"widget_pixel_skin.bmp";
 
 // A skin whose every texture rectangle of the default elements is one plain colour.
 void WriteSkin() {
-    constexpr uint32_t width = 320, height = 336;
+    constexpr uint32_t width = 336, height = 336;
     std::vector<uint32_t> texels(width * height, 0xFF000000);
     const auto fill = [&](RECT r, D3DCOLOR colour) {
         for (LONG y = r.top; y < r.bottom; ++y)
@@ -38,6 +49,15 @@ void WriteSkin() {
     fill({81, 54, 108, 81}, kRadioMark);
     fill({1, 290, 280, 331}, kTrack);
     fill({248, 55, 289, 96}, kThumb);
+    // The combo box's main element shares its texels with the edit box, the drop-down with the list box.
+    fill({7, 81, 247, 123}, kEdit);
+    fill({272, 0, 325, 49}, kComboButton);
+    fill({7, 123, 241, 265}, kList);
+    fill({7, 266, 241, 289}, kSelection);
+    fill({243, 144, 265, 155}, kScrollTrack);
+    fill({243, 124, 265, 144}, kScrollArrow);
+    fill({243, 155, 265, 176}, kScrollArrow);
+    fill({266, 123, 286, 167}, kScrollThumb);
     const auto bmp = d3dx::EncodeBmp(reinterpret_cast<const uint8_t*>(texels.data()), width, height, width * 4);
     std::ofstream(std::filesystem::path("widget_pixel_skin.bmp"), std::ios::binary)
         .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
@@ -45,9 +65,11 @@ void WriteSkin() {
 
 class WidgetDialogPixelTest : public PixelTest {
 protected:
-    void SetUp() override {
+    WidgetDialogPixelTest() {
         width_ = 256;
         height_ = 176;
+    }
+    void SetUp() override {
         WriteSkin();
         PixelTest::SetUp();
         ASSERT_EQ(GetWidgetResourceManager().OnCreateDevice(device_), S_OK);
@@ -57,6 +79,13 @@ protected:
         GetWidgetResourceManager().OnLostDevice();
         GetWidgetResourceManager().OnDestroyDevice();
         PixelTest::TearDown();
+    }
+    void SaveFrame(const std::vector<D3DCOLOR>& pixels, const char* name) const {
+        std::vector<uint32_t> rows(pixels.begin(), pixels.end());
+        const auto bmp = d3dx::EncodeBmp(reinterpret_cast<const uint8_t*>(rows.data()), width_, height_, width_ * 4);
+        std::filesystem::create_directories("frames");
+        std::ofstream(std::filesystem::path("frames") / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
     }
     // Window position of a dialog-relative point.
     D3DCOLOR At(const std::vector<D3DCOLOR>& pixels, int x, int y) const {
@@ -72,7 +101,7 @@ TEST_F(WidgetDialogPixelTest, DrawsBackgroundTextButtonCheckBoxRadioButtonsAndSl
     EXPECT_EQ(dialog.SetFont(0, u"Arial", 14, FW_NORMAL), S_OK);
     EXPECT_EQ(dialog.SetTexture(0, kSkin), S_OK);
     ASSERT_NE(dialog.GetTexture(0)->pTexture, nullptr);
-    EXPECT_EQ(dialog.GetTexture(0)->dwWidth, 320u);
+    EXPECT_EQ(dialog.GetTexture(0)->dwWidth, 336u);
     ASSERT_EQ(dialog.AddStatic(1, u"Widgets", 10, 4, 120, 20), S_OK);
     ASSERT_EQ(dialog.AddButton(2, u"OK", 10, 30, 100, 30), S_OK);
     ASSERT_EQ(dialog.AddCheckBox(3, u"Sound", 10, 70, 120, 20, true), S_OK);
@@ -87,11 +116,7 @@ TEST_F(WidgetDialogPixelTest, DrawsBackgroundTextButtonCheckBoxRadioButtonsAndSl
     device_->EndScene();
     const auto pixels = ReadTarget();
 
-    std::vector<uint32_t> rows(pixels.begin(), pixels.end());
-    const auto bmp = d3dx::EncodeBmp(reinterpret_cast<const uint8_t*>(rows.data()), width_, height_, width_ * 4);
-    std::filesystem::create_directories("frames");
-    std::ofstream(std::filesystem::path("frames") / "widget_dialog.bmp", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    SaveFrame(pixels, "widget_dialog.bmp");
 
     EXPECT_EQ(Pixel(pixels, 2, 2), 0xFF000000u) << "outside the dialog";
     EXPECT_COLOR_NEAR(At(pixels, 220, 60), kBackground, 2);
@@ -106,6 +131,103 @@ TEST_F(WidgetDialogPixelTest, DrawsBackgroundTextButtonCheckBoxRadioButtonsAndSl
         for (int x = 10; x < 130; ++x)
             ink += (At(pixels, x, y) & 0xFF) > 0xA0 ? 1 : 0;
     EXPECT_GT(ink, 20) << "the static's white text";
+}
+
+// A larger frame with every control kind: lists, an open combo box and edit boxes beside the simple controls.
+class WidgetAllControlsPixelTest : public WidgetDialogPixelTest {
+protected:
+    WidgetAllControlsPixelTest() {
+        width_ = 320;
+        height_ = 240;
+    }
+    void TearDown() override {
+        CWidgetDialog::ClearFocus();
+        WidgetDialogPixelTest::TearDown();
+    }
+    // Pixels of the rectangle (dialog-relative) whose green and blue stand well above their red: the unfocused
+    // edit-box text colour on the grey edit area.
+    int CyanInk(const std::vector<D3DCOLOR>& pixels, RECT area) const {
+        int ink = 0;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x) {
+                const D3DCOLOR c = At(pixels, int(x), int(y));
+                const int red = int((c >> 16) & 0xFF), green = int((c >> 8) & 0xFF), blue = int(c & 0xFF);
+                ink += green > red + 0x18 && blue > red + 0x18 ? 1 : 0;
+            }
+        return ink;
+    }
+};
+
+TEST_F(WidgetAllControlsPixelTest, DrawsEveryControlKind) {
+    CWidgetDialog dialog(nullptr);
+    dialog.SetLocation(kDialogX, kDialogY);
+    dialog.SetSize(296, 224);
+    dialog.SetBackgroundColors(kBackground);
+    ASSERT_EQ(dialog.SetFont(0, u"Arial", 16, FW_NORMAL), S_OK);
+    ASSERT_EQ(dialog.SetTexture(0, kSkin), S_OK);
+    ASSERT_EQ(dialog.AddStatic(1, u"All", 10, 4, 100, 20), S_OK);
+    ASSERT_EQ(dialog.AddButton(2, u"OK", 10, 26, 80, 26), S_OK);
+    ASSERT_EQ(dialog.AddCheckBox(3, u"Check", 100, 26, 90, 20, true), S_OK);
+    ASSERT_EQ(dialog.AddRadioButton(4, 1, u"Radio", 196, 26, 90, 20, true), S_OK);
+    ASSERT_EQ(dialog.AddSlider(5, 10, 60, 130, 20), S_OK);
+    CWidgetEditBox* edit = nullptr;
+    ASSERT_EQ(dialog.AddEditBox(6, u"", 150, 56, 140, 26, false, &edit), S_OK);
+    edit->SetText(u"Edit me", true);
+    ASSERT_EQ(dialog.AddIMEEditBox(7, u"IME", 150, 88, 140, 26), S_OK);
+    CWidgetListBox* list = nullptr;
+    ASSERT_EQ(dialog.AddListBox(8, 150, 120, 140, 90, 0, &list), S_OK);
+    for (const char16_t* item : {u"One", u"Two", u"Three", u"Four", u"Five", u"Six", u"Seven", u"Eight"})
+        ASSERT_EQ(list->AddItem(item, nullptr), S_OK);
+    list->SelectItem(1);
+    CWidgetComboBox* combo = nullptr;
+    ASSERT_EQ(dialog.AddComboBox(9, 10, 92, 130, 24, 0, false, &combo), S_OK);
+    combo->SetDropHeight(60);
+    for (const char16_t* item : {u"Alpha", u"Beta", u"Gamma", u"Delta", u"Epsilon"})
+        ASSERT_EQ(combo->AddItem(item, nullptr), S_OK);
+    dialog.RequestFocus(combo);
+    ASSERT_TRUE(combo->HandleKeyboard(WM_KEYDOWN, VK_F4, 0));
+    ASSERT_TRUE(combo->IsOpened());
+
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    device_->BeginScene();
+    EXPECT_EQ(dialog.OnRender(10.0f), S_OK);
+    // Lines are drawn inside a dialog's drawing, where the depth test is off.
+    device_->SetRenderState(D3DRS_ZENABLE, FALSE);
+    const POINT line[] = {{4, 214}, {100, 214}, {200, 214}};
+    EXPECT_EQ(dialog.DrawPolyLine(line, 3, kLine), S_OK);
+    device_->EndScene();
+    const auto pixels = ReadTarget();
+    SaveFrame(pixels, "widget_dialog_all_controls.bmp");
+
+    EXPECT_COLOR_NEAR(At(pixels, 85, 48), kFace, 8) << "button";
+    EXPECT_COLOR_NEAR(At(pixels, 103, 29), kCheckMark, 8) << "check box";
+    EXPECT_COLOR_NEAR(At(pixels, 199, 29), kRadioMark, 8) << "radio button";
+    EXPECT_COLOR_NEAR(At(pixels, 75, 70), kThumb, 8) << "slider";
+
+    EXPECT_COLOR_NEAR(At(pixels, 160, 78), 0xFF28325C, 8) << "the edit box's selection";
+    EXPECT_COLOR_NEAR(At(pixels, 285, 75), kEdit, 8) << "the edit box's text area";
+    EXPECT_COLOR_NEAR(At(pixels, 150, 70), kEdit, 8) << "the edit box's border";
+    EXPECT_GT(CyanInk(pixels, RECT{152, 90, 220, 112}), 5) << "the unfocused IME edit box's text";
+
+    EXPECT_COLOR_NEAR(At(pixels, 152, 123), kList, 8) << "list box";
+    EXPECT_COLOR_NEAR(At(pixels, 158, 150), kSelection, 8) << "its selected row";
+    EXPECT_COLOR_NEAR(At(pixels, 282, 128), kScrollArrow, 8) << "its scroll bar's up arrow";
+    EXPECT_COLOR_NEAR(At(pixels, 282, 150), kScrollThumb, 8) << "the thumb";
+    EXPECT_COLOR_NEAR(At(pixels, 282, 185), kScrollTrack, 8) << "the track";
+    int dark = 0;
+    for (int y = 158; y < 174; ++y)
+        for (int x = 161; x < 220; ++x)
+            dark += (At(pixels, x, y) & 0xFF) < 0x60 ? 1 : 0;
+    EXPECT_GT(dark, 10) << "the black text of an unselected row";
+
+    EXPECT_COLOR_NEAR(At(pixels, 12, 125), kSelection, 8) << "the combo box's focused item";
+    EXPECT_COLOR_NEAR(At(pixels, 12, 185), kList, 8) << "its open drop-down";
+    EXPECT_COLOR_NEAR(At(pixels, 105, 113), kEdit, 8) << "its main element, pressed while open";
+
+    bool lineFound = false;
+    for (int y = 213; y <= 215; ++y)
+        lineFound = lineFound || ColorDistance(At(pixels, 150, y), kLine) <= 8;
+    EXPECT_TRUE(lineFound) << "the line strip";
 }
 
 } // namespace

@@ -92,6 +92,35 @@ TEST_F(D3DXPixelTest, SpriteDrawsItsSourceRectangleTinted) {
         }
 }
 
+TEST_F(D3DXPixelTest, SpritesQueuedBeforeANewGlyphKeepTheirTexture) {
+    const std::vector<uint32_t> texels(16, 0xFF00FF00);
+    const auto bmp = d3dx::EncodeBmp(reinterpret_cast<const uint8_t*>(texels.data()), 4, 4, 16);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_, bmp.data(), UINT(bmp.size()), &texture), D3D_OK);
+    ID3DXFont* font = nullptr;
+    ASSERT_EQ(D3DXCreateFontW(device_, 14, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, u"Arial", &font),
+              D3D_OK);
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(device_, &sprite), D3D_OK);
+    // The first batch leaves the texture set on the device; the second queues it again, then caches a glyph.
+    const D3DXVECTOR3 first(2, 2, 0), second(10, 10, 0);
+    sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_DONOTSAVESTATE);
+    sprite->Draw(texture, nullptr, nullptr, &first, 0xFFFFFFFF);
+    sprite->End();
+    sprite->Begin(D3DXSPRITE_ALPHABLEND | D3DXSPRITE_DONOTSAVESTATE);
+    sprite->Draw(texture, nullptr, nullptr, &second, 0xFFFFFFFF);
+    RECT rect{30, 2, 60, 30};
+    font->DrawTextW(sprite, u"W", -1, &rect, DT_NOCLIP, 0xFFFFFFFF);
+    sprite->End();
+    sprite->Release();
+    font->Release();
+    texture->Release();
+    const auto pixels = ReadTarget();
+    EXPECT_COLOR_NEAR(Pixel(pixels, 3, 3), 0xFF00FF00u, 8);
+    EXPECT_COLOR_NEAR(Pixel(pixels, 11, 11), 0xFF00FF00u, 8) << "drawn with its own texture, not the glyph page";
+}
+
 TEST_F(D3DXPixelTest, TextWrapsInsideItsRectangle) {
     ID3DXFont* font = nullptr;
     ASSERT_EQ(D3DXCreateFontW(device_, 14, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
