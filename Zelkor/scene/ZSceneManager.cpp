@@ -13,6 +13,7 @@
 #include "Zelkor/core/render/ZRenderDevice.h"
 
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/scene/world/ZTerrainBorder.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
@@ -84,7 +85,8 @@ ZObject* FindMine(uint32_t id) {
 ZSceneManager::ZSceneManager()
     : SkyBox(std::make_unique<ZSkyBox>(ZRenderDevice::Device)),
       BatchManager(std::make_unique<ZBatchManager>(ZRenderDevice::Device)),
-      Objectives(std::make_unique<ZObjectivesManager>()), VisibleLists(std::make_unique<ZVisibleNodes>()) {
+      Objectives(std::make_unique<ZObjectivesManager>()), TerrainBorder(std::make_unique<ZTerrainBorder>()),
+      VisibleLists(std::make_unique<ZVisibleNodes>()) {
     Live = this;
     ZQuadTreeStatic::Create();
     ZQuadTreeDynamic::Create();
@@ -365,6 +367,26 @@ void ZSceneManager::RemoveEntity(ZEntity* entity) {
     entity->Release();
 }
 
+void ZSceneManager::RemoveMissionObjects() {
+    for (ZObject* object : Players)
+        if (auto* player = dynamic_cast<ZPlayer*>(object))
+            while (!player->GetUnits().empty())
+                RemoveEntity(player->GetUnits().back());
+    std::vector<ZEntity*> entities;
+    for (ZObject* object : UpdatedEntities)
+        if (auto* entity = dynamic_cast<ZEntity*>(object))
+            entities.push_back(entity);
+    for (ZEntity* entity : entities)
+        RemoveEntity(entity);
+    for (ZObject* object : Scenery)
+        if (auto* entity = dynamic_cast<ZEntity*>(object))
+            ZQuadTreeStatic::Instance().RemoveObject(entity);
+    ReleaseAll(Scenery);
+    Waypoints.clear();
+    Areas.clear();
+    ScriptGroups.clear();
+}
+
 // Render batches are not part of the scene yet: a killed entity has no batch to leave.
 void ZSceneManager::KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnitCommandData& data, bool flag) {
     constexpr uint32_t DestroyedMessage = 20;
@@ -446,6 +468,9 @@ void ZSceneManager::Clear(bool keep) {
         for (std::vector<uint32_t>& group : Groups)
             group.clear();
         ScriptGroups.clear();
+        Waypoints.clear();
+        Areas.clear();
+        TerrainBorder->Release();
         ReleaseAll(Scenery);
         if (Terrain) {
             ZObject* terrain = Terrain;

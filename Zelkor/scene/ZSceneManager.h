@@ -5,6 +5,7 @@
 
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/objects/ZTCLSID.h"
+#include "Zelkor/scene/ZWaypoint.h"
 
 #include <array>
 #include <cstddef>
@@ -24,6 +25,7 @@ class ZQuadTree;
 class ZBatchManager;
 class ZSkyBox;
 class ZTerrain;
+class ZTerrainBorder;
 class ZVector3;
 struct _ZEUnitCommandData;
 
@@ -47,6 +49,9 @@ public:
     ZObject* GetObjectW(ZTCLSID classId, const char16_t* name);
     // Takes an entity and every passenger it carries out of the scene.
     void RemoveEntity(ZEntity* entity);
+    // Takes every player's units, the updated entities and the scenery out of the scene, and forgets the
+    // waypoints, areas and script groups: what a level's dynamic files fill. Players and terrain stay.
+    void RemoveMissionObjects();
     // Asks each player in turn to remove the entity from its units until one does.
     void RemoveUnit(ZEntity* entity);
     // Puts an entity into, or takes it out of, its quadtree: a player's unit the dynamic one, any other the static
@@ -112,12 +117,19 @@ public:
     ZPlayer* GetPlayer(int32_t index) const;
     int32_t GetNumUpdEnt() const { return static_cast<int32_t>(UpdatedEntities.size()); }
     ZObject* GetUpdEnt(int32_t index) const;
+    // The entities of type 0 outside the players' lists, in the order they were added.
+    const std::vector<ZObject*>& GetScenery() const { return Scenery; }
+    // The level's waypoints and areas, in the order they were added; emptied by Clear.
+    std::vector<ZTWAYPOINT>& GetWaypoints() { return Waypoints; }
+    std::vector<ZTAREA>& GetAreas() { return Areas; }
     ZObject* GetTerrain() const { return Terrain; }
     // The scene's terrain; a flat one of 512 x 512 samples is made and added when the scene has none. Null only
     // when that allocation fails.
     ZTerrain* GetMap();
     // The level's sky box, made with the scene manager on the Direct3D device of that moment.
     ZSkyBox& GetSkyBox() { return *SkyBox; }
+    // The band that shades the playable rectangle's edge; built by the level load, released by Clear.
+    ZTerrainBorder& GetTerrainBorder() { return *TerrainBorder; }
     // The batches of small draws (info bars, sprites, decals), made on the same device; emptied by Clear.
     ZBatchManager& GetBatchManager() { return *BatchManager; }
 
@@ -187,6 +199,7 @@ private:
     std::unique_ptr<ZSkyBox> SkyBox;
     std::unique_ptr<ZBatchManager> BatchManager;
     std::unique_ptr<ZObjectivesManager> Objectives;
+    std::unique_ptr<ZTerrainBorder> TerrainBorder;
     std::vector<ZObject*> Scenery;
     std::vector<ZObject*> UpdatedEntities;
     std::vector<ZObject*> Class16Objects;
@@ -198,6 +211,8 @@ private:
     std::vector<uint32_t> CapturedRobots;
     std::array<std::vector<uint32_t>, 10> Groups;
     std::multimap<int32_t, uint32_t> ScriptGroups;
+    std::vector<ZTWAYPOINT> Waypoints;
+    std::vector<ZTAREA> Areas;
     uint32_t CachedID = 0xFFFFFFFFu;
     ZObject* CachedObject = nullptr;
     float TotalTime = 0.0f;

@@ -2,10 +2,12 @@
 // Models/crate.jxo, Models/ground.jxo, Textures/crate.dds, Textures/ground.dds, the .x models
 // Models/rigid*.x and Models/soldier*.x in each encoding (plain text, -bin, -tzip, -bzip), and the LightWave
 // objects Models/lwcrate.lwo, Models/lwground.lwo (LWO2), Models/lwmarker.lwo (LWOB) with their textures under
-// Textures/Objects, and the terrain's ground texture Textures/terrain/grass_04.dds.
+// Textures/Objects, the terrain's ground texture Textures/terrain/grass_04.dds, and the level
+// Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names.
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
+#include "tools/content/LevelWriter.h"
 #include "tools/content/XFileModels.h"
 
 #include <cstdio>
@@ -59,5 +61,8 @@ int main(int argc, char** argv) {
              WriteFile(data / "Models" / (std::string("rigid") + suffix + ".x"), WriteXFile(RigidXModel(), encoding)) &&
              WriteFile(data / "Models" / (std::string("soldier") + suffix + ".x"),
                        WriteXFile(SoldierXModel(), encoding));
+    ok = ok && WriteFile(data / "Levels" / "ContentLevel.map", WriteContentLevel());
+    for (const auto& [name, text] : ContentLevelEntities())
+        ok = ok && WriteFile(data / "Entities" / name, text);
     return ok ? 0 : 1;
 }

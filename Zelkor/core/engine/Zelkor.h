@@ -7,6 +7,7 @@
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/input/ZAniPointers.h"
 #include "Zelkor/core/engine/ZLevelPathThread.h"
+#include "Zelkor/level/ZLevel.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 
@@ -109,6 +110,8 @@ public:
     HCURSOR GetAniPointer(int32_t kind) const { return AniPointers.Get(kind); }
     // The level's path thread, started by the level loader.
     ZLevelPathThread& GetPathThread() { return PathThread; }
+    // The level record that level loading and savegames work on.
+    ZLevel& GetLevel() { return Level; }
     uint32_t GetCursorPosX() const { return CursorPos[0]; }
     uint32_t GetCursorPosY() const { return CursorPos[1]; }
     uint32_t GetWeather() const { return WeatherFlags; }
@@ -180,5 +183,6 @@ private:
     bool ShowSelectionBoxFlag = false;
     ZRect SelectionBox;
     ZLevelPathThread PathThread;
+    ZLevel Level;
     ZAniPointers AniPointers;
 };

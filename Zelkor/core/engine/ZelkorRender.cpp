@@ -16,6 +16,7 @@
 #include "Zelkor/scene/sky/ZSkyBox.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/scene/world/ZTerrainBorder.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"
@@ -219,8 +220,10 @@ int32_t Zelkor::RenderNodes() {
     if (ZTerrain* terrain = scene.GetMap())
         terrain->Render(device, nullptr);
     scene.RenderNodes(false);
-    // Outside the shadow pass: the decal manager's decals, the burned ground, the terrain's border, then the land
-    // mines, then the move-order marker and the blast decals.
+    // Outside the shadow pass: the decal manager's decals and the burned ground, then the terrain's border, then the
+    // land mines, then the move-order marker and the blast decals.
+    if (!shadowPass && ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
+        scene.GetTerrainBorder().Render();
     if (!shadowPass)
         ZLandMineManager::GetInstance().Render();
     scene.RenderNodes(true);

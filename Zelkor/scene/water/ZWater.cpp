@@ -53,12 +53,14 @@ void ZWater::Destroy() {
     ReleaseObject(Bump);
 }
 
-int32_t ZWater::Create(const ZVector3& position, const ZVector3& orientation, float width, float depth, int32_t,
-                       int32_t, const char16_t* bumpMap, float tiling, float specularExponent, float transparency,
+int32_t ZWater::Create(const ZVector3& position, const ZVector3& orientation, float width, float depth, int32_t tesX,
+                       int32_t tesZ, const char16_t* bumpMap, float tiling, float specularExponent, float transparency,
                        const ZColorRGB& colour) {
     Destroy();
     Width = width;
     Depth = depth;
+    TesX = tesX;
+    TesZ = tesZ;
     Tiling = tiling;
     SpecularExponent = specularExponent;
     Transparency = transparency;

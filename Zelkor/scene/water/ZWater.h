@@ -37,10 +37,11 @@ public:
     ~ZWater() override;
     ZWater(const ZWater&) = delete;
 
-    // Builds the grid and its effect; 0, or a failure code (no bump texture, no shader, a buffer refused).
+    // Builds the grid and its effect (the tessellation values are kept for level files, the grid has cells of
+    // CellSize units); 0, or a failure code (no bump texture, no shader, a buffer refused).
     [[nodiscard]] int32_t Create(const ZVector3& position, const ZVector3& orientation, float width, float depth,
-                                 int32_t, int32_t, const char16_t* bumpMap, float tiling, float specularExponent,
-                                 float transparency, const ZColorRGB& colour);
+                                 int32_t tesX, int32_t tesZ, const char16_t* bumpMap, float tiling,
+                                 float specularExponent, float transparency, const ZColorRGB& colour);
     void Destroy();
     // Runs the water's clock, which scrolls the bump map.
     int32_t Update(float dt, ZMatrix4* parent) override;
@@ -62,6 +63,16 @@ public:
     void SetColor(const ZColorRGB& colour);
     void ReloadShader();
 
+    // The values Create was given, as level files keep them.
+    float GetWaterWidth() const { return Width; }
+    float GetWaterLength() const { return Depth; }
+    int32_t GetTesX() const { return TesX; }
+    int32_t GetTesZ() const { return TesZ; }
+    float GetTile() const { return Tiling; }
+    float GetSpecExponent() const { return SpecularExponent; }
+    float GetTransparency() const { return Transparency; }
+    const ZColorRGB& GetColor() const { return Colour; }
+    const std::u16string& GetBumpMapName() const { return BumpName; }
     int32_t GetCellsX() const { return CellsX; }
     int32_t GetCellsZ() const { return CellsZ; }
     uint32_t GetVertexCount() const { return VertexCount; }
@@ -87,6 +98,8 @@ private:
     float Depth = 0.0f;
     int32_t CellsX = 0;
     int32_t CellsZ = 0;
+    int32_t TesX = 0;
+    int32_t TesZ = 0;
     float Tiling = 1.0f;
     float SpecularExponent = 1.0f;
     float Transparency = 1.0f;

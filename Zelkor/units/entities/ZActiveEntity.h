@@ -136,6 +136,9 @@ public:
     // Marks a path search in progress on the entity's tiles.
     void SetSearchingPath(bool searching);
     uint32_t GetDeploymentStatus() const { return DeploymentStatus; }
+    // Steps the deployment status round until it is `status` (0 to 3), so that each step's effects apply: a
+    // savegame's unit comes back deployed as it was.
+    void RestoreDeploymentStatus(uint32_t status);
     bool HasPower() const { return HasPowerFlag; }
     bool IsAttackOrder() const { return AttackOrder; }
     int32_t GetBelongsTo() const { return BelongsTo; }

@@ -79,6 +79,11 @@ void ZActiveEntity::CycleDeploymentStatus() {
     SwitchPowerToUnits(PowerRadius, false, false);
 }
 
+void ZActiveEntity::RestoreDeploymentStatus(uint32_t status) {
+    for (int32_t step = 0; step < 4 && DeploymentStatus != status; ++step)
+        CycleDeploymentStatus();
+}
+
 void ZActiveEntity::FindPowerSource() {
     HasPowerFlag = false;
     const ZVector3 here = GetPosition();

@@ -1,0 +1,127 @@
+// The level change of the central object and the savegame exports.
+#include "Zelkor/core/engine/ZelkorLevelExports.h"
+
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
+#include "Zelkor/scene/lights/ZSunMorpher.h"
+#include "Zelkor/scene/render/ZResourceReloader.h"
+#include "Zelkor/scene/sky/ZSkyBox.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/scene/world/ZTerrainBorder.h"
+#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/ZPlayerExports.h"
+
+#include "Platform/Win/Event.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr uint32_t WeatherThunder = 0x10;
+constexpr int32_t BorderWidth = 10;
+constexpr uint32_t FogSteps = 4;
+
+// The three sides of every level, in the order they are activated, with their player kinds.
+constexpr struct {
+    const char16_t* Name;
+    uint32_t Kind;
+} Sides[] = {{u"Neutral", ZPK_NEUTRAL}, {u"US", ZPK_HUMAN}, {u"Afghan", ZPK_AI}};
+
+// The path thread's work until the path requests are served: it waits for its stop event.
+void WaitForStop(HANDLE stopEvent) {
+    WaitForSingleObject(stopEvent, INFINITE);
+}
+
+void ActivateSides() {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    for (const auto& side : Sides)
+        if (ZelkorGPActivatePlayer(side.Name, side.Kind) == 0)
+            if (ZPlayer* player = ZelkorGPGetActivePlayer())
+                scene.AddObject(player);
+}
+
+void PrepareLevel(Zelkor& engine) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const ZRect& map = ZGlobal::MapRect;
+    const float x = float(map.left) + float(std::abs(map.right - map.left)) * 0.5f;
+    const float z = float(map.top) + float(std::abs(map.bottom - map.top)) * 0.5f;
+    scene.GetSkyBox().Load(ZVector3(x, -300.0f, z), 800.0f);
+    ZTerrain* terrain = scene.GetMap();
+    if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
+        static_cast<void>(scene.GetTerrainBorder().Build(ZRenderDevice::Device, terrain, scene.GetFogColor(),
+                                                         BorderWidth, map.left, map.top, map.right, map.bottom));
+    if (terrain && terrain->GetDynamicMap())
+        terrain->GetDynamicMap()->Populate(scene, false);
+    engine.GetPathThread().Start(WaitForStop);
+    if (engine.GetWeather() & WeatherThunder)
+        ZSunMorpher::GetInstance().AddLightning();
+    scene.Update(0.01f, false);
+    if (ZFogOfWar* fog = terrain ? terrain->GetFOW() : nullptr)
+        for (uint32_t step = 0; step < FogSteps; ++step)
+            fog->UpdateFOW(nullptr, step);
+}
+
+} // namespace
+
+int32_t ZelkorEngineLoadLevel(const char16_t* name, bool savegame) {
+    Zelkor& engine = Zelkor::GetInstance();
+    const int32_t state = ZGameState::Get();
+    ZGameState::Set(ZGS_LOADING);
+    engine.DrawCursor(false);
+    ZelkorEngineRenderGUI();
+    ZelkorGameUpdate(-1.0f);
+    engine.SetPlayingStatus(false);
+    engine.SpecialOptionsDisableAll();
+    ZMessageServer::GetInstance().Kill();
+    ZResourceReloader::GetInstance().ReleaseAll();
+    engine.ClearResources();
+    ZResourceReloader::GetInstance().ReloadAll();
+    ZSceneManager::GetInstance().GetBatchManager().Init();
+    ActivateSides();
+    ZSunMorpher::GetInstance().Reset();
+    if (name && name[0]) {
+        const int32_t result = LoadLevelFiles(engine.GetLevel(), name, savegame);
+        if (result != 0)
+            return result;
+    }
+    PrepareLevel(engine);
+    engine.DrawCursor(true);
+    ZGameState::Set(state);
+    return 0;
+}
+
+int32_t ZelkorEngineSaveGame(const char16_t* name) {
+    return WriteSaveGame(Zelkor::GetInstance().GetLevel(), name, nullptr);
+}
+
+int32_t ZelkorEngineLoadGame(const char16_t* name) {
+    return ReadSaveGame(Zelkor::GetInstance().GetLevel(), name);
+}
+
+int32_t ZelkorEngineQuickSaveGame() {
+    return MakeQuickSaveName(Zelkor::GetInstance().GetLevel());
+}
+
+int32_t ZelkorEngineQuickLoadGame() {
+    Zelkor::GetInstance();
+    return 0;
+}
+
+int32_t ZelkorEngineSaveLevel(const char16_t* path) {
+    Zelkor::GetInstance();
+    return path ? SaveLevelFiles(path) : int32_t(0x80004005);
+}
+
+int32_t ZelkorEngineSaveDynamicLvlPart(const char16_t* path) {
+    Zelkor::GetInstance();
+    return path ? SaveDynamicLevelFile(path) : int32_t(0x80004005);
+}

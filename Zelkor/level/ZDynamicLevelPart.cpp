@@ -1,0 +1,367 @@
+#include "Zelkor/level/ZDynamicLevelPart.h"
+
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/level/ZEntityRecord.h"
+#include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/level/ZLoadingProgress.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/entities/ZActiveEntity.h"
+#include "Zelkor/units/entities/ZGeneralEntity.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr size_t LandMineSize = 14;
+constexpr size_t WaypointSize = 44;
+constexpr size_t AreaSize = 56;
+constexpr size_t NameSize = 32;
+constexpr size_t UnitMinimum = ZENTITY_RECORD_LENGTH - 4 + 8;
+constexpr size_t CarrierMinimum = ZENTITY_RECORD_LENGTH - 4 + 4;
+constexpr size_t SideMinimum = 8;
+constexpr size_t WeaponTargetSize = 12;
+constexpr int32_t SideCodeCount = 3;
+
+// A unit or carrier with the passenger ids it listed, held until every soldier is in the scene.
+struct HeldPassengers {
+    ZEntity* Holder;
+    std::vector<int32_t> Ids;
+};
+
+bool IsSkipped(const ZEntity& unit, bool savegame) {
+    const int32_t type = unit.GetEntityID();
+    return savegame && (type == ENTID_HUMAN || type == ENTID_AIR) && unit.IsDead();
+}
+
+uint32_t PassengerIdOf(const ZEntity* entity) {
+    const auto* active = dynamic_cast<const ZActiveEntity*>(entity);
+    return active ? active->GetPassengerID() : 0;
+}
+
+// Gives every soldier in a vehicle or house the next passenger id, in side order; the others get 0.
+void NumberPassengers(bool savegame) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    uint32_t next = 1;
+    for (int32_t s = 0; s < scene.GetNumPlayers(); ++s)
+        for (ZEntity* unit : scene.GetPlayer(s)->GetUnits()) {
+            auto* soldier = dynamic_cast<ZActiveEntity*>(unit);
+            if (!soldier || unit->GetEntityID() != ENTID_HUMAN)
+                continue;
+            const bool aboard = !IsSkipped(*unit, savegame) && (soldier->InVehicle() || soldier->IsInsideHouse());
+            soldier->SetPassengerID(aboard ? next++ : 0);
+        }
+}
+
+void WritePassengerList(ZLevelWriter& out, const ZEntity& holder) {
+    out.I32(holder.GetPassengersCount());
+    for (const ZEntity* passenger : holder.GetPassengers())
+        out.U32(PassengerIdOf(passenger));
+}
+
+void WriteUnit(ZLevelWriter& out, ZEntity& unit, bool savegame) {
+    WriteEntityRecord(out, MakeEntityRecord(unit));
+    out.U8(unit.IsComputerCotrolled() ? 1 : 0);
+    out.U32(PassengerIdOf(&unit));
+    WritePassengerList(out, unit);
+    if (!savegame)
+        return;
+    if (unit.GetStateMachine() && !unit.SaveStates(out.Handle()))
+        out.Fail();
+    const auto* active = dynamic_cast<const ZActiveEntity*>(&unit);
+    out.U32(active ? active->GetDeploymentStatus() : 0);
+    // Weapons keep no target position yet: no targets are stored.
+    out.I32(0);
+}
+
+void WriteSides(ZLevelWriter& out, bool savegame) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    out.I32(scene.GetNumPlayers());
+    for (int32_t s = 0; s < scene.GetNumPlayers(); ++s) {
+        const ZPlayer* player = scene.GetPlayer(s);
+        std::vector<ZEntity*> units;
+        for (ZEntity* unit : player->GetUnits())
+            if (!IsSkipped(*unit, savegame))
+                units.push_back(unit);
+        out.I32(int32_t(player->GetKind()));
+        out.I32(int32_t(units.size()));
+        for (ZEntity* unit : units)
+            WriteUnit(out, *unit, savegame);
+    }
+}
+
+void WriteCarriers(ZLevelWriter& out) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    std::vector<ZEntity*> carriers;
+    const auto consider = [&](ZObject* object) {
+        if (auto* entity = dynamic_cast<ZEntity*>(object); entity && entity->GetCapacity() != 0)
+            carriers.push_back(entity);
+    };
+    for (int32_t i = 0; i < scene.GetNumUpdEnt(); ++i)
+        consider(scene.GetUpdEnt(i));
+    for (ZObject* object : scene.GetScenery())
+        consider(object);
+    out.I32(int32_t(carriers.size()));
+    for (ZEntity* carrier : carriers) {
+        WriteEntityRecord(out, MakeEntityRecord(*carrier));
+        WritePassengerList(out, *carrier);
+    }
+}
+
+void WriteMarks(ZLevelWriter& out) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    out.I32(int32_t(scene.GetWaypoints().size()));
+    for (const ZTWAYPOINT& waypoint : scene.GetWaypoints()) {
+        out.Name8(NameSize, waypoint.Name);
+        out.Vec3(waypoint.Position);
+    }
+    out.I32(int32_t(scene.GetAreas().size()));
+    for (const ZTAREA& area : scene.GetAreas()) {
+        out.Name8(NameSize, area.Name);
+        out.Vec3(area.First);
+        out.Vec3(area.Second);
+    }
+}
+
+bool ReadPassengerList(ZLevelReader& in, std::vector<int32_t>& ids) {
+    int32_t count = 0;
+    if (!in.Count(count, 4))
+        return false;
+    ids.resize(size_t(count));
+    for (int32_t& id : ids)
+        if (!in.I32(id))
+            return false;
+    return true;
+}
+
+uint32_t PlayerOfSideCode(int32_t code) {
+    const ZSceneManager& scene = ZSceneManager::GetInstance();
+    switch (code) {
+    case 0:
+        return scene.GetNeutralPlayerNumber();
+    case 1:
+        return scene.GetLocalPlayerNumber();
+    case 2:
+        return scene.GetEnemyPlayerNumber();
+    default:
+        return 0;
+    }
+}
+
+bool ReadUnitSavegameFields(ZLevelReader& in, ZEntity& unit) {
+    if (unit.GetStateMachine() && !unit.LoadStates(in.GetFile()))
+        return in.Fail(u"a unit's states are cut short or damaged");
+    uint32_t deployment = 0;
+    if (!in.U32(deployment))
+        return false;
+    if (deployment > ZDS_UNDEPLOYING)
+        return in.Fail(u"a unit's deployment status is out of range");
+    if (auto* active = dynamic_cast<ZActiveEntity*>(&unit))
+        active->RestoreDeploymentStatus(deployment);
+    int32_t weapons = 0;
+    if (!in.Count(weapons, WeaponTargetSize))
+        return false;
+    for (int32_t w = 0; w < weapons; ++w) {
+        ZVector3 target;
+        if (!in.Vec3(target))
+            return false;
+    }
+    return true;
+}
+
+bool ReadSides(ZLevelReader& in, int32_t version, bool savegame, float& progress, std::vector<HeldPassengers>& held) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZTerrain* terrain = scene.GetMap();
+    in.SetSection(u"sides");
+    int32_t sides = 0;
+    if (!in.Count(sides, SideMinimum))
+        return false;
+    for (int32_t s = 0; s < sides; ++s) {
+        int32_t code = 0, count = 0;
+        if (!in.I32(code) || !in.Count(count, UnitMinimum))
+            return false;
+        const uint32_t side = PlayerOfSideCode(code);
+        for (int32_t j = 0; j < count; ++j) {
+            ZEntityRecord record;
+            if (!ReadEntityRecord(in, version, record))
+                return false;
+            ZEntity* unit = CloneFromRecord(record, 0x301, side);
+            if (!unit && savegame)
+                return in.Fail(u"a unit's description is not known");
+            uint8_t computer = 0;
+            int32_t passengerId = 0;
+            std::vector<int32_t> ids;
+            if ((version >= 13 && !in.U8(computer)) || !in.I32(passengerId) || !ReadPassengerList(in, ids)) {
+                if (unit)
+                    unit->Release();
+                return false;
+            }
+            if (!unit)
+                continue;
+            if (unit->GetEntityID() != ENTID_AIR && terrain)
+                record.Position.y = terrain->GetHeight(record.Position.x, record.Position.z);
+            PlaceFromRecord(*unit, record);
+            unit->SetComputerControlled(computer != 0);
+            if (auto* active = dynamic_cast<ZActiveEntity*>(unit))
+                active->SetPassengerID(uint32_t(passengerId));
+            if (savegame && !ReadUnitSavegameFields(in, *unit)) {
+                unit->Release();
+                return false;
+            }
+            unit->CheckIsDead();
+            scene.AddObject(unit);
+            if (!ids.empty())
+                held.push_back({unit, std::move(ids)});
+            unit->Release();
+            const float a = 60.0f + 20.0f * float(s) / float(sides);
+            const float b = 60.0f + 20.0f * float(s + 1) / float(sides);
+            progress = (float(count - j) * a + float(j) * b) / float(count);
+            UpdateLoadingProgress(int32_t(progress));
+        }
+    }
+    return true;
+}
+
+bool ReadCarriers(ZLevelReader& in, int32_t version, float& progress, std::vector<HeldPassengers>& held) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZTerrain* terrain = scene.GetMap();
+    in.SetSection(u"carriers");
+    int32_t count = 0;
+    if (!in.Count(count, CarrierMinimum))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        ZEntityRecord record;
+        std::vector<int32_t> ids;
+        if (!ReadEntityRecord(in, version, record) || !ReadPassengerList(in, ids))
+            return false;
+        ZEntity* carrier = CloneFromRecord(record, 0x300, scene.GetNeutralPlayerNumber());
+        if (!carrier)
+            continue;
+        if (terrain)
+            record.Position.y = terrain->GetHeight(record.Position.x, record.Position.z);
+        PlaceFromRecord(*carrier, record);
+        scene.AddObject(carrier);
+        if (!ids.empty())
+            held.push_back({carrier, std::move(ids)});
+        carrier->Release();
+        progress = float(i + 4 * count) * 20.0f / float(count);
+        UpdateLoadingProgress(int32_t(progress));
+    }
+    return true;
+}
+
+// Puts every listed soldier into the unit or carrier that listed it. The holders are in the scene, which keeps
+// them alive.
+void EnterPassengers(const std::vector<HeldPassengers>& held) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    std::map<int32_t, ZActiveEntity*> soldiers;
+    for (int32_t s = 0; s < scene.GetNumPlayers(); ++s)
+        for (ZEntity* unit : scene.GetPlayer(s)->GetUnits())
+            if (auto* soldier = dynamic_cast<ZActiveEntity*>(unit);
+                soldier && unit->GetEntityID() == ENTID_HUMAN && soldier->GetPassengerID() != 0)
+                soldiers.emplace(int32_t(soldier->GetPassengerID()), soldier);
+    for (const HeldPassengers& entry : held)
+        for (int32_t id : entry.Ids) {
+            const auto found = soldiers.find(id);
+            if (found == soldiers.end() || found->second == entry.Holder)
+                continue;
+            const bool building = dynamic_cast<ZGeneralEntity*>(entry.Holder) != nullptr;
+            entry.Holder->ShipMe(found->second);
+            found->second->SetEntered(!building, building);
+        }
+}
+
+bool ReadMarks(ZLevelReader& in) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    in.SetSection(u"waypoints");
+    int32_t count = 0;
+    if (!in.Count(count, WaypointSize))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        ZTWAYPOINT waypoint;
+        if (!in.Name8(NameSize, waypoint.Name) || !in.Vec3(waypoint.Position))
+            return false;
+        scene.GetWaypoints().push_back(std::move(waypoint));
+    }
+    in.SetSection(u"areas");
+    if (!in.Count(count, AreaSize))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        ZTAREA area;
+        if (!in.Name8(NameSize, area.Name) || !in.Vec3(area.First) || !in.Vec3(area.Second))
+            return false;
+        scene.GetAreas().push_back(std::move(area));
+    }
+    return true;
+}
+
+} // namespace
+
+void SaveDynamicLevelPart(ZLevelWriter& out, bool savegame) {
+    out.I32(ZLEVEL_VERSION);
+    if (savegame) {
+        ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+        ZFogOfWar* fog = terrain ? terrain->GetFOW() : nullptr;
+        if (!fog || fog->SaveFOW(out.Handle()) != 0)
+            out.Fail();
+    }
+    // Land mines are not kept yet.
+    out.I32(0);
+    NumberPassengers(savegame);
+    WriteSides(out, savegame);
+    WriteCarriers(out);
+    WriteMarks(out);
+    // Mission-script items are not kept yet.
+    out.I32(0);
+    if (savegame)
+        out.I32(ZelkorGameGetLevelIndex());
+}
+
+bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool savegame) {
+    in.SetSection(u"dynamic objects");
+    int32_t version = 0;
+    if (!in.I32(version))
+        return false;
+    if (version < ZLEVEL_FIRST_VERSION || version > ZLEVEL_VERSION)
+        return in.Fail(u"its version is not read by this system");
+    if (savegame && level.SaveGameVersion >= 23) {
+        in.SetSection(u"fog of war");
+        ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+        ZFogOfWar* fog = terrain ? terrain->GetFOW() : nullptr;
+        if (!fog)
+            return in.Fail(u"there is no fog of war");
+        if (!in.Require(uint64_t(fog->GetWidth()) * fog->GetDepth() * 4) || fog->LoadFOW(in.GetFile()) != 0)
+            return in.Fail(u"the fog of war is cut short");
+    }
+    in.SetSection(u"land mines");
+    int32_t mines = 0;
+    if (!in.Count(mines, LandMineSize))
+        return false;
+    if (mines != 0)
+        return in.Fail(u"land mines are not read yet");
+    progress = 60.0f;
+    UpdateLoadingProgress(int32_t(progress));
+
+    std::vector<HeldPassengers> held;
+    if (!ReadSides(in, version, savegame, progress, held) || !ReadCarriers(in, version, progress, held))
+        return false;
+    EnterPassengers(held);
+    if (!ReadMarks(in))
+        return false;
+    in.SetSection(u"script items");
+    int32_t items = 0;
+    if (!in.Count(items, 4))
+        return false;
+    if (items != 0)
+        return in.Fail(u"mission-script items are not read yet");
+    if (savegame) {
+        in.SetSection(u"level index");
+        int32_t index = 0;
+        if (!in.I32(index))
+            return false;
+        ZelkorGameSetLevelIndex(index);
+    }
+    return true;
+}

@@ -1,0 +1,105 @@
+#include "Zelkor/level/ZEntityRecord.h"
+
+#include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/entities/ZActiveEntity.h"
+#include "Zelkor/units/entities/ZGeneralEntity.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr size_t NameSize = 32;
+constexpr uint32_t ObjectIdSideBits = 0xE00;
+constexpr uint32_t ObjectIdClassBits = 0x1FF;
+
+bool Finite(const ZVector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+} // namespace
+
+ZEntityRecord MakeEntityRecord(const ZEntity& entity) {
+    ZEntityRecord record;
+    if (entity.GetEntityID() == ENTID_WATER) {
+        record.Description = ZLEVEL_WATER_NAME;
+    } else {
+        const ZObject* description = entity.ZObject::GetDescription();
+        record.Description = description ? description->GetName() : entity.GetName();
+    }
+    record.ScriptName = entity.GetScriptName();
+    record.Position = entity.GetPosition();
+    record.Orientation = entity.GetOrientation();
+    record.Health = static_cast<int32_t>(entity.GetHealth());
+    record.LoadingLevel = entity.GetLoadingLevel();
+    record.ScriptingGroup = entity.GetScriptingGroup();
+    record.Locked = entity.IsLocked() ? 1 : 0;
+    return record;
+}
+
+void WriteEntityRecord(ZLevelWriter& out, const ZEntityRecord& record) {
+    out.Name8(NameSize, record.Description);
+    out.Name8(NameSize, record.ScriptName);
+    out.I32(ZENTITY_RECORD_LENGTH);
+    out.Vec3(record.Position);
+    out.Vec3(record.Orientation);
+    out.I32(record.Health);
+    out.I32(record.LoadingLevel);
+    out.I32(record.ScriptingGroup);
+    out.I32(record.Locked);
+}
+
+bool ReadEntityRecord(ZLevelReader& in, int32_t version, ZEntityRecord& record) {
+    int32_t length = 0;
+    if (!in.Name8(NameSize, record.Description) || !in.Name8(NameSize, record.ScriptName) || !in.I32(length) ||
+        !in.Vec3(record.Position) || !in.Vec3(record.Orientation) || !in.I32(record.Health) ||
+        !in.I32(record.LoadingLevel) || !in.I32(record.ScriptingGroup))
+        return false;
+    record.Locked = 0;
+    if (version >= 17 && !in.I32(record.Locked))
+        return false;
+    if (length != (version >= 17 ? ZENTITY_RECORD_LENGTH : ZENTITY_RECORD_LENGTH - 4))
+        return in.Fail(u"an entity record's length field is wrong");
+    if (!Finite(record.Position) || !Finite(record.Orientation))
+        return in.Fail(u"an entity's position or orientation is no number");
+    return true;
+}
+
+ZEntity* CloneFromRecord(const ZEntityRecord& record, uint32_t flags, uint32_t side) {
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    ZObject* description = farm.GetObjectW(ZCLSID_ENTITY, record.Description.c_str());
+    if (!description)
+        return nullptr;
+    ZObject* clone = farm.CloneObject(description, nullptr);
+    description->Release();
+    auto* entity = dynamic_cast<ZEntity*>(clone);
+    if (!entity) {
+        if (clone)
+            clone->Release();
+        return nullptr;
+    }
+    entity->FlagEnable(flags);
+    entity->SetObjID((entity->GetObjID() & ~(ObjectIdSideBits | ObjectIdClassBits)) | ((side & 7u) << 9) |
+                     uint32_t(ZCLSID_ENTITY));
+    entity->SetClassID(ZCLSID_ENTITY);
+    entity->SetHealth(static_cast<float>(static_cast<uint32_t>(record.Health)));
+    return entity;
+}
+
+void PlaceFromRecord(ZEntity& entity, const ZEntityRecord& record) {
+    const int32_t type = entity.GetEntityID();
+    const bool activePlacing = type == ENTID_HUMAN || type == ENTID_CAR || type == ENTID_TANK || type == ENTID_BUNKER;
+    auto* general = dynamic_cast<ZGeneralEntity*>(&entity);
+    auto* active = dynamic_cast<ZActiveEntity*>(&entity);
+    if (general && type == ENTID_GENERAL)
+        general->InitialSetPO(record.Position, record.Orientation);
+    else if (active && activePlacing)
+        active->InitialSetPO(record.Position, record.Orientation);
+    else
+        entity.SetPO(record.Position, record.Orientation);
+    entity.SetScriptName(record.ScriptName.c_str());
+    entity.SetScriptGroup(record.ScriptingGroup);
+    entity.SetLoadingLevel(record.LoadingLevel);
+    entity.SetLock(record.Locked != 0);
+}

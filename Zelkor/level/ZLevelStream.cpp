@@ -1,0 +1,225 @@
+#include "Zelkor/level/ZLevelStream.h"
+
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/files/ZLog.h"
+
+#include "Platform/Win/CodePage.h"
+#include "Platform/Win/FileHandle.h"
+#include "Platform/Win/WideFormat.h"
+
+#include <cstring>
+
+namespace {
+
+// Gathered bytes are handed to the file in pieces of this size.
+constexpr size_t FlushSize = 1u << 20;
+
+uint64_t FileSize(FILE* file) {
+    if (!file)
+        return 0;
+    const long at = std::ftell(file);
+    if (at < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    const long end = std::ftell(file);
+    std::fseek(file, at, SEEK_SET);
+    return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+} // namespace
+
+ZLevelReader::ZLevelReader(FILE* file, std::u16string fileName)
+    : File(file), FileName(std::move(fileName)), Size(FileSize(file)) {
+    if (!File)
+        Fail(u"the file is not open");
+}
+
+bool ZLevelReader::Fail(const char16_t* why) {
+    if (Refused)
+        return false;
+    Refused = true;
+    Error = Win::FormatWide(u"Level file \"%s\" refused in section %s: %s", FileName.c_str(), Section, why);
+    if (Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"%s", Error.c_str());
+    return false;
+}
+
+uint64_t ZLevelReader::Remaining() const {
+    if (!File)
+        return 0;
+    const long at = std::ftell(File);
+    return at < 0 || static_cast<uint64_t>(at) > Size ? 0 : Size - static_cast<uint64_t>(at);
+}
+
+bool ZLevelReader::Require(uint64_t size) {
+    if (Refused)
+        return false;
+    return size <= Remaining() || Fail(u"the file ends inside it");
+}
+
+bool ZLevelReader::Bytes(void* out, size_t size) {
+    if (Refused)
+        return false;
+    if (size == 0)
+        return true;
+    if (std::fread(out, 1, size, File) != size)
+        return Fail(u"the file ends inside it");
+    return true;
+}
+
+bool ZLevelReader::U8(uint8_t& value) {
+    return Bytes(&value, 1);
+}
+
+bool ZLevelReader::U16(uint16_t& value) {
+    uint8_t b[2];
+    if (!Bytes(b, sizeof b))
+        return false;
+    value = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    return true;
+}
+
+bool ZLevelReader::U32(uint32_t& value) {
+    uint8_t b[4];
+    if (!Bytes(b, sizeof b))
+        return false;
+    value = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+            (static_cast<uint32_t>(b[3]) << 24);
+    return true;
+}
+
+bool ZLevelReader::I32(int32_t& value) {
+    uint32_t raw = 0;
+    if (!U32(raw))
+        return false;
+    value = static_cast<int32_t>(raw);
+    return true;
+}
+
+bool ZLevelReader::F32(float& value) {
+    uint32_t raw = 0;
+    if (!U32(raw))
+        return false;
+    std::memcpy(&value, &raw, sizeof value);
+    return true;
+}
+
+bool ZLevelReader::Vec3(ZVector3& value) {
+    return F32(value.x) && F32(value.y) && F32(value.z);
+}
+
+bool ZLevelReader::Name8(size_t width, std::u16string& out) {
+    std::string field(width, '\0');
+    if (!Bytes(field.data(), width))
+        return false;
+    const size_t end = field.find('\0');
+    if (end == std::string::npos)
+        return Fail(u"a name is not terminated inside its field");
+    out = Win::AnsiToUtf16(std::string_view(field.data(), end));
+    return true;
+}
+
+bool ZLevelReader::Name16(size_t width, std::u16string& out) {
+    out.clear();
+    bool terminated = false;
+    for (size_t i = 0; i < width; ++i) {
+        uint16_t unit = 0;
+        if (!U16(unit))
+            return false;
+        if (unit == 0)
+            terminated = true;
+        if (!terminated)
+            out.push_back(static_cast<char16_t>(unit));
+    }
+    return terminated || Fail(u"a name is not terminated inside its field");
+}
+
+bool ZLevelReader::Count(int32_t& count, size_t recordSize, int32_t limit) {
+    if (!I32(count))
+        return false;
+    if (count < 0 || count > limit)
+        return Fail(u"a count is out of range");
+    return Require(static_cast<uint64_t>(count) * recordSize);
+}
+
+ZLevelWriter::ZLevelWriter(HANDLE file) : File(file) {
+    if (!File || File == INVALID_HANDLE_VALUE)
+        Broken = true;
+}
+
+ZLevelWriter::~ZLevelWriter() {
+    Flush();
+}
+
+void ZLevelWriter::Bytes(const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    Pending.insert(Pending.end(), bytes, bytes + size);
+    if (Pending.size() >= FlushSize)
+        Flush();
+}
+
+void ZLevelWriter::Zeros(size_t size) {
+    Pending.resize(Pending.size() + size, 0);
+}
+
+void ZLevelWriter::U8(uint8_t value) {
+    Pending.push_back(value);
+}
+
+void ZLevelWriter::U16(uint16_t value) {
+    const uint8_t b[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+    Bytes(b, sizeof b);
+}
+
+void ZLevelWriter::U32(uint32_t value) {
+    const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    Bytes(b, sizeof b);
+}
+
+void ZLevelWriter::I32(int32_t value) {
+    U32(static_cast<uint32_t>(value));
+}
+
+void ZLevelWriter::F32(float value) {
+    uint32_t raw = 0;
+    std::memcpy(&raw, &value, sizeof raw);
+    U32(raw);
+}
+
+void ZLevelWriter::Vec3(const ZVector3& value) {
+    F32(value.x);
+    F32(value.y);
+    F32(value.z);
+}
+
+void ZLevelWriter::Name8(size_t width, std::u16string_view text) {
+    std::string narrow = Win::Utf16ToAnsi(text);
+    narrow.resize(std::min(narrow.size(), width - 1));
+    Bytes(narrow.data(), narrow.size());
+    Zeros(width - narrow.size());
+}
+
+void ZLevelWriter::Name16(size_t width, std::u16string_view text) {
+    const size_t units = std::min(text.size(), width - 1);
+    for (size_t i = 0; i < units; ++i)
+        U16(static_cast<uint16_t>(text[i]));
+    Zeros((width - units) * 2);
+}
+
+bool ZLevelWriter::Flush() {
+    if (Pending.empty())
+        return !Broken;
+    if (!Broken) {
+        DWORD written = 0;
+        if (!WriteFile(File, Pending.data(), static_cast<DWORD>(Pending.size()), &written, nullptr) ||
+            written != Pending.size())
+            Broken = true;
+    }
+    Pending.clear();
+    return !Broken;
+}
+
+HANDLE ZLevelWriter::Handle() {
+    Flush();
+    return File;
+}

@@ -1,0 +1,140 @@
+#include "Zelkor/level/ZSaveGame.h"
+
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/engine/ZelkorLevelExports.h"
+#include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/sound/ZSoundDriver.h"
+#include "Zelkor/level/ZDynamicLevelPart.h"
+#include "Zelkor/level/ZEnvironmentPart.h"
+#include "Zelkor/level/ZLevelFileIO.h"
+#include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/level/ZSaveGameHead.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/lights/ZSunMorpher.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+
+#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Time.h"
+#include "Platform/Win/UserDataFolder.h"
+#include "Platform/Win/WideFormat.h"
+#include "Platform/Win/WideString.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr int32_t Failure = int32_t(0x80004005);
+constexpr uint32_t FogSteps = 4;
+
+int32_t RefuseName(const char16_t* name) {
+    if (Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"Savegame name \"%s\" refused: it must be a plain file name", name ? name : u"");
+    return Failure;
+}
+
+} // namespace
+
+std::u16string SaveGameFolder() {
+    const std::filesystem::path folder = std::filesystem::path(Win::GetUserDataFolder()) / "Savegames";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error))
+        return {};
+    return Win::Utf8ToUtf16(folder.string() + "/");
+}
+
+std::u16string SaveGameFileOf(const char16_t* name) {
+    if (!name || !name[0])
+        return {};
+    const std::u16string text(name);
+    if (text.find_first_of(u"/\\") != std::u16string::npos || !Win::IsSafeDataName(std::u16string_view(text)))
+        return {};
+    const std::u16string folder = SaveGameFolder();
+    return folder.empty() ? folder : folder + text + u".sav";
+}
+
+int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* briefing) {
+    const std::u16string path = SaveGameFileOf(name);
+    if (path.empty())
+        return RefuseName(name);
+    ZSaveGameHead head;
+    head.BriefingName = briefing ? briefing : u"briefing_a01";
+    head.LevelName = level.LevelName;
+    head.Version = ZLEVEL_VERSION;
+    const bool saved = ReplaceLevelFile(path, [&](ZLevelWriter& out) {
+        WriteSaveGameHead(out, head);
+        SaveEnvironmentPart(out);
+        SaveDynamicLevelPart(out, true);
+    });
+    return saved ? 0 : Failure;
+}
+
+int32_t ReadSaveGame(ZLevel& level, const char16_t* name) {
+    const std::u16string path = SaveGameFileOf(name);
+    if (path.empty())
+        return RefuseName(name);
+    ZSaveGameHead head;
+    {
+        ZLevelFilePtr file = OpenLevelFile(path);
+        if (!file)
+            return Failure;
+        ZLevelReader in(file.get(), path);
+        if (!ReadSaveGameHead(in, head)) {
+            level.LastError = in.GetError();
+            return Failure;
+        }
+    }
+    if (head.LevelName == level.LevelName)
+        return LoadSaveGameState(level, path);
+    return ZelkorEngineLoadLevel(path.c_str(), true);
+}
+
+int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {
+    if (!OpenLevelFile(path))
+        return Failure;
+    const int32_t state = ZGameState::Get();
+    ZGameState::Set(ZGS_LOADING);
+    if (SoundDriver)
+        SoundDriver->StopPlayingAll();
+    Zelkor* engine = Zelkor::GetExistingInstance();
+    if (engine)
+        engine->DrawCursor(false);
+    ZMessageServer::GetInstance().Kill();
+    ZSunMorpher::GetInstance().Reset();
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.RemoveMissionObjects();
+
+    const int32_t result = LoadSaveGameSections(level, path);
+    if (engine)
+        engine->DrawCursor(true);
+    if (result == 0) {
+        scene.Update(0.01f, false);
+        if (ZFogOfWar* fog = scene.GetMap() ? scene.GetMap()->GetFOW() : nullptr)
+            for (uint32_t step = 0; step < FogSteps; ++step)
+                fog->UpdateFOW(nullptr, step);
+    }
+    ZGameState::Set(state);
+    level.SaveGameVersion = -1;
+    return result;
+}
+
+std::u16string QuickSaveName(int32_t levelIndex, const SYSTEMTIME& time) {
+    const bool first = levelIndex < 10;
+    const int32_t mission = first ? levelIndex + 1 : levelIndex - 10 + 1;
+    const bool afternoon = time.wHour > 12;
+    const uint32_t hour = afternoon ? time.wHour - 12u : time.wHour;
+    return Win::FormatWide(u"%s%d - %u-%u-%u %u-%u-%u %s", first ? u"DUZAV Mission " : u"DOV Mission ", mission,
+                           uint32_t(time.wYear), uint32_t(time.wMonth), uint32_t(time.wDay), hour,
+                           uint32_t(time.wMinute), uint32_t(time.wSecond), afternoon ? u"PM" : u"AM");
+}
+
+int32_t MakeQuickSaveName(ZLevel& level) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    const std::u16string name = QuickSaveName(ZelkorGameGetLevelIndex(), now);
+    return WriteSaveGame(level, name.c_str(), u"briefing_xxx");
+}

@@ -1,0 +1,31 @@
+// Savegames: the running mission's state written under a name into the savegame folder (in the per-user data
+// folder) and read back, into the level that is loaded or by loading the level the savegame names; the quick
+// save names its file from the mission and the local time.
+#pragma once
+
+#include "Zelkor/level/ZLevel.h"
+
+#include "Platform/Win/WinTypes.h"
+
+#include <cstdint>
+#include <string>
+
+// The savegame folder with a trailing separator; empty when the per-user data folder cannot be made.
+std::u16string SaveGameFolder();
+// The file of a savegame name: the folder, the name and ".sav"; empty for a name that is empty, holds a
+// separator or would leave the folder.
+std::u16string SaveGameFileOf(const char16_t* name);
+
+// Writes the savegame (briefing null: "briefing_a01"), replacing an old one of that name only once the new one is
+// complete. 0, or 0x80004005 with a line in the error log when it could not be written (an old one then stays).
+[[nodiscard]] int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* briefing);
+// Loads the savegame of that name: into the loaded level when it names that level, else through a level load.
+// 0x80004005 when it does not open or is refused; 0 otherwise.
+int32_t ReadSaveGame(ZLevel& level, const char16_t* name);
+// Replaces the running mission's state with the savegame's; the terrain, decals, roads and sky stay. 0, or
+// 0x80004005 when the file does not open (nothing changed) or is refused (the mission's objects are gone).
+[[nodiscard]] int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path);
+// "DUZAV Mission 3 - 2005-11-4 9-5-30 PM" for level index 2 at that local time.
+std::u16string QuickSaveName(int32_t levelIndex, const SYSTEMTIME& time);
+// Writes the quick save of the current level index at the local time.
+[[nodiscard]] int32_t MakeQuickSaveName(ZLevel& level);

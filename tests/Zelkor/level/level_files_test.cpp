@@ -1,0 +1,145 @@
+// Levels read from and written to ".map" and ".dyn" files: the content level with every part, a level saved and
+// read back, the ".dyn" file that replaces the sections of the ".map", and damaged files refused whole.
+#include "tests/Zelkor/level/level_fixture.h"
+
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/entities/ZActiveEntity.h"
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+ZEntity* UnitNamed(ZPlayer* player, const char16_t* scriptName) {
+    for (ZEntity* unit : player->GetUnits())
+        if (std::u16string(unit->GetScriptName()) == scriptName)
+            return unit;
+    return nullptr;
+}
+
+void PutI32(std::string& bytes, size_t at, uint32_t value) {
+    std::memcpy(&bytes[at], &value, 4);
+}
+
+} // namespace
+
+TEST_F(LevelTest, ContentLevelLoadsEveryPart) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(Level.LevelName, u"ContentLevel.map");
+    EXPECT_EQ(Level.SaveGameVersion, -1);
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZTerrain* terrain = scene.GetMap();
+    EXPECT_EQ(terrain->GetWidth(), 128u);
+    EXPECT_NEAR(terrain->GetHeight(64, 64), 6.0f, 1e-4f);
+    EXPECT_EQ(ZGlobal::MapRect.left, 8);
+    EXPECT_EQ(ZGlobal::MapRect.bottom, 119);
+    EXPECT_TRUE(terrain->GetDynamicMap()->GetTile(40, 50).Load() & ZTILE_FIXED_OBSTACLE);
+    EXPECT_TRUE(terrain->GetDynamicMap()->GetTile(30, 100).Load() & ZTILE_MARKED_OBSTACLE);
+    EXPECT_FALSE(terrain->GetDynamicMap()->GetTile(30, 99).Load() & ZTILE_MARKED_OBSTACLE);
+    EXPECT_FLOAT_EQ(scene.GetFogStart(), 90.0f);
+    EXPECT_EQ(ZSunMorpher::GetInstance().GetKeyCount(), 2);
+
+    EXPECT_EQ(UnitCount(NeutralSide), 0u);
+    EXPECT_EQ(UnitCount(LocalSide), 3u);
+    EXPECT_EQ(UnitCount(EnemySide), 1u);
+    EXPECT_EQ(scene.GetScenery().size(), 2u);
+    ZEntity* enemy = UnitNamed(Player(EnemySide), u"enemy");
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_FLOAT_EQ(enemy->GetHealth(), 80.0f);
+    EXPECT_EQ(enemy->GetScriptingGroup(), 3);
+    EXPECT_FLOAT_EQ(enemy->GetPosition().y, terrain->GetHeight(100.0f, 100.0f));
+
+    // The soldier "bravo" is the house's passenger.
+    auto* bravo = dynamic_cast<ZActiveEntity*>(UnitNamed(Player(LocalSide), u"bravo"));
+    ASSERT_NE(bravo, nullptr);
+    ASSERT_NE(bravo->GetCarrier(), nullptr);
+    EXPECT_EQ(std::u16string(bravo->GetCarrier()->GetScriptName()), u"house");
+    EXPECT_TRUE(bravo->IsInsideHouse());
+
+    ASSERT_EQ(scene.GetWaypoints().size(), 2u);
+    EXPECT_EQ(scene.GetWaypoints()[1].Name, u"goal");
+    ASSERT_EQ(scene.GetAreas().size(), 1u);
+    EXPECT_FLOAT_EQ(scene.GetAreas()[0].Second.z, 90.0f);
+}
+
+TEST_F(LevelTest, SavedLevelReadsBackAndSavesAgainByteIdentical) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ASSERT_EQ(SaveLevelFiles(LevelPath("First.map")), 0);
+    const size_t objects = MissionObjectCount();
+    ZSceneManager::GetInstance().RemoveMissionObjects();
+    ASSERT_EQ(MissionObjectCount(), 0u);
+
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("First.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(Level.LevelName, u"First.map");
+    EXPECT_EQ(MissionObjectCount(), objects);
+    ASSERT_EQ(SaveLevelFiles(LevelPath("Second.map")), 0);
+    const std::string first = Folder.Read("Levels/First.map");
+    EXPECT_GT(first.size(), 128u * 128u * 5u);
+    EXPECT_EQ(FirstDifference(first, Folder.Read("Levels/Second.map")), std::string::npos);
+}
+
+TEST_F(LevelTest, DynFileBesideTheMapReplacesItsSections) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.GetWaypoints().assign(1, ZTWAYPOINT{u"from_dyn", ZVector3(1.0f, 2.0f, 3.0f)});
+    ASSERT_EQ(SaveDynamicLevelFile(LevelPath("ContentLevel.dyn")), 0);
+    scene.RemoveMissionObjects();
+
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ASSERT_EQ(scene.GetWaypoints().size(), 1u);
+    EXPECT_EQ(scene.GetWaypoints()[0].Name, u"from_dyn");
+    EXPECT_EQ(UnitCount(LocalSide), 3u);
+}
+
+TEST_F(LevelTest, DynFileIsNamedFromTheFirstMapInTheName) {
+    const std::u16string folder = LevelFolder();
+    const struct {
+        const char16_t* Name;
+        std::u16string Dyn;
+    } cases[] = {
+        {u"a.map.bak", folder + u"a.dyn"}, {u"Campaign/m01.map", folder + u"Campaign/m01.dyn"}, {u"level.dyn", u""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DynamicFileOf(c.Name), c.Dyn) << Win::Utf16ToUtf8(c.Name);
+}
+
+// Every damage is refused with a log line that names the file and the section, and nothing of the level stays.
+TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
+    const std::string good = WriteContentLevel();
+    const size_t alpha = good.find("alpha") - 32;
+    const size_t rock = good.find("rock_a") - 32;
+    const size_t heights = 16 + 16;
+    const size_t flags = heights + 128 * 128 * 4 + 4 + 32 * 32 * 8;
+    const struct {
+        const char* What;
+        std::function<void(std::string&)> Damage;
+        const char16_t* Section;
+    } cases[] = {
+        {"cut inside the head", [](std::string& b) { b.resize(10); }, u"head"},
+        {"wrong magic", [](std::string& b) { b[0] = 'X'; }, u"head"},
+        {"old version", [](std::string& b) { b[2] = 8; }, u"head"},
+        {"terrain of 100 samples", [](std::string& b) { PutI32(b, 8, 100); }, u"head"},
+        {"cut inside the heights", [&](std::string& b) { b.resize(heights + 1000); }, u"terrain heights"},
+        {"cut inside the path flags", [&](std::string& b) { b.resize(flags + 100); }, u"path flags"},
+        {"99 terrain textures", [&](std::string& b) { PutI32(b, flags + 128 * 128, 99); }, u"terrain textures"},
+        {"unterminated script name", [&](std::string& b) { std::memset(&b[rock + 32], 'x', 32); }, u"scenery"},
+        {"position not a number", [&](std::string& b) { PutI32(b, rock + 68, 0x7FC00000u); }, u"scenery"},
+        {"wrong record length", [&](std::string& b) { PutI32(b, alpha + 64, 200); }, u"sides"},
+        {"cut inside a unit", [&](std::string& b) { b.resize(alpha + 50); }, u"sides"},
+        {"waypoint count too large", [&](std::string& b) { PutI32(b, b.find("start") - 4, 0x7FFFFFFF); }, u"waypoints"},
+        {"cut inside the areas", [](std::string& b) { b.resize(b.find("village") + 40); }, u"areas"},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = good;
+        c.Damage(bytes);
+        Folder.Write("Levels/Damaged.map", bytes);
+        EXPECT_EQ(LoadLevelFiles(Level, LevelPath("Damaged.map"), false), int32_t(0x80004005)) << c.What;
+        EXPECT_NE(Level.LastError.find(u"Damaged.map"), std::u16string::npos) << c.What;
+        EXPECT_NE(Level.LastError.find(c.Section), std::u16string::npos)
+            << c.What << ": " << Win::Utf16ToUtf8(Level.LastError);
+        EXPECT_EQ(MissionObjectCount(), 0u) << c.What;
+    }
+    EXPECT_EQ(LoadLevelFiles(Level, LevelPath("Missing.map"), false), int32_t(0x80004005));
+}

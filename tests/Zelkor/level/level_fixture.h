@@ -1,0 +1,77 @@
+// The entity tests' scene with its three sides (neutral side 1, local side 2, enemy side 3), the entity
+// descriptions of the content level loaded through the script host, and a scratch folder holding the level (Levels/),
+// the descriptions (Entities/) and the per-user data folder (User/, through XDG_DATA_HOME).
+#pragma once
+
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/game/ZScript.h"
+#include "Zelkor/level/ZLevel.h"
+#include "Zelkor/scene/lights/ZSunMorpher.h"
+#include "Zelkor/units/entities/ZEntityManager.h"
+#include "tests/Zelkor/units/entities/entity_fixture.h"
+
+#include "Platform/Win/WideString.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/content/LevelWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+class LevelTest : public EntitySceneTest {
+protected:
+    void SetUp() override {
+        for (const auto& [name, text] : ContentLevelEntities())
+            Folder.Write("Entities/" + name, text);
+        Folder.Write("Levels/ContentLevel.map", WriteContentLevel());
+        Folder.Write("User/.keep", "");
+        const char* old = std::getenv("XDG_DATA_HOME");
+        OldDataHome = old ? std::make_unique<std::string>(old) : nullptr;
+        setenv("XDG_DATA_HOME", Folder.Path("User").c_str(), 1);
+        Files.RemovePaths();
+        Files.AddPath(Wide(Folder.Path("Entities/")).c_str(), ZFSP_ENTITIES);
+        Files.AddPath(Wide(Folder.Path("Levels/")).c_str(), ZFSP_LEVELS);
+        ZScript::FileSystem = &Files;
+        Host = std::make_unique<ZScript>(true);
+        EntitySceneTest::SetUp();
+        ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(new ZEntityManager));
+        ZSunMorpher::GetInstance().Reset();
+    }
+    void TearDown() override {
+        EntitySceneTest::TearDown();
+        ZSunMorpher::DeleteInstance();
+        Host.reset();
+        ZScript::FileSystem = nullptr;
+        if (OldDataHome)
+            setenv("XDG_DATA_HOME", OldDataHome->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+
+    // The offset of the first byte where two files differ (the shorter one's length when one is the other's
+    // start); npos when they are equal.
+    static size_t FirstDifference(const std::string& a, const std::string& b) {
+        const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+        return left == a.end() && right == b.end() ? std::string::npos : size_t(left - a.begin());
+    }
+    static std::u16string Wide(const std::string& text) { return Win::Utf8ToUtf16(text); }
+    std::u16string LevelPath(const std::string& name = "ContentLevel.map") const {
+        return Wide(Folder.Path("Levels/" + name));
+    }
+    static size_t UnitCount(uint32_t side) { return Player(side)->GetUnits().size(); }
+    // Everything a level put into the scene, in units, updated entities and scenery.
+    static size_t MissionObjectCount() {
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        return UnitCount(NeutralSide) + UnitCount(LocalSide) + UnitCount(EnemySide) + size_t(scene.GetNumUpdEnt()) +
+               scene.GetScenery().size() + scene.GetWaypoints().size() + scene.GetAreas().size();
+    }
+
+    ScratchFolder Folder;
+    ZFileSystem Files;
+    std::unique_ptr<ZScript> Host;
+    ZLevel Level;
+    std::unique_ptr<std::string> OldDataHome;
+};

@@ -1,0 +1,159 @@
+// Savegames in the per-user data folder: written and read back into the loaded level byte for byte, names that
+// would leave the folder refused, a failed write that keeps the old file, a save loop killed at any moment, and
+// the quick save's names.
+#include "tests/Zelkor/level/level_fixture.h"
+
+#include "Zelkor/level/ZLevelFileIO.h"
+#include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/entities/ZActiveEntity.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void RunOneStep() {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.Update(0.01f, false);
+    for (uint32_t step = 0; step < 4; ++step)
+        scene.GetMap()->GetFOW()->UpdateFOW(nullptr, step);
+}
+
+std::string SavegameFile(const std::string& name) {
+    return "User/vardane/Savegames/" + name + ".sav";
+}
+
+} // namespace
+
+TEST_F(LevelTest, SavegameReadsBackIntoTheLevelAndSavesAgainByteIdentical) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    auto* tank = dynamic_cast<ZActiveEntity*>(Player(LocalSide)->GetUnits()[2]);
+    ASSERT_NE(tank, nullptr);
+    tank->RestoreDeploymentStatus(ZDS_DEPLOYED);
+    tank->SetSelectionGroup(4);
+    // The step a savegame load ends with: the units explore the fog around them.
+    RunOneStep();
+    ASSERT_EQ(WriteSaveGame(Level, u"first", nullptr), 0);
+    const std::string first = Folder.Read(SavegameFile("first"));
+    ASSERT_GT(first.size(), 1564u);
+    EXPECT_TRUE(first.substr(1040, 32) == std::string("C\0o\0n\0t\0e\0n\0t\0L\0e\0v\0e\0l\0.\0m\0a\0p\0", 32));
+    const size_t objects = MissionObjectCount();
+
+    ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"first.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(MissionObjectCount(), objects);
+    EXPECT_EQ(Level.SaveGameVersion, -1);
+    auto* loadedTank = dynamic_cast<ZActiveEntity*>(Player(LocalSide)->GetUnits()[2]);
+    ASSERT_NE(loadedTank, nullptr);
+    EXPECT_EQ(loadedTank->GetDeploymentStatus(), uint32_t(ZDS_DEPLOYED));
+    EXPECT_EQ(loadedTank->GetSelectionGroup(), 4);
+    ASSERT_EQ(WriteSaveGame(Level, u"second", nullptr), 0);
+    EXPECT_EQ(FirstDifference(first, Folder.Read(SavegameFile("second"))), std::string::npos);
+}
+
+TEST_F(LevelTest, SavegameOfAnotherLevelLoadsThatLevel) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"other", u"briefing_b02"), 0);
+    ZSceneManager::GetInstance().RemoveMissionObjects();
+    Level.LevelName = u"Elsewhere.map";
+    ASSERT_EQ(LoadLevelFiles(Level, SaveGameFolder() + u"other.sav", true), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(Level.LevelName, u"ContentLevel.map");
+    EXPECT_EQ(ZSceneManager::GetInstance().GetMap()->GetWidth(), 128u);
+    EXPECT_EQ(UnitCount(LocalSide), 3u);
+}
+
+TEST_F(LevelTest, SavegameNamesThatLeaveTheFolderAreRefused) {
+    for (const char16_t* name : {u"", u"../escape", u"sub/name", u"/abs", u"a\\b"})
+        EXPECT_EQ(SaveGameFileOf(name), u"") << Win::Utf16ToUtf8(name);
+    EXPECT_EQ(WriteSaveGame(Level, u"../escape", nullptr), int32_t(0x80004005));
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path("User/vardane/escape.sav")));
+    EXPECT_EQ(SaveGameFileOf(u"ok"), SaveGameFolder() + u"ok.sav");
+}
+
+TEST_F(LevelTest, SavegameWithALevelNameOutsideTheLevelFolderIsRefused) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    Level.LevelName = u"../../etc/passwd";
+    ASSERT_EQ(WriteSaveGame(Level, u"evil", nullptr), 0);
+    EXPECT_EQ(LoadLevelFiles(Level, SaveGameFolder() + u"evil.sav", true), int32_t(0x80004005));
+    EXPECT_NE(Level.LastError.find(u"savegame head"), std::u16string::npos);
+}
+
+TEST_F(LevelTest, FailedWriteKeepsThePreviousFile) {
+    const std::string path = Folder.Path("Levels/kept.sav");
+    Folder.Write("Levels/kept.sav", "old contents");
+    const bool written = ReplaceLevelFile(Wide(path), [](ZLevelWriter& out) {
+        out.Zeros(5000);
+        out.Fail();
+    });
+    EXPECT_FALSE(written);
+    EXPECT_EQ(Folder.Read("Levels/kept.sav"), "old contents");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("Levels")))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 2u) << "only the level and the kept file";
+}
+
+// A process that saves in a loop is killed after a few saves; the savegame is then always one whole save.
+TEST_F(LevelTest, KilledSaveLoopNeverLeavesABrokenSavegame) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"loop", nullptr), 0);
+    const std::string whole = Folder.Read(SavegameFile("loop"));
+    for (int round = 0; round < 4; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            for (;;) {
+                const char done = WriteSaveGame(Level, u"loop", nullptr) == 0 ? 1 : 0;
+                if (write(pipeEnds[1], &done, 1) != 1 || !done)
+                    _exit(1);
+            }
+        }
+        close(pipeEnds[1]);
+        // Wait for a few whole saves (round + 1 of them), then kill it wherever it is.
+        char done = 0;
+        for (int saves = 0; saves <= round; ++saves)
+            ASSERT_EQ(read(pipeEnds[0], &done, 1), 1);
+        EXPECT_EQ(done, 1);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(pipeEnds[0]);
+        EXPECT_EQ(FirstDifference(Folder.Read(SavegameFile("loop")), whole), std::string::npos) << "round " << round;
+    }
+    // The temporary file of the killed writer goes with the next save.
+    ASSERT_EQ(WriteSaveGame(Level, u"loop", nullptr), 0);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("User/vardane/Savegames")))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+    ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"loop.sav"), 0);
+}
+
+TEST(QuickSaveName, NamesMissionAndLocalTime) {
+    const struct {
+        int32_t LevelIndex;
+        WORD Hour, Minute, Second;
+        const char16_t* Name;
+    } cases[] = {
+        {2, 21, 5, 30, u"DUZAV Mission 3 - 2005-11-4 9-5-30 PM"},
+        {0, 12, 30, 0, u"DUZAV Mission 1 - 2005-11-4 12-30-0 AM"},
+        {10, 0, 15, 7, u"DOV Mission 1 - 2005-11-4 0-15-7 AM"},
+    };
+    for (const auto& c : cases) {
+        SYSTEMTIME time{};
+        time.wYear = 2005;
+        time.wMonth = 11;
+        time.wDay = 4;
+        time.wHour = c.Hour;
+        time.wMinute = c.Minute;
+        time.wSecond = c.Second;
+        EXPECT_EQ(QuickSaveName(c.LevelIndex, time), c.Name);
+    }
+}

@@ -1,0 +1,14 @@
+// The game's own small level, written byte by byte in the engine's level format (version 23): a 128 x 128
+// terrain with a hill and a ridge of blocked tiles, one terrain texture, camera, weather, fog and two sun keys,
+// a rock and a house, three sides whose units are soldiers and a tank (one soldier inside the house), two
+// waypoints and an area; and the entity descriptions (object scripts) that its records name.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The ".map" file "Levels/ContentLevel.map".
+std::string WriteContentLevel();
+// The ".ent" descriptions it needs: file name and object-script text, for the "Entities" folder.
+std::vector<std::pair<std::string, std::string>> ContentLevelEntities();
