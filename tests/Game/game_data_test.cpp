@@ -1,7 +1,9 @@
+#include "Platform/Win/User/CursorFile.h"
 #include "Zelkor/core/files/ZStringTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -53,6 +55,32 @@ TEST(GameDataTest, LogoCoversTheBaseScreen) {
     };
     EXPECT_EQ(read32(16), 1024u) << "width";
     EXPECT_EQ(read32(12), 768u) << "height";
+}
+
+// The nine pointers the engine loads from the GUI folder read back as animated cursors of 32 x 32 frames, the arrow
+// pointing from its corner and the others from their middle.
+TEST(GameDataTest, PointersAreAnimatedCursors) {
+    for (const char* name :
+         {"move", "attack", "enter", "heal", "repair", "exp_time", "arrow", "selection", "noaction"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = ReadData(std::string("GUI/Cursors/") + name + ".ani");
+        std::string error;
+        const auto cursor =
+            Win::ParseAnimatedCursor(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), error);
+        ASSERT_TRUE(cursor) << error;
+        ASSERT_FALSE(cursor->frames.empty());
+        const bool arrow = std::string(name) == "arrow";
+        for (const Win::CursorImage& frame : cursor->frames) {
+            EXPECT_EQ(frame.width, 32);
+            EXPECT_EQ(frame.height, 32);
+            EXPECT_EQ(frame.hotX, arrow ? 1 : 16);
+            EXPECT_EQ(frame.hotY, arrow ? 1 : 16);
+            const auto opaque = std::count_if(frame.pixels.begin(), frame.pixels.end(),
+                                              [](uint32_t pixel) { return pixel >> 24 == 0xFF; });
+            EXPECT_GT(opaque, 40) << "a visible shape";
+            EXPECT_LT(opaque, 32 * 32 / 2) << "a pointer, not a block";
+        }
+    }
 }
 
 } // namespace
