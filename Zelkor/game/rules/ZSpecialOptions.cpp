@@ -59,9 +59,11 @@ struct HeldOptionEntity {
     ZActiveEntity* Entity;
 };
 
-// The point the strikes come from: the level's way point of that name once levels carry way points; until then
-// its stand-in.
+// The point the strikes come from: the first of the level's way points named "WPSPEC1", else its stand-in.
 ZVector3 StrikeOriginPoint() {
+    for (const ZTWAYPOINT& waypoint : ZSceneManager::GetInstance().GetWaypoints())
+        if (waypoint.Name == u"WPSPEC1")
+            return waypoint.Position;
     return StrikeOriginStandIn;
 }
 

@@ -230,14 +230,17 @@ TEST_F(SpecialOptionRulesTest, AStrikeKeepsTimeAcrossAPauseAndASavegame) {
     EXPECT_EQ(WriteRecord([](void* file) { return Options::GetInstance().Save(file); }), saved);
 }
 
-TEST_F(SpecialOptionRulesTest, AStrikeEndsFortySecondsAfterFiringWithItsUnitGivenAway) {
+TEST_F(SpecialOptionRulesTest, AStrikeSetsOutFromItsWayPointAndEndsFortySecondsAfterFiring) {
     AddPrototype(u"USA_DUZAV_UCAV");
+    ZSceneManager::GetInstance().GetWaypoints().push_back({u"WPSPEC1", ZVector3(30.0f, 40.0f, 60.0f)});
     Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_UCAV, 1);
     Fire(Options::SPECOPT_UCAV, ZVector3(200.0f, 0.0f, 200.0f));
     At(5000);
     ZHeldEntity ucav(ZActiveEntity::ResolveEntity(Option(3).Entity));
     ASSERT_NE(ucav.Entity, nullptr);
     EXPECT_EQ(SideOfObjID(ucav.Entity->GetObjID()), LocalSide);
+    EXPECT_EQ(ucav.Entity->GetPosition().x, 30.0f);
+    EXPECT_EQ(ucav.Entity->GetPosition().z, 60.0f);
     At(40000);
     EXPECT_EQ(Option(3).State, Options::Running);
     At(40001);
