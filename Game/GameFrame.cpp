@@ -11,13 +11,25 @@
 #include "Zelkor/core/api/ZSoundExports.h"
 #include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/ZelkorLevelExports.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/messages/ZTimer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
 namespace {
 
 FrameStep frameStep;
+
+// The game stands paused while it is written; a save that fails is logged by the engine's level writer.
+void QuickSave() {
+    ZelkorSetGameState(ZGS_MENU_IN_GAME);
+    ZelkorGetGameTimer().Pause();
+    ZelkorEngineShowPause(true);
+    (void)ZelkorEngineQuickSaveGame();
+    ZelkorSetGameState(ZGS_PLAYING);
+    ZelkorEngineShowPause(false);
+}
 
 } // namespace
 
@@ -48,6 +60,8 @@ void Game::GameUpdate(float step, const MSG*) {
     if (ZelkorGetGameState() == ZGS_PLAYING) {
         if (ZelkorInputIsKeyUp(DIK_F10))
             ZelkorEngineScreenShot();
+        if (ZelkorInputIsKeyUp(DIK_F6))
+            QuickSave();
         UpdateCameraKeys(dx, dy);
         scene.Update(s, true);
         if (ZelkorGameIsMenuActive())

@@ -11,6 +11,7 @@
 
 #include "Platform/Win/MessageBox.h"
 #include "Platform/Win/NamedMutex.h"
+#include "Platform/Win/WideString.h"
 #include "Platform/Win/User/WinUser.h"
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/api/ZRenderExports.h"
@@ -18,6 +19,9 @@
 #include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/engine/ZConfiguration.h"
 #include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/ZelkorLevelExports.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZTimer.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
@@ -75,6 +79,18 @@ uint32_t RenderWindowHeight() {
 int StartUpFailure(const char16_t* text) {
     MessageBoxW(nullptr, text, kInitErrorCaption, MB_OK | MB_ICONERROR);
     return 1;
+}
+
+// Loads a level file of the levels folder and plays it; false, after saying so, when it cannot be loaded.
+bool PlayLevel(const std::string& name) {
+    const ZTPath* folder = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_LEVELS);
+    const std::u16string path = (folder ? std::u16string(folder->GetPath()) : u"") + Win::Utf8ToUtf16(name);
+    if (ZelkorEngineLoadLevel(path.c_str(), false) != 0) {
+        StartUpFailure((u"The level \"" + path + u"\" could not be loaded.").c_str());
+        return false;
+    }
+    ZelkorSetGameState(ZGS_PLAYING);
+    return true;
 }
 
 void ShutDown(HANDLE mutex) {
@@ -188,8 +204,10 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
     EnterMainMenu();
     PlayfieldBottom = PlayfieldBottomOf(RenderWindowHeight());
     ShowCursor(TRUE);
-    if (drive.StartsPlaying())
-        ZelkorSetGameState(ZGS_PLAYING);
+    if (!drive.LevelName().empty() && !PlayLevel(drive.LevelName())) {
+        ShutDown(mutex);
+        return 1;
+    }
 
     ZTimer& timer = ZelkorGetGameTimer();
     MSG message{};

@@ -26,15 +26,17 @@ void SendKey(uint8_t key, bool release) {
 bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& error) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        if (option == "--playing")
-            Playing = true;
-        if (option != "--frames" && option != "--key")
+        if (option != "--frames" && option != "--key" && option != "--level")
             continue;
         if (i + 1 == arguments.size()) {
             error = option + " needs a value";
             return false;
         }
         const std::string& value = arguments[++i];
+        if (option == "--level") {
+            Level = value;
+            continue;
+        }
         if (option == "--frames") {
             if (!ParseNumber(value, FrameLimit, 1, INT64_MAX)) {
                 error = "--frames takes a number of frames above 0, not \"" + value + "\"";

@@ -1,6 +1,7 @@
 // Command-line options that drive the program without a player, for tests and unattended runs:
 //   --frames N   ends the main loop after N frames, as a quit would (exit code 0);
-//   --playing    starts playing the scene as it stands (empty, as no level is loaded) in place of the main menu;
+//   --level L    loads the level file L of the levels folder and plays it in place of the main menu (a level that
+//                cannot be loaded fails the start-up);
 //   --key F:K    presses the key of DirectInput number K at frame F and releases it at frame F + 1, through the
 //                platform's synthetic input, so it reaches the game as typed keys do.
 // Frames count from 1. Other arguments are left alone.
@@ -15,7 +16,8 @@ public:
     // False for a malformed value of one of the options, with the reason in `error`.
     [[nodiscard]] bool Parse(const std::vector<std::string>& arguments, std::string& error);
 
-    bool StartsPlaying() const { return Playing; }
+    // The level to play at once; empty for the main menu.
+    const std::string& LevelName() const { return Level; }
 
     // Sends the key presses and releases of the frame about to run.
     void BeforeFrame();
@@ -28,7 +30,7 @@ private:
         uint8_t Key;
     };
 
-    bool Playing = false;
+    std::string Level;
     int64_t FrameLimit = -1;
     int64_t Frame = 0;
     std::vector<KeyPress> Keys;

@@ -60,7 +60,8 @@ TEST(TestDriveTest, RefusesMalformedOptionsAndLeavesOthersAlone) {
         std::vector<std::string> Arguments;
         bool Accepted;
     } cases[] = {
-        {{"--frames", "10", "--key", "3:68", "--playing"}, true},
+        {{"--frames", "10", "--key", "3:68", "--level", "ContentLevel.map"}, true},
+        {{"--level"}, false},
         {{"/skipintro", "--frames", "1"}, true},
         {{"--frames"}, false},
         {{"--frames", "0"}, false},

@@ -27,8 +27,9 @@ struct RunResult {
 };
 
 // The game's layout in a scratch folder: the program with its engine library, cfg.dat and Plugins folder two folders
-// below the engine's root, which holds Data/Scripts; screenshots go to Shots/. The user's configuration and data
-// folders lie in the scratch folder too.
+// below the engine's root, which holds the game's data (without the intro videos, so the intro passes at once) and
+// search paths of its own; screenshots go to Shots/. The user's configuration and data folders lie in the scratch
+// folder too.
 class GameProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,8 +42,18 @@ protected:
         // 320 x 240, a 512 shadow map, shadows on.
         Scratch.Write("Game/bin/cfg.dat",
                       TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+        fs::create_directories(Scratch.Path("Data"));
+        for (const char* folder : {"Entities", "Levels", "Materials", "Models", "Shaders", "Textures"})
+            fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path("Data/") + folder);
         Scratch.Write("Data/Scripts/init.zls", "");
-        Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Shots\\\\\", 2)\n");
+        Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Shots\\\\\", 2)\n"
+                                                  "Z_AddPath(\"Data\\\\Textures\\\\\", 5)\n"
+                                                  "Z_AddPath(\"Data\\\\Models\\\\\", 7)\n"
+                                                  "Z_AddPath(\"Data\\\\Models\\\\\", 8)\n"
+                                                  "Z_AddPath(\"Data\\\\Entities\\\\\", 12)\n"
+                                                  "Z_AddPath(\"Data\\\\Levels\\\\\", 13)\n"
+                                                  "Z_AddPath(\"Data\\\\Materials\\\\\", 16)\n"
+                                                  "Z_AddPath(\"Data\\\\Shaders\\\\\", 17)\n");
     }
 
     // Runs the program in its folder; a run that has not ended after two minutes is killed and reported.
@@ -104,58 +115,79 @@ protected:
 
 constexpr const char* kShot = "Shots/ZelkorShot     0.bmp";
 
-struct ScreenshotCase {
+struct PlayCase {
     const char* Name;
     bool Windowed;
-    bool Playing;
+    const char* Level; // null: the main menu
 };
 
-// The program starts headless, runs its frames and quits with exit code 0. F10, pressed and released through the
-// platform's synthetic input, saves the frame as a BMP of the screen's size while playing, and does nothing in the
-// menus.
-TEST_F(GameProgramTest, RunsItsFramesAndTakesTheF10ScreenshotWhilePlaying) {
-    const ScreenshotCase cases[] = {
-        {"full_screen", false, true},
-        {"windowed", true, true},
-        {"menu", false, false},
+// The program starts headless, plays a level or stays in the main menu, and quits after its frames with exit code
+// 0. Keys pressed and released through the platform's synthetic input reach the frame: while playing, F10 saves the
+// frame as a BMP of the screen's size and F6 quick-saves into the player's savegame folder; in the menus both do
+// nothing.
+TEST_F(GameProgramTest, PlaysALevelWithScreenshotAndQuickSave) {
+    const PlayCase cases[] = {
+        {"full_screen", false, "ContentLevel.map"},
+        {"windowed", true, "ContentLevel.map"},
+        {"menu", false, nullptr},
     };
-    for (const ScreenshotCase& test : cases) {
+    for (const PlayCase& test : cases) {
         SCOPED_TRACE(test.Name);
         fs::remove(Scratch.Path(kShot));
         fs::remove_all(Scratch.Path("config"));
+        fs::remove_all(Scratch.Path("data"));
         if (test.Windowed)
             AskForWindow();
-        std::vector<std::string> arguments = {"--frames", "12", "--key", "6:68"};
-        if (test.Playing)
-            arguments.push_back("--playing");
+        std::vector<std::string> arguments = {"--frames", "12", "--key", "6:68", "--key", "8:64"};
+        if (test.Level)
+            arguments.insert(arguments.end(), {"--level", test.Level});
         const RunResult run = Run(arguments);
         ASSERT_TRUE(run.Exited) << run.Output;
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
 
         const std::string bmp = Scratch.Read(kShot);
-        if (!test.Playing) {
+        const bool saved =
+            fs::exists(Scratch.Path("data/vardane/Savegames")) && !fs::is_empty(Scratch.Path("data/vardane/Savegames"));
+        if (!test.Level) {
             EXPECT_TRUE(bmp.empty()) << "F10 does nothing outside a mission";
+            EXPECT_FALSE(saved) << "F6 does nothing outside a mission";
             continue;
         }
+        EXPECT_TRUE(saved) << run.Output;
         ASSERT_GE(bmp.size(), 54u) << run.Output;
         fs::create_directories("frames");
         std::ofstream(fs::path("frames") / ("game_f10_" + std::string(test.Name) + ".bmp"), std::ios::binary) << bmp;
         EXPECT_EQ(bmp.substr(0, 2), "BM");
         EXPECT_EQ(TestSupport::Read32(bmp, 18), 320u);
         EXPECT_EQ(TestSupport::Read32(bmp, 22), 240u);
+        const TestSupport::Colour ground = TestSupport::BmpPixel(bmp, 160, 120);
+        EXPECT_GT(ground.G, ground.R + 40) << "the level's grass in the middle of the view";
     }
 }
 
-// Without a render driver the start-up fails: a non-zero exit code and the reason on the terminal, also where no
-// display can show the message box.
+// A start-up that fails (no render driver, or a level that cannot be loaded) exits non-zero with the reason on the
+// terminal, also where no display can show the message box.
 TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
-    fs::remove(Scratch.Path("Game/bin/Plugins/Vexel.zp"));
-    const RunResult run = Run({"--frames", "3"});
-    ASSERT_TRUE(run.Exited) << run.Output;
-    EXPECT_EQ(run.ExitCode, 1) << run.Output;
-    EXPECT_NE(run.Output.find("Initialization Error !: Your graphics card does not support Pixel Shaders v1.1+"),
-              std::string::npos)
-        << run.Output;
+    const struct {
+        const char* Name;
+        std::vector<std::string> Arguments;
+        bool RemoveDriver;
+        const char* Reason;
+    } cases[] = {
+        {"no driver", {"--frames", "3"}, true, "Initialization Error !: Your graphics card does not support"},
+        {"no level", {"--frames", "3", "--level", "Missing.map"}, false, "Missing.map\" could not be loaded."},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        if (test.RemoveDriver)
+            fs::remove(Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+        const RunResult run = Run(test.Arguments);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, 1) << run.Output;
+        EXPECT_NE(run.Output.find(test.Reason), std::string::npos) << run.Output;
+        if (test.RemoveDriver)
+            fs::create_symlink(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+    }
 }
 
 // A malformed test-drive option ends the program before it starts anything, saying what was wrong.
