@@ -1,0 +1,114 @@
+// The frame's update in the program's own process, on the engine over the recording backend: mouse and keys arrive
+// through the platform's synthetic input, as a player's would.
+#include "Game/GameFrame.h"
+#include "Game/GamePointer.h"
+#include "Game/GameSpeed.h"
+#include "Game/ProgramState.h"
+
+#include "Platform/DirectInput8/DirectInput8.h"
+#include "Platform/Win/User/SendInput.h"
+#include "Platform/Win/User/Window.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/input/ZInput.h"
+#include "tests/support/RecordingEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GameFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Engine.Ready());
+        SetForegroundWindow(Engine.Window);
+        ASSERT_TRUE(ZelkorInputInit(nullptr, Engine.Window));
+        Game::SetScreenScale(800, 600);
+        Game::PlayfieldBottom = Game::PlayfieldBottomOf(600);
+        Game::Pointer.SetBounds(0, 0, 800, 600);
+        Game::Pointer.SetPosition(400.0f, 300.0f);
+        Game::SetSpeedIndex(1);
+        ZelkorSetGameState(ZGS_PLAYING);
+        Frame();
+    }
+    void TearDown() override {
+        ZelkorSetGameState(ZGS_STARTUP);
+        ZelkorInputDestroy();
+    }
+
+    static void Frame() { Game::GameUpdate(0.02f, nullptr); }
+    static void Mouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        input.mi.dx = dx;
+        input.mi.dy = dy;
+        ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+    }
+    // A key pressed in one frame and released in the next.
+    static void Tap(uint8_t key) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = key;
+        input.ki.dwFlags = KEYEVENTF_SCANCODE;
+        ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+        Frame();
+        input.ki.dwFlags |= KEYEVENTF_KEYUP;
+        ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+        Frame();
+    }
+
+    TestSupport::RecordingEngine Engine{800, 600};
+};
+
+// A left drag shows the selection box from where it started to the pointer, cut at the playfield's bottom, and the
+// release hides it; the pointer follows the mouse within the screen and the engine draws it there.
+TEST_F(GameFrameTest, LeftDragShowsTheSelectionBoxAboveThePanel) {
+    Zelkor& engine = Zelkor::GetInstance();
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Frame();
+    EXPECT_FALSE(engine.IsSelectionBoxShown()) << "a press alone shows no box";
+    Mouse(MOUSEEVENTF_MOVE, 100, 250);
+    Frame();
+    Frame();
+    EXPECT_TRUE(engine.IsSelectionBoxShown());
+    const ZRect& box = engine.GetSelectionBox();
+    EXPECT_EQ(box.left, 400);
+    EXPECT_EQ(box.top, 300);
+    EXPECT_EQ(box.right, 500);
+    EXPECT_EQ(box.bottom, 462) << "the pointer at row 550 lies on the panel";
+    EXPECT_EQ(engine.GetCursorPosX(), 500u);
+    EXPECT_EQ(engine.GetCursorPosY(), 550u);
+
+    Mouse(MOUSEEVENTF_LEFTUP);
+    Frame();
+    EXPECT_FALSE(engine.IsSelectionBoxShown());
+    Mouse(MOUSEEVENTF_MOVE, -5000, 5000);
+    Frame();
+    EXPECT_EQ(engine.GetCursorPosX(), 0u);
+    EXPECT_EQ(engine.GetCursorPosY(), 599u);
+}
+
+// Numeric plus and minus step the game speed within its three values while playing, and not in the menus.
+TEST_F(GameFrameTest, SpeedKeysStepTheGameSpeedWhilePlaying) {
+    const struct {
+        int32_t State;
+        uint8_t Key;
+        int Taps;
+        int32_t Index;
+        float Factor;
+    } steps[] = {
+        {ZGS_PLAYING, DIK_ADD, 1, 2, 2.0f},      {ZGS_PLAYING, DIK_ADD, 2, 2, 2.0f},
+        {ZGS_PLAYING, DIK_SUBTRACT, 1, 1, 1.0f}, {ZGS_PLAYING, DIK_SUBTRACT, 3, 0, 0.5f},
+        {ZGS_MENU, DIK_ADD, 1, 0, 0.5f},
+    };
+    for (const auto& step : steps) {
+        ZelkorSetGameState(step.State);
+        for (int i = 0; i < step.Taps; ++i)
+            Tap(step.Key);
+        EXPECT_EQ(Game::GetSpeedIndex(), step.Index) << int(step.Key) << " x" << step.Taps;
+        EXPECT_EQ(Game::SpeedFactor(), step.Factor);
+    }
+}
+
+} // namespace
