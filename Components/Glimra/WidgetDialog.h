@@ -184,7 +184,6 @@ private:
     void DrawCaption();
     // Draws screen vertices with the diffuse colour alone, flushing the sprite and keeping the vertex declaration.
     void DrawUntextured(D3DPRIMITIVETYPE type, UINT primitives, const WidgetScreenVertex* vertices);
-    void RenderControl(CWidgetControl* control, IDirect3DDevice9* device, float elapsedTime);
     bool Owns(const CWidgetControl* control) const { return control && control->m_pDialog == this; }
 
     static inline CWidgetControl* s_pControlFocus = nullptr;

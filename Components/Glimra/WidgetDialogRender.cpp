@@ -71,11 +71,11 @@ HRESULT CWidgetDialog::OnRender(float elapsedTime, const std::vector<CWidgetCont
     const WidgetTextureNode* texture = GetTexture(0);
     device->SetTexture(0, texture ? texture->pTexture : nullptr);
 
-    sprite->Begin(D3DXSPRITE_DONOTSAVESTATE);
+    // One sprite batch for the caption and every control: their sprites and glyphs are drawn grouped by texture
+    // where they do not overlap, a few draw calls for the whole dialog. The sprite keeps the dialog's blending.
+    sprite->Begin(D3DXSPRITE_DONOTSAVESTATE | D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
     if (m_bCaption)
         DrawCaption();
-    sprite->End();
-
     if (!m_bMinimized) {
         std::vector<CWidgetControl*> own;
         if (!controls) {
@@ -85,21 +85,15 @@ HRESULT CWidgetDialog::OnRender(float elapsedTime, const std::vector<CWidgetCont
         }
         for (CWidgetControl* control : *controls)
             if (control != s_pControlFocus)
-                RenderControl(control, device, elapsedTime);
+                control->Render(device, elapsedTime);
         if (Owns(s_pControlFocus))
-            RenderControl(s_pControlFocus, device, elapsedTime);
+            s_pControlFocus->Render(device, elapsedTime);
     }
+    sprite->End();
 
     if (IDirect3DStateBlock9* stateBlock = Manager().GetStateBlock())
         stateBlock->Apply();
     return S_OK;
-}
-
-void CWidgetDialog::RenderControl(CWidgetControl* control, IDirect3DDevice9* device, float elapsedTime) {
-    ID3DXSprite* sprite = Manager().GetSprite();
-    sprite->Begin(D3DXSPRITE_DONOTSAVESTATE);
-    control->Render(device, elapsedTime);
-    sprite->End();
 }
 
 void CWidgetDialog::DrawBackground(IDirect3DDevice9* device) {

@@ -22,7 +22,9 @@ public:
     virtual HRESULT SetTransform(const D3DXMATRIX* transform) = 0;
     // Sets the sprite states (unless D3DXSPRITE_DONOTMODIFY_RENDERSTATE): no lighting, culling or depth, texture
     // times diffuse colour, linear clamped sampling, alpha test above 0 and, with D3DXSPRITE_ALPHABLEND, source
-    // alpha blending. Without D3DXSPRITE_DONOTSAVESTATE End restores the device's states.
+    // alpha blending. Without D3DXSPRITE_DONOTSAVESTATE End restores the device's states. With
+    // D3DXSPRITE_SORT_TEXTURE screen-space sprites are drawn grouped by texture as far as that changes nothing on
+    // screen: sprites that overlap keep their order.
     virtual HRESULT Begin(DWORD flags) = 0;
     // Queues the texture's source rectangle (the whole texture when null) with its `center` point at `position`
     // (both default to the origin), tinted by the colour. Sprite pixel (0, 0) covers the screen pixel at
