@@ -192,3 +192,11 @@ void ZelkorGUISetScaleFactor(float horizontal, float vertical) {
 void ZelkorToggleShadowsInEditMode() {
     Engine().ToggleEditModeShadows();
 }
+
+int32_t ZelkorDrawToolTip(const char16_t* text, int32_t x, int32_t y, int32_t fill, int32_t border) {
+    return Engine().DrawToolTip(text, x, y, fill, border);
+}
+
+int32_t ZelkorRenderModelInRect(ZRect* rect, ZNode* node) {
+    return Engine().RenderModelInRect(rect, node);
+}

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class ZNode;
+
 extern "C" {
 // Starts the engine on the game's window. On failure (0x80004005: no render driver could be created and
 // initialised) the engine is released again, so nothing of it keeps running.
@@ -55,4 +57,9 @@ void ZelkorGUISetScaleFactor(float horizontal, float vertical);
 void ZelkorToggleShadowsInEditMode();
 int32_t ZelkorEnginePlayingStatus(bool playing);
 bool ZelkorEngineGetPlayingStatus();
+// The tooltip box beside the pointer (colours are packed ARGB values); the GUI library draws its controls'
+// tooltips through it. 0.
+int32_t ZelkorDrawToolTip(const char16_t* text, int32_t x, int32_t y, int32_t fill, int32_t border);
+// The node drawn into the screen rectangle by a camera of its own that frames it. 0.
+int32_t ZelkorRenderModelInRect(ZRect* rect, ZNode* node);
 }

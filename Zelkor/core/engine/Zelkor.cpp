@@ -18,6 +18,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
 #include "Zelkor/core/render/ZShaderManager.h"
+#include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 #include "Zelkor/core/api/ZSoundExports.h"
 #include "Zelkor/core/files/ZStringTable.h"
@@ -183,6 +184,9 @@ int32_t Zelkor::ClearResources() {
     ZLandMineManager::DeleteInstance();
     ZActiveEntity::ClearVoiceSlots();
     SetPointerTexture(nullptr);
+    if (ObstacleOverlay)
+        ObstacleOverlay->Release();
+    ObstacleOverlay = nullptr;
     WeatherFlags = 0;
     ReleaseStringTable();
     return 0;

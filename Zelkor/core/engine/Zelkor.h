@@ -17,8 +17,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class ZCamera;
+class ZNode;
 class ZPluginManager;
 class ZTexture;
 class ZViewportManager;
@@ -93,7 +95,19 @@ public:
     int32_t RenderScene();
     int32_t RenderNodes();
     int32_t RenderPointer();
+    // The flat layer over the 3-D view: the selection rectangle, the dynamic-obstacle overlay, the special
+    // options' timer lines, the minimap and the GUI library's dialogs.
     int32_t RenderHUD();
+    // A half-transparent box filled with `fill`, framed and lettered in `border`, below and to the right of the
+    // pointer at (x, y) and kept on the screen. Always 0.
+    int32_t DrawToolTip(const char16_t* text, int32_t x, int32_t y, int32_t fill, int32_t border);
+    // Draws the node into the screen rectangle, seen by a camera of its own that frames its bounding box; the
+    // engine's camera, the device's view and its viewport are left as they were. Always 0.
+    int32_t RenderModelInRect(ZRect* rect, ZNode* node);
+    // The tooltips' font and the height of their text lines, made once from the vertical GUI scale.
+    void CreateTooltipFont();
+    int32_t GetTooltipFont() const { return TooltipFont; }
+    int32_t GetTooltipLineHeight() const { return TooltipLineHeight; }
     // The scene mirrored at the water's surface into the reflection target, for the water's drawing.
     int32_t RenderReflection(float waterHeight, bool drawNodes);
     // The software pointer's atlas, with a reference of the engine's; null shows no drawn pointer.
@@ -151,6 +165,9 @@ private:
     // Applies the camera motion of the last frame step.
     void ApplyCameraMotion(ZCamera& camera, float dt);
     void RenderFade();
+    void RenderSelectionBox();
+    void RenderDynamicObstacles();
+    void RenderTimerLines();
 
     bool ShowDynamicObstacles = false;
     int32_t DynamicObstaclesQuadrant = 0;
@@ -159,6 +176,11 @@ private:
     float GUIScale[2] = {1.0f, 1.0f};
     bool EditModeShadows = true;
     int32_t Fonts[2] = {-1, -1};
+    int32_t TooltipFont = -1;
+    int32_t TooltipLineHeight = 0;
+    // The dynamic-obstacle overlay, made the first time it is shown.
+    ZTexture* ObstacleOverlay = nullptr;
+    std::vector<uint16_t> ObstacleTexels;
     ZTexture* PointerTexture = nullptr;
     uint32_t PointerFrame = 0;
     bool ShadowMapDirty = false;

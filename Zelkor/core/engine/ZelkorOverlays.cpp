@@ -5,6 +5,7 @@
 #include "Zelkor/core/api/ZSpecialOptionSlots.h"
 #include "Zelkor/core/engine/ZConfiguration.h"
 #include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/ZHeadsUpDisplay.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 
@@ -49,7 +50,8 @@ int32_t Zelkor::RenderPointer() {
     return 0;
 }
 
-// A black quad over the configured screen whose alpha is the fade factor. The states stay as they are left.
+// A black quad over the configured screen whose alpha is the fade factor, drawn with the depth test off. The states
+// stay as they are left.
 void Zelkor::RenderFade() {
     IDirect3DDevice9* d3d = ZRenderDevice::Device;
     if (FadeFactor == 0.0f || !d3d)
@@ -60,20 +62,6 @@ void Zelkor::RenderFade() {
                                 {0.0f, 0.0f, 0.0f, 1.0f, colour},
                                 {w, h, 0.0f, 1.0f, colour},
                                 {w, 0.0f, 0.0f, 1.0f, colour}};
-    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    d3d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    d3d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d3d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    d3d->SetTexture(0, nullptr);
-    d3d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
-    d3d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    d3d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
-    d3d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    d3d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-    d3d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    d3d->SetVertexShader(nullptr);
-    d3d->SetPixelShader(nullptr);
-    d3d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ZHeadsUpDisplay::SetFlatStates(d3d);
     d3d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(FadeVertex));
 }

@@ -293,8 +293,3 @@ int32_t Zelkor::RenderReflection(float waterHeight, bool drawNodes) {
     d3d->SetViewport(&viewport);
     return 0;
 }
-
-// The heads-up display draws here once it exists.
-int32_t Zelkor::RenderHUD() {
-    return 0;
-}

@@ -8,6 +8,7 @@
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/scene/world/ZDiscSpans.h"
 
 #include <algorithm>
 #include <bit>
@@ -68,27 +69,9 @@ void ZFogOfWar::FillSpan(int32_t row, int32_t first, int32_t last, uint32_t show
 }
 
 void ZFogOfWar::DrawCircle(int32_t x, int32_t z, int32_t radius, uint32_t shownColour, uint32_t exploredColour) {
-    // Midpoint circle. The rows z +- dy only widen when dy is about to shrink, so each is filled once, at its
-    // widest, which covers the same texels as filling it at every step.
-    int32_t dx = 0;
-    int32_t dy = radius;
-    int32_t d = 1 - radius;
-    while (dx <= dy) {
-        FillSpan(z + dx, x - dy, x + dy, shownColour, exploredColour);
-        FillSpan(z - dx, x - dy, x + dy, shownColour, exploredColour);
-        const bool shrinks = d >= 0;
-        if (shrinks || dx + 1 > dy) {
-            FillSpan(z + dy, x - dx, x + dx, shownColour, exploredColour);
-            FillSpan(z - dy, x - dx, x + dx, shownColour, exploredColour);
-        }
-        if (shrinks) {
-            d += 2 * (dx - dy) + 5;
-            --dy;
-        } else {
-            d += 2 * dx + 3;
-        }
-        ++dx;
-    }
+    ForEachDiscSpan(x, z, radius, [&](int32_t row, int32_t first, int32_t last) {
+        FillSpan(row, first, last, shownColour, exploredColour);
+    });
 }
 
 void ZFogOfWar::UpdateFOW(ZRenderDevice* device, uint32_t step) {

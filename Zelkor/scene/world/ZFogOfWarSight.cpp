@@ -7,6 +7,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/scene/world/ZSceneUnits.h"
 
 #include <algorithm>
 
@@ -15,13 +16,6 @@ namespace {
 // Bits 8 and 9: seen by the player's side; bit 10: inside the opposing side's sight.
 constexpr uint32_t SeenBits = 0x300;
 constexpr uint32_t InOpposingSight = 0x400;
-
-template <class Visit> void ForEachUnit(const ZSceneManager& scene, Visit visit) {
-    for (int32_t p = 0; p < scene.GetNumPlayers(); ++p)
-        if (ZPlayer* player = scene.GetPlayer(p))
-            for (ZEntity* unit : player->GetUnits())
-                visit(*player, *unit);
-}
 
 } // namespace
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int32_t E_FAIL_RESULT = static_cast<int32_t>(0x80004005u);
 constexpr const char16_t* BlockTextureName = u"terrain/grass_04.dds";
+constexpr uint32_t MiniMapSize = 128;
 
 // A sample index one side-length out of range brought back into 0 ... side - 1.
 uint32_t Wrap(int64_t sum, uint32_t side) {
@@ -71,6 +72,7 @@ void ZTerrain::Build(uint32_t width, uint32_t depth) {
     AirMap = std::make_unique<ZDynamicMap>(int32_t(width), int32_t(depth), this);
     if (!FogOfWar || FogOfWar->GetWidth() != width || FogOfWar->GetDepth() != depth)
         FogOfWar = std::make_unique<ZFogOfWar>(width, depth, ZRenderDriver::RenderDevice);
+    MiniMap = std::make_unique<ZMiniMap>(MiniMapSize, ZRenderDriver::RenderDevice, this);
     UploadGeometry(false);
 }
 
@@ -80,6 +82,7 @@ int32_t ZTerrain::Clear() {
     Heights.shrink_to_fit();
     GroundMap.reset();
     AirMap.reset();
+    MiniMap.reset();
     BoundVolume = nullptr;
     Width = 0;
     Depth = 0;

@@ -1,7 +1,8 @@
 // The level's ground: a grid of height samples one world unit apart, drawn as sixteen blocks of 128 x 128 cells
 // through six shared index buffers, with the highest and lowest height of each 16 x 16 cell kept for culling and
 // ray tests. It answers every height query of the engine, owns the level's ground and air movement grids, marks
-// steep ground as fixed obstacles, takes editing brushes, intersects picking rays and exports itself as OBJ.
+// steep ground as fixed obstacles, owns the minimap, takes editing brushes, intersects picking rays and exports itself
+// as OBJ.
 //
 // Width and depth are multiples of 128 from 128 to 512. Every grid the terrain owns addresses sample or tile
 // (x, z) as z * width + x.
@@ -11,6 +12,7 @@
 #include "Zelkor/scene/ZNode.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZFogOfWar.h"
+#include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/scene/world/ZTerrainTypes.h"
 
 #include <cstdint>
@@ -107,6 +109,8 @@ public:
     ZDynamicMap* GetAirDynamicMap() const { return AirMap.get(); }
     // The fog of war of the terrain's size; it survives Clear and is made again for a terrain of another size.
     ZFogOfWar* GetFOW() const { return FogOfWar.get(); }
+    // The minimap of 128 texels a side, made with the blocks and freed by Clear; null while the terrain is empty.
+    ZMiniMap* GetMiniMap() const { return MiniMap.get(); }
     void ShowGridLines(ZTERRAINGRIDLINES mode) { GridLines = mode; }
     ZTERRAINGRIDLINES GetGridLines() const { return GridLines; }
     void ShowObstacles(bool show) { ShowObstacleTiles = show; }
@@ -163,6 +167,9 @@ public:
     // Draws the blocks' visible quarters with the terrain material's shader: 1 at once during the shadow pass,
     // else 0. The camera is the engine's active one; without it every block is drawn whole.
     int32_t Render(ZRenderDevice* device, ZMatrix4* matrix) override;
+    // Draws every block whole with the fixed pipeline, its texture modulated by the lit vertex colour, into the
+    // minimap's terrain picture. 0.
+    int32_t RenderForMinimap(ZRenderDevice* device, ZMatrix4* parent) override;
     // The set of a block's quarters that the last frame left out (bit 0: x and z low, 1: x high, 2: z high).
     uint32_t GetHiddenQuarters(uint32_t block) const { return HiddenQuarters[block]; }
     // Frames drawn by all terrains.
@@ -206,6 +213,7 @@ private:
     std::unique_ptr<ZDynamicMap> GroundMap;
     std::unique_ptr<ZDynamicMap> AirMap;
     std::unique_ptr<ZFogOfWar> FogOfWar;
+    std::unique_ptr<ZMiniMap> MiniMap;
     ZBoundAABB Box;
     std::vector<TILE_INFO> TileInfo;
     float Lowest = 0.0f;

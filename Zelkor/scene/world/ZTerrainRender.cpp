@@ -88,6 +88,8 @@ void ZTerrain::SetFrameParameters(ZShader* shader) const {
 int32_t ZTerrain::Render(ZRenderDevice* device, ZMatrix4*) {
     if (ZRenderDevice::ShadowMappingInProgress)
         return 1;
+    if (MiniMap)
+        MiniMap->UpdateMiniMap(FrameCounter % 8);
     if (FogOfWar)
         FogOfWar->UpdateFOW(device, FrameCounter % 4);
     ++FrameCounter;
@@ -132,4 +134,35 @@ void ZTerrain::DrawBlock(ZRenderDevice* device, ZShader* shader, uint32_t index)
     device->RenderIndexedVB(ZPT_TRIANGLELIST, block.VertexBuffer, sizeof(ZTerrainVertex), indices, 0, 0,
                             range.FirstQuarter * QuarterIndices, BlockVertexCount, range.Quarters * QuarterTriangles,
                             VertexFormat);
+}
+
+int32_t ZTerrain::RenderForMinimap(ZRenderDevice* device, ZMatrix4*) {
+    IDirect3DDevice9* d3d = ZRenderDevice::Device;
+    if (!d3d || !device)
+        return 0;
+    d3d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    d3d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d3d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    d3d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    d3d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d3d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d3d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    d3d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    d3d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    d3d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+    d3d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    d3d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    d3d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+    for (const ZTerrainBlock& block : Blocks) {
+        if (!block.VertexBuffer || !IndexBuffers[0])
+            continue;
+        d3d->SetTexture(0,
+                        block.Texture ? static_cast<IDirect3DBaseTexture9*>(block.Texture->GetCustomData()) : nullptr);
+        device->RenderIndexedVB(ZPT_TRIANGLELIST, block.VertexBuffer, sizeof(ZTerrainVertex), IndexBuffers[0], 0, 0, 0,
+                                BlockVertexCount, BlockTriangles, VertexFormat);
+    }
+    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    return 0;
 }

@@ -1,0 +1,191 @@
+// The minimap's update: the full rebuild of the display picture one frame in eight, from the base picture, the
+// player's units' sight, the special options' reveals, the other sides' seen units and every side's units, with the
+// camera's outline; units are marked visible on the way.
+#include "Zelkor/scene/world/ZMiniMap.h"
+
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/scene/world/ZSceneUnits.h"
+
+#include <algorithm>
+
+namespace {
+
+// Bits 8 and 9 of the flag word: seen by the player's side; bit 10: inside the opposing side's sight.
+constexpr uint32_t SeenBits = 0x300;
+constexpr uint32_t ShownBit = 0x200;
+// The satellite reconnaissance's reveal, in world units; the intelligence activity's, in texels.
+constexpr float SatelliteRadius = 100.0f;
+constexpr int32_t IntelligenceRadius = 12;
+// A unit inside a building shows as a small disc in its side's colour dimmed by this mask.
+constexpr uint16_t HousedMask = 0xBBBB;
+
+} // namespace
+
+void ZMiniMap::UpdateMiniMap(uint32_t frame) {
+    if (ZelkorGameIsMenuActive()) {
+        std::fill(Display.begin(), Display.end(), White);
+        Upload();
+        return;
+    }
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    if (ZGlobal::EditorMode) {
+        ForEachUnit(scene, [](ZPlayer&, ZEntity& unit) { unit.FlagEnable(SeenBits); });
+        Upload();
+        return;
+    }
+    if (frame != FullUpdateStep)
+        return;
+    DrawCamera();
+    ComputeMapping();
+    SetClip();
+    Display = Base;
+    ForEachUnit(scene, [](ZPlayer&, ZEntity& unit) { unit.ClearUnitVisibility(); });
+    RemoveFogAroundUnits();
+    DrawSatelliteRecon();
+    EnableEnemyDrawing();
+    DrawUnits();
+    DrawIntelligence();
+    Upload();
+}
+
+bool ZMiniMap::IsOnTerrain(const ZVector3& position, bool edgesIncluded) const {
+    if (edgesIncluded)
+        return position.x >= 0.0f && position.z >= 0.0f && position.x <= float(TerrainWidth - 1) &&
+               position.z <= float(TerrainDepth - 1);
+    return position.x > 0.0f && position.z > 0.0f && position.x < float(TerrainWidth - 1) &&
+           position.z < float(TerrainDepth - 1);
+}
+
+uint16_t ZMiniMap::DisplayAt(int32_t x, int32_t z) const {
+    if (x < 0 || z < 0 || x >= int32_t(Size) || z >= int32_t(Size))
+        return NeverSeen;
+    return Display[size_t(z) * Size + size_t(x)];
+}
+
+// The texel, the one to its right, the one below and the one below-right, as far as they lie in the picture.
+void ZMiniMap::Block(int32_t x, int32_t z, uint16_t colour) {
+    for (int32_t dz = 0; dz < 2; ++dz)
+        for (int32_t dx = 0; dx < 2; ++dx) {
+            const int32_t tx = x + dx, tz = z + dz;
+            if (tx >= 0 && tz >= 0 && tx < int32_t(Size) && tz < int32_t(Size))
+                Display[size_t(tz) * Size + size_t(tx)] = colour;
+        }
+}
+
+// The outline follows the camera's ground footprint; it is taken again only when the camera moved, and at the
+// first full update.
+void ZMiniMap::DrawCamera() {
+    ZCamera* camera = Global ? Global->Camera : nullptr;
+    if (!camera)
+        return;
+    const ZVector3 position = camera->GetPosition(), lookAt = camera->GetLookAt();
+    if (OutlineValid && position == LastPosition && lookAt == LastLookAt)
+        return;
+    camera->UpdateFrustumPlanes(Device);
+    const ZRect& map = ZGlobal::MapRect;
+    static constexpr int Order[4] = {0, 1, 3, 2};
+    for (int i = 0; i < 4; ++i) {
+        const ZVector2& ground = camera->GetProjPoint(Order[i]);
+        CameraOutline[i] =
+            ZVector2((ground.x - float(map.left)) * ScaleX + OffsetX, (ground.y - float(map.top)) * ScaleZ + OffsetZ);
+    }
+    LastPosition = position;
+    LastLookAt = lookAt;
+    OutlineValid = true;
+}
+
+void ZMiniMap::RemoveFogAroundUnits() {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const uint32_t local = scene.GetLocalPlayerNumber();
+    ForEachUnit(scene, [&](ZPlayer& player, ZEntity& unit) {
+        if (!player.IsEnabled() || player.GetPlayerNumber() != local || unit.HasEntered() || unit.IsDead() ||
+            !unit.IsFlagSet(ZEF_UNIT))
+            return;
+        if (!unit.IsDisabled()) {
+            const ZVector3 position = unit.GetPosition();
+            int32_t x = 0, z = 0;
+            WorldToTexel(position.x, position.z, x, z);
+            DrawCircle(x, z, int32_t(float(int32_t(unit.GetViewingRange())) * ScaleX), SeenNow, Explored, true);
+        }
+        unit.FlagEnable(SeenBits);
+    });
+}
+
+void ZMiniMap::DrawSatelliteRecon() {
+    if (!ZelkorGameIsSpecialOptionEnabled(SO_SATELLITE_RECONNAISSANCE, nullptr))
+        return;
+    float targetX = 0.0f, targetZ = 0.0f;
+    ZelkorGameGetSpecialOptionCoordinates(&targetX, &targetZ);
+    int32_t x = 0, z = 0;
+    WorldToTexel(targetX, targetZ, x, z);
+    DrawCircle(x, z, int32_t(ScaleX * SatelliteRadius), SeenNow, SeenNow, false);
+}
+
+void ZMiniMap::EnableEnemyDrawing() {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const uint32_t local = scene.GetLocalPlayerNumber();
+    ForEachUnit(scene, [&](ZPlayer& player, ZEntity& unit) {
+        const ZVector3 position = unit.GetPosition();
+        if (player.GetPlayerNumber() == local || unit.IsDead() || !unit.IsFlagSet(ZEF_UNIT) ||
+            !IsOnTerrain(position, true))
+            return;
+        int32_t x = 0, z = 0;
+        WorldToTexel(position.x, position.z, x, z);
+        const uint16_t texel = DisplayAt(x, z);
+        if (texel == SeenNow || texel == SelectedUnit)
+            unit.FlagEnable(SeenBits);
+        if (ShowAll)
+            unit.FlagEnable(ShownBit);
+    });
+}
+
+void ZMiniMap::DrawUnits() {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const uint32_t local = scene.GetLocalPlayerNumber();
+    const uint32_t neutral = scene.GetNeutralPlayerNumber();
+    for (int32_t p = 0; p < scene.GetNumPlayers(); ++p) {
+        ZPlayer* player = scene.GetPlayer(p);
+        if (!player || !player->IsEnabled())
+            continue;
+        const uint32_t side = player->GetPlayerNumber();
+        const uint16_t colour = side == local ? OwnSide : side == neutral ? NeutralSide : OtherSide;
+        for (ZEntity* unit : player->GetUnits())
+            DrawUnit(*unit, colour, side == neutral);
+    }
+}
+
+void ZMiniMap::DrawUnit(const ZEntity& unit, uint16_t sideColour, bool neutral) {
+    const ZVector3 position = unit.GetPosition();
+    if (unit.IsDead() || !unit.IsFlagSet(ZEF_UNIT) || !unit.IsFlagSet(ShownBit) || unit.IsInVehicle() ||
+        !IsOnTerrain(position, false))
+        return;
+    const uint16_t colour = unit.IsDisabled() ? DisabledUnit : unit.IsFlagSet(ZEF_SELECTED) ? SelectedUnit : sideColour;
+    int32_t x = 0, z = 0;
+    WorldToTexel(position.x, position.z, x, z);
+    if (!unit.IsInHouse()) {
+        Block(x, z, colour);
+        return;
+    }
+    if (neutral)
+        return;
+    const ZEntity* holder = unit.GetCarrier();
+    const uint16_t housed = holder && holder->IsFlagSet(ZEF_SELECTED) ? SelectedUnit : uint16_t(colour & HousedMask);
+    DrawCircle(x, z, 1, housed, housed, false);
+}
+
+void ZMiniMap::DrawIntelligence() {
+    if (!ZelkorGameIsSpecialOptionEnabled(SO_INTELLIGENCE_ACTIVITY, nullptr))
+        return;
+    float targetX = 0.0f, targetZ = 0.0f;
+    ZelkorGameGetSpecialOptionCoordinates(&targetX, &targetZ);
+    int32_t x = 0, z = 0;
+    WorldToTexel(targetX, targetZ, x, z);
+    if (x >= 1 && z >= 1)
+        DrawCircle(x, z, IntelligenceRadius, SeenNow, Explored, true);
+}

@@ -1,0 +1,315 @@
+// The minimap: the mapping of the map rectangle into the picture, its screen rectangle and clicks, the full update
+// over the scene's units and its base picture in savegames.
+#include "Zelkor/scene/world/ZMiniMap.h"
+
+#include "Platform/Win/FileHandle.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/ZPlayer.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/StubRenderDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A device whose viewport is the screen of the given size.
+class ScreenDevice : public TestSupport::StubRenderDevice {
+public:
+    ScreenDevice(uint32_t width, uint32_t height) : StubRenderDevice(nullptr), Width(width), Height(height) {}
+    int32_t GetViewport(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override {
+        *x = *y = 0;
+        *width = Width;
+        *height = Height;
+        return 0;
+    }
+
+private:
+    uint32_t Width, Height;
+};
+
+struct MapRectGuard {
+    explicit MapRectGuard(const ZRect& rect) { ZGlobal::MapRect = rect; }
+    ~MapRectGuard() { ZGlobal::MapRect = ZRect(0, 0, 512, 512); }
+};
+
+TEST(MiniMap, TheMapRectangleIsCentredInTheSquarePicture) {
+    struct Case {
+        const char* Name;
+        ZRect Map;
+        float Scale, OffsetX, OffsetZ;
+        ZVector3 World;
+        int32_t TexelX, TexelZ;
+    };
+    const Case cases[] = {
+        {"square map fills the picture", ZRect(0, 0, 512, 512), 0.25f, 0.0f, 0.0f, ZVector3(511.9f, 0, 100.5f), 127,
+         25},
+        {"twice as wide as deep: bands of 32 above and below", ZRect(0, 0, 512, 256), 0.25f, 0.0f, 32.0f,
+         ZVector3(0, 0, 0), 0, 32},
+        {"twice as deep as wide: bands at the sides", ZRect(0, 0, 256, 512), 0.25f, 32.0f, 0.0f, ZVector3(255, 0, 511),
+         95, 127},
+        {"an inner rectangle starts at its corner", ZRect(100, 50, 356, 306), 0.5f, 0.0f, 0.0f,
+         ZVector3(100.9f, 0, 51.5f), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MapRectGuard guard(c.Map);
+        ZMiniMap minimap(128, nullptr, nullptr);
+        EXPECT_FLOAT_EQ(minimap.GetScaleX(), c.Scale);
+        EXPECT_FLOAT_EQ(minimap.GetOffsetX(), c.OffsetX);
+        EXPECT_FLOAT_EQ(minimap.GetOffsetZ(), c.OffsetZ);
+        int32_t x = -1, z = -1;
+        minimap.WorldToTexel(c.World.x, c.World.z, x, z);
+        EXPECT_EQ(x, c.TexelX);
+        EXPECT_EQ(z, c.TexelZ);
+    }
+}
+
+TEST(MiniMap, TheScreenRectangleFollowsTheViewportAndTakesClicksOnItsEdges) {
+    ScreenDevice device(1024, 768);
+    ZMiniMap minimap(128, &device, nullptr);
+    const ZRect& rect = minimap.GetScreenRect();
+    EXPECT_EQ(rect.left, 14);
+    EXPECT_EQ(rect.top, 589);
+    EXPECT_EQ(rect.right, 174);
+    EXPECT_EQ(rect.bottom, 749);
+    struct Point {
+        float X, Y;
+        bool Over;
+    };
+    for (const Point& p : {Point{14, 589, true}, Point{174, 749, true}, Point{174.9f, 600, true}, Point{13, 600, false},
+                           Point{175, 600, false}, Point{100, 588, false}, Point{100, 750, false}}) {
+        EXPECT_EQ(minimap.IsCursorOverMiniMap(ZVector3(p.X, p.Y, 0)), p.Over) << p.X << ", " << p.Y;
+        EXPECT_EQ(minimap.CatchClick(ZVector3(p.X, p.Y, 0), false, false), p.Over) << p.X << ", " << p.Y;
+    }
+    minimap.Enable(false);
+    EXPECT_FALSE(minimap.IsCursorOverMiniMap(ZVector3(100, 600, 0)));
+    EXPECT_FALSE(minimap.CatchClick(ZVector3(100, 600, 0), false, false));
+}
+
+TEST(MiniMap, ALeftClickCentresTheCameraThereAndARightClickLeavesIt) {
+    ZGlobal global;
+    Global = &global;
+    MapRectGuard square(ZRect(0, 0, 512, 512));
+    const float edge = ZCamera::EdgeDistance, zoomOut = ZCamera::EdgeDistanceZoomOutScale;
+    ZCamera::EdgeDistance = ZCamera::EdgeDistanceZoomOutScale = 0.0f;
+    ZCamera camera;
+    camera.SetPositionAndLookAt(ZVector3(100, 80, 60), ZVector3(100, 0, 100));
+    global.Camera = &camera;
+    ScreenDevice device(1024, 768);
+    {
+        MapRectGuard guard(ZRect(0, 0, 512, 256));
+        ZMiniMap minimap(128, &device, nullptr);
+        // Across the middle of the rectangle; a quarter of the way down is the wide map's top edge plus a half band.
+        const ZVector3 ground = minimap.GroundPoint(ZVector3(94, 629, 0));
+        EXPECT_NEAR(ground.x, 256.0f, 0.01f);
+        EXPECT_NEAR(ground.z, 0.0f, 0.01f);
+        EXPECT_NEAR(minimap.GroundPoint(ZVector3(174, 709, 0)).z, 256.0f, 0.01f);
+    }
+    ZMiniMap minimap(128, &device, nullptr);
+    EXPECT_TRUE(minimap.CatchClick(ZVector3(94, 669, 0), true, false));
+    EXPECT_EQ(camera.GetLookAt(), ZVector3(100, 0, 100));
+    EXPECT_TRUE(minimap.CatchClick(ZVector3(94, 669, 0), false, false));
+    EXPECT_NEAR(camera.GetLookAt().x, 256.0f, 0.01f);
+    EXPECT_NEAR(camera.GetLookAt().z, 256.0f, 0.01f);
+    EXPECT_NEAR(camera.GetPosition().x, 256.0f, 0.01f);
+    EXPECT_NEAR(camera.GetPosition().z, 216.0f, 0.01f) << "the position moves with the look-at";
+    ZCamera::EdgeDistance = edge;
+    ZCamera::EdgeDistanceZoomOutScale = zoomOut;
+    Global = nullptr;
+}
+
+// A unit whose position and disabled state the test sets.
+class MapUnit : public ZEntity {
+public:
+    MapUnit(uint32_t side, uint32_t index, ZVector3 position) : ZEntity(ENTID_HUMAN) {
+        SetObjID(ZCLSID_ENTITY | (side << 9) | (index << 12));
+        FlagEnable(ZEF_UNIT);
+        SetProperty(u"ViewingRange", u"40", false);
+        Position = position;
+    }
+    ZVector3 GetPosition() const override { return Position; }
+    bool IsDisabled() const override { return Disabled; }
+
+    ZVector3 Position;
+    bool Disabled = false;
+};
+
+class MiniMapUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZGlobal::MapRect = ZRect(0, 0, 512, 512);
+        for (uint32_t side : {0u, 1u, 2u}) {
+            auto* player = new ZPlayer(side == 1 ? ZPK_HUMAN : ZPK_AI, side);
+            player->SetObjID(ZCLSID_PLAYER | (side << 12));
+            ZSceneManager::GetInstance().AddObject(player);
+            Players[side] = player;
+            player->Release();
+        }
+    }
+    void TearDown() override { ZSceneManager::DeleteInstance(); }
+
+    MapUnit* Add(uint32_t side, ZVector3 position) {
+        auto* unit = new MapUnit(side, ++Index, position);
+        Players[side]->AddEntity(unit);
+        unit->Release();
+        return unit;
+    }
+    static uint16_t At(const std::vector<uint16_t>& picture, const ZVector3& world) {
+        return picture[size_t(world.z / 4) * 128 + size_t(world.x / 4)];
+    }
+
+    ZPlayer* Players[3] = {};
+    uint32_t Index = 0;
+};
+
+TEST_F(MiniMapUpdateTest, UnitsShowInTheirColoursWhereThePlayersSideSees) {
+    MapUnit* own = Add(1, ZVector3(200, 0, 200));
+    MapUnit* selected = Add(1, ZVector3(240, 0, 200));
+    selected->FlagEnable(ZEF_SELECTED);
+    MapUnit* disabled = Add(1, ZVector3(400, 0, 400));
+    disabled->Disabled = true;
+    MapUnit* seenEnemy = Add(2, ZVector3(200, 0, 232));
+    MapUnit* hiddenEnemy = Add(2, ZVector3(100, 0, 420));
+    MapUnit* neutral = Add(0, ZVector3(220, 0, 180));
+    MapUnit* edge = Add(2, ZVector3(0, 0, 200));
+    edge->FlagEnable(0x200);
+
+    ZMiniMap minimap(128, nullptr, nullptr);
+    for (uint32_t frame = 0; frame < 8; ++frame)
+        minimap.UpdateMiniMap(frame);
+    const auto& display = minimap.GetDisplay();
+    const auto& base = minimap.GetBase();
+    struct Expect {
+        const char* Name;
+        ZVector3 At;
+        uint16_t Display;
+    };
+    for (const Expect& e :
+         {Expect{"own unit", own->Position, ZMiniMap::OwnSide},
+          Expect{"right of it", own->Position + ZVector3(4, 0, 0), ZMiniMap::OwnSide},
+          Expect{"below-right of it", own->Position + ZVector3(4, 0, 4), ZMiniMap::OwnSide},
+          Expect{"inside its sight", own->Position + ZVector3(-20, 0, 0), ZMiniMap::SeenNow},
+          Expect{"selected unit", selected->Position, ZMiniMap::SelectedUnit},
+          Expect{"disabled unit", disabled->Position, ZMiniMap::DisabledUnit},
+          Expect{"beside the disabled unit", disabled->Position + ZVector3(-12, 0, 0), ZMiniMap::NeverSeen},
+          Expect{"enemy in sight", seenEnemy->Position, ZMiniMap::OtherSide},
+          Expect{"enemy unseen", hiddenEnemy->Position, ZMiniMap::NeverSeen},
+          Expect{"neutral in sight", neutral->Position, ZMiniMap::NeutralSide},
+          Expect{"enemy on the map's edge", edge->Position, ZMiniMap::NeverSeen}}) {
+        SCOPED_TRACE(e.Name);
+        EXPECT_EQ(At(display, e.At), e.Display);
+    }
+    EXPECT_EQ(At(base, own->Position + ZVector3(-20, 0, 0)), ZMiniMap::Explored);
+    EXPECT_EQ(At(base, hiddenEnemy->Position), ZMiniMap::NeverSeen);
+    EXPECT_TRUE(disabled->IsFlagSet(0x300)) << "a disabled unit is still marked visible";
+    EXPECT_TRUE(seenEnemy->IsFlagSet(0x300));
+    EXPECT_FALSE(hiddenEnemy->IsFlagSet(0x100));
+    EXPECT_FALSE(edge->IsFlagSet(0x200)) << "the full update clears the marks it does not set again";
+
+    // What was seen stays explored after the unit has gone; the display follows at the next full update.
+    own->Position = ZVector3(480, 0, 40);
+    minimap.UpdateMiniMap(3);
+    EXPECT_EQ(At(minimap.GetDisplay(), ZVector3(180, 0, 200)), ZMiniMap::SeenNow) << "only step 7 rebuilds";
+    minimap.UpdateMiniMap(7);
+    EXPECT_EQ(At(minimap.GetDisplay(), ZVector3(180, 0, 200)), ZMiniMap::Explored);
+    EXPECT_EQ(At(minimap.GetDisplay(), ZVector3(236, 0, 200)), ZMiniMap::SeenNow) << "the selected unit still sees";
+    EXPECT_EQ(At(minimap.GetDisplay(), own->Position), ZMiniMap::OwnSide);
+}
+
+TEST_F(MiniMapUpdateTest, WithTheMenuActiveTheOverlayIsWhite) {
+    Add(1, ZVector3(200, 0, 200));
+    ZMiniMap minimap(128, nullptr, nullptr);
+    ZelkorSetGameState(3);
+    minimap.UpdateMiniMap(2);
+    ZelkorSetGameState(0);
+    for (uint16_t texel : minimap.GetDisplay())
+        ASSERT_EQ(texel, ZMiniMap::White);
+    for (uint16_t texel : minimap.GetBase())
+        ASSERT_EQ(texel, ZMiniMap::NeverSeen);
+}
+
+TEST(MiniMap, DiscsStayInsideTheMapAreaOfThePicture) {
+    MapRectGuard guard(ZRect(0, 0, 512, 256));
+    ZMiniMap minimap(128, nullptr, nullptr);
+    minimap.UpdateMiniMap(ZMiniMap::FullUpdateStep);
+    minimap.DrawCircle(10, 40, 20, ZMiniMap::SeenNow, ZMiniMap::Explored, true);
+    const auto& display = minimap.GetDisplay();
+    auto at = [&display](int x, int z) { return display[size_t(z) * 128 + size_t(x)]; };
+    EXPECT_EQ(at(3, 40), ZMiniMap::SeenNow) << "three texels in from the picture's side";
+    EXPECT_EQ(at(2, 40), ZMiniMap::NeverSeen);
+    EXPECT_EQ(at(10, 35), ZMiniMap::SeenNow) << "three texels inside the upper band";
+    EXPECT_EQ(at(10, 34), ZMiniMap::NeverSeen);
+    EXPECT_EQ(minimap.GetBase()[40 * 128 + 10], ZMiniMap::Explored);
+    minimap.DrawCircle(60, 60, 2, ZMiniMap::White, ZMiniMap::White, false);
+    EXPECT_EQ(at(60, 60), ZMiniMap::White);
+    EXPECT_EQ(minimap.GetBase()[60 * 128 + 60], ZMiniMap::NeverSeen) << "the display only";
+    ZSceneManager::DeleteInstance();
+}
+
+TEST(MiniMap, TheTerrainMakesItsMinimapWithItsBlocksAndFreesItWhenCleared) {
+    ZTerrain terrain(256, 128);
+    ASSERT_NE(terrain.GetMiniMap(), nullptr);
+    EXPECT_EQ(terrain.GetMiniMap()->GetSize(), 128u);
+    terrain.Clear();
+    EXPECT_EQ(terrain.GetMiniMap(), nullptr);
+    const std::vector<float> heights(128u * 128u, 1.0f);
+    ASSERT_EQ(terrain.LoadFromData(heights.data(), 128, 128), 0);
+    EXPECT_NE(terrain.GetMiniMap(), nullptr);
+}
+
+class MiniMapSaveTest : public ::testing::Test {
+protected:
+    std::string Save(const ZMiniMap& minimap, const char* name) const {
+        const std::string path = Folder.Path(name);
+        const std::u16string wide(path.begin(), path.end());
+        HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(minimap.SaveFOW(file), 0);
+        CloseHandle(file);
+        return Folder.Read(name);
+    }
+    int32_t Load(ZMiniMap& minimap, const char* name) const {
+        FILE* in = std::fopen(Folder.Path(name).c_str(), "rb");
+        EXPECT_NE(in, nullptr);
+        const int32_t result = minimap.LoadFOW(in);
+        std::fclose(in);
+        return result;
+    }
+    ScratchFolder Folder;
+};
+
+TEST_F(MiniMapSaveTest, ALoadedBlockIsSavedBackByteForByte) {
+    MapRectGuard guard(ZRect(0, 0, 512, 512));
+    ZMiniMap minimap(128, nullptr, nullptr);
+    minimap.UpdateMiniMap(ZMiniMap::FullUpdateStep);
+    minimap.DrawCircle(30, 40, 10, ZMiniMap::SeenNow, ZMiniMap::Explored, true);
+    minimap.DrawCircle(90, 100, 5, ZMiniMap::SeenNow, 0x1234, true);
+    const std::string saved = Save(minimap, "first.mmp");
+    ASSERT_EQ(saved.size(), 128u * 128u * 2u);
+    EXPECT_EQ(saved.substr((40 * 128 + 30) * 2, 2), std::string("\x00\x70", 2));
+    EXPECT_EQ(saved.substr(0, 2), std::string("\x00\xB0", 2));
+
+    ZMiniMap loaded(128, nullptr, nullptr);
+    EXPECT_EQ(Load(loaded, "first.mmp"), 0);
+    EXPECT_EQ(loaded.GetBase(), minimap.GetBase());
+    EXPECT_EQ(Save(loaded, "second.mmp"), saved);
+    ZSceneManager::DeleteInstance();
+}
+
+TEST_F(MiniMapSaveTest, AShortBlockIsRefusedAndLeavesTheMapUnexplored) {
+    Folder.Write("short.mmp", std::string(1000, '\0'));
+    ZMiniMap minimap(128, nullptr, nullptr);
+    EXPECT_NE(Load(minimap, "short.mmp"), 0);
+    for (uint16_t texel : minimap.GetBase())
+        ASSERT_EQ(texel, ZMiniMap::NeverSeen);
+}
+
+} // namespace
