@@ -39,6 +39,7 @@ void LogError(const char16_t* format, uint32_t a, uint32_t b) {
 
 ZMiniMap::ClipRect ZMiniMap::Clip = {0, 0, 0, 0};
 bool ZMiniMap::ShowAll = false;
+bool ZMiniMap::ShowMines = false;
 
 ZMiniMap::ZMiniMap(uint32_t size, ZRenderDevice* device, ZTerrain* terrain)
     : Base(size_t(size) * size, NeverSeen), Display(size_t(size) * size, NeverSeen), Size(size), Device(device),

@@ -1,6 +1,7 @@
 // The map overview in the bottom-left corner of the screen: a picture of the terrain rendered from above, under an
 // overlay of 16-bit A4R4G4B4 texels that carries the minimap's own fog (dark where never seen, lighter where
-// explored, clear where the player's units see now), the units of every side and the camera's view area. The base
+// explored, clear where the player's units see now), the units of every side, land mines, the pending objectives
+// and the camera's view area. The base
 // picture remembers what was ever seen and is what savegames keep; the display picture is rebuilt from it one frame
 // in eight and uploaded to the overlay texture. A left click on the minimap moves the camera there.
 //
@@ -34,6 +35,7 @@ public:
     static constexpr uint16_t OtherSide = 0xFF00;
     static constexpr uint16_t DisabledUnit = 0xAAAA;
     static constexpr uint16_t SelectedUnit = 0xF0F0;
+    static constexpr uint16_t Mine = 0xFFF0;
     static constexpr uint32_t OutlineColour = 0xFF00FF00;
     static constexpr uint32_t TerrainPictureSize = 256;
     // The update step (frame number modulo 8) that rebuilds the picture.
@@ -95,6 +97,8 @@ public:
     static const ClipRect& GetClipRect() { return Clip; }
     // Shows every other side's unit on the minimap, seen or not.
     static void ShowAllUnits(bool show) { ShowAll = show; }
+    // Shows every land mine that has not gone off, discovered or not.
+    static void ShowAllMines(bool show) { ShowMines = show; }
 
     // Fills a disc around texel (x, z) with the display colour and, with alsoBase, the base colour into the base
     // picture, clipped to the clip rectangle and the picture.
@@ -115,6 +119,9 @@ private:
     void DrawUnits();
     void DrawUnit(const ZEntity& unit, uint16_t sideColour, bool neutral);
     void DrawIntelligence();
+    void AdvanceBlink();
+    void DrawObjectives();
+    void DrawMines();
     void RenderTerrainTexture();
     void RenderDecals();
     void RenderScenography();
@@ -142,7 +149,11 @@ private:
     float ScaleZ = 0.0f;
     float OffsetX = 0.0f;
     float OffsetZ = 0.0f;
+    // Seconds into the objectives' pulse (0 ... 1), and the scene time of the last full update.
+    float BlinkTimer = 0.0f;
+    float LastUpdateTime = 0.0f;
 
     static ClipRect Clip;
     static bool ShowAll;
+    static bool ShowMines;
 };

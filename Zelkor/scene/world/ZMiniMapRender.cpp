@@ -123,7 +123,7 @@ void ZMiniMap::RenderTerrainTexture() {
 
 void ZMiniMap::RenderDecals() {
     IDirect3DDevice9* d3d = ZRenderDevice::Device;
-    ZDecalManager* decals = ZDecalManager::GetInstancePtr();
+    ZDecalManager* decals = ZDecalManager::GetExistingInstance();
     if (!d3d || !decals)
         return;
     d3d->SetRenderState(D3DRS_ZENABLE, FALSE);

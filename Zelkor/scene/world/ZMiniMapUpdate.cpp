@@ -6,6 +6,8 @@
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/api/ZSpecialOptionSlots.h"
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/ZEntity.h"
@@ -24,6 +26,8 @@ constexpr float SatelliteRadius = 100.0f;
 constexpr int32_t IntelligenceRadius = 12;
 // A unit inside a building shows as a small disc in its side's colour dimmed by this mask.
 constexpr uint16_t HousedMask = 0xBBBB;
+// A pending objective's disc grows to this radius once a second.
+constexpr float ObjectiveRadius = 6.0f;
 
 } // namespace
 
@@ -46,10 +50,13 @@ void ZMiniMap::UpdateMiniMap(uint32_t frame) {
     SetClip();
     Display = Base;
     ForEachUnit(scene, [](ZPlayer&, ZEntity& unit) { unit.ClearUnitVisibility(); });
+    AdvanceBlink();
     RemoveFogAroundUnits();
     DrawSatelliteRecon();
     EnableEnemyDrawing();
+    DrawObjectives();
     DrawUnits();
+    DrawMines();
     DrawIntelligence();
     Upload();
 }
@@ -188,4 +195,40 @@ void ZMiniMap::DrawIntelligence() {
     WorldToTexel(targetX, targetZ, x, z);
     if (x >= 1 && z >= 1)
         DrawCircle(x, z, IntelligenceRadius, SeenNow, Explored, true);
+}
+
+void ZMiniMap::AdvanceBlink() {
+    const float now = ZSceneManager::GetInstance().GetTotalTime();
+    BlinkTimer += now - LastUpdateTime;
+    LastUpdateTime = now;
+    if (BlinkTimer > 1.0f)
+        BlinkTimer = 0.0f;
+}
+
+// The pending objectives with a place on the map pulse as white discs.
+void ZMiniMap::DrawObjectives() {
+    ZObjectivesManager& objectives = ZSceneManager::GetInstance().GetObjectivesManager();
+    for (int32_t i = 0; i < objectives.GetCount(); ++i) {
+        const ZObjectiveItem& objective = objectives.GetObjective(i);
+        const ZVector2& at = objective.GetCoords();
+        if (objective.GetState() != ZOS_PENDING || (at.x == 0.0f && at.y == 0.0f))
+            continue;
+        int32_t x = 0, z = 0;
+        WorldToTexel(at.x, at.y, x, z);
+        DrawCircle(x, z, int32_t(BlinkTimer * ObjectiveRadius), White, White, false);
+    }
+}
+
+void ZMiniMap::DrawMines() {
+    const ZLandMineManager* mines = ZLandMineManager::GetExistingInstance();
+    for (int32_t i = 0; mines && i < mines->GetMineCount(); ++i) {
+        const ZLandMine* mine = mines->GetMineIndexed(i);
+        if (!mine || mine->IsRemoved() || !(mine->IsVisible() || ShowMines))
+            continue;
+        float mx = 0.0f, mz = 0.0f;
+        mine->GetMinePosition(mx, mz);
+        int32_t x = 0, z = 0;
+        WorldToTexel(mx, mz, x, z);
+        Block(x, z, Mine);
+    }
 }

@@ -5,11 +5,15 @@
 #include "Platform/Win/FileHandle.h"
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/entities/ZEntityManager.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StubRenderDevice.h"
 
@@ -17,6 +21,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -222,6 +227,51 @@ TEST_F(MiniMapUpdateTest, UnitsShowInTheirColoursWhereThePlayersSideSees) {
     EXPECT_EQ(At(minimap.GetDisplay(), ZVector3(180, 0, 200)), ZMiniMap::Explored);
     EXPECT_EQ(At(minimap.GetDisplay(), ZVector3(236, 0, 200)), ZMiniMap::SeenNow) << "the selected unit still sees";
     EXPECT_EQ(At(minimap.GetDisplay(), own->Position), ZMiniMap::OwnSide);
+}
+
+TEST_F(MiniMapUpdateTest, DiscoveredMinesAndPendingObjectivesAreMarked) {
+    ZClassFarm::GetInstance().Init();
+    ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZEntityManager::GetInstancePtr()));
+    ZLandMineManager& mines = ZLandMineManager::GetInstance();
+    mines.AddMine(ZLMT_ANTIPERSONNEL, 100.0f, 100.0f);
+    mines.AddMine(ZLMT_ANTIVEHICLE, 140.0f, 100.0f);
+    mines.AddMine(ZLMT_ANTIPERSONNEL, 180.0f, 100.0f);
+    ASSERT_EQ(mines.GetMineCount(), 3);
+    mines.GetMineIndexed(0)->SetVisible(true);
+    mines.GetMineIndexed(2)->SetVisible(true);
+    mines.GetMineIndexed(2)->SetRemoved(true);
+    ZObjectivesManager& objectives = ZSceneManager::GetInstance().GetObjectivesManager();
+    for (const auto& [title, state, x] :
+         {std::tuple{u"Take the bridge", ZOS_PENDING, 300.0f}, std::tuple{u"Hold the hill", ZOS_ACOMPLISHED, 400.0f}}) {
+        ZObjectiveItem objective;
+        objective.SetTitle(title);
+        objective.SetState(state);
+        objective.SetCoords(ZVector2(x, 300.0f));
+        ASSERT_TRUE(objectives.Add(objective));
+    }
+
+    ZMiniMap minimap(128, nullptr, nullptr);
+    // The pulse follows the scene's clock: half a second after the start the disc has half its full radius.
+    ZSceneManager::GetInstance().Update(0.5f, false);
+    minimap.UpdateMiniMap(ZMiniMap::FullUpdateStep);
+    const auto& display = minimap.GetDisplay();
+    EXPECT_EQ(At(display, ZVector3(100, 0, 100)), ZMiniMap::Mine) << "a discovered mine";
+    EXPECT_EQ(At(display, ZVector3(104, 0, 104)), ZMiniMap::Mine);
+    EXPECT_EQ(At(display, ZVector3(140, 0, 100)), ZMiniMap::NeverSeen) << "an undiscovered one";
+    EXPECT_EQ(At(display, ZVector3(180, 0, 100)), ZMiniMap::NeverSeen) << "one that went off";
+    EXPECT_EQ(At(display, ZVector3(300, 0, 300)), ZMiniMap::White) << "the pending objective";
+    EXPECT_EQ(At(display, ZVector3(308, 0, 300)), ZMiniMap::White);
+    EXPECT_EQ(At(display, ZVector3(316, 0, 300)), ZMiniMap::NeverSeen) << "beyond half the full radius";
+    EXPECT_EQ(At(display, ZVector3(400, 0, 300)), ZMiniMap::NeverSeen) << "an accomplished objective";
+
+    ZMiniMap::ShowAllMines(true);
+    minimap.UpdateMiniMap(ZMiniMap::FullUpdateStep);
+    ZMiniMap::ShowAllMines(false);
+    EXPECT_EQ(At(minimap.GetDisplay(), ZVector3(140, 0, 100)), ZMiniMap::Mine);
+    EXPECT_EQ(At(minimap.GetDisplay(), ZVector3(180, 0, 100)), ZMiniMap::NeverSeen);
+    ZLandMineManager::DeleteInstance();
+    ZSceneManager::DeleteInstance();
+    ZClassFarm::DeleteInstance();
 }
 
 TEST_F(MiniMapUpdateTest, WithTheMenuActiveTheOverlayIsWhite) {
