@@ -173,7 +173,9 @@ TEST_F(WidgetAllControlsPixelTest, DrawsEveryControlKind) {
     CWidgetEditBox* edit = nullptr;
     ASSERT_EQ(dialog.AddEditBox(6, u"", 150, 56, 140, 26, false, &edit), S_OK);
     edit->SetText(u"Edit me", true);
-    ASSERT_EQ(dialog.AddIMEEditBox(7, u"IME", 150, 88, 140, 26), S_OK);
+    CWidgetIMEEditBox* ime = nullptr;
+    ASSERT_EQ(dialog.AddIMEEditBox(7, u"IME", 150, 88, 140, 26, false, &ime), S_OK);
+    ime->SetTextColor(0xFFFF0000);
     CWidgetListBox* list = nullptr;
     ASSERT_EQ(dialog.AddListBox(8, 150, 120, 140, 90, 0, &list), S_OK);
     for (const char16_t* item : {u"One", u"Two", u"Three", u"Four", u"Five", u"Six", u"Seven", u"Eight"})
@@ -207,7 +209,8 @@ TEST_F(WidgetAllControlsPixelTest, DrawsEveryControlKind) {
     EXPECT_COLOR_NEAR(At(pixels, 160, 78), 0xFF28325C, 8) << "the edit box's selection";
     EXPECT_COLOR_NEAR(At(pixels, 285, 75), kEdit, 8) << "the edit box's text area";
     EXPECT_COLOR_NEAR(At(pixels, 150, 70), kEdit, 8) << "the edit box's border";
-    EXPECT_GT(CyanInk(pixels, RECT{152, 90, 220, 112}), 5) << "the unfocused IME edit box's text";
+    EXPECT_GT(CyanInk(pixels, RECT{152, 90, 220, 112}), 5)
+        << "the unfocused IME edit box's text, whatever its text colour";
 
     EXPECT_COLOR_NEAR(At(pixels, 152, 123), kList, 8) << "list box";
     EXPECT_COLOR_NEAR(At(pixels, 158, 150), kSelection, 8) << "its selected row";

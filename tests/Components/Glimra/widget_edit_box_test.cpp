@@ -239,5 +239,33 @@ TEST_F(WidgetEditBoxTest, ClicksMoveTheCaretAndDragsSelect) {
     EXPECT_EQ(Text(), u"abcdef");
 }
 
+TEST_F(WidgetEditBoxTest, TheCaretBlinksAndTypingShowsItAgain) {
+    // The dialog's background and, while the caret shows, the caret are the frame's only filled fans.
+    const auto fansAt = [this](double time) {
+        GetFrameworkState().Set(&FrameworkFields::time, time);
+        recorder_->calls.clear();
+        EXPECT_EQ(dialog_.OnRender(0.016f), S_OK);
+        int fans = 0;
+        for (const D3D9::RecordedCall* call : recorder_->Calls(D3D9::RecordedCall::Kind::Draw))
+            fans += call->draw.type == D3DPT_TRIANGLEFAN ? 1 : 0;
+        return fans;
+    };
+    GetFrameworkState().Set(&FrameworkFields::time, 10.0);
+    edit_->OnFocusIn();
+    EXPECT_EQ(fansAt(10.1), 2);
+    EXPECT_EQ(fansAt(10.6), 1) << "off after the blink interval";
+    EXPECT_EQ(fansAt(10.7), 1);
+    EXPECT_EQ(fansAt(11.2), 2);
+    EXPECT_EQ(fansAt(11.8), 1);
+    GetFrameworkState().Set(&FrameworkFields::time, 11.9);
+    Type(u"a");
+    EXPECT_EQ(fansAt(12.0), 2) << "typing restarts the blink";
+    CWidgetEditBox::SetHideCaret(true);
+    EXPECT_EQ(fansAt(12.1), 1);
+    CWidgetEditBox::SetHideCaret(false);
+    CWidgetDialog::ClearFocus();
+    EXPECT_EQ(fansAt(12.2), 1) << "no caret without the focus";
+}
+
 } // namespace
 } // namespace GlimraTest
