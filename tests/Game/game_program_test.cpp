@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 struct RunResult {
     bool Exited = false;
     int ExitCode = -1;
+    int Signal = 0;     // the signal that ended the program, if one did
     std::string Output; // standard output and error together
 };
 
@@ -56,8 +58,10 @@ protected:
                                                   "Z_AddPath(\"Data\\\\Shaders\\\\\", 17)\n");
     }
 
-    // Runs the program in its folder; a run that has not ended after two minutes is killed and reported.
-    RunResult Run(const std::vector<std::string>& arguments) {
+    // Runs the program in its folder, calling `whileRunning` with its process id as it runs; a run that has not ended
+    // after two minutes is killed and reported.
+    RunResult Run(
+        const std::vector<std::string>& arguments, const std::function<void(pid_t)>& whileRunning = [](pid_t) {}) {
         const std::string program = Scratch.Path("Game/bin/game");
         const std::string output = Scratch.Path("game.out");
         std::vector<std::string> owned = arguments;
@@ -90,10 +94,12 @@ protected:
                 result.Output = "(killed: the program did not end)\n";
                 break;
             }
+            whileRunning(child);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         result.Exited = WIFEXITED(status);
         result.ExitCode = result.Exited ? WEXITSTATUS(status) : -1;
+        result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         result.Output += Scratch.Read("game.out");
         return result;
     }
@@ -188,6 +194,27 @@ TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
         if (test.RemoveDriver)
             fs::create_symlink(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
     }
+}
+
+// A fatal signal that reaches the running game leaves its crash dump in the player's data folder, and the program
+// still ends by that signal.
+TEST_F(GameProgramTest, FatalSignalLeavesACrashDump) {
+    bool sent = false;
+    const RunResult run = Run({"--frames", "100000", "--level", "ContentLevel.map", "--key", "3:68"}, [&](pid_t child) {
+        // The screenshot of frame 4 tells that the game runs its frames.
+        if (!sent && fs::exists(Scratch.Path(kShot)))
+            sent = kill(child, SIGSEGV) == 0;
+    });
+    ASSERT_TRUE(sent) << run.Output;
+    EXPECT_EQ(run.Signal, SIGSEGV) << run.Output;
+    const std::string dump = Scratch.Read("data/vardane/CRASH.DMP");
+    ASSERT_GE(dump.size(), 32u);
+    EXPECT_EQ(dump.substr(0, 4), "MDMP");
+    uint32_t code = 0;
+    for (uint32_t i = 0, directory = TestSupport::Read32(dump, 12); i < TestSupport::Read32(dump, 8); ++i)
+        if (TestSupport::Read32(dump, directory + 12 * i) == 6) // the exception stream
+            code = TestSupport::Read32(dump, TestSupport::Read32(dump, directory + 12 * i + 8) + 8);
+    EXPECT_EQ(code, uint32_t(SIGSEGV));
 }
 
 // A malformed test-drive option ends the program before it starts anything, saying what was wrong.
