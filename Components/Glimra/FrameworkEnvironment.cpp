@@ -2,6 +2,7 @@
 #include "Components/Glimra/Framework.h"
 #include "Components/Glimra/FrameworkEnumeration.h"
 #include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/WidgetResourceManager.h"
 
 #include "Platform/Win/User/WinUser.h"
 
@@ -26,7 +27,9 @@ template <typename Callback, typename... Args> auto InsideDeviceCallback(Callbac
     }
 }
 
+// The toolkit's shared fonts, textures and sprite lose their device objects, then the callback runs.
 void CallDeviceLost() {
+    GetWidgetResourceManager().OnLostDevice();
     if (FrameworkDeviceLostCallback lost = State().Get(&F::onDeviceLost))
         InsideDeviceCallback(lost);
 }
@@ -95,6 +98,8 @@ HRESULT FrameworkCreateEnvironment() {
     RefreshFromDevice(device);
     const D3DSURFACE_DESC desc = State().Get(&F::backBufferDesc);
 
+    if (const HRESULT hr = GetWidgetResourceManager().OnCreateDevice(device); FAILED(hr))
+        return hr == FRAMEWORK_ERR_MEDIANOTFOUND ? hr : FRAMEWORK_ERR_CREATINGDEVICEOBJECTS;
     if (FrameworkDeviceCreatedCallback created = State().Get(&F::onDeviceCreated)) {
         const HRESULT hr = InsideDeviceCallback(created, device, &desc);
         if (FAILED(hr)) {
@@ -102,6 +107,8 @@ HRESULT FrameworkCreateEnvironment() {
             return hr == FRAMEWORK_ERR_MEDIANOTFOUND ? hr : FRAMEWORK_ERR_CREATINGDEVICEOBJECTS;
         }
     }
+    if (FAILED(GetWidgetResourceManager().OnResetDevice()))
+        return FRAMEWORK_ERR_RESETTINGDEVICEOBJECTS;
     State().Set(&F::deviceObjectsCreated, true);
     if (FrameworkDeviceResetCallback reset = State().Get(&F::onDeviceReset)) {
         const HRESULT hr = InsideDeviceCallback(reset, device, &desc);
@@ -129,6 +136,8 @@ HRESULT FrameworkResetEnvironment() {
 
     RefreshFromDevice(device);
     const D3DSURFACE_DESC desc = State().Get(&F::backBufferDesc);
+    if (FAILED(GetWidgetResourceManager().OnResetDevice()))
+        return FRAMEWORK_ERR_RESETTINGDEVICEOBJECTS;
     if (FrameworkDeviceResetCallback reset = State().Get(&F::onDeviceReset)) {
         const HRESULT hr = InsideDeviceCallback(reset, device, &desc);
         if (FAILED(hr)) {
@@ -141,6 +150,8 @@ HRESULT FrameworkResetEnvironment() {
 }
 
 void FrameworkCleanupEnvironment(bool releaseSettings) {
+    GetWidgetResourceManager().OnLostDevice();
+    GetWidgetResourceManager().OnDestroyDevice();
     if (IDirect3DDevice9* device = State().Get(&F::device)) {
         CallDeviceLost();
         State().Set(&F::deviceObjectsReset, false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CWidgetDialog;
+class ZDxControl;
 
 class CWidgetControl {
 public:
@@ -46,6 +47,8 @@ public:
 
     UINT GetType() const { return m_Type; }
     int64_t GetID() const { return m_ID; }
+    // The dialog layer's wrapper, whose address a control made by the dialog layer carries as its ID.
+    ZDxControl* GetZDxControl() const { return reinterpret_cast<ZDxControl*>(m_ID); }
     void SetID(int64_t id) { m_ID = id; }
     void SetLocation(int x, int y);
     void SetSize(int width, int height);

@@ -4,6 +4,7 @@
 
 #include "Components/Glimra/Framework.h"
 #include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/ZDxControl.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
 
@@ -71,18 +72,29 @@ HRESULT CWidgetDialog::OnRender(float elapsedTime, const std::vector<CWidgetCont
     const WidgetTextureNode* texture = GetTexture(0);
     device->SetTexture(0, texture ? texture->pTexture : nullptr);
 
+    std::vector<CWidgetControl*> own;
+    if (!controls) {
+        for (auto& control : m_Controls)
+            own.push_back(control.get());
+        controls = &own;
+    }
+    // The dialog layer's wrappers draw their own textures (videos, pictures) first, beneath the batch.
+    if (!m_bMinimized && m_pZDxDialog) {
+        for (CWidgetControl* control : *controls)
+            if (control != s_pControlFocus)
+                control->GetZDxControl()->PreRender(elapsedTime);
+        if (Owns(s_pControlFocus))
+            s_pControlFocus->GetZDxControl()->PreRender(elapsedTime);
+        SetTexturedStates(device);
+        device->SetTexture(0, texture ? texture->pTexture : nullptr);
+    }
+
     // One sprite batch for the caption and every control: their sprites and glyphs are drawn grouped by texture
     // where they do not overlap, a few draw calls for the whole dialog. The sprite keeps the dialog's blending.
     sprite->Begin(D3DXSPRITE_DONOTSAVESTATE | D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
     if (m_bCaption)
         DrawCaption();
     if (!m_bMinimized) {
-        std::vector<CWidgetControl*> own;
-        if (!controls) {
-            for (auto& control : m_Controls)
-                own.push_back(control.get());
-            controls = &own;
-        }
         for (CWidgetControl* control : *controls)
             if (control != s_pControlFocus)
                 control->Render(device, elapsedTime);
