@@ -5,6 +5,9 @@
 
 #include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZMiniMap.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 
 #include <algorithm>
 
@@ -19,6 +22,14 @@ int32_t dragStartX = -1, dragStartY = -1;
 int32_t lastDeltaX = -1, lastDeltaY = -1;
 bool middleHeld = false;
 
+// The minimap reads the pointer's screen row from the point's second coordinate.
+bool PointerOverMiniMap() {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    const ZMiniMap* miniMap = terrain ? terrain->GetMiniMap() : nullptr;
+    const ZVector2& at = Game::Pointer.GetPosition();
+    return miniMap && miniMap->IsCursorOverMiniMap(ZVector3(at.x, at.y, 0.0f));
+}
+
 } // namespace
 
 void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
@@ -29,7 +40,8 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
     }
     const int32_t x = RoundedPixel(Pointer.GetPosition().x);
     const int32_t y = RoundedPixel(Pointer.GetPosition().y);
-    if ((dx != lastDeltaX || dy != lastDeltaY) && leftDrag) {
+    // A drag that starts on the minimap moves its view rather than drawing a box.
+    if ((dx != lastDeltaX || dy != lastDeltaY) && leftDrag && (boxShown || !PointerOverMiniMap())) {
         if (!boxShown) {
             ZelkorShowSelectionBox(true);
             boxShown = true;

@@ -11,6 +11,9 @@
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZMiniMap.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "tests/support/RecordingEngine.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +90,36 @@ TEST_F(GameFrameTest, LeftDragShowsTheSelectionBoxAboveThePanel) {
     Frame();
     EXPECT_EQ(engine.GetCursorPosX(), 0u);
     EXPECT_EQ(engine.GetCursorPosY(), 599u);
+}
+
+// A drag that starts on the minimap shows no selection box; one that starts beside it does.
+TEST_F(GameFrameTest, DragFromTheMiniMapShowsNoSelectionBox) {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    ASSERT_NE(terrain, nullptr);
+    ZMiniMap* miniMap = terrain->GetMiniMap();
+    ASSERT_NE(miniMap, nullptr);
+    miniMap->Enable(true);
+    const ZRect& rect = miniMap->GetScreenRect();
+    ASSERT_LT(rect.left, rect.right);
+    const struct {
+        const char* Where;
+        float X, Y;
+        bool Box;
+    } starts[] = {
+        {"on the minimap", float(rect.left + rect.right) / 2.0f, float(rect.top + rect.bottom) / 2.0f, false},
+        {"beside it", float(rect.right + 20), float(rect.top - 20), true},
+    };
+    Zelkor& engine = Zelkor::GetInstance();
+    for (const auto& start : starts) {
+        Game::Pointer.SetPosition(start.X, start.Y);
+        Mouse(MOUSEEVENTF_LEFTDOWN);
+        Frame();
+        Mouse(MOUSEEVENTF_MOVE, -10, -10);
+        Frame();
+        EXPECT_EQ(engine.IsSelectionBoxShown(), start.Box) << start.Where;
+        Mouse(MOUSEEVENTF_LEFTUP);
+        Frame();
+    }
 }
 
 // Numeric plus and minus step the game speed within its three values while playing, and not in the menus.
