@@ -19,7 +19,7 @@ run: release
 	@if [ -x build/release/run/Game/bin/game ]; then \
 		cd build/release/run/Game/bin && ./game; \
 	else \
-		echo "Everything built into build/release/bin; the game program itself is not built yet."; \
+		echo "build/release/run/Game/bin/game is missing: the game program was not built."; exit 1; \
 	fi
 
 test: check
