@@ -1,6 +1,9 @@
 #include "Zelkor/level/ZDynamicLevelPart.h"
 
 #include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZRuleRecords.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/level/ZEntityRecord.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZLoadingProgress.h"
@@ -15,7 +18,8 @@
 
 namespace {
 
-constexpr size_t LandMineSize = 14;
+// The special options' table: nine 32-bit fields an option.
+constexpr uint64_t SpecialOptionsSize = uint64_t(ZSpecialOptions::OptionCount) * 9 * 4;
 constexpr size_t WaypointSize = 44;
 constexpr size_t AreaSize = 56;
 constexpr size_t NameSize = 32;
@@ -302,13 +306,15 @@ bool ReadMarks(ZLevelReader& in) {
 void SaveDynamicLevelPart(ZLevelWriter& out, bool savegame) {
     out.I32(ZLEVEL_VERSION);
     if (savegame) {
+        if (!ZSpecialOptions::GetInstance().Save(out.Handle()))
+            out.Fail();
         ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
         ZFogOfWar* fog = terrain ? terrain->GetFOW() : nullptr;
         if (!fog || fog->SaveFOW(out.Handle()) != 0)
             out.Fail();
     }
-    // Land mines are not kept yet.
-    out.I32(0);
+    if (!ZLandMineManager::GetInstance().SaveMines(out.Handle()))
+        out.Fail();
     NumberPassengers(savegame);
     WriteSides(out, savegame);
     WriteCarriers(out);
@@ -326,6 +332,11 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
         return false;
     if (version < ZLEVEL_FIRST_VERSION || version > ZLEVEL_VERSION)
         return in.Fail(u"its version is not read by this system");
+    if (savegame) {
+        in.SetSection(u"special options");
+        if (!in.Require(SpecialOptionsSize) || !ZSpecialOptions::GetInstance().Load(in.GetFile()))
+            return in.Fail(u"the special options are cut short");
+    }
     if (savegame && level.SaveGameVersion >= 23) {
         in.SetSection(u"fog of war");
         ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
@@ -337,10 +348,10 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
     }
     in.SetSection(u"land mines");
     int32_t mines = 0;
-    if (!in.Count(mines, LandMineSize))
+    if (!in.CountAhead(mines, ZLandMineRecordSize))
         return false;
-    if (mines != 0)
-        return in.Fail(u"land mines are not read yet");
+    if (!ZLandMineManager::GetInstance().LoadMines(in.GetFile()))
+        return in.Fail(u"a land mine is cut short or lies off the map");
     progress = 60.0f;
     UpdateLoadingProgress(int32_t(progress));
 

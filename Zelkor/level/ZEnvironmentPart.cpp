@@ -2,6 +2,8 @@
 
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/game/rules/ZRuleRecords.h"
 #include "Zelkor/level/ZEntityRecord.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZLoadingProgress.h"
@@ -15,7 +17,6 @@
 namespace {
 
 constexpr size_t SunKeySize = 48;
-constexpr size_t ObjectiveSize = 656;
 constexpr size_t EntityRecordMinimum = ZENTITY_RECORD_LENGTH - 4;
 constexpr size_t BumpNameUnits = 260;
 
@@ -122,7 +123,8 @@ void SaveEnvironmentPart(ZLevelWriter& out) {
     out.U32(scene.GetFogColor());
     out.F32(scene.GetFogStart());
     WriteSunKeys(out);
-    out.I32(0);
+    if (!scene.GetObjectivesManager().Save(out.Handle()))
+        out.Fail();
 
     const std::vector<ZEntity*> scenery = GeneralEntities(false);
     out.I32(int32_t(scenery.size()));
@@ -162,10 +164,10 @@ bool LoadEnvironmentPart(ZLevelReader& in, int32_t version, float& progress) {
     if (version >= 22) {
         in.SetSection(u"objectives");
         int32_t objectives = 0;
-        if (!in.Count(objectives, ObjectiveSize))
+        if (!in.CountAhead(objectives, ZObjectiveRecordSize))
             return false;
-        if (objectives != 0)
-            return in.Fail(u"objectives are not read yet");
+        if (!scene.GetObjectivesManager().Load(in.GetFile()))
+            return in.Fail(u"an objective is cut short");
     }
 
     in.SetSection(u"scenery");

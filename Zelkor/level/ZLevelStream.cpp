@@ -141,6 +141,15 @@ bool ZLevelReader::Count(int32_t& count, size_t recordSize, int32_t limit) {
     return Require(static_cast<uint64_t>(count) * recordSize);
 }
 
+bool ZLevelReader::CountAhead(int32_t& count, size_t recordSize) {
+    const long at = Refused ? -1 : std::ftell(File);
+    if (at < 0 || !Count(count, recordSize))
+        return Refused ? false : Fail(u"the file cannot be read");
+    if (std::fseek(File, at, SEEK_SET) != 0)
+        return Fail(u"the file cannot be read");
+    return true;
+}
+
 ZLevelWriter::ZLevelWriter(HANDLE file) : File(file) {
     if (!File || File == INVALID_HANDLE_VALUE)
         Broken = true;

@@ -49,6 +49,9 @@ public:
     // A count of records, each at least `recordSize` bytes: refused when negative, above `limit` or when that
     // many records cannot fit in what is left of the file.
     [[nodiscard]] bool Count(int32_t& count, size_t recordSize, int32_t limit = INT32_MAX);
+    // Checks the count that stands next, as Count does, and leaves the position before it: for objects that read
+    // their own counted lists.
+    [[nodiscard]] bool CountAhead(int32_t& count, size_t recordSize);
     // Checks that `size` more bytes are left; refuses the file otherwise.
     [[nodiscard]] bool Require(uint64_t size);
     // The bytes left behind the position.

@@ -385,6 +385,9 @@ void ZSceneManager::RemoveMissionObjects() {
     Waypoints.clear();
     Areas.clear();
     ScriptGroups.clear();
+    Objectives->RemoveAll();
+    if (ZLandMineManager* mines = ZLandMineManager::GetExistingInstance())
+        mines->ClearAll();
 }
 
 // Render batches are not part of the scene yet: a killed entity has no batch to leave.

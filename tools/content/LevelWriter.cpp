@@ -32,6 +32,13 @@ public:
         Out += text;
         Out.append(width - text.size(), '\0');
     }
+    // A UTF-16 name field of `units` units, for ASCII text.
+    void Name16(const std::string& text, size_t units) {
+        for (char c : text)
+            U16(uint16_t(uint8_t(c)));
+        for (size_t i = text.size(); i < units; ++i)
+            U16(0);
+    }
     std::string Out;
 };
 
@@ -112,7 +119,13 @@ void EnvironmentPart(Bytes& out) {
         out.Vec3(0.3f, 0.3f, 0.35f);
         out.Name("", 8);
     }
-    out.I32(0);
+    out.I32(1);
+    out.Name16("Take the village", 64);
+    out.Name16("Drive the enemy out of the village by the river.", 256);
+    out.I32(1);
+    out.I32(2);
+    out.F32(70.0f);
+    out.F32(85.0f);
     out.I32(2);
     Entity(out, {"LevelRock", "rock_a", 30.0f, 30.0f, 100, 0});
     Entity(out, {"LevelRock", "rock_b", 90.0f, 40.0f, 100, 0});
@@ -127,7 +140,19 @@ void Unit(Bytes& out, const Record& r, int32_t passengerId) {
 
 void DynamicPart(Bytes& out) {
     out.I32(23);
-    out.I32(0);
+    out.I32(2);
+    const struct {
+        float X, Z;
+        int32_t Type;
+        uint8_t Visible, Removed;
+    } mines[] = {{45.0f, 60.0f, 0, 1, 0}, {95.0f, 70.0f, 1, 0, 1}};
+    for (const auto& mine : mines) {
+        out.F32(mine.X);
+        out.F32(mine.Z);
+        out.I32(mine.Type);
+        out.U8(mine.Visible);
+        out.U8(mine.Removed);
+    }
     out.I32(3);
     out.I32(0);
     out.I32(0);

@@ -3,6 +3,9 @@
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/game/rules/ZLandMine.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
@@ -41,6 +44,12 @@ TEST_F(LevelTest, ContentLevelLoadsEveryPart) {
     EXPECT_FALSE(terrain->GetDynamicMap()->GetTile(30, 99).Load() & ZTILE_MARKED_OBSTACLE);
     EXPECT_FLOAT_EQ(scene.GetFogStart(), 90.0f);
     EXPECT_EQ(ZSunMorpher::GetInstance().GetKeyCount(), 2);
+    ASSERT_EQ(scene.GetObjectivesManager().GetCount(), 1);
+    EXPECT_NE(scene.GetObjectivesManager().Find(u"Take the village"), nullptr);
+    ZLandMineManager& mines = ZLandMineManager::GetInstance();
+    ASSERT_EQ(mines.GetMineCount(), 2);
+    EXPECT_TRUE(mines.GetMineIndexed(1)->IsRemoved());
+    EXPECT_FALSE(mines.GetMineIndexed(0)->IsRemoved());
 
     EXPECT_EQ(UnitCount(NeutralSide), 0u);
     EXPECT_EQ(UnitCount(LocalSide), 3u);
@@ -129,6 +138,11 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
         {"wrong record length", [&](std::string& b) { PutI32(b, alpha + 64, 200); }, u"sides"},
         {"cut inside a unit", [&](std::string& b) { b.resize(alpha + 50); }, u"sides"},
         {"waypoint count too large", [&](std::string& b) { PutI32(b, b.find("start") - 4, 0x7FFFFFFF); }, u"waypoints"},
+        {"objective count too large",
+         [](std::string& b) { PutI32(b, b.find(std::string("T\0a\0k\0e", 7)) - 4, 0x7FFFFFFF); }, u"objectives"},
+        {"land mine not on the map",
+         [](std::string& b) { PutI32(b, b.find(std::string("\0\0\x34\x42\0\0\x70\x42", 8)), 0x7F800000u); },
+         u"land mines"},
         {"cut inside the areas", [](std::string& b) { b.resize(b.find("village") + 40); }, u"areas"},
     };
     for (const auto& c : cases) {

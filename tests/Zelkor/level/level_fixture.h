@@ -5,6 +5,9 @@
 
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/game/ZScript.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/level/ZLevel.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
@@ -41,6 +44,8 @@ protected:
         ZSunMorpher::GetInstance().Reset();
     }
     void TearDown() override {
+        ZLandMineManager::DeleteInstance();
+        ZSpecialOptions::DeleteInstance();
         EntitySceneTest::TearDown();
         ZSunMorpher::DeleteInstance();
         Host.reset();
@@ -62,11 +67,12 @@ protected:
         return Wide(Folder.Path("Levels/" + name));
     }
     static size_t UnitCount(uint32_t side) { return Player(side)->GetUnits().size(); }
-    // Everything a level put into the scene, in units, updated entities and scenery.
+    // Everything a level put into the scene: units, updated entities, scenery, marks, objectives and mines.
     static size_t MissionObjectCount() {
         ZSceneManager& scene = ZSceneManager::GetInstance();
         return UnitCount(NeutralSide) + UnitCount(LocalSide) + UnitCount(EnemySide) + size_t(scene.GetNumUpdEnt()) +
-               scene.GetScenery().size() + scene.GetWaypoints().size() + scene.GetAreas().size();
+               scene.GetScenery().size() + scene.GetWaypoints().size() + scene.GetAreas().size() +
+               size_t(scene.GetObjectivesManager().GetCount()) + size_t(ZLandMineManager::GetInstance().GetMineCount());
     }
 
     ScratchFolder Folder;
