@@ -186,7 +186,8 @@ void CWidgetDialog::DrawUntextured(D3DPRIMITIVETYPE type, UINT primitives, const
 }
 
 HRESULT CWidgetDialog::DrawSprite(CWidgetElement* element, const RECT* destination) {
-    if (element->TextureColor.Current.a == 0.0f || IsEmpty(element->rcTexture))
+    // An empty destination (a hidden scroll-bar thumb) shows nothing and has no scale.
+    if (element->TextureColor.Current.a == 0.0f || IsEmpty(element->rcTexture) || IsEmpty(*destination))
         return S_OK;
     const WidgetTextureNode* texture = GetTexture(element->iTexture);
     ID3DXSprite* sprite = Manager().GetSprite();

@@ -4,6 +4,7 @@
 #include "Platform/Direct3D9/ComObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -225,17 +226,21 @@ public:
         const D3DXVECTOR3 origin = center ? *center : D3DXVECTOR3();
         const D3DXVECTOR3 at = position ? *position : D3DXVECTOR3();
         const float width = float(source.right - source.left), height = float(source.bottom - source.top);
-        Hold(texture);
         Queued quad;
         quad.texture = texture;
         const D3DXVECTOR3 local[4] = {{0, 0, 0}, {width, 0, 0}, {0, height, 0}, {width, height, 0}};
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 4; ++i) {
             quad.corners[i] = Transformed(local[i] - origin + at);
+            // A sprite placed at no finite point (a zero scale, an infinite position) cannot be drawn.
+            if (!std::isfinite(quad.corners[i].x) || !std::isfinite(quad.corners[i].y))
+                return D3DERR_INVALIDCALL;
+        }
         quad.u0 = float(source.left) / float(desc.Width);
         quad.v0 = float(source.top) / float(desc.Height);
         quad.u1 = float(source.right) / float(desc.Width);
         quad.v1 = float(source.bottom) / float(desc.Height);
         quad.color = color;
+        Hold(texture);
         queue_.push_back(quad);
         return D3D_OK;
     }

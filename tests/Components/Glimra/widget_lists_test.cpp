@@ -229,6 +229,8 @@ TEST_F(WidgetListBoxTest, EmptiedListsHandleKeysAndClicksWithoutASelection) {
     EXPECT_TRUE(events_.empty());
 
     ASSERT_EQ(list_->AddItem(u"Only", nullptr), S_OK);
+    EXPECT_FALSE(list_->GetScrollBar().IsThumbShown());
+    EXPECT_EQ(dialog_.OnRender(0.1f), S_OK) << "a scroll bar without a thumb draws";
     EXPECT_FALSE(AtRow(WM_LBUTTONUP, 0)) << "a release with nothing selected";
     EXPECT_TRUE(AtRow(WM_LBUTTONDOWN, 3)) << "a row past the end is handled without change";
     EXPECT_EQ(list_->GetSelectedIndex(), -1);

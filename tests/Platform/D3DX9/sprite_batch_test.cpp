@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,20 @@ TEST_F(SpriteBatchTest, SortingByTextureKeepsOverlappingSpritesInOrder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Draws(c.flags, c.quads), c.draws) << c.what;
+}
+
+TEST_F(SpriteBatchTest, SpritesAtNoFinitePlaceAreRefused) {
+    D3DXMATRIX flat;
+    D3DXMatrixScaling(&flat, 0.0f, 1.0f, 1.0f);
+    ASSERT_EQ(sprite_->Begin(D3DXSPRITE_SORT_TEXTURE), D3D_OK);
+    ASSERT_EQ(sprite_->SetTransform(&flat), D3D_OK);
+    const D3DXVECTOR3 infinite(std::numeric_limits<float>::infinity(), 0, 0);
+    EXPECT_EQ(sprite_->Draw(textures_[0], nullptr, nullptr, &infinite, 0xFFFFFFFF), D3DERR_INVALIDCALL);
+    const D3DXVECTOR3 origin(0, 0, 0);
+    EXPECT_EQ(sprite_->Draw(textures_[1], nullptr, nullptr, &origin, 0xFFFFFFFF), D3D_OK);
+    recorder_->calls.clear();
+    EXPECT_EQ(sprite_->End(), D3D_OK);
+    EXPECT_EQ(recorder_->Calls(D3D9::RecordedCall::Kind::Draw).size(), 1u) << "the flat sprite only";
 }
 
 } // namespace
