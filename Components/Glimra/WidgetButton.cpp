@@ -2,8 +2,19 @@
 #include "Components/Glimra/WidgetControls.h"
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/ZGUIDialog.h"
 
 #include "Platform/Win/User/WinUser.h"
+
+namespace {
+
+// A button of a disabled dialog of the engine's menus shows neither the pointer nor the focus.
+bool InDisabledDialog(const CWidgetControl& control) {
+    const auto* owner = dynamic_cast<const ZGUIDialog*>(control.m_pDialog->GetZDxDialog());
+    return owner && !owner->IsEnabled();
+}
+
+} // namespace
 
 CWidgetButton::CWidgetButton(CWidgetDialog* dialog) : CWidgetStatic(dialog) {
     m_Type = WIDGET_CONTROL_BUTTON;
@@ -73,6 +84,8 @@ void CWidgetButton::Render(IDirect3DDevice9*, float elapsedTime) {
     } else if (m_bHasFocus) {
         state = WIDGET_STATE_FOCUS;
     }
+    if ((state == WIDGET_STATE_MOUSEOVER || state == WIDGET_STATE_FOCUS) && InDisabledDialog(*this))
+        state = WIDGET_STATE_NORMAL;
     const float rate = state == WIDGET_STATE_PRESSED ? 0.0f : 0.4f;
     const RECT window = WidgetOffsetRect(m_rcBoundingBox, offset, offset);
     for (UINT layer = 0; layer < 2; ++layer) {

@@ -72,7 +72,7 @@ std::string WriteDialog(const DialogFile& dialog) {
     PutU32(out, 3);
     PutText(out, dialog.caption);
     PutText(out, dialog.skin);
-    PutText(out, u"");
+    PutText(out, dialog.background);
     PutU32(out, uint32_t(dialog.fonts.size()));
     for (const DialogFont& font : dialog.fonts) {
         PutText(out, font.face);
@@ -101,6 +101,7 @@ DialogFile SampleDialog() {
     DialogFile dialog;
     dialog.caption = u"Sample";
     dialog.skin = u"sample_skin.dds";
+    dialog.background = u"sample_back.dds";
     dialog.fonts = {{u"Arial", 16, 400}};
     dialog.x = 8;
     dialog.y = 8;
@@ -160,4 +161,8 @@ std::string SampleDialogSkin() {
             pixels[y * side + x] =
                 y < half ? (x < half ? kSampleRed : kSampleGreen) : (x < half ? kSampleBlue : kSampleYellow);
     return WriteDds(side, side, pixels);
+}
+
+std::string SampleDialogBackground() {
+    return WriteDds(8, 8, std::vector<uint32_t>(64, kSampleBackground));
 }

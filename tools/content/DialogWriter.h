@@ -1,6 +1,6 @@
 // Writes ".zgui" dialog files byte by byte, apart from the GUI library's own writer, and the sample dialog that
-// the tests load: a caption, a skin of four plain-coloured quarters, one font and a static, a button, a check box,
-// a slider and a scroll bar.
+// the tests load: a caption, a skin of four plain-coloured quarters, a plain background, one font and a static, a
+// button, a check box, a slider and a scroll bar.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,7 @@ struct DialogFont {
 struct DialogFile {
     std::u16string caption;
     std::u16string skin;
+    std::u16string background;
     std::vector<DialogFont> fonts;
     std::vector<DialogControl> controls;
     int32_t x = 0, y = 0, width = 0, height = 0;
@@ -47,8 +48,10 @@ struct DialogFile {
 // The version-3 file.
 std::string WriteDialog(const DialogFile& dialog);
 
-// The sample dialog "sample" with its skin "sample_skin.dds" (64 x 64: red, green, blue and yellow quarters).
+// The sample dialog "sample" with its skin "sample_skin.dds" (64 x 64: red, green, blue and yellow quarters) and
+// its background "sample_back.dds" (8 x 8, one colour).
 constexpr uint32_t kSampleRed = 0xFFE02020, kSampleGreen = 0xFF20C040, kSampleBlue = 0xFF2040E0,
-                   kSampleYellow = 0xFFE0E020;
+                   kSampleYellow = 0xFFE0E020, kSampleBackground = 0xFF305070;
 DialogFile SampleDialog();
 std::string SampleDialogSkin();
+std::string SampleDialogBackground();

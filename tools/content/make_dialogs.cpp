@@ -1,5 +1,5 @@
-// Writes the sample dialog GUI/dxGUI/sample.zgui and its skin GUI/dxGUI/sample_skin.dds below the data folder
-// named on the command line.
+// Writes the sample dialog GUI/dxGUI/sample.zgui with its skin sample_skin.dds and background sample_back.dds beside
+// it, below the data folder named on the command line.
 #include "tools/content/ContentFile.h"
 #include "tools/content/DialogWriter.h"
 
@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "GUI" / "dxGUI";
     const bool ok = WriteContentFile("make_dialogs", folder / "sample.zgui", WriteDialog(SampleDialog())) &&
-                    WriteContentFile("make_dialogs", folder / "sample_skin.dds", SampleDialogSkin());
+                    WriteContentFile("make_dialogs", folder / "sample_skin.dds", SampleDialogSkin()) &&
+                    WriteContentFile("make_dialogs", folder / "sample_back.dds", SampleDialogBackground());
     return ok ? 0 : 1;
 }

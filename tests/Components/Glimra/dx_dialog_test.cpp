@@ -2,6 +2,7 @@
 // that refuses a damaged or unknown file with a line in the engine's error log, leaving the dialog as it was.
 #include "tools/content/DialogWriter.h"
 
+#include "Components/Glimra/WidgetControl.h"
 #include "Components/Glimra/WidgetLists.h"
 #include "Components/Glimra/ZDxControls.h"
 #include "Components/Glimra/ZDxListControls.h"
@@ -167,6 +168,26 @@ TEST(ZGUIDialogMailbox, ButtonClicksFillTheSlotAndHandlersRunFirst) {
     EXPECT_FALSE(dialog.IsEnabled());
 }
 
+TEST(ZGUIDialogMailbox, ButtonsOfADisabledDialogShowNeitherPointerNorFocus) {
+    constexpr D3DCOLOR kNormal = 0xFF102030, kOver = 0xFFF0E0D0;
+    ZGUIDialog dialog;
+    ZDxControl* ok = dialog.AddButton(u"OkID", nullptr, 0, 0, 10, 10, u"");
+    CWidgetControl* widget = ok->GetWidgetControl();
+    CWidgetElement* face = ok->GetWidgetElement(0);
+    for (UINT state = 0; state < kWidgetStateCount; ++state)
+        face->TextureColor.States[state] = state == WIDGET_STATE_NORMAL ? kNormal : kOver;
+    widget->OnMouseEnter();
+    widget->Render(nullptr, 10.0f);
+    EXPECT_EQ(WidgetColorToArgb(face->TextureColor.Current), kOver);
+    dialog.Disable();
+    widget->Render(nullptr, 10.0f);
+    EXPECT_EQ(WidgetColorToArgb(face->TextureColor.Current), kNormal);
+    widget->OnMouseLeave();
+    widget->OnFocusIn();
+    widget->Render(nullptr, 10.0f);
+    EXPECT_EQ(WidgetColorToArgb(face->TextureColor.Current), kNormal) << "nor the focus";
+}
+
 class ZDxDialogLoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -207,14 +228,14 @@ TEST_F(ZDxDialogLoadTest, RefusedFilesLeaveTheDialogAsItWasAndAreLogged) {
     DialogFile unknownKind = SampleDialog();
     unknownKind.controls[2].typeName = u"ZDX_BOGUS";
     std::string truncated = WriteDialog(SampleDialog());
-    truncated.resize(100);
+    truncated.resize(140);
     struct Case {
         std::string name, bytes, logged;
     };
     const Case cases[] = {
         {"elements.zgui", WriteDialog(twoStaticElements), "control 0: 2 elements where a ZDX_STATIC has 1"},
         {"unknown.zgui", WriteDialog(unknownKind), "control 2: unknown control type \"ZDX_BOGUS\""},
-        {"short.zgui", truncated, "control count 5 is more than the file holds at byte 88"},
+        {"short.zgui", truncated, "control count 5 is more than the file holds at byte 118"},
         {"missing.zgui", "", "it cannot be opened"},
     };
     for (const Case& c : cases) {

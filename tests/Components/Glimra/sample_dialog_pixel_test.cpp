@@ -46,9 +46,11 @@ protected:
         height_ = 176;
         // The toolkit finds skins by name in the working folder; a new dialog's own skin "default.dds" must be found
         // too, or the device's shared textures stop at it.
-        for (const char* name : {"sample_skin.dds", "default.dds"})
-            fs::copy_file(kDataFolder / "GUI" / "dxGUI" / "sample_skin.dds", name,
-                          fs::copy_options::overwrite_existing);
+        const fs::path folder = kDataFolder / "GUI" / "dxGUI";
+        for (const auto& [from, to] :
+             {std::pair{"sample_skin.dds", "sample_skin.dds"}, std::pair{"sample_skin.dds", "default.dds"},
+              std::pair{"sample_back.dds", "sample_back.dds"}})
+            fs::copy_file(folder / from, to, fs::copy_options::overwrite_existing);
         PixelTest::SetUp();
         Clicks().clear();
         Checks().clear();
@@ -100,6 +102,8 @@ TEST_F(SampleDialogTest, LoadsDrawsTakesClicksAndSavesBackUnchanged) {
 
     const auto at = [&](int x, int y) { return Pixel(pixels, UINT(kDialogX + x), UINT(kDialogY + y)); };
     EXPECT_EQ(Pixel(pixels, 2, 2), 0xFF000000u) << "outside the dialog";
+    EXPECT_COLOR_NEAR(at(230, 150), kSampleBackground, 8) << "the background texture over the dialog";
+    EXPECT_COLOR_NEAR(at(20, 35), kSampleBackground, 8) << "between the controls";
     EXPECT_COLOR_NEAR(at(20, 44), kSampleRed, 8) << "the button's face";
     EXPECT_COLOR_NEAR(at(20, 94), kSampleBlue, 8) << "the check box's box";
     EXPECT_COLOR_NEAR(at(40, 136), kSampleYellow, 8) << "the slider's track";

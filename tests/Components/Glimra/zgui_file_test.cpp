@@ -11,8 +11,11 @@
 
 namespace {
 
+// The sample without its background, so that the background's count is an empty string's.
 std::vector<uint8_t> SampleBytes() {
-    const std::string bytes = WriteDialog(SampleDialog());
+    DialogFile dialog = SampleDialog();
+    dialog.background.clear();
+    const std::string bytes = WriteDialog(dialog);
     return {bytes.begin(), bytes.end()};
 }
 
