@@ -20,7 +20,8 @@ class FindMediaFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() /
-                ("glimra_media_" + std::to_string(::testing::UnitTest::GetInstance()->current_test_info()->line()));
+                ("glimra_media_" + std::to_string(::getpid()) + "_" +
+                 std::to_string(::testing::UnitTest::GetInstance()->current_test_info()->line()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "a" / "b" / "c" / "d");
         previous_ = fs::current_path();
