@@ -310,7 +310,8 @@ void SaveDynamicLevelPart(ZLevelWriter& out, bool savegame) {
             out.Fail();
         ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
         ZFogOfWar* fog = terrain ? terrain->GetFOW() : nullptr;
-        if (!fog || fog->SaveFOW(out.Handle()) != 0)
+        ZMiniMap* minimap = terrain ? terrain->GetMiniMap() : nullptr;
+        if (!fog || fog->SaveFOW(out.Handle()) != 0 || !minimap || minimap->SaveFOW(out.Handle()) != 0)
             out.Fail();
     }
     if (!ZLandMineManager::GetInstance().SaveMines(out.Handle()))
@@ -345,6 +346,12 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
             return in.Fail(u"there is no fog of war");
         if (!in.Require(uint64_t(fog->GetWidth()) * fog->GetDepth() * 4) || fog->LoadFOW(in.GetFile()) != 0)
             return in.Fail(u"the fog of war is cut short");
+        in.SetSection(u"minimap");
+        ZMiniMap* minimap = terrain->GetMiniMap();
+        if (!minimap)
+            return in.Fail(u"there is no minimap");
+        if (!in.Require(uint64_t(minimap->GetSize()) * minimap->GetSize() * 2) || minimap->LoadFOW(in.GetFile()) != 0)
+            return in.Fail(u"the minimap is cut short");
     }
     in.SetSection(u"land mines");
     int32_t mines = 0;

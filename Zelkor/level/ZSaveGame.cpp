@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int32_t Failure = int32_t(0x80004005);
-constexpr uint32_t FogSteps = 4;
 
 int32_t RefuseName(const char16_t* name) {
     if (Global && Global->ErrorLog)
@@ -113,9 +112,8 @@ int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {
         engine->DrawCursor(true);
     if (result == 0) {
         scene.Update(0.01f, false);
-        if (ZFogOfWar* fog = scene.GetMap() ? scene.GetMap()->GetFOW() : nullptr)
-            for (uint32_t step = 0; step < FogSteps; ++step)
-                fog->UpdateFOW(nullptr, step);
+        if (ZTerrain* terrain = scene.GetMap())
+            terrain->UpdateFogAndMiniMap();
     }
     ZGameState::Set(state);
     level.SaveGameVersion = -1;

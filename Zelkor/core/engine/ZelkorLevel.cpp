@@ -28,7 +28,6 @@ namespace {
 
 constexpr uint32_t WeatherThunder = 0x10;
 constexpr int32_t BorderWidth = 10;
-constexpr uint32_t FogSteps = 4;
 
 // The three sides of every level, in the order they are activated, with their player kinds.
 constexpr struct {
@@ -65,9 +64,11 @@ void PrepareLevel(Zelkor& engine) {
     if (engine.GetWeather() & WeatherThunder)
         ZSunMorpher::GetInstance().AddLightning();
     scene.Update(0.01f, false);
-    if (ZFogOfWar* fog = terrain ? terrain->GetFOW() : nullptr)
-        for (uint32_t step = 0; step < FogSteps; ++step)
-            fog->UpdateFOW(nullptr, step);
+    if (terrain) {
+        if (ZMiniMap* minimap = terrain->GetMiniMap())
+            minimap->UpdateTerrainTexture();
+        terrain->UpdateFogAndMiniMap();
+    }
 }
 
 } // namespace

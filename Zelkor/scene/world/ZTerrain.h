@@ -111,6 +111,8 @@ public:
     ZFogOfWar* GetFOW() const { return FogOfWar.get(); }
     // The minimap of 128 texels a side, made with the blocks and freed by Clear; null while the terrain is empty.
     ZMiniMap* GetMiniMap() const { return MiniMap.get(); }
+    // Every step of the fog of war's update and of the minimap's, as a level or savegame load ends.
+    void UpdateFogAndMiniMap();
     void ShowGridLines(ZTERRAINGRIDLINES mode) { GridLines = mode; }
     ZTERRAINGRIDLINES GetGridLines() const { return GridLines; }
     void ShowObstacles(bool show) { ShowObstacleTiles = show; }

@@ -20,6 +20,9 @@ constexpr uint32_t QuarterTriangles = ZTerrain::BlockTriangles / 4;
 // Height-information cells per quarter side, and quarters per side of the 512 x 512 sample space.
 constexpr int32_t CellsPerQuarter = 4;
 constexpr int32_t QuartersPerSide = ZTERRAIN_INFO_CELLS / CellsPerQuarter;
+// The fog of war's update runs one of its steps a frame, the minimap's one of its.
+constexpr uint32_t FogSteps = 4;
+constexpr uint32_t MiniMapSteps = 8;
 
 } // namespace
 
@@ -85,13 +88,22 @@ void ZTerrain::SetFrameParameters(ZShader* shader) const {
     shader->SetValue(ZSH_SHADOWOFFSET, offsets, sizeof offsets);
 }
 
+void ZTerrain::UpdateFogAndMiniMap() {
+    if (FogOfWar)
+        for (uint32_t step = 0; step < FogSteps; ++step)
+            FogOfWar->UpdateFOW(nullptr, step);
+    if (MiniMap)
+        for (uint32_t step = 0; step < MiniMapSteps; ++step)
+            MiniMap->UpdateMiniMap(step);
+}
+
 int32_t ZTerrain::Render(ZRenderDevice* device, ZMatrix4*) {
     if (ZRenderDevice::ShadowMappingInProgress)
         return 1;
     if (MiniMap)
-        MiniMap->UpdateMiniMap(FrameCounter % 8);
+        MiniMap->UpdateMiniMap(FrameCounter % MiniMapSteps);
     if (FogOfWar)
-        FogOfWar->UpdateFOW(device, FrameCounter % 4);
+        FogOfWar->UpdateFOW(device, FrameCounter % FogSteps);
     ++FrameCounter;
     UploadGeometry(false);
     IDirect3DDevice9* d3d = ZRenderDevice::Device;

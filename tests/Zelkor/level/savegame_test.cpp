@@ -20,8 +20,7 @@ namespace {
 void RunOneStep() {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     scene.Update(0.01f, false);
-    for (uint32_t step = 0; step < 4; ++step)
-        scene.GetMap()->GetFOW()->UpdateFOW(nullptr, step);
+    scene.GetMap()->UpdateFogAndMiniMap();
 }
 
 std::string SavegameFile(const std::string& name) {
