@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class ZRenderDevice;
+
 // The answer of a frustum test.
 enum TFI : int32_t { TFI_OUTSIDE = 0, TFI_INSIDE = 1, TFI_INTERSECT = 2 };
 
@@ -20,6 +22,9 @@ public:
     virtual void AddPoints(const ZVector3* points, uint32_t count) = 0;
     virtual void AddPoint(const ZVector3& point) = 0;
     virtual void Merge(const ZBoundVolume* other) = 0;
+    // Debug drawing through the device's world-space line batches: the current box, then the oriented corners.
+    virtual void Render(ZRenderDevice* device, ZMatrix4* matrix) = 0;
+    virtual void RenderOBB(ZRenderDevice* device) = 0;
     // The ray from origin along direction: true with the hit point when it meets the volume.
     virtual bool Intersect(const ZVector3& origin, const ZVector3& direction, ZVector3& hit) const = 0;
     virtual bool IntersectOBB(const ZVector3& origin, const ZVector3& direction, ZVector3& hit) const = 0;
@@ -44,6 +49,10 @@ public:
     void AddPoint(const ZVector3& point) override;
     // Adds the other box's base corners; other kinds add nothing.
     void Merge(const ZBoundVolume* other) override;
+    // The twelve edges of the current box in opaque green, then RenderOBB.
+    void Render(ZRenderDevice* device, ZMatrix4* matrix) override;
+    // The twelve edges between the eight oriented corners in 0xFF4444AA.
+    void RenderOBB(ZRenderDevice* device) override;
     // Against the current box; a ray starting inside hits at its origin.
     bool Intersect(const ZVector3& origin, const ZVector3& direction, ZVector3& hit) const override;
     // Against the faces of the eight corners.
@@ -88,6 +97,8 @@ public:
     void AddPoints(const ZVector3*, uint32_t) override {}
     void AddPoint(const ZVector3&) override {}
     void Merge(const ZBoundVolume*) override {}
+    void Render(ZRenderDevice*, ZMatrix4*) override {}
+    void RenderOBB(ZRenderDevice*) override {}
     bool Intersect(const ZVector3&, const ZVector3&, ZVector3&) const override { return false; }
     bool IntersectOBB(const ZVector3&, const ZVector3&, ZVector3&) const override { return false; }
     void ResetTransformation() override {}

@@ -8,6 +8,7 @@
 
 class ZMovableEntity;
 class ZPathManager;
+class ZRenderDevice;
 
 class ZPath {
 public:
@@ -35,6 +36,9 @@ public:
     const ZTerrainPoint& GetPoint(int i) const { return Points[i]; }
     ZTerrainPoint* GetPoints() { return Points; }
     float GetLength() const { return Length; }
+    // Draws each segment as a green world-space line 0.2 above the scene terrain's ground; nothing while the
+    // shadow map is drawn.
+    void Render(ZRenderDevice* device) const;
 
     ZMovableEntity* GetEntity() const { return Entity; }
     void SetEntity(ZMovableEntity* entity) { Entity = entity; }

@@ -1,4 +1,5 @@
 #include "Zelkor/scene/ZBoundVolume.h"
+#include "tests/support/LineRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,35 @@ TEST(BoundVolumeTest, FrustumTestsAgainstFourSidePlanes) {
     ZBoundAABB far(ZVector3(-1, 0, 5), ZVector3(1, 1, 6));
     EXPECT_EQ(far.ABBInFrustumTest(Zero, sides, 16.0f), TFI_OUTSIDE);
     EXPECT_EQ(far.ABBInFrustumTest(Zero, sides, 25.0f), TFI_INSIDE);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoundVolumeTest, RenderDrawsTheBoxEdgesThenTheOrientedOnes) {
+    ZBoundAABB box(ZVector3(0, 0, 0), ZVector3(2, 1, 4));
+    ZMatrix4 turn;
+    turn.m[0] = 0.0f, turn.m[2] = -1.0f, turn.m[8] = 1.0f, turn.m[10] = 0.0f; // a quarter turn about y
+    box.Transform(turn);
+    TestSupport::LineRecorder device;
+    box.Render(&device, nullptr);
+    ASSERT_EQ(device.Lines.size(), 24u);
+    float length = 0.0f;
+    for (size_t i = 0; i < 24; ++i) {
+        const auto& line = device.Lines[i];
+        EXPECT_FALSE(line.ScreenSpace);
+        EXPECT_EQ(line.Colour, i < 12 ? 0xFF00FF00u : 0xFF4444AAu) << i;
+        length += (line.End - line.Start).Length();
+        for (const ZVector3& p : {line.Start, line.End}) {
+            const ZVector3 &min = box.CornerMin(true), &max = box.CornerMax(true);
+            EXPECT_TRUE(p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z);
+        }
+    }
+    EXPECT_FLOAT_EQ(length, 2.0f * 4.0f * (2.0f + 1.0f + 4.0f)) << "each of the two boxes has four edges a side";
+    ZBoundSphere sphere;
+    sphere.Render(&device, nullptr);
+    EXPECT_EQ(device.Lines.size(), 24u);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "tests/Zelkor/units/grid_map.h"
 #include "Zelkor/units/ZPath.h"
+#include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "tests/support/LineRecorder.h"
 
 namespace {
 
@@ -58,6 +61,34 @@ TEST(Path, CopyOwnsItsPointsAndClearKeepsTheArray) {
     EXPECT_EQ(b.GetCorridor()[0].x, 7);
     EXPECT_TRUE(b.IsInUse());
     EXPECT_FLOAT_EQ(b.GetLength(), 5.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Path, RenderDrawsEachSegmentJustAboveTheGroundOutsideTheShadowPass) {
+    ZPath path(4);
+    path.AddPoint(10, 20);
+    path.AddPoint(14, 20);
+    path.AddPoint(14, 25);
+    TestSupport::LineRecorder device;
+    ZRenderDevice::ShadowMappingInProgress = 1;
+    path.Render(&device);
+    EXPECT_TRUE(device.Lines.empty());
+    ZRenderDevice::ShadowMappingInProgress = 0;
+    path.Render(&device);
+    ASSERT_EQ(device.Lines.size(), 2u);
+    EXPECT_EQ(device.Lines[0].Start, ZVector3(10, 0.2f, 20)) << "no terrain: the ground at 0";
+    EXPECT_EQ(device.Lines[0].End, ZVector3(14, 0.2f, 20));
+    EXPECT_EQ(device.Lines[1].End, ZVector3(14, 0.2f, 25));
+    EXPECT_EQ(device.Lines[1].Colour, 0xFF00FF00u);
+    EXPECT_FALSE(device.Lines[1].ScreenSpace);
+    ZPath single(1);
+    single.AddPoint(3, 3);
+    single.Render(&device);
+    EXPECT_EQ(device.Lines.size(), 2u);
+    ZSceneManager::DeleteInstance();
 }
 
 } // namespace
