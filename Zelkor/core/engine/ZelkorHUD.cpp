@@ -18,7 +18,7 @@
 
 // The GUI library's frame step. The GUI library links against the engine, so the engine takes the step from the
 // process when the library is loaded, and draws no dialogs without it.
-extern "C" __attribute__((weak)) void GlimraUpdateAndRender();
+__attribute__((weak)) void GlimraUpdateAndRender();
 
 namespace {
 
