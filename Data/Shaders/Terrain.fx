@@ -1,5 +1,6 @@
 # The terrain's effect: the blocks' vertices (position, normal, one texture pair) in world space, lit by the sun
-# with the shadow map and, in the "dl" variants, four point lights. Technique0 draws the ground.
+# with the shadow map and, in the "dl" variants, four point lights, and darkened by the fog of war's picture (one
+# texel per tile). Technique0 draws the ground.
 
 parameter float4x4 WorldViewProjection
 parameter float4x4 ShadowViewProjection
@@ -103,7 +104,9 @@ void main() {
     light += PointLight(n, worldPosition, LightPosition3, LightColor3, LightRange3);
     light += PointLight(n, worldPosition, LightPosition4, LightColor4, LightRange4);
 #endif
-    colour = Fogged(vec4(texture(DiffuseTexture, texCoord).rgb * light, 1.0), 1.0 / gl_FragCoord.w);
+    // The fog of war darkens ground never seen and, less, ground explored but not seen now.
+    vec3 sight = texture(FogOfWar, worldPosition.xz * vec2(FOW_Width, FOW_Depth)).rgb;
+    colour = Fogged(vec4(texture(DiffuseTexture, texCoord).rgb * light * sight, 1.0), 1.0 / gl_FragCoord.w);
 }
 end
 

@@ -38,6 +38,7 @@ ZFogOfWar::ZFogOfWar(uint32_t width, uint32_t depth, ZRenderDevice* device)
       Device(device) {
     if (Device)
         Device->CreateDynamicTexture(Width, Depth, &Texture, false);
+    Upload(Device, Shown);
 }
 
 ZFogOfWar::~ZFogOfWar() {

@@ -29,7 +29,7 @@ public:
         int32_t XMin, XMax, ZMin, ZMax;
     };
 
-    // Every picture starts never seen; the texture is made on the device when there is one.
+    // Every picture starts never seen; the texture is made on the device when there is one, showing that.
     ZFogOfWar(uint32_t width, uint32_t depth, ZRenderDevice* device);
     ~ZFogOfWar();
     ZFogOfWar(const ZFogOfWar&) = delete;

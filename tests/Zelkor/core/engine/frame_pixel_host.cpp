@@ -7,6 +7,7 @@
 #include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMesh.h"
@@ -88,6 +89,10 @@ void RunScene(HWND window) {
         for (int x = 0; x < 256; ++x)
             terrain->ModifyTerrain(x, z, GroundHeight(x, z));
     terrain->InvalidateTerrain();
+    // The player's side sees the whole map, so that the fog of war leaves the ground as it is.
+    ZFogOfWar::SetClipRect(ZRect(0, 0, 256, 256));
+    terrain->GetFOW()->DrawCircle(128, 128, 200, ZFogOfWar::SeenNow, ZFogOfWar::SeenNow);
+    terrain->UpdateFogAndMiniMap();
     scene.AddObject(terrain);
     terrain->Release();
     Light(u"Terrain");

@@ -1,7 +1,8 @@
 // A stand-in game program for the terrain pixel test: the test copies it beside the render driver and the game's
 // data and runs it there. It starts the engine, builds a hilly 256 x 256 terrain with the "Terrain" material,
-// looks at it through a camera that hands its view to the render device, draws the blocks, saves a screenshot
-// and prints where probe points of the scene lie on the screen.
+// darkens it with a fog of war seen in the middle and explored in a corner, looks at it through a camera that hands
+// its view to the render device, draws the blocks, saves a screenshot and prints where probe points of the scene
+// lie on the screen.
 #include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/render/ZMaterial.h"
@@ -10,6 +11,7 @@
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
 #include "Platform/Win/User/Window.h"
@@ -44,6 +46,13 @@ void RunScene(HWND window) {
         for (int x = 0; x < 256; ++x)
             terrain->ModifyTerrain(x, z, HillHeight(x, z));
     terrain->InvalidateTerrain();
+    // The player's side sees the middle of the map now and has explored a patch in the far left corner; the rest
+    // lies under the fog.
+    ZFogOfWar::SetClipRect(ZRect(0, 0, 256, 256));
+    ZFogOfWar* fog = terrain->GetFOW();
+    fog->DrawCircle(128, 100, 75, ZFogOfWar::SeenNow, ZFogOfWar::SeenNow);
+    fog->DrawCircle(40, 200, 25, ZFogOfWar::Explored, ZFogOfWar::Explored);
+    terrain->UpdateFogAndMiniMap();
     const ZTexture* grass = terrain->GetTexture(0);
     std::printf("texture %d\n", grass && grass->GetCustomData());
 
@@ -81,6 +90,8 @@ void RunScene(HWND window) {
     PrintProbe("sunny", *terrain, 100.0f, 128.0f);
     PrintProbe("shaded", *terrain, 156.0f, 128.0f);
     PrintProbe("plain", *terrain, 128.0f, 40.0f);
+    PrintProbe("explored", *terrain, 40.0f, 200.0f);
+    PrintProbe("unexplored", *terrain, 216.0f, 200.0f);
     Global->Camera = nullptr;
     terrain->Release();
 }

@@ -40,7 +40,7 @@ protected:
     ScratchFolder Scratch;
 };
 
-TEST_F(TerrainPixelTest, DrawsAHillyTerrainLitBySunFromACameraView) {
+TEST_F(TerrainPixelTest, DrawsAHillyTerrainLitBySunAndDarkenedByTheFogOfWar) {
     const TestSupport::HostOutput host =
         TestSupport::RunHostProgram(Scratch.Path("Game/bin/terrain_pixel_host"), {}, Scratch.Path("host.out"));
     ASSERT_TRUE(host.Succeeded) << host.Text;
@@ -73,6 +73,9 @@ TEST_F(TerrainPixelTest, DrawsAHillyTerrainLitBySunFromACameraView) {
     EXPECT_GT(plain.G, plain.B + 20);
     EXPECT_GT(sunny.G, shaded.G + 30) << "the slope facing the sun is brighter than the one turned away";
     EXPECT_GT(shaded.G, 10) << "ambient light still reaches it";
+    const Colour explored = probe("explored"), unexplored = probe("unexplored");
+    EXPECT_GT(explored.G * 4, unexplored.G * 5) << "explored ground is lighter than ground never seen";
+    EXPECT_GT(plain.G, explored.G) << "and ground seen now lighter still";
 }
 
 } // namespace
