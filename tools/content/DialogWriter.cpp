@@ -149,6 +149,16 @@ DialogFile SampleDialog() {
          u"",
          {Element(32, 32, 64, 64, kWhite, kLeftMiddle), Element(32, 0, 64, 32, kWhite, kLeftMiddle)}},
         {u"ZDX_SCROLLBAR", 220, 40, 16, 100, 0, 0, u"ScrollID", u"", {}},
+        {u"ZDX_OWNERDRAWCTRL",
+         180,
+         84,
+         36,
+         36,
+         kLeftMiddle,
+         0,
+         u"PictureID",
+         u"sample_skin.dds",
+         {Element(0, 0, 0, 0, kNone, kLeftMiddle)}},
     };
     return dialog;
 }

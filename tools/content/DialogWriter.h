@@ -1,6 +1,6 @@
 // Writes ".zgui" dialog files byte by byte, apart from the GUI library's own writer, and the sample dialog that
 // the tests load: a caption, a skin of four plain-coloured quarters, a plain background, one font and a static, a
-// button, a check box, a slider and a scroll bar.
+// button, a check box, a slider, a scroll bar and a picture of the skin.
 #pragma once
 
 #include <cstdint>

@@ -235,7 +235,7 @@ TEST_F(ZDxDialogLoadTest, RefusedFilesLeaveTheDialogAsItWasAndAreLogged) {
     const Case cases[] = {
         {"elements.zgui", WriteDialog(twoStaticElements), "control 0: 2 elements where a ZDX_STATIC has 1"},
         {"unknown.zgui", WriteDialog(unknownKind), "control 2: unknown control type \"ZDX_BOGUS\""},
-        {"short.zgui", truncated, "control count 5 is more than the file holds at byte 118"},
+        {"short.zgui", truncated, "control count 6 is more than the file holds at byte 118"},
         {"missing.zgui", "", "it cannot be opened"},
     };
     for (const Case& c : cases) {
@@ -262,7 +262,7 @@ TEST_F(ZDxDialogLoadTest, RepeatedIdIsReadButNotAddedAndOldFilesKeepTheRectangle
     fs::create_directories(folder_ / "data" / "gui" / "dxgui");
     Write("data/gui/dxgui/repeat.zgui", WriteDialog(file));
     ASSERT_TRUE(dialog.Load(u"repeat", true));
-    EXPECT_EQ(dialog.GetControlCount(), 4);
+    EXPECT_EQ(dialog.GetControlCount(), 5);
     EXPECT_EQ(std::u16string(dialog.GetControlByID(u"OKID")->GetType()), u"ZDX_BUTTON");
     EXPECT_EQ(dialog.GetControlByIndex(2)->GetType(), std::u16string(u"ZDX_SLIDER")) << "the next record read normally";
 

@@ -9,6 +9,7 @@
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/ZGUIDialog.h"
 
+#include "Platform/D3DX9/D3DX9Core.h"
 #include "Platform/D3DX9/ImageFile.h"
 #include "Platform/Win/User/WinUser.h"
 
@@ -75,7 +76,7 @@ TEST_F(SampleDialogTest, LoadsDrawsTakesClicksAndSavesBackUnchanged) {
     ASSERT_TRUE(fs::exists(kSampleFile));
     ASSERT_TRUE(dialog_.Load(u"sample", false));
     EXPECT_EQ(std::u16string(dialog_.GetName()), u"sample");
-    ASSERT_EQ(dialog_.GetControlCount(), 5);
+    ASSERT_EQ(dialog_.GetControlCount(), 6);
     ZDxControl* ok = dialog_.GetControlByID(u"okid");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(std::u16string(ok->GetID()), u"OkID") << "the ID keeps its case";
@@ -107,6 +108,9 @@ TEST_F(SampleDialogTest, LoadsDrawsTakesClicksAndSavesBackUnchanged) {
     EXPECT_COLOR_NEAR(at(20, 44), kSampleRed, 8) << "the button's face";
     EXPECT_COLOR_NEAR(at(20, 94), kSampleBlue, 8) << "the check box's box";
     EXPECT_COLOR_NEAR(at(40, 136), kSampleYellow, 8) << "the slider's track";
+    // A picture lies at its control's own position on the screen, which the dialog's position does not move.
+    EXPECT_COLOR_NEAR(Pixel(pixels, 184, 88), kSampleRed, 8) << "the picture's top-left quarter";
+    EXPECT_COLOR_NEAR(Pixel(pixels, 212, 116), kSampleYellow, 8) << "the picture's bottom-right quarter";
     int ink = 0;
     for (int y = 8; y < 32; ++y)
         for (int x = 16; x < 120; ++x)
@@ -128,6 +132,13 @@ TEST_F(SampleDialogTest, LoadsDrawsTakesClicksAndSavesBackUnchanged) {
     Send(WM_LBUTTONUP, 24, 100, overGui);
     EXPECT_EQ(Checks().size(), 1u) << "the check box's handler for event 12";
     EXPECT_FALSE(dialog_.IsEvent()) << "only buttons fill the mailbox";
+
+    ID3DXBuffer* dib = nullptr;
+    ASSERT_TRUE(dialog_.GetDIB(&dib));
+    ASSERT_GE(dib->GetBufferSize(), 40u + 64u * 64u * 3u);
+    EXPECT_EQ(*static_cast<const uint32_t*>(dib->GetBufferPointer()), 40u)
+        << "the skin's bitmap info header comes first";
+    dib->Release();
 
     const fs::path saved = fs::path("frames") / "sample_saved.zgui";
     ASSERT_TRUE(dialog_.Save(saved.u16string().c_str()));

@@ -48,7 +48,7 @@ TEST(ZguiFile, SampleReadsAndWritesBackByteIdentical) {
     const auto record = ParseZguiFile(bytes, error);
     ASSERT_TRUE(record) << error;
     EXPECT_EQ(record->caption, u"Sample");
-    ASSERT_EQ(record->controls.size(), 5u);
+    ASSERT_EQ(record->controls.size(), 6u);
     EXPECT_EQ(record->controls[1].id, u"OkID");
     EXPECT_EQ(record->controls[1].elements.size(), 2u);
     EXPECT_EQ(record->controls[4].typeName, u"ZDX_SCROLLBAR");
