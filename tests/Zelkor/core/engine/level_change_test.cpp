@@ -1,0 +1,39 @@
+// The engine's level change on the central object without a render driver: the path thread it starts, the game
+// state it gives back, and a level that cannot be read.
+#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/engine/ZelkorLevelExports.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LevelChangeTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        EXPECT_EQ(ZelkorEngineRelease(), 0);
+        ZGameState::Reset();
+    }
+};
+
+TEST_F(LevelChangeTest, EmptyNameStillStartsThePathThreadAndKeepsThePlayingState) {
+    ZGameState::Set(ZGS_PLAYING);
+    ASSERT_EQ(ZelkorEngineLoadLevel(u"", false), 0);
+    EXPECT_TRUE(Zelkor::GetInstance().GetPathThread().IsRunning());
+    EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
+    EXPECT_TRUE(Zelkor::GetInstance().GetPlayingStatus());
+    // A second change stops the first thread before it starts its own.
+    ASSERT_EQ(ZelkorEngineLoadLevel(u"", false), 0);
+    EXPECT_TRUE(Zelkor::GetInstance().GetPathThread().IsRunning());
+}
+
+TEST_F(LevelChangeTest, LevelThatCannotBeReadLeavesTheLoadingStateAndNoPathThread) {
+    ZGameState::Set(ZGS_MENU);
+    EXPECT_EQ(ZelkorEngineLoadLevel(u"no/such/level.map", false), int32_t(0x80004005));
+    EXPECT_EQ(ZGameState::Get(), ZGS_LOADING);
+    EXPECT_FALSE(Zelkor::GetInstance().GetPathThread().IsRunning());
+    EXPECT_FALSE(Zelkor::GetInstance().IsDrawingCursor());
+}
+
+} // namespace
