@@ -182,6 +182,8 @@ private:
     bool HandleCaptionMessage(UINT message, LPARAM lParam);
     void DrawBackground(IDirect3DDevice9* device);
     void DrawCaption();
+    // The tool tip of the control under the pointer, at the control's own place.
+    void DrawToolTip();
     // Draws screen vertices with the diffuse colour alone, flushing the sprite and keeping the vertex declaration.
     void DrawUntextured(D3DPRIMITIVETYPE type, UINT primitives, const WidgetScreenVertex* vertices);
     bool Owns(const CWidgetControl* control) const { return control && control->m_pDialog == this; }

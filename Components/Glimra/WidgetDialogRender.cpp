@@ -4,6 +4,10 @@
 
 #include "Components/Glimra/Framework.h"
 #include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/WidgetToolTips.h"
+#include "Components/Glimra/ZDxControl.h"
+
+#include "Zelkor/core/api/ZelkorExports.h"
 #include "Components/Glimra/ZDxControl.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
@@ -105,7 +109,18 @@ HRESULT CWidgetDialog::OnRender(float elapsedTime, const std::vector<CWidgetCont
 
     if (IDirect3DStateBlock9* stateBlock = Manager().GetStateBlock())
         stateBlock->Apply();
+    DrawToolTip();
     return S_OK;
+}
+
+void CWidgetDialog::DrawToolTip() {
+    // Only a dialog of the dialog layer has controls whose IDs lead to wrappers with string IDs.
+    if (!m_pZDxDialog || !m_pControlMouseOver)
+        return;
+    const ZDxControl* wrapper = m_pControlMouseOver->GetZDxControl();
+    if (const char16_t* text = wrapper ? WidgetToolTipText(wrapper->GetID()) : nullptr)
+        (void)ZelkorDrawToolTip(text, m_pControlMouseOver->m_x, m_pControlMouseOver->m_y, int32_t(0x8F0000AFu),
+                                int32_t(0xFFFFFFFFu));
 }
 
 void CWidgetDialog::DrawBackground(IDirect3DDevice9* device) {

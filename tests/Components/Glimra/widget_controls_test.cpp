@@ -1,5 +1,7 @@
 #include "tests/Components/Glimra/WidgetDialogFixture.h"
 
+#include "Components/Glimra/WidgetToolTips.h"
+
 #include "Platform/Win/User/WinUser.h"
 
 namespace GlimraTest {
@@ -26,6 +28,24 @@ TEST(WidgetTextColor, NormalGreyAndBrightenedStates) {
             for (UINT state : {WIDGET_STATE_FOCUS, WIDGET_STATE_MOUSEOVER, WIDGET_STATE_PRESSED})
                 EXPECT_EQ(states[state], c.bright) << std::hex << c.color;
         }
+    }
+}
+
+TEST(WidgetToolTips, FoundByTheExactControlId) {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"MoveID", u"Move"},
+        {u"AttackGroundId", u"Attack ground"},
+        {u"Special_4_ID", u"kamucav"},
+        {u"Special_9_ID", u"EMP wave"},
+        {u"moveid", nullptr},
+        {u"MoveID ", nullptr},
+        {u"", nullptr},
+        {nullptr, nullptr},
+    };
+    for (const auto& [id, text] : cases) {
+        const char16_t* found = WidgetToolTipText(id);
+        EXPECT_EQ(found ? std::u16string(found) : std::u16string(u"(none)"),
+                  text ? std::u16string(text) : std::u16string(u"(none)"));
     }
 }
 
