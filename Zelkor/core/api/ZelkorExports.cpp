@@ -55,13 +55,14 @@ int32_t ZelkorEngineRender(bool redirect, ZRect* rect, void (*callback)()) {
     return Engine().Render(redirect, rect, callback);
 }
 
-// The GUI library's frame step draws between the begin and the end once the game hands it over, and while a
-// level loads (game states 4 and 5) the menus' progress bar follows it.
+// The GUI library's frame step draws between the begin and the end; while a level loads (game states 4 and 5) the
+// menus' progress bar will follow it once the menus exist.
 int32_t ZelkorEngineRenderGUI() {
     if (!Global || !Global->RenderDriver || !Global->RenderWindow)
         return 0;
     Global->RenderDriver->Clear(false, ZColorRGB(0.0f, 0.0f, 0.0f));
     Global->RenderDriver->RenderBegin(nullptr);
+    Zelkor::UpdateAndRenderGUI();
     Engine().RenderPointer();
     Global->RenderDriver->RenderEnd();
     Global->RenderWindow->Blt(Global->RenderDevice);

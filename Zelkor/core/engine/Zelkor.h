@@ -98,6 +98,8 @@ public:
     // The flat layer over the 3-D view: the selection rectangle, the dynamic-obstacle overlay, the special
     // options' timer lines, the minimap and the GUI library's dialogs.
     int32_t RenderHUD();
+    // The GUI library's frame step (its dialogs updated and drawn) when the library is loaded.
+    static void UpdateAndRenderGUI();
     // A half-transparent box filled with `fill`, framed and lettered in `border`, below and to the right of the
     // pointer at (x, y) and kept on the screen. Always 0.
     int32_t DrawToolTip(const char16_t* text, int32_t x, int32_t y, int32_t fill, int32_t border);

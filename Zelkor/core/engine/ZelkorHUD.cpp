@@ -53,9 +53,13 @@ int32_t Zelkor::RenderHUD() {
     if (ZTerrain* terrain = SceneTerrain())
         if (ZMiniMap* minimap = terrain->GetMiniMap())
             minimap->Render();
+    UpdateAndRenderGUI();
+    return 0;
+}
+
+void Zelkor::UpdateAndRenderGUI() {
     if (GlimraUpdateAndRender)
         GlimraUpdateAndRender();
-    return 0;
 }
 
 void Zelkor::RenderSelectionBox() {
