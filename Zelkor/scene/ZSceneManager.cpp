@@ -5,6 +5,7 @@
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/game/mission/ZScriptItem.h"
 
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
@@ -400,9 +401,9 @@ void ZSceneManager::KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnit
 
 int32_t ZSceneManager::Update(float dt, bool) {
     // Steps run today: the times, the selection-change protocol, the battle-mode check, the game clock, the land
-    // mines, the players, the updated entities, the special-option entities, the special options and the terrain.
-    // The menus, effects, level music, decals, sun, mission triggers, camera, rain, tracers, culling and the pick
-    // under the cursor join the update with the parts of the engine that provide them.
+    // mines, the players, the updated entities, the special-option entities, the special options, the mission-script
+    // items and the terrain. The menus, effects, level music, decals, sun, camera, rain, tracers, culling and the
+    // pick under the cursor join the update with the parts of the engine that provide them.
     ZProfileManager::StartProfile(u"SceneManager::Update");
     TotalTime += dt;
     FrameTime = dt;
@@ -426,12 +427,27 @@ int32_t ZSceneManager::Update(float dt, bool) {
     ZProfileManager::StopProfile();
     UpdateAll(SpecialOptionEntities, dt);
     ZSpecialOptions::GetInstance().Update(dt);
+    ZProfileManager::StartProfile(u"Triggers");
+    UpdateScriptItems(dt);
+    ZProfileManager::StopProfile();
 
     if (Terrain)
         Terrain->Update(dt, nullptr);
     CullGeometry(Global ? Global->Camera : nullptr);
     ZProfileManager::StopProfile();
     return 0;
+}
+
+// The mission-script items, unless the editor runs or a menu is open; a finished item that is not permanent is
+// switched off.
+void ZSceneManager::UpdateScriptItems(float dt) {
+    if (ZGlobal::EditorMode || ZelkorGameIsMenuActive())
+        return;
+    for (size_t i = 0; i < ScriptItems.size(); ++i)
+        ScriptItems[i]->Update(dt);
+    for (const auto& item : ScriptItems)
+        if (item->IsFinished() && !item->IsPermanent())
+            item->SetActive(false);
 }
 
 void ZSceneManager::UpdateAll(const std::vector<ZObject*>& list, float dt) {
@@ -462,6 +478,8 @@ void ZSceneManager::Clear(bool keep) {
     BatchManager->ReleaseBuffers();
     ReleaseAll(SpecialOptionEntities);
     ReleaseAll(Reinforcements);
+    ReleaseAll(UnitsForSpawn);
+    ScriptItems.clear();
     if (!keep) {
         ReleaseAll(Players);
         ReleaseAll(UpdatedEntities);

@@ -18,6 +18,7 @@ class ZCamera;
 class ZNode;
 class ZObject;
 class ZObjectivesManager;
+class ZScriptItem;
 struct ZVisibleNodes;
 class ZEntity;
 class ZPlayer;
@@ -97,6 +98,14 @@ public:
     // Brings in the waiting reinforcements as units of the local side, each facing the point (x, ground, z) and
     // ordered to move there; with x or z at 0 they face the map's centre and get no order.
     void CallReinforcement(float x, float z);
+    // Units for spawning wait in order, the scene holding a reference to each, until SpawnUnits places them.
+    void AddUnitForSpawn(ZEntity* unit);
+    int32_t GetUnitsForSpawnCount() const { return static_cast<int32_t>(UnitsForSpawn.size()); }
+    // Places every waiting unit on free ground near (x, z) as a unit of that side with the computer-controlled
+    // mark (an aircraft at least 30 units up); a unit for which no free ground is found is dropped.
+    void SpawnUnits(float x, float z, uint32_t side, bool computerControlled);
+    // The level's mission-script items, in the order they were added; updated every frame.
+    std::vector<std::unique_ptr<ZScriptItem>>& GetScriptItems() { return ScriptItems; }
     // Moves the point to the nearest free ground (rings of candidates every 3 cells, up to 39 out) where the
     // unit's footprint, one cell larger each way, finds every tile empty (units ignored with ignoreUnits). False,
     // the point unchanged, when no candidate is free.
@@ -188,6 +197,7 @@ private:
     static ZQuadTree& QTreeOf(const ZEntity* entity);
     void SetCache(uint32_t id, ZObject* object);
     static void UpdateAll(const std::vector<ZObject*>& list, float dt);
+    void UpdateScriptItems(float dt);
     // Releases every object of a list and empties it.
     void ReleaseAll(std::vector<ZObject*>& list);
 
@@ -208,6 +218,8 @@ private:
     // The special options' entity descriptions; found by id after everything else, never cached.
     std::vector<ZObject*> SpecialOptionEntities;
     std::vector<ZObject*> Reinforcements;
+    std::vector<ZObject*> UnitsForSpawn;
+    std::vector<std::unique_ptr<ZScriptItem>> ScriptItems;
     // The robots that RobotsChangePlayer captured, by object id (a robot that left the scene is passed over).
     std::vector<uint32_t> CapturedRobots;
     std::array<std::vector<uint32_t>, 10> Groups;

@@ -92,6 +92,38 @@ void ZSceneManager::CallReinforcement(float x, float z) {
     }
 }
 
+void ZSceneManager::AddUnitForSpawn(ZEntity* unit) {
+    if (!unit)
+        return;
+    unit->AddRef();
+    UnitsForSpawn.push_back(unit);
+}
+
+void ZSceneManager::SpawnUnits(float x, float z, uint32_t side, bool computerControlled) {
+    constexpr float LowestAircraft = 30.0f;
+    std::vector<ZObject*> waiting;
+    waiting.swap(UnitsForSpawn);
+    for (ZObject* object : waiting) {
+        if (auto* unit = dynamic_cast<ZEntity*>(object)) {
+            unit->SetComputerControlled(computerControlled);
+            unit->SetObjID((unit->GetObjID() & ~0xFFFu) | (side & 7u) << 9 | 22u);
+            ZVector3 at(x, 0.0f, z);
+            if (DeployEntity(unit, at, false)) {
+                const ZTerrain* terrain = GetMap();
+                at.y = terrain ? terrain->GetHeight(at.x, at.z) : 0.0f;
+                if (unit->GetEntityID() == ENTID_AIR && at.y < LowestAircraft)
+                    at.y = LowestAircraft;
+                unit->SetPO(at, unit->GetOrientation());
+                AddObject(unit);
+                if (unit->GetEntityID() != ENTID_ENTITY)
+                    if (ZDynamicMap* map = GroundMap(*this))
+                        map->Fill(*unit, nullptr, nullptr, nullptr, ZDynamicMap::MakeTag(*unit), false);
+            }
+        }
+        object->Release();
+    }
+}
+
 bool ZSceneManager::DeployEntity(ZEntity* unit, ZVector3& point, bool ignoreUnits) {
     if (!unit)
         return false;

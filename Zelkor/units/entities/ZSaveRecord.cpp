@@ -20,6 +20,14 @@ bool ReadBytes(FILE* file, uint8_t* bytes, size_t count) {
 
 } // namespace
 
+bool WriteField(void* file, const void* bytes, size_t size) {
+    return WriteBytes(file, static_cast<const uint8_t*>(bytes), size);
+}
+
+bool ReadField(FILE* file, void* bytes, size_t size) {
+    return ReadBytes(file, static_cast<uint8_t*>(bytes), size);
+}
+
 bool WriteU32(void* file, uint32_t value) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};

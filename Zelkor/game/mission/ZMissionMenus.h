@@ -1,0 +1,22 @@
+// What mission scripts ask of the menus: reports and the end of the mission. The menus register themselves here
+// when they exist; without them the requests are only logged.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ZMissionMenus {
+public:
+    virtual ~ZMissionMenus() = default;
+    // Shows a report with its text and the number of its picture.
+    virtual void AddReport(const std::u16string& text, int32_t picture) = 0;
+    // Ends the mission in victory or defeat.
+    virtual void ShowMissionEnd(const char16_t* text, bool victory) = 0;
+
+    // The menus that take the requests, or null.
+    static ZMissionMenus* Get() { return Current; }
+    static void Set(ZMissionMenus* menus) { Current = menus; }
+
+private:
+    static inline ZMissionMenus* Current = nullptr;
+};

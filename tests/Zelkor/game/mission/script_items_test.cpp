@@ -1,0 +1,185 @@
+// Mission-script items and their conditions: when items fire, the Time condition, the selectors and checkers,
+// complements, counts, the accessors' out-of-range answers and the condition parameter's texts.
+#include "tests/Zelkor/game/mission/mission_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+class ScriptItemTest : public MissionTest {};
+
+TEST_F(ScriptItemTest, AnItemWithoutConditionsFiresOnceAndIsSwitchedOff) {
+    auto& items = ZSceneManager::GetInstance().GetScriptItems();
+    items.push_back(std::make_unique<ZScriptItem>());
+    items.push_back(std::make_unique<ZScriptItem>());
+    items[1]->SetPermanent(true);
+    ZSceneManager::GetInstance().Update(0.1f, false);
+    EXPECT_FALSE(items[0]->GetActive());
+    EXPECT_FALSE(items[0]->IsFinished());
+    EXPECT_TRUE(items[1]->GetActive());
+    EXPECT_TRUE(items[1]->IsFinished());
+    EXPECT_EQ(items[1]->GetClock(), 0.0f);
+}
+
+TEST_F(ScriptItemTest, ATimeConditionHoldsOnlyInItsSecondAndTheClockRestarts) {
+    ZScriptItem item;
+    item.SetPermanent(true);
+    ZConditionParam time = Param(ZConditionParam::SEL_NONE, ZConditionParam::CH_TIME);
+    time.SetCount(10, ZConditionParam::ZCount::EQUAL);
+    item.AddCondition(time);
+    int fired = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        item.Update(0.25f);
+        if (item.IsFinished()) {
+            ++fired;
+            item.SetActive(true);
+        }
+    }
+    // Fires at 10.0 s, the clock restarts, and the next 10 s are reached again after 15 s of frames.
+    EXPECT_EQ(fired, 1);
+    EXPECT_FLOAT_EQ(item.GetClock(), 5.0f);
+}
+
+TEST_F(ScriptItemTest, OtherConditionsWaitForTheEvaluationTime) {
+    RecordingEntity* scout = Unit(LocalSide, 1, ENTID_HUMAN, u"Scout", 50.0f, 50.0f);
+    ZScriptItem item;
+    item.SetEvalTime(2.0f);
+    AddArea(u"Camp", 0.0f, 0.0f, 100.0f, 100.0f);
+    ZConditionParam exist = Param(ZConditionParam::SEL_UNIT, ZConditionParam::CH_EXIST_IN);
+    exist.SetUnit("scout");
+    exist.SetArea("Camp");
+    ASSERT_EQ(exist.GetEntity(), scout->GetObjID());
+    item.AddCondition(exist);
+    item.Update(1.5f);
+    EXPECT_FALSE(item.IsFinished());
+    item.Update(0.5f);
+    EXPECT_TRUE(item.IsFinished());
+}
+
+struct AreaCase {
+    const char* Name;
+    int32_t Condition;
+    float X;
+    bool Complement;
+    bool InHouse, InVehicle;
+    bool Holds;
+};
+
+TEST_F(ScriptItemTest, AreaCheckersWithAndWithoutComplement) {
+    AddArea(u"Bridge", 100.0f, 100.0f, 120.0f, 120.0f);
+    const AreaCase cases[] = {
+        {"inside", ZConditionParam::CH_EXIST_IN, 110.0f, false, false, false, true},
+        {"on the edge", ZConditionParam::CH_EXIST_IN, 120.0f, false, false, false, true},
+        {"outside", ZConditionParam::CH_EXIST_IN, 130.0f, false, false, false, false},
+        {"outside, complemented", ZConditionParam::CH_EXIST_IN, 130.0f, true, false, false, true},
+        {"in a building", ZConditionParam::CH_BUILDING_IN, 110.0f, false, true, false, true},
+        {"not in a building", ZConditionParam::CH_BUILDING_IN, 110.0f, false, false, true, false},
+        {"in a vehicle", ZConditionParam::CH_VEHICLE_IN, 110.0f, false, false, true, true},
+    };
+    for (const AreaCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordingEntity* soldier = Unit(LocalSide, 1, ENTID_HUMAN, u"Scout", c.X, 110.0f);
+        soldier->SetEntered(c.InVehicle, c.InHouse);
+        ZScriptItem item;
+        item.SetEvalTime(0.0f);
+        ZConditionParam param = Param(ZConditionParam::SEL_UNIT, c.Condition);
+        param.SetUnit("Scout");
+        param.SetArea("BRIDGE");
+        param.SetIsComplement(c.Complement);
+        item.AddCondition(param);
+        item.Update(0.1f);
+        EXPECT_EQ(item.IsFinished(), c.Holds);
+        ZSceneManager::GetInstance().RemoveEntity(soldier);
+    }
+}
+
+TEST_F(ScriptItemTest, GroupAndSideCountsStopOncePastTheNumber) {
+    for (uint32_t i = 0; i < 5; ++i)
+        Unit(EnemySide, 10 + i, ENTID_CAR, u"Truck", 10.0f * float(i), 10.0f)->SetScriptGroup(4);
+    struct CountCase {
+        int32_t Selector;
+        int32_t Player;
+        int32_t UnitType;
+        int32_t Operation;
+        uint32_t Number;
+        bool Holds;
+        size_t Found;
+    } cases[] = {
+        {ZConditionParam::SEL_GROUP, PT_ENEMY, 0, ZConditionParam::ZCount::AT_MOST, 2, false, 3},
+        {ZConditionParam::SEL_GROUP, PT_ENEMY, 0, ZConditionParam::ZCount::AT_LEAST, 5, true, 5},
+        {ZConditionParam::SEL_UNIT_TYPE, PT_ENEMY, ZConditionParam::UT_CAR, ZConditionParam::ZCount::EQUAL, 5, true, 5},
+        {ZConditionParam::SEL_UNIT_TYPE, PT_ENEMY, ZConditionParam::UT_TANK, ZConditionParam::ZCount::AT_MOST, 0, true,
+         0},
+        {ZConditionParam::SEL_UNIT_TYPE, 5, 0, ZConditionParam::ZCount::AT_MOST, 0, true, 0},
+        {ZConditionParam::SEL_UNIT_TYPE, 5, 0, ZConditionParam::ZCount::AT_LEAST, 1, false, 0},
+    };
+    for (const CountCase& c : cases) {
+        ZConditionParam param = Param(c.Selector, ZConditionParam::CH_TIME);
+        param.SetGroup("4");
+        param.SetPlayer(c.Player);
+        param.SetUnitType(c.UnitType);
+        param.SetCount(c.Number, c.Operation);
+        std::unique_ptr<ZScriptCondition> condition = ZScriptCondition::Create(param);
+        ASSERT_NE(condition, nullptr);
+        ZScriptBase::FoundUnits.clear();
+        EXPECT_EQ(condition->Evaluate(), c.Holds) << c.Selector << " " << c.Operation << " " << c.Number;
+        EXPECT_EQ(ZScriptBase::FoundUnits.size(), c.Found) << c.Selector << " " << c.Operation << " " << c.Number;
+    }
+    ZScriptBase::FoundUnits.clear();
+}
+
+TEST_F(ScriptItemTest, DiscoverAndSpottedEnemyCheckers) {
+    RecordingEntity* scout = Unit(LocalSide, 1, ENTID_HUMAN, u"Scout", 100.0f, 100.0f);
+    RecordingEntity* enemy = Unit(EnemySide, 2, ENTID_CAR, u"Raider", 125.0f, 100.0f);
+    ZConditionParam discover = Param(ZConditionParam::SEL_UNIT, ZConditionParam::CH_DISCOVER);
+    discover.SetUnit("Scout");
+    std::unique_ptr<ZScriptCondition> discovered = ZScriptCondition::Create(discover);
+    scout->FlagEnable(0x100);
+    EXPECT_FALSE(discovered->Evaluate()) << "the player's units are discovered by bit 0x400";
+    scout->FlagEnable(0x400);
+    EXPECT_TRUE(discovered->Evaluate());
+
+    ZConditionParam spotted = Param(ZConditionParam::SEL_UNIT, ZConditionParam::CH_SPOTTED_ENEMY);
+    spotted.SetUnit("Scout");
+    std::unique_ptr<ZScriptCondition> spots = ZScriptCondition::Create(spotted);
+    EXPECT_FALSE(spots->Evaluate()) << "no sight range";
+    scout->SetProperty(u"ViewingRange", u"24.9", false);
+    EXPECT_FALSE(spots->Evaluate()) << "the range is truncated to 24";
+    scout->SetProperty(u"ViewingRange", u"25.9", false);
+    EXPECT_TRUE(spots->Evaluate());
+    enemy->SetDead(true);
+    EXPECT_FALSE(spots->Evaluate());
+    ZScriptBase::FoundUnits.clear();
+}
+
+TEST_F(ScriptItemTest, AccessorsAnswerEmptyOutOfRangeAndParametersKeepTheirTexts) {
+    ZScriptItem item;
+    item.AddCondition(Param(ZConditionParam::SEL_NONE, ZConditionParam::CH_TIME));
+    item.AddCondition(Param(ZConditionParam::SEL_NONE, 9));
+    item.AddCondition(Param(7, ZConditionParam::CH_TIME));
+    item.AddAction(ZScriptAction::SEA_MISSION_SUCCESS, "", "", false);
+    item.AddAction(24, "", "", false);
+    EXPECT_EQ(item.GetConditionsCount(), 2);
+    EXPECT_EQ(item.GetCondition(1), 9);
+    EXPECT_EQ(item.GetCondition(5), -1);
+    EXPECT_EQ(item.GetConditionParam(5), nullptr);
+    EXPECT_STREQ(item.GetConditionParam1(5), "");
+    EXPECT_EQ(item.GetActionsCount(), 1);
+    EXPECT_EQ(item.GetAction(5), -1);
+    EXPECT_STREQ(item.GetActionParam1(5), "");
+    EXPECT_FALSE(item.GetActionOnlyC(5));
+
+    ZConditionParam param;
+    EXPECT_STREQ(param.SetPlayer(PT_ENEMY), "Enemy");
+    EXPECT_STREQ(param.SetPlayer(7), "");
+    EXPECT_STREQ(param.GetCH32Player(), "Enemy");
+    EXPECT_EQ(param.GetPlayer(), 7);
+    EXPECT_STREQ(param.SetUnitType(ZConditionParam::UT_AIR), "Air");
+    param.SetGroup("12abc");
+    EXPECT_EQ(param.GetNumeric(), 12u);
+    param.SetCount(3, 9);
+    EXPECT_EQ(std::u16string(param.GetOperation()), u"");
+    EXPECT_FALSE(param.GetCount().Holds(3));
+}
+
+} // namespace
