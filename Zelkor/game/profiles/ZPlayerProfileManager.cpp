@@ -1,0 +1,111 @@
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+
+#include "Zelkor/game/profiles/ZProfileStore.h"
+
+#include <cassert>
+
+void ZPlayerProfileManager::Load() {
+    ZProfileStoreContents stored;
+    if (!ZReadProfileStore(stored)) {
+        SetDefaults();
+        return;
+    }
+    Profiles = std::move(stored.Profiles);
+    DefaultPlayer = stored.DefaultPlayer;
+    if (Profiles.empty()) {
+        SetDefaults();
+        return;
+    }
+    // A stored default player outside the list would index past it: the first profile stands in.
+    if (DefaultPlayer < 0 || DefaultPlayer >= GetPlayersCount())
+        DefaultPlayer = 0;
+}
+
+void ZPlayerProfileManager::Save() const {
+    ZWriteProfileStore(Profiles, DefaultPlayer);
+}
+
+void ZPlayerProfileManager::SetDefaults() {
+    Profiles.assign(1, PLAYERPROFILE{});
+    SetPlayerName(0, u"Default");
+    DefaultPlayer = 0;
+}
+
+int32_t ZPlayerProfileManager::AddPlayer() {
+    if (GetPlayersCount() >= MaxPlayers)
+        return -1;
+    Profiles.emplace_back();
+    DefaultPlayer = GetPlayersCount() - 1;
+    return DefaultPlayer;
+}
+
+void ZPlayerProfileManager::RemovePlayer(int32_t index) {
+    if (index == 0 && GetPlayersCount() == 1)
+        return;
+    if (DefaultPlayer - 1 == index)
+        DefaultPlayer = 0;
+    if (DefaultPlayer == GetPlayersCount() - 1)
+        --DefaultPlayer;
+    Profiles.erase(Profiles.begin() + static_cast<std::ptrdiff_t>(Slot(index)));
+}
+
+void ZPlayerProfileManager::SetPlayerName(int32_t index, const char16_t* name) {
+    PLAYERPROFILE& profile = Profiles[Slot(index)];
+    int units = 0;
+    for (; units < ZPROFILE_NAME_UNITS - 1 && name[units] != 0; ++units)
+        profile.name[units] = name[units];
+    profile.name[units] = 0;
+}
+
+int32_t ZPlayerProfileManager::GetPlayerCampaignStatus(int32_t index, int32_t campaign) const {
+    const PLAYERPROFILE& profile = Profiles[Slot(index)];
+    return campaign == 2 ? profile.status2 : profile.status1;
+}
+
+void ZPlayerProfileManager::SetPlayerCampaignStatus(int32_t index, int32_t value, int32_t campaign) {
+    PLAYERPROFILE& profile = Profiles[Slot(index)];
+    if (campaign == 1) {
+        profile.status1 = value;
+        profile.status = 1;
+    } else if (campaign == 2) {
+        profile.status2 = value;
+        profile.status = 2;
+    }
+}
+
+void ZPlayerProfileManager::SetPlayerVolumes(int32_t index, int32_t master, int32_t music, int32_t sfx2D, int32_t sfx3D,
+                                             bool voiceEnable) {
+    PLAYERPROFILE& profile = Profiles[Slot(index)];
+    profile.volumeMaster = master;
+    profile.volumeMusic = music;
+    profile.volumeSFX2D = sfx2D;
+    profile.volumeSFX3D = sfx3D;
+    profile.voiceEnable = voiceEnable;
+}
+
+void ZPlayerProfileManager::GetPlayerVolumes(int32_t index, int32_t& master, int32_t& music, int32_t& sfx2D,
+                                             int32_t& sfx3D, bool& voiceEnable) const {
+    const PLAYERPROFILE& profile = Profiles[Slot(index)];
+    master = profile.volumeMaster;
+    music = profile.volumeMusic;
+    sfx2D = profile.volumeSFX2D;
+    sfx3D = profile.volumeSFX3D;
+    voiceEnable = profile.voiceEnable;
+}
+
+size_t ZPlayerProfileManager::Slot(int32_t index) const {
+    assert(index >= 0 && index < GetPlayersCount());
+    return static_cast<size_t>(index);
+}
+
+bool ZIsValidProfileName(const char16_t* name) {
+    int units = 0;
+    bool visible = false;
+    for (; name[units] != 0; ++units) {
+        if (units == ZPROFILE_NAME_UNITS - 1 || name[units] < 0x20 || name[units] == 0x7F)
+            return false;
+        if (name[units] != u' ')
+            visible = true;
+    }
+    return visible;
+}

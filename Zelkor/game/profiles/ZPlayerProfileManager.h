@@ -1,0 +1,77 @@
+// The player profiles kept in the registry. One object of the engine library: loaded when the library is loaded,
+// saved when it is unloaded; the menus, the flat game functions and the game program act on the default player's
+// profile through it. Indexes are not checked: callers pass one below GetPlayersCount.
+#pragma once
+
+#include "Zelkor/game/profiles/ZPlayerProfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class ZPlayerProfileManager {
+public:
+    ZPlayerProfileManager();
+    ~ZPlayerProfileManager();
+    ZPlayerProfileManager(const ZPlayerProfileManager&) = delete;
+    ZPlayerProfileManager& operator=(const ZPlayerProfileManager&) = delete;
+
+    // Replaces the profiles by those in the registry; with no stored profiles, the single "Default" one.
+    void Load();
+    // Writes every profile; sub-keys of removed profiles stay in the registry unread.
+    void Save() const;
+    // Leaves exactly one profile, "Default", with a new record's values, as the default player.
+    void SetDefaults();
+
+    int32_t GetPlayersCount() const { return static_cast<int32_t>(Profiles.size()); }
+    int32_t GetDefaultPlayer() const { return DefaultPlayer; }
+    void SetDefaultPlayer(int32_t index) { DefaultPlayer = index; }
+    // Appends a new profile and makes it the default player; -1 when the list is full (8).
+    [[nodiscard]] int32_t AddPlayer();
+    // The last profile is never removed; the default player moves with the records behind it.
+    void RemovePlayer(int32_t index);
+
+    const char16_t* GetPlayerName(int32_t index) const { return Profiles[Slot(index)].name; }
+    // Copies at most 255 units of name.
+    void SetPlayerName(int32_t index, const char16_t* name);
+    // Campaign 2 gives its progress, any other campaign that of campaign 1.
+    int32_t GetPlayerCampaignStatus(int32_t index, int32_t campaign) const;
+    // Campaign 1 or 2: stores the progress and makes it the current campaign; others change nothing.
+    void SetPlayerCampaignStatus(int32_t index, int32_t value, int32_t campaign);
+    int32_t GetPlayerCurrentCampaign(int32_t index) const { return Profiles[Slot(index)].status; }
+
+    int32_t GetPlayerDifficulty(int32_t index) const { return Profiles[Slot(index)].difficulty; }
+    void SetPlayerDifficulty(int32_t index, int32_t value) { Profiles[Slot(index)].difficulty = value; }
+    int32_t GetPlayerVolumeMaster(int32_t index) const { return Profiles[Slot(index)].volumeMaster; }
+    void SetPlayerVolumeMaster(int32_t index, int32_t value) { Profiles[Slot(index)].volumeMaster = value; }
+    int32_t GetPlayerVolumeMusic(int32_t index) const { return Profiles[Slot(index)].volumeMusic; }
+    void SetPlayerVolumeMusic(int32_t index, int32_t value) { Profiles[Slot(index)].volumeMusic = value; }
+    int32_t GetPlayerVolumeSFX2D(int32_t index) const { return Profiles[Slot(index)].volumeSFX2D; }
+    void SetPlayerVolumeSFX2D(int32_t index, int32_t value) { Profiles[Slot(index)].volumeSFX2D = value; }
+    int32_t GetPlayerVolumeSFX3D(int32_t index) const { return Profiles[Slot(index)].volumeSFX3D; }
+    void SetPlayerVolumeSFX3D(int32_t index, int32_t value) { Profiles[Slot(index)].volumeSFX3D = value; }
+    void SetPlayerVolumes(int32_t index, int32_t master, int32_t music, int32_t sfx2D, int32_t sfx3D, bool voiceEnable);
+    void GetPlayerVolumes(int32_t index, int32_t& master, int32_t& music, int32_t& sfx2D, int32_t& sfx3D,
+                          bool& voiceEnable) const;
+
+    bool GetPlayerVoiceEnable(int32_t index) const { return Profiles[Slot(index)].voiceEnable; }
+    void SetPlayerVoiceEnable(int32_t index, bool value) { Profiles[Slot(index)].voiceEnable = value; }
+    bool GetPlayerVoiceConfirmEnable(int32_t index) const { return Profiles[Slot(index)].voiceConfirmEnable; }
+    void SetPlayerVoiceConfirmEnable(int32_t index, bool value) { Profiles[Slot(index)].voiceConfirmEnable = value; }
+    bool GetPlayerHWCursorEnable(int32_t index) const { return Profiles[Slot(index)].hwCursorEnable; }
+    void SetPlayerHWCursorEnable(int32_t index, bool value) { Profiles[Slot(index)].hwCursorEnable = value; }
+
+private:
+    std::size_t Slot(int32_t index) const;
+
+    int32_t DefaultPlayer = -1;
+    int32_t MaxPlayers = 8;
+    std::vector<PLAYERPROFILE> Profiles;
+};
+
+// A name a player may give a profile: 1 to 255 units, no control characters, not only spaces.
+[[nodiscard]] bool ZIsValidProfileName(const char16_t* name);
+
+extern "C" {
+ZPlayerProfileManager* ZelkorGetPlayerProfileManager();
+}

@@ -1,0 +1,233 @@
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "Zelkor/game/profiles/ZProgressCode.h"
+#include "tests/Zelkor/game/profiles/profile_fixture.h"
+
+#include "Platform/Win/Rand.h"
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::u16string Name(const ZPlayerProfileManager& manager, int index) {
+    return manager.GetPlayerName(index);
+}
+
+void ExpectNewRecord(const ZPlayerProfileManager& manager, int index) {
+    EXPECT_EQ(manager.GetPlayerCampaignStatus(index, 1), 0);
+    EXPECT_EQ(manager.GetPlayerCampaignStatus(index, 2), 0);
+    EXPECT_EQ(manager.GetPlayerCurrentCampaign(index), 0);
+    EXPECT_EQ(manager.GetPlayerDifficulty(index), 1);
+    int32_t master = 0, music = 0, sfx2D = 0, sfx3D = 0;
+    bool voice = false;
+    manager.GetPlayerVolumes(index, master, music, sfx2D, sfx3D, voice);
+    EXPECT_EQ(master, 255);
+    EXPECT_EQ(music, 255);
+    EXPECT_EQ(sfx2D, 255);
+    EXPECT_EQ(sfx3D, 255);
+    EXPECT_TRUE(voice);
+    EXPECT_TRUE(manager.GetPlayerVoiceConfirmEnable(index));
+    EXPECT_TRUE(manager.GetPlayerHWCursorEnable(index));
+}
+
+using PlayerProfilesTest = ProfileStoreTest;
+
+TEST_F(PlayerProfilesTest, AnEmptyStoreGivesTheSingleDefaultProfile) {
+    ZPlayerProfileManager manager;
+    ASSERT_EQ(manager.GetPlayersCount(), 1);
+    EXPECT_EQ(manager.GetDefaultPlayer(), 0);
+    EXPECT_EQ(Name(manager, 0), u"Default");
+    ExpectNewRecord(manager, 0);
+}
+
+TEST_F(PlayerProfilesTest, AMissingProfileKeyKeepsANewRecord) {
+    SetDword(MainKey, u"players count", 3);
+    SetDword(MainKey, u"default player", 2);
+    SetText(PlayerKey(0), u"name", u"Anna");
+    SetText(PlayerKey(2), u"name", u"Cleo");
+    SetDword(PlayerKey(2), u"difficulty", 3);
+    SetDword(PlayerKey(2), u"voiceenable", 7);
+    SetDword(PlayerKey(2), u"voiceconfirmenable", 0);
+    ZPlayerProfileManager manager;
+    ASSERT_EQ(manager.GetPlayersCount(), 3);
+    EXPECT_EQ(manager.GetDefaultPlayer(), 2);
+    EXPECT_EQ(Name(manager, 0), u"Anna");
+    EXPECT_EQ(Name(manager, 1), u"");
+    ExpectNewRecord(manager, 1);
+    EXPECT_EQ(Name(manager, 2), u"Cleo");
+    EXPECT_EQ(manager.GetPlayerDifficulty(2), 3);
+    EXPECT_TRUE(manager.GetPlayerVoiceEnable(2));
+    EXPECT_FALSE(manager.GetPlayerVoiceConfirmEnable(2));
+}
+
+TEST_F(PlayerProfilesTest, EveryProgressSurvivesASaveAndLoad) {
+    for (int32_t progress = 0; progress <= 10; ++progress) {
+        {
+            ZPlayerProfileManager manager;
+            manager.SetPlayerCampaignStatus(0, progress, 1);
+            manager.SetPlayerCampaignStatus(0, 10 - progress, 2);
+        }
+        ZPlayerProfileManager reloaded;
+        EXPECT_EQ(reloaded.GetPlayerCampaignStatus(0, 1), progress);
+        EXPECT_EQ(reloaded.GetPlayerCampaignStatus(0, 2), 10 - progress);
+        EXPECT_EQ(reloaded.GetPlayerCurrentCampaign(0), 2);
+    }
+}
+
+TEST_F(PlayerProfilesTest, ProgressIsStoredEncodedAndAnEditedCodeReadsAsZero) {
+    {
+        ZPlayerProfileManager manager;
+        manager.SetPlayerCampaignStatus(0, 7, 1);
+        manager.SetPlayerCampaignStatus(0, 5, 2);
+    }
+    std::u16string status1, status2;
+    ASSERT_TRUE(GetText(PlayerKey(0), u"status1", status1));
+    ASSERT_TRUE(GetText(PlayerKey(0), u"status2", status2));
+    EXPECT_EQ(status1, ZEncodeProgress(7));
+    EXPECT_EQ(status2, ZEncodeProgress(15));
+    EXPECT_EQ(status2.size(), 14u);
+
+    status1[3] = status1[3] == u'x' ? u'y' : u'x';
+    SetText(PlayerKey(0), u"status1", status1);
+    ZPlayerProfileManager reloaded;
+    EXPECT_EQ(reloaded.GetPlayerCampaignStatus(0, 1), 0);
+    EXPECT_EQ(reloaded.GetPlayerCampaignStatus(0, 2), 5);
+}
+
+TEST(ProgressCodeTest, DrawsFromThePlatformGeneratorAndLeavesItReseeded) {
+    Win::SRand(3);
+    std::u16string expected;
+    const std::u16string alphabet = u"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int i = 0; i < 14; ++i)
+        expected.push_back(alphabet[static_cast<size_t>(Win::Rand() % 72)]);
+    const int next = Win::Rand();
+    EXPECT_EQ(ZEncodeProgress(3), expected);
+    EXPECT_EQ(Win::Rand(), next);
+    EXPECT_EQ(ZDecodeProgress(expected, 0, 10), 3);
+    EXPECT_EQ(ZDecodeProgress(expected, 4, 10), -1);
+}
+
+TEST_F(PlayerProfilesTest, TheHardwareCursorSwitchIsNotStored) {
+    {
+        ZPlayerProfileManager manager;
+        manager.SetPlayerHWCursorEnable(0, false);
+        manager.SetPlayerVolumes(0, 10, 20, 30, 40, false);
+    }
+    ZPlayerProfileManager reloaded;
+    EXPECT_TRUE(reloaded.GetPlayerHWCursorEnable(0));
+    EXPECT_EQ(reloaded.GetPlayerVolumeMaster(0), 10);
+    EXPECT_EQ(reloaded.GetPlayerVolumeMusic(0), 20);
+    EXPECT_EQ(reloaded.GetPlayerVolumeSFX2D(0), 30);
+    EXPECT_EQ(reloaded.GetPlayerVolumeSFX3D(0), 40);
+    EXPECT_FALSE(reloaded.GetPlayerVoiceEnable(0));
+}
+
+TEST_F(PlayerProfilesTest, ANinthProfileIsRefused) {
+    ZPlayerProfileManager manager;
+    for (int i = 1; i < 8; ++i)
+        EXPECT_EQ(manager.AddPlayer(), i);
+    EXPECT_EQ(manager.GetDefaultPlayer(), 7);
+    EXPECT_EQ(manager.AddPlayer(), -1);
+    EXPECT_EQ(manager.GetPlayersCount(), 8);
+    EXPECT_EQ(manager.GetDefaultPlayer(), 7);
+}
+
+struct RemoveCase {
+    int Count;
+    int Default;
+    int Removed;
+    std::u16string Left;
+    int DefaultAfter;
+};
+
+TEST_F(PlayerProfilesTest, RemovingMovesTheDefaultPlayer) {
+    const RemoveCase cases[] = {
+        {1, 0, 0, u"A", 0}, {3, 2, 1, u"AC", 0}, {3, 2, 0, u"BC", 1}, {3, 1, 2, u"AB", 1}, {3, 0, 1, u"AC", 0},
+    };
+    for (const RemoveCase& c : cases) {
+        ZPlayerProfileManager manager;
+        manager.SetDefaults();
+        manager.SetPlayerName(0, u"A");
+        for (int i = 1; i < c.Count; ++i) {
+            const char16_t name[] = {static_cast<char16_t>(u'A' + i), 0};
+            manager.SetPlayerName(manager.AddPlayer(), name);
+        }
+        manager.SetDefaultPlayer(c.Default);
+        manager.RemovePlayer(c.Removed);
+        std::u16string left;
+        for (int i = 0; i < manager.GetPlayersCount(); ++i)
+            left += Name(manager, i);
+        EXPECT_EQ(left, c.Left) << "remove " << c.Removed << " of " << c.Count;
+        EXPECT_EQ(manager.GetDefaultPlayer(), c.DefaultAfter) << "remove " << c.Removed << " of " << c.Count;
+    }
+}
+
+TEST_F(PlayerProfilesTest, ARemovedProfileKeyStaysUnread) {
+    {
+        ZPlayerProfileManager manager;
+        manager.SetPlayerName(manager.AddPlayer(), u"Second");
+        manager.SetPlayerName(manager.AddPlayer(), u"Third");
+    }
+    {
+        ZPlayerProfileManager manager;
+        ASSERT_EQ(manager.GetPlayersCount(), 3);
+        manager.RemovePlayer(0);
+    }
+    std::u16string stale;
+    EXPECT_TRUE(GetText(PlayerKey(2), u"name", stale));
+    EXPECT_EQ(stale, u"Third");
+    ZPlayerProfileManager reloaded;
+    ASSERT_EQ(reloaded.GetPlayersCount(), 2);
+    EXPECT_EQ(Name(reloaded, 0), u"Second");
+    EXPECT_EQ(Name(reloaded, 1), u"Third");
+}
+
+TEST_F(PlayerProfilesTest, ALongNameComesBackWhole) {
+    const std::u16string longName(300, u'n');
+    {
+        ZPlayerProfileManager manager;
+        manager.SetPlayerName(0, longName.c_str());
+        EXPECT_EQ(Name(manager, 0), longName.substr(0, 255));
+    }
+    ZPlayerProfileManager reloaded;
+    EXPECT_EQ(Name(reloaded, 0), longName.substr(0, 255));
+}
+
+TEST_F(PlayerProfilesTest, AStoredDefaultPlayerOutsideTheListBecomesTheFirst) {
+    for (DWORD stored : {DWORD{2}, DWORD{0xFFFFFFFF}}) {
+        SetDword(MainKey, u"players count", 2);
+        SetDword(MainKey, u"default player", stored);
+        ZPlayerProfileManager manager;
+        EXPECT_EQ(manager.GetDefaultPlayer(), 0) << stored;
+    }
+}
+
+TEST_F(PlayerProfilesTest, ADamagedStoreIsSetAsideNotEmptied) {
+    {
+        ZPlayerProfileManager manager;
+        manager.SetPlayerName(0, u"Kept");
+    }
+    const std::string store = Folder.Path("registry/registry");
+    const std::string damaged = Folder.Read("registry/registry") + "\nnot a registry line\n";
+    Folder.Write("registry/registry", damaged);
+    Win::SetRegistryFolderForTests(Folder.Path("registry"));
+    ZPlayerProfileManager manager;
+    EXPECT_EQ(Name(manager, 0), u"Default");
+    EXPECT_EQ(Folder.Read("registry/registry.damaged"), damaged);
+}
+
+TEST(ProfileNameTest, NamesAreBoundedAndChecked) {
+    const std::u16string longest(255, u'a');
+    const std::u16string tooLong(256, u'a');
+    const struct {
+        std::u16string Name;
+        bool Valid;
+    } cases[] = {
+        {u"Anna", true},  {u"  Bo ", true}, {longest, true},  {u"", false},        {u"   ", false},
+        {u"A\tB", false}, {u"A\nB", false}, {tooLong, false}, {u"\u00c5sa", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZIsValidProfileName(c.Name.c_str()), c.Valid) << c.Name.size();
+}
+
+} // namespace
