@@ -1,6 +1,7 @@
 #include "Game/GameFrame.h"
 
 #include "Game/FrameStep.h"
+#include "Game/GameGui.h"
 #include "Game/GamePointer.h"
 #include "Game/GameSpeed.h"
 #include "Game/ProgramState.h"
@@ -33,7 +34,7 @@ void QuickSave() {
 
 } // namespace
 
-void Game::GameUpdate(float step, const MSG*) {
+void Game::GameUpdate(float step, const MSG* message) {
     const float s = frameStep.Smooth(step);
     if (ZelkorGetGameState() == ZGS_VIDEO)
         return;
@@ -44,6 +45,7 @@ void Game::GameUpdate(float step, const MSG*) {
     if (Running)
         ZelkorInputUpdate();
     ZMessageServer::GetInstance().Update(s);
+    UpdateGUI(s, message);
 
     const int32_t dx = ZelkorInputGetMouseX();
     const int32_t dy = ZelkorInputGetMouseY();

@@ -2,6 +2,7 @@
 
 #include "Game/DisplayMode.h"
 #include "Game/GameFrame.h"
+#include "Game/GameGui.h"
 #include "Game/GamePointer.h"
 #include "Game/GameSpeed.h"
 #include "Game/GameWindow.h"
@@ -89,6 +90,7 @@ bool PlayLevel(const std::string& name) {
         StartUpFailure((u"The level \"" + path + u"\" could not be loaded.").c_str());
         return false;
     }
+    Game::CloseMenus();
     ZelkorSetGameState(ZGS_PLAYING);
     return true;
 }
@@ -96,6 +98,7 @@ bool PlayLevel(const std::string& name) {
 void ShutDown(HANDLE mutex) {
     Game::UnregisterSystemHotKeys();
     ZelkorEngineRelease();
+    Game::StopGUIDevice();
     Game::Running = false;
     if (Game::MainWindow && IsWindow(Game::MainWindow))
         DestroyWindow(Game::MainWindow);
@@ -154,6 +157,7 @@ void Game::EnterMainMenu() {
     Pointer.SetPosition(float(uint32_t(ScreenWidth) / 2), float(uint32_t(ScreenHeight) / 2));
     GameUpdate(0.0f, nullptr);
     ZelkorGameSetLevelIndex(0);
+    OpenMainMenu();
 }
 
 LRESULT Game::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -196,8 +200,10 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
         ShutDown(mutex);
         return 1;
     }
+    InitGUI();
     ZelkorGUISetScaleFactor(GuiScaleX, GuiScaleY);
     RegisterSystemHotKeys();
+    StartGUIDevice(MainWindow);
     ShowLogo();
     ShowCursor(FALSE);
     PlayIntroVideos();

@@ -46,12 +46,10 @@ void PutElement(std::string& out, const DialogElement& element) {
     PutU32(out, element.shadowColor);
 }
 
-constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kNone = 0x00000000;
-constexpr uint32_t kCentre = 0x1 | 0x4, kLeftMiddle = 0x4;
+} // namespace
 
-// A part of the skin drawn untinted (or not at all with colour kNone); a check mark starts hidden.
 DialogElement Element(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t textureColor,
-                      uint32_t textFormat, bool startsHidden = false) {
+                      uint32_t textFormat, bool startsHidden) {
     DialogElement element;
     element.textFormat = textFormat;
     element.rect[0] = left;
@@ -64,8 +62,6 @@ DialogElement Element(int32_t left, int32_t top, int32_t right, int32_t bottom, 
     element.shadowColor = kBlack;
     return element;
 }
-
-} // namespace
 
 std::string WriteDialog(const DialogFile& dialog) {
     std::string out;
@@ -163,14 +159,17 @@ DialogFile SampleDialog() {
     return dialog;
 }
 
-std::string SampleDialogSkin() {
+std::string QuarterSkin(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight) {
     constexpr uint32_t side = 64, half = side / 2;
     std::vector<uint32_t> pixels(side * side);
     for (uint32_t y = 0; y < side; ++y)
         for (uint32_t x = 0; x < side; ++x)
-            pixels[y * side + x] =
-                y < half ? (x < half ? kSampleRed : kSampleGreen) : (x < half ? kSampleBlue : kSampleYellow);
+            pixels[y * side + x] = y < half ? (x < half ? topLeft : topRight) : (x < half ? bottomLeft : bottomRight);
     return WriteDds(side, side, pixels);
+}
+
+std::string SampleDialogSkin() {
+    return QuarterSkin(kSampleRed, kSampleGreen, kSampleBlue, kSampleYellow);
 }
 
 std::string SampleDialogBackground() {

@@ -45,6 +45,16 @@ struct DialogFile {
     int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
+constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kNone = 0x00000000;
+constexpr uint32_t kCentre = 0x1 | 0x4, kLeftMiddle = 0x4;
+
+// A part of the skin drawn untinted (or not at all with colour kNone); a check mark starts hidden.
+DialogElement Element(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t textureColor,
+                      uint32_t textFormat, bool startsHidden = false);
+
+// A 64 x 64 skin of four plain-coloured quarters.
+std::string QuarterSkin(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight);
+
 // The version-3 file.
 std::string WriteDialog(const DialogFile& dialog);
 

@@ -1,10 +1,12 @@
 // Writes the sample dialog GUI/dxGUI/sample.zgui with its skin sample_skin.dds and background sample_back.dds beside
-// it, below the data folder named on the command line.
+// it, and the menus' dialogs with their skin, below the data folder named on the command line.
 #include "tools/content/ContentFile.h"
 #include "tools/content/DialogWriter.h"
+#include "tools/content/MenuDialogs.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -12,8 +14,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "GUI" / "dxGUI";
-    const bool ok = WriteContentFile("make_dialogs", folder / "sample.zgui", WriteDialog(SampleDialog())) &&
-                    WriteContentFile("make_dialogs", folder / "sample_skin.dds", SampleDialogSkin()) &&
-                    WriteContentFile("make_dialogs", folder / "sample_back.dds", SampleDialogBackground());
+    bool ok = WriteContentFile("make_dialogs", folder / "sample.zgui", WriteDialog(SampleDialog())) &&
+              WriteContentFile("make_dialogs", folder / "sample_skin.dds", SampleDialogSkin()) &&
+              WriteContentFile("make_dialogs", folder / "sample_back.dds", SampleDialogBackground()) &&
+              WriteContentFile("make_dialogs", folder / "menu_skin.dds", MenuDialogSkin());
+    for (const auto& [name, dialog] : MenuDialogs())
+        ok = ok && WriteContentFile("make_dialogs", folder / (std::filesystem::path(name).string() + ".zgui"),
+                                    WriteDialog(dialog));
     return ok ? 0 : 1;
 }

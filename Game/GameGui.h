@@ -1,0 +1,21 @@
+// The game program's part of the GUI: the GUI library started on the engine's device, the main menu with the
+// player's volumes, and the frame's window message and clicks handed to the GUI library and the menus.
+#pragma once
+
+#include "Platform/Win/User/WinUserTypes.h"
+
+namespace Game {
+
+// The GUI library on the dialog folder of the data root and the screen size.
+void InitGUI();
+// The GUI library adopts the engine's device and the game's window.
+void StartGUIDevice(HWND window);
+void StopGUIDevice();
+// The sound driver's volumes from the default player's profile, then the main menu on its own.
+void OpenMainMenu();
+// Takes every dialog off the screen.
+void CloseMenus();
+// The frame's message (when there is one) to the GUI library, then at most one click to the menus.
+void UpdateGUI(float step, const MSG* message);
+
+} // namespace Game

@@ -1,0 +1,174 @@
+#include "Game/Menus/ZMenuManager.h"
+
+#include "Components/Glimra/Glimra.h"
+#include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/objects/ZSingleton.h"
+
+#include "Platform/Win/WideString.h"
+
+namespace {
+
+constexpr float MessageBaseSeconds = 5.0f;
+constexpr float MessageUnitsPerSecond = 16.0f;
+
+bool SameName(const char16_t* a, const char16_t* b) {
+    return Win::FoldCase(std::u16string_view(a)) == Win::FoldCase(std::u16string_view(b));
+}
+
+std::vector<ZGUIDialog*> ActiveDialogs() {
+    std::vector<ZGUIDialog*> active;
+    Glimra& gui = Glimra::GetSingleton();
+    for (int i = 0; i < gui.GetDlgItemCount(); ++i)
+        active.push_back(static_cast<ZGUIDialog*>(gui.GetDlgItem(i)));
+    return active;
+}
+
+std::u16string FileSystemRoot() {
+    ZFileSystem* files = ZSingleton<ZFileSystem>::GetInstancePtr();
+    ZTPath* root = files ? files->GetPath(ZFSP_ROOT) : nullptr;
+    return root ? root->GetPath() : ZFileSystem::Root();
+}
+
+} // namespace
+
+ZMenuManager& ZMenuManager::GetInstance() {
+    static ZMenuManager manager;
+    return manager;
+}
+
+ZMenuManager::ZMenuManager() : RootDir(FileSystemRoot()) {
+    // The GUI library's list outlives the manager, whose dialogs leave it when they are destroyed.
+    Glimra::GetSingleton();
+    SetHandler(u"Message", [this](ZGUIDialog&, const char16_t* id) {
+        if (SameName(id, u"CancelID")) {
+            CloseDlg();
+            MessageTimer = -1.0f;
+        }
+        return 0;
+    });
+}
+
+ZMenuManager::~ZMenuManager() {
+    for (ZGUIDialog* dialog : Cache)
+        Glimra::ForgetDialog(dialog);
+}
+
+ZGUIDialog* ZMenuManager::GetMenu(const char16_t* name) {
+    for (ZGUIDialog* dialog : Cache)
+        if (SameName(dialog->GetName(), name))
+            return dialog;
+    auto dialog = std::make_unique<ZGUIDialog>();
+    dialog->SetRootDir(RootDir.c_str());
+    // A missing or damaged file leaves an empty dialog of that name: it is cached and shown all the same.
+    if (!dialog->Load(name, true))
+        dialog->SetName(name);
+    Owned.push_back(std::move(dialog));
+    Cache.push_back(Owned.back().get());
+    return Cache.back();
+}
+
+ZGUIDialog* ZMenuManager::LoadGUI(const char16_t* name, bool disableOthers) {
+    if (disableOthers)
+        for (ZGUIDialog* dialog : ActiveDialogs())
+            dialog->Disable();
+    ZGUIDialog* dialog = GetMenu(name);
+    Glimra::GetSingleton().AddDialog(dialog);
+    dialog->Enable();
+    return dialog;
+}
+
+void ZMenuManager::RegisterTemplate(ZGUIDialog* dialog) {
+    Cache.push_back(dialog);
+}
+
+void ZMenuManager::SetHandler(const char16_t* name, Handler handler) {
+    for (auto& entry : Handlers)
+        if (SameName(entry.first.c_str(), name)) {
+            entry.second = std::move(handler);
+            return;
+        }
+    Handlers.emplace_back(name, std::move(handler));
+}
+
+const ZMenuManager::Handler* ZMenuManager::HandlerOf(const char16_t* name) const {
+    for (const auto& entry : Handlers)
+        if (SameName(entry.first.c_str(), name))
+            return &entry.second;
+    return nullptr;
+}
+
+ZGUIDialog* ZMenuManager::IsVisible(const char16_t* name) const {
+    for (ZGUIDialog* dialog : ActiveDialogs())
+        if (SameName(dialog->GetName(), name))
+            return dialog;
+    return nullptr;
+}
+
+ZGUIDialog* ZMenuManager::GetTopMenu() const {
+    const std::vector<ZGUIDialog*> active = ActiveDialogs();
+    return active.empty() ? nullptr : active.back();
+}
+
+const char16_t* ZMenuManager::GetGUIName() const {
+    ZGUIDialog* top = GetTopMenu();
+    return top ? top->GetName() : nullptr;
+}
+
+void ZMenuManager::CloseDlg() {
+    if (ZGUIDialog* top = GetTopMenu()) {
+        Glimra::GetSingleton().RemoveDialog(top);
+        ResetTimerOf(top->GetName());
+    }
+    EnableTop();
+}
+
+void ZMenuManager::CloseVisibleDlg(const char16_t* name) {
+    Glimra::GetSingleton().RemoveDialog(GetMenu(name));
+    ResetTimerOf(name);
+    EnableTop();
+}
+
+void ZMenuManager::Clear() {
+    Glimra::GetSingleton().RemoveAllDialogs();
+}
+
+void ZMenuManager::ResetTimerOf(const char16_t* name) {
+    if (SameName(name, u"Message"))
+        MessageTimer = -1.0f;
+}
+
+void ZMenuManager::EnableTop() {
+    if (ZGUIDialog* top = GetTopMenu())
+        top->Enable();
+}
+
+int ZMenuManager::ProcessEvent(float dt) {
+    if (MessageTimer > 0.0f) {
+        MessageTimer -= dt;
+        if (MessageTimer <= 0.0f) {
+            MessageTimer = -1.0f;
+            CloseVisibleDlg(u"message");
+        }
+    }
+    const std::vector<ZGUIDialog*> active = ActiveDialogs();
+    for (auto it = active.rbegin(); it != active.rend(); ++it) {
+        ZGUIDialog* dialog = *it;
+        if (!dialog->IsEvent())
+            continue;
+        const std::u16string id = dialog->GetEvent();
+        if (const Handler* handler = HandlerOf(dialog->GetName()))
+            return (*handler)(*dialog, id.c_str());
+    }
+    return 0;
+}
+
+void ZMenuManager::ShowMessage(const char16_t* text) {
+    ZGUIDialog* dialog = GetMenu(u"Message");
+    if (ZDxControl* message = dialog->GetControlByID(u"MessageID"))
+        message->SetText(text);
+    // Shown once, on top: a second copy in the list would outlast the timer, which closes only one.
+    Glimra::GetSingleton().RemoveDialog(dialog);
+    Glimra::GetSingleton().AddDialog(dialog);
+    MessageTimer = MessageBaseSeconds + static_cast<float>(Win::WideLength(text)) / MessageUnitsPerSecond;
+}

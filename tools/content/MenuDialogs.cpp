@@ -1,0 +1,57 @@
+#include "tools/content/MenuDialogs.h"
+
+namespace {
+
+constexpr int32_t ButtonWidth = 240, ButtonHeight = 40;
+
+DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y) {
+    return {u"ZDX_BUTTON",
+            x,
+            y,
+            ButtonWidth,
+            ButtonHeight,
+            kCentre,
+            0,
+            id,
+            text,
+            {Element(32, 0, 64, 32, kWhite, kCentre), Element(0, 32, 32, 64, kNone, kCentre)}};
+}
+
+DialogControl Label(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {
+    return {u"ZDX_STATIC", x, y, width, 28, kLeftMiddle, 0, id, text, {Element(0, 0, 0, 0, kNone, kLeftMiddle)}};
+}
+
+DialogFile Panel(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<DialogControl> controls) {
+    DialogFile dialog;
+    dialog.skin = u"menu_skin.dds";
+    dialog.fonts = {{u"Arial", 20, 700}};
+    dialog.x = x;
+    dialog.y = y;
+    dialog.width = width;
+    dialog.height = height;
+    dialog.controls = std::move(controls);
+    return dialog;
+}
+
+DialogFile MainMenu() {
+    constexpr int32_t left = 392, top = 220, gap = 56;
+    return Panel(
+        0, 0, 1024, 768,
+        {Label(u"CurrentProfileID", u"", 32, 24, 600), Button(u"CampaignID", u"Campaign", left, top),
+         Button(u"OptionsID", u"Options", left, top + gap), Button(u"ProfileID", u"Profile", left, top + 2 * gap),
+         Button(u"creditsID", u"Credits", left, top + 3 * gap), Button(u"exitID", u"Exit", left, top + 4 * gap)});
+}
+
+DialogFile Message() {
+    return Panel(262, 600, 500, 120, {Label(u"MessageID", u"", 20, 16, 460), Button(u"CancelID", u"OK", 130, 64)});
+}
+
+} // namespace
+
+std::vector<std::pair<std::u16string, DialogFile>> MenuDialogs() {
+    return {{u"main_menu", MainMenu()}, {u"Message", Message()}};
+}
+
+std::string MenuDialogSkin() {
+    return QuarterSkin(kMenuPanel, kMenuButton, kMenuPressed, kMenuField);
+}
