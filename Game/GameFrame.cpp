@@ -4,6 +4,7 @@
 #include "Game/GameGui.h"
 #include "Game/GamePointer.h"
 #include "Game/GameSpeed.h"
+#include "Game/Menus/ZMenuManager.h"
 #include "Game/ProgramState.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
@@ -22,14 +23,16 @@ namespace {
 
 FrameStep frameStep;
 
-// The game stands paused while it is written; a save that fails is logged by the engine's level writer.
+// The game stands paused while it is written; the message says whether it was (a failure is also logged by the
+// engine's level writer).
 void QuickSave() {
     ZelkorSetGameState(ZGS_MENU_IN_GAME);
     ZelkorGetGameTimer().Pause();
     ZelkorEngineShowPause(true);
-    (void)ZelkorEngineQuickSaveGame();
+    const bool saved = ZelkorEngineQuickSaveGame() == 0;
     ZelkorSetGameState(ZGS_PLAYING);
     ZelkorEngineShowPause(false);
+    ZMenuManager::GetInstance().ShowMessage(saved ? u" Game saved" : u" The game could not be saved");
 }
 
 } // namespace
