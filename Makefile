@@ -1,7 +1,7 @@
 # The two commands of the project: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps release check tsan bench fuzz clean
+.PHONY: run test deps release check tsan tsan-paths bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -25,18 +25,28 @@ run: release
 test: check
 	@cd build/check && ALSOFT_DRIVERS=$${ALSOFT_DRIVERS:-null} SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} \
 		ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory tsan-paths JOBS=$(JOBS)
+
+# The path thread's and the movement's tests run under ThreadSanitizer as part of `make test`: only their own
+# binary (and the engine library it links) is built in the tsan configuration.
+TSAN_PATH_TESTS ?= ZelkorPathTests
+TSAN_ENV = ALSOFT_DRIVERS=$${ALSOFT_DRIVERS:-null} SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} \
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+tsan-paths: deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_PATH_TESTS)
+	@for t in $(TSAN_PATH_TESTS); do echo "== $$t under ThreadSanitizer"; \
+		(cd build/tsan/tests && $(TSAN_ENV) ./$$t --gtest_brief=1) || exit 1; done
 
 # The path-finding benchmark reads its grid maps from BENCH_MAPS.
 BENCH_MAPS ?= ../shared/bench-maps
 # The tests of code that runs on several threads, built and run under ThreadSanitizer. Libraries built without it
 # (OpenAL, Mesa, SDL) are suppressed in tests/tsan.supp: their own threads are invisible to it.
-TSAN_TESTS ?= Thread|Sync|Event|Mutex|Message|Input|Cursor|Sound|Music|Path|Video|Graph
+TSAN_TESTS ?= Thread|Sync|Event|Mutex|Message|Input|Cursor|Sound|Music|Path|Video|Graph|Movable|Movement
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
-	@cd build/tsan && ALSOFT_DRIVERS=$${ALSOFT_DRIVERS:-null} SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} \
-		TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
-		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	@cd build/tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)

@@ -85,7 +85,7 @@ ePathFindRV ZLocalPathFinder::FindSmallPath(ZRoadMap* roadMap, int strength, uin
             WindowCost[x * height + z] = onMap ? costMap[mx * MAP_SIZE + mz] : 0;
         }
 
-    ePathFindRV r = Finder->Init(width, height, WindowCost.get(), &WindowObstacles);
+    ePathFindRV r = Finder->Init(width, height, WindowCost.get(), &WindowObstacles, nullptr, false);
     if (r != PF_FOUND)
         return r;
     r = Finder->FindPathInit(ZPoint{from.x - x0, from.z - z0}, ZPathFinder::NO_DIRECTION, ZPoint{to.x - x0, to.z - z0},

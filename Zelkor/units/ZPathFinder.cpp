@@ -37,7 +37,7 @@ ZPathFinder::~ZPathFinder() {
 }
 
 ePathFindRV ZPathFinder::Init(int width, int height, const uint8_t* costMap, const ZBitArray* obstacles,
-                              const ZBitArray* searchObstacles) {
+                              const ZBitArray* searchObstacles, bool prepareRegions) {
     if (width < 1 || width > GRID || height < 1 || height > GRID || !obstacles)
         return PF_BAD_POINT;
     Width = width;
@@ -53,7 +53,8 @@ ePathFindRV ZPathFinder::Init(int width, int height, const uint8_t* costMap, con
         Touched.resize(CELLS);
         Touched.clear();
     }
-    PrepareRoadMap();
+    if (prepareRegions)
+        PrepareRoadMap();
     Initialised = true;
     return PF_FOUND;
 }

@@ -56,9 +56,10 @@ public:
 
     // Cost map and bits are indexed x * height + z. The search tests `searchObstacles` when given,
     // else `obstacles`; smoothing always tests `obstacles`. A size outside 1..512 answers PF_BAD_POINT.
-    // Prepares all the memory the searches use and the region graph of the search bits.
+    // Prepares all the memory the searches use and, unless told not to (a finder that never runs the
+    // region-guided search), the region graph of the search bits.
     ePathFindRV Init(int width, int height, const uint8_t* costMap, const ZBitArray* obstacles,
-                     const ZBitArray* searchObstacles = nullptr);
+                     const ZBitArray* searchObstacles = nullptr, bool prepareRegions = true);
     // With a movement grid, occupied tiles block in place of the bits.
     void SetDynamicObstaclesMap(const ZMovementGrid* grid) { Grid = grid; }
     void SetAdditionalCost(const uint8_t* extraCost) { ExtraCost = extraCost; }

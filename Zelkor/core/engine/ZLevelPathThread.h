@@ -17,9 +17,12 @@ public:
     ZLevelPathThread(const ZLevelPathThread&) = delete;
     ZLevelPathThread& operator=(const ZLevelPathThread&) = delete;
 
+    // Wakes a thread that waits for work of its own, so that it looks at its stop event.
+    using Wake = std::function<void()>;
+
     // Starts the thread with a new stop event, stopping a running one first. False when it cannot start.
-    bool Start(Work work);
-    // Sets the stop event and waits for the thread to end; nothing when none runs.
+    bool Start(Work work, Wake wake = {});
+    // Sets the stop event, wakes the thread and waits for it to end; nothing when none runs.
     void Stop();
     bool IsRunning() const { return Thread != nullptr; }
 
@@ -27,6 +30,7 @@ private:
     static DWORD Run(void* self);
 
     Work Body;
+    Wake Waker;
     HANDLE Thread = nullptr;
     HANDLE StopEvent = nullptr;
 };

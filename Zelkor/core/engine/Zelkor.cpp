@@ -11,6 +11,7 @@
 #include "Zelkor/core/render/ZMeshManager.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZObjectManager.h"
+#include "Zelkor/units/ZPathManager.h"
 #include "Zelkor/units/ZPlayerManager.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"
@@ -54,7 +55,7 @@ Zelkor::Zelkor() : Viewports(std::make_unique<ZViewportManager>()) {
 }
 
 // Steps of the shut-down that belong to parts not in the library yet, and so do not run today: the menu, effect
-// and sun-morpher singletons, the object managers and the path manager.
+// and sun-morpher singletons and the object managers.
 Zelkor::~Zelkor() {
     ZResourceReloader::GetInstance().ReleaseAll();
     ClearResources();
@@ -73,6 +74,7 @@ Zelkor::~Zelkor() {
     ZResourceReloader::DeleteInstance();
     delete Global;
     Global = nullptr;
+    ZPathManager::DeleteInstance();
     ZelkorSoundDestroy();
     ZelkorInputDestroy();
     UnloadAniPointers();
@@ -157,7 +159,7 @@ int32_t Zelkor::GetViewportSize(uint32_t* width, uint32_t* height) {
 }
 
 // Steps that belong to parts not in the library yet, and so do not run today: the pointer, selected-object and
-// motion-decal textures, the particle queue, the damage textures, the level's sounds, the detour finder, the
+// motion-decal textures, the particle queue, the damage textures, the level's sounds, the
 // scene's batches, sky box and border, the decals, the managers of blast decals and particles and the level name.
 int32_t Zelkor::ClearResources() {
     if (SoundDriver) {
@@ -165,7 +167,7 @@ int32_t Zelkor::ClearResources() {
         SoundDriver->Update();
     }
     // The path thread reads the scene and the path data: it ends before they are cleared.
-    PathThread.Stop();
+    StopLevelPathThread();
     ZSceneManager::GetInstance().Clear(false);
     ZSceneManager::GetInstance().GetSkyBox().Release();
     ZClassFarm& farm = ZClassFarm::GetInstance();

@@ -128,6 +128,12 @@ public:
     ZLevelPathThread& GetPathThread() { return PathThread; }
     // The level record that level loading and savegames work on.
     ZLevel& GetLevel() { return Level; }
+    // Level loading, once the movement grids are filled: loads the detour finder from the scene's terrain and
+    // starts the path thread, which loads the grid path manager from a copy of the level's map taken here and
+    // then serves its requests until it is stopped. E_FAIL without a terrain or when the thread cannot start.
+    int32_t StartLevelPathThread();
+    // Stops the path thread and clears the grid path manager's slots and jobs and the detour finder.
+    void StopLevelPathThread();
     uint32_t GetCursorPosX() const { return CursorPos[0]; }
     uint32_t GetCursorPosY() const { return CursorPos[1]; }
     uint32_t GetWeather() const { return WeatherFlags; }

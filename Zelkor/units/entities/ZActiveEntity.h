@@ -139,6 +139,8 @@ public:
     // Steps the deployment status round until it is `status` (0 to 3), so that each step's effects apply: a
     // savegame's unit comes back deployed as it was.
     void RestoreDeploymentStatus(uint32_t status);
+    bool IsDeployable() const { return Deployable; }
+    bool IsPowered() const { return Powered; }
     bool HasPower() const { return HasPowerFlag; }
     bool IsAttackOrder() const { return AttackOrder; }
     int32_t GetBelongsTo() const { return BelongsTo; }

@@ -1,0 +1,148 @@
+#include "Zelkor/units/NoviPathFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "Zelkor/units/ZDistanceMap.h"
+#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/ZPath.h"
+
+namespace {
+
+constexpr float Diagonal = 1.4142135f;
+// A node farther from the goal than twice the start's distance and this much is not expanded.
+constexpr float Slack = 30.0f;
+constexpr int WideClearance = 6;
+constexpr int WideFrom = 9;
+
+float Distance(int ax, int az, int bx, int bz) {
+    const float dx = static_cast<float>(ax - bx);
+    const float dz = static_cast<float>(az - bz);
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+} // namespace
+
+NoviPathFinder::NoviPathFinder() : Nodes(static_cast<size_t>(GRID) * GRID) {}
+
+int NoviPathFinder::ClearanceOf(float width) {
+    const int r = static_cast<int>(std::sqrt(width * width));
+    return r >= WideFrom ? WideClearance : r;
+}
+
+bool NoviPathFinder::Visible(ZFTileIndex a, ZFTileIndex b, const ZDistanceMap& scenery, const ZDistanceMap& units,
+                             int clearance) {
+    if (a == b)
+        return true;
+    const float dx = static_cast<float>(b.x - a.x);
+    const float dz = static_cast<float>(b.z - a.z);
+    const int steps = std::max(std::abs(b.x - a.x), std::abs(b.z - a.z));
+    float x = a.x;
+    float z = a.z;
+    for (int i = 0; i <= steps; ++i) {
+        const int cx = static_cast<int>(x);
+        const int cz = static_cast<int>(z);
+        if (scenery.Get(cx, cz) < clearance || units.Get(cx, cz) < clearance)
+            return false;
+        x += dx / static_cast<float>(steps);
+        z += dz / static_cast<float>(steps);
+    }
+    return true;
+}
+
+bool NoviPathFinder::PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to, ZMovableEntity* entity,
+                              ZDistanceMap& scenery, ZDistanceMap& units, bool rebuildScenery,
+                              const ZTerrainPoint& corner1, const ZTerrainPoint& corner2, ZPath* path) {
+    if (Nodes.empty() || !path)
+        return false;
+    const int x0 = std::max(0, std::min(corner1.x, corner2.x));
+    const int z0 = std::max(0, std::min(corner1.z, corner2.z));
+    const int x1 = std::min(GRID - 1, std::max(corner1.x, corner2.x));
+    const int z1 = std::min(GRID - 1, std::max(corner1.z, corner2.z));
+    auto inside = [&](int x, int z) { return x >= x0 && x <= x1 && z >= z0 && z <= z1; };
+    if (!inside(from.x, from.z))
+        return false;
+    const int r = entity ? ClearanceOf(entity->GetWidth()) : 1;
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z)
+            At(x, z) = Node{};
+    if (rebuildScenery)
+        scenery.Build(x0, z0, x1, z1);
+    units.Build(x0, z0, x1, z1, entity);
+
+    const float startH = Distance(from.x, from.z, to.x, to.z);
+    const float limit = 2.0f * startH + Slack;
+    std::multimap<float, ZFTileIndex> open;
+    Node& start = At(from.x, from.z);
+    start.g = 0.0f;
+    start.h = startH;
+    start.f = startH;
+    open.emplace(start.f, ZFTileIndex{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)});
+    ZFTileIndex nearest{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)};
+    float nearestH = startH;
+    ZFTileIndex end = nearest;
+    bool reached = false;
+    while (!open.empty()) {
+        const ZFTileIndex cell = open.begin()->second;
+        open.erase(open.begin());
+        Node& node = At(cell.x, cell.z);
+        if (node.Closed)
+            continue;
+        if (cell.x == to.x && cell.z == to.z) {
+            end = cell;
+            reached = true;
+            break;
+        }
+        node.Closed = 1;
+        if (node.h > limit)
+            continue;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                const int nx = cell.x + dx;
+                const int nz = cell.z + dz;
+                if ((dx == 0 && dz == 0) || !inside(nx, nz))
+                    continue;
+                if (scenery.Get(nx, nz) < r || units.Get(nx, nz) < r)
+                    continue;
+                Node& next = At(nx, nz);
+                if (next.Closed)
+                    continue;
+                const float g = node.g + (dx != 0 && dz != 0 ? Diagonal : 1.0f);
+                if (next.Parent.x >= 0 && g >= next.g)
+                    continue;
+                next.g = g;
+                next.h = Distance(nx, nz, to.x, to.z);
+                next.f = g + next.h;
+                next.Parent = cell;
+                open.emplace(next.f, ZFTileIndex{static_cast<int16_t>(nx), static_cast<int16_t>(nz)});
+                if (next.h < nearestH) {
+                    nearestH = next.h;
+                    nearest = ZFTileIndex{static_cast<int16_t>(nx), static_cast<int16_t>(nz)};
+                }
+            }
+    }
+    if (!reached)
+        end = nearest;
+
+    std::vector<ZFTileIndex> cells;
+    for (ZFTileIndex c = end;; c = At(c.x, c.z).Parent) {
+        cells.push_back(c);
+        if (c.x == from.x && c.z == from.z)
+            break;
+    }
+    std::reverse(cells.begin(), cells.end());
+    ZFTileIndex last{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)};
+    if (entity) {
+        const ZVector3 at = entity->GetPosition();
+        last = ZFTileIndex{static_cast<int16_t>(at.x), static_cast<int16_t>(at.z)};
+    }
+    path->AddPoint(static_cast<uint32_t>(last.x), static_cast<uint32_t>(last.z));
+    for (size_t i = 0; i + 1 < cells.size(); ++i)
+        if (!Visible(last, cells[i + 1], scenery, units, r)) {
+            path->AddPoint(static_cast<uint32_t>(cells[i].x), static_cast<uint32_t>(cells[i].z));
+            last = cells[i];
+        }
+    path->AddPoint(static_cast<uint32_t>(end.x), static_cast<uint32_t>(end.z));
+    return true;
+}

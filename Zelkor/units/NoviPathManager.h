@@ -1,0 +1,36 @@
+// The detour finder: short searches that the movement code runs to the end at once on the game thread, over
+// clearance maps of the terrain's movement grid (levels 0, 1 and 2). Loaded once per level after the movement
+// grids are filled; the level's clearing deletes it.
+#pragma once
+
+#include <memory>
+
+#include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/units/NoviPathFinder.h"
+#include "Zelkor/units/ZDistanceMap.h"
+#include "Zelkor/units/ZPathRequest.h"
+
+class ZPath;
+class ZTerrain;
+
+class NoviPathManager : public ZSingleton<NoviPathManager> {
+public:
+    static constexpr int LEVELS = 3;
+
+    NoviPathManager() = default;
+    virtual ~NoviPathManager() = default;
+
+    // Keeps the terrain and rebuilds the three clearance maps over the whole map.
+    void LoadFromZMap(ZTerrain* terrain);
+    // Runs the search of the request with the level-0 and level-1 maps and appends it to the path. False when the
+    // manager is not loaded or the search cannot start.
+    static bool FindPathSynchronous(ZPathRequest* request, ZPath* path);
+
+    ZDistanceMap* GetMap(int level) const { return Maps[level].get(); }
+    ZTerrain* GetTerrain() const { return Terrain; }
+
+private:
+    ZTerrain* Terrain = nullptr;
+    std::unique_ptr<ZDistanceMap> Maps[LEVELS];
+    std::unique_ptr<NoviPathFinder> Finder;
+};

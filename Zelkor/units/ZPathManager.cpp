@@ -1,0 +1,260 @@
+#include "Zelkor/units/ZPathManager.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Platform/Win/Thread.h"
+#include "Zelkor/units/RMPathFinder.h"
+#include "Zelkor/units/ZLocalPathFinder.h"
+#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/ZRoadMap.h"
+
+namespace {
+
+std::mutex CreationLock;
+
+} // namespace
+
+ZPathManager::ZPathManager()
+    : CostMap(new (std::nothrow) uint8_t[MAP * MAP]()), StaticObstacles(MAP * MAP),
+      LocalFinder(new (std::nothrow) ZLocalPathFinder) {
+    for (auto& graph : RoadMaps)
+        graph.reset(new (std::nothrow) ZRoadMap);
+}
+
+ZPathManager::~ZPathManager() {
+    Clear();
+}
+
+ZPathManager* ZPathManager::Get() {
+    std::lock_guard<std::mutex> lock(CreationLock);
+    return Initiate();
+}
+
+ZPMRV ZPathManager::FindPath(const ZTerrainPoint& start, const ZTerrainPoint& goal, ZMovableEntity* entity) {
+    for (ZPathRequestSlot& slot : Slots) {
+        if (slot.Pending.load(std::memory_order_acquire))
+            continue;
+        slot.Start = start;
+        slot.Goal = goal;
+        slot.Mover = ZPathMover::Of(entity);
+        slot.Pending.store(1, std::memory_order_release);
+        {
+            std::lock_guard<std::mutex> lock(IdleLock);
+            Idle.store(false, std::memory_order_release);
+        }
+        IdleSignal.notify_one();
+        return ZPM_OK;
+    }
+    return ZPM_FAILED;
+}
+
+void ZPathManager::WaitForWork() {
+    std::unique_lock<std::mutex> lock(IdleLock);
+    IdleSignal.wait(lock, [this] { return !Idle.load(std::memory_order_acquire) || Interrupted; });
+}
+
+ZPMRV ZPathManager::Update(uint32_t) {
+    if (Idle.load(std::memory_order_acquire)) {
+        WaitForWork();
+        return ZPM_OK;
+    }
+    Idle.store(true, std::memory_order_release);
+    for (ZPathRequestSlot& slot : Slots) {
+        if (!slot.Pending.load(std::memory_order_acquire))
+            continue;
+        Idle.store(false, std::memory_order_release);
+        {
+            std::lock_guard<std::mutex> lock(WorkLock);
+            // Withdraw may have freed the slot since.
+            if (!slot.Pending.load(std::memory_order_acquire))
+                continue;
+            const ZPMRV result = FindPathInternal(slot.Start, slot.Goal, slot.Mover);
+            ZMovableEntity* entity = slot.Mover.Entity;
+            slot.Pending.store(0, std::memory_order_release);
+            if (result != ZPM_OK && entity)
+                entity->PathNotFound();
+        }
+        Sleep(0);
+    }
+    ++UpdateCounter;
+    for (size_t i = 0; i < Jobs.size(); ++i) {
+        std::lock_guard<std::mutex> lock(WorkLock);
+        RMPathFinder& job = *Jobs[i];
+        if (!job.Busy)
+            continue;
+        Idle.store(false, std::memory_order_release);
+        if (job.Step() == 0)
+            (void)job.Result.Merge(*job.Request, 0);
+        else
+            FinishJob(job);
+    }
+    return ZPM_OK;
+}
+
+void ZPathManager::FinishJob(RMPathFinder& job) {
+    const int count = job.Result.GetCount();
+    const bool reached =
+        count > 0 && job.Result.GetPoint(count - 1).x == job.Goal.x && job.Result.GetPoint(count - 1).z == job.Goal.z;
+    if (!reached && job.FallBack())
+        ++Fallbacks;
+    job.Shorten(job.Result);
+    job.Request->SetManagerWord(0);
+    if (job.Mover.Entity)
+        job.Mover.Entity->AttachPath(&job.Result);
+    job.Result.Clear();
+    ReleasePath(job.Request);
+    job.Request = nullptr;
+    job.Busy = false;
+    --Running;
+}
+
+RMPathFinder* ZPathManager::GetFreePathFinder() {
+    for (auto& job : Jobs)
+        if (!job->Busy)
+            return job.get();
+    std::unique_ptr<RMPathFinder> job(new (std::nothrow) RMPathFinder(this));
+    if (!job)
+        return nullptr;
+    Jobs.push_back(std::move(job));
+    return Jobs.back().get();
+}
+
+ZPath* ZPathManager::GetFreePath() {
+    for (auto& path : Paths)
+        if (!path->IsInUse())
+            return path.get();
+    std::unique_ptr<ZPath> path(new (std::nothrow) ZPath(PATH_ROOM));
+    if (!path || path->GetCapacity() == 0)
+        return nullptr;
+    path->Clear();
+    Paths.push_back(std::move(path));
+    return Paths.back().get();
+}
+
+void ZPathManager::ReleasePath(ZPath* path) {
+    if (!path)
+        return;
+    path->Clear();
+    path->SetManagerWord(0);
+    path->SetInUse(false);
+}
+
+ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover) {
+    const int w = mover.WidthClass;
+    RMPathFinder* job = nullptr;
+    for (auto& candidate : Jobs)
+        if (candidate->Busy && candidate->Mover.Entity == mover.Entity) {
+            job = candidate.get();
+            job->Busy = false;
+            --Running;
+            ReleasePath(job->Request);
+            job->Request = nullptr;
+            break;
+        }
+    if (!job)
+        job = GetFreePathFinder();
+    if (!job)
+        return ZPM_FAILED;
+    ZPath* request = GetFreePath();
+    if (!request)
+        return ZPM_FAILED;
+    request->SetOwner(this);
+    request->SetEntity(mover.Entity);
+    request->SetInUse(true);
+    request->SetCorridorCount(0);
+
+    const ZPoint startCell{start.x, start.z};
+    ZPoint goalCell{goal.x, goal.z};
+    ZPath* local = nullptr;
+    (void)FindLocalPath(start, goal, mover, &local, false);
+    if (local) {
+        const ZTerrainPoint& last = local->GetPoint(local->GetCount() - 1);
+        if (last.x == goal.x && last.z == goal.z) {
+            job->Setup(mover, startCell, goalCell, request, RoadMaps[w].get());
+            (void)job->Result.Merge(*local, 0);
+            ReleasePath(local);
+            // Nothing left to search: the next pass finishes the job.
+            job->CorridorIndex = 0;
+            job->Busy = true;
+            ++Running;
+            return ZPM_OK;
+        }
+        ReleasePath(local);
+    }
+
+    const bool onMap = [&] {
+        auto in = [this](const ZTerrainPoint& p) { return p.x >= 0 && p.z >= 0 && p.x < MAP && p.z < MAP; };
+        return in(start) && in(goal);
+    }();
+    if (!onMap || !RoadMaps[w]) {
+        ReleasePath(request);
+        return ZPM_NO_WAY;
+    }
+    int count = 0;
+    const ZROADMAPRV found =
+        RoadMaps[w]->Search(startCell, goalCell, request->GetCorridor(), ZPath::MAX_CORRIDOR, count);
+    // A corridor that did not fit, or a start the widened obstacles cover, leaves the plain searches to it.
+    if (found != ZRM_FOUND && found != ZRM_UNREACHABLE) {
+        count = 0;
+        goalCell = ZPoint{goal.x, goal.z};
+    }
+    request->SetCorridorCount(count);
+    job->Setup(mover, startCell, goalCell, request, RoadMaps[w].get());
+    job->Busy = true;
+    ++Running;
+    return ZPM_OK;
+}
+
+void ZPathManager::Clear() {
+    for (auto& job : Jobs)
+        job->Busy = false;
+    Jobs.clear();
+    Paths.clear();
+    Running = 0;
+}
+
+void ZPathManager::Withdraw(ZMovableEntity* entity) {
+    if (!entity)
+        return;
+    std::lock_guard<std::mutex> lock(WorkLock);
+    for (ZPathRequestSlot& slot : Slots)
+        if (slot.Pending.load(std::memory_order_acquire) && slot.Mover.Entity == entity)
+            slot.Pending.store(0, std::memory_order_release);
+    for (auto& job : Jobs)
+        if (job->Busy && job->Mover.Entity == entity) {
+            job->Busy = false;
+            --Running;
+            ReleasePath(job->Request);
+            job->Request = nullptr;
+            job->Result.Clear();
+        }
+}
+
+void ZPathManager::Interrupt() {
+    {
+        std::lock_guard<std::mutex> lock(IdleLock);
+        Interrupted = true;
+    }
+    IdleSignal.notify_all();
+}
+
+void ZPathManager::ClearSlots() {
+    for (ZPathRequestSlot& slot : Slots) {
+        slot.Pending.store(0, std::memory_order_release);
+        slot.Mover = ZPathMover{};
+    }
+}
+
+void ZPathManager::ResetForLevel() {
+    std::lock_guard<std::mutex> lock(WorkLock);
+    ClearSlots();
+    Clear();
+    Loaded = false;
+    {
+        std::lock_guard<std::mutex> idle(IdleLock);
+        Interrupted = false;
+        Idle.store(false, std::memory_order_release);
+    }
+}

@@ -1,0 +1,142 @@
+// The engine's long-range path service. The game thread files requests into 40 slots; the level's path thread
+// loads the manager from the level's map and then runs Update in a loop: each started request becomes a search
+// job that follows a corridor of region waypoints (one region graph per width class) leg by leg with windowed
+// grid searches, falls back to a plain grid search over the whole map when that corridor misses the goal, is
+// shortened by line of sight and handed to its unit through AttachPath.
+//
+// Threads: a slot is written by the game thread while its pending flag is clear and read by the path thread
+// while it is set (release / acquire). The idle flag says the last pass found nothing to do; an idle path thread
+// waits on a condition variable that a new request or Interrupt wakes. Jobs, paths, the local finder, the cost
+// map and the region graphs belong to the path thread; Withdraw (game thread) takes the work lock that the path
+// thread holds while it touches a slot's entity or a job, so that no path reaches an entity after it is gone.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Zelkor/core/maths/ZBitArray.h"
+#include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/scene/ZTerrainPoint.h"
+#include "Zelkor/units/ZPathGridView.h"
+#include "Zelkor/units/ZPathMapSource.h"
+#include "Zelkor/units/ZPathMover.h"
+
+class RMPathFinder;
+class ZLocalPathFinder;
+class ZMovableEntity;
+class ZPath;
+class ZRoadMap;
+class ZTerrain;
+
+enum ZPMRV : int32_t {
+    ZPM_OK = 0,
+    ZPM_FAILED = 1,     // no free slot, no job or path, or a local search failed
+    ZPM_NOT_LOADED = 2, // width preprocessing before the manager was loaded
+    ZPM_NO_WAY = 5,     // the corridor search found no way
+};
+
+struct ZPathRequestSlot {
+    ZTerrainPoint Start;
+    ZTerrainPoint Goal;
+    ZPathMover Mover;
+    std::atomic<uint8_t> Pending{0};
+};
+
+class ZPathManager : public ZSingleton<ZPathManager> {
+public:
+    static constexpr int SLOTS = 40;
+    static constexpr int MAP = 512;
+    static constexpr int WIDTH_CLASSES = 3;
+    static constexpr int PATH_ROOM = 100;
+
+    ZPathManager();
+    virtual ~ZPathManager();
+
+    // The one manager, made under a lock by whichever thread asks first; null when it cannot be made.
+    static ZPathManager* Get();
+
+    // Game thread: files a request in the first free slot (ZPM_FAILED when all are pending).
+    ZPMRV FindPath(const ZTerrainPoint& start, const ZTerrainPoint& goal, ZMovableEntity* entity);
+    // Path thread: one pass over the slots and the running jobs; waits for work while idle. Always ZPM_OK.
+    ZPMRV Update(uint32_t budget);
+    // Builds cost map, obstacle bits and region graphs from the level's map (reads the grids' occupants: run it
+    // where the game thread is not changing them).
+    ZPMRV LoadFromZMap(ZTerrain* terrain);
+    // The same from a captured source (path thread).
+    ZPMRV LoadFromSource(const ZPathMapSource& source);
+    ZPMRV PreprocessWidth(uint8_t width, uint8_t second, ZBitArray& bits);
+    // A windowed grid search; `out` gets a path of the manager's pool (in use; the caller releases it) or null.
+    // The window is the two points' bounding box widened by a margin of 16 cells, or with `wide` by the largest
+    // margin that keeps the window within the finder's room (a leg that missed tries again that way).
+    ZPMRV FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover, ZPath** out,
+                        bool flag, bool wide = false);
+    bool InWideObstacles(int x, int z, int widthClass) const;
+    // How many cells the windowed searches of that mover keep free around an obstacle.
+    static int SearchRoom(const ZPathMover& mover, bool flag);
+    // Deletes every job and path.
+    void Clear();
+
+    // Game thread: drops the slots and the job of an entity that is going away; no path reaches it afterwards.
+    void Withdraw(ZMovableEntity* entity);
+    // Wakes an idle path thread so that it sees its stop event; stays in force until ResetForLevel.
+    void Interrupt();
+    // Level change, with no path thread running: every slot freed, every job and path deleted, unloaded.
+    void ResetForLevel();
+
+    bool IsLoaded() const { return Loaded; }
+    bool IsIdle() const { return Idle.load(std::memory_order_acquire); }
+    uint32_t GetUpdateCounter() const { return UpdateCounter; }
+    int32_t GetRunningCount() const { return Running; }
+    const ZPathRequestSlot& GetSlot(int i) const { return Slots[i]; }
+    // Requests whose corridor missed and that the plain search served.
+    uint32_t GetFallbackCount() const { return Fallbacks; }
+    const uint8_t* GetCostMap() const { return CostMap.get(); }
+    int GetMapWidth() const { return MapWidth; }
+    int GetMapHeight() const { return MapHeight; }
+    ZRoadMap* GetRoadMap(int widthClass) const { return RoadMaps[widthClass].get(); }
+    const ZPathGridView& GetGroundView() const { return GroundView; }
+    const ZPathGridView& GetAirView() const { return AirView; }
+    // The widened static obstacles of a width class, as its region graph was built from them.
+    const ZBitArray& GetClassObstacles(int widthClass) const { return ClassObstacles[widthClass]; }
+
+    ZPath* GetFreePath();
+    static void ReleasePath(ZPath* path);
+
+private:
+    friend class RMPathFinder;
+
+    RMPathFinder* GetFreePathFinder();
+    ZPMRV FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover);
+    void FinishJob(RMPathFinder& job);
+    void WaitForWork();
+    void ClearSlots();
+
+    std::unique_ptr<uint8_t[]> CostMap;
+    ZBitArray StaticObstacles;
+    std::unique_ptr<ZRoadMap> RoadMaps[WIDTH_CLASSES];
+    ZBitArray ClassObstacles[WIDTH_CLASSES];
+    uint8_t PreprocessedWidth = 0;
+    bool Loaded = false;
+    int32_t MapWidth = 0;
+    int32_t MapHeight = 0;
+    int32_t Running = 0;
+    std::atomic<bool> Idle{false};
+    ZPathRequestSlot Slots[SLOTS];
+    std::vector<std::unique_ptr<RMPathFinder>> Jobs;
+    std::vector<std::unique_ptr<ZPath>> Paths;
+    std::unique_ptr<ZLocalPathFinder> LocalFinder;
+    uint32_t UpdateCounter = 0;
+    uint32_t Fallbacks = 0;
+    ZPathMapSource Source;
+    ZPathGridView GroundView;
+    ZPathGridView AirView;
+
+    std::mutex WorkLock;
+    std::mutex IdleLock;
+    std::condition_variable IdleSignal;
+    bool Interrupted = false;
+};

@@ -1,0 +1,181 @@
+// Loading the grid path manager from a level's map, width preprocessing and the windowed local search.
+#include "Zelkor/units/ZPathManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/ZLocalPathFinder.h"
+#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/ZRoadMap.h"
+
+namespace {
+
+// Scenery at least this strong blocks the wider ground units' region graph.
+constexpr int32_t WideScenery = 5;
+// Window margin around the bounding box of a local search, and the window's room.
+constexpr int64_t WindowMargin = 16;
+constexpr int64_t WindowRoom = ZLocalPathFinder::MAX_WINDOW_CELLS;
+// Clearance of aircraft searches.
+constexpr uint8_t AircraftClearance = 18;
+
+// Search bytes of the windowed searches: no turning, straight shortcuts, heights shifted down by 4.
+constexpr uint8_t ArcTolerance = 2;
+constexpr uint8_t Smoothing = 1;
+constexpr uint8_t CostShift = 4;
+
+uint8_t ClearanceOf(const ZPathMover& mover, bool flag) {
+    const int w = mover.WidthClass;
+    return w == 0 ? AircraftClearance : (flag || mover.TypeCode == ENTID_HUMAN ? 0 : static_cast<uint8_t>(w));
+}
+
+} // namespace
+
+int ZPathManager::SearchRoom(const ZPathMover& mover, bool flag) {
+    // The local finder widens obstacles by one cell for a clearance of 0 or 1 and by half the clearance above.
+    const uint8_t clearance = ClearanceOf(mover, flag);
+    return clearance <= 1 ? 1 : clearance / 2;
+}
+
+ZPMRV ZPathManager::LoadFromZMap(ZTerrain* terrain) {
+    ZPathMapSource source;
+    if (!terrain || !source.Capture(*terrain))
+        return ZPM_FAILED;
+    return LoadFromSource(source);
+}
+
+ZPMRV ZPathManager::LoadFromSource(const ZPathMapSource& source) {
+    Loaded = false;
+    Source = source;
+    MapWidth = Source.Width;
+    MapHeight = Source.Height;
+    GroundView = ZPathGridView(Source.GroundGrid, &Source.Ground);
+    AirView = ZPathGridView(Source.AirGrid, &Source.Air);
+    (void)StaticObstacles.Resize(MAP * MAP);
+    StaticObstacles.DisableAll();
+    Loaded = true;
+    if (!CostMap)
+        return ZPM_FAILED;
+
+    // Aircraft: only the tallest scenery, no widening.
+    const int32_t tallScenery = 5 * MapWidth - 5;
+    ClassObstacles[0] = StaticObstacles;
+    for (int cell = 0; cell < MAP * MAP; ++cell)
+        if (Source.Air.IsScenery(cell) && Source.Air.Strength[static_cast<size_t>(cell)] >= tallScenery)
+            ClassObstacles[0].Enable(cell);
+    PreprocessedWidth = 10;
+    if (RoadMaps[0])
+        RoadMaps[0]->Build(nullptr, MAP, MAP, ClassObstacles[0]);
+
+    // Ground: the cost of a cell is its height; the ground grid's fixed obstacles block every ground class.
+    std::copy(Source.Cost.begin(), Source.Cost.end(), CostMap.get());
+    for (int x = 0; x < MAP; ++x)
+        for (int z = 0; z < MAP; ++z) {
+            const int cell = x * MAP + z;
+            if (x >= MapWidth || z >= MapHeight || Source.Ground.Fixed[static_cast<size_t>(cell)])
+                StaticObstacles.Enable(cell);
+        }
+    for (int w = 1; w < WIDTH_CLASSES; ++w) {
+        ClassObstacles[w] = StaticObstacles;
+        const int32_t least = w == 1 ? 0 : WideScenery;
+        for (int cell = 0; cell < MAP * MAP; ++cell)
+            if (Source.Ground.IsScenery(cell) && Source.Ground.Strength[static_cast<size_t>(cell)] >= least)
+                ClassObstacles[w].Enable(cell);
+        (void)PreprocessWidth(static_cast<uint8_t>(w), 255, ClassObstacles[w]);
+        if (RoadMaps[w])
+            RoadMaps[w]->Build(nullptr, MAP, MAP, ClassObstacles[w]);
+    }
+    return ZPM_OK;
+}
+
+ZPMRV ZPathManager::PreprocessWidth(uint8_t width, uint8_t, ZBitArray& bits) {
+    if (!Loaded)
+        return ZPM_NOT_LOADED;
+    PreprocessedWidth = width;
+    if (width != 1 && width != 2)
+        return ZPM_OK;
+    const int r = width - 1;
+    if (r == 0)
+        return ZPM_OK;
+    const ZBitArray original = bits;
+    for (int x = 0; x < MAP; ++x)
+        for (int z = 0; z < MAP; ++z) {
+            if (!original.IsEnabled(x * MAP + z))
+                continue;
+            for (int i = std::max(0, x - r); i <= std::min(MAP - 1, x + r); ++i)
+                for (int j = std::max(0, z - r); j <= std::min(MAP - 1, z + r); ++j)
+                    bits.Enable(i * MAP + j);
+        }
+    const int right = std::min(MapWidth, MAP);
+    const int bottom = std::min(MapHeight, MAP);
+    for (int x = 0; x < right; ++x)
+        for (int z = 0; z < bottom; ++z)
+            if (x < r || z < r || x >= right - r || z >= bottom - r)
+                bits.Enable(x * MAP + z);
+    return ZPM_OK;
+}
+
+bool ZPathManager::InWideObstacles(int x, int z, int widthClass) const {
+    if (widthClass < 0 || widthClass >= WIDTH_CLASSES || !RoadMaps[widthClass] || x < 0 || z < 0 || x >= MAP ||
+        z >= MAP)
+        return false;
+    return RoadMaps[widthClass]->GetRegionValue(x, z) > ZRoadMap::UNASSIGNED;
+}
+
+ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover,
+                                  ZPath** out, bool flag, bool wide) {
+    *out = nullptr;
+    if (!LocalFinder || !CostMap)
+        return ZPM_FAILED;
+    const int w = mover.WidthClass;
+    const int64_t dx = std::abs(to.x - from.x);
+    const int64_t dz = std::abs(to.z - from.z);
+    const int64_t atMargin = (dx + 2 * WindowMargin + 1) * (dz + 2 * WindowMargin + 1);
+    if (atMargin > WindowRoom)
+        return ZPM_FAILED;
+    int64_t margin = WindowMargin;
+    if (atMargin == WindowRoom)
+        margin = WindowMargin - 1;
+    if (wide)
+        while ((dx + 2 * (margin + 1) + 1) * (dz + 2 * (margin + 1) + 1) < WindowRoom)
+            ++margin;
+    ZPath* path = GetFreePath();
+    if (!path)
+        return ZPM_FAILED;
+    path->SetOwner(this);
+    path->SetEntity(mover.Entity);
+    path->SetInUse(true);
+
+    ZTerrainPoint corner1;
+    corner1.x = std::max<int32_t>(0, std::min(from.x, to.x) - static_cast<int32_t>(margin));
+    corner1.z = std::max<int32_t>(0, std::min(from.z, to.z) - static_cast<int32_t>(margin));
+    ZTerrainPoint corner2;
+    corner2.x = std::min<int32_t>(MapWidth - 1, std::max(from.x, to.x) + static_cast<int32_t>(margin));
+    corner2.z = std::min<int32_t>(MapHeight - 1, std::max(from.z, to.z) + static_cast<int32_t>(margin));
+
+    ZPathGridView& view = w == 0 ? AirView : GroundView;
+    if (!view.IsValid()) {
+        ReleasePath(path);
+        return ZPM_FAILED;
+    }
+    view.SetMover(mover.ObjectId);
+    const uint8_t clearance = ClearanceOf(mover, flag);
+    const ePathFindRV r =
+        LocalFinder->FindSmallPath(RoadMaps[w].get(), mover.Strength, clearance, corner1, corner2, from, to,
+                                   ArcTolerance, Smoothing, CostShift, CostMap.get(), &view, path);
+    if (r != PF_FOUND) {
+        ReleasePath(path);
+        return ZPM_FAILED;
+    }
+    // The finder empties the path it writes, which frees it: it stays the caller's.
+    path->SetInUse(true);
+    path->SetEntity(mover.Entity);
+    path->SetManagerWord(0);
+    const bool empty = path->GetCount() == 0 || (path->GetCount() == 2 && path->GetPoint(0) == path->GetPoint(1));
+    if (empty)
+        ReleasePath(path);
+    else
+        *out = path;
+    return ZPM_OK;
+}

@@ -1,0 +1,24 @@
+#include "Zelkor/units/ZPathMover.h"
+
+#include <algorithm>
+
+#include "Zelkor/units/ZMovableEntity.h"
+
+ZPathMover ZPathMover::Of(ZMovableEntity* entity) {
+    ZPathMover mover;
+    if (!entity)
+        return mover;
+    mover.Entity = entity;
+    mover.ObjectId = entity->GetObjID();
+    mover.Strength = entity->GetStrength();
+    mover.TypeCode = entity->GetEntityID();
+    mover.WidthClass = mover.TypeCode == ENTID_AIR
+                           ? uint8_t{0}
+                           : static_cast<uint8_t>(std::clamp(static_cast<int>(entity->GetWidth()), 1, 2));
+    mover.Entering = entity->GoingClose();
+    return mover;
+}
+
+bool ZPathMover::IsAircraft() const {
+    return TypeCode == ENTID_AIR;
+}

@@ -1,0 +1,93 @@
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/NoviPathManager.h"
+#include "Zelkor/units/ZPath.h"
+#include "tests/Zelkor/units/path_world.h"
+
+namespace {
+
+class DetourFinderTest : public ::testing::Test {
+protected:
+    void TearDown() override { NoviPathManager::DeleteInstance(); }
+
+    void Block(int x0, int z0, int x1, int z1) {
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                (void)terrain.GetDynamicMap()->PutStaticObstacle(x, z);
+    }
+    ZPathRequest Request(ZMovableEntity* unit, int fx, int fz, int tx, int tz, int x0, int z0, int x1, int z1) {
+        ZPathRequest r;
+        r.Entity = unit;
+        r.From.x = fx;
+        r.From.z = fz;
+        r.To.x = tx;
+        r.To.z = tz;
+        r.Corner1.x = x0;
+        r.Corner1.z = z0;
+        r.Corner2.x = x1;
+        r.Corner2.z = z1;
+        return r;
+    }
+
+    ZTerrain terrain;
+};
+
+TEST_F(DetourFinderTest, ClearanceGrowsWithTheOffsetFromTheNearestBlockedCell) {
+    Block(100, 100, 100, 100);
+    ZDistanceMap map(&terrain, 0);
+    map.BuildAll();
+    const struct {
+        int dx, dz, value;
+    } cases[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 2}, {2, 1, 10}, {3, 0, 25}, {4, 0, 49}, {6, 0, 25}};
+    for (const auto& c : cases)
+        EXPECT_EQ(map.Get(100 + c.dx, 100 + c.dz), c.value) << c.dx << ", " << c.dz;
+}
+
+TEST_F(DetourFinderTest, ClearanceFollowsTheMoversWidthUpToSix) {
+    const struct {
+        float Width;
+        int Clearance;
+    } cases[] = {{0.5f, 0}, {1.0f, 1}, {2.9f, 2}, {8.9f, 8}, {9.0f, 6}, {14.0f, 6}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NoviPathFinder::ClearanceOf(c.Width), c.Clearance) << c.Width;
+}
+
+TEST_F(DetourFinderTest, ADetourStartsAtTheUnitAndGoesAroundTheWall) {
+    Block(110, 95, 111, 108);
+    NoviPathManager::GetInstance().LoadFromZMap(&terrain);
+    RecordingUnit unit(ENTID_CAR, UnitId(1), 105.7f, 101.3f);
+    ZPath path(ZPath::GROW_STEP);
+    path.Clear();
+    ZPathRequest request = Request(&unit, 104, 101, 116, 101, 95, 90, 125, 112);
+    ASSERT_TRUE(NoviPathManager::FindPathSynchronous(&request, &path));
+    ASSERT_GE(path.GetCount(), 3);
+    EXPECT_EQ(path.GetPoint(0).x, 105) << "the unit's own cell, not the request's start";
+    EXPECT_EQ(path.GetPoint(0).z, 101);
+    EXPECT_EQ(path.GetPoint(path.GetCount() - 1).x, 116);
+    EXPECT_EQ(path.GetPoint(path.GetCount() - 1).z, 101);
+    const ZDistanceMap& scenery = *NoviPathManager::GetInstance().GetMap(0);
+    const ZDistanceMap& units = *NoviPathManager::GetInstance().GetMap(1);
+    for (int i = 1; i < path.GetCount(); ++i) {
+        const ZFTileIndex a{static_cast<int16_t>(path.GetPoint(i - 1).x), static_cast<int16_t>(path.GetPoint(i - 1).z)};
+        const ZFTileIndex b{static_cast<int16_t>(path.GetPoint(i).x), static_cast<int16_t>(path.GetPoint(i).z)};
+        EXPECT_TRUE(NoviPathFinder::Visible(a, b, scenery, units, 1)) << i;
+    }
+}
+
+TEST_F(DetourFinderTest, AnUnreachableGoalGivesThePathToTheNearestReachedCell) {
+    Block(110, 90, 111, 120);
+    NoviPathManager::GetInstance().LoadFromZMap(&terrain);
+    RecordingUnit unit(ENTID_HUMAN, UnitId(1), 105.5f, 101.5f);
+    ZPath path(ZPath::GROW_STEP);
+    path.Clear();
+    ZPathRequest request = Request(&unit, 105, 101, 116, 101, 95, 92, 125, 112);
+    ASSERT_TRUE(NoviPathManager::FindPathSynchronous(&request, &path));
+    ASSERT_GE(path.GetCount(), 2);
+    EXPECT_EQ(path.GetPoint(path.GetCount() - 1).x, 109);
+    EXPECT_EQ(path.GetPoint(path.GetCount() - 1).z, 101);
+}
+
+} // namespace

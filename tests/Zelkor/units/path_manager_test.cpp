@@ -1,0 +1,247 @@
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Win/Event.h"
+#include "Zelkor/core/engine/ZLevelPathThread.h"
+#include "Zelkor/units/ZPathManager.h"
+#include "tests/Zelkor/units/path_world.h"
+
+namespace {
+
+ZTerrainPoint Cell(int x, int z) {
+    ZTerrainPoint p;
+    p.x = x;
+    p.z = z;
+    return p;
+}
+
+class PathManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager = ZPathManager::Get();
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override { ZPathManager::DeleteInstance(); }
+
+    // Runs passes on this thread until no slot is pending and no job runs.
+    void RunUntilDone() {
+        auto busy = [&] {
+            for (int i = 0; i < ZPathManager::SLOTS; ++i)
+                if (manager->GetSlot(i).Pending.load())
+                    return true;
+            return manager->GetRunningCount() > 0;
+        };
+        while (busy())
+            (void)manager->Update(5000);
+    }
+
+    // Checks that the path runs from the start cell to the goal over free cells only.
+    void ExpectWalkable(const std::vector<ZTerrainPoint>& path, ZTerrainPoint from, ZTerrainPoint to) {
+        ASSERT_GE(path.size(), 2u);
+        EXPECT_EQ(path.front(), from);
+        EXPECT_EQ(path.back(), to);
+        for (size_t i = 1; i < path.size(); ++i)
+            EXPECT_TRUE(world.SegmentFree(path[i - 1], path[i]))
+                << "segment " << i << " from (" << path[i - 1].x << ", " << path[i - 1].z << ") to (" << path[i].x
+                << ", " << path[i].z << ")";
+    }
+
+    PathWorld world;
+    ZPathManager* manager = nullptr;
+};
+
+TEST_F(PathManagerTest, FortyRequestsFitAndTheFortyFirstIsRefusedWithoutOverwritingASlot) {
+    world.Load(*manager);
+    std::vector<std::unique_ptr<RecordingUnit>> units;
+    for (uint32_t i = 0; i < ZPathManager::SLOTS + 1; ++i)
+        units.push_back(std::make_unique<RecordingUnit>(ENTID_CAR, UnitId(i + 1), 10.0f, 10.0f));
+    for (int i = 0; i < ZPathManager::SLOTS; ++i)
+        EXPECT_EQ(manager->FindPath(Cell(10, 10), Cell(20, 20 + i), units[static_cast<size_t>(i)].get()), ZPM_OK);
+    EXPECT_EQ(manager->FindPath(Cell(10, 10), Cell(30, 30), units.back().get()), ZPM_FAILED);
+    EXPECT_EQ(manager->GetSlot(0).Mover.Entity, units[0].get());
+    EXPECT_EQ(manager->GetSlot(0).Goal, Cell(20, 20));
+    RunUntilDone();
+    for (int i = 0; i < ZPathManager::SLOTS; ++i) {
+        const auto received = units[static_cast<size_t>(i)]->Received();
+        ASSERT_EQ(received.size(), 1u) << i;
+        EXPECT_EQ(received[0].back(), Cell(20, 20 + i));
+    }
+    EXPECT_TRUE(units.back()->Received().empty());
+}
+
+TEST_F(PathManagerTest, AGoalInReachOfTheFirstWindowIsServedByTheNextPassAtOnce) {
+    world.Wall(40, 40, 42, 60);
+    world.Load(*manager);
+    RecordingUnit unit(ENTID_CAR, UnitId(1), 30.5f, 50.5f);
+    ASSERT_TRUE(unit.FindPath({30.5f, 0.0f, 50.5f}, {60.5f, 0.0f, 52.5f}, true));
+    EXPECT_TRUE(unit.IsRequestPending());
+    (void)manager->Update(5000);
+    const auto received = unit.Received();
+    ASSERT_EQ(received.size(), 1u);
+    ExpectWalkable(received[0], Cell(30, 50), Cell(60, 52));
+    EXPECT_FALSE(unit.IsRequestPending());
+}
+
+TEST_F(PathManagerTest, LongRoutesFollowTheRegionCorridorAndAreShortenedNearTheOptimum) {
+    // A wall across the map with one gap, and a second one that turns the way back.
+    world.Wall(200, 0, 203, 440);
+    world.Wall(330, 60, 333, 511);
+    world.Load(*manager);
+    struct Case {
+        ZTerrainPoint From, To;
+    };
+    const Case cases[] = {
+        {Cell(20, 40), Cell(480, 450)}, {Cell(480, 30), Cell(100, 20)}, {Cell(60, 300), Cell(260, 500)}};
+    uint32_t index = 1;
+    for (const Case& c : cases) {
+        RecordingUnit unit(ENTID_CAR, UnitId(index++), static_cast<float>(c.From.x) + 0.5f,
+                           static_cast<float>(c.From.z) + 0.5f);
+        ASSERT_EQ(manager->FindPath(c.From, c.To, &unit), ZPM_OK);
+        RunUntilDone();
+        const auto received = unit.Received();
+        ASSERT_EQ(received.size(), 1u);
+        ExpectWalkable(received[0], c.From, c.To);
+        const double optimal = world.OptimalLength(c.From.x, c.From.z, c.To.x, c.To.z);
+        EXPECT_LE(PathWorld::Length(received[0]), 1.05 * optimal);
+    }
+    EXPECT_EQ(manager->GetFallbackCount(), 0u);
+}
+
+TEST_F(PathManagerTest, ASecondRequestOfTheSameUnitReplacesItsRunningSearch) {
+    world.Wall(200, 0, 203, 440);
+    world.Load(*manager);
+    RecordingUnit unit(ENTID_CAR, UnitId(1), 20.5f, 40.5f);
+    ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(480, 450), &unit), ZPM_OK);
+    (void)manager->Update(5000);
+    ASSERT_EQ(manager->GetRunningCount(), 1);
+    ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(100, 100), &unit), ZPM_OK);
+    RunUntilDone();
+    const auto received = unit.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].back(), Cell(100, 100));
+}
+
+TEST_F(PathManagerTest, ACorridorThatMissesFallsBackToThePlainSearch) {
+    // A winding way through the whole map: far more region crossings than a corridor holds.
+    for (int x = 4; x < PathWorld::SIZE - 4; x += 4) {
+        const bool gapHigh = (x / 4) % 2 == 0;
+        world.Wall(x, gapHigh ? 0 : 8, x, gapHigh ? PathWorld::SIZE - 9 : PathWorld::SIZE - 1);
+    }
+    world.Load(*manager);
+    RecordingUnit unit(ENTID_HUMAN, UnitId(1), 1.5f, 1.5f);
+    const ZTerrainPoint from = Cell(1, 1);
+    const ZTerrainPoint to = Cell(509, 200);
+    ASSERT_GT(world.OptimalLength(1, 1, 509, 200), 0.0);
+    ASSERT_EQ(manager->FindPath(from, to, &unit), ZPM_OK);
+    RunUntilDone();
+    const auto received = unit.Received();
+    ASSERT_EQ(received.size(), 1u);
+    ExpectWalkable(received[0], from, to);
+    EXPECT_EQ(manager->GetFallbackCount(), 1u);
+}
+
+TEST_F(PathManagerTest, ARequestThatCannotStartIsDroppedAndTheNextOneIsTaken) {
+    world.Load(*manager);
+    RecordingUnit unit(ENTID_CAR, UnitId(1), 10.5f, 10.5f);
+    ASSERT_TRUE(unit.FindPath({10.5f, 0.0f, 10.5f}, {900.0f, 0.0f, 10.0f}, true));
+    RunUntilDone();
+    EXPECT_FALSE(unit.IsRequestPending());
+    EXPECT_TRUE(unit.Received().empty());
+    ASSERT_TRUE(unit.FindPath({10.5f, 0.0f, 10.5f}, {40.5f, 0.0f, 10.5f}, true));
+    RunUntilDone();
+    EXPECT_EQ(unit.Received().size(), 1u);
+}
+
+TEST_F(PathManagerTest, WithdrawnRequestsAndJobsNeverReachTheirUnit) {
+    world.Wall(200, 0, 203, 440);
+    world.Load(*manager);
+    RecordingUnit waiting(ENTID_CAR, UnitId(1), 20.5f, 40.5f);
+    RecordingUnit searching(ENTID_CAR, UnitId(2), 30.5f, 40.5f);
+    RecordingUnit staying(ENTID_CAR, UnitId(3), 40.5f, 40.5f);
+    ASSERT_EQ(manager->FindPath(Cell(30, 40), Cell(480, 450), &searching), ZPM_OK);
+    (void)manager->Update(5000);
+    ASSERT_EQ(manager->GetRunningCount(), 1);
+    ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(480, 450), &waiting), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(Cell(40, 40), Cell(480, 450), &staying), ZPM_OK);
+    manager->Withdraw(&waiting);
+    manager->Withdraw(&searching);
+    {
+        // A unit deleted with its request pending takes the request with it.
+        RecordingUnit deleted(ENTID_CAR, UnitId(4), 50.5f, 40.5f);
+        ASSERT_EQ(manager->FindPath(Cell(50, 40), Cell(480, 450), &deleted), ZPM_OK);
+    }
+    RunUntilDone();
+    EXPECT_TRUE(waiting.Received().empty());
+    EXPECT_TRUE(searching.Received().empty());
+    EXPECT_EQ(staying.Received().size(), 1u);
+}
+
+TEST_F(PathManagerTest, WidthPreprocessingWidensOnlyForWidthsOneAndTwo) {
+    ZBitArray bits(ZPathManager::MAP * ZPathManager::MAP);
+    bits.Enable(100 * ZPathManager::MAP + 100);
+    EXPECT_EQ(manager->PreprocessWidth(2, 255, bits), ZPM_NOT_LOADED);
+    world.Load(*manager);
+    struct Case {
+        uint8_t Width;
+        bool NeighbourBlocked;
+        bool BorderBlocked;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{1, false, false}, Case{2, true, true}, Case{3, false, false}}) {
+        ZBitArray copy = bits;
+        EXPECT_EQ(manager->PreprocessWidth(c.Width, 255, copy), ZPM_OK);
+        EXPECT_TRUE(copy.IsEnabled(100 * ZPathManager::MAP + 100));
+        EXPECT_EQ(copy.IsEnabled(101 * ZPathManager::MAP + 101) != 0, c.NeighbourBlocked) << int(c.Width);
+        EXPECT_EQ(copy.IsEnabled(0 * ZPathManager::MAP + 300) != 0, c.BorderBlocked) << int(c.Width);
+    }
+}
+
+// The level's path thread as the engine runs it: load from the captured map, then passes until stopped.
+bool StartThread(ZLevelPathThread& thread, ZPathManager* manager, std::shared_ptr<ZPathMapSource> source) {
+    return thread.Start(
+        [manager, source](HANDLE stop) {
+            (void)manager->LoadFromSource(*source);
+            while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0)
+                (void)manager->Update(5000);
+        },
+        [manager] { manager->Interrupt(); });
+}
+
+TEST_F(PathManagerTest, PathThreadServesRequestsAcrossALevelChange) {
+    ZLevelPathThread thread;
+    world.Wall(200, 0, 203, 440);
+    ASSERT_TRUE(StartThread(thread, manager, std::make_shared<ZPathMapSource>(world.Source())));
+    RecordingUnit first(ENTID_CAR, UnitId(1), 20.5f, 40.5f);
+    ASSERT_TRUE(first.FindPath({20.5f, 0.0f, 40.5f}, {480.5f, 0.0f, 450.5f}, true));
+    ASSERT_TRUE(first.WaitForPaths(1));
+    EXPECT_EQ(first.Received()[0].back(), Cell(480, 450));
+
+    // The level ends: a request filed while it is cleared belongs to the old level and is dropped.
+    thread.Stop();
+    RecordingUnit stale(ENTID_CAR, UnitId(2), 20.5f, 40.5f);
+    ASSERT_TRUE(stale.FindPath({20.5f, 0.0f, 40.5f}, {480.5f, 0.0f, 450.5f}, true));
+    manager->ResetForLevel();
+
+    // The next level: a wall elsewhere; a request filed before the thread has loaded the map is served.
+    PathWorld next;
+    next.Wall(0, 250, 400, 253);
+    RecordingUnit early(ENTID_CAR, UnitId(3), 100.5f, 100.5f);
+    ASSERT_TRUE(early.FindPath({100.5f, 0.0f, 100.5f}, {100.5f, 0.0f, 400.5f}, true));
+    ASSERT_TRUE(StartThread(thread, manager, std::make_shared<ZPathMapSource>(next.Source())));
+    RecordingUnit late(ENTID_CAR, UnitId(4), 300.5f, 100.5f);
+    ASSERT_TRUE(late.FindPath({300.5f, 0.0f, 100.5f}, {300.5f, 0.0f, 400.5f}, true));
+    ASSERT_TRUE(early.WaitForPaths(1));
+    ASSERT_TRUE(late.WaitForPaths(1));
+    thread.Stop();
+    for (RecordingUnit* unit : {&early, &late}) {
+        const auto path = unit->Received()[0];
+        EXPECT_EQ(path.back().z, 400);
+        for (size_t i = 1; i < path.size(); ++i)
+            EXPECT_TRUE(next.SegmentFree(path[i - 1], path[i]));
+    }
+    EXPECT_TRUE(stale.Received().empty());
+    EXPECT_EQ(first.Received().size(), 1u);
+}
+
+} // namespace

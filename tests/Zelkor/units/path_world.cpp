@@ -1,0 +1,108 @@
+#include "tests/Zelkor/units/path_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <queue>
+
+RecordingUnit::RecordingUnit(int32_t typeCode, uint32_t objectId, float x, float z, float width)
+    : ZMovableEntity(typeCode) {
+    SetObjID(objectId);
+    SetFootprint(width, width);
+    SetPosition(ZVector3{x, 0.0f, z});
+}
+
+void RecordingUnit::AttachPath(ZPath* path) {
+    std::vector<ZTerrainPoint> copy;
+    if (path)
+        copy.assign(path->GetPoints(), path->GetPoints() + path->GetCount());
+    ZMovableEntity::AttachPath(path);
+    {
+        std::lock_guard<std::mutex> lock(Lock);
+        Paths.push_back(std::move(copy));
+    }
+    Arrived.notify_all();
+}
+
+bool RecordingUnit::WaitForPaths(size_t count) {
+    std::unique_lock<std::mutex> lock(Lock);
+    return Arrived.wait_for(lock, std::chrono::minutes(2), [&] { return Paths.size() >= count; });
+}
+
+std::vector<std::vector<ZTerrainPoint>> RecordingUnit::Received() const {
+    std::lock_guard<std::mutex> lock(Lock);
+    return Paths;
+}
+
+PathWorld::PathWorld()
+    : Ground(std::make_unique<ZDynamicMap>(SIZE, SIZE)), Air(std::make_unique<ZDynamicMap>(SIZE, SIZE)) {}
+
+void PathWorld::Wall(int x0, int z0, int x1, int z1) {
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z)
+            (void)Ground->PutStaticObstacle(x, z);
+}
+
+bool PathWorld::Blocked(int x, int z) const {
+    return x < 0 || z < 0 || x >= SIZE || z >= SIZE || (Ground->GetTileInfo(x, z) & ZTILE_FIXED_OBSTACLE) != 0;
+}
+
+ZPathMapSource PathWorld::Source() const {
+    ZPathMapSource source;
+    EXPECT_TRUE(source.Capture(SIZE, SIZE, nullptr, Ground.get(), Air.get()));
+    return source;
+}
+
+void PathWorld::Load(ZPathManager& manager) const {
+    ASSERT_EQ(manager.LoadFromSource(Source()), ZPM_OK);
+}
+
+bool PathWorld::SegmentFree(const ZTerrainPoint& a, const ZTerrainPoint& b) const {
+    // A unit following the segment stands on the cell its position truncates to.
+    const int steps = 8 * std::max({std::abs(b.x - a.x), std::abs(b.z - a.z), 1});
+    for (int s = 0; s <= steps; ++s) {
+        const double t = static_cast<double>(s) / steps;
+        const int x = static_cast<int>(std::floor(a.x + (b.x - a.x) * t));
+        const int z = static_cast<int>(std::floor(a.z + (b.z - a.z) * t));
+        if (Blocked(x, z))
+            return false;
+    }
+    return true;
+}
+
+double PathWorld::OptimalLength(int ax, int az, int bx, int bz) const {
+    std::vector<double> dist(static_cast<size_t>(SIZE) * SIZE, 1e300);
+    using Item = std::pair<double, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    dist[static_cast<size_t>(ax) * SIZE + az] = 0;
+    open.push({0.0, ax * SIZE + az});
+    while (!open.empty()) {
+        const auto [d, cell] = open.top();
+        open.pop();
+        const int x = cell / SIZE, z = cell % SIZE;
+        if (d > dist[static_cast<size_t>(cell)])
+            continue;
+        if (x == bx && z == bz)
+            return d;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) {
+                if ((dx == 0 && dz == 0) || Blocked(x + dx, z + dz))
+                    continue;
+                if (dx != 0 && dz != 0 && (Blocked(x + dx, z) || Blocked(x, z + dz)))
+                    continue;
+                const double nd = d + (dx != 0 && dz != 0 ? std::sqrt(2.0) : 1.0);
+                const int n = (x + dx) * SIZE + z + dz;
+                if (nd < dist[static_cast<size_t>(n)]) {
+                    dist[static_cast<size_t>(n)] = nd;
+                    open.push({nd, n});
+                }
+            }
+    }
+    return -1.0;
+}
+
+double PathWorld::Length(const std::vector<ZTerrainPoint>& path) {
+    double length = 0.0;
+    for (size_t i = 1; i < path.size(); ++i)
+        length += std::hypot(path[i].x - path[i - 1].x, path[i].z - path[i - 1].z);
+    return length;
+}

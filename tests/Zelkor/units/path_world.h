@@ -1,0 +1,58 @@
+// A 512 x 512 level for the path manager and movement tests: ground and aircraft movement grids with walls of
+// fixed obstacles, the grid path manager loaded from them, and units that report every path handed to them.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/ZPathManager.h"
+
+// A unit that keeps a copy of each path handed to it and lets a test wait for them.
+class RecordingUnit : public ZMovableEntity {
+public:
+    RecordingUnit(int32_t typeCode, uint32_t objectId, float x, float z, float width = 1.0f);
+
+    void AttachPath(ZPath* path) override;
+    // Waits until `count` paths have arrived (false when they have not after a generous deadline).
+    bool WaitForPaths(size_t count);
+    std::vector<std::vector<ZTerrainPoint>> Received() const;
+
+private:
+    mutable std::mutex Lock;
+    std::condition_variable Arrived;
+    std::vector<std::vector<ZTerrainPoint>> Paths;
+};
+
+class PathWorld {
+public:
+    static constexpr int SIZE = 512;
+
+    PathWorld();
+    // Fixed obstacles over the rectangle (inclusive).
+    void Wall(int x0, int z0, int x1, int z1);
+    bool Blocked(int x, int z) const;
+    // Captures the grids and loads the manager from them on this thread.
+    void Load(ZPathManager& manager) const;
+    ZPathMapSource Source() const;
+    // Whether every cell a straight walk from a to b meets is free.
+    bool SegmentFree(const ZTerrainPoint& a, const ZTerrainPoint& b) const;
+    // The shortest 8-connected length from a to b without cutting corners; negative when unreachable.
+    double OptimalLength(int ax, int az, int bx, int bz) const;
+    static double Length(const std::vector<ZTerrainPoint>& path);
+
+    std::unique_ptr<ZDynamicMap> Ground;
+    std::unique_ptr<ZDynamicMap> Air;
+};
+
+// The object id of entity `index` of side 2.
+constexpr uint32_t UnitId(uint32_t index) {
+    return (index << 12) | (2u << 9) | 22u;
+}
