@@ -19,8 +19,6 @@
 #include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/ZPlayerExports.h"
 
-#include "Platform/Win/Event.h"
-
 #include <cstdlib>
 #include <string>
 
@@ -34,11 +32,6 @@ constexpr struct {
     const char16_t* Name;
     uint32_t Kind;
 } Sides[] = {{u"Neutral", ZPK_NEUTRAL}, {u"US", ZPK_HUMAN}, {u"Afghan", ZPK_AI}};
-
-// The path thread's work until the path requests are served: it waits for its stop event.
-void WaitForStop(HANDLE stopEvent) {
-    WaitForSingleObject(stopEvent, INFINITE);
-}
 
 void ActivateSides() {
     ZSceneManager& scene = ZSceneManager::GetInstance();
@@ -60,7 +53,8 @@ void PrepareLevel(Zelkor& engine) {
                                                          BorderWidth, map.left, map.top, map.right, map.bottom));
     if (terrain && terrain->GetDynamicMap())
         terrain->GetDynamicMap()->Populate(scene, false);
-    engine.GetPathThread().Start(WaitForStop);
+    // The detour finder and the path thread take the level's map once the movement grid is filled.
+    static_cast<void>(engine.StartLevelPathThread());
     if (engine.GetWeather() & WeatherThunder)
         ZSunMorpher::GetInstance().AddLightning();
     scene.Update(0.01f, false);
