@@ -51,7 +51,7 @@ tsan: deps
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)
 	@for b in build/release/bench/*_bench build/release/bench/*/bin/*_bench; do echo "== $$b"; \
-		case $$b in *path_finder_bench) $$b "$(BENCH_MAPS)";; *) $$b;; esac; done
+		case $$b in *path_finder_bench|*path_thread_bench) $$b "$(BENCH_MAPS)";; *) $$b;; esac; done
 
 # Builds the fuzz targets with clang's libFuzzer and runs each for FUZZ_SECONDS, starting from its seed corpus.
 # New inputs and any finding go to build/fuzz/work/<target>/.

@@ -38,8 +38,9 @@ bool NoviPathFinder::Visible(ZFTileIndex a, ZFTileIndex b, const ZDistanceMap& s
     const float dx = static_cast<float>(b.x - a.x);
     const float dz = static_cast<float>(b.z - a.z);
     const int steps = std::max(std::abs(b.x - a.x), std::abs(b.z - a.z));
-    float x = a.x;
-    float z = a.z;
+    // Units drive between the centres of the cells.
+    float x = static_cast<float>(a.x) + 0.5f;
+    float z = static_cast<float>(a.z) + 0.5f;
     for (int i = 0; i <= steps; ++i) {
         const int cx = static_cast<int>(x);
         const int cz = static_cast<int>(z);

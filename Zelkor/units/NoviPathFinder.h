@@ -40,7 +40,7 @@ public:
     bool PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to, ZMovableEntity* entity, ZDistanceMap& scenery,
                   ZDistanceMap& units, bool rebuildScenery, const ZTerrainPoint& corner1, const ZTerrainPoint& corner2,
                   ZPath* path);
-    // Every cell met stepping from a to b holds at least `clearance` in both maps.
+    // Every cell met stepping from a's centre to b's holds at least `clearance` in both maps.
     static bool Visible(ZFTileIndex a, ZFTileIndex b, const ZDistanceMap& scenery, const ZDistanceMap& units,
                         int clearance);
     // The clearance of a mover of that width: the width truncated, 6 from 9 on.

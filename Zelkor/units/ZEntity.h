@@ -208,6 +208,8 @@ public:
     // The first word of the entity's tile information: bits 23-31 go into the tiles its footprint stamps.
     uint32_t GetStateFlags() const { return TileInfo[0]; }
     void SetStateFlags(uint32_t flags) { TileInfo[0] = flags; }
+    // Sets one of the two tile-information words (index 0 or 1).
+    void SetInfoWord(int index, uint32_t value) { TileInfo[index & 1] = value; }
     const uint32_t* GetInfo() const { return TileInfo; }
 
     // Set while a human sits in a vehicle or inside a building.

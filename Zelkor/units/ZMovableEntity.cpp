@@ -5,11 +5,18 @@
 #include <new>
 
 #include "Platform/Win/Thread.h"
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZPath.h"
 #include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 
 namespace {
@@ -18,6 +25,12 @@ constexpr float NoEndDistance = 10000.0f;
 // A new goal nearer than this share of the way to the last goal (at most GoalSlack) is not searched again.
 constexpr float GoalShare = 0.1f;
 constexpr float GoalSlack = 10.0f;
+// A guarded unit is left alone this near (squared); else the guard goes this far from it toward itself.
+constexpr float GuardNearSquared = 225.0f;
+constexpr float GuardDistance = 10.0f;
+constexpr float TurnOff = 2.4f;
+constexpr float Jitter = 0.25f;
+constexpr float RandomNear = 100000.0f;
 
 float Distance2D(const ZVector3& a, const ZVector3& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
@@ -30,10 +43,21 @@ ZTerrainPoint CellOf(const ZVector3& point) {
     return cell;
 }
 
+// The world's bounds on the ground: the scene terrain's extent.
+void WorldBounds(float& minX, float& minZ, float& maxX, float& maxZ) {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    minX = minZ = 0.0f;
+    maxX = terrain ? static_cast<float>(terrain->GetWidth()) : 512.0f;
+    maxZ = terrain ? static_cast<float>(terrain->GetDepth()) : 512.0f;
+}
+
 } // namespace
+
+ZEntity* ZMovableEntity::Obstacles[500] = {};
 
 ZMovableEntity::ZMovableEntity(int32_t typeCode) : ZActiveEntity(typeCode) {
     RegisterMovableProperties();
+    SetFireMode(ZFM_FIRE_AT_WILL);
     if (ZFStateMachine* machine = GetStateMachine()) {
         machine->AddStateDescription(ZFSM_IDLE, 0, ZFSMP_DEFAULT);
         machine->AddStateDescription(ZFSM_MOVE, ZFSM_HEAL | ZFSM_ATTACK, ZFSMP_DEFAULT);
@@ -41,18 +65,28 @@ ZMovableEntity::ZMovableEntity(int32_t typeCode) : ZActiveEntity(typeCode) {
         machine->AddStateDescription(ZFSM_DYING, 0, ZFSMP_DEFAULT);
         machine->AddStateDescription(ZFSM_HEAL, ZFSM_MOVE, ZFSMP_DEFAULT);
     }
+    Controller.Reset(*this);
 }
 
 ZMovableEntity::~ZMovableEntity() {
     if (ZPathManager* manager = ZPathManager::GetExistingInstance())
         manager->Withdraw(this);
+    for (ZObject** held : {&StartMoveSound, &MovingSound, &MovingEffect})
+        if (*held) {
+            (*held)->Release();
+            *held = nullptr;
+        }
 }
 
 void ZMovableEntity::RegisterMovableProperties() {
+    RegisterProperty(u"StartMoveSound", ZCLSID_SOUND, &StartMoveSound);
+    RegisterProperty(u"MovingSound", ZCLSID_SOUND, &MovingSound);
+    RegisterProperty(u"Ambulance", ZCLSID_BOOL, &Ambulance);
     RegisterProperty(u"MaxSpeed", ZCLSID_FLOAT, &MaxSpeed);
     RegisterProperty(u"TurnRadius", ZCLSID_FLOAT, &TurnRadius);
     RegisterProperty(u"Acceleration", ZCLSID_FLOAT, &Acceleration);
     RegisterProperty(u"DeAcceleration", ZCLSID_FLOAT, &Deceleration);
+    RegisterProperty(u"MovingEffect", ZCLSID_PARTICLESYSTEM, &MovingEffect);
 }
 
 void ZMovableEntity::LockPath() {
@@ -77,6 +111,11 @@ void ZMovableEntity::PushFootprint() {
     ZDynamicMap* map = GetEntityID() == ENTID_AIR ? terrain->GetAirDynamicMap() : terrain->GetDynamicMap();
     if (map)
         map->Push(this);
+}
+
+void ZMovableEntity::Disable(bool disabled) {
+    ZActiveEntity::Disable(disabled);
+    MoveDisabled = disabled ? 1 : 0;
 }
 
 bool ZMovableEntity::FindPath(ZVector3 from, ZVector3 to, bool remember) {
@@ -131,11 +170,14 @@ void ZMovableEntity::AttachPath(ZPath* path) {
     (void)Path->Merge(*path, 0);
     NewPath = 1;
     StartDirectionSettled = 0;
+    SetStartPoint();
     const bool move = Path->GetCount() > 0;
     if (move) {
         PathIndex = 0;
         EndDistance = NoEndDistance;
     }
+    Controller.Reset(*this);
+    Controller.TakePath(*path);
     UnlockPath();
     Handover.fetch_or(HANDOVER_ATTACHED | (move ? HANDOVER_MOVE : 0u), std::memory_order_acq_rel);
 }
@@ -156,6 +198,9 @@ void ZMovableEntity::ApplyHandover() {
     if (!(handover & HANDOVER_MOVE))
         return;
     if (MaxSpeed == 0.0f || IsDead()) {
+        LockPath();
+        Controller.Stop();
+        UnlockPath();
         ReleasePath();
         return;
     }
@@ -167,4 +212,248 @@ void ZMovableEntity::ApplyHandover() {
 int32_t ZMovableEntity::Update(float dt, ZMatrix4* parent) {
     ApplyHandover();
     return ZActiveEntity::Update(dt, parent);
+}
+
+void ZMovableEntity::SetStartPoint() {
+    StartPoint = GetPosition();
+    StartPointSet = 1;
+    if (Path && PathIndex + 1 < Path->GetCount()) {
+        ZTerrainPoint& next = Path->GetPoints()[PathIndex + 1];
+        next.SegmentLength =
+            Distance2D(StartPoint, ZVector3(static_cast<float>(next.x), 0.0f, static_cast<float>(next.z)));
+    }
+}
+
+bool ZMovableEntity::InsertPoint(ZVector3 point) {
+    LockPath();
+    const bool hasEnd = Path && Path->GetCount() > 0;
+    ZVector3 end;
+    if (hasEnd) {
+        const ZTerrainPoint& last = Path->GetPoint(Path->GetCount() - 1);
+        end = ZVector3(static_cast<float>(last.x), 0.0f, static_cast<float>(last.z));
+    }
+    UnlockPath();
+    if (!hasEnd || !FindPath(point, end, true))
+        return false;
+    MovePriority = 0;
+    StartAtCurrentCell = 1;
+    return true;
+}
+
+bool ZMovableEntity::InsertPoint(float& angle, bool forward, float distance) {
+    const ZVector3 heading = GetOrientation().Normalized();
+    ZVector3 offset;
+    if (angle == 0.0f) {
+        offset = ZVector3(-heading.x + (static_cast<float>(std::rand()) / 65535.0f - Jitter), 0.0f,
+                          -heading.z + (static_cast<float>(std::rand()) / 65535.0f - Jitter));
+    } else {
+        const float turn = angle < 0.0f ? -TurnOff : TurnOff;
+        offset = ZVector3(heading.x * std::cos(turn) - heading.z * std::sin(turn), 0.0f,
+                          heading.x * std::sin(turn) + heading.z * std::cos(turn));
+    }
+    offset = offset * distance;
+    if (!forward)
+        offset = offset * -1.0f;
+    float minX, minZ, maxX, maxZ;
+    WorldBounds(minX, minZ, maxX, maxZ);
+    ZVector3 point = GetPosition() + offset;
+    point.x = std::clamp(point.x, minX, maxX);
+    point.z = std::clamp(point.z, minZ, maxZ);
+    if (ZDynamicMap* map = GetDynamicMap()) {
+        bool free = true;
+        int32_t obstacles = 0;
+        int32_t units = 0;
+        const ZVector3 direction = GetOrientation();
+        const float width = GetWidth();
+        const float length = GetLength();
+        (void)map->Fill(point, direction, GetStrength(), width, length, &obstacles, &units, &free, 0, true, this,
+                        nullptr);
+        if (!free)
+            return false;
+    }
+    return InsertPoint(point);
+}
+
+bool ZMovableEntity::IgnoreObstacle(int32_t a, int32_t b, int32_t count) {
+    if (a > ObstacleTolerance[0] || b > ObstacleTolerance[1])
+        return false;
+    if (ObstacleTolerance[0] >= 4 && a <= 1)
+        ObstacleTolerance[0] = 3;
+    if (ObstacleTolerance[1] >= 4 && b <= 1)
+        ObstacleTolerance[1] = 3;
+    const uint32_t side = SideOfObjID(GetObjID());
+    for (int32_t i = 0; i < std::min<int32_t>(count, 500); ++i)
+        if (Obstacles[i] && Obstacles[i]->GetEntityID() == ENTID_HUMAN && SideOfObjID(Obstacles[i]->GetObjID()) == side)
+            return false;
+    return true;
+}
+
+void ZMovableEntity::Obstacle(const ZVector3&, const ZVector3&, ZEntity*) {
+    if (!FindPath(GetPosition(), EndPoint, false))
+        return;
+    MovePriority = 0;
+    ZActiveEntity::SetSearchingPath(true);
+    SearchingTimeout = SEARCH_TIMEOUT;
+}
+
+void ZMovableEntity::Stop() {
+    LockPath();
+    Controller.SetSpeed(0.0f);
+    Controller.Stop();
+    UnlockPath();
+    ZActiveEntity::SetSearchingPath(false);
+    Speed = 0.0f;
+    SearchingTimeout = 0;
+    AttackMove = 0;
+    ReleasePath();
+    HoldFire();
+    SetAttackOrder(false);
+    if (ZFStateMachine* machine = GetStateMachine()) {
+        machine->ClearWaitEvents();
+        machine->SetState(ZFSM_IDLE, ZFSMP_ORDER);
+    }
+}
+
+void ZMovableEntity::Captured(int32_t side) {
+    MovingMode =
+        static_cast<uint32_t>(side) == ZSceneManager::GetInstance().GetLocalPlayerNumber() ? ZMM_STRICT : ZMM_LOOSE;
+    PatrolRoute.reset();
+    ZActiveEntity::Captured(side);
+}
+
+bool ZMovableEntity::EjectPassengers(bool now) {
+    const bool selected = IsFlagSet(ZEF_SELECTED);
+    ZVector3 point = GetUnloadPoint();
+    point.y = GetPosition().y;
+    if (!now && GetPosition().SquaredDistance(point) >= 9.0f) {
+        if (!IsMoving() && !IsHalted() && !IsSearching())
+            PostMoveToSelf(point, ZFSMP_DEFAULT);
+        (void)ZActiveEntity::EjectPassengers(false);
+        return false;
+    }
+    Stop();
+    // Those beyond the crew (a driver unless it is a bunker, a gunner per weapon) leave; without such, all do.
+    const int32_t places = GetPassengersCount() - GetWeaponsCount() - (GetEntityID() == ENTID_BUNKER ? 0 : 1);
+    std::vector<ZEntity*> leaving = GetPassengers();
+    if (places > 0 && static_cast<int32_t>(leaving.size()) > places)
+        leaving.resize(static_cast<size_t>(places));
+    for (ZEntity* passenger : leaving)
+        if (auto* active = dynamic_cast<ZActiveEntity*>(passenger)) {
+            (void)active->ProcessCommand(ZUC_LEAVE);
+            if (selected)
+                active->FlagEnable(ZEF_SELECTED);
+        }
+    if (selected)
+        FlagDisable(ZEF_SELECTED);
+    return true;
+}
+
+void ZMovableEntity::PostMoveToSelf(const ZVector3& point, uint32_t priority) {
+    const _ZEUnitCommandData order{0, point.x, point.y, point.z, {}};
+    ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_MOVE, GetObjID(), priority}, this, this, 0.0f, ZMP_LOW,
+                                                   reinterpret_cast<const uint8_t*>(&order), sizeof order);
+}
+
+void ZMovableEntity::AttachLocalPath(const ZTerrainPoint* points, int count) {
+    ZPath path(count);
+    path.Clear();
+    for (int i = 0; i < count; ++i) {
+        path.AddPoint(static_cast<uint32_t>(points[i].x), static_cast<uint32_t>(points[i].z));
+        path.GetPoints()[i].Flags[1] = points[i].Flags[1];
+    }
+    AttachPath(&path);
+}
+
+void ZMovableEntity::AddPatrolRoute(float startTime, bool cyclic, ZPath& route) {
+    if (PatrolRoute) {
+        PatrolRoute->Clear();
+    } else {
+        PatrolRoute.reset(new (std::nothrow) ZPath(std::max(route.GetCount(), 1)));
+        if (!PatrolRoute)
+            return;
+        PatrolRoute->Clear();
+    }
+    PatrolCyclic = cyclic ? 1 : 0;
+    PatrolStartTime = startTime;
+    (void)PatrolRoute->Merge(route, 0);
+    PatrolRoute->SetEntity(this);
+    PatrolRoute->SetOwner(ZPathManager::GetExistingInstance());
+}
+
+ZPath* ZMovableEntity::GetPatrolRoute(float& startTime, bool& cyclic) const {
+    startTime = PatrolStartTime;
+    cyclic = PatrolCyclic != 0;
+    return PatrolRoute.get();
+}
+
+void ZMovableEntity::StartPatrol() {
+    if (!PatrolRoute || PatrolRoute->GetCount() == 0 || ZelkorGameGetTimeElapsed() < PatrolStartTime)
+        return;
+    const ZVector3 here = GetPosition();
+    int nearest = 0;
+    float best = RandomNear;
+    for (int i = 0; i < PatrolRoute->GetCount(); ++i) {
+        const ZTerrainPoint& p = PatrolRoute->GetPoint(i);
+        const float dx = static_cast<float>(p.x) - here.x;
+        const float dz = static_cast<float>(p.z) - here.z;
+        if (dx * dx + dz * dz < best) {
+            best = dx * dx + dz * dz;
+            nearest = i;
+        }
+    }
+    if (!PatrolCyclic && nearest == PatrolRoute->GetCount() - 1) {
+        PatrolRoute.reset();
+        return;
+    }
+    AttachPath(PatrolRoute.get());
+    const ZTerrainPoint& last = PatrolRoute->GetPoint(PatrolRoute->GetCount() - 1);
+    EndPoint = ZVector3(static_cast<float>(last.x), 0.0f, static_cast<float>(last.z));
+    LockPath();
+    PathIndex = nearest;
+    UnlockPath();
+}
+
+void ZMovableEntity::Guard() {
+    ZVector3 goal;
+    const ZVector3 here = GetPosition();
+    if (GuardOrder.Target != 0) {
+        ZEntity* guarded = ResolveEntity(GuardOrder.Target);
+        if (!guarded || guarded->IsDead()) {
+            if (guarded)
+                guarded->Release();
+            Guarding = 0;
+            return;
+        }
+        const ZVector3 at = guarded->GetPosition();
+        guarded->Release();
+        if (at.SquaredDistance(here) <= GuardNearSquared)
+            return;
+        goal = at + (here - at).Normalized() * GuardDistance;
+    } else {
+        const ZVector3 point(GuardOrder.X, GuardOrder.Y, GuardOrder.Z);
+        goal = point.SquaredDistance(here) > GuardStartPoint.SquaredDistance(here) ? point : GuardStartPoint;
+    }
+    if (Guarding)
+        PostMoveToSelf(goal, ZFSMP_DEFAULT);
+}
+
+void ZMovableEntity::RandomMove() {
+    ZFStateMachine* machine = GetStateMachine();
+    if (machine && machine->IsStateActive(ZFSM_MOVE))
+        return;
+    PostMoveToSelf(GetRandomPoint(40), ZFSMP_INITIATIVE);
+}
+
+ZVector3 ZMovableEntity::GetRandomPoint(uint32_t size) {
+    float minX, minZ, maxX, maxZ;
+    WorldBounds(minX, minZ, maxX, maxZ);
+    const ZVector3 here = GetPosition();
+    const float half = 0.5f * static_cast<float>(size);
+    const float x0 = std::max(here.x - half, minX);
+    const float x1 = std::min(here.x + half, maxX);
+    const float z0 = std::max(here.z - half, minZ);
+    const float z1 = std::min(here.z + half, maxZ);
+    const float x = x0 + (x1 - x0) * NextRandomEntry();
+    const float z = z0 + (z1 - z0) * NextRandomEntry();
+    return ZVector3(x, 0.0f, z);
 }

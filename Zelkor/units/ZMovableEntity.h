@@ -1,4 +1,7 @@
-// An active entity that moves by itself over the movement grid and follows the paths that the path finders make.
+// The active entity that moves: every infantry unit, vehicle, tank and aircraft is one. It turns move, guard,
+// stop, attack and report messages into path requests, AI states and local orders; it owns the unit's path and
+// patrol route and the movement controller that steers the unit along the path; it runs the move, idle, dying
+// and approach states of its state machine; and it keeps its movement state in savegames.
 //
 // Threads: the grid path manager's path thread hands a found path over through AttachPath, which copies it under
 // the entity's path lock (an atomic test-and-set flag; a waiter yields its time slice; not re-entrant). What a
@@ -13,6 +16,9 @@
 #include <memory>
 
 #include "Zelkor/core/maths/ZVector3.h"
+#include "Zelkor/scene/ZTerrainPoint.h"
+#include "Zelkor/units/ZEUnitCommandData.h"
+#include "Zelkor/units/ZMovableEntityControlor.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 class ZPath;
@@ -20,11 +26,19 @@ class ZPath;
 // Bits of the entity's state flags that a movable entity keeps.
 constexpr uint32_t ZES_MOVING = 0x800000;
 constexpr uint32_t ZES_HALTED = 0x1000000;
+// The object flag of a unit that took part in the sortie to the "WPSPEC2" waypoint.
+constexpr uint32_t ZEF_SORTIE = 0x100;
+
+// Moving modes.
+constexpr uint32_t ZMM_STRICT = 8;
+constexpr uint32_t ZMM_LOOSE = 16;
 
 class ZMovableEntity : public ZActiveEntity {
 public:
     // AI ticks before a searching mark is dropped.
     static constexpr int32_t SEARCH_TIMEOUT = 30;
+    // Sub-step of the movement integration, in seconds.
+    static constexpr float SUB_STEP = 0.0125f;
 
     explicit ZMovableEntity(int32_t typeCode = ENTID_ENTITY);
     ~ZMovableEntity() override;
@@ -33,6 +47,31 @@ public:
 
     // Takes over a found path (any thread): copies it under the path lock and leaves the rest to the game thread.
     virtual void AttachPath(ZPath* path);
+    // Whether the obstacle counts of a blocked footprint may be ignored (none of the first `count` entities of
+    // the shared obstacle table is infantry of the unit's side).
+    virtual bool IgnoreObstacle(int32_t a, int32_t b, int32_t count);
+    // Runs the controller for one AI tick, in fixed sub-steps, and places the unit where it ends.
+    virtual void Move(float dt);
+    // The vehicles' steering toward a target (see the source).
+    virtual void CorrectPosition(const float& dt, ZVector3& position, ZVector3& direction, ZVector3& target,
+                                 float cosine);
+    virtual void CorrectOrientation(const float& dt, ZVector3 direction);
+    // Re-plans from the unit's position to its end point; the vehicle classes call it when blocked.
+    virtual void Obstacle(const ZVector3& a, const ZVector3& b, ZEntity* entity);
+
+    bool HandleMessage(ZMessagePacket* packet) override;
+    using ZActiveEntity::Update;
+    bool Update(float dt, ZFSMState& state) override;
+    int32_t Update(float dt, ZMatrix4* parent) override;
+    bool EjectPassengers(bool now) override;
+    bool IsDisabled() const override { return MoveDisabled && ZActiveEntity::IsDisabled(); }
+    void Disable(bool disabled) override;
+    void Captured(int32_t side) override;
+    [[nodiscard]] bool SaveStates(void* file) override;
+    [[nodiscard]] bool LoadStates(FILE* file) override;
+    void Stop() override;
+    void FindEnemy(const float& step) override;
+    void ExecuteNextCommand() override;
 
     // Queues a grid path request from `from` to `to`; with `remember` the goal becomes the end point. False when
     // refused (inside a vehicle or building, a request pending, not undeployed, too near the last goal, no slot).
@@ -45,24 +84,65 @@ public:
     void SetSearchingPath();
     void ClearSearchingPath();
     bool IsSearching() const { return (GetStateFlags() & ZES_SEARCHING_PATH) != 0; }
+    bool IsMoving() const { return (GetStateFlags() & ZES_MOVING) != 0; }
+    bool IsHalted() const { return (GetStateFlags() & ZES_HALTED) != 0; }
     int32_t GetSearchingTimeout() const { return SearchingTimeout; }
+    // Start point := position, and the next path point's length field := its 2-D distance from there.
+    void SetStartPoint();
+    // A detour through the point: a search from it to the path's end, attached from the unit's cell.
+    bool InsertPoint(ZVector3 point);
+    // A detour to a point behind the unit (angle 0) or turned 2.4 radians off its heading, `distance` away.
+    bool InsertPoint(float& angle, bool forward, float distance);
+    void AddPatrolRoute(float startTime, bool cyclic, ZPath& route);
+    ZPath* GetPatrolRoute(float& startTime, bool& cyclic) const;
+    void StartPatrol();
+    void Guard();
+    void RandomMove();
+    // A point drawn within the square of that size around the unit, held within the world's bounds.
+    ZVector3 GetRandomPoint(uint32_t size);
+    // Yields to a unit whose course crosses this one's soon (halted, speed 1); true when it did.
+    bool CrossingPath();
 
+    void Enable() {
+        ZActiveEntity::Disable(false);
+        MoveDisabled = 0;
+    }
+    bool IsMoveDisabled() const { return MoveDisabled != 0; }
     float& GetMaxSpeed() { return MaxSpeed; }
+    float GetMaxSpeed() const { return MaxSpeed; }
+    float GetSpeed() const { return Speed; }
     float GetTurnRadius() const { return TurnRadius; }
+    float GetAcceleration() const { return Acceleration; }
+    float GetMaxRotAngle() const { return MaxRotAngle; }
+    bool IsSlowing() const { return Slowing != 0; }
+    void SetTargetLocked(bool locked) { TargetLocked = locked ? 1 : 0; }
+    void StopAtackMove() { AttackMove = 0; }
+    uint32_t GetMovingMode() const { return MovingMode; }
+    void SetMovingMode(uint32_t mode) { MovingMode = mode; }
     ZVector3 GetEndPoint() const { return EndPoint; }
+    ZVector3 GetCurrentSpeed() const { return Controller.GetCurrentSpeed(); }
+    ZMovableEntityControlor& GetControler() { return Controller; }
+    ZMovableEntityControlor& GetMovementControler() { return Controller; }
     uint32_t GetMovePriority() const { return MovePriority; }
+    bool IsArrived() const { return Arrived != 0; }
+    bool IsGuarding() const { return Guarding != 0; }
+    bool HasFinalOrientation() const { return HasFinalOrientationFlag != 0; }
+    const ZVector3& GetFinalOrientation() const { return FinalOrientation; }
     // The path being followed (game thread; AttachPath on the path thread changes it under the path lock).
     const ZPath* GetPath() const { return Path.get(); }
     int32_t GetPathIndex() const { return PathIndex; }
+    bool IsPathIdle() const { return PathIdle != 0; }
 
     // The path lock.
     void LockPath();
     void UnlockPath() { PathLock.clear(std::memory_order_release); }
 
-    using ZActiveEntity::Update;
-    int32_t Update(float dt, ZMatrix4* parent) override;
+    // The shared table of entities that the footprint tests met (500 entries).
+    static ZEntity* Obstacles[500];
 
 protected:
+    void SetMaxRotAngle(float angle) { MaxRotAngle = angle; }
+    void SetSlowing(bool slowing) { Slowing = slowing ? 1 : 0; }
     // Applies what an attached path left for the game thread.
     void ApplyHandover();
 
@@ -74,21 +154,69 @@ private:
     void RegisterMovableProperties();
     // Stamps the footprint again on the entity's movement grid (ground or air), with its current flags.
     void PushFootprint();
+    void HandleMoveOrder(ZMessagePacket& packet);
+    void HandleGuardOrder(ZMessagePacket& packet);
+    void HandleSortie(ZMessagePacket& packet);
+    void HandleHitReport(ZMessagePacket& packet);
+    void HandleHostileReport(ZMessagePacket& packet);
+    // Posts the unit a move order to a point (argument 2 the priority), from itself.
+    void PostMoveToSelf(const ZVector3& point, uint32_t priority);
+    // A path from the unit's cell through the points, attached on this thread.
+    void AttachLocalPath(const ZTerrainPoint* points, int count);
+    bool UpdateMoveState(float dt, ZFSMState& state);
+    bool UpdateApproachState(float dt, ZFSMState& state);
+    void PlayMovingEffect(bool play);
+    bool CanMoveNow() const;
+    // Weapon ranges: the largest maximum with its target, the smallest minimum, whether any weapon aims.
+    void ScanWeapons(float& largest, float& smallest, bool& aiming, ZVector3* target) const;
 
+    ZObject* StartMoveSound = nullptr;
+    ZObject* MovingSound = nullptr;
     std::atomic_flag PathLock = ATOMIC_FLAG_INIT;
-    std::atomic<uint8_t> RequestPending{0};
-    std::atomic<uint32_t> Handover{0};
+    uint8_t MoveDisabled = 0;
+    uint8_t ObstacleCount = 0;
     int32_t SearchingTimeout = 0;
+    float MaxRotAngle = 0.0f;
+    uint8_t StartDirectionSettled = 0;
+    uint8_t TargetLocked = 0;
+    uint8_t MovingByte = 0;
+    uint8_t PathIdle = 1;
+    uint8_t StartPointSet = 0;
+    uint8_t Arrived = 0;
+    uint8_t Slowing = 0;
+    uint8_t StartAtCurrentCell = 0;
+    uint8_t HasFinalOrientationFlag = 0;
+    bool Ambulance = false;
+    uint32_t MovingMode = ZMM_LOOSE;
+    float Speed = 0.0f;
+    int32_t PathIndex = 0;
+    int32_t NewPath = 0;
     float MaxSpeed = 10.0f;
     float TurnRadius = 2.0f;
     float Acceleration = 2.0f;
     float Deceleration = -4.0f;
-    uint32_t MovePriority = 0;
-    int32_t PathIndex = 0;
-    int32_t NewPath = 0;
-    uint8_t StartDirectionSettled = 0;
-    uint8_t StartAtCurrentCell = 0;
-    float EndDistance = 10000.0f;
+    float OrderTimer = 5.0f;
+    float WaitTimer = 0.0f;
+    uint32_t PathCounter = 0;
     ZVector3 EndPoint{0.0f, 0.0f, 0.0f};
+    ZVector3 StartPoint{0.0f, 0.0f, 0.0f};
+    ZVector3 FinalOrientation{0.0f, 0.0f, 0.0f};
     std::unique_ptr<ZPath> Path;
+    std::unique_ptr<ZPath> PatrolRoute;
+    uint32_t MovePriority = 0;
+    ZObject* MovingEffect = nullptr;
+    int32_t ObstacleTolerance[2] = {3, 3};
+    ZVector3 GuardStartPoint{0.0f, 0.0f, 0.0f};
+    _ZEUnitCommandData GuardOrder{};
+    uint8_t Guarding = 0;
+    std::atomic<uint8_t> RequestPending{0};
+    ZMovableEntityControlor Controller;
+    uint8_t PatrolCyclic = 0;
+    float PatrolStartTime = 0.0f;
+    ZVector3 TrackPoint{0.0f, 0.0f, 0.0f};
+    ZVector3 TrackDirection{0.0f, 0.0f, 0.0f};
+    bool TrackStarted = false;
+    float EndDistance = 10000.0f;
+    uint8_t AttackMove = 0;
+    std::atomic<uint32_t> Handover{0};
 };

@@ -140,6 +140,13 @@ public:
     // savegame's unit comes back deployed as it was.
     void RestoreDeploymentStatus(uint32_t status);
     bool IsDeployable() const { return Deployable; }
+    // Where the passengers are to leave the unit.
+    const ZVector3& GetUnloadPoint() const { return UnloadPoint; }
+    // The entity being healed or repaired (0: none).
+    uint32_t GetHealTarget() const { return HealTarget; }
+    // Seconds since the last enemy search.
+    float GetSearchTimer() const { return SearchTimer; }
+    ZObject* GetTrackTexture() const { return TrackTexture; }
     bool IsPowered() const { return Powered; }
     bool HasPower() const { return HasPowerFlag; }
     bool IsAttackOrder() const { return AttackOrder; }
@@ -184,6 +191,12 @@ protected:
     // The part of the state update that every state shares.
     void CommonStateWork(float dt);
     void SetAttackOrder(bool order) { AttackOrder = order; }
+    // The command at the front of the queue, which must not be empty, and its removal.
+    ZCommand& FrontCommand() { return Commands.front(); }
+    void PopFrontCommand() { Commands.pop_front(); }
+    // The units whose ground point lies in the square of that half side around the point (bounds truncated), at
+    // most 500, from the scene's dynamic quadtree; a unit filed in several cells of the square comes once for each.
+    static void UnitsAround(const ZVector3& centre, float halfSide, std::vector<ZEntity*>& out);
 
     // The heal or repair state; ends false.
     bool UpdateHealState(float dt, ZFSMState& state);
@@ -199,9 +212,6 @@ private:
     void HandleDamageReport(ZMessagePacket& packet);
     void HandleDestroyed(ZMessagePacket& packet);
     void HandleRemoveWreck();
-    // The units whose ground point lies in the square of that half side around the point (bounds truncated), at
-    // most 500, from the scene's dynamic quadtree; a unit filed in several cells of the square comes once for each.
-    static void UnitsAround(const ZVector3& centre, float halfSide, std::vector<ZEntity*>& out);
     // Seat count that an attack on the ground needs: two crew for a carrier, one for a bunker.
     bool HasGroundAttackCrew() const;
     bool HasCrew() const;

@@ -25,17 +25,7 @@ protected:
     }
     void TearDown() override { ZPathManager::DeleteInstance(); }
 
-    // Runs passes on this thread until no slot is pending and no job runs.
-    void RunUntilDone() {
-        auto busy = [&] {
-            for (int i = 0; i < ZPathManager::SLOTS; ++i)
-                if (manager->GetSlot(i).Pending.load())
-                    return true;
-            return manager->GetRunningCount() > 0;
-        };
-        while (busy())
-            (void)manager->Update(5000);
-    }
+    void RunUntilDone() { RunPathPasses(*manager); }
 
     // Checks that the path runs from the start cell to the goal over free cells only.
     void ExpectWalkable(const std::vector<ZTerrainPoint>& path, ZTerrainPoint from, ZTerrainPoint to) {

@@ -33,6 +33,17 @@ std::vector<std::vector<ZTerrainPoint>> RecordingUnit::Received() const {
     return Paths;
 }
 
+void RunPathPasses(ZPathManager& manager) {
+    auto busy = [&] {
+        for (int i = 0; i < ZPathManager::SLOTS; ++i)
+            if (manager.GetSlot(i).Pending.load())
+                return true;
+        return manager.GetRunningCount() > 0;
+    };
+    while (busy())
+        (void)manager.Update(5000);
+}
+
 PathWorld::PathWorld()
     : Ground(std::make_unique<ZDynamicMap>(SIZE, SIZE)), Air(std::make_unique<ZDynamicMap>(SIZE, SIZE)) {}
 

@@ -21,6 +21,8 @@ public:
     RecordingUnit(int32_t typeCode, uint32_t objectId, float x, float z, float width = 1.0f);
 
     void AttachPath(ZPath* path) override;
+    // How fast the unit turns, in radians a second (the unit classes' own rates are not built).
+    void SetTurnRate(float rate) { SetMaxRotAngle(rate); }
     // Waits until `count` paths have arrived (false when they have not after a generous deadline).
     bool WaitForPaths(size_t count);
     std::vector<std::vector<ZTerrainPoint>> Received() const;
@@ -51,6 +53,9 @@ public:
     std::unique_ptr<ZDynamicMap> Ground;
     std::unique_ptr<ZDynamicMap> Air;
 };
+
+// Runs the manager's passes on this thread while a slot is pending or a job runs.
+void RunPathPasses(ZPathManager& manager);
 
 // The object id of entity `index` of side 2.
 constexpr uint32_t UnitId(uint32_t index) {

@@ -1,0 +1,336 @@
+// The controller's per-frame collision work: predicted collisions with the units nearby, crushing, braking and
+// short detours through the detour finder.
+#include "Zelkor/units/ZMovableEntityControlor.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "Zelkor/core/debug/ZProfiler.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/quadtree/ZQuadTree.h"
+#include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/NoviPathManager.h"
+#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/ZPlayer.h"
+
+namespace {
+
+constexpr int32_t MaxNearby = 500;
+constexpr float NearbyHalfSide = 15.0f;
+constexpr float InfantryMargin = 1.0f;
+constexpr float VehicleMargin = 1.5f;
+constexpr float SlowSpeed = 0.001f;
+constexpr float StoppedReach = 200.0f;
+constexpr float StoppedLeave = 20000000.0f;
+constexpr float ApproachShare = 0.3f;
+// The detour's square reaches this far from the unit; its goal counts as the route's end this near it.
+constexpr float DetourReach = 10.0f;
+constexpr float GoalNear = 0.5f;
+constexpr float RejoinNear = 1.5f;
+constexpr int MapLast = 511;
+
+bool IsGroundVehicle(int32_t type) {
+    return type == ENTID_CAR || type == ENTID_TANK;
+}
+
+// The units whose ground point lies in the square, at most MaxNearby, from the scene's dynamic (or static) tree.
+void NodesAround(ZQuadTree* tree, const ZVector2& centre, float halfSide, std::vector<ZEntity*>& out) {
+    if (!tree || !tree->IsCreated())
+        return;
+    ZNode* found[MaxNearby];
+    const ZRect square(static_cast<int32_t>(centre.x - halfSide), static_cast<int32_t>(centre.y - halfSide),
+                       static_cast<int32_t>(centre.x + halfSide), static_cast<int32_t>(centre.y + halfSide));
+    const int32_t count = tree->GetObjectsInRect(square, found, MaxNearby);
+    for (int32_t i = 0; i < count; ++i)
+        if (auto* entity = dynamic_cast<ZEntity*>(found[i]);
+            entity && std::find(out.begin(), out.end(), entity) == out.end())
+            out.push_back(entity);
+}
+
+// Distances along a course from `from` (heading `heading`) to the nearest and farthest of the points.
+void CourseSpan(const ZVector2& from, const ZVector2& heading, const ZVector2 points[4], float& nearest,
+                float& farthest) {
+    nearest = std::numeric_limits<float>::max();
+    farthest = std::numeric_limits<float>::lowest();
+    for (int i = 0; i < 4; ++i) {
+        const float along = (points[i] - from).Dot(heading);
+        nearest = std::min(nearest, along);
+        farthest = std::max(farthest, along);
+    }
+}
+
+void TimeWindow(float nearest, float farthest, float speed, float& reach, float& leave) {
+    if (std::fabs(speed) < SlowSpeed) {
+        reach = nearest > 0.0f ? StoppedReach : 0.0f;
+        leave = StoppedLeave;
+        return;
+    }
+    reach = std::max(nearest, 0.0f) / std::fabs(speed);
+    leave = std::max(farthest, 0.0f) / std::fabs(speed);
+}
+
+} // namespace
+
+ZVector2 ZMovableEntityControlor::CourseHeading() const {
+    Segment segment;
+    if (GetMode() == MODE_FOLLOWING && GetSegment(RouteIndex, segment) && segment.Length > 0.0f)
+        return segment.Direction;
+    // A unit that is not on its way faces where its entity faces.
+    const ZVector3 forward = Owner->GetOrientation();
+    const ZVector2 flat(forward.x, forward.z);
+    return flat.LengthSquared() > 0.0f ? flat.Normalized() : Heading;
+}
+
+bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, Collision& out) const {
+    const ZMovableEntity& me = *Owner;
+    const ZMovableEntity& them = *other.Owner;
+    const bool infantry = me.GetEntityID() == ENTID_HUMAN;
+    const uint32_t neutral = ZSceneManager::GetInstance().GetNeutralPlayerNumber();
+    const uint32_t theirSide = SideOfObjID(them.GetObjID());
+    if (them.IsDead())
+        return false;
+    if (!infantry && them.GetEntityID() == ENTID_HUMAN && theirSide != SideOfObjID(me.GetObjID()) &&
+        theirSide != neutral)
+        return false;
+    // The other's entity says where it stands: a unit that has not moved yet has not told its controller.
+    const ZVector3 there = them.GetPosition();
+    const ZVector2 theirPosition(there.x, there.z);
+    const float distance = Position.Distance(theirPosition);
+    const float meanLength = 0.5f * (me.GetLength() + them.GetLength());
+    const float meanWidth = 0.5f * (me.GetWidth() + them.GetWidth());
+    const float gap = std::max(0.0f, distance - meanLength);
+    if (distance > meanLength + (infantry ? InfantryMargin : VehicleMargin))
+        return false;
+
+    const ZVector2 mine = CourseHeading();
+    const ZVector2 theirs = other.CourseHeading();
+    ZVector2 a[4], b[4];
+    CalcRectCorners(Position, mine, me.GetLength(), me.GetWidth(), a);
+    CalcRectCorners(theirPosition, theirs, them.GetLength(), them.GetWidth(), b);
+    // Side lines: corners 0-3 (left) and 1-2 (right) of each footprint.
+    const ZVector2 mySides[2][2] = {{a[3], a[0]}, {a[2], a[1]}};
+    const ZVector2 theirSides[2][2] = {{b[3], b[0]}, {b[2], b[1]}};
+    ZVector2 crossing[4];
+    bool parallel = false;
+    for (int i = 0; i < 2 && !parallel; ++i)
+        for (int j = 0; j < 2 && !parallel; ++j)
+            parallel =
+                !crossing[i * 2 + j].Intersection(mySides[i][0], mySides[i][1], theirSides[j][0], theirSides[j][1]);
+    out.Other = &other;
+    if (parallel) {
+        const float across = std::fabs(theirPosition.DistanceFromLine(Position, Position + mine));
+        if (across >= meanWidth)
+            return false;
+        const float ahead = (theirPosition - Position).Dot(mine);
+        float clearance = ahead > 0.0f ? ahead - meanLength : ahead + meanLength;
+        if ((clearance > 0.0f) != (ahead > 0.0f))
+            clearance = 0.0f;
+        if (clearance < 0.0f || clearance > gap)
+            return false;
+        if (clearance > 0.0f && mine.Dot(theirs) > 0.0f && Speed <= other.Speed)
+            return false;
+        out.Kind = COLLISION_BLOCK;
+        out.Gap = clearance;
+        return true;
+    }
+    bool anyAhead = false;
+    for (const ZVector2& p : crossing)
+        anyAhead |= (p - Position).Dot(mine) >= 0.0f;
+    if (!anyAhead)
+        return false;
+    float myNear, myFar, theirNear, theirFar;
+    CourseSpan(Position, mine, crossing, myNear, myFar);
+    CourseSpan(theirPosition, theirs, crossing, theirNear, theirFar);
+    myNear -= 0.5f * me.GetLength();
+    myFar += 0.5f * me.GetLength();
+    theirNear -= 0.5f * them.GetLength();
+    theirFar += 0.5f * them.GetLength();
+    float myReach, myLeave, theirReach, theirLeave;
+    TimeWindow(myNear, myFar, Speed, myReach, myLeave);
+    TimeWindow(theirNear, theirFar, other.Speed, theirReach, theirLeave);
+    if (myLeave < theirReach || theirLeave < myReach)
+        return false;
+    const float approach = ApproachShare * me.GetMaxSpeed();
+    const float slowReach = approach > 0.0f ? std::max(myNear, 0.0f) / approach : StoppedLeave;
+    out.Kind = slowReach <= theirLeave ? COLLISION_BLOCK : COLLISION_BRAKE;
+    out.Gap = gap;
+    return true;
+}
+
+void ZMovableEntityControlor::Crush() {
+    ZMovableEntity& me = *Owner;
+    if (!IsGroundVehicle(me.GetEntityID()))
+        return;
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    std::vector<ZEntity*> near;
+    NodesAround(scene.GetQTreeDynamic(), Position, NearbyHalfSide, near);
+    NodesAround(scene.GetQTreeStatic(), Position, NearbyHalfSide, near);
+    ZVector2 mine[4];
+    CalcRectCorners(Position, Heading, me.GetLength(), me.GetWidth(), mine);
+    const uint32_t side = SideOfObjID(me.GetObjID());
+    for (ZEntity* victim : near) {
+        const int32_t type = victim->GetEntityID();
+        if (victim == &me || victim->IsDead() || (type != ENTID_HUMAN && type != ENTID_GENERAL))
+            continue;
+        if (SideOfObjID(victim->GetObjID()) == side && !victim->IsFoliage())
+            continue;
+        if (victim->GetStrength() >= me.GetStrength())
+            continue;
+        const ZVector3 at = victim->GetPosition();
+        const ZVector3 forward = victim->GetOrientation();
+        ZVector2 theirs[4];
+        CalcRectCorners(ZVector2(at.x, at.z), ZVector2(forward.x, forward.z).Normalized(), victim->GetLength(),
+                        victim->GetWidth(), theirs);
+        bool overlap = false;
+        for (int i = 0; i < 4 && !overlap; ++i)
+            overlap = theirs[i].PointInPoligon(mine, 4) || mine[i].PointInPoligon(theirs, 4);
+        overlap = overlap || ZVector2(at.x, at.z).PointInPoligon(mine, 4);
+        if (!overlap)
+            continue;
+        const _ZEUnitCommandData payload{victim->GetObjID(), at.x, at.y, at.z, {}};
+        ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 1, 0}, &me, victim, 0.0f, ZMP_LOW,
+                                                       reinterpret_cast<const uint8_t*>(&payload), sizeof payload);
+    }
+}
+
+void ZMovableEntityControlor::AvoidObstacles(float dt) {
+    ZMovableEntity& me = *Owner;
+    const bool air = me.GetEntityID() == ENTID_AIR;
+    std::vector<ZEntity*> near;
+    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NearbyHalfSide, near);
+    Nearby.clear();
+    Collisions.clear();
+    for (ZEntity* entity : near) {
+        auto* unit = dynamic_cast<ZMovableEntity*>(entity);
+        if (!unit || unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
+            continue;
+        ZMovableEntityControlor& other = unit->GetControler();
+        Nearby.push_back(&other);
+        Collision collision;
+        if (PredictCollision(other, collision))
+            Collisions.push_back(collision);
+        else
+            Handled.erase(&other);
+    }
+    Crush();
+
+    SetActive(true);
+    if (Collisions.empty())
+        return;
+    if (!DetourArea.Contains(Position))
+        Handled.clear();
+    std::vector<ZMovableEntityControlor*> blockers;
+    for (const Collision& c : Collisions)
+        if (c.Kind == COLLISION_BLOCK && !c.Other->HasHandled(this))
+            blockers.push_back(c.Other);
+    for (ZMovableEntityControlor* blocker : blockers)
+        if (!Handled.count(blocker)) {
+            Handled.clear();
+            break;
+        }
+    if (blockers.empty()) {
+        Halt();
+        return;
+    }
+    ZProfileManager::StartProfile(u"FindLocalPath");
+    const bool detoured = FindLocalPath();
+    ZProfileManager::StopProfile();
+    if (detoured)
+        for (ZMovableEntityControlor* blocker : blockers)
+            Handled[blocker] = true;
+    else
+        Halt();
+}
+
+bool ZMovableEntityControlor::FindLocalPath() {
+    if (Route.size() < 2)
+        return false;
+    const Area square{std::clamp(static_cast<int32_t>(Position.x - DetourReach), 0, MapLast),
+                      std::clamp(static_cast<int32_t>(Position.y - DetourReach), 0, MapLast),
+                      std::clamp(static_cast<int32_t>(Position.x + DetourReach), 0, MapLast),
+                      std::clamp(static_cast<int32_t>(Position.y + DetourReach), 0, MapLast)};
+    // The detour's goal: where the route leaves the square, or the route's end inside it.
+    ZVector2 exit = Route.back();
+    int32_t exitSegment = static_cast<int32_t>(Route.size()) - 2;
+    const ZVector2 corners[4] = {
+        ZVector2(float(square.x0), float(square.z0)), ZVector2(float(square.x1), float(square.z0)),
+        ZVector2(float(square.x1), float(square.z1)), ZVector2(float(square.x0), float(square.z1))};
+    for (int32_t i = std::max(RouteIndex, 0); i + 1 < static_cast<int32_t>(Route.size()); ++i) {
+        const ZVector2& from = Route[static_cast<size_t>(i)];
+        const ZVector2& to = Route[static_cast<size_t>(i) + 1];
+        if (square.Contains(to))
+            continue;
+        bool found = false;
+        for (int side = 0; side < 4 && !found; ++side) {
+            ZVector2 hit;
+            if (hit.SegmentIntersection(from, to, corners[side], corners[(side + 1) % 4]) &&
+                hit.x >= square.x0 - 0.01f && hit.x <= square.x1 + 0.01f && hit.y >= square.z0 - 0.01f &&
+                hit.y <= square.z1 + 0.01f) {
+                exit = hit;
+                found = true;
+            }
+        }
+        if (found) {
+            exitSegment = i;
+            RouteIndex = i;
+            break;
+        }
+    }
+    ZMovableEntity& me = *Owner;
+    ZPathRequest request;
+    request.Entity = &me;
+    request.From.x = static_cast<int32_t>(Position.x);
+    request.From.z = static_cast<int32_t>(Position.y);
+    request.To.x = std::clamp(static_cast<int32_t>(exit.x), square.x0, square.x1);
+    request.To.z = std::clamp(static_cast<int32_t>(exit.y), square.z0, square.z1);
+    request.Corner1.x = square.x0;
+    request.Corner1.z = square.z0;
+    request.Corner2.x = square.x1;
+    request.Corner2.z = square.z1;
+
+    // A goal that others occupy at the route's end: stop short instead of pushing into them.
+    if (Route.back().Distance(exit) < GoalNear) {
+        if (ZDynamicMap* map = me.GetDynamicMap())
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const ZEntity* occupant = map->GetOccupant(request.To.x + dx, request.To.z + dz);
+                    if (occupant && occupant != &me &&
+                        (occupant->GetEntityID() == ENTID_HUMAN || IsGroundVehicle(occupant->GetEntityID()))) {
+                        Speed = 0.0f;
+                        Stop();
+                        return true;
+                    }
+                }
+    }
+    ZPath detour(ZPath::GROW_STEP);
+    detour.Clear();
+    if (!NoviPathManager::FindPathSynchronous(&request, &detour) || detour.GetCount() < 2)
+        return false;
+    std::vector<ZVector2> route;
+    for (int i = 0; i < detour.GetCount(); ++i)
+        route.push_back(CellCentre(detour.GetPoint(i).x, detour.GetPoint(i).z));
+    // A detour that ended short of the exit still heads for it.
+    const ZTerrainPoint& reached = detour.GetPoint(detour.GetCount() - 1);
+    if (reached.x != request.To.x || reached.z != request.To.z)
+        route.push_back(exit);
+    route.insert(route.end(), Route.begin() + exitSegment + 1, Route.end());
+    // Re-anchored at the unit: what lies before the waypoint nearest to it goes.
+    size_t nearest = 0;
+    for (size_t i = 1; i < route.size(); ++i)
+        if (route[i].Distance(Position) < route[nearest].Distance(Position))
+            nearest = i;
+    route.erase(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(nearest));
+    route.insert(route.begin(), Position);
+    if (route.size() > 2 && route[1].Distance(route[0]) < RejoinNear)
+        route.erase(route.begin() + 1);
+    Route = std::move(route);
+    RouteIndex = 0;
+    DetourArea = square;
+    if (!PlanSegment())
+        Runs.clear();
+    SetMode(MODE_FOLLOWING);
+    return true;
+}

@@ -1,0 +1,143 @@
+// The movement controller of a movable entity: it turns the attached path's cells into a route of waypoints and
+// drives the unit along it on the ground plane in fixed sub-steps, turning its heading gradually and slowing
+// while it is turned away, with an acceleration and braking law; each frame it predicts collisions with the
+// units nearby, brakes, or takes a short detour through the detour finder, and lets cars and tanks crush the
+// infantry and scenery of other sides.
+//
+// The path thread resets it and hands it the path's cells under the entity's path lock; its mode and active byte
+// are atomic, since the game thread reads them outside the lock.
+#pragma once
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "Zelkor/core/maths/ZVector2.h"
+#include "Zelkor/core/maths/ZVector3.h"
+
+class ZMovableEntity;
+class ZPath;
+
+class ZMovableEntityControlor {
+public:
+    enum Mode : int32_t { MODE_FINISHED = 0, MODE_READY = 1, MODE_FOLLOWING = 2 };
+    enum CollisionKind : int32_t { COLLISION_BRAKE = 1, COLLISION_BLOCK = 2 };
+
+    // One straight run: from the unit's position to the segment's end.
+    struct Run {
+        int32_t Status = 0;
+        ZVector2 Start;
+        ZVector2 End;
+    };
+    // Waypoint i to waypoint i + 1 of the route.
+    struct Segment {
+        ZVector2 From;
+        ZVector2 To;
+        float Length = 0.0f;
+        ZVector2 Direction;
+        float Angle = 0.0f;
+    };
+    struct Collision {
+        ZMovableEntityControlor* Other = nullptr;
+        int32_t Kind = 0;
+        float Gap = 0.0f;
+    };
+    // The cell rectangle of the last detour.
+    struct Area {
+        int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+        bool Contains(const ZVector2& p) const { return p.x >= x0 && p.x <= x1 && p.y >= z0 && p.y <= z1; }
+    };
+
+    ZMovableEntityControlor() = default;
+    ZMovableEntityControlor(const ZMovableEntityControlor& other);
+    ZMovableEntityControlor& operator=(const ZMovableEntityControlor& other);
+    virtual ~ZMovableEntityControlor() = default;
+
+    // Owner, position and heading from the entity, speed 0, the entity's acceleration, braking 8 x acceleration,
+    // minimum speed -0.3 x maximum speed; mode ready, nothing to follow, active.
+    void Reset(ZMovableEntity& entity);
+    // Wraps the angle once into [-pi, pi].
+    void SetHeading(float angle);
+    void SetHeading(const ZVector2& direction) { SetHeading(std::atan2(direction.y, direction.x)); }
+    void SetPosition(const ZVector2& position);
+    // The path's cells wait to become the route. A unit drives to the centres of the cells (a path's cells are the
+    // cells that world points truncate to), so that it keeps to the cells the searches found free.
+    void TakePath(const ZPath& path);
+    static ZVector2 CellCentre(int32_t x, int32_t z);
+    // Mode ready; route, runs and index emptied; active.
+    void Stop();
+    // One integration step.
+    void FollowPath(float dt);
+    // The frame's collision work, after the steps.
+    void AvoidObstacles(float dt);
+    // The footprint's corners from its centre, heading, length and width.
+    static void CalcRectCorners(const ZVector2& centre, const ZVector2& heading, float length, float width,
+                                ZVector2 corners[4]);
+    bool GetSegment(int32_t index, Segment& segment) const;
+
+    // The velocity: zero unless following a path.
+    ZVector3 GetCurrentSpeed() const;
+    int32_t GetMode() const { return ModeValue.load(std::memory_order_acquire); }
+    void SetMode(int32_t mode) { ModeValue.store(mode, std::memory_order_release); }
+    bool IsActive() const { return ActiveValue.load(std::memory_order_acquire) != 0; }
+    void SetActive(bool active) { ActiveValue.store(active ? 1 : 0, std::memory_order_release); }
+    // Inactive, with the speed cut to 0.2 of itself (not below 0).
+    void Halt();
+    float GetSpeed() const { return Speed; }
+    void SetSpeed(float speed) { Speed = speed; }
+    float GetHeadingAngle() const { return HeadingAngle; }
+    const ZVector2& GetPosition() const { return Position; }
+    const ZVector3& GetPosition3D() const { return Position3D; }
+    const ZVector2& GetHeading() const { return Heading; }
+    const ZVector3& GetHeading3D() const { return Heading3D; }
+    const std::vector<ZVector2>& GetRoute() const { return Route; }
+    int32_t GetRouteIndex() const { return RouteIndex; }
+    void SetRouteIndex(int32_t index) { RouteIndex = index; }
+    void AppendRoutePoint(const ZVector2& point) { Route.push_back(point); }
+    // Rebuilds the run of the current segment from route and index (a restored savegame).
+    void RebuildSegment();
+    ZMovableEntity* GetOwner() const { return Owner; }
+    const std::vector<Collision>& GetCollisions() const { return Collisions; }
+    bool HasHandled(const ZMovableEntityControlor* other) const { return Handled.count(other) != 0; }
+
+private:
+    // Plans the current segment's run; false when the segment does not exist or its ends are equal.
+    bool PlanSegment();
+    // Drives the current run for dt; true when its end lies behind (the run is finished).
+    bool DriveRun(float dt);
+    void SpeedLaw(float acceleration, float target, float divisor, float dt);
+    float MaxSpeed() const;
+    float MaxRotation() const;
+    // The prediction of this unit's collision with the other; false for none.
+    bool PredictCollision(ZMovableEntityControlor& other, Collision& out) const;
+    // The heading taken for the prediction: the current segment's direction, else the heading.
+    ZVector2 CourseHeading() const;
+    void Crush();
+    // A detour around the blockers through the detour finder; false when none could be had.
+    bool FindLocalPath();
+
+    ZVector2 Position;
+    ZVector3 Position3D;
+    ZVector2 Heading{1.0f, 0.0f};
+    ZVector3 Heading3D{1.0f, 0.0f, 0.0f};
+    ZVector2 Left{0.0f, 1.0f};
+    float HeadingAngle = 0.0f;
+    float Speed = 0.0f;
+    float Acceleration = 0.0f;
+    float Braking = 0.0f;
+    float MinSpeed = 0.0f;
+    std::atomic<int32_t> ModeValue{MODE_READY};
+    std::vector<ZVector2> Route;
+    int32_t RouteIndex = 0;
+    std::vector<Run> Runs;
+    int32_t RunIndex = 0;
+    ZMovableEntity* Owner = nullptr;
+    std::map<const ZMovableEntityControlor*, bool> Handled;
+    Area DetourArea;
+    std::vector<ZMovableEntityControlor*> Nearby;
+    std::vector<Collision> Collisions;
+    std::atomic<uint8_t> ActiveValue{1};
+    std::vector<ZVector2> PathPoints;
+};

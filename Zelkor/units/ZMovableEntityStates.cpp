@@ -1,0 +1,316 @@
+// The movable entity's AI tick: the move, idle, dying and approach states, the enemy search with closing in,
+// and the queued move commands.
+#include "Zelkor/units/ZMovableEntity.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/sound/ZSound.h"
+#include "Zelkor/core/sound/ZSoundDriver.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
+#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/entities/ZFStateMachine.h"
+#include "Zelkor/units/entities/ZWeaponEntity.h"
+
+namespace {
+
+constexpr float NoEndDistance = 10000.0f;
+constexpr float FullHealth = 100.0f;
+constexpr float PatientReach = 8.0f;
+constexpr float PatientShare = 0.25f;
+constexpr float SlowEffectSpeed = 1.0f;
+constexpr float CloseInShare = 0.9f;
+constexpr float AttackMoveShare = 0.2f;
+constexpr int32_t MaxCandidates = 500;
+
+} // namespace
+
+void ZMovableEntity::PlayMovingEffect(bool play) {
+    auto* effect = dynamic_cast<ZParticleSystem*>(MovingEffect);
+    if (!effect)
+        return;
+    if (play)
+        effect->Continue();
+    else
+        effect->Pause();
+}
+
+bool ZMovableEntity::Update(float dt, ZFSMState& state) {
+    const bool result = ZActiveEntity::Update(dt, state);
+    ZFStateMachine* machine = GetStateMachine();
+    // Escort: follow a moving patient.
+    if (GetHealTarget() != 0 && machine && machine->IsStateActive(ZFSM_HEAL) && machine->IsStateActive(ZFSM_MOVE) &&
+        GetSearchTimer() >= 1.0f + NextRandomEntry()) {
+        if (ZEntity* patient = ResolveEntity(GetHealTarget())) {
+            if (auto* mover = dynamic_cast<ZMovableEntity*>(patient); mover && mover->IsMoving()) {
+                WaitTimer = 0.0f;
+                PostMoveToSelf(patient->GetPosition(), ZFSMP_DEFAULT);
+            }
+            patient->Release();
+        }
+    }
+    if (SearchingTimeout > 0 && --SearchingTimeout == 0)
+        ZActiveEntity::SetSearchingPath(false);
+    if (Ambulance && GetPassengersCount() > 0 &&
+        static_cast<int32_t>(GetRunningTime()) != static_cast<int32_t>(GetRunningTime() - dt)) {
+        const std::vector<ZEntity*> passengers = GetPassengers();
+        for (auto it = passengers.rbegin(); it != passengers.rend(); ++it) {
+            ZEntity* passenger = *it;
+            passenger->SetHealth(passenger->GetHealth() + static_cast<float>(GetHealSpeed()));
+            if (passenger->GetHealth() > FullHealth) {
+                passenger->SetHealth(FullHealth);
+                if (auto* active = dynamic_cast<ZActiveEntity*>(passenger))
+                    (void)active->ProcessCommand(ZUC_LEAVE);
+            }
+        }
+    }
+    switch (state.GetStateID()) {
+    case ZFSM_MOVE:
+        return UpdateMoveState(dt, state);
+    case ZFSM_IDLE:
+        switch (state.ActiveEvent()) {
+        case ZFSME_ACTIVATED:
+            state.ActivateEvent(ZFSME_RUNNING);
+            return true;
+        case ZFSME_RUNNING:
+            if (Guarding && !IsSearching()) {
+                ZEntity* guarded = ResolveEntity(GuardOrder.Target);
+                auto* mover = dynamic_cast<ZMovableEntity*>(guarded);
+                if (!guarded || (mover && mover->IsMoving()))
+                    Guard();
+                if (guarded)
+                    guarded->Release();
+            }
+            return true;
+        case ZFSME_END:
+            return false;
+        default:
+            return true;
+        }
+    case ZFSM_DYING:
+        switch (state.ActiveEvent()) {
+        case ZFSME_ACTIVATED:
+            if (GetEntityID() != ENTID_AIR)
+                Arrived = 1;
+            Move(dt);
+            return result;
+        case ZFSME_RUNNING:
+            Move(dt);
+            return result;
+        case ZFSME_END:
+            LockPath();
+            Controller.Stop();
+            UnlockPath();
+            ReleasePath();
+            return false;
+        default:
+            return result;
+        }
+    case ZFSM_HEAL:
+        return UpdateApproachState(dt, state);
+    default:
+        return result;
+    }
+}
+
+bool ZMovableEntity::UpdateMoveState(float dt, ZFSMState& state) {
+    auto* effect = dynamic_cast<ZParticleSystem*>(MovingEffect);
+    switch (state.ActiveEvent()) {
+    case ZFSME_ACTIVATED: {
+        Arrived = 0;
+        PathIdle = 0;
+        OrderTimer = 0.0f;
+        EndDistance = NoEndDistance;
+        state.ActivateEvent(ZFSME_RUNNING);
+        auto* sound = dynamic_cast<ZSound*>(StartMoveSound);
+        if (sound && SoundDriver && !SoundDriver->IsObjectPlaying(sound)) {
+            sound->SetPosition(GetPosition(), 0.0f);
+            SoundDriver->PlaySoundW(sound, false);
+        }
+        if (effect && effect->GetState() != ZPS_PLAYING)
+            effect->Play(false);
+        Move(dt);
+        return true;
+    }
+    case ZFSME_RUNNING:
+        if (IsDead()) {
+            state.ActivateEvent(ZFSME_END);
+            return true;
+        }
+        PlayMovingEffect(Controller.GetSpeed() > SlowEffectSpeed && !IsHalted());
+        Move(dt);
+        if (Controller.GetMode() != ZMovableEntityControlor::MODE_FOLLOWING || Arrived)
+            state.ActivateEvent(ZFSME_END);
+        return true;
+    case ZFSME_END:
+        Arrived = 1;
+        Move(dt);
+        if (Arrived) {
+            Arrived = 0;
+            SetStateFlags(GetStateFlags() & ~(ZES_MOVING | ZES_HALTED));
+            SetAttackOrder(false);
+        }
+        if (effect)
+            effect->Pause();
+        if (GetEntityID() != ENTID_AIR) {
+            LockPath();
+            Controller.Stop();
+            UnlockPath();
+        }
+        if (Guarding)
+            Guard();
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool ZMovableEntity::UpdateApproachState(float dt, ZFSMState& state) {
+    if (state.ActiveEvent() == ZFSME_END)
+        return false;
+    if (state.ActiveEvent() == ZFSME_ACTIVATED)
+        state.ActivateEvent(ZFSME_RUNNING);
+    ZEntity* patient = ResolveEntity(GetHealTarget());
+    if (!patient)
+        return true;
+    if (patient->IsDead() || patient->GetHealth() == FullHealth) {
+        patient->Release();
+        return true;
+    }
+    const ZVector3 here = GetPosition();
+    const ZVector3 at = patient->GetPosition();
+    const float reach = static_cast<float>(static_cast<int32_t>(patient->GetLength())) + PatientReach;
+    ZFStateMachine* machine = GetStateMachine();
+    if (at.SquaredDistance(here) <= reach * reach) {
+        if (machine && machine->IsStateActive(ZFSM_MOVE) && !Arrived) {
+            ZVector3 facing = at - here;
+            facing.y = 0.0f;
+            FinalOrientation = facing.Normalized();
+            HasFinalOrientationFlag = 1;
+            Arrived = 1;
+        }
+    } else if (!IsMoving() && !IsHalted() && !IsSearching()) {
+        WaitTimer = 0.0f;
+        PostMoveToSelf(at + (here - at) * PatientShare, ZFSMP_DEFAULT);
+    }
+    patient->Release();
+    (void)dt;
+    return true;
+}
+
+void ZMovableEntity::FindEnemy(const float& step) {
+    ZFStateMachine* machine = GetStateMachine();
+    if ((machine && machine->IsStateActive(ZFSM_HEAL)) || (IsDeployable() && GetDeploymentStatus() != ZDS_DEPLOYED) ||
+        (IsPowered() && !HasPower()) || FindToHelp(step))
+        return;
+    float largest = 0.0f;
+    float smallest = 0.0f;
+    bool aiming = false;
+    ZVector3 target;
+    ScanWeapons(largest, smallest, aiming, &target);
+    if (AttackMove)
+        for (int32_t i = 0; i < GetWeaponsCount(); ++i)
+            if (ZWeaponEntity* weapon = GetWeapon(i))
+                weapon->SetTarget(nullptr, false);
+    if (GetFireMode() != ZFM_FIRE_AT_WILL)
+        return;
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const ZVector3 here = GetPosition();
+    const uint32_t side = SideOfObjID(GetObjID());
+    std::vector<ZEntity*> near;
+    UnitsAround(here, std::max(GetViewingRange(), largest), near);
+    if (near.size() > static_cast<size_t>(MaxCandidates))
+        near.resize(MaxCandidates);
+    auto scan = [&](float low, float high) {
+        for (ZEntity* enemy : near) {
+            const uint32_t enemySide = SideOfObjID(enemy->GetObjID());
+            if (enemySide == side || enemySide == scene.GetNeutralPlayerNumber() || enemy->IsDead() ||
+                enemy->IsDisabled() || enemy->GetHealth() == 0.0f)
+                continue;
+            if (enemySide == scene.GetEnemyPlayerNumber() && !enemy->IsFlagSet(ZEF_VISIBLE))
+                continue;
+            if (enemySide == scene.GetLocalPlayerNumber() && !enemy->IsFlagSet(0x400))
+                continue;
+            const float d = enemy->GetPosition().SquaredDistance(here);
+            if (d < low || d > high)
+                continue;
+            ZEntity* blocker = nullptr;
+            (void)scene.Visible(here, enemy->GetPosition(), &blocker);
+            if (blocker && !blocker->IsDead())
+                continue;
+            bool noWeapons = false;
+            if (AttackEnemy(enemy, noWeapons, false) && machine && !machine->IsStateActive(ZFSM_ATTACK))
+                (void)machine->SetState(ZFSM_ATTACK, ZFSMP_INITIATIVE);
+        }
+    };
+    scan(smallest * smallest, largest * largest);
+    if (MovingMode == ZMM_LOOSE && machine && !machine->IsStateActive(ZFSM_ATTACK)) {
+        const float view = GetViewingRange();
+        scan(0.0f, view > largest ? view * view : smallest * smallest);
+    }
+    // Closing in on the target of the longest-reaching weapon.
+    const bool chasing = IsAttackOrder();
+    if (largest <= 0.0f || MaxSpeed <= 0.0f || !(GetCurrentState() & ZECS_ATTACKING))
+        return;
+    if (!(!IsMoving() || chasing || AttackMove))
+        return;
+    const float dx = target.x - here.x;
+    const float dz = target.z - here.z;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if ((d < smallest || d > largest) && !Guarding) {
+        if (d < smallest) {
+            if (!HasEntered())
+                RandomMove();
+        } else if (SideOfObjID(GetObjID()) == scene.GetNeutralPlayerNumber()) {
+            HoldFire();
+        } else if (!HasEntered() && d > 0.0f) {
+            const float share = AttackMove ? AttackMoveShare : CloseInShare;
+            const ZVector3 toward = target + ZVector3(-dx / d, 0.0f, -dz / d) * (share * largest);
+            PostMoveToSelf(toward, ZFSMP_INITIATIVE);
+        }
+    } else if (chasing) {
+        SetAttackOrder(false);
+        Arrived = 1;
+    }
+}
+
+void ZMovableEntity::ExecuteNextCommand() {
+    const std::deque<ZCommand>& queue = GetCommandQueue();
+    if (queue.empty())
+        return;
+    if (queue.front().CommandKind != ZCommand::Move) {
+        ZActiveEntity::ExecuteNextCommand();
+        return;
+    }
+    ZCommand& command = FrontCommand();
+    const bool following = Controller.GetMode() == ZMovableEntityControlor::MODE_FOLLOWING;
+    const bool active = Controller.IsActive();
+    switch (command.CommandProgress) {
+    case ZCommand::New:
+        if (!following && active) {
+            const _ZEUnitCommandData order{0, command.X, command.Y, command.Z, {}};
+            ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_MOVE, GetObjID(), ZFSMP_ORDER}, this, this,
+                                                           0.0f, ZMP_HIGH, reinterpret_cast<const uint8_t*>(&order),
+                                                           sizeof order);
+            command.CommandProgress = ZCommand::Started;
+        }
+        break;
+    case ZCommand::Started:
+        if (following || !active)
+            command.CommandProgress = ZCommand::UnderWay;
+        break;
+    case ZCommand::UnderWay:
+        if (!following && active)
+            command.CommandProgress = ZCommand::Done;
+        break;
+    case ZCommand::Done:
+        PopFrontCommand();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,374 @@
+// The path thread and unit movement, side by side in one run, over the maps of the shared bench-maps folder and
+// generated open, random-obstacle and maze maps of 512 x 512:
+// - throughput: 500 units ordered across the map, filed 40 at a time as slots free up, until every unit has its
+//   path (wall time);
+// - latency: 40 requests filed at once, from filing to the unit's path (mean and 99th percentile);
+// - per request on the benchmark thread: mean time, misses (paths that end short of a reachable goal) and plain
+//   fallbacks; length over the scenario's optimum of the corridor's joined legs before and after shortening;
+// - the game thread: movement, avoidance and detours of 500 moving units per frame (mean and worst).
+//
+// Usage: path_thread_bench <maps folder>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "Platform/Win/Event.h"
+#include "Zelkor/core/engine/ZLevelPathThread.h"
+#include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/NoviPathManager.h"
+#include "Zelkor/units/RMPathFinder.h"
+#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/ZRoadMap.h"
+#include "bench/maps/BenchMapFolder.h"
+#include "bench/maps/BenchMapGenerators.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Side = 512;
+constexpr int GroupSize = 500;
+constexpr int LatencyRounds = 25;
+constexpr int QualityScenarios = 200;
+constexpr int MovementFrames = 200;
+constexpr float FrameStep = 0.033f;
+constexpr uint32_t Side2 = 2;
+
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// A unit that notes when its path arrives and how long it is.
+class BenchUnit : public ZMovableEntity {
+public:
+    BenchUnit(uint32_t index, float x, float z) : ZMovableEntity(ENTID_HUMAN) {
+        SetObjID((index << 12) | (Side2 << 9) | 22u);
+        SetFootprint(1.0f, 1.0f);
+        SetPosition(ZVector3(x, 0.0f, z));
+        SetMaxRotAngle(4.0f);
+    }
+    void AttachPath(ZPath* path) override {
+        Points.assign(path ? path->GetPoints() : nullptr, path ? path->GetPoints() + path->GetCount() : nullptr);
+        ZMovableEntity::AttachPath(path);
+        Arrival = Clock::now();
+        {
+            std::lock_guard<std::mutex> lock(*Lock);
+            ++*Done;
+        }
+        Signal->notify_all();
+    }
+
+    std::vector<ZTerrainPoint> Points;
+    Clock::time_point Filed, Arrival;
+    std::mutex* Lock = nullptr;
+    std::condition_variable* Signal = nullptr;
+    int* Done = nullptr;
+};
+
+struct Level {
+    explicit Level(const BenchMap& map)
+        : Ground(std::make_unique<ZDynamicMap>(Side, Side)), Air(std::make_unique<ZDynamicMap>(Side, Side)), Map(map) {
+        for (int x = 0; x < Side; ++x)
+            for (int z = 0; z < Side; ++z)
+                if (!map.IsFree(x, z))
+                    (void)Ground->PutStaticObstacle(x, z);
+        (void)Source.Capture(Side, Side, nullptr, Ground.get(), Air.get());
+    }
+    std::unique_ptr<ZDynamicMap> Ground, Air;
+    ZPathMapSource Source;
+    const BenchMap& Map;
+};
+
+// Units filed and awaited through the real path thread.
+struct Waiter {
+    std::mutex Lock;
+    std::condition_variable Signal;
+    int Done = 0;
+
+    std::vector<std::unique_ptr<BenchUnit>> Make(const std::vector<BenchScenario>& scenarios) {
+        std::vector<std::unique_ptr<BenchUnit>> units;
+        for (size_t i = 0; i < scenarios.size(); ++i) {
+            units.push_back(std::make_unique<BenchUnit>(static_cast<uint32_t>(i + 1), scenarios[i].StartX + 0.5f,
+                                                        scenarios[i].StartZ + 0.5f));
+            units.back()->Lock = &Lock;
+            units.back()->Signal = &Signal;
+            units.back()->Done = &Done;
+        }
+        return units;
+    }
+    void WaitFor(int count) {
+        std::unique_lock<std::mutex> lock(Lock);
+        Signal.wait(lock, [&] { return Done >= count; });
+    }
+};
+
+bool StartThread(ZLevelPathThread& thread, ZPathManager* manager, const ZPathMapSource& source) {
+    return thread.Start(
+        [manager, &source](HANDLE stop) {
+            (void)manager->LoadFromSource(source);
+            while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0)
+                (void)manager->Update(5000);
+        },
+        [manager] { manager->Interrupt(); });
+}
+
+bool File(BenchUnit& unit, const BenchScenario& s) {
+    unit.Filed = Clock::now();
+    return unit.FindPath({s.StartX + 0.5f, 0.0f, s.StartZ + 0.5f}, {s.GoalX + 0.5f, 0.0f, s.GoalZ + 0.5f}, true);
+}
+
+// Scenarios whose starts lie left and goals right: a group ordered across the map.
+std::vector<BenchScenario> GroupMove(const BenchMap& map, std::mt19937& rng) {
+    std::vector<BenchScenario> out;
+    std::uniform_int_distribution<int> left(8, 120), right(Side - 120, Side - 8), any(8, Side - 8);
+    while (static_cast<int>(out.size()) < GroupSize) {
+        BenchScenario s;
+        s.StartX = left(rng);
+        s.StartZ = any(rng);
+        s.GoalX = right(rng);
+        s.GoalZ = any(rng);
+        if (map.IsFree(s.StartX, s.StartZ) && map.IsFree(s.GoalX, s.GoalZ))
+            out.push_back(s);
+    }
+    return out;
+}
+
+double Throughput(const Level& level, std::mt19937& rng) {
+    ZPathManager* manager = ZPathManager::Get();
+    ZLevelPathThread thread;
+    Waiter waiter;
+    const std::vector<BenchScenario> scenarios = GroupMove(level.Map, rng);
+    auto units = waiter.Make(scenarios);
+    const Clock::time_point t0 = Clock::now();
+    if (!StartThread(thread, manager, level.Source))
+        return -1;
+    size_t next = 0;
+    while (next < units.size()) {
+        if (File(*units[next], scenarios[next]))
+            ++next;
+        else
+            std::this_thread::yield();
+    }
+    waiter.WaitFor(GroupSize);
+    const double ms = Ms(Clock::now() - t0);
+    thread.Stop();
+    manager->ResetForLevel();
+    return ms;
+}
+
+void Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt19937& rng, double& mean, double& p99) {
+    ZPathManager* manager = ZPathManager::Get();
+    ZLevelPathThread thread;
+    if (!StartThread(thread, manager, level.Source))
+        return;
+    std::vector<double> times;
+    for (int round = 0; round < LatencyRounds; ++round) {
+        std::vector<BenchScenario> batch;
+        std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+        for (int i = 0; i < ZPathManager::SLOTS; ++i)
+            batch.push_back(pool[pick(rng)]);
+        Waiter waiter;
+        auto units = waiter.Make(batch);
+        for (size_t i = 0; i < units.size(); ++i)
+            (void)File(*units[i], batch[i]);
+        waiter.WaitFor(ZPathManager::SLOTS);
+        for (const auto& unit : units)
+            times.push_back(Ms(unit->Arrival - unit->Filed));
+    }
+    thread.Stop();
+    manager->ResetForLevel();
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    mean = times.empty() ? 0 : sum / static_cast<double>(times.size());
+    p99 = times.empty() ? 0 : times[std::min(times.size() - 1, times.size() * 99 / 100)];
+}
+
+double EuclideanLength(const ZPath& path) {
+    double length = 0;
+    for (int i = 1; i < path.GetCount(); ++i)
+        length += std::hypot(path.GetPoint(i).x - path.GetPoint(i - 1).x, path.GetPoint(i).z - path.GetPoint(i - 1).z);
+    return length;
+}
+
+struct Quality {
+    double MeanMs = 0, Before = 0, After = 0;
+    int Paths = 0, Misses = 0, Fallbacks = 0;
+};
+
+// Each scenario through the whole request on this thread, and again through the corridor's legs alone to see
+// the length before and after shortening.
+Quality MeasureQuality(const Level& level, const std::vector<BenchScenario>& scenarios) {
+    Quality q;
+    ZPathManager* manager = ZPathManager::Get();
+    (void)manager->LoadFromSource(level.Source);
+    std::mutex lock;
+    std::condition_variable signal;
+    int done = 0;
+    double total = 0;
+    int compared = 0;
+    for (size_t i = 0; i < scenarios.size(); ++i) {
+        const BenchScenario& s = scenarios[i];
+        BenchUnit unit(static_cast<uint32_t>(i + 1), s.StartX + 0.5f, s.StartZ + 0.5f);
+        unit.Lock = &lock;
+        unit.Signal = &signal;
+        unit.Done = &done;
+        const uint32_t fallbacks = manager->GetFallbackCount();
+        const Clock::time_point t0 = Clock::now();
+        if (!File(unit, s))
+            continue;
+        while (manager->GetSlot(0).Pending.load() || manager->GetRunningCount() > 0)
+            (void)manager->Update(5000);
+        total += Ms(Clock::now() - t0);
+        ++q.Paths;
+        q.Fallbacks += static_cast<int>(manager->GetFallbackCount() - fallbacks);
+        const bool reached = !unit.Points.empty() && unit.Points.back().x == s.GoalX && unit.Points.back().z == s.GoalZ;
+        q.Misses += reached ? 0 : 1;
+
+        // The corridor's legs alone.
+        RMPathFinder job(manager);
+        ZPath request(ZPathManager::PATH_ROOM);
+        request.Clear();
+        request.SetInUse(true);
+        const ZPathMover mover = ZPathMover::Of(&unit);
+        request.SetEntity(&unit);
+        ZPoint goal{s.GoalX, s.GoalZ};
+        int count = 0;
+        const ZROADMAPRV r =
+            manager->GetRoadMap(mover.WidthClass)
+                ->Search(ZPoint{s.StartX, s.StartZ}, goal, request.GetCorridor(), ZPath::MAX_CORRIDOR, count);
+        if (r != ZRM_FOUND)
+            continue;
+        request.SetCorridorCount(count);
+        job.Setup(mover, ZPoint{s.StartX, s.StartZ}, goal, &request, manager->GetRoadMap(mover.WidthClass));
+        while (job.Step() == 0)
+            (void)job.Result.Merge(request, 0);
+        const int n = job.Result.GetCount();
+        if (n == 0 || job.Result.GetPoint(n - 1).x != s.GoalX || job.Result.GetPoint(n - 1).z != s.GoalZ)
+            continue;
+        const double before = EuclideanLength(job.Result);
+        job.Shorten(job.Result);
+        q.Before += before / s.Optimal;
+        q.After += EuclideanLength(job.Result) / s.Optimal;
+        ++compared;
+    }
+    manager->ResetForLevel();
+    q.MeanMs = q.Paths ? total / q.Paths : 0;
+    if (compared) {
+        q.Before /= compared;
+        q.After /= compared;
+    }
+    return q;
+}
+
+// 500 units walking across an open scene in crossing lanes: the game thread's cost per frame.
+void Movement(double& mean, double& worst) {
+    ZClassFarm::GetInstance().Init();
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    for (uint32_t side : {1u, 2u, 3u}) {
+        auto* player = new ZPlayer(side == 2 ? ZPK_HUMAN : side == 3 ? ZPK_AI : ZPK_NEUTRAL, side);
+        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
+        scene.AddObject(player);
+        player->Release();
+        scene.SetPlayerNumber(side == 2 ? ZPK_HUMAN : side == 3 ? ZPK_AI : ZPK_NEUTRAL, side);
+    }
+    ZTerrain* terrain = scene.GetMap();
+    NoviPathManager::GetInstance().LoadFromZMap(terrain);
+    std::vector<BenchUnit*> units;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> lane(60.0f, 450.0f);
+    for (int i = 0; i < GroupSize; ++i) {
+        const bool across = i % 2 == 0;
+        const float a = lane(rng);
+        const float from = across ? 40.0f : 470.0f;
+        auto* unit = new BenchUnit(static_cast<uint32_t>(i + 1), across ? from : a, across ? a : from);
+        unit->FlagEnable(ZEF_UNIT);
+        scene.AddObject(unit);
+        unit->InitialSetPO(unit->GetPosition(), across ? ZVector3(1, 0, 0) : ZVector3(0, 0, -1));
+        ZPath path(2);
+        path.Clear();
+        const ZVector3 p = unit->GetPosition();
+        path.AddPoint(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.z));
+        path.AddPoint(static_cast<uint32_t>(across ? 470.0f : a), static_cast<uint32_t>(across ? a : 40.0f));
+        unit->ZMovableEntity::AttachPath(&path);
+        units.push_back(unit);
+        unit->Release();
+    }
+    std::vector<double> frames;
+    for (int f = 0; f < MovementFrames; ++f) {
+        const Clock::time_point t0 = Clock::now();
+        for (BenchUnit* unit : units)
+            unit->Update(FrameStep, static_cast<ZMatrix4*>(nullptr));
+        frames.push_back(Ms(Clock::now() - t0));
+    }
+    double sum = 0;
+    worst = 0;
+    for (double t : frames) {
+        sum += t;
+        worst = std::max(worst, t);
+    }
+    mean = sum / static_cast<double>(frames.size());
+    NoviPathManager::DeleteInstance();
+    ZSceneManager::DeleteInstance();
+    ZClassFarm::DeleteInstance();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <maps folder>\n", argv[0]);
+        return 2;
+    }
+    std::vector<std::string> problems;
+    std::vector<BenchMapSet> sets = ReadBenchMapFolder(argv[1], Side, problems);
+    for (const std::string& problem : problems)
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    std::mt19937 rng(20261213);
+    for (BenchMap map : {EmptyMap("generated-open"), RandomMap(0.25, rng), MazeMap(rng)}) {
+        BenchMapSet set;
+        set.Scenarios = RandomScenarios(map, QualityScenarios, rng);
+        set.Map = std::move(map);
+        sets.push_back(std::move(set));
+    }
+    std::printf("%-22s %10s %9s %9s %9s %7s %7s %8s %8s\n", "map", "500 paths", "40 mean", "40 p99", "req mean",
+                "misses", "plain", "before", "after");
+    std::printf("%-22s %10s %9s %9s %9s %7s %7s %8s %8s\n", "", "ms", "ms", "ms", "ms", "", "", "x opt", "x opt");
+    for (const BenchMapSet& set : sets) {
+        if (set.Map.Width != Side || set.Map.Height != Side || set.Scenarios.empty())
+            continue;
+        const Level level(set.Map);
+        std::vector<BenchScenario> sample = set.Scenarios;
+        std::shuffle(sample.begin(), sample.end(), rng);
+        if (sample.size() > static_cast<size_t>(QualityScenarios))
+            sample.resize(QualityScenarios);
+        const double throughput = Throughput(level, rng);
+        double mean = 0, p99 = 0;
+        Latency(level, sample, rng, mean, p99);
+        const Quality q = MeasureQuality(level, sample);
+        std::printf("%-22s %10.1f %9.2f %9.2f %9.3f %7d %7d %8.3f %8.3f\n", set.Map.Name.c_str(), throughput, mean, p99,
+                    q.MeanMs, q.Misses, q.Fallbacks, q.Before, q.After);
+        std::fflush(stdout);
+    }
+    ZPathManager::DeleteInstance();
+    double frameMean = 0, frameWorst = 0;
+    Movement(frameMean, frameWorst);
+    std::printf("\n500 units moving on the game thread: %.2f ms a frame on average, %.2f ms at worst\n", frameMean,
+                frameWorst);
+    return 0;
+}

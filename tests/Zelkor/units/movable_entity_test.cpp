@@ -1,0 +1,216 @@
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/NoviPathManager.h"
+#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/entities/ZFStateMachine.h"
+#include "tests/Zelkor/units/entities/entity_fixture.h"
+#include "tests/Zelkor/units/entities/record_io.h"
+#include "tests/Zelkor/units/path_world.h"
+
+namespace {
+
+constexpr float Frame = 0.05f;
+constexpr float TurnRate = 10.0f;
+
+// A level on the scene's terrain: walls, both path finders loaded, units that move on message 12.
+class MovementTest : public EntitySceneTest {
+protected:
+    void SetUp() override {
+        EntitySceneTest::SetUp();
+        terrain = ZSceneManager::GetInstance().GetMap();
+        ASSERT_NE(terrain, nullptr);
+        manager = ZPathManager::Get();
+    }
+    void TearDown() override {
+        units.clear();
+        ZPathManager::DeleteInstance();
+        NoviPathManager::DeleteInstance();
+        EntitySceneTest::TearDown();
+    }
+    void Wall(int x0, int z0, int x1, int z1) {
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                (void)terrain->GetDynamicMap()->PutStaticObstacle(x, z);
+    }
+    bool Blocked(const ZVector3& p) const {
+        return (terrain->GetDynamicMap()->GetTileInfo(static_cast<int>(p.x), static_cast<int>(p.z)) &
+                ZTILE_FIXED_OBSTACLE) != 0;
+    }
+    void LoadLevel() {
+        ASSERT_EQ(manager->LoadFromZMap(terrain), ZPM_OK);
+        NoviPathManager::GetInstance().LoadFromZMap(terrain);
+    }
+    // A unit of side 2 placed in the scene, turning TurnRate radians a second.
+    RecordingUnit* Unit(int32_t type, uint32_t index, float x, float z, ZVector3 facing = {1.0f, 0.0f, 0.0f}) {
+        auto* unit = new RecordingUnit(type, EntityID(LocalSide, index), x, z);
+        unit->SetTurnRate(TurnRate);
+        unit->AddRef();
+        AddUnit(unit, LocalSide, index);
+        unit->InitialSetPO(ZVector3(x, 0.0f, z), facing);
+        units.emplace_back(unit, [](RecordingUnit* u) { u->Release(); });
+        return unit;
+    }
+    static void Order(ZMovableEntity* unit, float x, float z) {
+        const _ZEUnitCommandData order{0, x, 0.0f, z, {}};
+        ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_MOVE, unit->GetObjID(), ZFSMP_ORDER}, unit, unit,
+                                                       0.0f, ZMP_HIGH, reinterpret_cast<const uint8_t*>(&order),
+                                                       sizeof order);
+    }
+    void RunPasses() { RunPathPasses(*manager); }
+    // One frame: messages, the path manager's passes, every unit's update.
+    void Frame1() {
+        ZMessageServer::GetInstance().Update(Frame);
+        RunPasses();
+        for (auto& unit : units)
+            unit->Update(Frame, static_cast<ZMatrix4*>(nullptr));
+    }
+    static float Distance2D(const ZVector3& a, const ZVector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+    ZTerrain* terrain = nullptr;
+    ZPathManager* manager = nullptr;
+    std::vector<std::unique_ptr<RecordingUnit, void (*)(RecordingUnit*)>> units;
+};
+
+TEST_F(MovementTest, AUnitReachesItsGoalAroundObstacles) {
+    Wall(150, 60, 153, 200);
+    Wall(100, 200, 153, 203);
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 120.5f, 120.5f);
+    Order(unit, 190.5f, 130.5f);
+    bool arrived = false;
+    for (int frame = 0; frame < 4000 && !arrived; ++frame) {
+        Frame1();
+        ASSERT_FALSE(Blocked(unit->GetPosition())) << "frame " << frame;
+        arrived = Distance2D(unit->GetPosition(), {190.5f, 0.0f, 130.5f}) < 1.5f &&
+                  !unit->GetStateMachine()->IsStateActive(ZFSM_MOVE);
+    }
+    EXPECT_TRUE(arrived) << unit->GetPosition().x << ", " << unit->GetPosition().z;
+    EXPECT_FALSE(unit->IsSearching());
+    EXPECT_FALSE(unit->IsMoving());
+}
+
+TEST_F(MovementTest, TwoUnitsCrossingEachOthersWayDoNotOverlap) {
+    LoadLevel();
+    RecordingUnit* a = Unit(ENTID_HUMAN, 1, 100.5f, 130.5f);
+    RecordingUnit* b = Unit(ENTID_HUMAN, 2, 130.5f, 100.5f, {0.0f, 0.0f, 1.0f});
+    Order(a, 160.5f, 130.5f);
+    Order(b, 130.5f, 160.5f);
+    float closest = 1e9f;
+    int arrived = 0;
+    for (int frame = 0; frame < 4000 && arrived < 2; ++frame) {
+        Frame1();
+        closest = std::min(closest, Distance2D(a->GetPosition(), b->GetPosition()));
+        arrived = (Distance2D(a->GetPosition(), {160.5f, 0.0f, 130.5f}) < 1.5f) +
+                  (Distance2D(b->GetPosition(), {130.5f, 0.0f, 160.5f}) < 1.5f);
+    }
+    EXPECT_EQ(arrived, 2);
+    EXPECT_GE(closest, 1.0f) << "their footprints (1 x 1) never overlap";
+}
+
+TEST_F(MovementTest, AUnitBlockedOnItsWayTakesADetour) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
+    Order(unit, 140.5f, 100.5f);
+    Frame1();
+    ASSERT_EQ(unit->Received().size(), 1u) << "the path is found before the blocker arrives";
+    RecordingUnit* blocker = Unit(ENTID_HUMAN, 2, 115.5f, 100.5f);
+    // The detour keeps the unit's centre out of the blocker's cell (a clearance of one cell for a unit one wide).
+    bool enteredBlockersCell = false;
+    bool detoured = false;
+    bool arrived = false;
+    for (int frame = 0; frame < 4000 && !arrived; ++frame) {
+        Frame1();
+        const ZVector3 at = unit->GetPosition();
+        enteredBlockersCell |= static_cast<int>(at.x) == 115 && static_cast<int>(at.z) == 100;
+        detoured |= unit->GetControler().HasHandled(&blocker->GetControler());
+        arrived = Distance2D(at, {140.5f, 0.0f, 100.5f}) < 1.5f;
+    }
+    EXPECT_TRUE(arrived) << unit->GetPosition().x << ", " << unit->GetPosition().z;
+    EXPECT_FALSE(enteredBlockersCell);
+    EXPECT_TRUE(detoured) << "it went around the blocker by a detour";
+}
+
+TEST_F(MovementTest, AFoundPathStartsTheMoveStateOnlyOnTheGameThreadsNextUpdate) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_CAR, 1, 100.5f, 100.5f);
+    unit->SetSearchingPath();
+    ASSERT_TRUE(unit->FindPath(unit->GetPosition(), {130.5f, 0.0f, 100.5f}, true));
+    (void)manager->Update(5000);
+    ASSERT_EQ(unit->Received().size(), 1u);
+    EXPECT_TRUE(unit->IsSearching()) << "the path thread leaves the entity's flags alone";
+    EXPECT_EQ(unit->GetStateMachine()->IsStateActive(ZFSM_MOVE), nullptr);
+    unit->Update(Frame, static_cast<ZMatrix4*>(nullptr));
+    EXPECT_FALSE(unit->IsSearching());
+    EXPECT_NE(unit->GetStateMachine()->IsStateActive(ZFSM_MOVE), nullptr);
+}
+
+TEST_F(MovementTest, OrdersRefusedByTheGoalRules) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_CAR, 1, 100.5f, 100.5f);
+    struct Case {
+        ZVector3 Goal;
+        bool Queued;
+    };
+    ASSERT_TRUE(unit->FindPath({0.0f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}, true));
+    RunPasses();
+    const Case cases[] = {{{105.0f, 0.0f, 0.0f}, false}, {{115.0f, 0.0f, 0.0f}, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(unit->FindPath({0.0f, 0.0f, 0.0f}, c.Goal, true), c.Queued) << c.Goal.x;
+        RunPasses();
+    }
+}
+
+TEST_F(MovementTest, AQueuedMoveWaitsUntilTheUnitHasFollowedAndLeftItsPath) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
+    unit->AddNewCommand(
+        ZActiveEntity::ZCommand{ZActiveEntity::ZCommand::Move, 110.5f, 0.0f, 100.5f, 0, ZActiveEntity::ZCommand::New});
+    std::vector<uint32_t> progress;
+    for (int frame = 0; frame < 2000 && !unit->IsCommandEmpty(); ++frame) {
+        Frame1();
+        if (!unit->IsCommandEmpty() &&
+            (progress.empty() || progress.back() != unit->GetCommandQueue().front().CommandProgress))
+            progress.push_back(unit->GetCommandQueue().front().CommandProgress);
+    }
+    EXPECT_TRUE(unit->IsCommandEmpty());
+    EXPECT_EQ(progress, (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(unit->Received().size(), 1u) << "one move order, one path";
+    EXPECT_LT(Distance2D(unit->GetPosition(), {110.5f, 0.0f, 100.5f}), 1.5f);
+}
+
+TEST_F(MovementTest, TheSavedMovementStateReloads) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
+    Order(unit, 110.5f, 104.5f);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame1();
+    const ZMovableEntityControlor& moving = unit->GetControler();
+    ASSERT_EQ(moving.GetMode(), ZMovableEntityControlor::MODE_FOLLOWING);
+    const std::vector<uint8_t> machine =
+        WriteRecord([&](void* file) { return unit->GetStateMachine()->SaveStates(file); });
+    bool ok = false;
+    const std::vector<uint8_t> record = WriteRecord([&](void* file) { return unit->SaveStates(file); }, &ok);
+    ASSERT_TRUE(ok);
+    const size_t routePoints = moving.GetRoute().size();
+    EXPECT_EQ(record.size(), machine.size() + 34 + 8 * routePoints);
+
+    RecordingUnit* copy = Unit(ENTID_HUMAN, 2, 50.5f, 50.5f);
+    RecordStream stream(record);
+    ASSERT_TRUE(copy->LoadStates(stream.Stream));
+    const ZMovableEntityControlor& restored = copy->GetControler();
+    EXPECT_FLOAT_EQ(restored.GetHeadingAngle(), moving.GetHeadingAngle());
+    EXPECT_FLOAT_EQ(restored.GetSpeed(), moving.GetSpeed());
+    EXPECT_EQ(restored.GetRouteIndex(), moving.GetRouteIndex());
+    EXPECT_EQ(restored.GetMode(), moving.GetMode());
+    EXPECT_EQ(restored.GetRoute().size(), routePoints);
+    RecordStream shortStream(std::vector<uint8_t>(record.begin(), record.end() - 3));
+    EXPECT_FALSE(copy->LoadStates(shortStream.Stream));
+}
+
+} // namespace
