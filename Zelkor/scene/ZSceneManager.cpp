@@ -9,6 +9,10 @@
 
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
+#include "Zelkor/scene/decals/ZRangeDecal.h"
+#include "Zelkor/scene/weather/ZRain.h"
 #include "Zelkor/scene/render/ZVisibleNodes.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -162,6 +166,7 @@ int32_t ZSceneManager::AddObject(ZObject* object) {
             Terrain->Release();
         }
         Terrain = object;
+        ZDecalManager::GetInstance().SetTerrain(dynamic_cast<ZTerrain*>(object));
         break;
     case ZCLSID_PLAYER:
         if (dynamic_cast<ZPlayer*>(object)) {
@@ -400,10 +405,10 @@ void ZSceneManager::KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnit
 }
 
 int32_t ZSceneManager::Update(float dt, bool) {
-    // Steps run today: the times, the selection-change protocol, the battle-mode check, the game clock, the land
-    // mines, the players, the updated entities, the special-option entities, the special options, the mission-script
-    // items and the terrain. The menus, effects, level music, decals, sun, camera, rain, tracers, culling and the
-    // pick under the cursor join the update with the parts of the engine that provide them.
+    // Steps run today: the times, the selection-change protocol, the battle-mode check, the game clock, the decals
+    // and blast decals, the land mines, the players, the updated entities, the special-option entities, the special
+    // options, the mission-script items, the terrain and the rain. The menus, effects, level music, sun, camera,
+    // tracers, culling and the pick under the cursor join the update with the parts of the engine that provide them.
     ZProfileManager::StartProfile(u"SceneManager::Update");
     TotalTime += dt;
     FrameTime = dt;
@@ -417,6 +422,8 @@ int32_t ZSceneManager::Update(float dt, bool) {
 
     ZelkorGameGetBattleModeStart();
     ZelkorGameUpdate(dt);
+    ZDecalManager::GetInstance().Update(dt);
+    ZBlastDecalObject::UpdateBlastDecals(dt);
     ZLandMineManager::GetInstance().Update(dt);
 
     ZProfileManager::StartProfile(u"Players");
@@ -433,6 +440,8 @@ int32_t ZSceneManager::Update(float dt, bool) {
 
     if (Terrain)
         Terrain->Update(dt, nullptr);
+    if (Rain && Global && Global->Camera)
+        Rain->Update(dt, *Global->Camera);
     CullGeometry(Global ? Global->Camera : nullptr);
     ZProfileManager::StopProfile();
     return 0;
@@ -448,6 +457,28 @@ void ZSceneManager::UpdateScriptItems(float dt) {
     for (const auto& item : ScriptItems)
         if (item->IsFinished() && !item->IsPermanent())
             item->SetActive(false);
+}
+
+ZRain& ZSceneManager::GetRain() {
+    if (!Rain)
+        Rain = std::make_unique<ZRain>();
+    return *Rain;
+}
+
+void ZSceneManager::RenderRain() {
+    if (Global && Global->Camera)
+        GetRain().Render(*Global->Camera);
+}
+
+void ZSceneManager::SetRangeDecal(float x, float z, float radius) {
+    if (!RangeDecal)
+        RangeDecal = std::make_unique<ZRangeDecal>();
+    RangeDecal->SetRange(x, z, radius);
+}
+
+void ZSceneManager::RenderRangeDecals() {
+    if (RangeDecal)
+        RangeDecal->Render(dynamic_cast<const ZTerrain*>(Terrain));
 }
 
 void ZSceneManager::UpdateAll(const std::vector<ZObject*>& list, float dt) {
@@ -496,6 +527,8 @@ void ZSceneManager::Clear(bool keep) {
         if (Terrain) {
             ZObject* terrain = Terrain;
             Terrain = nullptr;
+            if (ZDecalManager* decals = ZDecalManager::GetExistingInstance())
+                decals->SetTerrain(nullptr);
             ObjectLeft(terrain);
             terrain->Release();
         }

@@ -24,6 +24,8 @@ class ZEntity;
 class ZPlayer;
 class ZQuadTree;
 class ZBatchManager;
+class ZRain;
+class ZRangeDecal;
 class ZSkyBox;
 class ZTerrain;
 class ZTerrainBorder;
@@ -145,6 +147,12 @@ public:
 
     // The mission's objectives.
     ZObjectivesManager& GetObjectivesManager() { return *Objectives; }
+    // Rain around the camera, made on first use: updated every frame once made, drawn by the frame's rain pass.
+    ZRain& GetRain();
+    void RenderRain();
+    // The weapon-range ring: a radius below 1 hides it.
+    void SetRangeDecal(float x, float z, float radius);
+    void RenderRangeDecals();
 
     float GetTotalTime() const { return TotalTime; }
     float GetFrameTime() const { return FrameTime; }
@@ -211,6 +219,8 @@ private:
     std::unique_ptr<ZBatchManager> BatchManager;
     std::unique_ptr<ZObjectivesManager> Objectives;
     std::unique_ptr<ZTerrainBorder> TerrainBorder;
+    std::unique_ptr<ZRain> Rain;
+    std::unique_ptr<ZRangeDecal> RangeDecal;
     std::vector<ZObject*> Scenery;
     std::vector<ZObject*> UpdatedEntities;
     std::vector<ZObject*> Class16Objects;

@@ -17,6 +17,7 @@
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/core/api/ZSoundExports.h"
 #include "Zelkor/core/render/ZTextureManager.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleQueue.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
@@ -45,8 +46,6 @@ void Register(ZObjectManager* manager) {
 
 } // namespace
 
-// Steps of the engine's start-up that belong to parts not in the library yet, and so do not run today: the
-// manager of blast decals.
 void ZGlobal::Init() {
     Camera = nullptr;
     // The file system fixes the engine's root folder, where the logs are written.
@@ -66,6 +65,7 @@ void ZGlobal::Init() {
     Register(ZEntityPropertyModificatorManager::GetInstancePtr());
     Register(ZShaderManager::GetInstancePtr());
     Register(ZMaterialManager::GetInstancePtr());
+    Register(ZBlastDecalManager::GetInstancePtr());
     Register(ZTextureManager::GetInstancePtr());
     Register(ZSoundManager::GetInstancePtr());
     Register(ZParticleEmiterManager::GetInstancePtr());
@@ -95,6 +95,7 @@ ZGlobal::~ZGlobal() {
     ZParticleEmiterManager::DeleteInstance();
     ZMeshManager::DeleteInstance();
     ZMaterialManager::DeleteInstance();
+    ZBlastDecalManager::DeleteInstance();
     ZShaderManager::DeleteInstance();
     ZTextureManager::DeleteInstance();
     ZSoundManager::DeleteInstance();

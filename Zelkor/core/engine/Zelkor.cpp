@@ -17,6 +17,7 @@
 #include "Zelkor/core/plugins/ZPluginManager.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
 #include "Zelkor/core/render/ZShaderManager.h"
 #include "Zelkor/core/render/ZTexture.h"
@@ -160,7 +161,7 @@ int32_t Zelkor::GetViewportSize(uint32_t* width, uint32_t* height) {
 
 // Steps that belong to parts not in the library yet, and so do not run today: the pointer, selected-object and
 // motion-decal textures, the particle queue, the damage textures, the level's sounds, the
-// scene's batches, sky box and border, the decals, the managers of blast decals and particles and the level name.
+// scene's batches, sky box and border, the manager of particles and the level name.
 int32_t Zelkor::ClearResources() {
     if (SoundDriver) {
         SoundDriver->StopPlayingAll();
@@ -170,13 +171,14 @@ int32_t Zelkor::ClearResources() {
     StopLevelPathThread();
     ZSceneManager::GetInstance().Clear(false);
     ZSceneManager::GetInstance().GetSkyBox().Release();
+    ZDecalManager::DeleteInstance();
     ZClassFarm& farm = ZClassFarm::GetInstance();
     if (auto* players = dynamic_cast<ZPlayerManager*>(farm.GetManager(ZCLSID_PLAYER))) {
         players->RemoveAllPlayers();
         players->Destroy();
     }
-    for (ZTCLSID classId :
-         {ZCLSID_ENTITY, ZCLSID_ENTITYPROPERTYMODIFICATOR, ZCLSID_MESH, ZCLSID_TEXTURE, ZCLSID_MATERIAL, ZCLSID_SOUND})
+    for (ZTCLSID classId : {ZCLSID_ENTITY, ZCLSID_ENTITYPROPERTYMODIFICATOR, ZCLSID_MESH, ZCLSID_TEXTURE,
+                            ZCLSID_BLASTDECAL, ZCLSID_MATERIAL, ZCLSID_SOUND})
         if (ZObjectManager* manager = farm.GetManager(classId))
             manager->Destroy();
     if (auto* shaders = dynamic_cast<ZShaderManager*>(farm.GetManager(ZCLSID_SHADER))) {

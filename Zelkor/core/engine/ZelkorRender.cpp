@@ -11,6 +11,8 @@
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShaderManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleQueue.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
@@ -28,6 +30,8 @@ namespace {
 
 constexpr int32_t GamePlaying = 4;
 constexpr int32_t GameMenuOverMission = 5;
+// The weather flag of rain.
+constexpr uint32_t RainWeather = 0x2;
 // The game's 3-D view ends above the interface panel, at this share of the window's height.
 constexpr float ViewShare = 0.7708333f;
 
@@ -200,7 +204,9 @@ int32_t Zelkor::RenderScene() {
     RenderNodes();
     if (scene.IsFogEnabled())
         d3d->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    // The rain (with the rain weather flag) and the tracer bullets draw here once the weather and the tracers exist.
+    if (WeatherFlags & RainWeather)
+        ZSceneManager::GetInstance().RenderRain();
+    // The tracer bullets draw here once the tracers join the frame.
     if (game) {
         d3d->SetTransform(D3DTS_PROJECTION, &projection);
         d3d->SetViewport(&viewport);
@@ -220,12 +226,16 @@ int32_t Zelkor::RenderNodes() {
     if (ZTerrain* terrain = scene.GetMap())
         terrain->Render(device, nullptr);
     scene.RenderNodes(false);
-    // Outside the shadow pass: the decal manager's decals and the burned ground, then the terrain's border, then the
-    // land mines, then the move-order marker and the blast decals.
-    if (!shadowPass && ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
-        scene.GetTerrainBorder().Render();
-    if (!shadowPass)
+    // Outside the shadow pass: the decal manager's decals, then (once it exists) the burned ground, then the terrain's
+    // border, then the land mines, then (once it exists) the move-order marker, then the blast decals.
+    if (!shadowPass) {
+        if (const ZCamera* camera = Global ? Global->Camera : nullptr)
+            ZDecalManager::GetInstance().RenderAllDecals(device, *camera, scene.GetDrawDistanceSq());
+        if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
+            scene.GetTerrainBorder().Render();
         ZLandMineManager::GetInstance().Render();
+        ZBlastDecalObject::RenderBlastDecals();
+    }
     scene.RenderNodes(true);
     if (shadowPass)
         return 0;
@@ -234,7 +244,7 @@ int32_t Zelkor::RenderNodes() {
     ZEffectManager::GetInstance().Render(device);
     if (fog)
         d3d->SetRenderState(D3DRS_FOGENABLE, FALSE);
-    // The selection's weapon-range circle draws here.
+    scene.RenderRangeDecals();
     if (ZRenderDevice::ReflRefrMappingInProgress == 0 &&
         (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME || ZGlobal::ApplicationID == 1))
         scene.RenderSprites();

@@ -9,6 +9,7 @@
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
+#include "Zelkor/scene/decals/ZGroundPass.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 
@@ -69,12 +70,8 @@ void ZBaseDecal::MoveDecal(bool towardsEnd, bool allTheWay) {
 }
 
 void ZBaseDecal::ReleaseMesh() {
-    if (VertexBuffer)
-        VertexBuffer->Release();
-    if (IndexBuffer)
-        IndexBuffer->Release();
-    VertexBuffer = nullptr;
-    IndexBuffer = nullptr;
+    ZReleaseDeviceObject(VertexBuffer);
+    ZReleaseDeviceObject(IndexBuffer);
     MeshVertices.clear();
     MeshIndices.clear();
     Bands.clear();

@@ -1,9 +1,17 @@
 #include "Zelkor/scene/decals/ZDecalBatcher.h"
 
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/core/render/ZShader.h"
+#include "Zelkor/scene/decals/ZDecalShading.h"
 
 #include <algorithm>
 #include <cassert>
+
+namespace {
+
+constexpr uint32_t BatchTechnique = 13;
+
+} // namespace
 
 ZDecalBatcher::ZDecalBatcher(uint32_t vertexRoom, uint32_t indexRoom)
     : VertexRoom(std::min(vertexRoom, MaxVertices)), IndexRoom(indexRoom) {
@@ -11,8 +19,9 @@ ZDecalBatcher::ZDecalBatcher(uint32_t vertexRoom, uint32_t indexRoom)
     Indices.reserve(IndexRoom);
 }
 
-void ZDecalBatcher::Begin(ZRenderDevice* device) {
+void ZDecalBatcher::Begin(ZRenderDevice* device, ZShader* shader) {
     Device = device;
+    Shader = shader && shader->GetHandle() ? shader : nullptr;
     Texture = nullptr;
     Draws = 0;
     Vertices.clear();
@@ -42,12 +51,30 @@ bool ZDecalBatcher::Add(ZTexture* texture, const ZVERTEXDECAL* vertices, uint32_
 
 void ZDecalBatcher::Flush() {
     if (!Vertices.empty() && Device) {
-        Device->BindTexture(0, Texture);
-        Device->RenderIndexedArrayFVF(ZPT_TRIANGLELIST, static_cast<uint32_t>(Vertices.size()),
-                                      static_cast<uint32_t>(Indices.size() / 3), Vertices.data(), sizeof(ZVERTEXDECAL),
-                                      Indices.data(), ZIDX_16, ZVERTEXDECAL_FORMAT);
+        if (Shader) {
+            void* effect = Shader->GetHandle();
+            ZSetDecalTexture(*Shader, ZSH_DIFFUSETEXTURE, Texture);
+            Device->SetEffectTechnique(effect, Shader->GetTechnique(BatchTechnique));
+            const uint32_t passes = Device->BeginEffect(effect);
+            for (uint32_t pass = 0; pass < passes; ++pass) {
+                Device->BeginEffectPass(effect, pass);
+                Device->CommitChanges(effect);
+                Draw();
+                Device->EndEffectPass(effect);
+            }
+            Device->EndEffect(effect);
+        } else {
+            Device->BindTexture(0, Texture);
+            Draw();
+        }
         ++Draws;
     }
     Vertices.clear();
     Indices.clear();
+}
+
+void ZDecalBatcher::Draw() const {
+    Device->RenderIndexedArrayFVF(ZPT_TRIANGLELIST, static_cast<uint32_t>(Vertices.size()),
+                                  static_cast<uint32_t>(Indices.size() / 3), Vertices.data(), sizeof(ZVERTEXDECAL),
+                                  Indices.data(), ZIDX_16, ZVERTEXDECAL_FORMAT);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ZRenderDevice;
+class ZShader;
 class ZTexture;
 
 class ZDecalBatcher {
@@ -18,8 +19,10 @@ public:
     // Rooms above the 16-bit limit are cut to it.
     explicit ZDecalBatcher(uint32_t vertexRoom = MaxVertices, uint32_t indexRoom = 6 * MaxVertices);
 
-    // Starts a frame on `device`; nothing pending.
-    void Begin(ZRenderDevice* device);
+    // Starts a frame on `device`; nothing pending. With a compiled shader each batch is drawn through its batch
+    // technique (13), which fades the decals by the opacity in their second texture coordinates; without one, with
+    // the device's own states.
+    void Begin(ZRenderDevice* device, ZShader* shader = nullptr);
     // Appends a mesh drawn with `texture`, its opacity written into every vertex. False, and nothing appended, for
     // a mesh larger than a whole batch.
     [[nodiscard]] bool Add(ZTexture* texture, const ZVERTEXDECAL* vertices, uint32_t vertexCount,
@@ -31,7 +34,10 @@ public:
     uint32_t GetDrawCount() const { return Draws; }
 
 private:
+    void Draw() const;
+
     ZRenderDevice* Device = nullptr;
+    ZShader* Shader = nullptr;
     ZTexture* Texture = nullptr;
     uint32_t VertexRoom;
     uint32_t IndexRoom;

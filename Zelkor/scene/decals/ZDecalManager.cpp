@@ -2,7 +2,10 @@
 
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/maths/ZRect.h"
+#include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/core/render/ZShader.h"
+#include "Zelkor/scene/decals/ZDecalShading.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
@@ -17,7 +20,19 @@ ZDecalManager::ZDecalManager() {
         list.reserve(MaxDecals);
 }
 
-ZDecalManager::~ZDecalManager() = default;
+ZDecalManager::~ZDecalManager() {
+    if (Shader)
+        Shader->Release();
+}
+
+ZShader* ZDecalManager::GetShader() {
+    if (!ShaderLookedUp) {
+        ShaderLookedUp = true;
+        if (ZClassFarm* farm = ZClassFarm::GetExistingInstance())
+            Shader = static_cast<ZShader*>(farm->GetObjectW(ZCLSID_SHADER, u"Decal"));
+    }
+    return Shader;
+}
 
 bool ZDecalManager::IsInsideBand(float x, float z, float radius) {
     return x - radius > MinCoordinate && x + radius < MaxCoordinate && z - radius > MinCoordinate &&
@@ -226,7 +241,8 @@ uint32_t ZDecalManager::RenderAllDecals(ZRenderDevice* device, const ZCamera& ca
         device->RenderStateEnable(ZRS_ALPHABLENDING);
         device->RenderStateDisable(ZRS_ALPHATEST);
     }
-    Batcher.Begin(device);
+    ZShader* shader = GetShader();
+    Batcher.Begin(device, ZBeginDecalShader(device, shader, Terrain) ? shader : nullptr);
     for (uint32_t list = 0; list < ListsInUse; ++list) {
         for (const uint16_t slot : Lists[list]) {
             const ZDecal& decal = *Pool[slot].Decal;
@@ -240,4 +256,9 @@ uint32_t ZDecalManager::RenderAllDecals(ZRenderDevice* device, const ZCamera& ca
         device->RenderStateDisable(ZRS_ALPHABLENDING);
     }
     return Batcher.GetDrawCount();
+}
+
+void ZDecalManager::RenderForMinimap(ZRenderDevice* device) {
+    for (uint32_t i = 0; i < TerrainDecals.Count(); ++i)
+        TerrainDecals.Get(i)->RenderForMinimap(device);
 }

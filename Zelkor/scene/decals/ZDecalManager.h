@@ -19,6 +19,7 @@
 class ZCamera;
 class ZRect;
 class ZRenderDevice;
+class ZShader;
 class ZTerrain;
 class ZTexture;
 
@@ -93,8 +94,11 @@ public:
 
     // The frame's decal pass: the terrain decals on the terrain's visible cells in their order, then the decals that
     // the camera sees within the draw distance (squared, measured from the camera to a corner of their grid bounds at
-    // height 0), batched by texture. Nothing during the shadow pass. Returns the draw calls made.
+    // height 0), batched by texture and drawn through the "Decal" shader when there is one. Nothing during the
+    // shadow pass. Returns the draw calls made.
     uint32_t RenderAllDecals(ZRenderDevice* device, const ZCamera& camera, float drawDistanceSq);
+    // Every terrain decal and road drawn into the minimap's picture of the terrain, in their order.
+    void RenderForMinimap(ZRenderDevice* device);
 
 private:
     struct DecalData {
@@ -112,7 +116,12 @@ private:
     void Fade(DecalData& data) const;
     bool IsVisible(const ZDecal& decal, const ZCamera& camera, float drawDistanceSq) const;
 
+    // The "Decal" shader, looked up once; a reference is held.
+    ZShader* GetShader();
+
     const ZTerrain* Terrain = nullptr;
+    ZShader* Shader = nullptr;
+    bool ShaderLookedUp = false;
     std::array<DecalData, MaxDecals> Pool;
     std::vector<uint16_t> FreeSlots;
     std::array<DecalList, MaxLists> Lists;

@@ -14,7 +14,11 @@ int32_t CellOf(int32_t coordinate) {
 
 ZTerrainDecalSet::ZTerrainDecalSet() : Cells(CellsPerSide * CellsPerSide) {}
 
-ZTerrainDecalSet::~ZTerrainDecalSet() = default;
+ZTerrainDecalSet::~ZTerrainDecalSet() {
+    // Decals take themselves out of the cells as they go: the cells go first.
+    Cells.clear();
+    Decals.clear();
+}
 
 void ZTerrainDecalSet::Add(std::unique_ptr<ZBaseDecal> decal, bool renumber) {
     if (!decal)

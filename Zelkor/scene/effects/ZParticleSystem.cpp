@@ -5,6 +5,7 @@
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZNodeWorld.h"
 #include "Zelkor/scene/effects/ZParticleQueue.h"
@@ -109,6 +110,10 @@ void ZParticleSystem::Play(bool pickSound) {
     }
     if (Explosion)
         ZEffectManager::GetInstance().RegisterDynamicLight(this);
+    const ZVector3 at = GetTransformationM().GetTranslateVector();
+    for (const ZObject* blast : Blasts)
+        if (blast && blast->GetClassID() == ZCLSID_BLASTDECAL)
+            static_cast<void>(static_cast<const ZBlastDecalObject*>(blast)->Fire(at));
 }
 
 void ZParticleSystem::Pause() {

@@ -5,6 +5,10 @@ void ZResourceReloader::AddListener(ZResourceListener* listener) {
         Listeners.push_back(listener);
 }
 
+void ZResourceReloader::RemoveListener(ZResourceListener* listener) {
+    std::erase(Listeners, listener);
+}
+
 void ZResourceReloader::AddCallbacks(Callback reload, Callback release) {
     if (reload)
         ReloadCallbacks.push_back(reload);

@@ -18,8 +18,10 @@ class ZResourceReloader : public ZSingleton<ZResourceReloader> {
 public:
     using Callback = void (*)();
 
-    // The listener stays registered for the reloader's life; null is ignored.
+    // The listener stays registered until it is removed; null is ignored.
     void AddListener(ZResourceListener* listener);
+    // A listener that goes away before the reloader removes itself.
+    void RemoveListener(ZResourceListener* listener);
     // Appends one function to each list; a null function is not kept.
     void AddCallbacks(Callback reload, Callback release);
 

@@ -103,7 +103,7 @@ TEST_F(EngineStartupTest, StartsTheFirstDriverOfTheFolderAndWritesBothLogs) {
     Install("failing_driver.zp");
     const std::string out = RunHost();
     EXPECT_TRUE(HostSucceeded) << out;
-    EXPECT_EQ(out, "init 0\nstate 0 0\ndriver 1\nscript 1\nmanagers 15 17 18 19 20 21 22 24 28 31 32\nreleased 1\n");
+    EXPECT_EQ(out, "init 0\nstate 0 0\ndriver 1\nscript 1\nmanagers 15 17 18 19 20 21 22 24 28 31 32 33\nreleased 1\n");
 
     const std::string main = Scratch.Read("zelkor.log");
     EXPECT_EQ(main.rfind("Vardane log\nInitTime: ", 0), 0u) << main;
@@ -130,10 +130,12 @@ TEST_F(EngineStartupTest, PresentsAClearedFrameThroughTheDriverAndSavesItAsAScre
 
     const std::string out = RunHost("frame");
     EXPECT_TRUE(HostSucceeded) << out;
-    EXPECT_EQ(out, "init 0\nstate 0 0\ndriver 0\nscript 1\nmanagers 15 17 18 19 20 21 22 24 28 31 32\nshadows 1\nconfigure "
-                   "-2147467259\nshadow passes "
-                   "1 1\nscreenshot 0\npresent 0\n"
-                   "released 1\n");
+    EXPECT_EQ(
+        out,
+        "init 0\nstate 0 0\ndriver 0\nscript 1\nmanagers 15 17 18 19 20 21 22 24 28 31 32 33\nshadows 1\nconfigure "
+        "-2147467259\nshadow passes "
+        "1 1\nscreenshot 0\npresent 0\n"
+        "released 1\n");
 
     const std::string bmp = Scratch.Read("Shots/ZelkorShot     1.bmp");
     ASSERT_GE(bmp.size(), 54u);
@@ -159,10 +161,12 @@ TEST_F(EngineStartupTest, ReportsShadowsAndScreenshotsThatCouldNotBeMadeAsFailur
 
     const std::string out = RunHost("frame");
     EXPECT_TRUE(HostSucceeded) << out;
-    EXPECT_EQ(out, "init 0\nstate 0 0\ndriver 0\nscript 1\nmanagers 15 17 18 19 20 21 22 24 28 31 32\nshadows 0\nconfigure "
-                   "-2147467259\nshadow passes "
-                   "1 0\nscreenshot -2147467259\n"
-                   "present 0\nreleased 1\n");
+    EXPECT_EQ(
+        out,
+        "init 0\nstate 0 0\ndriver 0\nscript 1\nmanagers 15 17 18 19 20 21 22 24 28 31 32 33\nshadows 0\nconfigure "
+        "-2147467259\nshadow passes "
+        "1 0\nscreenshot -2147467259\n"
+        "present 0\nreleased 1\n");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Decals drawn on a Direct3D device of the test's own, each frame kept as a BMP: a terrain decal cut out by its
-// alpha texture through the "Decal" effect.
+// alpha texture and a road over hills through the "Decal" effect, a fading blast decal and a range ring.
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Win/WideString.h"
 #include "Zelkor/core/engine/ZGlobal.h"
@@ -10,13 +10,19 @@
 #include "Zelkor/core/render/ZShaderManager.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/game/ZScript.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
+#include "Zelkor/scene/decals/ZRangeDecal.h"
+#include "Zelkor/scene/decals/ZRoad.h"
 #include "Zelkor/scene/decals/ZTerrainDecal.h"
 #include "Zelkor/scene/lights/ZSun.h"
+#include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "tests/Zelkor/scene/ScenePixelFixture.h"
 #include "tests/support/StubRenderDevice.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,11 +39,26 @@ uint32_t Disc(UINT x, UINT y) {
     return dx * dx + dy * dy < 0.16f ? 0xFFFFFFFFu : 0x00FFFFFFu;
 }
 
+// The effects device that also draws from memory, as the render driver does for batched decals.
+class DrawingDevice : public TestSupport::StubRenderDevice {
+public:
+    using StubRenderDevice::StubRenderDevice;
+    int32_t RenderIndexedArrayFVF(ZPRIMITIVE_TYPE, uint32_t vertexCount, uint32_t triangles, const void* vertices,
+                                  uint32_t stride, const void* indices, ZIDXSIZE, uint32_t) override {
+        D3D->SetFVF(ZVERTEXDECAL_FVF);
+        D3D->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertexCount, triangles, indices, D3DFMT_INDEX16, vertices,
+                                    stride);
+        ++Draws;
+        return 0;
+    }
+    int Draws = 0;
+};
+
 class DecalPixelTest : public ScenePixelTest {
 protected:
     void SetUp() override {
         ScenePixelTest::SetUp();
-        Effects = std::make_unique<TestSupport::StubRenderDevice>(Device);
+        Effects = std::make_unique<DrawingDevice>(Device);
         ZRenderDriver::RenderDevice = Effects.get();
         ZRenderDriver::ShaderVersion = u"20";
         Sun.SetDiffuse(ZColorRGB(0.7f, 0.7f, 0.7f));
@@ -94,7 +115,7 @@ protected:
     static int RedOf(D3DCOLOR c) { return int((c >> 16) & 0xFF); }
     static int GreenOf(D3DCOLOR c) { return int((c >> 8) & 0xFF); }
 
-    std::unique_ptr<TestSupport::StubRenderDevice> Effects;
+    std::unique_ptr<DrawingDevice> Effects;
     ZGlobal Engine;
     ZSun Sun;
     ZFileSystem Files;
@@ -123,6 +144,116 @@ TEST_F(DecalPixelTest, TerrainDecalIsCutOutByItsAlphaTexture) {
     for (const ZVector3 corner : {ZVector3(41, 0, 41), ZVector3(59, 0, 41), ZVector3(41, 0, 59), ZVector3(59, 0, 59)})
         EXPECT_EQ(At(pixels, Project(Device, corner)), 0xFF406040u) << "the alpha texture cuts the corners away";
     EXPECT_EQ(At(pixels, Project(Device, {30, 0, 50})), 0xFF406040u) << "nothing outside the decal";
+}
+
+} // namespace
+
+namespace {
+
+uint32_t Grey(UINT, UINT) {
+    return 0xFFB0B0B0u;
+}
+
+uint32_t White(UINT, UINT) {
+    return 0xFFFFFFFFu;
+}
+
+TEST_F(DecalPixelTest, RoadFollowsTheHills) {
+    for (int z = 0; z < 128; ++z)
+        for (int x = 0; x < 128; ++x)
+            Ground.ModifyTerrain(x, z, 6.0f * std::sin(float(x) * 0.12f) + 3.0f * std::cos(float(z) * 0.15f));
+    LookAt({50, 45, 95}, {50, 0, 50});
+    auto road = std::make_unique<ZRoad>();
+    road->SetTexture(Texture("asphalt.dds", Grey));
+    road->SetWidth(8);
+    for (const ZVector3 p : {ZVector3(25, 0, 40), ZVector3(50, 0, 52), ZVector3(75, 0, 45)})
+        road->AddInPoint(p);
+    road->Update();
+    ASSERT_TRUE(road->HasBuffers());
+
+    BeginFrame(0xFF204020);
+    EXPECT_EQ(road->Render(Effects.get()), 0);
+    const std::vector<D3DCOLOR> pixels = EndFrame("road_over_hills");
+
+    for (const float x : {35.0f, 50.0f, 65.0f}) {
+        const ZVector3 on(x, 0, road->GetInPoint(1)->z);
+        const float z = x < 50.0f ? 40.0f + (x - 25.0f) * 12.0f / 25.0f : 52.0f - (x - 50.0f) * 7.0f / 25.0f;
+        const D3DCOLOR c = At(pixels, Project(Device, {x, Ground.GetHeight(x, z), z}));
+        EXPECT_GT(Brightness(c), 60) << "the road at " << x << ": " << std::hex << c;
+        EXPECT_LT(std::abs(RedOf(c) - GreenOf(c)), 12) << "grey asphalt at " << x;
+        static_cast<void>(on);
+    }
+    EXPECT_EQ(At(pixels, Project(Device, {50, Ground.GetHeight(50.0f, 30.0f), 30})), 0xFF204020u)
+        << "no road away from it";
+}
+
+TEST_F(DecalPixelTest, BlastDecalFadesOverItsLifeTime) {
+    LookAt({50, 30, 75}, {50, 0, 50});
+    ZBlastDecalObject kind;
+    ZTexture* white = Texture("scorch.dds", White);
+    kind.SetProperty(u"Texture", &white, false);
+    ASSERT_TRUE(kind.SetProperty(u"Radijus", u"6", false));
+    ASSERT_TRUE(kind.SetProperty(u"Speed", u"0", false));
+    ASSERT_TRUE(kind.SetProperty(u"Time", u"2", false));
+    ASSERT_TRUE(kind.SetProperty(u"Blend", u"1", false));
+    ASSERT_TRUE(kind.Fire({50, 0, 50}));
+    std::vector<int> brightness;
+    for (const float step : {0.5f, 1.0f}) {
+        ZBlastDecalObject::UpdateBlastDecals(step);
+        BeginFrame(0xFF404040);
+        ZBlastDecalObject::RenderBlastDecals();
+        const std::vector<D3DCOLOR> pixels = EndFrame(step < 1.0f ? "blast_decal_fresh" : "blast_decal_fading");
+        brightness.push_back(Brightness(At(pixels, Project(Device, {50, 0, 50}))));
+    }
+    ZBlastDecalObject::ClearBlastDecals();
+    ZBlastDecalManager::DeleteInstance();
+    EXPECT_NEAR(brightness[0], 0x40 + int((0xFF - 0x40) * 0.75f), 12) << "three quarters opaque after 0.5 s of 2";
+    EXPECT_NEAR(brightness[1], 0x40 + int((0xFF - 0x40) * 0.25f), 12) << "a quarter after 1.5 s";
+}
+
+TEST_F(DecalPixelTest, RangeRingLiesOnTheGroundAroundItsCentre) {
+    LookAt({50, 22, 66}, {50, 0, 46});
+    ZRangeDecal ring;
+    ring.SetRange(50, 50, 12);
+    BeginFrame(0xFF303030);
+    ring.Render(&Ground);
+    const std::vector<D3DCOLOR> pixels = EndFrame("range_ring");
+    for (const ZVector3 on : {ZVector3(61.82f, 0.2f, 50), ZVector3(38.18f, 0.2f, 50)}) {
+        // The ring is about a pixel wide here: the reddest pixel next to the point.
+        const POINT p = Project(Device, on);
+        D3DCOLOR c = 0;
+        for (LONG dy = -1; dy <= 1; ++dy)
+            for (LONG dx = -1; dx <= 1; ++dx) {
+                const D3DCOLOR near = At(pixels, POINT{p.x + dx, p.y + dy});
+                if (RedOf(near) - GreenOf(near) > RedOf(c) - GreenOf(c))
+                    c = near;
+            }
+        EXPECT_GT(RedOf(c), 200) << on.x << "," << on.z << ": " << std::hex << c;
+        EXPECT_LT(GreenOf(c), 40);
+    }
+    EXPECT_EQ(At(pixels, Project(Device, {50, 0, 50})), 0xFF303030u) << "the ring is hollow";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DecalPixelTest, BatchedDecalsFadeOnScreenThroughTheDecalShader) {
+    ZCamera camera;
+    LookAt({50, 30, 75}, {50, 0, 50}, &camera);
+    ZDecalManager& decals = ZDecalManager::GetInstance();
+    ZTexture* white = Texture("mark.dds", White);
+    ASSERT_TRUE(decals.AddDecal(44, 50, 3.0f, white, 0.0f, 1.0f, false, 1.0f, 10000, false));
+    ASSERT_TRUE(decals.AddDecal(56, 50, 3.0f, white, 0.0f, 1.0f, false, 1.0f, 0, false));
+    decals.Update(7.5f);
+    BeginFrame(0xFF404040);
+    EXPECT_EQ(decals.RenderAllDecals(Effects.get(), camera, 1.0e6f), 1u) << "one draw for the texture";
+    const std::vector<D3DCOLOR> pixels = EndFrame("batched_decals_fading");
+    EXPECT_EQ(Effects->Draws, 1);
+    const int fading = Brightness(At(pixels, Project(Device, {44, 0, 50})));
+    const int lasting = Brightness(At(pixels, Project(Device, {56, 0, 50})));
+    EXPECT_GT(lasting, 200) << "the permanent decal is opaque";
+    EXPECT_NEAR(fading, (0x40 + lasting) / 2, 16) << "the fading one is half way at 7.5 s of 10";
 }
 
 } // namespace
