@@ -13,6 +13,7 @@
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/decals/ZRangeDecal.h"
 #include "Zelkor/scene/weather/ZRain.h"
+#include "Zelkor/scene/effects/ZTracerManager.h"
 #include "Zelkor/scene/render/ZVisibleNodes.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -407,8 +408,8 @@ void ZSceneManager::KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnit
 int32_t ZSceneManager::Update(float dt, bool) {
     // Steps run today: the times, the selection-change protocol, the battle-mode check, the game clock, the decals
     // and blast decals, the land mines, the players, the updated entities, the special-option entities, the special
-    // options, the mission-script items, the terrain and the rain. The menus, effects, level music, sun, camera,
-    // tracers, culling and the pick under the cursor join the update with the parts of the engine that provide them.
+    // options, the mission-script items, the terrain, the rain and the tracers. The menus, effects, level music, sun,
+    // camera, culling and the pick under the cursor join the update with the parts of the engine that provide them.
     ZProfileManager::StartProfile(u"SceneManager::Update");
     TotalTime += dt;
     FrameTime = dt;
@@ -442,6 +443,8 @@ int32_t ZSceneManager::Update(float dt, bool) {
         Terrain->Update(dt, nullptr);
     if (Rain && Global && Global->Camera)
         Rain->Update(dt, *Global->Camera);
+    if (Tracers)
+        Tracers->Update(dt);
     CullGeometry(Global ? Global->Camera : nullptr);
     ZProfileManager::StopProfile();
     return 0;

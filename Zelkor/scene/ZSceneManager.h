@@ -25,6 +25,7 @@ class ZPlayer;
 class ZQuadTree;
 class ZBatchManager;
 class ZRain;
+class ZTracerManager;
 class ZRangeDecal;
 class ZSkyBox;
 class ZTerrain;
@@ -150,6 +151,9 @@ public:
     // Rain around the camera, made on first use: updated every frame once made, drawn by the frame's rain pass.
     ZRain& GetRain();
     void RenderRain();
+    // The tracer rounds of the guns, made on first use: moved every frame once made, drawn by the frame.
+    ZTracerManager& GetTracerManager();
+    void RenderTracers();
     // The weapon-range ring: a radius below 1 hides it.
     void SetRangeDecal(float x, float z, float radius);
     void RenderRangeDecals();
@@ -220,6 +224,7 @@ private:
     std::unique_ptr<ZObjectivesManager> Objectives;
     std::unique_ptr<ZTerrainBorder> TerrainBorder;
     std::unique_ptr<ZRain> Rain;
+    std::unique_ptr<ZTracerManager> Tracers;
     std::unique_ptr<ZRangeDecal> RangeDecal;
     std::vector<ZObject*> Scenery;
     std::vector<ZObject*> UpdatedEntities;

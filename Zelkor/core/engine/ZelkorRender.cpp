@@ -206,7 +206,7 @@ int32_t Zelkor::RenderScene() {
         d3d->SetRenderState(D3DRS_FOGENABLE, FALSE);
     if (WeatherFlags & RainWeather)
         ZSceneManager::GetInstance().RenderRain();
-    // The tracer bullets draw here once the tracers join the frame.
+    ZSceneManager::GetInstance().RenderTracers();
     if (game) {
         d3d->SetTransform(D3DTS_PROJECTION, &projection);
         d3d->SetViewport(&viewport);

@@ -46,11 +46,8 @@ public:
     void SetDecal(std::unique_ptr<ZDecal> decal);
 
     bool CanAttack(ZEntity*) override { return false; }
-    void SetTarget(const _ZEUnitCommandData*, bool) override {}
+    bool SetTarget(const _ZEUnitCommandData*, bool) override { return false; }
     void SetTargetLocked(bool) override {}
-    float GetDamage() const override { return Damage; }
-    float GetMinRange() const override { return Range.x; }
-    float GetMaxRange() const override { return Range.y; }
     bool IsRocketLaunched() const override { return false; }
 
 private:
@@ -62,6 +59,4 @@ private:
     std::unique_ptr<ZDecal> Decal;
     ZParticleSystem* Explosion = nullptr;
     ZTexture* MarkTexture = nullptr;
-    ZVector3 Range{10.0f, 0.0f, 0.0f};
-    float Damage = 0.0f;
 };

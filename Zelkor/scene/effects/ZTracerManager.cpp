@@ -35,7 +35,14 @@ ZVector3 Unit(const ZVector3& v) {
 
 } // namespace
 
+ZTracerManager::ZTracerManager() {
+    if (ZResourceReloader* reloader = ZResourceReloader::GetInstancePtr())
+        reloader->AddListener(this);
+}
+
 ZTracerManager::~ZTracerManager() {
+    if (ZResourceReloader* reloader = ZResourceReloader::GetExistingInstance())
+        reloader->RemoveListener(this);
     ReleaseResources();
 }
 

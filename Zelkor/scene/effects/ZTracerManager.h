@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"
+#include "Zelkor/scene/render/ZResourceReloader.h"
 
 #include <array>
 #include <cstdint>
@@ -23,19 +24,20 @@ struct ZTracer {
     float StreakLength = 0.0f;
 };
 
-class ZTracerManager {
+class ZTracerManager : public ZResourceListener {
 public:
     static constexpr int32_t MaxTracers = 512;
     static constexpr uint32_t VertexStride = 24;
 
-    ZTracerManager() = default;
-    ~ZTracerManager();
+    // Registers with the resource reloader.
+    ZTracerManager();
+    ~ZTracerManager() override;
     ZTracerManager(const ZTracerManager&) = delete;
     ZTracerManager& operator=(const ZTracerManager&) = delete;
 
     // Loads "tracerbullet.DDS" when not held and makes the two buffers on the engine's device, when there is one.
-    void ReloadResources();
-    void ReleaseResources();
+    void ReloadResources() override;
+    void ReleaseResources() override;
 
     // A tracer from `from` towards `to` taking `flightTime` seconds; colour 0xBBGGRR. Dropped when every slot is
     // taken or when `from` and `to` are one point.

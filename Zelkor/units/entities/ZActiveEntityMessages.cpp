@@ -59,10 +59,8 @@ bool ZActiveEntity::AttackEnemy(ZEntity* target, bool& noWeapons, bool force) {
     const _ZEUnitCommandData order{target->GetObjID(), at.x, at.y, at.z, {}};
     bool accepted = false;
     for (ZWeaponEntity* weapon : Weapons) {
-        if (weapon->CanAttack(target)) {
-            weapon->SetTarget(&order, force);
+        if (weapon->CanAttack(target) && weapon->SetTarget(&order, force))
             accepted = true;
-        }
     }
     noWeapons = Weapons.empty();
     return accepted;

@@ -6,6 +6,7 @@
 #include "Zelkor/units/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
+#include "Zelkor/units/weapons/ZGunEntity.h"
 
 #include "Platform/Win/WideFormat.h"
 
@@ -46,9 +47,9 @@ const EntityKind EntityKinds[] = {
 
 ZEntityManager::ZEntityManager() : ZObjectManager(ZCLSID_ENTITY, u"ent", ZFSP_ENTITIES, true) {}
 
-// Kinds whose own classes come with the humans, vehicles and weapons are made as the class they derive from:
-// humans, cars, tanks and aircraft as movable entities, bunkers as active entities, turning parts and weapons as
-// plain entities, water as a general entity. Land mines are made as themselves.
+// Kinds whose own classes come with the humans and vehicles are made as the class they derive from: humans, cars,
+// tanks and aircraft as movable entities, bunkers as active entities, turning parts as plain entities, water as a
+// general entity. Land mines, guns and cannons are made as themselves.
 ZEntity* ZEntityManager::CreateByType(int32_t typeCode) {
     ZEntity* entity = nullptr;
     switch (typeCode) {
@@ -67,6 +68,10 @@ ZEntity* ZEntityManager::CreateByType(int32_t typeCode) {
         break;
     case ENTID_LANDMINE:
         entity = new (std::nothrow) ZLandMine;
+        break;
+    case ENTID_GUN:
+    case ENTID_CANNON:
+        entity = new (std::nothrow) ZGunEntity(typeCode);
         break;
     default:
         entity = new (std::nothrow) ZEntity(typeCode);

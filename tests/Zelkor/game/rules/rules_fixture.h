@@ -46,7 +46,7 @@ public:
         SetDmgMultiplier(multiplier);
     }
     bool CanAttack(ZEntity*) override { return true; }
-    void SetTarget(const _ZEUnitCommandData*, bool) override {}
+    bool SetTarget(const _ZEUnitCommandData*, bool) override { return true; }
     void SetTargetLocked(bool) override {}
     float GetDamage() const override { return Damage; }
     float GetMinRange() const override { return 0.0f; }

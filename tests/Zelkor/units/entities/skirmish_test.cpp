@@ -25,7 +25,10 @@ class SkirmishGun : public ZWeaponEntity {
 public:
     SkirmishGun() : ZWeaponEntity(ENTID_GUN) {}
     bool CanAttack(ZEntity* target) override { return target && !target->IsDead(); }
-    void SetTarget(const _ZEUnitCommandData* target, bool) override { Target = target ? target->Target : 0; }
+    bool SetTarget(const _ZEUnitCommandData* target, bool) override {
+        Target = target ? target->Target : 0;
+        return target != nullptr;
+    }
     void SetTargetLocked(bool) override {}
     float GetDamage() const override { return 20.0f; }
     float GetMinRange() const override { return 0.0f; }

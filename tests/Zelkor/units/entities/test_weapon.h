@@ -9,12 +9,13 @@ public:
     explicit TestWeapon(float range = 1000.0f) : ZWeaponEntity(ENTID_GUN), Range(range) {}
 
     bool CanAttack(ZEntity* target) override { return target && !target->IsDead(); }
-    void SetTarget(const _ZEUnitCommandData* target, bool force) override {
+    bool SetTarget(const _ZEUnitCommandData* target, bool force) override {
         ++TargetCalls;
         HasTarget = target != nullptr;
         if (target)
             Target = *target;
         Forced = force;
+        return HasTarget;
     }
     void SetTargetLocked(bool locked) override { Locked = locked; }
     float GetDamage() const override { return Damage; }
