@@ -1,5 +1,6 @@
 #include "Game/GameGui.h"
 
+#include "Game/Menus/DriverVolumes.h"
 #include "Game/Menus/ZMenuManager.h"
 #include "Game/ProgramState.h"
 
@@ -8,7 +9,6 @@
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
-#include "Zelkor/core/sound/ZSoundDriver.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
 #include <string>
@@ -31,13 +31,7 @@ void Game::StopGUIDevice() {
 void Game::OpenMainMenu() {
     const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     const int32_t player = profiles.GetDefaultPlayer();
-    if (SoundDriver) {
-        SoundDriver->Set2DSFXVolume(uint32_t(profiles.GetPlayerVolumeSFX2D(player)));
-        SoundDriver->Set3DSFXVolume(uint32_t(profiles.GetPlayerVolumeSFX3D(player)));
-        SoundDriver->SetMasterVolume(uint32_t(profiles.GetPlayerVolumeMaster(player)));
-        SoundDriver->SetMusicVolume(uint32_t(profiles.GetPlayerVolumeMusic(player)));
-        SoundDriver->UpdateVolumes();
-    }
+    SetDriverVolumesOf(profiles, player);
     ZMenuManager& menus = ZMenuManager::GetInstance();
     menus.Clear();
     ZGUIDialog* menu = menus.LoadGUI(u"main_menu", true);

@@ -30,6 +30,8 @@ public:
     BOOL ContainsPoint(POINT point) override { return CWidgetControl::ContainsPoint(point); }
     bool CanHaveFocus() override { return m_bVisible && m_bEnabled; }
     void Render(IDirect3DDevice9* device, float elapsedTime) override;
+    // Lifts a press left over from the last time the button was shown.
+    void ClearPressed() { m_bPressed = false; }
 
 protected:
     // What a completed press does: Space released, or the left button released over the control.

@@ -1,5 +1,7 @@
 #include "Game/Menus/ZMenuManager.h"
 
+#include "Game/Menus/ZMenuDialogs.h"
+
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Zelkor/core/files/ZFileSystem.h"
@@ -14,6 +16,23 @@ constexpr float MessageUnitsPerSecond = 16.0f;
 
 bool SameName(const char16_t* a, const char16_t* b) {
     return Win::FoldCase(std::u16string_view(a)) == Win::FoldCase(std::u16string_view(b));
+}
+
+// The entry of that name takes the value, or one is appended.
+template <class T> void PutNamed(std::vector<std::pair<std::u16string, T>>& list, const char16_t* name, T value) {
+    for (auto& entry : list)
+        if (SameName(entry.first.c_str(), name)) {
+            entry.second = std::move(value);
+            return;
+        }
+    list.emplace_back(name, std::move(value));
+}
+
+template <class T> const T* FindNamed(const std::vector<std::pair<std::u16string, T>>& list, const char16_t* name) {
+    for (const auto& entry : list)
+        if (SameName(entry.first.c_str(), name))
+            return &entry.second;
+    return nullptr;
 }
 
 std::vector<ZGUIDialog*> ActiveDialogs() {
@@ -37,7 +56,7 @@ ZMenuManager& ZMenuManager::GetInstance() {
     return manager;
 }
 
-ZMenuManager::ZMenuManager() : RootDir(FileSystemRoot()) {
+ZMenuManager::ZMenuManager() : RootDir(FileSystemRoot()), Reports(*this) {
     // The GUI library's list outlives the manager, whose dialogs leave it when they are destroyed.
     Glimra::GetSingleton();
     SetHandler(u"Message", [this](ZGUIDialog&, const char16_t* id) {
@@ -47,6 +66,7 @@ ZMenuManager::ZMenuManager() : RootDir(FileSystemRoot()) {
         }
         return 0;
     });
+    Dialogs = std::make_unique<ZMenuDialogs>(*this);
 }
 
 ZMenuManager::~ZMenuManager() {
@@ -75,7 +95,26 @@ ZGUIDialog* ZMenuManager::LoadGUI(const char16_t* name, bool disableOthers) {
     ZGUIDialog* dialog = GetMenu(name);
     Glimra::GetSingleton().AddDialog(dialog);
     dialog->Enable();
+    Prepare(*dialog);
     return dialog;
+}
+
+void ZMenuManager::Prepare(ZGUIDialog& dialog) {
+    Dialogs->GetSounds().SetOnButtons(dialog);
+    if (const Preparer* preparer = FindNamed(Preparers, dialog.GetName()))
+        (*preparer)(dialog);
+}
+
+void ZMenuManager::SetPreparer(const char16_t* name, Preparer preparer) {
+    PutNamed(Preparers, name, std::move(preparer));
+}
+
+void ZMenuManager::QuitApp() {
+    Dialogs->QuitApp();
+}
+
+void ZMenuManager::SetMainThreadID(uint32_t threadId) {
+    Dialogs->SetMainThreadID(threadId);
 }
 
 void ZMenuManager::RegisterTemplate(ZGUIDialog* dialog) {
@@ -83,19 +122,11 @@ void ZMenuManager::RegisterTemplate(ZGUIDialog* dialog) {
 }
 
 void ZMenuManager::SetHandler(const char16_t* name, Handler handler) {
-    for (auto& entry : Handlers)
-        if (SameName(entry.first.c_str(), name)) {
-            entry.second = std::move(handler);
-            return;
-        }
-    Handlers.emplace_back(name, std::move(handler));
+    PutNamed(Handlers, name, std::move(handler));
 }
 
 const ZMenuManager::Handler* ZMenuManager::HandlerOf(const char16_t* name) const {
-    for (const auto& entry : Handlers)
-        if (SameName(entry.first.c_str(), name))
-            return &entry.second;
-    return nullptr;
+    return FindNamed(Handlers, name);
 }
 
 ZGUIDialog* ZMenuManager::IsVisible(const char16_t* name) const {
@@ -136,6 +167,8 @@ void ZMenuManager::Clear() {
 void ZMenuManager::ResetTimerOf(const char16_t* name) {
     if (SameName(name, u"Message"))
         MessageTimer = -1.0f;
+    if (SameName(name, u"report"))
+        Reports.Closed();
 }
 
 void ZMenuManager::EnableTop() {
@@ -144,6 +177,11 @@ void ZMenuManager::EnableTop() {
 }
 
 int ZMenuManager::ProcessEvent(float dt) {
+    if (s_bQuitApplication) {
+        QuitApp();
+        s_bQuitApplication = false;
+        return 0;
+    }
     if (MessageTimer > 0.0f) {
         MessageTimer -= dt;
         if (MessageTimer <= 0.0f) {
@@ -151,6 +189,7 @@ int ZMenuManager::ProcessEvent(float dt) {
             CloseVisibleDlg(u"message");
         }
     }
+    Reports.Step(dt);
     const std::vector<ZGUIDialog*> active = ActiveDialogs();
     for (auto it = active.rbegin(); it != active.rend(); ++it) {
         ZGUIDialog* dialog = *it;

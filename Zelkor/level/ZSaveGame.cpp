@@ -56,11 +56,12 @@ std::u16string SaveGameFileOf(const char16_t* name) {
     return folder.empty() ? folder : folder + text + u".sav";
 }
 
-int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* briefing) {
+int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* briefing, const char16_t* player) {
     const std::u16string path = SaveGameFileOf(name);
     if (path.empty())
         return RefuseName(name);
     ZSaveGameHead head;
+    head.PlayerName = player ? player : u"";
     head.BriefingName = briefing ? briefing : u"briefing_a01";
     head.LevelName = level.LevelName;
     head.Version = ZLEVEL_VERSION;
@@ -130,9 +131,9 @@ std::u16string QuickSaveName(int32_t levelIndex, const SYSTEMTIME& time) {
                            uint32_t(time.wMinute), uint32_t(time.wSecond), afternoon ? u"PM" : u"AM");
 }
 
-int32_t MakeQuickSaveName(ZLevel& level) {
+int32_t MakeQuickSaveName(ZLevel& level, const char16_t* player) {
     SYSTEMTIME now{};
     GetLocalTime(&now);
     const std::u16string name = QuickSaveName(ZelkorGameGetLevelIndex(), now);
-    return WriteSaveGame(level, name.c_str(), u"briefing_xxx");
+    return WriteSaveGame(level, name.c_str(), u"briefing_xxx", player);
 }

@@ -16,9 +16,11 @@ std::u16string SaveGameFolder();
 // separator or would leave the folder.
 std::u16string SaveGameFileOf(const char16_t* name);
 
-// Writes the savegame (briefing null: "briefing_a01"), replacing an old one of that name only once the new one is
-// complete. 0, or 0x80004005 with a line in the error log when it could not be written (an old one then stays).
-[[nodiscard]] int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* briefing);
+// Writes the savegame (briefing null: "briefing_a01"; player null: no player name), replacing an old one of that
+// name only once the new one is complete. 0, or 0x80004005 with a line in the error log when it could not be
+// written (an old one then stays).
+[[nodiscard]] int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* briefing,
+                                    const char16_t* player = nullptr);
 // Loads the savegame of that name: into the loaded level when it names that level, else through a level load.
 // 0x80004005 when it does not open or is refused; 0 otherwise.
 int32_t ReadSaveGame(ZLevel& level, const char16_t* name);
@@ -27,5 +29,5 @@ int32_t ReadSaveGame(ZLevel& level, const char16_t* name);
 [[nodiscard]] int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path);
 // "DUZAV Mission 3 - 2005-11-4 9-5-30 PM" for level index 2 at that local time.
 std::u16string QuickSaveName(int32_t levelIndex, const SYSTEMTIME& time);
-// Writes the quick save of the current level index at the local time.
-[[nodiscard]] int32_t MakeQuickSaveName(ZLevel& level);
+// Writes the quick save of the current level index at the local time, owned by that player.
+[[nodiscard]] int32_t MakeQuickSaveName(ZLevel& level, const char16_t* player = nullptr);

@@ -1,20 +1,9 @@
 #include "tools/content/MenuDialogs.h"
 
-namespace {
-
-constexpr int32_t ButtonWidth = 240, ButtonHeight = 40;
-
-DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y) {
-    return {u"ZDX_BUTTON",
-            x,
-            y,
-            ButtonWidth,
-            ButtonHeight,
-            kCentre,
-            0,
-            id,
-            text,
-            {Element(32, 0, 64, 32, kWhite, kCentre), Element(0, 32, 32, 64, kNone, kCentre)}};
+DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {
+    return {
+        u"ZDX_BUTTON", x, y,  width, kMenuButtonHeight,
+        kCentre,       0, id, text,  {Element(32, 0, 64, 32, kWhite, kCentre), Element(0, 32, 32, 64, kNone, kCentre)}};
 }
 
 DialogControl Label(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {
@@ -32,6 +21,8 @@ DialogFile Panel(int32_t x, int32_t y, int32_t width, int32_t height, std::vecto
     dialog.controls = std::move(controls);
     return dialog;
 }
+
+namespace {
 
 DialogFile MainMenu() {
     constexpr int32_t left = 392, top = 220, gap = 56;

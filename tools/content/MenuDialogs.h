@@ -11,6 +11,15 @@
 constexpr uint32_t kMenuPanel = 0xFF1C2A38, kMenuButton = 0xFF3C6E9A, kMenuPressed = 0xFF6FA3CF,
                    kMenuField = 0xFF0C1218;
 
+constexpr int32_t kMenuButtonWidth = 240, kMenuButtonHeight = 40;
+
+// A button in the button's quarter, its pressed look in the pressed quarter.
+DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width = kMenuButtonWidth);
+// A line of text on nothing.
+DialogControl Label(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width);
+// A dialog on the menus' skin with their font.
+DialogFile Panel(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<DialogControl> controls);
+
 // Each dialog with the file name it is written to (without ".zgui").
 std::vector<std::pair<std::u16string, DialogFile>> MenuDialogs();
 std::string MenuDialogSkin();

@@ -3,10 +3,13 @@
 #include "tools/content/ContentFile.h"
 #include "tools/content/DialogWriter.h"
 #include "tools/content/MenuDialogs.h"
+#include "tools/content/OptionDialogs.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -18,7 +21,10 @@ int main(int argc, char** argv) {
               WriteContentFile("make_dialogs", folder / "sample_skin.dds", SampleDialogSkin()) &&
               WriteContentFile("make_dialogs", folder / "sample_back.dds", SampleDialogBackground()) &&
               WriteContentFile("make_dialogs", folder / "menu_skin.dds", MenuDialogSkin());
-    for (const auto& [name, dialog] : MenuDialogs())
+    std::vector<std::pair<std::u16string, DialogFile>> dialogs = MenuDialogs();
+    for (auto& named : OptionDialogs())
+        dialogs.push_back(std::move(named));
+    for (const auto& [name, dialog] : dialogs)
         ok = ok && WriteContentFile("make_dialogs", folder / (std::filesystem::path(name).string() + ".zgui"),
                                     WriteDialog(dialog));
     return ok ? 0 : 1;

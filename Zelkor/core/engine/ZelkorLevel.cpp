@@ -7,6 +7,7 @@
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZSaveGame.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -32,6 +33,12 @@ constexpr struct {
     const char16_t* Name;
     uint32_t Kind;
 } Sides[] = {{u"Neutral", ZPK_NEUTRAL}, {u"US", ZPK_HUMAN}, {u"Afghan", ZPK_AI}};
+
+// The current player's name, which a savegame's head keeps so that the savegame dialogs list it for that player.
+const char16_t* CurrentPlayerName() {
+    const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+    return profiles.GetPlayerName(profiles.GetDefaultPlayer());
+}
 
 void ActivateSides() {
     ZSceneManager& scene = ZSceneManager::GetInstance();
@@ -95,7 +102,7 @@ int32_t ZelkorEngineLoadLevel(const char16_t* name, bool savegame) {
 }
 
 int32_t ZelkorEngineSaveGame(const char16_t* name) {
-    return WriteSaveGame(Zelkor::GetInstance().GetLevel(), name, nullptr);
+    return WriteSaveGame(Zelkor::GetInstance().GetLevel(), name, nullptr, CurrentPlayerName());
 }
 
 int32_t ZelkorEngineLoadGame(const char16_t* name) {
@@ -103,7 +110,7 @@ int32_t ZelkorEngineLoadGame(const char16_t* name) {
 }
 
 int32_t ZelkorEngineQuickSaveGame() {
-    return MakeQuickSaveName(Zelkor::GetInstance().GetLevel());
+    return MakeQuickSaveName(Zelkor::GetInstance().GetLevel(), CurrentPlayerName());
 }
 
 int32_t ZelkorEngineQuickLoadGame() {

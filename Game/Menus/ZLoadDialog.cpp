@@ -1,0 +1,88 @@
+#include "Game/Menus/ZLoadDialog.h"
+
+#include "Game/Menus/MenuNames.h"
+#include "Game/Menus/ZMenuManager.h"
+#include "Game/Menus/ZQuestionDialog.h"
+#include "Game/Menus/ZSaveDialog.h"
+
+#include "Components/Glimra/ZDxListControls.h"
+#include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/level/ZLevelFileIO.h"
+#include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/level/ZSaveGameHead.h"
+
+namespace {
+
+// The savegame's head, or false when the file does not open or its head is refused.
+bool ReadHead(const std::u16string& name, ZSaveGameHead& head) {
+    const std::u16string path = SaveGameFileOf(name.c_str());
+    ZLevelFilePtr file = path.empty() ? ZLevelFilePtr(nullptr, fclose) : OpenLevelFile(path);
+    if (!file)
+        return false;
+    ZLevelReader in(file.get(), path);
+    return ReadSaveGameHead(in, head);
+}
+
+} // namespace
+
+ZLoadDialog::ZLoadDialog(ZMenuManager& menus, ZQuestionDialog& question, std::u16string& briefing)
+    : Menus(menus), Question(question), Briefing(briefing), Actions(EngineSaveGameActions()) {
+    for (const char16_t* name : {u"load", u"load_c"}) {
+        Menus.SetHandler(name, [this](ZGUIDialog& dialog, const char16_t* id) {
+            Click(dialog, id);
+            return 0;
+        });
+        Menus.SetPreparer(name, Prepare);
+    }
+}
+
+void ZLoadDialog::Open(bool inGame) {
+    Menus.LoadGUI(inGame ? u"load_C" : u"load", true);
+}
+
+void ZLoadDialog::Click(ZGUIDialog& dialog, const char16_t* id) {
+    ZDxControl* edit = dialog.GetControlByID(u"EditID");
+    const std::u16string name = SaveGameFileName(edit ? edit->GetText() : u"");
+    if (SameId(id, u"CancelID"))
+        Menus.CloseDlg();
+    else if (SameId(id, u"DeleteID"))
+        ZSaveDialog::AskDelete(Menus, Question, dialog);
+    else if (SameId(id, u"LoadID"))
+        Load(name);
+}
+
+void ZLoadDialog::Load(const std::u16string& name) {
+    ZSaveGameHead head;
+    if (name.empty() || !ReadHead(name, head)) {
+        Question.Ask(ZQK_SAVEGAME_MISSING, u"ZMM_LOAD_ILLEGAL_NAME", false, {});
+        return;
+    }
+    Menus.Clear();
+    if (IsBriefingName(head.BriefingName)) {
+        ZGUIDialog* briefing = Menus.LoadGUI(head.BriefingName.c_str(), true);
+        for (const char16_t* hidden : {u"ProgressBar1ID", u"LevelID"})
+            if (ZDxControl* control = briefing->GetControlByID(hidden))
+                control->SetVisible(false);
+        Briefing = head.BriefingName;
+    } else if (Global && Global->ErrorLog) {
+        Global->ErrorLog->Print(u"Savegame \"%s\" names no briefing of ours; none is shown", name.c_str());
+    }
+    if (Actions.Load(name.c_str()) != 0) {
+        Menus.ShowMessage(u" The saved game could not be loaded");
+        return;
+    }
+    Menus.LoadGUI(u"Continue", true);
+}
+
+void ZLoadDialog::Prepare(ZGUIDialog& dialog) {
+    FillSaveGameList(dialog);
+    auto* list = dynamic_cast<ZDxListBox*>(dialog.GetControlByID(u"listBoxID"));
+    if (!list || list->GetItemCount() == 0)
+        return;
+    list->SelectItem(0);
+    if (ZDxControl* edit = dialog.GetControlByID(u"EditID"))
+        edit->SetText(list->GetSelectedText());
+}

@@ -1,0 +1,31 @@
+// The load dialogs "load" (from the main menu) and "load_c" (from the escape menu): list the current player's
+// savegames and load the typed one, showing its mission's briefing while it loads and "Continue" after; delete one
+// after asking.
+#pragma once
+
+#include "Game/Menus/ZSaveGameList.h"
+
+#include <string>
+
+class ZGUIDialog;
+class ZMenuManager;
+class ZQuestionDialog;
+
+class ZLoadDialog {
+public:
+    // A savegame's briefing name goes into `briefing`, kept by the caller.
+    ZLoadDialog(ZMenuManager& menus, ZQuestionDialog& question, std::u16string& briefing);
+
+    void Open(bool inGame);
+    void SetActions(ZSaveGameActions actions) { Actions = std::move(actions); }
+
+private:
+    void Click(ZGUIDialog& dialog, const char16_t* id);
+    void Load(const std::u16string& name);
+    static void Prepare(ZGUIDialog& dialog);
+
+    ZMenuManager& Menus;
+    ZQuestionDialog& Question;
+    std::u16string& Briefing;
+    ZSaveGameActions Actions;
+};

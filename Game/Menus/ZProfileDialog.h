@@ -1,0 +1,35 @@
+// The profile dialog "profile": lists the player profiles, makes a new one of the typed name (bounded and
+// checked), makes the chosen one the current player (with its volumes on the sound driver) and deletes one after
+// asking. Names compare with regard to case here.
+#pragma once
+
+#include <cstdint>
+
+class ZGUIDialog;
+class ZMenuManager;
+class ZQuestionDialog;
+
+class ZProfileDialog {
+public:
+    ZProfileDialog(ZMenuManager& menus, ZQuestionDialog& question);
+
+    void Open();
+    // Adds a profile named by the topmost dialog's "EditID" and lists the profiles again.
+    void NewProfile();
+    // Removes the first profile named as the selected item of the topmost dialog's list.
+    void DeleteProfile();
+
+    // The list's selection handler: the selected text of the topmost dialog's "listBoxID" into its "EditID".
+    static void ListBoxItemChanged(int64_t value);
+
+private:
+    void Click(const char16_t* id);
+    void Load();
+    // "listBoxID" holds every profile name in profile order, item 0 selected.
+    static void FillList(ZGUIDialog& dialog);
+    // The dialog now on top shows the current profile's name in "CurrentProfileID".
+    void ShowCurrentOnTop();
+
+    ZMenuManager& Menus;
+    ZQuestionDialog& Question;
+};

@@ -1,0 +1,90 @@
+#include "Game/Menus/ZSaveDialog.h"
+
+#include "Game/Menus/MenuNames.h"
+#include "Game/Menus/ZMenuManager.h"
+#include "Game/Menus/ZQuestionDialog.h"
+
+#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/level/ZSaveGame.h"
+
+#include "Platform/Win/Time.h"
+
+#include <filesystem>
+
+namespace {
+
+std::u16string TypedName(ZGUIDialog& dialog) {
+    ZDxControl* edit = dialog.GetControlByID(u"EditID");
+    return SaveGameFileName(edit ? edit->GetText() : u"");
+}
+
+} // namespace
+
+ZSaveDialog::ZSaveDialog(ZMenuManager& menus, ZQuestionDialog& question, const std::u16string& briefing)
+    : Menus(menus), Question(question), Briefing(briefing), Actions(EngineSaveGameActions()) {
+    Menus.SetHandler(u"save", [this](ZGUIDialog& dialog, const char16_t* id) {
+        Click(dialog, id);
+        return 0;
+    });
+    Menus.SetPreparer(u"save", Prepare);
+}
+
+void ZSaveDialog::Open() {
+    Menus.LoadGUI(u"save", true);
+}
+
+void ZSaveDialog::Click(ZGUIDialog& dialog, const char16_t* id) {
+    if (SameId(id, u"CancelID")) {
+        Menus.CloseDlg();
+    } else if (SameId(id, u"DeleteID")) {
+        AskDelete(Menus, Question, dialog);
+    } else if (SameId(id, u"SaveID")) {
+        const std::u16string name = TypedName(dialog);
+        if (name.empty())
+            Question.Ask(ZQK_SAVE_NAME_ILLEGAL, u"ZMM_SAVE_ILLEGAL_NAME", false, {});
+        else if (SaveGameExists(name))
+            Question.Ask(ZQK_OVERWRITE_SAVEGAME, u"ZMM_OVERWRITE_SAVED_GAME", true, [this] { SaveGame(); });
+        else
+            SaveGame();
+    }
+}
+
+void ZSaveDialog::SaveGame() {
+    ZGUIDialog* dialog = Menus.GetTopMenu();
+    if (!dialog)
+        return;
+    const std::u16string name = TypedName(*dialog);
+    const bool saved = Actions.Save(name.c_str(), Briefing.empty() ? nullptr : Briefing.c_str()) == 0;
+    Menus.CloseDlg();
+    if (!saved)
+        Menus.ShowMessage(u" The game could not be saved");
+}
+
+void ZSaveDialog::AskDelete(ZMenuManager& menus, ZQuestionDialog& question, ZGUIDialog& dialog) {
+    if (!SaveGameExists(TypedName(dialog))) {
+        question.Ask(ZQK_SAVEGAME_MISSING, u"ZMM_LOAD_ILLEGAL_NAME", false, {});
+        return;
+    }
+    question.Ask(ZQK_DELETE_SAVEGAME, u"ZMM_DELETE_SAVED_GAME", true, [&menus] {
+        ZGUIDialog* top = menus.GetTopMenu();
+        if (!top)
+            return;
+        std::error_code error;
+        std::filesystem::remove(std::filesystem::path(SaveGameFileOf(TypedName(*top).c_str())), error);
+        FillSaveGameList(*top);
+    });
+}
+
+void ZSaveDialog::Prepare(ZGUIDialog& dialog) {
+    FillSaveGameList(dialog);
+    ZDxControl* edit = dialog.GetControlByID(u"EditID");
+    if (!edit)
+        return;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    edit->SetText(QuickSaveName(ZelkorGameGetLevelIndex(), now).c_str());
+    if (CWidgetDialog* widgets = dialog.GetWidgetDialog())
+        widgets->RequestFocus(edit->GetWidgetControl());
+}

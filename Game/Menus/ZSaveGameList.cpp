@@ -1,0 +1,122 @@
+#include "Game/Menus/ZSaveGameList.h"
+
+#include "Game/Menus/ZProfileDialog.h"
+
+#include "Components/Glimra/WidgetElement.h"
+#include "Components/Glimra/ZDxListControls.h"
+#include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "Zelkor/level/ZLevelFileIO.h"
+#include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/level/ZSaveGameHead.h"
+
+#include "Platform/Win/WideString.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+constexpr int32_t Failure = int32_t(0x80004005);
+constexpr std::u16string_view Unsafe = u"%\\/:;*?<>|#\"'";
+constexpr std::u16string_view BriefingPrefix = u"briefing_";
+constexpr size_t BriefingCodeUnits = 3;
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsPlainAlnum(char16_t unit) {
+    return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+}
+
+struct ListedSaveGame {
+    std::u16string Name;
+    std::filesystem::file_time_type Written;
+};
+
+} // namespace
+
+std::u16string SaveGameFileName(const std::u16string& typed) {
+    std::u16string name = typed;
+    for (char16_t& unit : name)
+        if (Unsafe.find(unit) != std::u16string_view::npos || unit < 0x20 || unit == 0x7F)
+            unit = u'_';
+    if (name.size() > ZSAVEGAME_NAME_UNITS)
+        name.resize(IsHighSurrogate(name[ZSAVEGAME_NAME_UNITS - 1]) ? ZSAVEGAME_NAME_UNITS - 1 : ZSAVEGAME_NAME_UNITS);
+    return name;
+}
+
+bool SaveGameExists(const std::u16string& name) {
+    const std::u16string path = SaveGameFileOf(name.c_str());
+    return !path.empty() && OpenLevelFile(path) != nullptr;
+}
+
+std::vector<std::u16string> SaveGamesOf(const std::u16string& player) {
+    std::vector<ListedSaveGame> found;
+    const std::u16string folder = SaveGameFolder();
+    std::error_code error;
+    if (folder.empty())
+        return {};
+    for (const auto& entry : std::filesystem::directory_iterator(Win::Utf16ToUtf8(folder), error)) {
+        const std::u16string fileName = Win::Utf8ToUtf16(entry.path().filename().string());
+        if (fileName.size() <= 4 ||
+            Win::FoldCase(std::u16string_view(fileName).substr(fileName.size() - 4)) != Win::FoldCase(u".sav"))
+            continue;
+        ZLevelFilePtr file = OpenLevelFile(folder + fileName);
+        if (!file)
+            continue;
+        ZLevelReader in(file.get(), folder + fileName);
+        ZSaveGameHead head;
+        if (!ReadSaveGameHead(in, head) || head.PlayerName != player)
+            continue;
+        found.push_back({fileName.substr(0, fileName.size() - 4), entry.last_write_time(error)});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const ListedSaveGame& a, const ListedSaveGame& b) { return a.Written > b.Written; });
+    std::vector<std::u16string> names;
+    for (ListedSaveGame& saved : found)
+        names.push_back(std::move(saved.Name));
+    return names;
+}
+
+void FillSaveGameList(ZGUIDialog& dialog) {
+    if (ZDxControl* edit = dialog.GetControlByID(u"EditID"))
+        edit->SetText(u"");
+    auto* list = dynamic_cast<ZDxListBox*>(dialog.GetControlByID(u"listBoxID"));
+    if (!list)
+        return;
+    list->ClearItems();
+    list->SetEventHandler(WIDGET_EVENT_LISTBOX_SELECTION, ZProfileDialog::ListBoxItemChanged);
+    const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+    for (const std::u16string& name : SaveGamesOf(profiles.GetPlayerName(profiles.GetDefaultPlayer())))
+        (void)list->AddItem(name.c_str(), nullptr);
+}
+
+bool IsBriefingName(const std::u16string& name) {
+    return name.size() == BriefingPrefix.size() + BriefingCodeUnits &&
+           Win::FoldCase(std::u16string_view(name).substr(0, BriefingPrefix.size())) == BriefingPrefix &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(BriefingPrefix.size()), name.end(), IsPlainAlnum);
+}
+
+ZSaveGameActions EngineSaveGameActions() {
+    ZSaveGameActions actions;
+    actions.Save = [](const char16_t* name, const char16_t* briefing) {
+        Zelkor* engine = Zelkor::GetExistingInstance();
+        if (!engine)
+            return Failure;
+        (void)engine->Render(true, nullptr, nullptr);
+        const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+        const int32_t result =
+            WriteSaveGame(engine->GetLevel(), name, briefing, profiles.GetPlayerName(profiles.GetDefaultPlayer()));
+        (void)engine->Render(true, nullptr, nullptr);
+        return result;
+    };
+    actions.Load = [](const char16_t* name) {
+        Zelkor* engine = Zelkor::GetExistingInstance();
+        return engine ? ReadSaveGame(engine->GetLevel(), name) : Failure;
+    };
+    return actions;
+}

@@ -1,0 +1,56 @@
+// The menus' dialogs that tools/content writes, shown through a menu manager on a 512 x 384 device: the GUI's frame
+// drawn, kept as a BMP under frames/, and read back.
+#pragma once
+
+#include "Game/Menus/ZMenuManager.h"
+#include "tests/Platform/Direct3D9/PixelFixture.h"
+
+#include "Components/Glimra/Glimra.h"
+
+#include "Platform/D3DX9/ImageFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+class MenuPixelTest : public PixelTest {
+protected:
+    void SetUp() override {
+        width_ = 512;
+        height_ = 384;
+        for (const char* name : {"menu_skin.dds", "default.dds"})
+            std::filesystem::copy_file(DataFolder() / "GUI" / "dxGUI" / "menu_skin.dds", name,
+                                       std::filesystem::copy_options::overwrite_existing);
+        PixelTest::SetUp();
+        GlimraInit((DataFolder() / "GUI" / "dxGUI").u16string().append(u"/").c_str(), width_, height_);
+        Menus.SetRootDir(std::filesystem::path(MENUS_BIN_DIR).u16string() + u"/");
+    }
+    void TearDown() override {
+        Glimra::GetSingleton().RemoveAllDialogs();
+        GlimraOnDestroyDevice();
+        PixelTest::TearDown();
+    }
+    static std::filesystem::path DataFolder() { return std::filesystem::path(MENUS_BIN_DIR) / "Data"; }
+
+    // The active dialogs drawn over black, kept as frames/<name>.bmp.
+    std::vector<D3DCOLOR> DrawAndKeep(const std::string& name) {
+        EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        device_->BeginScene();
+        GlimraUpdateAndRender();
+        device_->EndScene();
+        const auto pixels = ReadTarget();
+        std::vector<uint32_t> rows(pixels.begin(), pixels.end());
+        const auto bmp = d3dx::EncodeBmp(reinterpret_cast<const uint8_t*>(rows.data()), width_, height_, width_ * 4);
+        std::filesystem::create_directories("frames");
+        std::ofstream(std::filesystem::path("frames") / (name + ".bmp"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+        return pixels;
+    }
+    // The pixel at a point of the 1024 x 768 base screen.
+    D3DCOLOR At(const std::vector<D3DCOLOR>& pixels, int x, int y) const {
+        return Pixel(pixels, UINT(x * int(width_) / 1024), UINT(y * int(height_) / 768));
+    }
+
+    ZMenuManager Menus;
+};

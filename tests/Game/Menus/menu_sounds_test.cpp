@@ -1,0 +1,107 @@
+// The interface sounds: every button of a shown dialog but the in-game panel's stops and plays "click_over" when the
+// pointer enters it and "click" when it is clicked.
+#include "Game/Menus/ZMenuDialogs.h"
+#include "Game/Menus/ZMenuManager.h"
+
+#include "Components/Glimra/Glimra.h"
+#include "Components/Glimra/WidgetElement.h"
+#include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/sound/ZSound.h"
+#include "Zelkor/core/sound/ZSoundDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records what the menus ask of the driver.
+class RecordingSoundDriver : public ZSoundDriver {
+public:
+    std::vector<std::pair<std::string, ZSound*>> Calls;
+
+    void Init(uint32_t) override {}
+    void SetMasterVolume(uint32_t) override {}
+    uint32_t GetMasterVolume() override { return 0; }
+    void Set3DSFXVolume(uint32_t) override {}
+    uint32_t Get3DSFXVolume() override { return 0; }
+    void Set2DSFXVolume(uint32_t) override {}
+    uint32_t Get2DSFXVolume() override { return 0; }
+    void SetMusicVolume(uint32_t) override {}
+    uint32_t GetMusicVolume() override { return 0; }
+    bool IsDopplerEnabled() override { return false; }
+    void DopplerEnable(bool) override {}
+    ZSample* CreateSample(const char16_t*, ZFMS_TYPE) override { return nullptr; }
+    void DeleteSample(void*, ZFMS_TYPE) override {}
+    int32_t ReloadMusic(const char16_t*) override { return 0; }
+    int32_t PlaySoundW(ZSound* sound, bool) override {
+        Calls.emplace_back("play", sound);
+        return 0;
+    }
+    void StopPlayingSound(ZSound* sound) override { Calls.emplace_back("stop", sound); }
+    void StopPlayingAll() override {}
+    void PauseAll() override {}
+    void ContinueAll() override {}
+    void Update() override {}
+    void SetListenerAbsolutePosition(const ZVector3&, float) override {}
+    ZVector3 GetListenerAbsolutePosition() override { return {}; }
+    void SetObjectPosition(ZSound*, float) override {}
+    void SetObjectFrequency(ZSound*) override {}
+    void SetObjectVolume(ZSound*) override {}
+    void SetSampleRange(ZSound*) override {}
+    bool IsObjectPlaying(ZSound*) override { return false; }
+    void UpdateVolumes() override {}
+    ZSOUNDCHANNELINFO* GetFirstFreeChannel(float, ZFMS_TYPE) override { return nullptr; }
+};
+
+class MenuSoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Glimra::GetSingleton().RemoveAllDialogs();
+        Menus.SetRootDir(u"/nonexistent-menus-root/");
+        SoundDriver = &Driver;
+    }
+    void TearDown() override {
+        SoundDriver = nullptr;
+        Glimra::GetSingleton().RemoveAllDialogs();
+    }
+    ZDxControl* ShowWithButton(ZGUIDialog& dialog, const char16_t* name) {
+        dialog.SetName(name);
+        ZDxControl* button = dialog.AddButton(u"OkID", nullptr, 0, 0, 100, 40, u"OK");
+        Menus.RegisterTemplate(&dialog);
+        Menus.LoadGUI(name, true);
+        return button;
+    }
+
+    RecordingSoundDriver Driver;
+    ZSound* Hover = new ZSound;
+    ZSound* Clicked = new ZSound;
+    ZGUIDialog Menu, Panel;
+    ZMenuManager Menus;
+};
+
+TEST_F(MenuSoundsTest, ButtonsPlayTheHoverAndClickSoundsExceptOnTheInGamePanel) {
+    Menus.GetDialogs().GetSounds().SetSounds(Hover, Clicked);
+    Hover->Release();
+    Clicked->Release();
+    ZDxControl* button = ShowWithButton(Menu, u"main_menu");
+    button->DispatchEvent(ZDX_EVENT_MOUSE_ENTER, 0);
+    button->DispatchEvent(WIDGET_EVENT_BUTTON_CLICKED, 0);
+    const std::vector<std::pair<std::string, ZSound*>> expected{
+        {"stop", Hover}, {"play", Hover}, {"stop", Clicked}, {"play", Clicked}};
+    EXPECT_EQ(Driver.Calls, expected);
+
+    Driver.Calls.clear();
+    ZDxControl* panelButton = ShowWithButton(Panel, u"ingame8");
+    panelButton->DispatchEvent(WIDGET_EVENT_BUTTON_CLICKED, 0);
+    EXPECT_TRUE(Driver.Calls.empty());
+
+    // Without a sound manager a reload leaves no sounds: the buttons stay silent.
+    Menus.GetDialogs().GetSounds().ReloadResources();
+    Driver.Calls.clear();
+    button->DispatchEvent(WIDGET_EVENT_BUTTON_CLICKED, 0);
+    EXPECT_TRUE(Driver.Calls.empty());
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// The savegame dialogs: a typed name filtered to a safe file name, the current player's savegames listed, saving
+// (asking before replacing one), loading back with the savegame's briefing, and deleting after asking.
+#include "tests/Game/Menus/menu_dialog_fixture.h"
+
+#include "Zelkor/level/ZLevel.h"
+#include "Zelkor/level/ZSaveGame.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+class SaveGameDialogTest : public MenuDialogTest {
+protected:
+    void SetUp() override {
+        MenuDialogTest::SetUp();
+        Level.LevelName = u"ContentLevel.map";
+        ZSaveGameActions actions;
+        actions.Save = [this](const char16_t* name, const char16_t* briefing) {
+            Saved.emplace_back(name);
+            return WriteSaveGame(Level, name, briefing, Profiles().GetPlayerName(Profiles().GetDefaultPlayer()));
+        };
+        actions.Load = [this](const char16_t* name) {
+            Loaded.emplace_back(name);
+            return LoadResult;
+        };
+        Menus.GetDialogs().SetSaveGameActions(actions);
+    }
+    std::vector<std::u16string> Listed() {
+        std::vector<std::u16string> names;
+        ZDxListBox& list = List();
+        for (int i = 0; i < list.GetItemCount(); ++i) {
+            list.SelectItem(i);
+            names.emplace_back(list.GetSelectedText());
+        }
+        return names;
+    }
+    void SaveAs(const char16_t* name) {
+        Menus.GetDialogs().OpenSaveGame();
+        Type(name);
+        Click(u"SaveID");
+    }
+    static bool SaveGameFile(const std::u16string& name) {
+        return std::filesystem::exists(std::filesystem::path(SaveGameFolder()) / std::filesystem::path(name + u".sav"));
+    }
+
+    ZLevel Level;
+    std::vector<std::u16string> Saved, Loaded;
+    int32_t LoadResult = 0;
+};
+
+TEST(SaveGameFileName, ReplacesWhatIsUnsafeInAFileNameAndBoundsTheLength) {
+    struct Case {
+        std::u16string typed, filed;
+    };
+    const std::u16string longName(100, u'a');
+    const std::u16string pairAtTheCut = std::u16string(79, u'a') + u"\U0001F600";
+    for (const Case& c :
+         {Case{u"Mission 3: the bridge", u"Mission 3_ the bridge"}, Case{u"../../etc/passwd", u".._.._etc_passwd"},
+          Case{u"a\\b%c;d*e?f<g>h|i#j\"k'l", u"a_b_c_d_e_f_g_h_i_j_k_l"}, Case{u"line\nbreak\x7F", u"line_break_"},
+          Case{u"Überfall – 1", u"Überfall – 1"}, Case{longName, longName.substr(0, ZSAVEGAME_NAME_UNITS)},
+          Case{pairAtTheCut, std::u16string(79, u'a')}})
+        EXPECT_EQ(SaveGameFileName(c.typed), c.filed);
+}
+
+TEST_F(SaveGameDialogTest, SavesUnderTheFilteredNameListsItAndLoadsItBack) {
+    Menus.GetDialogs().SetBriefingName(u"briefing_a03");
+    Menus.LoadGUI(u"escape", true);
+    Menus.GetDialogs().OpenSaveGame();
+    ASSERT_EQ(TopName(), u"save");
+    EXPECT_EQ(std::u16string(Control(u"EditID").GetText()).rfind(u"DUZAV Mission ", 0), 0u) << "a proposed name";
+    Type(u"Bridge: take/hold?");
+    Click(u"SaveID");
+    ASSERT_EQ(Saved, std::vector<std::u16string>{u"Bridge_ take_hold_"});
+    EXPECT_TRUE(SaveGameFile(u"Bridge_ take_hold_"));
+    EXPECT_EQ(TopName(), u"escape");
+
+    Menus.GetDialogs().OpenLoadGame(true);
+    ASSERT_EQ(TopName(), u"load_C");
+    EXPECT_EQ(Listed(), std::vector<std::u16string>{u"Bridge_ take_hold_"});
+    List().SelectItem(0);
+    ZProfileDialog::ListBoxItemChanged(0);
+    Click(u"LoadID");
+    EXPECT_EQ(Loaded, std::vector<std::u16string>{u"Bridge_ take_hold_"});
+    EXPECT_EQ(TopName(), u"Continue");
+    EXPECT_NE(Menus.IsVisible(u"briefing_a03"), nullptr) << "the savegame's briefing is shown under it";
+    EXPECT_EQ(Menus.IsVisible(u"escape"), nullptr);
+    EXPECT_EQ(Menus.GetDialogs().GetBriefingName(), u"briefing_a03");
+}
+
+TEST_F(SaveGameDialogTest, AnotherPlayersSavegamesAreNotListedButLoadByName) {
+    SaveAs(u"mine");
+    const int32_t other = Profiles().AddPlayer();
+    Profiles().SetPlayerName(other, u"Other");
+    SaveAs(u"theirs");
+    Profiles().SetDefaultPlayer(0);
+    Menus.GetDialogs().OpenLoadGame(false);
+    EXPECT_EQ(Listed(), std::vector<std::u16string>{u"mine"});
+    EXPECT_EQ(std::u16string(Control(u"EditID").GetText()), u"mine") << "the newest is proposed";
+    Type(u"theirs");
+    Click(u"LoadID");
+    EXPECT_EQ(Loaded, std::vector<std::u16string>{u"theirs"});
+}
+
+TEST_F(SaveGameDialogTest, ReplacingAskedForAndEmptyOrMissingNamesAreNotices) {
+    SaveAs(u"twice");
+    SaveAs(u"twice");
+    EXPECT_EQ(Menus.GetDialogs().GetQuestion().GetKind(), ZQK_OVERWRITE_SAVEGAME);
+    Click(u"ctrl2ID");
+    EXPECT_EQ(Saved.size(), 1u);
+    EXPECT_EQ(TopName(), u"save");
+    Click(u"SaveID");
+    Click(u"ctrl1ID");
+    EXPECT_EQ(Saved.size(), 2u);
+    EXPECT_EQ(Menus.GetTopMenu(), nullptr);
+
+    struct Notice {
+        const char16_t* dialog;
+        const char16_t* typed;
+        const char16_t* button;
+        int32_t kind;
+    };
+    for (const Notice& notice : {Notice{u"save", u"", u"SaveID", ZQK_SAVE_NAME_ILLEGAL},
+                                 Notice{u"load", u"nothing here", u"LoadID", ZQK_SAVEGAME_MISSING},
+                                 Notice{u"load", u"", u"LoadID", ZQK_SAVEGAME_MISSING},
+                                 Notice{u"load", u"nothing here", u"DeleteID", ZQK_SAVEGAME_MISSING}}) {
+        Menus.LoadGUI(notice.dialog, true);
+        Type(notice.typed);
+        Click(notice.button);
+        EXPECT_EQ(TopName(), u"general");
+        EXPECT_EQ(Menus.GetDialogs().GetQuestion().GetKind(), notice.kind);
+        Click(u"ctrl1ID");
+        EXPECT_EQ(TopName(), notice.dialog) << "a notice changes nothing";
+        Menus.Clear();
+    }
+    EXPECT_TRUE(Loaded.empty());
+}
+
+TEST_F(SaveGameDialogTest, DeletingAsksAndRefreshesTheList) {
+    SaveAs(u"old");
+    Menus.GetDialogs().OpenLoadGame(false);
+    Click(u"DeleteID");
+    EXPECT_EQ(Menus.GetDialogs().GetQuestion().GetKind(), ZQK_DELETE_SAVEGAME);
+    Click(u"ctrl2ID");
+    EXPECT_TRUE(SaveGameFile(u"old"));
+    Click(u"DeleteID");
+    Click(u"ctrl1ID");
+    EXPECT_FALSE(SaveGameFile(u"old"));
+    EXPECT_EQ(TopName(), u"load");
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_EQ(std::u16string(Control(u"EditID").GetText()), u"");
+}
+
+TEST_F(SaveGameDialogTest, ASavegameNamingNoBriefingOfOursShowsNoneAndAFailedLoadSaysSo) {
+    Menus.GetDialogs().SetBriefingName(u"../../../etc/x");
+    SaveAs(u"odd");
+    LoadResult = int32_t(0x80004005);
+    Menus.GetDialogs().OpenLoadGame(false);
+    Click(u"LoadID");
+    EXPECT_EQ(Loaded, std::vector<std::u16string>{u"odd"});
+    EXPECT_EQ(Menus.IsVisible(u"Continue"), nullptr);
+    EXPECT_NE(Menus.IsVisible(u"Message"), nullptr);
+    EXPECT_EQ(Glimra::GetSingleton().GetDlgItemCount(), 1) << "only the message: no briefing of that name";
+}
+
+} // namespace
