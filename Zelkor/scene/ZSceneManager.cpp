@@ -245,6 +245,8 @@ void ZSceneManager::AddToScriptGroup(int32_t group, ZEntity* entity) {
 ZTerrain* ZSceneManager::GetMap() {
     if (auto* terrain = dynamic_cast<ZTerrain*>(Terrain))
         return terrain;
+    if (Terrain)
+        return nullptr;
     auto* terrain = new (std::nothrow) ZTerrain();
     if (!terrain)
         return nullptr;

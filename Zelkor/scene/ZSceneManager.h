@@ -136,8 +136,8 @@ public:
     std::vector<ZTWAYPOINT>& GetWaypoints() { return Waypoints; }
     std::vector<ZTAREA>& GetAreas() { return Areas; }
     ZObject* GetTerrain() const { return Terrain; }
-    // The scene's terrain; a flat one of 512 x 512 samples is made and added when the scene has none. Null only
-    // when that allocation fails.
+    // The scene's terrain; a flat one of 512 x 512 samples is made and added when the scene has no ground. Null
+    // when that allocation fails, and while the scene's ground is a map object (class 23, not a terrain).
     ZTerrain* GetMap();
     // The level's sky box, made with the scene manager on the Direct3D device of that moment.
     ZSkyBox& GetSkyBox() { return *SkyBox; }

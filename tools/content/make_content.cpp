@@ -3,11 +3,13 @@
 // Models/rigid*.x and Models/soldier*.x in each encoding (plain text, -bin, -tzip, -bzip), and the LightWave
 // objects Models/lwcrate.lwo, Models/lwground.lwo (LWO2), Models/lwmarker.lwo (LWOB) with their textures under
 // Textures/Objects, the terrain's ground texture Textures/terrain/grass_04.dds, and the level
-// Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names.
+// Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names, and the chunked map
+// Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen.
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
 #include "tools/content/LevelWriter.h"
+#include "tools/content/MapWriter.h"
 #include "tools/content/XFileModels.h"
 
 #include <cstdio>
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
              WriteFile(data / "Models" / (std::string("soldier") + suffix + ".x"),
                        WriteXFile(SoldierXModel(), encoding));
     ok = ok && WriteFile(data / "Levels" / "ContentLevel.map", WriteContentLevel());
+    ok = ok && WriteFile(data / "Levels" / "ChunkedLevel.map", WriteChunkedMap(ContentChunkedMap())) &&
+         WriteFile(data / "Levels" / "ChunkedLevel.mapen", ContentChunkedMapScript());
     for (const auto& [name, text] : ContentLevelEntities())
         ok = ok && WriteFile(data / "Entities" / name, text);
     return ok ? 0 : 1;

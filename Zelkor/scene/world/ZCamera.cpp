@@ -10,6 +10,10 @@
 #include <cmath>
 
 float ZCamera::EdgeDistance = 5.0f;
+float ZCamera::RangeXMin = 0.0f;
+float ZCamera::RangeXMax = 0.0f;
+float ZCamera::RangeZMin = 0.0f;
+float ZCamera::RangeZMax = 0.0f;
 float ZCamera::EdgeDistanceZoomOutScale = 0.4f;
 
 namespace {

@@ -41,6 +41,8 @@ public:
 
     static float EdgeDistance;
     static float EdgeDistanceZoomOutScale;
+    // The camera's range on the ground that a map's level script sets.
+    static float RangeXMin, RangeXMax, RangeZMin, RangeZMax;
 
     ZCamera();
     // Copies the pose, projection, type, id and constraints; the rest starts cleared.
