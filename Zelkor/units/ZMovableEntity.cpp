@@ -127,14 +127,19 @@ bool ZMovableEntity::FindPath(ZVector3 from, ZVector3 to, bool remember) {
         const float threshold = std::min(GoalShare * Distance2D(from, to), GoalSlack);
         if (Distance2D(to, EndPoint) < threshold)
             return false;
-        EndPoint = to;
     }
     ZPathManager* manager = ZPathManager::Get();
     if (!manager)
         return false;
     // Pending before the path thread can see the request, so that its clear is never overwritten.
     RequestPending.store(1, std::memory_order_release);
+    // The goal is remembered before the request is filed (the path thread may answer at once), and forgotten again
+    // when no slot took it, so that the same order can be filed once a slot is free.
+    const ZVector3 previousEnd = EndPoint;
+    if (remember)
+        EndPoint = to;
     if (manager->FindPath(CellOf(from), CellOf(to), this) != ZPM_OK) {
+        EndPoint = previousEnd;
         RequestPending.store(0, std::memory_order_release);
         return false;
     }

@@ -166,6 +166,22 @@ TEST_F(MovementTest, OrdersRefusedByTheGoalRules) {
     }
 }
 
+TEST_F(MovementTest, AnOrderThatFoundEverySlotTakenCanBeFiledAgain) {
+    LoadLevel();
+    for (int i = 0; i < ZPathManager::SLOTS; ++i) {
+        RecordingUnit* filler = Unit(ENTID_HUMAN, 10 + static_cast<uint32_t>(i), 100.5f, 90.5f);
+        ASSERT_TRUE(filler->FindPath(filler->GetPosition(), {140.5f, 0.0f, 100.5f}, true)) << i;
+    }
+    RecordingUnit* late = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
+    const ZVector3 goal{130.5f, 0.0f, 100.5f};
+    EXPECT_FALSE(late->FindPath(late->GetPosition(), goal, true)) << "every slot is pending";
+    EXPECT_FALSE(late->IsRequestPending());
+    RunPasses();
+    EXPECT_TRUE(late->FindPath(late->GetPosition(), goal, true)) << "the refused goal was not remembered";
+    RunPasses();
+    EXPECT_EQ(late->Received().size(), 1u);
+}
+
 TEST_F(MovementTest, AQueuedMoveWaitsUntilTheUnitHasFollowedAndLeftItsPath) {
     LoadLevel();
     RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
