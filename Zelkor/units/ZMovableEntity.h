@@ -143,6 +143,28 @@ public:
 protected:
     void SetMaxRotAngle(float angle) { MaxRotAngle = angle; }
     void SetSlowing(bool slowing) { Slowing = slowing ? 1 : 0; }
+    // What the vehicle classes steer and order with.
+    void SetSpeed(float speed) { Speed = speed; }
+    void SetSpeedLaw(float maxSpeed, float acceleration, float deceleration) {
+        MaxSpeed = maxSpeed;
+        Acceleration = acceleration;
+        Deceleration = deceleration;
+    }
+    void SetTurnRadius(float radius) { TurnRadius = radius; }
+    void SetEndPoint(const ZVector3& point) { EndPoint = point; }
+    void SetMovePriority(uint32_t priority) { MovePriority = priority; }
+    void SetOrderTimer(float timer) { OrderTimer = timer; }
+    void ClearWaitTimer() { WaitTimer = 0.0f; }
+    void ClearGuarding() { Guarding = 0; }
+    void ClearFinalOrientation() { HasFinalOrientationFlag = 0; }
+    bool IsStartDirectionSettled() const { return StartDirectionSettled != 0; }
+    void SetStartDirectionSettled() { StartDirectionSettled = 1; }
+    bool IsMovingByteSet() const { return MovingByte != 0; }
+    void SetMovingByte(bool moving) { MovingByte = moving ? 1 : 0; }
+    bool HasNewPath() const { return NewPath != 0; }
+    bool IsTargetLocked() const { return TargetLocked != 0; }
+    ZObject* GetMovingEffect() const { return MovingEffect; }
+    ZObject* GetMovingSound() const { return MovingSound; }
     // Applies what an attached path left for the game thread.
     void ApplyHandover();
 

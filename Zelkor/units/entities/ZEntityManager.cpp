@@ -7,6 +7,7 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"
+#include "Zelkor/units/vehicles/ZTankEntity.h"
 
 #include "Platform/Win/WideFormat.h"
 
@@ -47,17 +48,19 @@ const EntityKind EntityKinds[] = {
 
 ZEntityManager::ZEntityManager() : ZObjectManager(ZCLSID_ENTITY, u"ent", ZFSP_ENTITIES, true) {}
 
-// Kinds whose own classes come with the humans and vehicles are made as the class they derive from: humans, cars,
-// tanks and aircraft as movable entities, bunkers as active entities, turning parts as plain entities, water as a
-// general entity. Land mines, guns and cannons are made as themselves.
+// Kinds whose own classes come with the humans are made as the class they derive from: humans, cars and aircraft
+// as movable entities, bunkers as active entities, turning parts as plain entities, water as a general entity.
+// Land mines, guns, cannons and tanks are made as themselves.
 ZEntity* ZEntityManager::CreateByType(int32_t typeCode) {
     ZEntity* entity = nullptr;
     switch (typeCode) {
     case ENTID_HUMAN:
     case ENTID_CAR:
-    case ENTID_TANK:
     case ENTID_AIR:
         entity = new (std::nothrow) ZMovableEntity(typeCode);
+        break;
+    case ENTID_TANK:
+        entity = new (std::nothrow) ZTankEntity;
         break;
     case ENTID_BUNKER:
         entity = new (std::nothrow) ZActiveEntity(typeCode);

@@ -94,6 +94,9 @@ public:
     bool IsAimed() const { return Aimed; }
     bool IsInRange() const { return InRange; }
     bool IsTargetLocked() const { return FireFlag; }
+    // The barrel's recoil is running, and its timer in seconds (a turret's chassis rocks with it).
+    bool IsRecoiling() const { return RecoilRunning; }
+    float GetRecoilTimer() const { return RecoilTimer; }
     float GetFireRateTimeOut() const { return FireTimer; }
     float GetElevation() const { return Elevation; }
     bool IsEnabled() const { return Enabled; }

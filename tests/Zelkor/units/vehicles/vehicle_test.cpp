@@ -1,0 +1,185 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/entities/ZFStateMachine.h"
+#include "Zelkor/units/vehicles/ZTankEntity.h"
+#include "tests/Zelkor/units/entities/entity_fixture.h"
+#include "tests/Zelkor/units/entities/test_weapon.h"
+
+namespace {
+
+constexpr float Step = 0.1f;
+
+class VehicleTest : public EntitySceneTest {
+protected:
+    // A tank of that side placed at (x, z), with a body box 2 wide and 4 long.
+    ZTankEntity* Tank(uint32_t side, uint32_t index, float x, float z, ZVector3 facing = {1.0f, 0.0f, 0.0f}) {
+        auto* tank = AddUnit(new ZTankEntity, side, index);
+        tank->GetBoundingVolume()->AddPoint(ZVector3(-1.0f, 0.0f, -2.0f));
+        tank->GetBoundingVolume()->AddPoint(ZVector3(1.0f, 1.5f, 2.0f));
+        tank->InitialSetPO(ZVector3(x, 0.0f, z), facing);
+        return tank;
+    }
+    static void Post(ZEntity* to, uint32_t code, uint32_t arg1, uint32_t arg2, const ZEntity* about) {
+        const ZVector3 at = about ? about->GetPosition() : ZVector3(0.0f, 0.0f, 0.0f);
+        const _ZEUnitCommandData data{about ? about->GetObjID() : 0u, at.x, at.y, at.z, {}};
+        ZMessageServer::GetInstance().PostLocalMessage(ZMessage{code, arg1, arg2}, to, to, 0.0f, ZMP_HIGH,
+                                                       reinterpret_cast<const uint8_t*>(&data), sizeof data);
+        ZMessageServer::GetInstance().Update(0.0f);
+    }
+    // Whether the heal or repair state runs or waits for its turn.
+    static bool RepairOrdered(ZEntity* unit) {
+        ZFStateMachine& machine = *unit->GetStateMachine();
+        for (const ZFSMState& waiting : machine.GetWaitingStates())
+            if (waiting.GetStateID() == ZFSM_HEAL)
+                return true;
+        return machine.IsStateActive(ZFSM_HEAL) != nullptr;
+    }
+    // The game server's part of a hit: the health falls, then the damage report names the attacker.
+    static void Hit(ZEntity* victim, float health, const ZEntity* attacker) {
+        victim->SetHealth(health);
+        Post(victim, ZEM_HIT_BY_BULLET, 0, 0, attacker);
+    }
+};
+
+TEST_F(VehicleTest, ATankSettlesOnTheSlopeUnderIt) {
+    // The ground rises by half a unit per unit along x.
+    std::vector<float> heights(512 * 512);
+    for (int z = 0; z < 512; ++z)
+        for (int x = 0; x < 512; ++x)
+            heights[static_cast<size_t>(z) * 512 + static_cast<size_t>(x)] = 0.5f * static_cast<float>(x);
+    ASSERT_EQ(ZSceneManager::GetInstance().GetMap()->LoadFromData(heights.data(), 512, 512), 0);
+    const ZVector3 normal = ZVector3(-0.5f, 1.0f, 0.0f).Normalized();
+    struct Case {
+        const char* Name;
+        ZVector3 Facing;
+        float ForwardRise;
+    } cases[] = {
+        {"facing uphill: pitched up", {1.0f, 0.0f, 0.0f}, 0.5f / std::sqrt(1.25f)},
+        {"facing downhill: pitched down", {-1.0f, 0.0f, 0.0f}, -0.5f / std::sqrt(1.25f)},
+        {"facing across: rolled, not pitched", {0.0f, 0.0f, 1.0f}, 0.0f},
+    };
+    uint32_t index = 1;
+    for (const Case& c : cases) {
+        ZTankEntity* tank = Tank(LocalSide, index++, 200.5f, 100.5f, c.Facing);
+        const ZVector3 place(200.5f, 0.5f * 200.5f, 100.5f);
+        tank->SetPO(place, c.Facing);
+        const float firstRise = tank->GetOrientation().y;
+        for (int i = 0; i < 80; ++i)
+            tank->SetPO(place, c.Facing);
+        const ZMatrix4& m = tank->GetTransformationM();
+        const ZVector3 side(m.m[0], m.m[1], m.m[2]);
+        const ZVector3 up(m.m[4], m.m[5], m.m[6]);
+        const ZVector3 forward(m.m[8], m.m[9], m.m[10]);
+        EXPECT_NEAR(up.Dot(normal), 1.0f, 1e-4f) << c.Name;
+        EXPECT_NEAR(forward.y, c.ForwardRise, 1e-3f) << c.Name;
+        EXPECT_NEAR(forward.Dot(up), 0.0f, 1e-4f) << c.Name;
+        EXPECT_NEAR(side.Dot(up), 0.0f, 1e-4f) << c.Name;
+        EXPECT_GT(forward.x * c.Facing.x + forward.z * c.Facing.z, 0.85f) << c.Name;
+        EXPECT_EQ(tank->GetPosition().y, place.y) << c.Name << ": only the axes follow the ground";
+        EXPECT_LT(std::fabs(firstRise), std::fabs(c.ForwardRise) * 0.2f + 1e-6f)
+            << c.Name << ": the kept heights ease toward the ground";
+    }
+}
+
+TEST_F(VehicleTest, ABadlyDamagedTankIsAbandonedAndTheOtherSideTakesItByRepairingIt) {
+    ZTankEntity* enemy = Tank(EnemySide, 1, 100.0f, 100.0f);
+    auto* gun = new TestWeapon;
+    enemy->AddWeapon(gun);
+    gun->Release();
+    ZTankEntity* attacker = Tank(LocalSide, 2, 130.0f, 100.0f);
+
+    Hit(enemy, 15.0f, attacker);
+    EXPECT_FALSE(enemy->IsAbandoned()) << "damaged, not yet abandoned";
+    Hit(enemy, 8.0f, attacker);
+    ASSERT_TRUE(enemy->IsAbandoned());
+    EXPECT_TRUE(enemy->IsDisabled());
+    EXPECT_EQ(enemy->GetFireMode(), ZFM_HOLD_FIRE);
+    EXPECT_FALSE(gun->HasTarget);
+    EXPECT_EQ(SideOfObjID(enemy->GetObjID()), EnemySide);
+
+    ZTankEntity* truck = Tank(LocalSide, 3, 104.0f, 100.0f);
+    ASSERT_TRUE(truck->SetProperty(u"SpecialTruckType", u"-2147483648", true));
+    ASSERT_TRUE(truck->SetProperty(u"HealSpeed", u"50", true));
+    ASSERT_TRUE(truck->IsRepairUnit());
+    const uint32_t before = enemy->GetObjID();
+    Post(truck, ZEM_HEAL, truck->GetObjID(), ZFSMP_ORDER, enemy);
+    ASSERT_TRUE(RepairOrdered(truck));
+    for (int i = 0; i < 100 && RepairOrdered(truck); ++i)
+        truck->Update(Step, nullptr);
+    EXPECT_FLOAT_EQ(enemy->GetHealth(), 100.0f);
+    EXPECT_NE(enemy->GetObjID(), before);
+    EXPECT_EQ(SideOfObjID(enemy->GetObjID()), LocalSide);
+    EXPECT_FALSE(enemy->IsAbandoned());
+    EXPECT_FALSE(enemy->IsDisabled());
+    EXPECT_FALSE(enemy->IsMoveDisabled());
+    EXPECT_EQ(enemy->GetFireMode(), ZFM_FIRE_AT_WILL);
+}
+
+TEST_F(VehicleTest, RepairOrdersThatAreRefused) {
+    ZTankEntity* truck = Tank(LocalSide, 1, 100.0f, 100.0f);
+    ASSERT_TRUE(truck->SetProperty(u"SpecialTruckType", u"-2147483648", true));
+    struct Case {
+        const char* Name;
+        int32_t Type;
+        uint32_t Side;
+        bool Accepted;
+    } cases[] = {
+        {"a damaged tank of its side", ENTID_TANK, LocalSide, true},
+        {"an aircraft", ENTID_AIR, LocalSide, false},
+        {"a soldier", ENTID_HUMAN, LocalSide, false},
+        {"a working tank of the other side", ENTID_TANK, EnemySide, false},
+    };
+    uint32_t index = 2;
+    for (const Case& c : cases) {
+        auto* patient = AddUnit(new ZMovableEntity(c.Type), c.Side, index++);
+        patient->InitialSetPO(ZVector3(103.0f, 0.0f, 100.0f), ZVector3(1.0f, 0.0f, 0.0f));
+        patient->SetHealth(50.0f);
+        truck->Stop();
+        truck->Update(0.0f, nullptr);
+        Post(truck, ZEM_HEAL, truck->GetObjID(), ZFSMP_ORDER, patient);
+        EXPECT_EQ(RepairOrdered(truck), c.Accepted) << c.Name;
+        EXPECT_EQ(truck->GetHealTarget() == patient->GetObjID(), c.Accepted) << c.Name;
+        patient->SetDead(true);
+    }
+    Post(truck, ZEM_HEAL, truck->GetObjID(), ZFSMP_ORDER, truck);
+    EXPECT_NE(truck->GetHealTarget(), truck->GetObjID()) << "never itself";
+}
+
+TEST_F(VehicleTest, ACrewedVehicleFightsOnlyWithItsCrew) {
+    struct Case {
+        uint32_t Aboard;
+        int ArmedWeapons;
+    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 2}};
+    uint32_t index = 1;
+    ZTankEntity* target = Tank(EnemySide, index++, 150.0f, 150.0f);
+    for (const Case& c : cases) {
+        ZTankEntity* tank = Tank(LocalSide, index++, 100.0f, 150.0f);
+        ASSERT_TRUE(tank->SetProperty(u"Capacity", u"4", true));
+        std::vector<TestWeapon*> guns;
+        for (int i = 0; i < 2; ++i) {
+            guns.push_back(new TestWeapon);
+            tank->AddWeapon(guns.back());
+            guns.back()->Release();
+        }
+        std::vector<ZMovableEntity*> crew;
+        for (uint32_t i = 0; i < c.Aboard; ++i) {
+            crew.push_back(AddUnit(new ZMovableEntity(ENTID_HUMAN), LocalSide, index++));
+            tank->ShipMe(crew.back());
+        }
+        bool noWeapons = false;
+        EXPECT_EQ(tank->AttackEnemy(target, noWeapons, true), c.ArmedWeapons > 0) << c.Aboard << " aboard";
+        int armed = 0;
+        for (TestWeapon* gun : guns)
+            armed += gun->HasTarget ? 1 : 0;
+        EXPECT_EQ(armed, c.ArmedWeapons) << c.Aboard << " aboard";
+        for (ZMovableEntity* member : crew)
+            tank->UnShipMe(member);
+    }
+}
+
+} // namespace
