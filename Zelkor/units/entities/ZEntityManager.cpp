@@ -7,6 +7,10 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"
+#include "Zelkor/units/vehicles/ZAirEntity.h"
+#include "Zelkor/units/vehicles/ZBunkerEntity.h"
+#include "Zelkor/units/vehicles/ZCarEntity.h"
+#include "Zelkor/units/vehicles/ZControllEntity.h"
 #include "Zelkor/units/vehicles/ZTankEntity.h"
 
 #include "Platform/Win/WideFormat.h"
@@ -48,22 +52,35 @@ const EntityKind EntityKinds[] = {
 
 ZEntityManager::ZEntityManager() : ZObjectManager(ZCLSID_ENTITY, u"ent", ZFSP_ENTITIES, true) {}
 
-// Kinds whose own classes come with the humans are made as the class they derive from: humans, cars and aircraft
-// as movable entities, bunkers as active entities, turning parts as plain entities, water as a general entity.
-// Land mines, guns, cannons and tanks are made as themselves.
+// Kinds whose own classes come with the humans and rocket launchers are made as the class they derive from:
+// humans as movable entities, rocket launchers as plain entities, water as a general entity. Land mines, guns,
+// cannons, the vehicle kinds and the turning parts are made as themselves.
 ZEntity* ZEntityManager::CreateByType(int32_t typeCode) {
     ZEntity* entity = nullptr;
     switch (typeCode) {
     case ENTID_HUMAN:
-    case ENTID_CAR:
-    case ENTID_AIR:
         entity = new (std::nothrow) ZMovableEntity(typeCode);
+        break;
+    case ENTID_CAR:
+        entity = new (std::nothrow) ZCarEntity;
         break;
     case ENTID_TANK:
         entity = new (std::nothrow) ZTankEntity;
         break;
+    case ENTID_AIR:
+        entity = new (std::nothrow) ZAirEntity;
+        break;
     case ENTID_BUNKER:
-        entity = new (std::nothrow) ZActiveEntity(typeCode);
+        entity = new (std::nothrow) ZBunkerEntity;
+        break;
+    case ENTID_WHEEL:
+    case ENTID_STEERING_WHEEL:
+    case ENTID_CATERPILLAR:
+    case ENTID_CHASIS:
+    case ENTID_DOME:
+    case ENTID_VERTICAL_PROPELLER:
+    case ENTID_HORIZONTAL_PROPELLER:
+        entity = new (std::nothrow) ZControllEntity(typeCode);
         break;
     case ENTID_GENERAL:
     case ENTID_WATER:

@@ -184,10 +184,8 @@ bool ZVehicleEntity::AttackEnemy(ZEntity* target, bool& noWeapons, bool force) {
     bool accepted = false;
     for (int32_t i = 0; i < used; ++i) {
         ZWeaponEntity* weapon = GetWeapon(i);
-        if (weapon && weapon->CanAttack(target)) {
-            weapon->SetTarget(&order, force);
+        if (weapon && weapon->CanAttack(target) && weapon->SetTarget(&order, force))
             accepted = true;
-        }
     }
     noWeapons = used == 0;
     return accepted;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include "Zelkor/units/NoviPathManager.h"
 #include "Zelkor/units/ZPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/units/vehicles/ZAirEntity.h"
 #include "Zelkor/units/vehicles/ZTankEntity.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/path_world.h"
@@ -23,11 +26,17 @@ protected:
         terrain = ZSceneManager::GetInstance().GetMap();
         ASSERT_NE(terrain, nullptr);
         manager = ZPathManager::Get();
+        // A ridge across the helicopter's way that ground units could not cross.
+        for (int x = 120; x <= 122; ++x)
+            for (int z = 0; z < 512; ++z)
+                (void)terrain->GetDynamicMap()->PutStaticObstacle(x, z);
+        ZGlobal::MapRect = ZRect(0, 0, 512, 512);
         ASSERT_EQ(manager->LoadFromZMap(terrain), ZPM_OK);
         NoviPathManager::GetInstance().LoadFromZMap(terrain);
     }
     void TearDown() override {
         units.clear();
+        ZGlobal::MapRect = ZRect();
         ZPathManager::DeleteInstance();
         NoviPathManager::DeleteInstance();
         EntitySceneTest::TearDown();
@@ -57,23 +66,73 @@ protected:
 };
 
 TEST_F(VehicleMovementTest, ATankRunsOverAnEnemyInfantrymanInItsWay) {
-    ZTankEntity* tank = Place(new ZTankEntity, LocalSide, 1, 100.5f, 100.5f, {1.0f, 0.0f, 0.0f});
+    ZTankEntity* tank = Place(new ZTankEntity, LocalSide, 1, 100.5f, 300.5f, {1.0f, 0.0f, 0.0f});
     tank->SetFootprint(2.0f, 3.0f);
-    Order(tank, 125.5f, 100.5f);
+    Order(tank, 100.5f, 325.5f);
     for (int frame = 0; frame < 100 && !tank->IsMoving(); ++frame)
         Step();
     ASSERT_TRUE(tank->IsMoving()) << "the path is found before the soldier steps into it";
-    auto* soldier = Place(new ZMovableEntity(ENTID_HUMAN), EnemySide, 2, 112.5f, 100.5f, {0.0f, 0.0f, 1.0f});
+    auto* soldier = Place(new ZMovableEntity(ENTID_HUMAN), EnemySide, 2, 100.5f, 312.5f, {1.0f, 0.0f, 0.0f});
     soldier->SetStrength(1);
     bool passed = false;
     for (int frame = 0; frame < 2000 && !passed; ++frame) {
         Step();
-        passed = tank->GetPosition().x > 116.0f;
+        passed = tank->GetPosition().z > 316.0f;
     }
     ASSERT_TRUE(passed) << tank->GetPosition().x << ", " << tank->GetPosition().z;
-    EXPECT_LT(std::fabs(tank->GetPosition().z - 100.5f), 1.0f) << "it kept its line";
+    EXPECT_LT(std::fabs(tank->GetPosition().x - 100.5f), 1.0f) << "it kept its line";
     EXPECT_TRUE(soldier->IsDead());
     EXPECT_NE(soldier->GetStateMachine()->IsStateActive(ZFSM_DYING), nullptr);
+}
+
+TEST_F(VehicleMovementTest, AHelicopterFliesItsRouteAndFallsWhenDestroyed) {
+    ZAirEntity* helicopter = Place(new ZAirEntity, LocalSide, 1, 100.5f, 100.5f, {1.0f, 0.0f, 0.0f});
+    Order(helicopter, 140.5f, 104.5f);
+    float lowest = 1e9f;
+    bool arrived = false;
+    for (int frame = 0; frame < 2000 && !arrived; ++frame) {
+        Step();
+        const ZVector3 at = helicopter->GetPosition();
+        if (frame > 0)
+            lowest = std::min(lowest, at.y);
+        arrived = std::hypot(at.x - 140.5f, at.z - 104.5f) < 1.5f;
+    }
+    ASSERT_TRUE(arrived) << helicopter->GetPosition().x << ", " << helicopter->GetPosition().z;
+    EXPECT_GE(lowest, ZAirEntity::Clearance) << "over the ridge and everywhere at least ten above the ground";
+
+    const ZVector3 hit = helicopter->GetPosition();
+    const _ZEUnitCommandData data{0, hit.x, hit.y, hit.z, {}};
+    ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 0, 0}, helicopter, helicopter, 0.0f,
+                                                   ZMP_HIGH, reinterpret_cast<const uint8_t*>(&data), sizeof data);
+    float last = helicopter->GetPosition().y;
+    int falling = 0;
+    for (int frame = 0; frame < 200 && helicopter->GetStateMachine()->IsStateActive(ZFSM_DYING) == nullptr; ++frame)
+        Step();
+    ASSERT_TRUE(helicopter->IsDead());
+    for (int frame = 0; frame < 200 && helicopter->GetStateMachine()->IsStateActive(ZFSM_DYING); ++frame) {
+        Step();
+        const float y = helicopter->GetPosition().y;
+        falling += y < last ? 1 : 0;
+        last = y;
+        EXPECT_LT(std::hypot(helicopter->GetPosition().x - hit.x, helicopter->GetPosition().z - hit.z), 0.5f)
+            << "it falls where it was hit";
+    }
+    EXPECT_EQ(helicopter->GetStateMachine()->IsStateActive(ZFSM_DYING), nullptr) << "it has landed";
+    EXPECT_GE(falling, 10);
+    EXPECT_LE(last, 1.0f) << "on the ground";
+    EXPECT_EQ(helicopter->GetCurrentState(), 0);
+}
+
+TEST_F(VehicleMovementTest, ATankDestroyedWhereItStandsStaysThere) {
+    ZTankEntity* tank = Place(new ZTankEntity, LocalSide, 1, 200.5f, 200.5f, {1.0f, 0.0f, 0.0f});
+    const _ZEUnitCommandData data{0, 200.5f, 0.0f, 200.5f, {}};
+    ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 0, 0}, tank, tank, 0.0f, ZMP_HIGH,
+                                                   reinterpret_cast<const uint8_t*>(&data), sizeof data);
+    for (int frame = 0; frame < 20; ++frame)
+        Step();
+    ASSERT_TRUE(tank->IsDead());
+    EXPECT_FLOAT_EQ(tank->GetPosition().x, 200.5f);
+    EXPECT_FLOAT_EQ(tank->GetPosition().z, 200.5f);
 }
 
 } // namespace
