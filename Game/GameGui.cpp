@@ -29,7 +29,7 @@ void Game::StopGUIDevice() {
 }
 
 void Game::OpenMainMenu() {
-    const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+    ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     const int32_t player = profiles.GetDefaultPlayer();
     SetDriverVolumesOf(profiles, player);
     ZMenuManager& menus = ZMenuManager::GetInstance();
@@ -37,6 +37,8 @@ void Game::OpenMainMenu() {
     ZGUIDialog* menu = menus.LoadGUI(u"main_menu", true);
     if (ZDxControl* current = menu->GetControlByID(u"CurrentProfileID"))
         current->SetText((std::u16string(u"Current Profile: ") + profiles.GetPlayerName(player)).c_str());
+    if (const std::u16string report = profiles.TakeStoreReport(); !report.empty())
+        menus.ShowMessage(report.c_str());
 }
 
 void Game::CloseMenus() {

@@ -11,7 +11,8 @@ void InitGUI();
 // The GUI library adopts the engine's device and the game's window.
 void StartGUIDevice(HWND window);
 void StopGUIDevice();
-// The sound driver's volumes from the default player's profile, then the main menu on its own.
+// The sound driver's volumes from the default player's profile, then the main menu on its own, with a message when
+// the profiles were found damaged.
 void OpenMainMenu();
 // Takes every dialog off the screen.
 void CloseMenus();

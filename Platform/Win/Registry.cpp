@@ -40,6 +40,8 @@ constexpr std::uintmax_t kLargestFile = 16u << 20;
 std::mutex storeMutex;
 std::optional<std::string> testFolder;
 bool loaded = false;
+// The copy that a damaged store file was kept as when it was loaded; empty otherwise.
+std::string setAside;
 std::map<std::u16string, Key> keys; // by folded full path
 std::unordered_set<OpenKey*> openKeys;
 
@@ -132,6 +134,7 @@ void Load() {
         return;
     loaded = true;
     keys.clear();
+    setAside.clear();
     const std::string path = StorePath();
     std::error_code error;
     if (!std::filesystem::exists(path, error))
@@ -145,6 +148,7 @@ void Load() {
         return;
     }
     std::filesystem::rename(path, path + ".damaged", error);
+    setAside = path + ".damaged";
     std::fprintf(stderr, "Registry: %s is damaged; kept as registry.damaged, starting with an empty store\n",
                  path.c_str());
 }
@@ -315,6 +319,22 @@ LONG RegCloseKey(HKEY key) {
 }
 
 namespace Win {
+
+std::string RegistrySetAsideFile() {
+    std::lock_guard lock(storeMutex);
+    Load();
+    return setAside;
+}
+
+std::string SetRegistryFileAside() {
+    std::lock_guard lock(storeMutex);
+    Load();
+    const std::string path = StorePath();
+    std::error_code error;
+    if (!std::filesystem::copy_file(path, path + ".damaged", std::filesystem::copy_options::overwrite_existing, error))
+        return {};
+    return path + ".damaged";
+}
 
 void SetRegistryFolderForTests(const std::string& folder) {
     std::lock_guard lock(storeMutex);

@@ -2,11 +2,29 @@
 
 #include "Zelkor/game/profiles/ZProfileStore.h"
 
+#include "Platform/Win/Registry.h"
+#include "Platform/Win/WideString.h"
+
 #include <cassert>
+#include <cstdio>
+#include <utility>
 
 void ZPlayerProfileManager::Load() {
     ZProfileStoreContents stored;
-    if (!ZReadProfileStore(stored)) {
+    const bool read = ZReadProfileStore(stored);
+    StoreReport.clear();
+    std::string keptAs = Win::RegistrySetAsideFile();
+    if (stored.Damaged)
+        keptAs = Win::SetRegistryFileAside();
+    if (!keptAs.empty()) {
+        StoreReport =
+            u"The player profiles were damaged and start anew; the old store is kept as " + Win::Utf8ToUtf16(keptAs);
+        std::fprintf(stderr, "Player profiles: the store is damaged; kept as %s\n", keptAs.c_str());
+    } else if (stored.Damaged) {
+        StoreReport = u"The player profiles were damaged and start anew; the old store could not be kept";
+        std::fprintf(stderr, "Player profiles: the store is damaged and could not be kept\n");
+    }
+    if (!read) {
         SetDefaults();
         return;
     }
@@ -19,6 +37,10 @@ void ZPlayerProfileManager::Load() {
     // A stored default player outside the list would index past it: the first profile stands in.
     if (DefaultPlayer < 0 || DefaultPlayer >= GetPlayersCount())
         DefaultPlayer = 0;
+}
+
+std::u16string ZPlayerProfileManager::TakeStoreReport() {
+    return std::exchange(StoreReport, std::u16string());
 }
 
 void ZPlayerProfileManager::Save() const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class ZPlayerProfileManager {
@@ -16,8 +17,12 @@ public:
     ZPlayerProfileManager(const ZPlayerProfileManager&) = delete;
     ZPlayerProfileManager& operator=(const ZPlayerProfileManager&) = delete;
 
-    // Replaces the profiles by those in the registry; with no stored profiles, the single "Default" one.
+    // Replaces the profiles by those in the registry; with no stored profiles, the single "Default" one. A damaged
+    // store is kept aside as a copy before anything writes over it, and reported.
     void Load();
+    // What the last Load found damaged and where it was kept, for the player; empty when the store was sound.
+    // Cleared by the call.
+    std::u16string TakeStoreReport();
     // Writes every profile; sub-keys of removed profiles stay in the registry unread.
     void Save() const;
     // Leaves exactly one profile, "Default", with a new record's values, as the default player.
@@ -67,6 +72,7 @@ private:
     int32_t DefaultPlayer = -1;
     int32_t MaxPlayers = 8;
     std::vector<PLAYERPROFILE> Profiles;
+    std::u16string StoreReport;
 };
 
 // A name a player may give a profile: 1 to 255 units, no control characters, not only spaces.

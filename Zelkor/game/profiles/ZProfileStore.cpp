@@ -112,7 +112,8 @@ bool ZReadProfileStore(ZProfileStoreContents& contents) {
     contents.DefaultPlayer = static_cast<int32_t>(ReadDword(main.Key, u"default player", 0));
     // A count no profile list can reach is a damaged store, not a request for millions of records.
     constexpr DWORD LargestCount = 1024;
-    contents.Profiles.assign(count <= LargestCount ? count : 0, PLAYERPROFILE{});
+    contents.Damaged = count > LargestCount;
+    contents.Profiles.assign(contents.Damaged ? 0 : count, PLAYERPROFILE{});
     for (size_t i = 0; i < contents.Profiles.size(); ++i) {
         KeyHolder profile;
         if (RegOpenKeyExW(main.Key, ProfileKeyName(i).c_str(), 0, KEY_READ, &profile.Key) == ERROR_SUCCESS)

@@ -10,6 +10,8 @@
 struct ZProfileStoreContents {
     std::vector<PLAYERPROFILE> Profiles;
     int32_t DefaultPlayer = 0;
+    // The stored number of profiles is one no list reaches: no profile was read.
+    bool Damaged = false;
 };
 
 // False when the main key cannot be opened. A missing profile sub-key leaves a new record in its place; missing

@@ -214,6 +214,35 @@ TEST_F(PlayerProfilesTest, ADamagedStoreIsSetAsideNotEmptied) {
     ZPlayerProfileManager manager;
     EXPECT_EQ(Name(manager, 0), u"Default");
     EXPECT_EQ(Folder.Read("registry/registry.damaged"), damaged);
+    EXPECT_NE(manager.TakeStoreReport().find(u"registry.damaged"), std::u16string::npos) << "the player is told";
+    EXPECT_EQ(manager.TakeStoreReport(), u"") << "once";
+}
+
+TEST_F(PlayerProfilesTest, AnImpossibleProfileCountKeepsACopyOfTheStoreBeforeItIsWrittenOver) {
+    SetDword(MainKey, u"players count", 5000);
+    SetText(PlayerKey(0), u"name", u"Kept");
+    {
+        ZPlayerProfileManager manager;
+        EXPECT_EQ(manager.GetPlayersCount(), 1);
+        EXPECT_EQ(Name(manager, 0), u"Default");
+        EXPECT_NE(manager.TakeStoreReport().find(u"registry.damaged"), std::u16string::npos);
+    }
+    // The copy still holds the old profile after the manager saved over the store.
+    ScratchFolder restored;
+    restored.Write("registry", Folder.Read("registry/registry.damaged"));
+    Win::SetRegistryFolderForTests(restored.Path());
+    std::u16string name;
+    ASSERT_TRUE(GetText(PlayerKey(0), u"name", name));
+    EXPECT_EQ(name, u"Kept");
+}
+
+TEST_F(PlayerProfilesTest, ASoundStoreHasNothingToReport) {
+    SetDword(MainKey, u"players count", 1);
+    SetText(PlayerKey(0), u"name", u"Fine");
+    ZPlayerProfileManager manager;
+    EXPECT_EQ(Name(manager, 0), u"Fine");
+    EXPECT_EQ(manager.TakeStoreReport(), u"");
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path("registry/registry.damaged")));
 }
 
 TEST(ProfileNameTest, NamesAreBoundedAndChecked) {
