@@ -71,7 +71,8 @@ ZOptionsDialog::ZOptionsDialog(ZMenuManager& menus) : Menus(menus) {
 
 void ZOptionsDialog::Open(bool inGame) {
     InGame = inGame;
-    if (inGame)
+    // Values never loaded are no last visit's: they would write defaults over the profile's.
+    if (inGame && Loaded)
         ReloadFromProfile = false;
     Menus.LoadGUI(SoundPageLast ? SoundPage(inGame) : GamePage(inGame), true);
 }
@@ -90,6 +91,7 @@ void ZOptionsDialog::Prepare(ZGUIDialog& dialog) {
         Values.Confirm = profiles.GetPlayerVoiceConfirmEnable(player);
         Values.Speed = Menus.GetTimeScaleIdx();
         ReloadFromProfile = false;
+        Loaded = true;
     }
     ZGUIDialog& sound = *Menus.GetMenu(SoundPage(inGameKind));
     for (const auto& [id, value] : Sliders(Values))

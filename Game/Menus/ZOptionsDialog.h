@@ -45,6 +45,7 @@ private:
     ZMenuManager& Menus;
     ZOptionValues Values;
     bool ReloadFromProfile = true;
+    bool Loaded = false;
     bool SoundPageLast = false;
     bool InGame = false;
     bool WordsTaken = false;

@@ -95,7 +95,14 @@ TEST_F(OptionsDialogTest, CancelDropsTheChangesAndThePagesOpenWhereTheyWereLeft)
 }
 
 TEST_F(OptionsDialogTest, InGamePagesKeepTheLastVisitsValuesAndLockTheDifficulty) {
+    Profiles().SetPlayerVolumeMusic(Player(), 70);
+    Menus.GetDialogs().OpenOptions(true);
+    Click(u"SoundOptionsID");
+    EXPECT_EQ(Slider(u"MusicID").GetValue(), 70) << "a first visit from the escape menu shows the profile's values";
+    Click(u"cancelID");
+
     Menus.GetDialogs().OpenOptions(false);
+    Click(u"GameOptionsID");
     Click(u"HardID");
     Menus.CloseDlg();
     Profiles().SetPlayerDifficulty(Player(), 0);
