@@ -1,5 +1,5 @@
 // The map's frame: the minimap's refresh, then the visible patches slot by slot and the blend cells over them,
-// each blend cell's texture faded in through its terrain type's mask on the second stage.
+// each blend cell's texture faded in through its terrain type's mask on the second stage, and the grid lines.
 #include "Zelkor/scene/map/ZMap.h"
 
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -56,5 +56,7 @@ int32_t ZMap::Render(ZRenderDevice* device, ZMatrix4*) {
             }
         device->BindTexture(1, nullptr);
     }
+    if (GridLines != EGL_NONE)
+        RenderGridLines(device);
     return 0;
 }

@@ -1,5 +1,5 @@
 // A render device for the map tests: textures made for any file name, vertex and index buffers held in memory
-// (a creation can be made to fail), and the draws and screen sprites recorded.
+// (a creation can be made to fail), and the draws, line strips and screen sprites recorded.
 #pragma once
 
 #include "Zelkor/core/render/ZTexture.h"
@@ -25,6 +25,11 @@ public:
         uint32_t Start;
         uint32_t Primitives;
         uint32_t Format;
+    };
+    struct Strip {
+        uint32_t Segments;
+        uint32_t Colour;
+        float FirstX, FirstY, FirstZ;
     };
     struct Sprite {
         ZTexture* Texture;
@@ -62,6 +67,16 @@ public:
         Draws.push_back({Bound, BoundMask, vertices, indices, start, primitives, format});
         return 0;
     }
+    int32_t RenderArrayFVF(ZPRIMITIVE_TYPE type, uint32_t primitives, const void* vertices, uint32_t,
+                           uint32_t) override {
+        if (type == ZPT_LINESTRIP) {
+            const auto* first = static_cast<const float*>(vertices);
+            uint32_t colour = 0;
+            std::memcpy(&colour, first + 3, sizeof colour);
+            Strips.push_back({primitives, colour, first[0], first[1], first[2]});
+        }
+        return 0;
+    }
     int32_t DrawSprite(ZTexture* texture, int32_t left, int32_t top, int32_t right, int32_t bottom, ZRect* source, bool,
                        float) override {
         Sprites.push_back(
@@ -80,6 +95,7 @@ public:
 
     std::vector<Draw> Draws;
     std::vector<Sprite> Sprites;
+    std::vector<Strip> Strips;
     bool FailVertexBuffers = false;
 
 private:

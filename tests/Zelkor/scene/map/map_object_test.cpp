@@ -1,10 +1,13 @@
 // The map object: reading a chunked map into tiles, vertices and movement grids, the index lists, blend cells and
 // device buffers of its build, its queries, picking and drawing.
+#include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/scene/map/ZMapFile.h"
 #include "Zelkor/scene/map/ZMapLoadingScreen.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "tests/Zelkor/scene/map/map_fixture.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -29,6 +32,41 @@ const char* TwoTypesScript = "Z_AddTerrainType('Grass', 'Data\\\\Textures\\\\gra
                              "Z_AddTerrainTexture('Rock', 'Data\\\\Textures\\\\rock.dds')\n";
 
 using MapObjectTest = MapTest;
+
+// A render driver that counts the frames begun and ended.
+class FrameCountingDriver : public ZRenderDriver {
+public:
+    int32_t Detect(ZRENDERDRIVERINFO*) override { return 0; }
+    int32_t Configure() override { return 0; }
+    int32_t Init(HWND, bool) override { return 0; }
+    int32_t ShutDown() override { return 0; }
+    int32_t GetRenderDevice(ZRenderDevice**) override { return 0; }
+    int32_t SetActiveRenderWindow(ZRenderWindow*) override { return 0; }
+    int32_t CreateRenderWindow(ZRenderWindow**) override { return 0; }
+    int32_t CreateRenderWindowHandle(int64_t, ZRenderWindow**) override { return 0; }
+    int32_t Clear(bool, ZColorRGB) override { return 0; }
+    int32_t RenderBegin(ZRect*) override { return ++Begun, 0; }
+    int32_t RenderEnd() override { return ++Ended, 0; }
+    int32_t SetBackgroundColor(float, float, float) override { return 0; }
+    int32_t SetLight(uint32_t, ZLight*) override { return 0; }
+    ZLight* GetLight(uint32_t) override { return nullptr; }
+    uint32_t LightCount(uint32_t) override { return 0; }
+    int32_t LightSetEnabled(uint32_t, int32_t) override { return 0; }
+    int32_t SupportShadowMap() override { return 0; }
+    int32_t Support20Shaders() override { return 0; }
+    int32_t Support11Krsh() override { return 0; }
+    int32_t MaxVertexIndex() override { return 0xFFFF; }
+    int32_t SetRefractionMapRenderTarget() override { return 0; }
+    int32_t SetReflectionMapRenderTarget(float) override { return 0; }
+    int32_t SetShadowMapRenderTarget() override { return 0; }
+    int32_t SetMinimapTerainRenderTarget() override { return 0; }
+    int32_t RestoreRenderTarget() override { return 0; }
+    ZMatrix4* GetShadowMatrix() override { return nullptr; }
+    void Debug() override {}
+
+    int32_t Begun = 0;
+    int32_t Ended = 0;
+};
 
 TEST_F(MapObjectTest, ReadsTilesIntoVerticesGridsAndTheScene) {
     WriteMap("slope.map", WriteChunkedMap(SlopedMap(128, 64)));
@@ -230,6 +268,44 @@ TEST_F(MapObjectTest, BuildsDeviceBuffersForTexturedSlotsAndDrawsTheVisiblePatch
     EXPECT_EQ(Device.LiveBuffers(), 0u);
 }
 
+TEST_F(MapObjectTest, GridLinesOverTheSeenTiles) {
+    WriteMap("slope.map", WriteChunkedMap(SlopedMap(16, 16)));
+    ZMap* map = nullptr;
+    ASSERT_EQ(Create("slope.map", map, &Device), 0);
+    const struct {
+        EGridLines Mode;
+        ZVector3 Min, Max;
+        size_t Strips;
+        uint32_t Segments;
+    } cases[] = {{EGL_NONE, {0, 0, 0}, {8, 0, 8}, 0, 0},
+                 {EGL_ALL, {0, 0, 0}, {8, 0, 8}, 16, 7},
+                 {EGL_EVERY_FOURTH, {0, 0, 0}, {8, 0, 8}, 4, 7},
+                 {EGL_ALL, {-40, 0, -40}, {900, 0, 900}, 32, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Mode));
+        Device.Strips.clear();
+        map->ShowGridLines(c.Mode);
+        ZMap::FrustumMin = c.Min;
+        ZMap::FrustumMax = c.Max;
+        map->Render(&Device, nullptr);
+        ASSERT_EQ(Device.Strips.size(), c.Strips);
+        for (const MapTestDevice::Strip& strip : Device.Strips)
+            EXPECT_EQ(strip.Segments, c.Segments);
+    }
+    // Rows first: row 0 on a multiple of four in blue, row 1 grey; each lifted over its first vertex.
+    map->ShowGridLines(EGL_ALL);
+    ZMap::FrustumMin = {0, 0, 0};
+    ZMap::FrustumMax = {8, 0, 8};
+    Device.Strips.clear();
+    map->Render(&Device, nullptr);
+    EXPECT_EQ(Device.Strips[0].Colour, 0xFF0000FFu);
+    EXPECT_EQ(Device.Strips[1].Colour, 0xFFC0C0C0u);
+    EXPECT_FLOAT_EQ(Device.Strips[1].FirstZ, 1.0f);
+    EXPECT_FLOAT_EQ(Device.Strips[1].FirstY, 0.2f + 0.05f);
+    EXPECT_FLOAT_EQ(Device.Strips[9].FirstX, 1.0f);
+    map->Release();
+}
+
 TEST_F(MapObjectTest, FailedVertexBuffersLeaveTheRestBuilt) {
     Device.FailVertexBuffers = true;
     WriteMap("slope.map", WriteChunkedMap(SlopedMap(128, 128)), TwoTypesScript);
@@ -272,6 +348,48 @@ TEST_F(MapObjectTest, RayFindsTheTileItHits) {
     EXPECT_EQ(tx, 0);
     EXPECT_EQ(point, ZVector3());
     map->Release();
+}
+
+TEST_F(MapObjectTest, LoadingScreenFillsItsBarWhileTheMapBuilds) {
+    FrameCountingDriver driver;
+    Engine.RenderDriver = &driver;
+    WriteMap("slope.map", WriteChunkedMap(SlopedMap(128, 128)), "Z_AddTrigger('a')\nZ_AddTrigger('b')\n");
+    ZMap* map = nullptr;
+    ASSERT_EQ(Create("slope.map", map, &Device), 0);
+    EXPECT_GT(driver.Begun, 4);
+    EXPECT_EQ(driver.Ended, driver.Begun);
+    // Each frame draws the picture whole, then the bar: half after the script's two lines, all of it at the end.
+    ASSERT_EQ(Device.Sprites.size(), size_t(2 * driver.Begun));
+    const MapTestDevice::Sprite& picture = Device.Sprites[Device.Sprites.size() - 2];
+    EXPECT_STREQ(Win::Utf16ToUtf8(picture.Texture->GetName()).c_str(), "GUI/loading.DDS");
+    EXPECT_EQ((std::array<int32_t, 4>{picture.Left, picture.Top, picture.Right, picture.Bottom}),
+              (std::array<int32_t, 4>{0, 0, 1024, 768}));
+    EXPECT_EQ(
+        (std::array<int32_t, 4>{picture.SourceLeft, picture.SourceTop, picture.SourceRight, picture.SourceBottom}),
+        (std::array<int32_t, 4>{0, 0, 1024, 768}));
+    const MapTestDevice::Sprite& bar = Device.Sprites.back();
+    EXPECT_EQ(bar.Texture, picture.Texture);
+    EXPECT_EQ((std::array<int32_t, 4>{bar.Left, bar.Top, bar.Right, bar.Bottom}),
+              (std::array<int32_t, 4>{167, 418, 167 + 688, 450}));
+    EXPECT_EQ((std::array<int32_t, 4>{bar.SourceLeft, bar.SourceTop, bar.SourceRight, bar.SourceBottom}),
+              (std::array<int32_t, 4>{0, 768, 688, 800}));
+    const bool halfDrawn = std::any_of(Device.Sprites.begin(), Device.Sprites.end(), [](const auto& sprite) {
+        return sprite.SourceTop == 768 && sprite.SourceRight == 344;
+    });
+    EXPECT_TRUE(halfDrawn);
+    map->Release();
+
+    // While the game menu is active only the menu's picture is drawn.
+    Device.Sprites.clear();
+    ZelkorGameMenuActivate(true);
+    ZMap* second = nullptr;
+    ASSERT_EQ(Create("slope.map", second, &Device), 0);
+    ZelkorGameMenuActivate(false);
+    ASSERT_FALSE(Device.Sprites.empty());
+    for (const MapTestDevice::Sprite& sprite : Device.Sprites)
+        EXPECT_STREQ(Win::Utf16ToUtf8(sprite.Texture->GetName()).c_str(), "GUI/loading2.DDS");
+    second->Release();
+    Engine.RenderDriver = nullptr;
 }
 
 TEST(MapLoadingScreenTest, BarWidthAndRepeatedPairs) {
