@@ -148,6 +148,50 @@ TEST_F(MapScriptTest, EntitiesAboveTheSkillLevelOrWithWrongArgumentsAreNotMade) 
     EXPECT_EQ(a, 20);
 }
 
+TEST_F(MapScriptTest, ModelNamesMakePlainOrAnimatedEntities) {
+    const struct {
+        const char* Name;
+        int32_t Kind;
+    } cases[] = {{"crate.jxo", ENTID_ENTITY}, {"soldier.x", ENTID_ANIMATED}, {"NoSuchDescription", ENTID_ENTITY}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Run(std::string("Z_AddEntity(5, 0, 6, 'Neutral', '") + c.Name + "', '1 0 0 0 1 0 0 0 1 0 0 0', 1)\n");
+        ASSERT_NE(Last(), nullptr);
+        EXPECT_EQ(Last()->GetEntityID(), c.Kind);
+        EXPECT_FALSE(Last()->IsFlagSet(ZEF_UNIT));
+        EXPECT_FLOAT_EQ(Last()->GetTransformationF()[14], 6.0f);
+    }
+    Run("Z_AddWater(1, 2, 3, 4, 5, 6, 'a', 'b', 9, 10, 11, 12, 13, 14, 15, 16, 17)\n"
+        "Z_AddWater(1, 2, 3, 4, 5, 6, {}, 'b', 9, 10, 11, 12, 13, 14, 15, 16, 17)\n");
+    size_t water = 0;
+    for (int32_t i = 0; i < ZSceneManager::GetInstance().GetNumUpdEnt(); ++i)
+        if (auto* entity = dynamic_cast<ZEntity*>(ZSceneManager::GetInstance().GetUpdEnt(i)))
+            water += entity->GetEntityID() == ENTID_WATER ? 1 : 0;
+    EXPECT_EQ(water, 1u);
+}
+
+TEST_F(MapScriptTest, RegionsTakeTheirCornersOnTheMapsGround) {
+    ChunkedMap file;
+    file.Width = file.Height = 64;
+    for (int32_t z = 0; z < 64; ++z)
+        for (int32_t x = 0; x < 64; ++x)
+            file.Tiles.push_back(MapTile(uint8_t(x), 0, false));
+    WriteMap("ground.map", WriteChunkedMap(file));
+    ZMap* ground = nullptr;
+    ASSERT_EQ(Create("ground.map", ground, nullptr), 0);
+    ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(new ZRegionManager));
+    auto* region = new ZRegion();
+    region->SetName(u"Bridge");
+    ZClassFarm::GetInstance().ForbidenAddObject(region);
+    Run("Z_AddRegion('bridge', 30, 40, 10, 20)\nZ_AddRegion('Nowhere', 1, 2, 3, 4)\nZ_AddRegion('Bridge', 1)\n");
+    EXPECT_EQ(region->Min(), ZVector3(10, 10 * 0.2f, 20));
+    EXPECT_EQ(region->Max(), ZVector3(30, 30 * 0.2f, 40));
+    EXPECT_STREQ(Win::Utf16ToUtf8(region->GetName()).c_str(), "bridge");
+    // The map stays the scene's ground.
+    EXPECT_EQ(ZSceneManager::GetInstance().GetTerrain(), ground);
+    ground->Release();
+}
+
 TEST_F(MapScriptTest, PatrolRoutesNeedTwoPointsOnTheMap) {
     Run("Z_AddEntity(40, 0, 40, 'America', 'LevelTank', '1 0 0 0 1 0 0 0 1 0 0 0', 1)\n");
     auto* tank = dynamic_cast<ZMovableEntity*>(Last());
