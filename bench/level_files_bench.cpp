@@ -1,10 +1,13 @@
-// Loading and saving a generated 512 x 512 level with 5,000 scenery entities and 500 units (two sides of soldiers
-// and tanks), its heights rolling hills, through the level files' reader and writer on a file in a temporary
-// folder. (Terrain decals and roads are not kept in level files yet.)
+// Loading and saving a generated 512 x 512 level with 300 terrain decals (a quarter of them turned), 20 roads,
+// 5,000 scenery entities and 500 units (two sides of soldiers and tanks), its heights rolling hills, through the
+// level files' reader and writer on a file in a temporary folder.
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/level/ZEntityRecord.h"
 #include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
+#include "Zelkor/scene/decals/ZRoad.h"
+#include "Zelkor/scene/decals/ZTerrainDecal.h"
 #include "tests/support/ContentLevelScene.h"
 
 #include "Platform/Win/WideString.h"
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -21,6 +25,8 @@ namespace {
 constexpr int32_t Side = 512;
 constexpr int32_t SceneryCount = 5000;
 constexpr int32_t UnitCount = 500;
+constexpr int32_t DecalCount = 300;
+constexpr int32_t RoadCount = 20;
 
 std::string Folder() {
     static const std::string folder = [] {
@@ -45,6 +51,28 @@ void Place(const char* description, float x, float z, uint32_t flags, uint32_t s
     entity->Release();
 }
 
+void AddDecals() {
+    ZDecalManager& decals = ZDecalManager::GetInstance();
+    for (int32_t i = 0; i < DecalCount; ++i) {
+        const float x = std::floor(RandomFloat(4.0f, 480.0f)), z = std::floor(RandomFloat(4.0f, 480.0f));
+        const float size = std::floor(RandomFloat(6.0f, 24.0f));
+        const auto orientation = i % 4 == 0 ? ZTDO_ROTATED : ZTDO_ALIGNED;
+        auto decal = std::make_unique<ZTerrainDecal>(ZVector3(x, 0.0f, z), ZVector3(x + size, 0.0f, z + size), nullptr,
+                                                     nullptr, false, orientation);
+        decal->Update();
+        decals.AddTDecal(std::move(decal));
+    }
+    for (int32_t i = 0; i < RoadCount; ++i) {
+        auto road = std::make_unique<ZRoad>(false);
+        road->SetWidth(8);
+        for (int32_t p = 0; p < 6; ++p)
+            road->AddInPoint(ZVector3(RandomFloat(20.0f, 490.0f), 0.0f, RandomFloat(20.0f, 490.0f)));
+        road->Update();
+        decals.AddTDecal(std::move(road));
+    }
+    decals.SetPriorities();
+}
+
 // The generated level, written once to "Generated.map" in the bench folder.
 const std::u16string& GeneratedLevel() {
     static const std::u16string path = [] {
@@ -57,6 +85,7 @@ const std::u16string& GeneratedLevel() {
         ZSceneManager& scene = ZSceneManager::GetInstance();
         static_cast<void>(scene.GetMap()->LoadFromData(heights.data(), Side, Side));
         ZGlobal::MapRect = ZRect(8, 8, Side - 9, Side - 9);
+        AddDecals();
         for (int32_t i = 0; i < SceneryCount; ++i)
             Place("LevelRock", RandomFloat(4.0f, 508.0f), RandomFloat(4.0f, 508.0f), 0x300, 1);
         for (int32_t i = 0; i < UnitCount; ++i)
@@ -79,6 +108,7 @@ void BM_LoadLevel(benchmark::State& state) {
             state.SkipWithError("the generated level was refused");
     }
     state.counters["entities"] = double(ZSceneManager::GetInstance().GetScenery().size());
+    state.counters["decals"] = double(ZDecalManager::GetInstance().GetTDecalsCount());
 }
 BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
 

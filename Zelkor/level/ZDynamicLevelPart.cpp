@@ -1,6 +1,7 @@
 #include "Zelkor/level/ZDynamicLevelPart.h"
 
 #include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/game/mission/ZScriptItem.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZRuleRecords.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
@@ -14,6 +15,7 @@
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -28,6 +30,8 @@ constexpr size_t CarrierMinimum = ZENTITY_RECORD_LENGTH - 4 + 4;
 constexpr size_t SideMinimum = 8;
 constexpr size_t WeaponTargetSize = 12;
 constexpr int32_t SideCodeCount = 3;
+// Level, evaluation time, active flag, name and the two counts of an item's record.
+constexpr size_t ScriptItemMinimum = 4 + 4 + 4 + ZScriptItem::NameSize + 4 + 4;
 
 // A unit or carrier with the passenger ids it listed, held until every soldier is in the scene.
 struct HeldPassengers {
@@ -301,6 +305,29 @@ bool ReadMarks(ZLevelReader& in) {
     return true;
 }
 
+void WriteScriptItems(ZLevelWriter& out) {
+    const auto& items = ZSceneManager::GetInstance().GetScriptItems();
+    out.I32(int32_t(items.size()));
+    for (const auto& item : items)
+        if (!item->Save(out.Handle()))
+            out.Fail();
+}
+
+bool ReadScriptItems(ZLevelReader& in, int32_t version) {
+    in.SetSection(u"script items");
+    int32_t count = 0;
+    if (!in.Count(count, ScriptItemMinimum))
+        return false;
+    auto& items = ZSceneManager::GetInstance().GetScriptItems();
+    for (int32_t i = 0; i < count; ++i) {
+        auto item = std::make_unique<ZScriptItem>();
+        if (!in.GetFile() || !item->Load(in.GetFile(), uint16_t(version)))
+            return in.Fail(u"a mission-script item is cut short or damaged");
+        items.push_back(std::move(item));
+    }
+    return true;
+}
+
 } // namespace
 
 void SaveDynamicLevelPart(ZLevelWriter& out, bool savegame) {
@@ -320,8 +347,7 @@ void SaveDynamicLevelPart(ZLevelWriter& out, bool savegame) {
     WriteSides(out, savegame);
     WriteCarriers(out);
     WriteMarks(out);
-    // Mission-script items are not kept yet.
-    out.I32(0);
+    WriteScriptItems(out);
     if (savegame)
         out.I32(ZelkorGameGetLevelIndex());
 }
@@ -368,12 +394,8 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
     EnterPassengers(held);
     if (!ReadMarks(in))
         return false;
-    in.SetSection(u"script items");
-    int32_t items = 0;
-    if (!in.Count(items, 4))
+    if (!ReadScriptItems(in, version))
         return false;
-    if (items != 0)
-        return in.Fail(u"mission-script items are not read yet");
     if (savegame) {
         in.SetSection(u"level index");
         int32_t index = 0;

@@ -3,8 +3,8 @@
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/level/ZLevelDecals.h"
 #include "Zelkor/level/ZLevelStream.h"
-#include "Zelkor/level/ZLoadingProgress.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
@@ -137,15 +137,7 @@ bool LoadStaticLevelPart(ZLevelReader& in, const ZLevelHead& head, float& progre
     if (!ReadTextures(in, *terrain))
         return false;
 
-    in.SetSection(u"terrain decals");
-    int32_t decals = 0;
-    if (!in.Count(decals, 12))
-        return false;
-    if (decals != 0)
-        return in.Fail(u"terrain decals and roads are not read yet");
-    progress = 20.0f;
-    UpdateLoadingProgress(int32_t(progress));
-    return true;
+    return ReadLevelDecals(in, head.Version, progress);
 }
 
 void SaveStaticLevelPart(ZLevelWriter& out) {
@@ -192,5 +184,5 @@ void SaveStaticLevelPart(ZLevelWriter& out) {
         out.Name8(TextureNameSize, texture ? texture->GetName() : u"");
     }
 
-    out.I32(0);
+    WriteLevelDecals(out);
 }

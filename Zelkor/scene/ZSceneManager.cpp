@@ -394,6 +394,7 @@ void ZSceneManager::RemoveMissionObjects() {
     Waypoints.clear();
     Areas.clear();
     ScriptGroups.clear();
+    ScriptItems.clear();
     Objectives->RemoveAll();
     if (ZLandMineManager* mines = ZLandMineManager::GetExistingInstance())
         mines->ClearAll();

@@ -54,8 +54,8 @@ public:
     // Takes an entity and every passenger it carries out of the scene.
     void RemoveEntity(ZEntity* entity);
     // Takes every player's units, the updated entities and the scenery out of the scene, and forgets the
-    // waypoints, areas, script groups, objectives and land mines: what a level's dynamic files fill. Players and
-    // terrain stay.
+    // waypoints, areas, script groups, script items, objectives and land mines: what a level's dynamic files fill.
+    // Players and terrain stay.
     void RemoveMissionObjects();
     // Asks each player in turn to remove the entity from its units until one does.
     void RemoveUnit(ZEntity* entity);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,51 @@ void Entity(Bytes& out, const Record& r) {
     out.I32(0);
 }
 
+// A terrain decal's record up to its mesh orientation: untextured alpha, default placement.
+void TerrainDecal(Bytes& out, int32_t locked, float x0, float z0, float x1, float z1, int32_t orientation) {
+    out.I32(2);
+    out.I32(locked);
+    out.F32(23.0f);
+    out.Name("terrain/grass_04.dds", 64);
+    out.Name("", 64);
+    out.Vec3(x0, HeightAt(int32_t(x0), int32_t(z0)), z0);
+    out.Vec3(x1, HeightAt(int32_t(x1), int32_t(z1)), z1);
+    for (uint8_t flag : {1, 0, 0, 0})
+        out.U8(flag);
+    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        out.F32(value);
+    for (uint8_t flag : {1, 1, 0, 0})
+        out.U8(flag);
+    out.F32(1.0f);
+    out.I32(orientation);
+}
+
+// An aligned terrain decal, a turned one and a road. The aligned decal's mesh records give each vertex its texture
+// coordinates across the decal and an upright normal (stored as 127 for 1).
+void TerrainDecals(Bytes& out) {
+    out.I32(3);
+    constexpr int32_t Columns = 8, Rows = 6;
+    TerrainDecal(out, 0, 20.0f, 20.0f, 20.0f + Columns - 1, 20.0f + Rows - 1, 0);
+    for (int32_t r = 0; r < Rows; ++r)
+        for (int32_t c = 0; c < Columns; ++c) {
+            out.F32(float(c) / float(Columns - 1));
+            out.F32(float(r) / float(Rows - 1));
+            out.I32(0);
+            out.I32(127);
+            out.I32(0);
+        }
+    TerrainDecal(out, 1, 40.0f, 40.0f, 40.0f, 46.0f, 1);
+    out.I32(1);
+    out.I32(0);
+    out.F32(23.0f);
+    out.Name("terrain/grass_04.dds", 64);
+    out.I32(6);
+    out.I32(3);
+    for (const auto& [x, z] : {std::pair{10.0f, 60.0f}, {40.0f, 64.0f}, {70.0f, 60.0f}})
+        out.Vec3(x, HeightAt(int32_t(x), int32_t(z)), z);
+    out.I32(0);
+}
+
 void StaticPart(Bytes& out) {
     out.U16(0x5449);
     out.U16(23);
@@ -102,7 +148,7 @@ void StaticPart(Bytes& out) {
             out.U8(uint8_t((x == 40 && z >= 30 && z < 90 ? 1 : 0) | (z == 100 && x >= 20 && x < 60 ? 2 : 0)));
     out.I32(1);
     out.Name("terrain/grass_04.dds", 64);
-    out.I32(0);
+    TerrainDecals(out);
 }
 
 void EnvironmentPart(Bytes& out) {
@@ -136,6 +182,45 @@ void Unit(Bytes& out, const Record& r, int32_t passengerId) {
     out.U8(0);
     out.I32(passengerId);
     out.I32(0);
+}
+
+// A mission-script item with one condition on the units of the local side in an area, counted against a number,
+// and one action.
+void ScriptItem(Bytes& out, const std::string& name, const std::string& area, int32_t operation, int32_t number,
+                int32_t action) {
+    constexpr int32_t ExistIn = 3, UnitsOfType = 1, AnyType = 0, LocalSide = 1;
+    out.I32(7);
+    out.F32(1.0f);
+    out.I32(1);
+    out.I32(0);
+    out.Name(name, 32);
+    out.I32(1);
+    out.I32(ExistIn);
+    out.I32(UnitsOfType);
+    out.Name(area, 32);
+    out.Name("", 32);
+    out.Name("", 32);
+    out.I32(AnyType);
+    out.I32(LocalSide);
+    out.U8(0);
+    out.I32(0);
+    out.I32(number);
+    out.I32(operation);
+    out.Name("", 32);
+    out.Name("", 32);
+    out.I32(1);
+    out.I32(action);
+    out.Name("", 32);
+    out.Name("", 32);
+    out.U8(0);
+}
+
+// Victory once a unit of the local side reaches the ford; defeat once none is left alive.
+void ScriptItems(Bytes& out) {
+    constexpr int32_t AtLeast = 0, AtMost = 2, Success = 8, Failure = 9;
+    out.I32(2);
+    ScriptItem(out, "take_the_ford", "ford", AtLeast, 1, Success);
+    ScriptItem(out, "all_lost", "battlefield", AtMost, 0, Failure);
 }
 
 void DynamicPart(Bytes& out) {
@@ -173,11 +258,17 @@ void DynamicPart(Bytes& out) {
     out.Vec3(20.0f, 0.0f, 20.0f);
     out.Name("goal", 32);
     out.Vec3(110.0f, 0.0f, 110.0f);
-    out.I32(1);
-    out.Name("village", 32);
-    out.Vec3(60.0f, 0.0f, 60.0f);
-    out.Vec3(80.0f, 0.0f, 90.0f);
-    out.I32(0);
+    out.I32(3);
+    const struct {
+        const char* Name;
+        float X0, Z0, X1, Z1;
+    } areas[] = {{"village", 60, 60, 80, 90}, {"ford", 105, 105, 120, 120}, {"battlefield", 0, 0, 128, 128}};
+    for (const auto& area : areas) {
+        out.Name(area.Name, 32);
+        out.Vec3(area.X0, 0.0f, area.Z0);
+        out.Vec3(area.X1, 0.0f, area.Z1);
+    }
+    ScriptItems(out);
 }
 
 std::string Description(const std::string& name, int32_t type, const std::string& properties) {

@@ -1,8 +1,9 @@
 // The game's own small level, written byte by byte in the engine's level format (version 23): a 128 x 128
-// terrain with a hill and a ridge of blocked tiles, one terrain texture, camera, weather, fog, two sun keys, an
-// objective, a rock and a house, two land mines (one removed), three sides whose units are soldiers and a tank
-// (one soldier inside the house), two waypoints and an area; and the entity descriptions (object scripts) that its
-// records name.
+// terrain with a hill and a ridge of blocked tiles, one terrain texture, two terrain decals (one aligned with its
+// mesh records, one turned) and a road, camera, weather, fog, two sun keys, an objective, a rock and a house, two
+// land mines (one removed), three sides whose units are soldiers and a tank (one soldier inside the house), two
+// waypoints, three areas and two mission-script items (victory when a unit of the local side reaches the ford,
+// defeat when none is left); and the entity descriptions (object scripts) that its records name.
 #pragma once
 
 #include <string>

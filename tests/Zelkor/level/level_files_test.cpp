@@ -6,7 +6,12 @@
 #include "Zelkor/game/rules/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/game/mission/ZScriptItem.h"
+#include "Zelkor/level/ZLevelDecals.h"
 #include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
+#include "Zelkor/scene/decals/ZRoad.h"
+#include "Zelkor/scene/decals/ZTerrainDecal.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
@@ -70,8 +75,43 @@ TEST_F(LevelTest, ContentLevelLoadsEveryPart) {
 
     ASSERT_EQ(scene.GetWaypoints().size(), 2u);
     EXPECT_EQ(scene.GetWaypoints()[1].Name, u"goal");
-    ASSERT_EQ(scene.GetAreas().size(), 1u);
+    ASSERT_EQ(scene.GetAreas().size(), 3u);
     EXPECT_FLOAT_EQ(scene.GetAreas()[0].Second.z, 90.0f);
+
+    // Terrain decals and the road, in their order, each with its index as priority.
+    ZDecalManager& decals = ZDecalManager::GetInstance();
+    ASSERT_EQ(decals.GetTDecalsCount(), 3u);
+    auto* aligned = dynamic_cast<ZTerrainDecal*>(decals.GetTDecal(0));
+    ASSERT_NE(aligned, nullptr);
+    EXPECT_FALSE(aligned->IsLocked());
+    EXPECT_FLOAT_EQ(aligned->GetSpecularExponent(), 23.0f);
+    ASSERT_EQ(aligned->GetMeshVertices().size(), 8u * 6u);
+    EXPECT_FLOAT_EQ(aligned->GetMeshVertices()[0].ny, 1.0f);
+    auto* turned = dynamic_cast<ZTerrainDecal*>(decals.GetTDecal(1));
+    ASSERT_NE(turned, nullptr);
+    EXPECT_TRUE(turned->IsLocked());
+    EXPECT_EQ(turned->GetMeshOrientation(), ZTDO_ROTATED);
+    EXPECT_GT(turned->GetTriangleCount(), 0u);
+    auto* road = dynamic_cast<ZRoad*>(decals.GetTDecal(2));
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->GetWidth(), 6u);
+    ASSERT_EQ(road->GetInCount(), 3);
+    EXPECT_FLOAT_EQ(road->GetInPoint(1)->x, 40.0f);
+    EXPECT_EQ(road->GetPriority(), 2);
+
+    ASSERT_EQ(scene.GetScriptItems().size(), 2u);
+    EXPECT_STREQ(scene.GetScriptItems()[0]->GetName(), "take_the_ford");
+    EXPECT_EQ(scene.GetScriptItems()[1]->GetAction(0), ZScriptAction::SEA_MISSION_FAILED);
+}
+
+TEST(LevelDecalNames, DetailLevelSuffixesAreStoredAsTheirBaseName) {
+    const struct {
+        const char16_t* Name;
+        const char16_t* Stored;
+    } cases[] = {{u"Grass-ME01", u"Grass.dds"},  {u"rock-hi.dds", u"rock.dds"}, {u"a-b/Dirt-Ul.dds", u"a-b/Dirt.dds"},
+                 {u"Road-x.dds", u"Road-x.dds"}, {u"mud-L", u"mud-L"},          {u"plain.dds", u"plain.dds"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredDecalTextureName(c.Name), c.Stored) << Win::Utf16ToUtf8(c.Name);
 }
 
 TEST_F(LevelTest, SavedLevelReadsBackAndSavesAgainByteIdentical) {
@@ -121,6 +161,9 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
     const size_t rock = good.find("rock_a") - 32;
     const size_t heights = 16 + 16;
     const size_t flags = heights + 128 * 128 * 4 + 4 + 32 * 32 * 8;
+    const size_t decals = flags + 128 * 128 + 4 + 64;
+    const size_t turned = decals + 4 + 12 + 188 + 8 * 6 * 20;
+    const size_t road = turned + 12 + 188;
     const struct {
         const char* What;
         std::function<void(std::string&)> Damage;
@@ -133,6 +176,13 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
         {"cut inside the heights", [&](std::string& b) { b.resize(heights + 1000); }, u"terrain heights"},
         {"cut inside the path flags", [&](std::string& b) { b.resize(flags + 100); }, u"path flags"},
         {"99 terrain textures", [&](std::string& b) { PutI32(b, flags + 128 * 128, 99); }, u"terrain textures"},
+        {"decal count too large", [&](std::string& b) { PutI32(b, decals, 0x10000000); }, u"terrain decals"},
+        {"cut inside the mesh records", [&](std::string& b) { b.resize(turned - 100); }, u"terrain decals"},
+        {"unknown mesh orientation", [&](std::string& b) { PutI32(b, turned + 12 + 184, 7); }, u"terrain decals"},
+        {"decal corner not a number", [&](std::string& b) { PutI32(b, turned + 12 + 140, 0x7FC00000u); },
+         u"terrain decals"},
+        {"negative road width", [&](std::string& b) { PutI32(b, road + 12 + 64, 0xFFFFFFFFu); }, u"terrain decals"},
+        {"road point off the map", [&](std::string& b) { PutI32(b, road + 12 + 72, 0x4B000000u); }, u"terrain decals"},
         {"unterminated script name", [&](std::string& b) { std::memset(&b[rock + 32], 'x', 32); }, u"scenery"},
         {"position not a number", [&](std::string& b) { PutI32(b, rock + 68, 0x7FC00000u); }, u"scenery"},
         {"wrong record length", [&](std::string& b) { PutI32(b, alpha + 64, 200); }, u"sides"},
@@ -144,6 +194,9 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
          [](std::string& b) { PutI32(b, b.find(std::string("\0\0\x34\x42\0\0\x70\x42", 8)), 0x7F800000u); },
          u"land mines"},
         {"cut inside the areas", [](std::string& b) { b.resize(b.find("village") + 40); }, u"areas"},
+        {"cut inside a script item", [](std::string& b) { b.resize(b.find("all_lost") + 100); }, u"script items"},
+        {"script item count too large", [](std::string& b) { PutI32(b, b.find("take_the_ford") - 20, 1000); },
+         u"script items"},
     };
     for (const auto& c : cases) {
         std::string bytes = good;
@@ -154,6 +207,9 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
         EXPECT_NE(Level.LastError.find(c.Section), std::u16string::npos)
             << c.What << ": " << Win::Utf16ToUtf8(Level.LastError);
         EXPECT_EQ(MissionObjectCount(), 0u) << c.What;
+        if (std::u16string_view(c.Section) == u"terrain decals") {
+            EXPECT_EQ(ZDecalManager::GetInstance().GetTDecalsCount(), 0u) << c.What;
+        }
     }
     EXPECT_EQ(LoadLevelFiles(Level, LevelPath("Missing.map"), false), int32_t(0x80004005));
 }

@@ -9,6 +9,7 @@
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/level/ZLevel.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
@@ -46,6 +47,7 @@ protected:
     void TearDown() override {
         ZLandMineManager::DeleteInstance();
         ZSpecialOptions::DeleteInstance();
+        ZDecalManager::DeleteInstance();
         EntitySceneTest::TearDown();
         ZSunMorpher::DeleteInstance();
         Host.reset();
@@ -67,12 +69,14 @@ protected:
         return Wide(Folder.Path("Levels/" + name));
     }
     static size_t UnitCount(uint32_t side) { return Player(side)->GetUnits().size(); }
-    // Everything a level put into the scene: units, updated entities, scenery, marks, objectives and mines.
+    // Everything a level put into the scene: units, updated entities, scenery, marks, script items, objectives and
+    // mines.
     static size_t MissionObjectCount() {
         ZSceneManager& scene = ZSceneManager::GetInstance();
         return UnitCount(NeutralSide) + UnitCount(LocalSide) + UnitCount(EnemySide) + size_t(scene.GetNumUpdEnt()) +
                scene.GetScenery().size() + scene.GetWaypoints().size() + scene.GetAreas().size() +
-               size_t(scene.GetObjectivesManager().GetCount()) + size_t(ZLandMineManager::GetInstance().GetMineCount());
+               scene.GetScriptItems().size() + size_t(scene.GetObjectivesManager().GetCount()) +
+               size_t(ZLandMineManager::GetInstance().GetMineCount());
     }
 
     ScratchFolder Folder;
