@@ -8,12 +8,17 @@
 #include "Zelkor/level/ZEntityRecord.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZLoadingProgress.h"
+#include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
+#include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
+#include "Zelkor/units/entities/ZWeaponEntity.h"
 
+#include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -30,6 +35,10 @@ constexpr size_t CarrierMinimum = ZENTITY_RECORD_LENGTH - 4 + 4;
 constexpr size_t SideMinimum = 8;
 constexpr size_t WeaponTargetSize = 12;
 constexpr int32_t SideCodeCount = 3;
+// A weapon's stored target is looked for among at most this many objects on its cell.
+constexpr size_t MostTargetCandidates = 10;
+// Targets beyond this distance from the origin lie on no map.
+constexpr float TargetReach = 4096.0f;
 // Level, evaluation time, active flag, name and the two counts of an item's record.
 constexpr size_t ScriptItemMinimum = 4 + 4 + 4 + ZScriptItem::NameSize + 4 + 4;
 
@@ -80,8 +89,13 @@ void WriteUnit(ZLevelWriter& out, ZEntity& unit, bool savegame) {
         out.Fail();
     const auto* active = dynamic_cast<const ZActiveEntity*>(&unit);
     out.U32(active ? active->GetDeploymentStatus() : 0);
-    // Weapons keep no target position yet: no targets are stored.
-    out.I32(0);
+    const int32_t weapons = active ? active->GetWeaponsCount() : 0;
+    out.I32(weapons);
+    for (int32_t w = 0; w < weapons; ++w) {
+        ZWeaponEntity* weapon = active->GetWeapon(w);
+        const ZVector3* target = weapon ? weapon->GetTargetPos() : nullptr;
+        out.Vec3(target ? *target : ZVector3(0.0f, 0.0f, 0.0f));
+    }
 }
 
 void WriteSides(ZLevelWriter& out, bool savegame) {
@@ -158,6 +172,29 @@ uint32_t PlayerOfSideCode(int32_t code) {
     }
 }
 
+// Aims the unit's weapon at the first object standing on the target's cell that belongs to a side other than the
+// neutral one and the unit's own.
+void RestoreWeaponTarget(ZEntity& unit, int32_t index, const ZVector3& target) {
+    auto* active = dynamic_cast<ZActiveEntity*>(&unit);
+    ZWeaponEntity* weapon = active ? active->GetWeapon(index) : nullptr;
+    const ZQuadTree& units = ZQuadTreeDynamic::Instance();
+    if (!weapon || !units.IsCreated() || !(std::fabs(target.x) < TargetReach && std::fabs(target.z) < TargetReach))
+        return;
+    const int32_t x = int32_t(target.x), z = int32_t(target.z);
+    std::array<ZNode*, MostTargetCandidates> found{};
+    const int32_t count = units.GetObjectsInRect(ZRect(x, z, x, z), found.data(), int32_t(found.size()));
+    const uint32_t own = SideOfObjID(unit.GetObjID());
+    for (int32_t i = 0; i < count; ++i) {
+        const ZObject* object = found[size_t(i)];
+        const uint32_t side = object ? SideOfObjID(object->GetObjID()) : 0;
+        if (side == 0 || side == own)
+            continue;
+        const _ZEUnitCommandData order{object->GetObjID(), target.x, target.y, target.z, {}};
+        static_cast<void>(weapon->SetTarget(&order, false));
+        return;
+    }
+}
+
 bool ReadUnitSavegameFields(ZLevelReader& in, ZEntity& unit) {
     if (unit.GetStateMachine() && !unit.LoadStates(in.GetFile()))
         return in.Fail(u"a unit's states are cut short or damaged");
@@ -175,6 +212,9 @@ bool ReadUnitSavegameFields(ZLevelReader& in, ZEntity& unit) {
         ZVector3 target;
         if (!in.Vec3(target))
             return false;
+        if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
+            return in.Fail(u"a weapon's target is not a number");
+        RestoreWeaponTarget(unit, w, target);
     }
     return true;
 }

@@ -1,6 +1,9 @@
 #include "Zelkor/level/ZSaveGame.h"
 
 #include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZProfileExports.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/engine/ZLevelMusic.h"
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/engine/ZelkorLevelExports.h"
@@ -10,6 +13,7 @@
 #include "Zelkor/level/ZDynamicLevelPart.h"
 #include "Zelkor/level/ZEnvironmentPart.h"
 #include "Zelkor/level/ZLevelFileIO.h"
+#include "Zelkor/level/ZLevelDifficulty.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZSaveGameHead.h"
@@ -112,9 +116,12 @@ int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {
     if (engine)
         engine->DrawCursor(true);
     if (result == 0) {
+        ApplyDifficulty(ZelkorGameGetSkillLevel());
         scene.Update(0.01f, false);
         if (ZTerrain* terrain = scene.GetMap())
             terrain->UpdateFogAndMiniMap();
+        if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
+            ReplayLevelMusic();
     }
     ZGameState::Set(state);
     level.SaveGameVersion = -1;

@@ -291,7 +291,9 @@ std::vector<std::pair<std::string, std::string>> ContentLevelEntities() {
         {"LevelRock.ent", Description("LevelRock", 0, "  prop_1 = {\"Width\",3,\"2\"},\r\n")},
         {"LevelHouse.ent",
          Description("LevelHouse", 141, "  prop_1 = {\"Capacity\",1,\"4\"},\r\n  prop_2 = {\"Width\",3,\"6\"},\r\n")},
-        {"LevelSoldier.ent", Description("LevelSoldier", 1, "  prop_1 = {\"ViewingRange\",3,\"30\"},\r\n")},
+        {"LevelSoldier.ent",
+         Description("LevelSoldier", 1,
+                     "  prop_1 = {\"ViewingRange\",3,\"30\"},\r\n  prop_2 = {\"HitPoints\",1,\"100\"},\r\n")},
         {"LevelTank.ent",
          Description("LevelTank", 3, "  prop_1 = {\"Width\",3,\"3\"},\r\n  prop_2 = {\"Length\",3,\"5\"},\r\n")},
     };

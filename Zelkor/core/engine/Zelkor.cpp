@@ -2,6 +2,7 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 
 #include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/engine/ZLevelMusic.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
@@ -160,13 +161,14 @@ int32_t Zelkor::GetViewportSize(uint32_t* width, uint32_t* height) {
 }
 
 // Steps that belong to parts not in the library yet, and so do not run today: the pointer, selected-object and
-// motion-decal textures, the particle queue, the damage textures, the level's sounds, the
+// motion-decal textures, the particle queue, the damage textures, the level's second sound, the
 // scene's batches, sky box and border, the manager of particles and the level name.
 int32_t Zelkor::ClearResources() {
     if (SoundDriver) {
         SoundDriver->StopPlayingAll();
         SoundDriver->Update();
     }
+    ReleaseLevelMusic();
     // The path thread reads the scene and the path data: it ends before they are cleared.
     StopLevelPathThread();
     ZSceneManager::GetInstance().Clear(false);

@@ -2,12 +2,17 @@
 #include "Zelkor/core/engine/ZelkorLevelExports.h"
 
 #include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZProfileExports.h"
 #include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/engine/ZLevelMusic.h"
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "Zelkor/game/mission/ZScriptItem.h"
+#include "Zelkor/level/ZLevelDifficulty.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZSaveGame.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -48,6 +53,21 @@ void ActivateSides() {
                 scene.AddObject(player);
 }
 
+// Loads the entity descriptions that the reinforcement actions of the mission-script items name, so that calling
+// them in play reads no file.
+void PreloadReinforcementDescriptions() {
+    for (const auto& item : ZSceneManager::GetInstance().GetScriptItems())
+        for (int32_t i = 0; i < item->GetActionsCount(); ++i) {
+            if (item->GetAction(i) != ZScriptAction::SEA_REINFORCEMENT)
+                continue;
+            const std::u16string name = FieldText(item->GetActionParam2(i));
+            if (name.empty())
+                continue;
+            if (ZObject* description = ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, name.c_str()))
+                description->Release();
+        }
+}
+
 void PrepareLevel(Zelkor& engine) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     const ZRect& map = ZGlobal::MapRect;
@@ -64,11 +84,16 @@ void PrepareLevel(Zelkor& engine) {
     static_cast<void>(engine.StartLevelPathThread());
     if (engine.GetWeather() & WeatherThunder)
         ZSunMorpher::GetInstance().AddLightning();
+    ApplyDifficulty(ZelkorGameGetSkillLevel());
     scene.Update(0.01f, false);
     if (terrain) {
         if (ZMiniMap* minimap = terrain->GetMiniMap())
             minimap->UpdateTerrainTexture();
         terrain->UpdateFogAndMiniMap();
+    }
+    if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME) {
+        StartLevelMusic();
+        PreloadReinforcementDescriptions();
     }
 }
 

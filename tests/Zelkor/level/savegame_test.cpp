@@ -3,12 +3,15 @@
 // the quick save's names.
 #include "tests/Zelkor/level/level_fixture.h"
 
+#include "Zelkor/core/api/ZProfileExports.h"
 #include "Zelkor/level/ZLevelFileIO.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZSaveGame.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
+#include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include <csignal>
 #include <filesystem>
@@ -27,6 +30,13 @@ std::string SavegameFile(const std::string& name) {
     return "User/vardane/Savegames/" + name + ".sav";
 }
 
+std::string Floats(std::initializer_list<float> values) {
+    std::string bytes;
+    for (float v : values)
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return bytes;
+}
+
 } // namespace
 
 TEST_F(LevelTest, SavegameReadsBackIntoTheLevelAndSavesAgainByteIdentical) {
@@ -37,9 +47,10 @@ TEST_F(LevelTest, SavegameReadsBackIntoTheLevelAndSavesAgainByteIdentical) {
     tank->SetSelectionGroup(4);
     // The step a savegame load ends with: the units explore the fog around them.
     RunOneStep();
-    ASSERT_EQ(WriteSaveGame(Level, u"first", nullptr), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"first", nullptr, u"Tester"), 0);
     const std::string first = Folder.Read(SavegameFile("first"));
     ASSERT_GT(first.size(), 1564u);
+    EXPECT_TRUE(first.substr(0, 14) == std::string("T\0e\0s\0t\0e\0r\0\0\0", 14));
     EXPECT_TRUE(first.substr(1040, 32) == std::string("C\0o\0n\0t\0e\0n\0t\0L\0e\0v\0e\0l\0.\0m\0a\0p\0", 32));
     const size_t objects = MissionObjectCount();
 
@@ -50,8 +61,51 @@ TEST_F(LevelTest, SavegameReadsBackIntoTheLevelAndSavesAgainByteIdentical) {
     ASSERT_NE(loadedTank, nullptr);
     EXPECT_EQ(loadedTank->GetDeploymentStatus(), uint32_t(ZDS_DEPLOYED));
     EXPECT_EQ(loadedTank->GetSelectionGroup(), 4);
-    ASSERT_EQ(WriteSaveGame(Level, u"second", nullptr), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"second", nullptr, u"Tester"), 0);
     EXPECT_EQ(FirstDifference(first, Folder.Read(SavegameFile("second"))), std::string::npos);
+}
+
+// The enemy's hit points follow the player's skill level, from their descriptions at every load; the local side's
+// units move in strict formation.
+TEST_F(LevelTest, SavegameLoadAppliesTheSkillLevel) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"skill", nullptr), 0);
+    const struct {
+        int32_t Skill;
+        uint32_t HitPoints;
+    } cases[] = {{0, 70}, {1, 100}, {2, 120}};
+    for (const auto& c : cases) {
+        ZelkorGameSetSkillLevel(c.Skill);
+        ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"skill.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+        ASSERT_EQ(UnitCount(EnemySide), 1u);
+        EXPECT_EQ(Player(EnemySide)->GetUnits()[0]->GetHitPoints(), c.HitPoints) << "skill " << c.Skill;
+        for (ZEntity* unit : Player(LocalSide)->GetUnits()) {
+            ASSERT_NE(dynamic_cast<ZMovableEntity*>(unit), nullptr);
+            EXPECT_EQ(dynamic_cast<ZMovableEntity*>(unit)->GetMovingMode(), ZMM_STRICT);
+        }
+        EXPECT_EQ(Player(LocalSide)->GetUnits()[0]->GetHitPoints(), 100u);
+    }
+}
+
+// Each weapon's target point is stored behind the unit's deployment status, zeros for a weapon without a target.
+TEST_F(LevelTest, SavegameKeepsTheWeaponsTargets) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    auto* tank = dynamic_cast<ZActiveEntity*>(Player(LocalSide)->GetUnits()[2]);
+    ASSERT_NE(tank, nullptr);
+    auto* idle = new ZWeaponEntity;
+    auto* aimed = new ZWeaponEntity;
+    const _ZEUnitCommandData ground{0, 100.0f, 2.5f, 100.0f, {}};
+    ASSERT_TRUE(aimed->SetTarget(&ground, true));
+    tank->AddWeapon(idle);
+    tank->AddWeapon(aimed);
+    idle->Release();
+    aimed->Release();
+    ASSERT_EQ(WriteSaveGame(Level, u"aimed", nullptr), 0);
+    const std::string saved = Folder.Read(SavegameFile("aimed"));
+    const std::string targets = Floats({0.0f, 0.0f, 0.0f, 100.0f, 2.5f, 100.0f});
+    const int32_t count = 2;
+    EXPECT_NE(saved.find(std::string(reinterpret_cast<const char*>(&count), 4) + targets), std::string::npos);
+    EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"aimed.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
 }
 
 TEST_F(LevelTest, SavegameOfAnotherLevelLoadsThatLevel) {
