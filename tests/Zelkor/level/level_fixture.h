@@ -1,6 +1,7 @@
 // The entity tests' scene with its three sides (neutral side 1, local side 2, enemy side 3), the entity
 // descriptions of the content level loaded through the script host, and a scratch folder holding the level (Levels/),
-// the descriptions (Entities/) and the per-user data folder (User/, through XDG_DATA_HOME).
+// the descriptions (Entities/), the per-user data folder (User/, through XDG_DATA_HOME) and the registry store
+// (registry/) that the player profiles are kept in.
 #pragma once
 
 #include "Zelkor/core/files/ZFileSystem.h"
@@ -14,6 +15,7 @@
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 
+#include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/LevelWriter.h"
@@ -32,6 +34,7 @@ protected:
             Folder.Write("Entities/" + name, text);
         Folder.Write("Levels/ContentLevel.map", WriteContentLevel());
         Folder.Write("User/.keep", "");
+        Win::SetRegistryFolderForTests(Folder.Path("registry"));
         const char* old = std::getenv("XDG_DATA_HOME");
         OldDataHome = old ? std::make_unique<std::string>(old) : nullptr;
         setenv("XDG_DATA_HOME", Folder.Path("User").c_str(), 1);

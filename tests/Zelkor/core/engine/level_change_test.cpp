@@ -5,16 +5,22 @@
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/engine/ZelkorLevelExports.h"
 
+#include "Platform/Win/Registry.h"
+#include "tests/support/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
+// The level change reads the player's skill level, so the profiles get a registry store of their own.
 class LevelChangeTest : public ::testing::Test {
 protected:
+    void SetUp() override { Win::SetRegistryFolderForTests(Folder.Path("registry")); }
     void TearDown() override {
         EXPECT_EQ(ZelkorEngineRelease(), 0);
         ZGameState::Reset();
     }
+    ScratchFolder Folder;
 };
 
 TEST_F(LevelChangeTest, EmptyNameStillStartsThePathThreadAndKeepsThePlayingState) {
