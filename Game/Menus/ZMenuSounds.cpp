@@ -31,6 +31,7 @@ void Drop(ZSound*& sound) {
 ZMenuSounds::ZMenuSounds() {
     Playing = this;
     ZResourceReloader::GetInstance().AddListener(this);
+    ReloadResources();
 }
 
 ZMenuSounds::~ZMenuSounds() {

@@ -1,6 +1,6 @@
 // The menus' interface sounds: "click_over" when the pointer enters a button and "click" when it is clicked,
-// fetched from the class farm's sound manager whenever device resources are made again and given back when they
-// are released. Every button of a shown dialog but the in-game panel's plays them.
+// fetched from the class farm's sound manager when the menus are made and whenever device resources are made
+// again, and given back when they are released. Every button of a shown dialog but the in-game panel's plays them.
 #pragma once
 
 #include "Zelkor/scene/render/ZResourceReloader.h"
@@ -12,7 +12,7 @@ class ZSound;
 
 class ZMenuSounds : public ZResourceListener {
 public:
-    // Registers with the resource reloader; the newest instance is the one the buttons play.
+    // Registers with the resource reloader and fetches the sounds; the newest instance is the one the buttons play.
     ZMenuSounds();
     ~ZMenuSounds() override;
     ZMenuSounds(const ZMenuSounds&) = delete;

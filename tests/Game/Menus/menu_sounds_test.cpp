@@ -6,11 +6,17 @@
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/WidgetElement.h"
 #include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/game/ZScript.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +108,44 @@ TEST_F(MenuSoundsTest, ButtonsPlayTheHoverAndClickSoundsExceptOnTheInGamePanel) 
     Driver.Calls.clear();
     button->DispatchEvent(WIDGET_EVENT_BUTTON_CLICKED, 0);
     EXPECT_TRUE(Driver.Calls.empty());
+}
+
+// The sounds of the game's data, loaded through the sound manager's object scripts and played by the driver.
+TEST(InterfaceSoundsTest, TheGamesDataHoldsBothSoundsAndAClickPlaysOne) {
+    ZFileSystem files;
+    files.RemovePaths();
+    const std::u16string sounds = std::filesystem::path(MENUS_BIN_DIR).u16string() + u"/Data/Sounds/";
+    files.AddPath(sounds.c_str(), ZFSP_SAMPLES);
+    ZScript::FileSystem = &files;
+    auto host = std::make_unique<ZScript>(true);
+    ASSERT_EQ(ZelkorSoundInit(0), 0);
+    ZClassFarm::GetInstance().Init();
+    ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZSoundManager::GetInstancePtr()));
+    Glimra::GetSingleton().RemoveAllDialogs();
+    {
+        ZMenuManager menus;
+        menus.SetRootDir(u"/nonexistent-menus-root/");
+        ZGUIDialog dialog;
+        dialog.SetName(u"main_menu");
+        ZDxControl* button = dialog.AddButton(u"OkID", nullptr, 0, 0, 100, 40, u"OK");
+        menus.RegisterTemplate(&dialog);
+        menus.LoadGUI(u"main_menu", true);
+
+        for (const char16_t* name : {u"click", u"click_over"}) {
+            auto* sound = static_cast<ZSound*>(ZSoundManager::GetInstance().Find(name));
+            ASSERT_NE(sound, nullptr) << "the menus fetched it";
+            EXPECT_NE(sound->GetSample(), nullptr) << "its sample was read";
+            EXPECT_EQ(sound->GetKind(), ZFMS_2DSFX);
+        }
+        button->DispatchEvent(WIDGET_EVENT_BUTTON_CLICKED, 0);
+        EXPECT_TRUE(SoundDriver->IsObjectPlaying(static_cast<ZSound*>(ZSoundManager::GetInstance().Find(u"click"))));
+        Glimra::GetSingleton().RemoveAllDialogs();
+    }
+    ZClassFarm::DeleteInstance();
+    ZSoundManager::DeleteInstance();
+    ZelkorSoundDestroy();
+    host.reset();
+    ZScript::FileSystem = nullptr;
 }
 
 } // namespace
