@@ -58,6 +58,9 @@ public:
     virtual void CorrectOrientation(const float& dt, ZVector3 direction);
     // Re-plans from the unit's position to its end point; the vehicle classes call it when blocked.
     virtual void Obstacle(const ZVector3& a, const ZVector3& b, ZEntity* entity);
+    // Whether the unit, facing `heading`, backs up along its way (the unit vector toward where it drives next,
+    // `distance` away) instead of turning toward it. Only vehicles ever do.
+    virtual bool DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) { return false; }
 
     bool HandleMessage(ZMessagePacket* packet) override;
     using ZActiveEntity::Update;

@@ -226,10 +226,13 @@ bool ZMovableEntityControlor::DriveRun(float dt) {
     if (d.Dot(direction) > 0.0f) {
         d.Normalize();
         const ZVector2 before = Heading;
+        // A vehicle that backs up keeps its rear toward the way.
+        const float ahead = Position.Distance(run.End);
+        const ZVector2 facing = Owner && Owner->DrivesBackward(Heading, d, ahead) ? d * -1.0f : d;
         const float limit = dt * MaxRotation() * TurnFactor;
-        const float turn = std::clamp(WrapAngle(std::atan2(d.y, d.x) - HeadingAngle), -limit, limit);
+        const float turn = std::clamp(WrapAngle(std::atan2(facing.y, facing.x) - HeadingAngle), -limit, limit);
         SetHeading(HeadingAngle + turn);
-        Speed *= (d.Dot(before) + 1.0f) / 2.0f;
+        Speed *= (facing.Dot(before) + 1.0f) / 2.0f;
         SetPosition(Position + d * (Speed * dt));
     } else {
         finished = true;

@@ -1,4 +1,5 @@
 #include "Zelkor/units/vehicles/ZAirEntity.h"
+#include "Zelkor/units/vehicles/ZGroundDirection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +38,6 @@ constexpr float FacingCosine = 0.998f;
 constexpr float CraterMargin = 3.0f;
 constexpr uint32_t CraterLifetime = 30000;
 constexpr int32_t LastCell = 511;
-
-ZVector3 Flat(const ZVector3& v) {
-    const ZVector3 flat(v.x, 0.0f, v.z);
-    return flat.LengthSquared() > 0.0f ? flat.Normalized() : flat;
-}
 
 float GroundAtCell(float x, float z) {
     ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
@@ -191,8 +187,8 @@ void ZAirEntity::AlignToTargets(float dt) {
         const ZVector3* target = weapon ? weapon->GetTargetPos() : nullptr;
         if (!target)
             continue;
-        const ZVector3 toTarget = Flat(*target - here);
-        if (Flat(GetOrientation()).Dot(toTarget) >= FacingCosine) {
+        const ZVector3 toTarget = GroundDirection(*target - here);
+        if (GroundDirection(GetOrientation()).Dot(toTarget) >= FacingCosine) {
             weapon->SetTargetLocked(true);
             aligned = true;
             continue;

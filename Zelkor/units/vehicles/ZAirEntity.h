@@ -33,6 +33,9 @@ public:
     // The movable entity's move, then the height: at least Clearance above the terrain, sinking toward the
     // cruise height while above it over lower ground.
     void Move(float dt) override;
+    // The vehicle's record, then the fall height, spin, tilt, spin acceleration and tilt rate (floats).
+    [[nodiscard]] bool SaveStates(void* file) override;
+    [[nodiscard]] bool LoadStates(FILE* file) override;
     // One step of the falling wreck's spin and drop.
     void AnimDying(float dt);
 

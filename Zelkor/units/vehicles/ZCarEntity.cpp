@@ -1,4 +1,5 @@
 #include "Zelkor/units/vehicles/ZCarEntity.h"
+#include "Zelkor/units/vehicles/ZGroundDirection.h"
 
 namespace {
 
@@ -8,17 +9,13 @@ constexpr float CarDeceleration = -1.9f;
 constexpr float QuarterTurn = 1.5707964f;
 constexpr int32_t CarStrength = 5;
 
-ZVector3 Flat(const ZVector3& v) {
-    const ZVector3 flat(v.x, 0.0f, v.z);
-    return flat.LengthSquared() > 0.0f ? flat.Normalized() : flat;
-}
-
 } // namespace
 
 ZCarEntity::ZCarEntity() : ZVehicleEntity(ENTID_CAR) {
     SetSpeedLaw(CarSpeed, CarAcceleration, CarDeceleration);
     SetMaxRotAngle(QuarterTurn);
     SetStrength(CarStrength);
+    SetReverseCosine(ReverseCosine);
 }
 
 void ZCarEntity::CorrectOrientation(const float&, ZVector3) {
@@ -28,8 +25,8 @@ void ZCarEntity::CorrectOrientation(const float&, ZVector3) {
 void ZCarEntity::CorrectPosition(const float& dt, ZVector3& position, ZVector3& direction, ZVector3& target,
                                  float cosine) {
     const ZVector3 current = GetPosition();
-    const ZVector3 forward = Flat(GetOrientation());
-    const ZVector3 wanted = Flat(target - current);
+    const ZVector3 forward = GroundDirection(GetOrientation());
+    const ZVector3 wanted = GroundDirection(target - current);
     LastSinAngle = forward.z * wanted.x - forward.x * wanted.z;
     if (IsStartDirectionSettled() || IsArrived()) {
         ZMovableEntity::CorrectPosition(dt, position, direction, target, cosine);

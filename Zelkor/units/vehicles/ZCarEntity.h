@@ -23,6 +23,9 @@ public:
     void CorrectOrientation(const float& dt, ZVector3 direction) override;
     void CorrectPosition(const float& dt, ZVector3& position, ZVector3& direction, ZVector3& target,
                          float cosine) override;
+    // The vehicle's record, then the last turn sine (a float).
+    [[nodiscard]] bool SaveStates(void* file) override;
+    [[nodiscard]] bool LoadStates(FILE* file) override;
 
 private:
     float LastSinAngle = 0.0f;

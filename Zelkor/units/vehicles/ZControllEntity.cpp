@@ -1,4 +1,5 @@
 #include "Zelkor/units/vehicles/ZControllEntity.h"
+#include "Zelkor/units/vehicles/ZGroundDirection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,11 +29,6 @@ constexpr float RecoilDivisor = 24.0f;
 constexpr float ShakeEnd = 1.0f;
 constexpr float ShakePeak = 0.3f;
 constexpr float ShakeFall = 0.2f;
-
-ZVector3 Flat(const ZVector3& v) {
-    const ZVector3 flat(v.x, 0.0f, v.z);
-    return flat.LengthSquared() > 0.0f ? flat.Normalized() : flat;
-}
 
 ZVector3 Forward(const ZMatrix4& m) {
     return ZVector3(m.m[8], m.m[9], m.m[10]);
@@ -319,7 +315,7 @@ void ZControllEntity::RotateDome(float dt, const ZMatrix4& parent) {
         IdleTimer += dt;
         if (IdleTimer <= DomeIdleTime && !ForceAlign)
             return;
-        const ZVector3 forward = Flat(GetOrientation());
+        const ZVector3 forward = GroundDirection(GetOrientation());
         const float c = std::clamp(forward.Dot(Orientation), -1.0f, 1.0f);
         if (c < AlignedCosine) {
             const float turn = std::min(dt * RotationSpeed, std::acos(c));
@@ -332,14 +328,14 @@ void ZControllEntity::RotateDome(float dt, const ZMatrix4& parent) {
     }
     ZMatrix4 world;
     world.Mul(parent, GetTransformationM());
-    const ZVector3 forward = Flat(Forward(world));
+    const ZVector3 forward = GroundDirection(Forward(world));
     const ZVector3 centre = owner->GetPosition() + GetPosition();
     for (ZWeaponEntity* weapon : weapons) {
         const ZVector3* target = weapon->GetTargetPos();
         if (!target)
             continue;
         IdleTimer = 0.0f;
-        const ZVector3 toTarget = Flat(*target - centre);
+        const ZVector3 toTarget = GroundDirection(*target - centre);
         if ((1.0f - forward.Dot(toTarget)) / 2.0f <= weapon->GetAimingTolerance()) {
             weapon->SetTargetLocked(true);
             continue;
@@ -353,7 +349,7 @@ void ZControllEntity::RotateDome(float dt, const ZMatrix4& parent) {
         if (std::fabs(a) <= step)
             weapon->SetTargetLocked(true);
         if (RotationLimit != 0.0f) {
-            const ZVector3 rest = Flat(GetOrientation());
+            const ZVector3 rest = GroundDirection(GetOrientation());
             const ZVector3 turned(rest.x * std::cos(turn) + rest.z * std::sin(turn), 0.0f,
                                   rest.z * std::cos(turn) - rest.x * std::sin(turn));
             if ((1.0f - turned.Dot(Orientation)) / 2.0f > RotationLimit)

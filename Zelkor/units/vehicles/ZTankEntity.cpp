@@ -1,4 +1,5 @@
 #include "Zelkor/units/vehicles/ZTankEntity.h"
+#include "Zelkor/units/vehicles/ZGroundDirection.h"
 
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -15,17 +16,13 @@ constexpr float SettledFactor = 0.96f;
 constexpr float CaptureHealth = 10.0f;
 constexpr float FullHealth = 100.0f;
 
-ZVector3 Flat(const ZVector3& v) {
-    const ZVector3 flat(v.x, 0.0f, v.z);
-    return flat.LengthSquared() > 0.0f ? flat.Normalized() : flat;
-}
-
 } // namespace
 
 ZTankEntity::ZTankEntity() : ZVehicleEntity(ENTID_TANK) {
     SetSpeedLaw(TankSpeed, TankAcceleration, TankDeceleration);
     SetMaxRotAngle(QuarterTurn);
     SetMaxReverseDistance(10.0f);
+    SetReverseCosine(ReverseCosine);
     SetStrength(TankStrength);
     SetReversing(false);
 }
@@ -34,8 +31,8 @@ void ZTankEntity::CorrectPosition(const float& dt, ZVector3& position, ZVector3&
                                   float cosine) {
     const ZVector3 current = GetPosition();
     if (!IsStartDirectionSettled()) {
-        const ZVector3 wanted = Flat(target - current);
-        const float c = Flat(GetOrientation()).Dot(wanted);
+        const ZVector3 wanted = GroundDirection(target - current);
+        const float c = GroundDirection(GetOrientation()).Dot(wanted);
         if (c < ReverseCosine && !IsReversing() &&
             (DistanceToPathPoint() < GetMaxReverseDistance() || GetAvoidanceStep() != 0)) {
             SetReversing(true);

@@ -21,6 +21,9 @@ public:
     // A repair unit (not in strict moving mode) orders itself to repair the weakest damaged vehicle in viewing
     // range: of its own side, or of any other non-neutral side at 10 health or less. True when it found one.
     bool FindToHelp(const float& step) override;
+    // The vehicle's record, then whether a reversal was just started (a byte, 0 or 1).
+    [[nodiscard]] bool SaveStates(void* file) override;
+    [[nodiscard]] bool LoadStates(FILE* file) override;
 
 private:
     bool ReversalStarted = false;

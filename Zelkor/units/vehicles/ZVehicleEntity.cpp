@@ -1,4 +1,5 @@
 #include "Zelkor/units/vehicles/ZVehicleEntity.h"
+#include "Zelkor/units/vehicles/ZGroundDirection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +25,10 @@ void ReleaseOne(ZObject*& object) {
     object = nullptr;
 }
 
+// The body's forward axis on the ground; +z for a body that faces straight up or down.
 ZVector3 FlatForward(const ZVector3& orientation) {
-    ZVector3 forward(orientation.x, 0.0f, orientation.z);
-    if (forward.LengthSquared() == 0.0f)
-        return ZVector3(0.0f, 0.0f, 1.0f);
-    return forward.Normalized();
+    const ZVector3 forward = GroundDirection(orientation);
+    return forward.LengthSquared() > 0.0f ? forward : ZVector3(0.0f, 0.0f, 1.0f);
 }
 
 } // namespace
@@ -78,6 +78,21 @@ float ZVehicleEntity::DistanceToPathPoint() const {
     const ZTerrainPoint& point = path->GetPoint(GetPathIndex());
     const ZVector3 here = GetPosition();
     return std::hypot(static_cast<float>(point.x) - here.x, static_cast<float>(point.z) - here.z);
+}
+
+bool ZVehicleEntity::DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) {
+    const float c = heading.Dot(way);
+    if (!IsReversing() && c < ReverseCosine && (distance < MaxReverseDistance || AvoidanceStep != 0))
+        SetReversing(true);
+    else if (IsReversing() && c >= ReverseCosine)
+        SetReversing(false);
+    return IsReversing();
+}
+
+void ZVehicleEntity::Move(float dt) {
+    ZMovableEntity::Move(dt);
+    if (GetControler().GetMode() != ZMovableEntityControlor::MODE_FOLLOWING)
+        SetReversing(false);
 }
 
 void ZVehicleEntity::SetPO(const ZVector3& position, const ZVector3& orientation) {

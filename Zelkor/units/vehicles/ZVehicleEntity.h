@@ -50,6 +50,17 @@ public:
     // A crewed vehicle fights only with two or more aboard, and with at most one weapon per crew member beyond
     // the driver.
     bool AttackEnemy(ZEntity* target, bool& noWeapons, bool force) override;
+    // A vehicle that may back up does so toward a way behind it (cosine with its heading below its reverse
+    // cosine) that lies nearer than "MaxReverseDistance", or while it steps around a blocker; it stops backing up
+    // once the way no longer lies behind it.
+    bool DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) override;
+    // The movable entity's move; a vehicle that has no way left to follow no longer backs up.
+    void Move(float dt) override;
+    // The movable entity's record, then abandoned, reversing, the avoidance step and blocked count (bytes), where
+    // the avoidance started and the three kept terrain heights (floats). A load refuses flags other than 0 and 1
+    // and an avoidance step past the last; an abandoned vehicle comes back disabled and holding fire.
+    [[nodiscard]] bool SaveStates(void* file) override;
+    [[nodiscard]] bool LoadStates(FILE* file) override;
 
     bool IsAbandoned() const { return Abandoned; }
     bool IsCapturable() const { return Capturable; }
@@ -63,6 +74,8 @@ public:
 
 protected:
     void SetMaxReverseDistance(float distance) { MaxReverseDistance = distance; }
+    // The cosine between heading and way below which the vehicle backs up; kinds that never do keep -2.
+    void SetReverseCosine(float cosine) { ReverseCosine = cosine; }
     void SetReversing(bool reversing);
     // The horizontal distance to the current point of the path (0 without a path).
     float DistanceToPathPoint() const;
@@ -75,6 +88,7 @@ private:
     void AskToMakeWay(ZEntity* blocker);
 
     float MaxReverseDistance = 10.0f;
+    float ReverseCosine = -2.0f;
     bool Capturable = true;
     bool Deminer = false;
     ZObject* EngineSmoke = nullptr;

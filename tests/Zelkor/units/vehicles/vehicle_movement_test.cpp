@@ -10,6 +10,7 @@
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/units/vehicles/ZAirEntity.h"
+#include "Zelkor/units/vehicles/ZCarEntity.h"
 #include "Zelkor/units/vehicles/ZTankEntity.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/path_world.h"
@@ -83,6 +84,42 @@ TEST_F(VehicleMovementTest, ATankRunsOverAnEnemyInfantrymanInItsWay) {
     EXPECT_LT(std::fabs(tank->GetPosition().x - 100.5f), 1.0f) << "it kept its line";
     EXPECT_TRUE(soldier->IsDead());
     EXPECT_NE(soldier->GetStateMachine()->IsStateActive(ZFSM_DYING), nullptr);
+}
+
+TEST_F(VehicleMovementTest, VehiclesBackUpToAPointCloseBehindAndTurnForOneFarBehind) {
+    struct Case {
+        const char* Name;
+        bool Car;
+        float Behind;
+        bool BacksUp;
+    } cases[] = {
+        {"a car, 6 behind", true, 6.0f, true},
+        {"a car, 30 behind", true, 30.0f, false},
+        {"a tank, 8 behind", false, 8.0f, true},
+        {"a tank, 12 behind", false, 12.0f, false},
+    };
+    uint32_t index = 1;
+    float z = 150.5f;
+    for (const Case& c : cases) {
+        ZVehicleEntity* vehicle = c.Car ? static_cast<ZVehicleEntity*>(new ZCarEntity) : new ZTankEntity;
+        Place(vehicle, LocalSide, index++, 100.5f, z, {1.0f, 0.0f, 0.0f});
+        Order(vehicle, 100.5f - c.Behind, z);
+        bool backedUp = false;
+        bool turned = false;
+        bool arrived = false;
+        for (int frame = 0; frame < 3000 && !arrived; ++frame) {
+            Step();
+            backedUp |= vehicle->IsReversing();
+            turned |= vehicle->GetOrientation().x < 0.0f;
+            arrived = std::hypot(vehicle->GetPosition().x - (100.5f - c.Behind), vehicle->GetPosition().z - z) < 1.0f &&
+                      !vehicle->IsMoving();
+        }
+        EXPECT_TRUE(arrived) << c.Name << ": " << vehicle->GetPosition().x << ", " << vehicle->GetPosition().z;
+        EXPECT_EQ(backedUp, c.BacksUp) << c.Name;
+        EXPECT_EQ(turned, !c.BacksUp) << c.Name;
+        EXPECT_FALSE(vehicle->IsReversing()) << c.Name << ": stopped";
+        z += 40.0f;
+    }
 }
 
 TEST_F(VehicleMovementTest, AHelicopterFliesItsRouteAndFallsWhenDestroyed) {

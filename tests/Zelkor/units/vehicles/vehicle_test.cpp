@@ -7,7 +7,9 @@
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/vehicles/ZTankEntity.h"
+#include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
+#include "tests/Zelkor/units/entities/record_io.h"
 #include "tests/Zelkor/units/entities/test_weapon.h"
 
 namespace {
@@ -179,6 +181,139 @@ TEST_F(VehicleTest, ACrewedVehicleFightsOnlyWithItsCrew) {
         EXPECT_EQ(armed, c.ArmedWeapons) << c.Aboard << " aboard";
         for (ZMovableEntity* member : crew)
             tank->UnShipMe(member);
+    }
+}
+
+TEST_F(VehicleTest, ARepairUnitPicksTheWeakestDamagedVehicleItMayRepair) {
+    ZTankEntity* truck = Tank(LocalSide, 1, 100.0f, 100.0f);
+    ASSERT_TRUE(truck->SetProperty(u"SpecialTruckType", u"-2147483648", true));
+    ASSERT_TRUE(truck->SetProperty(u"ViewingRange", u"50", true));
+    struct Candidate {
+        int32_t Type;
+        uint32_t Side;
+        float X;
+        float Health;
+    } candidates[] = {
+        {ENTID_AIR, LocalSide, 110.0f, 5.0f},    // an aircraft is never repaired
+        {ENTID_HUMAN, LocalSide, 110.0f, 5.0f},  // nor a soldier
+        {ENTID_TANK, LocalSide, 200.0f, 5.0f},   // out of sight
+        {ENTID_TANK, EnemySide, 110.0f, 30.0f},  // the other side's, not yet beaten
+        {ENTID_TANK, LocalSide, 120.0f, 40.0f},  // a candidate
+        {ENTID_CAR, EnemySide, 130.0f, 9.0f},    // the weakest candidate: a beaten car of the other side
+        {ENTID_TANK, NeutralSide, 115.0f, 1.0f}, // the neutral side is not searched
+    };
+    uint32_t index = 2;
+    uint32_t expected = 0;
+    for (const Candidate& c : candidates) {
+        auto* unit = AddUnit(new ZMovableEntity(c.Type), c.Side, index++);
+        unit->InitialSetPO(ZVector3(c.X, 0.0f, 100.0f), ZVector3(1.0f, 0.0f, 0.0f));
+        unit->SetHealth(c.Health);
+        // Beaten vehicles of the other side lie abandoned.
+        if (c.Side == EnemySide && c.Health < ZVehicleEntity::AbandonHealth)
+            unit->Disable(true);
+        if (c.Type == ENTID_CAR)
+            expected = unit->GetObjID();
+    }
+    EXPECT_TRUE(truck->FindToHelp(0.0f));
+    ZMessageServer::GetInstance().Update(0.0f);
+    EXPECT_EQ(truck->GetHealTarget(), expected);
+    truck->SetMovingMode(ZMM_STRICT);
+    EXPECT_FALSE(truck->FindToHelp(0.0f)) << "not in strict moving mode";
+}
+
+// A unit that keeps the move orders it receives.
+class OrderedUnit : public ZMovableEntity {
+public:
+    OrderedUnit() : ZMovableEntity(ENTID_HUMAN) {}
+    bool HandleMessage(ZMessagePacket* packet) override {
+        if (packet && packet->Code == ZEM_MOVE && packet->PayloadSize >= sizeof(_ZEUnitCommandData)) {
+            const auto* order = reinterpret_cast<const _ZEUnitCommandData*>(packet->Payload);
+            Orders.emplace_back(order->X, order->Y, order->Z);
+            From = packet->Arg1;
+        }
+        return true;
+    }
+    std::vector<ZVector3> Orders;
+    uint32_t From = 0;
+};
+
+TEST_F(VehicleTest, ABlockedVehicleAsksASmallerFriendToMakeWay) {
+    struct Case {
+        const char* Name;
+        ZVector3 At;
+        uint32_t Side;
+        ZVector3 Expected;
+        bool Asked;
+    } cases[] = {
+        {"straight ahead: aside by twice the width", {103.0f, 0.0f, 100.0f}, LocalSide, {103.0f, 0.0f, 104.0f}, true},
+        {"off to the side: away along the line to it",
+         {102.0f, 0.0f, 102.0f},
+         LocalSide,
+         {102.0f + 4.0f / std::sqrt(2.0f), 0.0f, 102.0f + 4.0f / std::sqrt(2.0f)},
+         true},
+        {"of the other side", {103.0f, 0.0f, 100.0f}, EnemySide, {}, false},
+    };
+    uint32_t index = 1;
+    for (const Case& c : cases) {
+        ZTankEntity* tank = Tank(LocalSide, index++, 100.0f, 100.0f);
+        tank->SetFootprint(2.0f, 4.0f);
+        auto* friendly = AddUnit(new OrderedUnit, c.Side, index++);
+        friendly->InitialSetPO(c.At, ZVector3(1.0f, 0.0f, 0.0f));
+        tank->Obstacle(tank->GetPosition(), ZVector3(1.0f, 0.0f, 0.0f), friendly);
+        ZMessageServer::GetInstance().Update(0.0f);
+        ASSERT_EQ(friendly->Orders.size(), c.Asked ? 1u : 0u) << c.Name;
+        EXPECT_EQ(friendly->IsHalted(), c.Asked) << c.Name;
+        if (c.Asked) {
+            EXPECT_NEAR(friendly->Orders[0].x, c.Expected.x, 1e-4f) << c.Name;
+            EXPECT_NEAR(friendly->Orders[0].z, c.Expected.z, 1e-4f) << c.Name;
+            EXPECT_EQ(friendly->From, tank->GetObjID()) << c.Name;
+        }
+        tank->Obstacle(tank->GetPosition(), ZVector3(1.0f, 0.0f, 0.0f), friendly);
+        ZMessageServer::GetInstance().Update(0.0f);
+        EXPECT_EQ(friendly->Orders.size(), c.Asked ? 1u : 0u) << c.Name << ": asked once";
+        EXPECT_EQ(tank->GetAvoidanceStep(), 2) << c.Name;
+        friendly->SetDead(true);
+        tank->SetDead(true);
+    }
+}
+
+TEST_F(VehicleTest, AVehicleRunsOverTheInfantryItsFootprintMeetsButNotItsOwn) {
+    ZTankEntity* tank = Tank(LocalSide, 1, 100.0f, 100.0f);
+    auto* enemy = AddUnit(new ZMovableEntity(ENTID_HUMAN), EnemySide, 2);
+    auto* friendly = AddUnit(new ZMovableEntity(ENTID_HUMAN), LocalSide, 3);
+    auto* crate = AddUnit(new ZGeneralEntity(ENTID_GENERAL), NeutralSide, 4);
+    crate->SetStrength(5);
+    ZMovableEntity::Obstacles[0] = enemy;
+    ZMovableEntity::Obstacles[1] = crate;
+    EXPECT_TRUE(tank->IgnoreObstacle(0, 0, 2));
+    ZMessageServer::GetInstance().Update(0.0f);
+    EXPECT_TRUE(enemy->IsDead());
+    ZMovableEntity::Obstacles[0] = friendly;
+    EXPECT_FALSE(tank->IgnoreObstacle(0, 0, 1)) << "its own infantry blocks it";
+    ZMessageServer::GetInstance().Update(0.0f);
+    EXPECT_FALSE(friendly->IsDead());
+    ZMovableEntity::Obstacles[0] = ZMovableEntity::Obstacles[1] = nullptr;
+}
+
+TEST_F(VehicleTest, AnAbandonedVehicleStaysAbandonedThroughASavegame) {
+    ZTankEntity* tank = Tank(EnemySide, 1, 100.0f, 100.0f);
+    ZTankEntity* attacker = Tank(LocalSide, 2, 130.0f, 100.0f);
+    Hit(tank, 5.0f, attacker);
+    ASSERT_TRUE(tank->IsAbandoned());
+    for (int i = 0; i < 5; ++i)
+        tank->SetPO(tank->GetPosition(), ZVector3(1.0f, 0.0f, 0.0f));
+    bool ok = false;
+    const std::vector<uint8_t> record = WriteRecord([&](void* file) { return tank->SaveStates(file); }, &ok);
+    ASSERT_TRUE(ok);
+    ZTankEntity* copy = Tank(EnemySide, 3, 100.0f, 100.0f);
+    RecordStream stream(record);
+    ASSERT_TRUE(copy->LoadStates(stream.Stream));
+    EXPECT_TRUE(copy->IsAbandoned());
+    EXPECT_TRUE(copy->IsDisabled());
+    EXPECT_EQ(copy->GetFireMode(), ZFM_HOLD_FIRE);
+    for (size_t cut : {size_t(1), size_t(13)}) {
+        RecordStream shortStream(std::vector<uint8_t>(record.begin(), record.end() - static_cast<long>(cut)));
+        EXPECT_FALSE(copy->LoadStates(shortStream.Stream)) << cut;
     }
 }
 
