@@ -2,7 +2,9 @@
 // each blend cell's texture faded in through its terrain type's mask on the second stage, and the grid lines.
 #include "Zelkor/scene/map/ZMap.h"
 
+#include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
 
 #include <algorithm>
@@ -11,6 +13,52 @@ namespace {
 
 constexpr float PatchScale = 1.0f / float(ZMap::PatchTiles);
 constexpr uint32_t MiniMapPeriod = 4;
+
+// The map in world space under the driver's camera; the ground's own texture, unlit and opaque.
+void SetBaseStates(IDirect3DDevice9* d3d) {
+    const ZMatrix4 identity;
+    d3d->SetTransform(D3DTS_WORLD, reinterpret_cast<const D3DMATRIX*>(identity.m));
+    d3d->SetTransform(D3DTS_VIEW, reinterpret_cast<const D3DMATRIX*>(ZRenderDriver::ViewMatrix.m));
+    d3d->SetTransform(D3DTS_PROJECTION, reinterpret_cast<const D3DMATRIX*>(ZRenderDriver::ProjectionMatrix.m));
+    d3d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    d3d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    d3d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    d3d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    d3d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    d3d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d3d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    for (DWORD stage = 0; stage < 2; ++stage) {
+        d3d->SetSamplerState(stage, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+        d3d->SetSamplerState(stage, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+        d3d->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        d3d->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    }
+}
+
+// The blend cells: the texture's colour through the mask's alpha (second texture pair), laid over the ground.
+void SetBlendStates(IDirect3DDevice9* d3d) {
+    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    d3d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d3d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    d3d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    d3d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    d3d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    d3d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    d3d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    d3d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    d3d->SetTextureStageState(1, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+}
+
+void RestoreStates(IDirect3DDevice9* d3d) {
+    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    d3d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+    d3d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    d3d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    d3d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+}
 
 } // namespace
 
@@ -26,6 +74,9 @@ int32_t ZMap::Render(ZRenderDevice* device, ZMatrix4*) {
     const int32_t c1 = std::clamp(int32_t(FrustumMax.x * PatchScale), 0, PatchColumns - 1);
     const int32_t r0 = std::clamp(int32_t(FrustumMin.z * PatchScale), 0, PatchRows - 1);
     const int32_t r1 = std::clamp(int32_t(FrustumMax.z * PatchScale), 0, PatchRows - 1);
+    IDirect3DDevice9* d3d = ZRenderDevice::Device;
+    if (d3d)
+        SetBaseStates(d3d);
     for (int32_t slot = 0; slot < TextureSlots; ++slot) {
         if (!Textures[size_t(slot)])
             continue;
@@ -41,6 +92,8 @@ int32_t ZMap::Render(ZRenderDevice* device, ZMatrix4*) {
                                         0, PatchVertices, uint32_t(range.End - range.First) / 3, VertexFormat);
             }
     }
+    if (d3d)
+        SetBlendStates(d3d);
     for (int32_t slot = 0; slot < TextureSlots; ++slot) {
         if (!Textures[size_t(slot)] || !BlendBuffers[size_t(slot)])
             continue;
@@ -56,6 +109,8 @@ int32_t ZMap::Render(ZRenderDevice* device, ZMatrix4*) {
             }
         device->BindTexture(1, nullptr);
     }
+    if (d3d)
+        RestoreStates(d3d);
     if (GridLines != EGL_NONE)
         RenderGridLines(device);
     return 0;
