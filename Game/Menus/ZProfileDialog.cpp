@@ -1,11 +1,11 @@
 #include "Game/Menus/ZProfileDialog.h"
 
 #include "Game/Menus/DriverVolumes.h"
+#include "Game/Menus/ListSelection.h"
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
 #include "Game/Menus/ZQuestionDialog.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/WidgetElement.h"
 #include "Components/Glimra/ZDxListControls.h"
 #include "Components/Glimra/ZGUIDialog.h"
@@ -20,12 +20,6 @@ constexpr int32_t LargestDifficulty = 3;
 
 ZDxListBox* ListOf(ZGUIDialog& dialog) {
     return dynamic_cast<ZDxListBox*>(dialog.GetControlByID(u"listBoxID"));
-}
-
-ZGUIDialog* TopDialog() {
-    Glimra& gui = Glimra::GetSingleton();
-    const int count = gui.GetDlgItemCount();
-    return count > 0 ? static_cast<ZGUIDialog*>(gui.GetDlgItem(count - 1)) : nullptr;
 }
 
 std::u16string EditTextOf(ZGUIDialog& dialog) {
@@ -61,7 +55,7 @@ void ZProfileDialog::Open() {
 }
 
 void ZProfileDialog::Click(const char16_t* id) {
-    ZGUIDialog* dialog = TopDialog();
+    ZGUIDialog* dialog = Menus.GetTopMenu();
     if (!dialog)
         return;
     if (SameId(id, u"cancelID")) {
@@ -83,7 +77,7 @@ void ZProfileDialog::Click(const char16_t* id) {
 }
 
 void ZProfileDialog::NewProfile() {
-    ZGUIDialog* dialog = TopDialog();
+    ZGUIDialog* dialog = Menus.GetTopMenu();
     if (!dialog)
         return;
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
@@ -98,7 +92,7 @@ void ZProfileDialog::NewProfile() {
 }
 
 void ZProfileDialog::DeleteProfile() {
-    ZGUIDialog* dialog = TopDialog();
+    ZGUIDialog* dialog = Menus.GetTopMenu();
     if (!dialog)
         return;
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
@@ -111,7 +105,7 @@ void ZProfileDialog::DeleteProfile() {
 }
 
 void ZProfileDialog::Load() {
-    ZGUIDialog* dialog = TopDialog();
+    ZGUIDialog* dialog = Menus.GetTopMenu();
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     const int32_t index = dialog ? ProfileNamed(profiles, SelectedName(*dialog)) : -1;
     if (index < 0)
@@ -138,20 +132,11 @@ void ZProfileDialog::FillList(ZGUIDialog& dialog) {
 }
 
 void ZProfileDialog::ShowCurrentOnTop() {
-    ZGUIDialog* top = TopDialog();
+    ZGUIDialog* top = Menus.GetTopMenu();
     ZDxControl* current = top ? top->GetControlByID(u"CurrentProfileID") : nullptr;
     if (!current)
         return;
     const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     current->SetText(
         (u"Current Profile: " + std::u16string(profiles.GetPlayerName(profiles.GetDefaultPlayer()))).c_str());
-}
-
-void ZProfileDialog::ListBoxItemChanged(int64_t) {
-    ZGUIDialog* top = TopDialog();
-    ZDxListBox* list = top ? ListOf(*top) : nullptr;
-    ZDxControl* edit = top ? top->GetControlByID(u"EditID") : nullptr;
-    if (!list || !edit || list->GetSelectedText()[0] == 0)
-        return;
-    edit->SetText(list->GetSelectedText());
 }

@@ -3,8 +3,6 @@
 // asking. Names compare with regard to case here.
 #pragma once
 
-#include <cstdint>
-
 class ZGUIDialog;
 class ZMenuManager;
 class ZQuestionDialog;
@@ -18,9 +16,6 @@ public:
     void NewProfile();
     // Removes the first profile named as the selected item of the topmost dialog's list.
     void DeleteProfile();
-
-    // The list's selection handler: the selected text of the topmost dialog's "listBoxID" into its "EditID".
-    static void ListBoxItemChanged(int64_t value);
 
 private:
     void Click(const char16_t* id);

@@ -1,6 +1,6 @@
 #include "Game/Menus/ZSaveGameList.h"
 
-#include "Game/Menus/ZProfileDialog.h"
+#include "Game/Menus/ListSelection.h"
 
 #include "Components/Glimra/WidgetElement.h"
 #include "Components/Glimra/ZDxListControls.h"
@@ -89,7 +89,7 @@ void FillSaveGameList(ZGUIDialog& dialog) {
     if (!list)
         return;
     list->ClearItems();
-    list->SetEventHandler(WIDGET_EVENT_LISTBOX_SELECTION, ZProfileDialog::ListBoxItemChanged);
+    list->SetEventHandler(WIDGET_EVENT_LISTBOX_SELECTION, ListBoxItemChanged);
     const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     for (const std::u16string& name : SaveGamesOf(profiles.GetPlayerName(profiles.GetDefaultPlayer())))
         (void)list->AddItem(name.c_str(), nullptr);

@@ -1,5 +1,6 @@
 // The profile dialog: new profiles of a checked name, a second one of an existing name after asking, choosing the
 // current player with its volumes on the sound driver, and deleting after asking.
+#include "Game/Menus/ListSelection.h"
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 
 #include "Zelkor/core/api/ZSoundExports.h"
@@ -87,7 +88,7 @@ TEST_F(ProfileDialogTest, ChoosingAProfileMakesItCurrentWithItsVolumesAndACapped
     Profiles().SetDefaultPlayer(0);
     Open();
     List().SelectItem(1);
-    ZProfileDialog::ListBoxItemChanged(0);
+    ListBoxItemChanged(0);
     EXPECT_EQ(std::u16string(Control(u"EditID").GetText()), u"Brno") << "the selection is copied into the name";
     Click(u"LoadID");
     EXPECT_EQ(TopName(), u"main_menu");

@@ -1,5 +1,6 @@
 // The savegame dialogs: a typed name filtered to a safe file name, the current player's savegames listed, saving
 // (asking before replacing one), loading back with the savegame's briefing, and deleting after asking.
+#include "Game/Menus/ListSelection.h"
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 
 #include "Zelkor/level/ZLevel.h"
@@ -79,7 +80,7 @@ TEST_F(SaveGameDialogTest, SavesUnderTheFilteredNameListsItAndLoadsItBack) {
     ASSERT_EQ(TopName(), u"load_C");
     EXPECT_EQ(Listed(), std::vector<std::u16string>{u"Bridge_ take_hold_"});
     List().SelectItem(0);
-    ZProfileDialog::ListBoxItemChanged(0);
+    ListBoxItemChanged(0);
     Click(u"LoadID");
     EXPECT_EQ(Loaded, std::vector<std::u16string>{u"Bridge_ take_hold_"});
     EXPECT_EQ(TopName(), u"Continue");
