@@ -319,6 +319,13 @@ void ZMovableEntity::Stop() {
     }
 }
 
+void ZMovableEntity::HaltSpeed() {
+    LockPath();
+    Controller.SetSpeed(0.0f);
+    UnlockPath();
+    Speed = 0.0f;
+}
+
 void ZMovableEntity::Captured(int32_t side) {
     MovingMode =
         static_cast<uint32_t>(side) == ZSceneManager::GetInstance().GetLocalPlayerNumber() ? ZMM_STRICT : ZMM_LOOSE;

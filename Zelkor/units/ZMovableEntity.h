@@ -170,6 +170,18 @@ protected:
     ZObject* GetMovingSound() const { return MovingSound; }
     // Applies what an attached path left for the game thread.
     void ApplyHandover();
+    // What the unit classes' own states set of the movement state.
+    float& WaitTimerRef() { return WaitTimer; }
+    void SetPathIdle(bool idle) { PathIdle = idle ? 1 : 0; }
+    void SetArrived(bool arrived) { Arrived = arrived ? 1 : 0; }
+    void ResetPathCounter() { PathCounter = 0; }
+    // The facing to take at the goal.
+    void SetFinalOrientation(const ZVector3& facing) {
+        FinalOrientation = facing;
+        HasFinalOrientationFlag = 1;
+    }
+    // Speed 0, the controller's too.
+    void HaltSpeed();
 
 private:
     // Hand-over bits from AttachPath.

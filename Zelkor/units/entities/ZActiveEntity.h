@@ -201,6 +201,11 @@ protected:
     // The heal or repair state; ends false.
     bool UpdateHealState(float dt, ZFSMState& state);
     bool UpdateDyingState(float dt, ZFSMState& state);
+    // The unit classes that run their own dying state count the time dead themselves.
+    void AddTimeDead(float dt) { TimeDead += dt; }
+    ZObject* GetOperateEffect() const { return OperateEffect; }
+    // The weapon list, for the unit classes that switch between their weapons.
+    std::vector<ZWeaponEntity*>& WeaponList() { return Weapons; }
 
 private:
     void RegisterActiveProperties();

@@ -3,7 +3,7 @@
 
 #include "Zelkor/core/files/ZFileTypes.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/entities/ZHumanEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"
@@ -52,14 +52,14 @@ const EntityKind EntityKinds[] = {
 
 ZEntityManager::ZEntityManager() : ZObjectManager(ZCLSID_ENTITY, u"ent", ZFSP_ENTITIES, true) {}
 
-// Kinds whose own classes come with the humans and rocket launchers are made as the class they derive from:
-// humans as movable entities, rocket launchers as plain entities, water as a general entity. Land mines, guns,
-// cannons, the vehicle kinds and the turning parts are made as themselves.
+// Kinds whose own classes come with the rocket launchers are made as the class they derive from: rocket
+// launchers as plain entities, water as a general entity. Humans, land mines, guns, cannons, the vehicle kinds and
+// the turning parts are made as themselves.
 ZEntity* ZEntityManager::CreateByType(int32_t typeCode) {
     ZEntity* entity = nullptr;
     switch (typeCode) {
     case ENTID_HUMAN:
-        entity = new (std::nothrow) ZMovableEntity(typeCode);
+        entity = new (std::nothrow) ZHumanEntity;
         break;
     case ENTID_CAR:
         entity = new (std::nothrow) ZCarEntity;

@@ -41,6 +41,12 @@ public:
     virtual bool IsRocketLaunched() const { return false; }
     // The position of rocket `index`; false when there is none.
     virtual bool GetRocketPosition(int32_t, ZVector3&) const { return false; }
+    // Launchers (bombs among them): fires the next round from the owner's matrix; with keepAmmunition no round is
+    // used. False when nothing was launched.
+    virtual bool Launch(ZMatrix4*, bool) { return false; }
+    // Sets off every round in flight or lying on the ground.
+    virtual void Detonate() {}
+    virtual void SetChildrenVisible(bool) {}
 
     // Elevates the barrel toward its target and updates the node; 0 when disabled, else 1.
     int32_t Update(float dt, ZMatrix4* parent) override;

@@ -15,6 +15,8 @@ public:
         if (target)
             Target = *target;
         Forced = force;
+        // The weapon's own record as well, which its aim point is read from.
+        (void)ZWeaponEntity::SetTarget(target, force);
         return HasTarget;
     }
     void SetTargetLocked(bool locked) override { Locked = locked; }

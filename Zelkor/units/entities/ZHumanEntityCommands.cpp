@@ -1,0 +1,180 @@
+// The human's commands: getting into and out of vehicles and buildings, the radio bomb's detonation, the weapon
+// switch and the stances.
+#include "Zelkor/units/entities/ZHumanEntity.h"
+
+#include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/entities/ZFStateMachine.h"
+#include "Zelkor/units/entities/ZWeaponEntity.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// How far beyond its length a vehicle or building is entered.
+constexpr int32_t EnterReach = 10;
+
+} // namespace
+
+bool ZHumanEntity::EnterObject(ZEntity* target, bool instant) {
+    if (!target)
+        return false;
+    const int32_t r = static_cast<int32_t>(target->GetLength()) + EnterReach;
+    const float threshold = static_cast<float>(target->GetEntityID() == ENTID_AIR ? r : r * r);
+    const ZVector3 here = GetPosition();
+    const ZVector3 there = target->GetPosition();
+    if (!instant && here.SquaredDistance(there) >= threshold) {
+        if (!IsMoving() && !IsHalted() && !IsSearching()) {
+            SetGoingClose(true);
+            PostMove(there + (here - there) * 0.25f, 1);
+        }
+        return false;
+    }
+    if (ZFStateMachine* machine = GetStateMachine())
+        machine->ClearWaitEvents();
+    KillStateIfActive(ZFSM_MOVE);
+    SetPathIdle(true);
+    HaltSpeed();
+    SetGoingClose(false);
+    if (target->GetFreePlaces() == 0) {
+        Home = 0;
+        return true;
+    }
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const uint32_t side = SideOfObjID(GetObjID());
+    if (SideOfObjID(target->GetObjID()) != side) {
+        if (SideOfObjID(target->GetObjID()) != scene.GetNeutralPlayerNumber()) {
+            Home = 0;
+            return true;
+        }
+        target->Captured(static_cast<int32_t>(side));
+    }
+    target->SetComputerControlled(IsComputerCotrolled());
+    if (ZDynamicMap* map = GetDynamicMap())
+        map->Pop(this, here);
+    scene.QTreeRemove(this);
+    target->ShipMe(this);
+    if (target->GetEntityID() == ENTID_GENERAL) {
+        SetEntered(false, true);
+    } else {
+        SetEntered(true, false);
+        HoldFire();
+    }
+    FlagDisable(ZEF_SELECTED);
+    Home = target->GetObjID();
+    return true;
+}
+
+void ZHumanEntity::FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) const {
+    ZVector3 low = home.GetPosition();
+    ZVector3 high = low;
+    if (const auto* box = dynamic_cast<const ZBoundAABB*>(home.GetBoundingVolume())) {
+        low = box->CornerMin(true);
+        high = box->CornerMax(true);
+    }
+    const int32_t x0 = static_cast<int32_t>(low.x) - 1;
+    const int32_t x1 = static_cast<int32_t>(high.x) + 1;
+    const int32_t z0 = static_cast<int32_t>(low.z) - 1;
+    const int32_t z1 = static_cast<int32_t>(high.z) + 1;
+    // Cells off the grid are never free.
+    const ZDynamicMap* map = GetDynamicMap();
+    auto free = [map](int32_t cx, int32_t cz) {
+        return map && cx >= 0 && cz >= 0 && cx < map->GetWidth() && cz < map->GetHeight() &&
+               map->GetTileInfo(cx, cz) == 0;
+    };
+    if (!IsDead()) {
+        for (int32_t cx = x0; cx < x1; ++cx)
+            for (const int32_t cz : {z0, z1})
+                if (free(cx, cz)) {
+                    x = cx;
+                    z = cz;
+                    return;
+                }
+        for (int32_t cz = z0; cz < z1; ++cz)
+            for (const int32_t cx : {x0, x1})
+                if (free(cx, cz)) {
+                    x = cx;
+                    z = cz;
+                    return;
+                }
+    }
+    x = static_cast<int32_t>(static_cast<float>(x0) + static_cast<float>(x1 - x0) * NextRandomEntry());
+    z = static_cast<int32_t>(static_cast<float>(z0) + static_cast<float>(z1 - z0) * NextRandomEntry());
+}
+
+void ZHumanEntity::LeaveHome() {
+    ZEntity* home = GetCarrier();
+    ZEntity* resolved = home ? nullptr : ResolveEntity(Home);
+    if (!home)
+        home = resolved;
+    if (!HasEntered() || !home) {
+        if (resolved)
+            resolved->Release();
+        return;
+    }
+    int32_t x = 0;
+    int32_t z = 0;
+    FreeCellAround(*home, x, z);
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZVector3 point(static_cast<float>(x) + 0.5f, 0.0f, static_cast<float>(z) + 0.5f);
+    if (ZTerrain* terrain = scene.GetMap())
+        point.y = terrain->GetHeight(point.x, point.z);
+    SetPO(point, GetOrientation());
+    SetEntered(false, false);
+    home->UnShipMe(this);
+    if (ZDynamicMap* map = GetDynamicMap())
+        map->Push(this);
+    scene.QTreeInsert(this);
+    if (resolved)
+        resolved->Release();
+}
+
+bool ZHumanEntity::ProcessCommand(uint32_t command) {
+    switch (command) {
+    case ZUC_LEAVE:
+        LeaveHome();
+        break;
+    case ZUC_DETONATE:
+        if (!RadioBombPlaced)
+            break;
+        RadioBombPlaced = 0;
+        RadioBombChosen = 0;
+        if (RadioBombLauncher)
+            RadioBombLauncher->Detonate();
+        ReleaseWeapon(RadioBombLauncher);
+        break;
+    case ZUC_SWITCH_WEAPON: {
+        std::vector<ZWeaponEntity*>& weapons = WeaponList();
+        if (weapons.size() != 2)
+            break;
+        weapons[0]->ActivateWeapon(false);
+        weapons[1]->ActivateWeapon(true);
+        std::swap(weapons[0], weapons[1]);
+        AnimSet.UnitType() = AnimSet.GetUnitType() == ZHU_RIFLEMAN ? ZHU_ROCKET : ZHU_RIFLEMAN;
+        AnimSet.Apply();
+        break;
+    }
+    case ZUC_STAND_UP:
+        AnimSet.SetStance(ZHS_STAND);
+        AnimSet.Apply();
+        ApplyModificator(ZEM_HUMAN_STAND);
+        break;
+    case ZUC_CROUCH:
+        AnimSet.SetStance(ZHS_CROUCH);
+        AnimSet.Apply();
+        ApplyModificator(ZEM_HUMAN_CROUCH);
+        break;
+    case ZUC_LIE_DOWN:
+        AnimSet.SetStance(ZHS_LIE);
+        AnimSet.Apply();
+        ApplyModificator(ZEM_HUMAN_LIE);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
