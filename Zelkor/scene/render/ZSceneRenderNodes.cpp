@@ -8,6 +8,7 @@
 #include "Zelkor/scene/render/ZVisibleNodes.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <limits>
 
@@ -29,6 +30,14 @@ private:
 // Cleared on a static node each time it is drawn by itself.
 constexpr uint32_t RenderedFlag = 0x4;
 
+// A dead human whose corpse has lain its time is no longer drawn.
+bool IsFadedCorpse(ZEntity* entity) {
+    if (entity->GetEntityID() != ENTID_HUMAN || !entity->IsDead())
+        return false;
+    const auto* human = dynamic_cast<const ZActiveEntity*>(entity);
+    return human && human->HasToFade();
+}
+
 void Draw(ZObject* node, ZRenderDevice* device) {
     node->Render(device, nullptr);
 }
@@ -36,8 +45,8 @@ void Draw(ZObject* node, ZRenderDevice* device) {
 } // namespace
 
 // Scenery that the batch manager merged marks its batch instead of drawing itself, and the batches of the pass
-// are drawn after the scenery, once there is batching; a dead human's corpse leaves the list once its time is up,
-// once humans keep one. The water (type 142) is drawn at any distance.
+// are drawn after the scenery, once there is batching; a dead human's corpse leaves the list once its time is up.
+// The water (type 142) is drawn at any distance.
 void ZSceneManager::RenderNodes(bool alpha) {
     ZRenderDevice* device = Global ? Global->RenderDevice : nullptr;
     const bool game = ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME;
@@ -46,7 +55,7 @@ void ZSceneManager::RenderNodes(bool alpha) {
     const ZVisibleNodes& visible = *VisibleLists;
     for (int32_t i = 0; i < visible.DynamicCount; ++i) {
         ZEntity* entity = visible.Dynamics[size_t(i)];
-        if (entity->GetAlphaFlag() == alpha && cutoff.Within(*entity))
+        if (entity->GetAlphaFlag() == alpha && cutoff.Within(*entity) && !IsFadedCorpse(entity))
             Draw(entity, device);
     }
     for (ZObject* option : SpecialOptionEntities)

@@ -10,6 +10,7 @@
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/entities/ZHumanEntity.h"
 
 #include "tests/support/RecordingEngine.h"
 
@@ -41,6 +42,22 @@ public:
     ZBoundAABB Box;
 };
 
+// A dead soldier that notes its draws, dead for as long as the test says.
+class Corpse : public ZHumanEntity {
+public:
+    explicit Corpse(const ZVector3& at) : Box(at, at + ZVector3(1, 2, 1)) {
+        BoundVolume = &Box;
+        SetPosition(at);
+        SetDead(true);
+    }
+    int32_t Render(ZRenderDevice*, ZMatrix4*) override {
+        Log.push_back(ZRenderDevice::ShadowMappingInProgress ? "shadow corpse" : "scene corpse");
+        return 0;
+    }
+    void Lie(float seconds) { AddTimeDead(seconds); }
+    ZBoundAABB Box;
+};
+
 class EngineFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,12 +76,12 @@ protected:
     }
 
     // Files the probes as scenery and units and culls the scene with the active camera.
-    static void Place(const std::vector<Probe*>& scenery, const std::vector<Probe*>& units) {
+    static void Place(const std::vector<Probe*>& scenery, const std::vector<ZEntity*>& units) {
         ZSceneManager& scene = ZSceneManager::GetInstance();
         for (Probe* probe : scenery)
             ZQuadTreeStatic::InsertObject(probe);
-        for (Probe* probe : units)
-            ZQuadTreeDynamic::Instance().InsertObject(probe);
+        for (ZEntity* unit : units)
+            ZQuadTreeDynamic::Instance().InsertObject(unit);
         scene.CullGeometry(Global->Camera);
     }
     size_t IndexOf(const D3D9::RecordedCall* call) const { return size_t(call - Engine.Recorder->calls.data()); }
@@ -133,6 +150,22 @@ TEST_F(EngineFrameTest, TheDrawDistanceCutsScenerySaveTheWater) {
     EXPECT_EQ(ZelkorEngineRender(false, nullptr, nullptr), 0);
     EXPECT_EQ(Log, (std::vector<std::string>{"scene near tree", "scene lake"}));
     EXPECT_FALSE(Zelkor::GetInstance().IsShadowMapDirty()) << "no unit in view";
+}
+
+// A corpse lies for its fade time (100 s), then it is no longer drawn.
+TEST_F(EngineFrameTest, ADeadSoldiersCorpseIsDrawnUntilItsTimeIsUp) {
+    ZelkorGameShadowMappingEnable(false);
+    auto* corpse = new Corpse(ZVector3(100, 0, 100));
+    Place({}, {corpse});
+    corpse->Lie(100.0f);
+    EXPECT_EQ(ZelkorEngineRender(false, nullptr, nullptr), 0);
+    EXPECT_EQ(Log, std::vector<std::string>{"scene corpse"});
+    Log.clear();
+    corpse->Lie(0.5f);
+    EXPECT_EQ(ZelkorEngineRender(false, nullptr, nullptr), 0);
+    EXPECT_TRUE(Log.empty());
+    ZQuadTreeDynamic::Instance().RemoveAllObjects();
+    corpse->Release();
 }
 
 // The orbit dies away once its input stops, and the camera keeps 17 units from its look-at point.
