@@ -94,8 +94,9 @@ int32_t ZMap::Create(ZSceneManager* scene, ZFile* file, ZRenderDevice* device) {
     std::string why;
     ZMapFileResult read = ReadMapFile(*file, data, &why);
     if (read != ZMapFileResult::Ok) {
-        if (read == ZMapFileResult::Damaged)
-            LogError(u"Map file %s refused: %s", file->GetName(), why);
+        if (read == ZMapFileResult::NotAMap)
+            why = "no chunk ZK23 marks it as a map";
+        LogError(u"Map file %s refused: %s", file->GetName(), why);
         file->Close();
         return Failed;
     }

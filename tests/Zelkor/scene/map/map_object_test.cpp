@@ -139,6 +139,7 @@ TEST_F(MapObjectTest, FileWithoutMapMarkStaysEmptyAndRunsNoScript) {
     const ZVector3 before = Camera.GetPosition();
     ZMap* map = nullptr;
     EXPECT_EQ(Create("plain.map", map, &Device), int32_t(0x80004005));
+    EXPECT_TRUE(Logged("Map file plain.map refused: no chunk ZK23 marks it as a map"));
     EXPECT_EQ(map->GetWidth(), 0);
     EXPECT_EQ(map->GetTileVertex(0, 0), nullptr);
     EXPECT_EQ(Camera.GetPosition(), before);
@@ -213,6 +214,21 @@ TEST_F(MapObjectTest, BlendCellsForEachHigherNeighbourSlot) {
     cells.clear();
     map->BlendCellsOfTile(3, 2, cells);
     EXPECT_TRUE(cells.empty());
+    map->Release();
+}
+
+TEST_F(MapObjectTest, BlendCellsKeepTwoTilesFromTheBorder) {
+    ChunkedMap file = SlopedMap(16, 16);
+    for (uint16_t& tile : file.Tiles)
+        tile = MapTile(0, 0, false);
+    // Slot 1 in the middle (all eight neighbours blend), at the left border (its neighbours at x = 1 do not) and
+    // one tile in from the right border (only its neighbours at x = 13 do).
+    for (const int32_t x : {8, 0, 14})
+        file.Tiles[size_t(8 * 16 + x)] = MapTile(0, 1, false);
+    WriteMap("border.map", WriteChunkedMap(file), TwoTypesScript);
+    ZMap* map = nullptr;
+    ASSERT_EQ(Create("border.map", map, nullptr), 0);
+    EXPECT_EQ(map->GetBlendVertexCount(1), (8 + 3) * 6);
     map->Release();
 }
 
