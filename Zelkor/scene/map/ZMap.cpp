@@ -46,8 +46,7 @@ ZMap::ZMap()
     SetClassID(ZCLSID_MAP);
     BoundVolume = new ZBoundAABB();
     Material = ZelkorMaterialFindByName(u"Terrain");
-    Textures.fill(nullptr);
-    AlphaTextures.fill(nullptr);
+    ReleaseTerrainTextures();
     CurrentType = -1;
     CurrentTexture = 0;
     if (!RegisteredMethods)

@@ -75,7 +75,7 @@ public:
     static ZVector3 FrustumMin;
     static ZVector3 FrustumMax;
 
-    // Class id 23, an empty map; clears the terrain statics and registers the level-script functions.
+    // Class id 23, an empty map; gives back the terrain statics' textures and registers the level-script functions.
     ZMap();
     ~ZMap() override;
     // The map's tables and device buffers belong to it alone.
