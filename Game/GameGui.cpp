@@ -5,7 +5,8 @@
 #include "Game/ProgramState.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Platform/DirectInput8/DirectInput8.h"
+#include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -33,16 +34,27 @@ void Game::OpenMainMenu() {
     const int32_t player = profiles.GetDefaultPlayer();
     SetDriverVolumesOf(profiles, player);
     ZMenuManager& menus = ZMenuManager::GetInstance();
-    menus.Clear();
-    ZGUIDialog* menu = menus.LoadGUI(u"main_menu", true);
-    if (ZDxControl* current = menu->GetControlByID(u"CurrentProfileID"))
-        current->SetText((std::u16string(u"Current Profile: ") + profiles.GetPlayerName(player)).c_str());
+    menus.OpenMainMenu();
     if (const std::u16string report = profiles.TakeStoreReport(); !report.empty())
         menus.ShowMessage(report.c_str());
 }
 
-void Game::CloseMenus() {
-    ZMenuManager::GetInstance().Clear();
+void Game::PlayLoadedLevel() {
+    ZMenuManager::GetInstance().PlayLevel();
+}
+
+void Game::UpdateMenuKeys() {
+    static bool escapeHeld = false;
+    static bool tabHeld = false;
+    ZMenuManager& menus = ZMenuManager::GetInstance();
+    const bool escape = ZelkorInputIsKey(DIK_ESCAPE);
+    if (escape && !escapeHeld)
+        menus.ProcessEscape();
+    escapeHeld = escape;
+    const bool tab = ZelkorInputIsKey(DIK_TAB);
+    if (tab && !tabHeld)
+        menus.ShowObjectivesMenu();
+    tabHeld = tab;
 }
 
 void Game::UpdateGUI(float step, const MSG* message) {

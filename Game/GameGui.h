@@ -14,8 +14,10 @@ void StopGUIDevice();
 // The sound driver's volumes from the default player's profile, then the main menu on its own, with a message when
 // the profiles were found damaged.
 void OpenMainMenu();
-// Takes every dialog off the screen.
-void CloseMenus();
+// The loaded level played with the in-game panel.
+void PlayLoadedLevel();
+// After each frame: the first frame of an Esc press runs the escape handling, that of a Tab press the objectives.
+void UpdateMenuKeys();
 // The frame's message (when there is one) to the GUI library, then at most one click to the menus.
 void UpdateGUI(float step, const MSG* message);
 

@@ -90,8 +90,7 @@ bool PlayLevel(const std::string& name) {
         StartUpFailure((u"The level \"" + path + u"\" could not be loaded.").c_str());
         return false;
     }
-    Game::CloseMenus();
-    ZelkorSetGameState(ZGS_PLAYING);
+    Game::PlayLoadedLevel();
     return true;
 }
 
@@ -232,6 +231,7 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
             drive.BeforeFrame();
             GameUpdate(timer.ElapsedTime() * SpeedFactor(), &message);
             GameMain();
+            UpdateMenuKeys();
             drive.AfterFrame();
         }
     }

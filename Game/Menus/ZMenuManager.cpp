@@ -1,5 +1,9 @@
 #include "Game/Menus/ZMenuManager.h"
 
+#include "Game/Menus/CreditsPage.h"
+#include "Game/Menus/InGamePages.h"
+#include "Game/Menus/MainMenuPages.h"
+#include "Game/Menus/MissionEndPages.h"
 #include "Game/Menus/ZMenuDialogs.h"
 
 #include "Components/Glimra/Glimra.h"
@@ -56,9 +60,10 @@ ZMenuManager& ZMenuManager::GetInstance() {
     return manager;
 }
 
-ZMenuManager::ZMenuManager() : RootDir(FileSystemRoot()), Reports(*this) {
+ZMenuManager::ZMenuManager() : RootDir(FileSystemRoot()), Reports(*this), Credits(std::make_unique<ZCreditsPage>()) {
     // The GUI library's list outlives the manager, whose dialogs leave it when they are destroyed.
     Glimra::GetSingleton();
+    ZMissionMenus::Set(this);
     SetHandler(u"Message", [this](ZGUIDialog&, const char16_t* id) {
         if (SameName(id, u"CancelID")) {
             CloseDlg();
@@ -67,9 +72,14 @@ ZMenuManager::ZMenuManager() : RootDir(FileSystemRoot()), Reports(*this) {
         return 0;
     });
     Dialogs = std::make_unique<ZMenuDialogs>(*this);
+    Dialogs->SetBriefingName(u"briefing_xxx");
+    Reports.SetShower([this](const ZReportData& report) { ShowReport(report); });
+    RegisterPages();
 }
 
 ZMenuManager::~ZMenuManager() {
+    if (ZMissionMenus::Get() == this)
+        ZMissionMenus::Set(nullptr);
     for (ZGUIDialog* dialog : Cache)
         Glimra::ForgetDialog(dialog);
 }
@@ -121,8 +131,16 @@ void ZMenuManager::RegisterTemplate(ZGUIDialog* dialog) {
     Cache.push_back(dialog);
 }
 
-void ZMenuManager::SetHandler(const char16_t* name, Handler handler) {
+void ZMenuManager::SetHandler(const char16_t* name, Handler handler, bool endsScan) {
     PutNamed(Handlers, name, std::move(handler));
+    PutNamed(ScanGoesOn, name, !endsScan);
+}
+
+void ZMenuManager::RegisterPages() {
+    RegisterMainMenuPages(*this);
+    RegisterInGamePages(*this);
+    RegisterMissionEndPages(*this);
+    Credits->Register(*this);
 }
 
 const ZMenuManager::Handler* ZMenuManager::HandlerOf(const char16_t* name) const {
@@ -189,15 +207,24 @@ int ZMenuManager::ProcessEvent(float dt) {
             CloseVisibleDlg(u"message");
         }
     }
+    if (Reports.GetTimer() > 0.0f)
+        UpdateNoiseInReport();
     Reports.Step(dt);
+    if (IsVisible(u"credits"))
+        Credits->Scroll(*this, dt);
     const std::vector<ZGUIDialog*> active = ActiveDialogs();
     for (auto it = active.rbegin(); it != active.rend(); ++it) {
         ZGUIDialog* dialog = *it;
         if (!dialog->IsEvent())
             continue;
         const std::u16string id = dialog->GetEvent();
-        if (const Handler* handler = HandlerOf(dialog->GetName()))
-            return (*handler)(*dialog, id.c_str());
+        const Handler* handler = HandlerOf(dialog->GetName());
+        if (!handler)
+            continue;
+        const int result = (*handler)(*dialog, id.c_str());
+        const bool* goesOn = FindNamed(ScanGoesOn, dialog->GetName());
+        if (!goesOn || !*goesOn)
+            return result;
     }
     return 0;
 }

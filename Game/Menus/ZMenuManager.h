@@ -1,9 +1,11 @@
-// The menus' driver: dialogs loaded by name and kept for the life of the program, shown by pushing them onto the
-// GUI library's list of active dialogs, polled once per frame for a clicked control whose id goes to the handler
-// of the dialog's name; and the timed "Message" dialog. Main thread only. Names compare without case.
+// The menus' driver: dialogs loaded by name and kept for the life of the program, prepared and shown by pushing
+// them onto the GUI library's list of active dialogs, polled once per frame for a clicked control whose id goes to
+// the handler of the dialog's name; the timed "Message" dialog, the mission's reports and its end, the flow from
+// the main menu into a level and back, and the in-game panel. Main thread only. Names compare without case.
 #pragma once
 
 #include "Game/Menus/ZMenuReports.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,10 +13,11 @@
 #include <string>
 #include <vector>
 
+class ZCreditsPage;
 class ZGUIDialog;
 class ZMenuDialogs;
 
-class ZMenuManager {
+class ZMenuManager : public ZMissionMenus {
 public:
     // A dialog's click handler: the dialog and the clicked control's id; its result is ProcessEvent's.
     using Handler = std::function<int(ZGUIDialog& dialog, const char16_t* id)>;
@@ -23,8 +26,9 @@ public:
 
     static ZMenuManager& GetInstance();
 
+    // Takes the mission scripts' reports and mission ends while it lives.
     ZMenuManager();
-    ~ZMenuManager();
+    ~ZMenuManager() override;
     ZMenuManager(const ZMenuManager&) = delete;
     ZMenuManager& operator=(const ZMenuManager&) = delete;
 
@@ -33,12 +37,13 @@ public:
     // The cached dialog of that name, or a new one loaded from its dialog file (a missing file gives an empty
     // dialog, cached all the same); not shown.
     ZGUIDialog* GetMenu(const char16_t* name);
-    // Shows the dialog on top, enabled; with disableOthers the dialogs below stop taking input.
+    // Shows the dialog on top, enabled and prepared; with disableOthers the dialogs below stop taking input.
     ZGUIDialog* LoadGUI(const char16_t* name, bool disableOthers);
     // Makes a dialog built elsewhere known by its name; the caller keeps it alive while the manager lives.
     void RegisterTemplate(ZGUIDialog* dialog);
-    // Gives the dialogs of that name their click handler.
-    void SetHandler(const char16_t* name, Handler handler);
+    // Gives the dialogs of that name their click handler. A handler that ends the scan takes the frame's one
+    // click; one that does not lets the dialogs below hand over theirs in the same frame.
+    void SetHandler(const char16_t* name, Handler handler, bool endsScan = true);
     // Gives the dialogs of that name their preparation; LoadGUI first sets the interface sounds on its buttons.
     void SetPreparer(const char16_t* name, Preparer preparer);
 
@@ -52,7 +57,8 @@ public:
     void CloseVisibleDlg(const char16_t* name);
     void Clear();
 
-    // Once per frame: counts the message down, then hands at most one click to its dialog's handler.
+    // Once per frame: counts the message and the report down, scrolls the credits, then hands at most one click to
+    // its dialog's handler.
     int ProcessEvent(float dt);
     // Shows the text in the "Message" dialog for 5 s plus one for every 16 units.
     void ShowMessage(const char16_t* text);
@@ -68,24 +74,63 @@ public:
     // The queued mission reports, shown one at a time.
     ZMenuReports& GetReports() { return Reports; }
     void AddReport(const char16_t* text, int32_t picture) { Reports.Add(text, picture); }
+    void AddReport(const std::u16string& text, int32_t picture) override { Reports.Add(text.c_str(), picture); }
     void RemoveAllReports() { Reports.RemoveAll(); }
+    // Closes the report, pauses the game, keeps the campaign's progress and shows the victory or defeat screen.
+    void ShowMissionEnd(const char16_t* text, bool victory) override;
     // The game speed that the options choose: 0, 1 or 2.
     int32_t GetTimeScaleIdx() const { return TimeScaleIdx; }
     void SetTimeScaleIdx(int32_t index) { TimeScaleIdx = index; }
+
+    // The main menu alone on screen, in the menu state, with the game clock started again.
+    void OpenMainMenu();
+    // Loads the campaign level of the level index under its briefing dialog, then shows "Continue".
+    void StartLevel();
+    // Loads the level file at `path` under the current briefing dialog, then shows "Continue"; a level that
+    // cannot be loaded leads back to the main menu with the reason.
+    void LoadLevelUnderBriefing(const std::u16string& path);
+    // Plays the loaded level with the in-game panel.
+    void PlayLevel();
+    // Loads the running level again under the briefing dialog of the level that was running.
+    void RestartLevel();
+    // Drops the level and opens the main menu.
+    void BackToMainMenu();
+    // The Esc key: pauses into the escape menu, resumes from it, or presses the top dialog's Cancel button.
+    void ProcessEscape();
+    // The Tab key: opens or closes the objectives over a paused game.
+    void ShowObjectivesMenu();
+    // Pause (state 5, the game timer restarted) and resume (state 4).
+    static void PauseGame();
+    static void ResumeGame();
+    // "briefing_" and the three-character code of the level being played.
+    const char16_t* GetStrBriefing() const;
+    // The credits page, scrolled by ProcessEvent while it is shown.
+    ZCreditsPage& GetCredits() { return *Credits; }
+    // The panel of the level being played, once a level has been entered.
+    ZGUIDialog* GetInGameDialog() const { return InGameDialog; }
 
 private:
     void ResetTimerOf(const char16_t* name);
     void EnableTop();
     const Handler* HandlerOf(const char16_t* name) const;
     void Prepare(ZGUIDialog& dialog);
+    void RegisterPages();
+    // The report in the "Report" dialog under the in-game panel, and its flickering noise picture.
+    void ShowReport(const ZReportData& report);
+    void UpdateNoiseInReport();
 
     std::u16string RootDir;
     std::vector<std::unique_ptr<ZGUIDialog>> Owned;
     std::vector<ZGUIDialog*> Cache;
     std::vector<std::pair<std::u16string, Handler>> Handlers;
+    // Dialogs whose handler lets the scan go on.
+    std::vector<std::pair<std::u16string, bool>> ScanGoesOn;
     std::vector<std::pair<std::u16string, Preparer>> Preparers;
     float MessageTimer = -1.0f;
     int32_t TimeScaleIdx = 1;
     ZMenuReports Reports;
     std::unique_ptr<ZMenuDialogs> Dialogs;
+    ZGUIDialog* ReportDialog = nullptr;
+    ZGUIDialog* InGameDialog = nullptr;
+    std::unique_ptr<ZCreditsPage> Credits;
 };

@@ -161,6 +161,8 @@ public:
     float GetTotalTime() const { return TotalTime; }
     float GetFrameTime() const { return FrameTime; }
     int32_t GetMissionStatus() const { return Status; }
+    // Set by the end of the mission; Clear sets it back to running.
+    void SetMissionStatus(MissionStatus status) { Status = status; }
 
     // Culling: the scenery, units and aircraft whose boxes the camera sees, each once, as many as the arrays hold.
     // In the game the camera reaches as far as the draw distance and sees the 3-D view above the interface panel.

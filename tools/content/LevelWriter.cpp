@@ -298,3 +298,46 @@ std::vector<std::pair<std::string, std::string>> ContentLevelEntities() {
          Description("LevelTank", 3, "  prop_1 = {\"Width\",3,\"3\"},\r\n  prop_2 = {\"Length\",3,\"5\"},\r\n")},
     };
 }
+
+std::string WriteTinyLevel(const std::string& objectiveTitle, const std::string& objectiveText) {
+    Bytes out;
+    // Head, map rectangle, heights, height information, path flags, no textures, no decals.
+    out.U16(0x5449);
+    out.U16(23);
+    out.I32(16);
+    out.I32(Side);
+    out.I32(Side);
+    for (int32_t v : {8, 8, 119, 119})
+        out.I32(v);
+    out.Out.append(size_t(Side * Side) * 4, '\0');
+    out.I32(InfoCells);
+    out.Out.append(size_t(InfoCells * InfoCells) * 8, '\0');
+    out.Out.append(size_t(Side * Side), '\0');
+    out.I32(0);
+    out.I32(0);
+    // Environment: camera, no weather, fog, one sun key, the objective, no scenery.
+    out.Vec3(64.0f, 60.0f, 20.0f);
+    out.Vec3(64.0f, 0.0f, 64.0f);
+    out.I32(0);
+    out.I32(int32_t(0xFF586974u));
+    out.F32(90.0f);
+    out.I32(1);
+    out.F32(0.0f);
+    out.Vec3(-0.5f, -1.0f, -0.25f);
+    out.Vec3(1.0f, 0.95f, 0.8f);
+    out.Vec3(0.3f, 0.3f, 0.35f);
+    out.Name("", 8);
+    out.I32(1);
+    out.Name16(objectiveTitle, 64);
+    out.Name16(objectiveText, 256);
+    out.I32(1);
+    out.I32(0);
+    out.F32(64.0f);
+    out.F32(64.0f);
+    out.I32(0);
+    // Dynamic objects: the version, then no mines, sides, carriers, waypoints, areas or script items.
+    out.I32(23);
+    for (int i = 0; i < 6; ++i)
+        out.I32(0);
+    return out.Out;
+}

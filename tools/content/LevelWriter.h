@@ -14,3 +14,6 @@
 std::string WriteContentLevel();
 // The ".ent" descriptions it needs: file name and object-script text, for the "Entities" folder.
 std::vector<std::pair<std::string, std::string>> ContentLevelEntities();
+// The smallest level the engine reads, for tests of what plays a level: a flat 128 x 128 terrain without textures,
+// one pending objective of that title and text, and no scenery, units, mines or marks.
+std::string WriteTinyLevel(const std::string& objectiveTitle, const std::string& objectiveText);

@@ -3,6 +3,7 @@
 #include "tools/content/ContentFile.h"
 #include "tools/content/DialogWriter.h"
 #include "tools/content/MenuDialogs.h"
+#include "tools/content/MenuPages.h"
 #include "tools/content/OptionDialogs.h"
 
 #include <cstdio>
@@ -24,8 +25,11 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::u16string, DialogFile>> dialogs = MenuDialogs();
     for (auto& named : OptionDialogs())
         dialogs.push_back(std::move(named));
+    for (auto& named : MenuPageDialogs())
+        dialogs.push_back(std::move(named));
     for (const auto& [name, dialog] : dialogs)
         ok = ok && WriteContentFile("make_dialogs", folder / (std::filesystem::path(name).string() + ".zgui"),
                                     WriteDialog(dialog));
+    ok = ok && WriteContentFile("make_dialogs", folder / "credits.txt", CreditsText());
     return ok ? 0 : 1;
 }

@@ -1,0 +1,101 @@
+#include "Game/Menus/InGamePages.h"
+
+#include "Game/Menus/MenuControls.h"
+#include "Game/Menus/MenuNames.h"
+#include "Game/Menus/ObjectivesPage.h"
+#include "Game/Menus/ZMenuDialogs.h"
+#include "Game/Menus/ZMenuManager.h"
+
+#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/engine/ZGameState.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr uint32_t ButtonClicked = 9;
+
+int Escape(ZMenuManager& menus, const char16_t* id) {
+    if (SameId(id, u"resumeID")) {
+        ZMenuManager::ResumeGame();
+        menus.CloseDlg();
+    } else if (SameId(id, u"restartID")) {
+        menus.RestartLevel();
+    } else if (SameId(id, u"mainMenuID")) {
+        menus.BackToMainMenu();
+    } else if (SameId(id, u"saveID")) {
+        menus.GetDialogs().OpenSaveGame();
+    } else if (SameId(id, u"loadID")) {
+        menus.GetDialogs().OpenLoadGame(true);
+    } else if (SameId(id, u"optionsID")) {
+        menus.GetDialogs().OpenOptions(true);
+    } else if (SameId(id, u"exitID")) {
+        menus.QuitApp();
+    }
+    return 0;
+}
+
+} // namespace
+
+void RegisterInGamePages(ZMenuManager& menus) {
+    menus.SetHandler(u"escape", [&menus](ZGUIDialog&, const char16_t* id) { return Escape(menus, id); });
+    menus.SetPreparer(u"objectives", PrepareObjectives);
+    menus.SetHandler(
+        u"objectives",
+        [&menus](ZGUIDialog&, const char16_t* id) {
+            if (SameId(id, u"CloseID"))
+                menus.ShowObjectivesMenu();
+            return 0;
+        },
+        false);
+    menus.SetHandler(
+        u"continue",
+        [&menus](ZGUIDialog&, const char16_t* id) {
+            if (SameId(id, u"cancelID"))
+                menus.PlayLevel();
+            return 0;
+        },
+        false);
+}
+
+void ZMenuManager::ProcessEscape() {
+    const int32_t state = ZGameState::Get();
+    if (state == ZGS_PLAYING) {
+        PauseGame();
+        LoadGUI(u"escape", true);
+        return;
+    }
+    ZGUIDialog* top = GetTopMenu();
+    if (state == ZGS_MENU_IN_GAME) {
+        // Only the escape menu itself answers Esc here, and not while the objectives lie over the game.
+        if (top && std::u16string_view(top->GetName()) == u"escape" && !IsVisible(u"objectives")) {
+            ResumeGame();
+            CloseVisibleDlg(u"escape");
+        }
+        return;
+    }
+    if (!top)
+        return;
+    if (SameId(top->GetName(), u"general")) {
+        Dialogs->GetQuestion().Answer(ZQA_CANCEL);
+        return;
+    }
+    ZDxControl* cancel = top->GetControlByID(u"CancelID");
+    if (cancel && top->GetWidgetDialog())
+        top->GetWidgetDialog()->SendEvent(ButtonClicked, true, cancel->GetWidgetControl());
+}
+
+void ZMenuManager::ShowObjectivesMenu() {
+    for (const char16_t* screen : {u"escape", u"defeat", u"victory", u"victoryfinal"})
+        if (IsVisible(screen))
+            return;
+    const int32_t state = ZGameState::Get();
+    if (state == ZGS_MENU_IN_GAME && IsVisible(u"objectives")) {
+        ResumeGame();
+        CloseVisibleDlg(u"objectives");
+    } else if (state == ZGS_PLAYING) {
+        PauseGame();
+        LoadGUI(u"objectives", true);
+    }
+}

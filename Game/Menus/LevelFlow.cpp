@@ -1,0 +1,100 @@
+// The menus' way into a level and back: the main menu, the briefing over a level load, play, restart, the pause
+// and the way back to the main menu.
+#include "Game/Menus/MenuControls.h"
+#include "Game/Menus/ZMenuDialogs.h"
+#include "Game/Menus/ZMenuManager.h"
+
+#include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/engine/ZelkorLevelExports.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/messages/ZTimer.h"
+#include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/core/sound/ZSoundDriver.h"
+#include "Zelkor/game/profiles/ZCampaignLevels.h"
+
+namespace {
+
+std::u16string LevelsFolder() {
+    const ZTPath* levels = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_LEVELS);
+    return levels ? std::u16string(levels->GetPath()) : u"";
+}
+
+void StopAllSounds() {
+    if (SoundDriver)
+        SoundDriver->StopPlayingAll();
+}
+
+} // namespace
+
+void ZMenuManager::PauseGame() {
+    ZGameState::Set(ZGS_MENU_IN_GAME);
+    ZelkorEnginePlayingStatus(false);
+    ZGameState::SetMenuActive(false);
+    ZelkorGetGameTimer().Pause();
+}
+
+void ZMenuManager::ResumeGame() {
+    ZGameState::Set(ZGS_PLAYING);
+    ZelkorEnginePlayingStatus(true);
+    ZGameState::SetMenuActive(false);
+}
+
+const char16_t* ZMenuManager::GetStrBriefing() const {
+    return Dialogs->GetBriefingName().c_str();
+}
+
+void ZMenuManager::OpenMainMenu() {
+    Clear();
+    LoadGUI(u"main_menu", true);
+    ZGameState::Set(ZGS_MENU);
+    ZelkorGameUpdate(-1.0f);
+}
+
+void ZMenuManager::StartLevel() {
+    const ZCampaignLevel* level = ZGetCampaignLevel(ZelkorGameGetLevelIndex());
+    if (!level)
+        return;
+    StopAllSounds();
+    Dialogs->SetBriefingName(std::u16string(u"briefing_") + level->Code);
+    LoadLevelUnderBriefing(LevelsFolder() + level->FileName + u".map");
+}
+
+void ZMenuManager::LoadLevelUnderBriefing(const std::u16string& path) {
+    Clear();
+    ZGUIDialog* briefing = LoadGUI(GetStrBriefing(), true);
+    ShowControl(*briefing, u"ProgressBar1ID", false);
+    ShowControl(*briefing, u"LevelID", false);
+    if (ZelkorEngineLoadLevel(path.c_str(), false) != 0) {
+        // Nothing was loaded that could be played: back to the menu with the reason.
+        OpenMainMenu();
+        ShowMessage((u"The level \"" + path + u"\" could not be loaded.").c_str());
+        return;
+    }
+    LoadGUI(u"Continue", true);
+}
+
+void ZMenuManager::PlayLevel() {
+    Clear();
+    InGameDialog = LoadGUI(u"ingame8", true);
+    ResumeGame();
+}
+
+void ZMenuManager::RestartLevel() {
+    const std::u16string path = LevelsFolder() + Zelkor::GetInstance().GetLevel().LevelName;
+    CloseDlg();
+    LoadLevelUnderBriefing(path);
+}
+
+void ZMenuManager::BackToMainMenu() {
+    CloseDlg();
+    CloseVisibleDlg(u"report");
+    StopAllSounds();
+    ZMessageServer::GetInstance().Kill();
+    ZelkorEngineClearResources();
+    OpenMainMenu();
+}

@@ -1,0 +1,98 @@
+#include "Game/Menus/MissionEndPages.h"
+
+#include "Game/Menus/MenuNames.h"
+#include "Game/Menus/ZMenuManager.h"
+
+#include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZProfileExports.h"
+#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/messages/ZTimer.h"
+#include "Zelkor/core/sound/ZSoundDriver.h"
+#include "Zelkor/game/profiles/ZCampaignLevels.h"
+#include "Zelkor/scene/ZSceneManager.h"
+
+namespace {
+
+// The next mission of the current campaign, when the campaign has one left.
+void NextLevel(ZMenuManager& menus) {
+    menus.CloseDlg();
+    const int32_t campaign = ZelkorGameGetCurrentPlayerCurrentCampaign();
+    const int32_t won = ZelkorGameGetCurrentPlayerMissionCount(campaign);
+    if (won < ZCAMPAIGN_MISSIONS && campaign > 0) {
+        ZelkorGameSetLevelIndex(won + ZCAMPAIGN_MISSIONS * campaign - ZCAMPAIGN_MISSIONS);
+        menus.StartLevel();
+    }
+}
+
+// Counts a won mission of the campaign and moves the level index on; the screen to show.
+const char16_t* KeepVictory() {
+    const int32_t level = ZelkorGameGetLevelIndex();
+    if (level >= ZTUTORIAL_LEVEL) {
+        ZelkorGameSetLevelIndex(ZelkorGameGetCurrentPlayerCurrentCampaign() == 1 ? 0 : ZCAMPAIGN_MISSIONS);
+        return u"Victory";
+    }
+    const int32_t campaign = level < ZCAMPAIGN_MISSIONS ? 1 : 2;
+    const int32_t mission = level - ZCAMPAIGN_MISSIONS * (campaign - 1);
+    ZelkorGameSetLevelIndex(level + 1);
+    int32_t won = ZelkorGameGetCurrentPlayerMissionCount(campaign);
+    if (mission == won && won < ZCAMPAIGN_MISSIONS)
+        ZelkorGameSetCurrentPlayerMissionCount(++won, campaign);
+    return won >= ZCAMPAIGN_MISSIONS ? u"VictoryFinal" : u"Victory";
+}
+
+} // namespace
+
+void RegisterMissionEndPages(ZMenuManager& menus) {
+    menus.SetHandler(u"victory", [&menus](ZGUIDialog&, const char16_t* id) {
+        if (SameId(id, u"MainMenuID"))
+            menus.BackToMainMenu();
+        else if (SameId(id, u"NextLevelID"))
+            NextLevel(menus);
+        return 0;
+    });
+    menus.SetHandler(u"defeat", [&menus](ZGUIDialog&, const char16_t* id) {
+        if (SameId(id, u"MainMenuID"))
+            menus.BackToMainMenu();
+        else if (SameId(id, u"RestartID"))
+            menus.RestartLevel();
+        return 0;
+    });
+    menus.SetHandler(u"victoryfinal", [&menus](ZGUIDialog&, const char16_t* id) {
+        if (SameId(id, u"NextLevelID")) {
+            menus.CloseDlg();
+            menus.OpenMainMenu();
+            menus.LoadGUI(u"Epilog", true);
+        }
+        return 0;
+    });
+    menus.SetHandler(u"epilog", [&menus](ZGUIDialog&, const char16_t* id) {
+        if (SameId(id, u"cancelID")) {
+            menus.CloseDlg();
+            menus.LoadGUI(u"Credits", true);
+        }
+        return 0;
+    });
+}
+
+void ZMenuManager::ShowMissionEnd(const char16_t*, bool victory) {
+    CloseVisibleDlg(u"report");
+    if (SoundDriver)
+        SoundDriver->StopPlayingAll();
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    if (!victory)
+        scene.SetMissionStatus(ZSceneManager::Lost);
+    ZelkorEnginePlayingStatus(false);
+    ZGameState::SetMenuActive(true);
+    if (ZGameState::Get() != ZGS_MENU_IN_GAME)
+        ZGameState::Set(ZGS_MENU_IN_GAME);
+    ZelkorGetGameTimer().Pause();
+    if (!victory) {
+        LoadGUI(u"Defeat", true);
+        return;
+    }
+    const char16_t* screen = KeepVictory();
+    scene.SetMissionStatus(ZSceneManager::Won);
+    LoadGUI(screen, true);
+}

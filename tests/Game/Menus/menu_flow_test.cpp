@@ -1,0 +1,175 @@
+// The way from the main menu into a mission and back, driven by clicks on the game's own dialogs: the campaign
+// page, the choice of side and the mission list start tiny generated levels; Esc and Tab pause into the escape
+// menu and the objectives; the mission's end shows victory or defeat and keeps the campaign's progress.
+#include "tests/Game/Menus/menu_fixture.h"
+
+#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/api/ZProfileExports.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/scene/ZSceneManager.h"
+
+#include <vector>
+
+namespace {
+
+TEST_F(MenuFlowTest, StartsAMissionFromTheCampaignPageAndQuitsToTheMainMenuFromTheEscapeMenu) {
+    Menus->OpenMainMenu();
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU);
+    EXPECT_EQ(TextOf(*Menus->IsVisible(u"main_menu"), u"CurrentProfileID"), u"Current Profile: Default");
+    Press(u"main_menu", u"CampaignID");
+    EXPECT_EQ(Top(), u"campaign");
+    Press(u"campaign", u"NewCampaignID");
+    EXPECT_EQ(Top(), u"choose_side");
+    ZDxControl* skip = Menus->IsVisible(u"Choose_side")->GetControlByID(u"SkipTutorialID");
+    dynamic_cast<CWidgetCheckBox&>(*skip->GetWidgetControl()).SetChecked(true);
+
+    Press(u"Choose_side", u"USAID");
+    EXPECT_EQ(ZelkorGameGetLevelIndex(), 0);
+    EXPECT_EQ(ZelkorGameGetCurrentPlayerCurrentCampaign(), 1);
+    EXPECT_EQ(std::u16string(Menus->GetStrBriefing()), u"briefing_a01");
+    EXPECT_EQ(Top(), u"continue");
+    EXPECT_EQ(Menus->IsVisible(u"main_menu"), nullptr) << "the side choice and the menus below it are gone";
+    ASSERT_NE(Menus->IsVisible(u"briefing_a01"), nullptr) << "the briefing stays under Continue";
+    EXPECT_EQ(Zelkor::GetInstance().GetLevel().LevelName, u"Vardane - Border Watch - Alpha.map");
+
+    Press(u"Continue", u"cancelID");
+    EXPECT_EQ(Top(), u"ingame8");
+    EXPECT_EQ(Glimra::GetSingleton().GetDlgItemCount(), 1);
+    EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
+    EXPECT_TRUE(ZelkorEngineGetPlayingStatus());
+
+    Menus->ProcessEscape();
+    EXPECT_EQ(Top(), u"escape");
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+    EXPECT_FALSE(ZelkorEngineGetPlayingStatus());
+    Menus->ProcessEscape();
+    EXPECT_EQ(Top(), u"ingame8") << "Esc in the escape menu resumes";
+    EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
+    Menus->ProcessEscape();
+    Press(u"escape", u"resumeID");
+    EXPECT_EQ(Top(), u"ingame8");
+    EXPECT_TRUE(ZelkorEngineGetPlayingStatus());
+
+    Menus->ProcessEscape();
+    Press(u"escape", u"mainMenuID");
+    EXPECT_EQ(Top(), u"main_menu");
+    EXPECT_EQ(Glimra::GetSingleton().GetDlgItemCount(), 1);
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU);
+}
+
+TEST_F(MenuFlowTest, TabShowsTheObjectivesOverAPausedGameButNotOverTheEscapeMenu) {
+    PlayFirstMission();
+    Menus->ShowObjectivesMenu();
+    ZGUIDialog* objectives = Menus->IsVisible(u"objectives");
+    ASSERT_NE(objectives, nullptr);
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+    EXPECT_EQ(TextOf(*objectives, u"TitleIDA"), u"Hold the crossing");
+    EXPECT_EQ(TextOf(*objectives, u"TextIDA"), u"Keep the bridge open.");
+    ASSERT_NE(objectives->GetControlByID(u"CheckIDA"), nullptr);
+    EXPECT_EQ(objectives->GetControlByID(u"CheckIDA")->GetElementTextureRect(0).left,
+              objectives->GetControlByID(u"EmptyID")->GetElementTextureRect(0).left)
+        << "a pending objective shows the empty check";
+    EXPECT_EQ(objectives->GetControlByID(u"CheckIDB"), nullptr);
+
+    Menus->ProcessEscape();
+    EXPECT_EQ(Top(), u"objectives") << "Esc does not answer over the objectives";
+    Press(u"objectives", u"CloseID");
+    EXPECT_EQ(Top(), u"ingame8");
+    EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
+    Menus->ShowObjectivesMenu();
+    Menus->ShowObjectivesMenu();
+    EXPECT_EQ(Menus->IsVisible(u"objectives"), nullptr) << "Tab again closes them";
+    Menus->ShowObjectivesMenu();
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+    Menus->ShowObjectivesMenu();
+
+    Menus->ProcessEscape();
+    Menus->ShowObjectivesMenu();
+    EXPECT_EQ(Menus->IsVisible(u"objectives"), nullptr) << "Tab does nothing over the escape menu";
+    EXPECT_EQ(Top(), u"escape");
+}
+
+TEST_F(MenuFlowTest, VictoryKeepsTheProgressAndStartsTheNextMissionDefeatRestartsIt) {
+    PlayFirstMission();
+    ASSERT_NE(ZMissionMenus::Get(), nullptr);
+    ZMissionMenus::Get()->ShowMissionEnd(u"Mission successful!", true);
+    EXPECT_EQ(Top(), u"victory");
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+    EXPECT_EQ(ZSceneManager::GetInstance().GetMissionStatus(), ZSceneManager::Won);
+    EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(1), 1);
+    EXPECT_EQ(ZelkorGameGetLevelIndex(), 1);
+    Menus->ShowObjectivesMenu();
+    EXPECT_EQ(Menus->IsVisible(u"objectives"), nullptr) << "Tab does nothing over the mission's end";
+
+    Press(u"Victory", u"NextLevelID");
+    EXPECT_EQ(std::u16string(Menus->GetStrBriefing()), u"briefing_a02");
+    Press(u"Continue", u"cancelID");
+    ASSERT_EQ(Top(), u"ingame8");
+
+    ZMissionMenus::Get()->ShowMissionEnd(u"Mission failed!", false);
+    EXPECT_EQ(Top(), u"defeat");
+    EXPECT_EQ(ZSceneManager::GetInstance().GetMissionStatus(), ZSceneManager::Lost);
+    EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(1), 1);
+    Press(u"Defeat", u"RestartID");
+    EXPECT_EQ(Top(), u"continue");
+    EXPECT_NE(Menus->IsVisible(u"briefing_a02"), nullptr) << "the restart keeps the running level's briefing";
+    EXPECT_EQ(ZSceneManager::GetInstance().GetMissionStatus(), ZSceneManager::Running);
+    Press(u"Continue", u"cancelID");
+    ZMissionMenus::Get()->ShowMissionEnd(u"Mission failed!", false);
+    Press(u"Defeat", u"MainMenuID");
+    EXPECT_EQ(Top(), u"main_menu");
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU);
+}
+
+TEST_F(MenuFlowTest, TheMissionListStartsOnlyTheMissionsThatAreOpen) {
+    ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+    profiles.SetPlayerCampaignStatus(0, 1, 2);
+    profiles.SetPlayerCampaignStatus(0, 1, 1);
+    Menus->OpenMainMenu();
+    Press(u"main_menu", u"CampaignID");
+    Press(u"campaign", u"SingleID");
+    ZGUIDialog* list = Menus->IsVisible(u"single_mission");
+    ASSERT_NE(list, nullptr);
+    const struct {
+        const char16_t* Code;
+        bool Open;
+    } missions[] = {{u"a01", true}, {u"a02", true}, {u"a03", false}, {u"a10", false},
+                    {u"g01", true}, {u"g02", true}, {u"g03", false}};
+    for (const auto& mission : missions)
+        EXPECT_EQ(list->GetControlByID(mission.Code)->GetTextColor(), mission.Open ? 0xFFB4FFFFu : 0xFF505050u)
+            << Win::Utf16ToUtf8(mission.Code);
+
+    for (const char16_t* locked : {u"a03", u"ttt"}) {
+        Press(u"single_mission", locked);
+        EXPECT_EQ(Top(), u"single_mission") << Win::Utf16ToUtf8(locked) << " is locked";
+    }
+    Press(u"single_mission", u"a02");
+    EXPECT_EQ(Top(), u"continue");
+    EXPECT_EQ(ZelkorGameGetLevelIndex(), 1);
+}
+
+TEST_F(MenuFlowTest, AMissionWhoseLevelFileIsMissingLeadsBackToTheMainMenuWithTheReason) {
+    ZelkorGetPlayerProfileManager()->SetPlayerCampaignStatus(0, 5, 1);
+    Menus->OpenMainMenu();
+    Press(u"main_menu", u"CampaignID");
+    Press(u"campaign", u"ContinueID");
+    EXPECT_EQ(ZelkorGameGetLevelIndex(), 5);
+    EXPECT_NE(Menus->IsVisible(u"main_menu"), nullptr);
+    ZGUIDialog* message = Menus->IsVisible(u"Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(TextOf(*message, u"MessageID").find(u"Vardane - Pine Ridge - Alpha.map"), std::u16string::npos);
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU);
+}
+
+TEST_F(MenuFlowTest, EscPressesTheCancelButtonOfAMenuOutsideTheGame) {
+    Menus->OpenMainMenu();
+    Press(u"main_menu", u"CampaignID");
+    Press(u"campaign", u"NewCampaignID");
+    ASSERT_EQ(Top(), u"choose_side");
+    Menus->ProcessEscape();
+    Menus->ProcessEvent(0.0f);
+    EXPECT_EQ(Top(), u"main_menu");
+    EXPECT_EQ(Glimra::GetSingleton().GetDlgItemCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "tools/content/MenuPages.h"
+
+#include "tools/content/MenuDialogs.h"
+
+namespace {
+
+constexpr uint8_t Hidden = 2;
+constexpr uint32_t WordBreak = 0x10;
+constexpr const char16_t* LevelCodes[] = {u"a01", u"a02", u"a03", u"a04", u"a05", u"a06", u"a07",
+                                          u"a08", u"a09", u"a10", u"g01", u"g02", u"g03", u"g04",
+                                          u"g05", u"g06", u"g07", u"g08", u"g09", u"g10", u"ttt"};
+
+DialogControl HiddenControl(DialogControl control) {
+    control.flags = Hidden;
+    return control;
+}
+
+// A picture of one quarter of the skin (0 panel, 1 button, 2 pressed, 3 field), drawn as a button's face.
+DialogControl Picture(const char16_t* id, int32_t quarter, int32_t x, int32_t y, int32_t width, int32_t height) {
+    const int32_t left = quarter % 2 * 32, top = quarter / 2 * 32;
+    return {u"ZDX_BUTTON",
+            x,
+            y,
+            width,
+            height,
+            kCentre,
+            0,
+            id,
+            u"",
+            {Element(left, top, left + 32, top + 32, kWhite, kCentre), Element(0, 0, 0, 0, kNone, kCentre)}};
+}
+
+DialogControl TextBlock(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width, int32_t height) {
+    return {u"ZDX_STATIC", x, y, width, height, WordBreak, 0, id, text, {Element(0, 0, 0, 0, kNone, WordBreak)}};
+}
+
+DialogControl CheckBox(const char16_t* id, const char16_t* text, int32_t x, int32_t y) {
+    return {u"ZDX_CHECKBOX",
+            x,
+            y,
+            240,
+            28,
+            kLeftMiddle,
+            0,
+            id,
+            text,
+            {Element(0, 32, 32, 64, kWhite, kLeftMiddle), Element(32, 32, 64, 64, kWhite, kLeftMiddle, true)}};
+}
+
+// A centred panel of a title and a column of buttons.
+DialogFile ButtonColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons) {
+    constexpr int32_t width = 320, gap = 56, top = 56;
+    const int32_t height = top + gap * int32_t(buttons.size()) + 16;
+    std::vector<DialogControl> controls{Label(u"TitleID", title, 40, 16, 240)};
+    for (size_t i = 0; i < buttons.size(); ++i)
+        controls.push_back(Button(buttons[i].first, buttons[i].second, 40, top + gap * int32_t(i)));
+    return Panel((1024 - width) / 2, (768 - height) / 2, width, height, std::move(controls));
+}
+
+DialogFile Campaign() {
+    return ButtonColumn(u"Campaign", {{u"NewCampaignID", u"New campaign"},
+                                      {u"ContinueID", u"Continue"},
+                                      {u"SingleID", u"Missions"},
+                                      {u"LoadID", u"Load"},
+                                      {u"cancelID", u"Back"}});
+}
+
+DialogFile ChooseSide() {
+    DialogFile dialog =
+        ButtonColumn(u"Choose a side", {{u"USAID", u"Vardane"}, {u"VevedID", u"Veved"}, {u"CancelID", u"Back"}});
+    dialog.height += 40;
+    dialog.controls.push_back(CheckBox(u"SkipTutorialID", u"Skip the tutorial", 40, dialog.height - 48));
+    return dialog;
+}
+
+DialogFile MissionList() {
+    std::vector<DialogControl> controls{Label(u"TitleID", u"Missions", 152, 60, 400)};
+    for (int32_t i = 0; i < 20; ++i)
+        controls.push_back(Button(LevelCodes[i], LevelCodes[i], i < 10 ? 152 : 632, 120 + 48 * (i % 10)));
+    controls.push_back(Button(u"ttt", u"Tutorial", 392, 600));
+    controls.push_back(Button(u"cancelID", u"Back", 392, 660));
+    return Panel(0, 0, 1024, 768, std::move(controls));
+}
+
+DialogFile Briefing(const char16_t* code) {
+    return Panel(0, 0, 1024, 768,
+                 {Label(u"TitleID", (std::u16string(u"Briefing ") + code).c_str(), 112, 80, 600),
+                  TextBlock(u"TextID", u"Your orders follow once the area is loaded.", 112, 140, 800, 200),
+                  Label(u"LevelID", code, 112, 620, 200), Label(u"ProgressBar1ID", u"", 112, 660, 800)});
+}
+
+DialogFile Continue() {
+    return Panel(362, 660, 300, 80, {Button(u"cancelID", u"Continue", 30, 20)});
+}
+
+DialogFile Escape() {
+    return ButtonColumn(u"Paused", {{u"resumeID", u"Resume"},
+                                    {u"restartID", u"Restart"},
+                                    {u"saveID", u"Save"},
+                                    {u"loadID", u"Load"},
+                                    {u"optionsID", u"Options"},
+                                    {u"mainMenuID", u"Main menu"},
+                                    {u"exitID", u"Exit"}});
+}
+
+DialogFile Objectives() {
+    return Panel(
+        212, 60, 600, 620,
+        {Label(u"CaptionID", u"Objectives", 24, 12, 400), Picture(u"TopID", 3, 16, 48, 568, 8),
+         Picture(u"MiddleID", 0, 16, 56, 568, 40), Picture(u"BottomID", 3, 16, 96, 568, 8),
+         HiddenControl(Picture(u"EmptyID", 3, 0, 0, 24, 24)), HiddenControl(Picture(u"CompletedID", 1, 0, 0, 24, 24)),
+         HiddenControl(Picture(u"FailedID", 2, 0, 0, 24, 24)), HiddenControl(Picture(u"CheckID", 3, 24, 60, 24, 24)),
+         HiddenControl(Label(u"TitleID", u"", 60, 58, 500)), HiddenControl(TextBlock(u"TextID", u"", 60, 88, 500, 40)),
+         Button(u"CloseID", u"Close", 180, 560)});
+}
+
+DialogFile InGamePanel() {
+    return Panel(0, 592, 1024, 176,
+                 {Button(u"MenuID", u"Menu", 16, 16), Button(u"ObjectivesID", u"Objectives", 16, 72),
+                  Label(u"Title_ID", u"", 280, 16, 400), TextBlock(u"Text_ID", u"", 280, 48, 400, 100),
+                  Label(u"MicID", u"", 720, 136, 280)});
+}
+
+DialogFile Report() {
+    return Panel(0, 400, 420, 180,
+                 {Picture(u"pictureID", 1, 12, 12, 96, 96), HiddenControl(Picture(u"imgListID", 0, 0, 0, 8, 8)),
+                  Picture(u"noiseImgID", 3, 12, 116, 96, 48), HiddenControl(Picture(u"noiseImgListID", 3, 0, 0, 8, 8)),
+                  TextBlock(u"textID", u"", 120, 12, 288, 156)});
+}
+
+DialogFile Credits() {
+    std::vector<DialogControl> controls{Button(u"cancelID", u"Back", 392, 680)};
+    const std::pair<const char16_t*, int32_t> styles[] = {{u"H1", 48}, {u"H2", 40}, {u"H3", 32}, {u"H4", 28}};
+    for (const auto& [id, height] : styles) {
+        DialogControl style = Label(id, u"", 5, 0, 1010);
+        style.height = height;
+        style.textFormat = kCentre;
+        style.elements = {Element(0, 0, 0, 0, kNone, kCentre)};
+        controls.push_back(HiddenControl(style));
+    }
+    return Panel(0, 0, 1024, 768, std::move(controls));
+}
+
+} // namespace
+
+std::vector<std::pair<std::u16string, DialogFile>> MenuPageDialogs() {
+    std::vector<std::pair<std::u16string, DialogFile>> pages{
+        {u"campaign", Campaign()},
+        {u"Choose_side", ChooseSide()},
+        {u"single_mission", MissionList()},
+        {u"Continue", Continue()},
+        {u"escape", Escape()},
+        {u"objectives", Objectives()},
+        {u"ingame8", InGamePanel()},
+        {u"Report", Report()},
+        {u"Victory", ButtonColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}})},
+        {u"VictoryFinal", ButtonColumn(u"The campaign is won", {{u"NextLevelID", u"Epilogue"}})},
+        {u"Defeat", ButtonColumn(u"Defeat", {{u"RestartID", u"Restart"}, {u"MainMenuID", u"Main menu"}})},
+        {u"Epilog", ButtonColumn(u"Epilogue", {{u"cancelID", u"Credits"}})},
+        {u"credits", Credits()},
+    };
+    for (const char16_t* code : LevelCodes)
+        pages.emplace_back(std::u16string(u"briefing_") + code, Briefing(code));
+    return pages;
+}
+
+std::string CreditsText() {
+    const std::u16string text = u"\uFEFFh1#Vardane\r\n\r\nh2#Design and code\r\nh4#The Vardane team\r\n\r\n"
+                                u"h2#Thanks\r\nh4#Everyone who played\r\n";
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes.push_back(char(unit & 0xFF));
+        bytes.push_back(char(unit >> 8));
+    }
+    return bytes;
+}
