@@ -15,19 +15,30 @@ DialogControl HiddenControl(DialogControl control) {
     return control;
 }
 
-// A picture of one quarter of the skin (0 panel, 1 button, 2 pressed, 3 field), drawn as a button's face.
+struct SkinRect {
+    int32_t left, top, right, bottom;
+};
+
+// A picture of a rectangle of the skin, drawn as a button's face.
+DialogControl SkinPicture(const char16_t* id, const SkinRect& part, int32_t x, int32_t y, int32_t width,
+                          int32_t height) {
+    return {
+        u"ZDX_BUTTON",
+        x,
+        y,
+        width,
+        height,
+        kCentre,
+        0,
+        id,
+        u"",
+        {Element(part.left, part.top, part.right, part.bottom, kWhite, kCentre), Element(0, 0, 0, 0, kNone, kCentre)}};
+}
+
+// A picture of one quarter of the skin (0 panel, 1 button, 2 pressed, 3 field).
 DialogControl Picture(const char16_t* id, int32_t quarter, int32_t x, int32_t y, int32_t width, int32_t height) {
     const int32_t left = quarter % 2 * 32, top = quarter / 2 * 32;
-    return {u"ZDX_BUTTON",
-            x,
-            y,
-            width,
-            height,
-            kCentre,
-            0,
-            id,
-            u"",
-            {Element(left, top, left + 32, top + 32, kWhite, kCentre), Element(0, 0, 0, 0, kNone, kCentre)}};
+    return SkinPicture(id, {left, top, left + 32, top + 32}, x, y, width, height);
 }
 
 DialogControl TextBlock(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -124,7 +135,8 @@ DialogFile InGamePanel() {
 DialogFile Report() {
     return Panel(0, 400, 420, 180,
                  {Picture(u"pictureID", 1, 12, 12, 96, 96), HiddenControl(Picture(u"imgListID", 0, 0, 0, 8, 8)),
-                  Picture(u"noiseImgID", 3, 12, 116, 96, 48), HiddenControl(Picture(u"noiseImgListID", 3, 0, 0, 8, 8)),
+                  Picture(u"noiseImgID", 3, 12, 116, 96, 16),
+                  HiddenControl(SkinPicture(u"noiseImgListID", {32, 0, 64, 64}, 0, 0, 8, 8)),
                   TextBlock(u"textID", u"", 120, 12, 288, 156)});
 }
 
