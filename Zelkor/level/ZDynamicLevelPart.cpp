@@ -8,17 +8,13 @@
 #include "Zelkor/level/ZEntityRecord.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZLoadingProgress.h"
-#include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
+#include "Zelkor/level/ZWeaponTargets.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
-#include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
-#include "Zelkor/units/entities/ZWeaponEntity.h"
 
-#include <array>
-#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,12 +29,7 @@ constexpr size_t NameSize = 32;
 constexpr size_t UnitMinimum = ZENTITY_RECORD_LENGTH - 4 + 8;
 constexpr size_t CarrierMinimum = ZENTITY_RECORD_LENGTH - 4 + 4;
 constexpr size_t SideMinimum = 8;
-constexpr size_t WeaponTargetSize = 12;
 constexpr int32_t SideCodeCount = 3;
-// A weapon's stored target is looked for among at most this many objects on its cell.
-constexpr size_t MostTargetCandidates = 10;
-// Targets beyond this distance from the origin lie on no map.
-constexpr float TargetReach = 4096.0f;
 // Level, evaluation time, active flag, name and the two counts of an item's record.
 constexpr size_t ScriptItemMinimum = 4 + 4 + 4 + ZScriptItem::NameSize + 4 + 4;
 
@@ -89,13 +80,7 @@ void WriteUnit(ZLevelWriter& out, ZEntity& unit, bool savegame) {
         out.Fail();
     const auto* active = dynamic_cast<const ZActiveEntity*>(&unit);
     out.U32(active ? active->GetDeploymentStatus() : 0);
-    const int32_t weapons = active ? active->GetWeaponsCount() : 0;
-    out.I32(weapons);
-    for (int32_t w = 0; w < weapons; ++w) {
-        ZWeaponEntity* weapon = active->GetWeapon(w);
-        const ZVector3* target = weapon ? weapon->GetTargetPos() : nullptr;
-        out.Vec3(target ? *target : ZVector3(0.0f, 0.0f, 0.0f));
-    }
+    WriteWeaponTargets(out, unit);
 }
 
 void WriteSides(ZLevelWriter& out, bool savegame) {
@@ -172,30 +157,7 @@ uint32_t PlayerOfSideCode(int32_t code) {
     }
 }
 
-// Aims the unit's weapon at the first object standing on the target's cell that belongs to a side other than the
-// neutral one and the unit's own.
-void RestoreWeaponTarget(ZEntity& unit, int32_t index, const ZVector3& target) {
-    auto* active = dynamic_cast<ZActiveEntity*>(&unit);
-    ZWeaponEntity* weapon = active ? active->GetWeapon(index) : nullptr;
-    const ZQuadTree& units = ZQuadTreeDynamic::Instance();
-    if (!weapon || !units.IsCreated() || !(std::fabs(target.x) < TargetReach && std::fabs(target.z) < TargetReach))
-        return;
-    const int32_t x = int32_t(target.x), z = int32_t(target.z);
-    std::array<ZNode*, MostTargetCandidates> found{};
-    const int32_t count = units.GetObjectsInRect(ZRect(x, z, x, z), found.data(), int32_t(found.size()));
-    const uint32_t own = SideOfObjID(unit.GetObjID());
-    for (int32_t i = 0; i < count; ++i) {
-        const ZObject* object = found[size_t(i)];
-        const uint32_t side = object ? SideOfObjID(object->GetObjID()) : 0;
-        if (side == 0 || side == own)
-            continue;
-        const _ZEUnitCommandData order{object->GetObjID(), target.x, target.y, target.z, {}};
-        static_cast<void>(weapon->SetTarget(&order, false));
-        return;
-    }
-}
-
-bool ReadUnitSavegameFields(ZLevelReader& in, ZEntity& unit) {
+bool ReadUnitSavegameFields(ZLevelReader& in, ZEntity& unit, std::vector<ZPendingWeaponTarget>& targets) {
     if (unit.GetStateMachine() && !unit.LoadStates(in.GetFile()))
         return in.Fail(u"a unit's states are cut short or damaged");
     uint32_t deployment = 0;
@@ -205,21 +167,11 @@ bool ReadUnitSavegameFields(ZLevelReader& in, ZEntity& unit) {
         return in.Fail(u"a unit's deployment status is out of range");
     if (auto* active = dynamic_cast<ZActiveEntity*>(&unit))
         active->RestoreDeploymentStatus(deployment);
-    int32_t weapons = 0;
-    if (!in.Count(weapons, WeaponTargetSize))
-        return false;
-    for (int32_t w = 0; w < weapons; ++w) {
-        ZVector3 target;
-        if (!in.Vec3(target))
-            return false;
-        if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z))
-            return in.Fail(u"a weapon's target is not a number");
-        RestoreWeaponTarget(unit, w, target);
-    }
-    return true;
+    return ReadWeaponTargets(in, unit, targets);
 }
 
-bool ReadSides(ZLevelReader& in, int32_t version, bool savegame, float& progress, std::vector<HeldPassengers>& held) {
+bool ReadSides(ZLevelReader& in, int32_t version, bool savegame, float& progress, std::vector<HeldPassengers>& held,
+               std::vector<ZPendingWeaponTarget>& targets) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     ZTerrain* terrain = scene.GetMap();
     in.SetSection(u"sides");
@@ -254,7 +206,7 @@ bool ReadSides(ZLevelReader& in, int32_t version, bool savegame, float& progress
             unit->SetComputerControlled(computer != 0);
             if (auto* active = dynamic_cast<ZActiveEntity*>(unit))
                 active->SetPassengerID(uint32_t(passengerId));
-            if (savegame && !ReadUnitSavegameFields(in, *unit)) {
+            if (savegame && !ReadUnitSavegameFields(in, *unit, targets)) {
                 unit->Release();
                 return false;
             }
@@ -429,9 +381,11 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
     UpdateLoadingProgress(int32_t(progress));
 
     std::vector<HeldPassengers> held;
-    if (!ReadSides(in, version, savegame, progress, held) || !ReadCarriers(in, version, progress, held))
+    std::vector<ZPendingWeaponTarget> targets;
+    if (!ReadSides(in, version, savegame, progress, held, targets) || !ReadCarriers(in, version, progress, held))
         return false;
     EnterPassengers(held);
+    RestoreWeaponTargets(targets);
     if (!ReadMarks(in))
         return false;
     if (!ReadScriptItems(in, version))

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t BlastTextureCount = 6;
 // Fire within this squared distance of a neutral unit, or of the shooter near it, warns the unit.
 constexpr float WarningDistanceSq = 400.0f;
 
@@ -47,15 +46,14 @@ _ZEUnitCommandData Report(const ZEntity* shooter, const ZVector3& at) {
     return _ZEUnitCommandData{shooter ? shooter->GetObjID() : 0, at.x, at.y, at.z, {}};
 }
 
-// One of the six blast-mark textures, with a reference for the caller; null when it cannot be loaded.
-ZTexture* BlastMarkTexture(int32_t index) {
+} // namespace
+
+ZTexture* ZGameServer::BlastMarkTexture(int32_t index) {
     char name[32];
     std::snprintf(name, sizeof name, "Damage_blast_%.2d.dds", index + 1);
     const std::u16string wide(name, name + std::char_traits<char>::length(name));
     return dynamic_cast<ZTexture*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_TEXTURE, wide.c_str()));
 }
-
-} // namespace
 
 ZGameServer::ZGameServer() {
     SetObjID(ZGameServerObjectID);
@@ -200,7 +198,7 @@ void ZGameServer::SweepPlayers(ZWeaponEntity* weapon, const ZVector3& point, flo
 void ZGameServer::LeaveBlastMarks(const ZVector3& point) {
     if (CraterTexture)
         CraterTexture->Release();
-    CraterTexture = BlastMarkTexture(Win::Rand() % BlastTextureCount);
+    CraterTexture = BlastMarkTexture(Win::Rand() % BlastMarkCount);
     ZDecalManager& decals = ZDecalManager::GetInstance();
     // A mark that the decal manager refuses (at the map's edge, or with its pool's lists full) is simply not shown.
     if (CraterTexture)

@@ -34,6 +34,11 @@ public:
     // The crater texture of the last impact that left one (a reference is held), or null.
     ZTexture* GetCraterTexture() const { return CraterTexture; }
 
+    // The blast marks that the engine preloads: "Damage_blast_01.dds" to "_06".
+    static constexpr int32_t BlastMarkCount = 6;
+    // Blast mark `index` (0 to 5), with a reference for the caller; null when it cannot be loaded.
+    static ZTexture* BlastMarkTexture(int32_t index);
+
 protected:
     // Damages everything within the weapon's blast radius around the point; with effects the impact effect and
     // blast marks follow. True when the last entity that the quadtree sweep damaged was killed.

@@ -12,6 +12,7 @@
 #include "Zelkor/units/vehicles/ZCarEntity.h"
 #include "Zelkor/units/vehicles/ZControllEntity.h"
 #include "Zelkor/units/vehicles/ZTankEntity.h"
+#include "Zelkor/units/weapons/ZRocketLauncher.h"
 
 #include "Platform/Win/WideFormat.h"
 
@@ -52,9 +53,8 @@ const EntityKind EntityKinds[] = {
 
 ZEntityManager::ZEntityManager() : ZObjectManager(ZCLSID_ENTITY, u"ent", ZFSP_ENTITIES, true) {}
 
-// Kinds whose own classes come with the rocket launchers are made as the class they derive from: rocket
-// launchers as plain entities, water as a general entity. Humans, land mines, guns, cannons, the vehicle kinds and
-// the turning parts are made as themselves.
+// Water is made as a general entity; humans, land mines, guns, cannons, rocket launchers, the vehicle kinds and the
+// turning parts are made as themselves.
 ZEntity* ZEntityManager::CreateByType(int32_t typeCode) {
     ZEntity* entity = nullptr;
     switch (typeCode) {
@@ -92,6 +92,9 @@ ZEntity* ZEntityManager::CreateByType(int32_t typeCode) {
     case ENTID_GUN:
     case ENTID_CANNON:
         entity = new (std::nothrow) ZGunEntity(typeCode);
+        break;
+    case ENTID_ROCKET:
+        entity = new (std::nothrow) ZRocketLauncher;
         break;
     default:
         entity = new (std::nothrow) ZEntity(typeCode);

@@ -210,6 +210,13 @@ void ZWeaponEntity::ReParent(ZNode* parent) {
     ZEntity::ReParent(parent);
 }
 
+float ZWeaponEntity::HorizontalDistanceFromOwner(const ZVector3& point, const ZMatrix4* parent) const {
+    const ZEntity* owner = GetOwner();
+    const ZVector3 from = owner ? owner->GetPosition() : parent ? parent->GetTranslateVector() : GetPosition();
+    const float dx = point.x - from.x, dz = point.z - from.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
 ZMatrix4 ZWeaponEntity::WorldMatrix(const ZMatrix4* parent) const {
     ZMatrix4 world = const_cast<ZWeaponEntity*>(this)->GetTransformationM();
     if (parent)

@@ -117,6 +117,8 @@ protected:
     void SetDmgMultiplier(int32_t multiplier) { DmgMultiplier = multiplier; }
     // The world matrix of the weapon under the parent's (its own without one).
     ZMatrix4 WorldMatrix(const ZMatrix4* parent) const;
+    // The horizontal distance from the owner to the point (from the parent matrix's position without an owner).
+    float HorizontalDistanceFromOwner(const ZVector3& point, const ZMatrix4* parent) const;
     // The target entity found through the scene, with a reference for the caller; null without one.
     ZEntity* ResolveTarget() const;
     // Drops a target whose entity died, left the scene or was disabled (unless ordered at a disabled one).

@@ -8,8 +8,6 @@
 #include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 
-#include <cmath>
-
 namespace {
 
 // Shots of a gun at least this slow always count.
@@ -23,11 +21,6 @@ constexpr float TracerCoolDownTime = 0.07f;
 constexpr float TracerStreak = 8.0f;
 constexpr uint32_t LocalTracerColour = 0xBEFFFF;
 constexpr uint32_t OtherTracerColour = 0xBEBEFF;
-
-float HorizontalDistance(const ZVector3& a, const ZVector3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
 
 } // namespace
 
@@ -71,7 +64,7 @@ void ZGunEntity::TryFire(const ZMatrix4* parent) {
     }
     FireTimer = 0.0f;
     const ZVector3 aim(Target.X, Target.Y, Target.Z);
-    const float d = HorizontalDistance(GetOwner()->GetPosition(), aim);
+    const float d = HorizontalDistanceFromOwner(aim, parent);
     if (d <= Range.x || d >= Range.y) {
         InRange = false;
         return;

@@ -1,0 +1,168 @@
+// Rocket launchers on active units: a ballistic rocket following its closed-form arc to the target, a guided
+// rocket whose target leaves the scene, time bombs that rest until their time is up or they are detonated, and a
+// launcher that runs dry without reloading.
+#include "Zelkor/units/weapons/ZRocketLauncher.h"
+
+#include "Zelkor/scene/ZSceneManager.h"
+#include "tests/Zelkor/units/weapons/weapon_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float Step = 0.02f;
+
+class RocketLauncherTest : public WeaponSceneTest {
+protected:
+    // A bunker of the local side at (100, 0, 100) facing +z with a launcher two units up, its fire flag set.
+    ZRocketLauncher* Arm(WeaponProperties properties) {
+        Shooter = Unit(LocalSide, 1, ENTID_BUNKER, 100.0f, 100.0f);
+        ZRocketLauncher* launcher = Mount<ZRocketLauncher>(Shooter, ENTID_ROCKET, properties);
+        launcher->SetPosition(ZVector3(0.0f, 2.0f, 0.0f));
+        launcher->SetTargetLocked(true);
+        return launcher;
+    }
+    // A ground point for the launcher, as an attack order on the ground gives it.
+    static void AimAtPoint(ZRocketLauncher* launcher, const ZVector3& point) {
+        const _ZEUnitCommandData order{0, point.x, point.y, point.z, {}};
+        ASSERT_TRUE(launcher->SetTarget(&order, true));
+        launcher->SetTargetLocked(true);
+    }
+    ZActiveEntity* Shooter = nullptr;
+};
+
+TEST_F(RocketLauncherTest, ABallisticRocketFollowsItsArcAndLandsOnTheTarget) {
+    ZRocketLauncher* launcher = Arm({{u"Range", u"5 100 0"},
+                                     {u"Damage", u"500"},
+                                     {u"Radius", u"3"},
+                                     {u"FireRate", u"0.01"},
+                                     {u"Ammunition", u"1"},
+                                     {u"AmmoRecycleTime", u"0"},
+                                     {u"MaxSpeed", u"20"},
+                                     {u"Acceleration", u"100"},
+                                     {u"MaxLifeTime", u"0"},
+                                     {u"Orientation", u"0 0.5 0.8660254"}});
+    ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 100.0f, 140.0f);
+    ZActiveEntity* beyond = Unit(EnemySide, 3, ENTID_CAR, 100.0f, 147.0f);
+    bool noWeapons = true;
+    ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
+    launcher->SetTargetLocked(true);
+    WeaponSceneTest::Run({Shooter}, 1, Step);
+    ASSERT_EQ(launcher->GetRocketCount(), 1);
+    ZRocketEntity* rocket = launcher->GetRocket(0);
+    ASSERT_TRUE(rocket->IsRocketLaunched());
+
+    // Launched two units up at 30 degrees toward a point 40 units ahead on the ground: y(t) = a t t + b t + 2
+    // with s = 0.5, c = cos 30 degrees, h = -2 and D = 40.
+    const float s = 0.5f, c = std::sqrt(0.75f), h = -2.0f, d = 40.0f;
+    const float a = (s * d - h * c) / (c * d * (c - d));
+    const float b = (h * c * c - s * d * d) / (c * d * (c - d));
+    EXPECT_NEAR(rocket->GetArcA(), a, 1e-5f);
+    EXPECT_NEAR(rocket->GetArcB(), b, 1e-4f);
+    EXPECT_NEAR(a * d * d + b * d + 2.0f, 0.0f, 1e-3f) << "the arc ends on the target";
+    float highest = 0.0f;
+    int32_t steps = 0;
+    while (rocket->IsRocketLaunched() && steps < 500) {
+        const ZVector3 at = rocket->GetPosition();
+        const float t = std::hypot(at.x - 100.0f, at.z - 100.0f);
+        EXPECT_NEAR(at.y, a * t * t + b * t + 2.0f, 0.05f) << "at " << t;
+        EXPECT_NEAR(at.x, 100.0f, 1e-3f);
+        highest = std::max(highest, at.y);
+        WeaponSceneTest::Run({Shooter}, 1, Step);
+        ++steps;
+    }
+    EXPECT_FALSE(rocket->IsRocketLaunched());
+    // 40 units of arc at 20 a second: about two seconds of flight.
+    EXPECT_NEAR(steps * Step, 2.2f, 0.3f);
+    EXPECT_GT(highest, 6.0f) << "the arc rises above the launch height";
+    EXPECT_TRUE(target->IsDead()) << "the explosion lands within the blast radius of the target";
+    EXPECT_FLOAT_EQ(beyond->GetHealth(), 100.0f);
+    EXPECT_FALSE(launcher->HasTargetFlag()) << "no reloading: the last rocket drops the target";
+    EXPECT_NEAR(rocket->GetPosition().y, 0.0f, 1e-5f) << "back at its place on the launcher";
+}
+
+TEST_F(RocketLauncherTest, AGuidedRocketWhoseTargetLeavesTheSceneFliesOnToItsLastPoint) {
+    ZRocketLauncher* launcher = Arm({{u"Range", u"5 100 0"},
+                                     {u"Damage", u"500"},
+                                     {u"Radius", u"5"},
+                                     {u"FireRate", u"0.01"},
+                                     {u"Ammunition", u"1"},
+                                     {u"AmmoRecycleTime", u"10"},
+                                     {u"MaxSpeed", u"15"},
+                                     {u"Acceleration", u"5"},
+                                     {u"Guided", u"true"},
+                                     {u"Correction", u"2"},
+                                     {u"MaxLifeTime", u"8"}});
+    ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 120.0f, 125.0f);
+    ZActiveEntity* witness = Unit(EnemySide, 3, ENTID_CAR, 121.0f, 126.0f);
+    bool noWeapons = true;
+    ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
+    launcher->SetTargetLocked(true);
+    WeaponSceneTest::Run({Shooter}, 10, Step);
+    ZRocketEntity* rocket = launcher->GetRocket(0);
+    ASSERT_NE(rocket, nullptr);
+    ASSERT_TRUE(rocket->IsRocketLaunched());
+    ZSceneManager::GetInstance().RemoveEntity(target);
+    launcher->SetTargetLocked(false);
+    WeaponSceneTest::Run({Shooter}, 1, Step);
+    ASSERT_TRUE(rocket->IsRocketLaunched());
+    EXPECT_EQ(rocket->GetFlightTarget().Target, 0u) << "the lost target is let go";
+    ZVector3 last = rocket->GetPosition();
+    for (int32_t i = 0; i < 300 && rocket->IsRocketLaunched(); ++i) {
+        last = rocket->GetPosition();
+        WeaponSceneTest::Run({Shooter}, 1, Step);
+    }
+    EXPECT_FALSE(rocket->IsRocketLaunched());
+    EXPECT_LT(last.Distance(ZVector3(120.0f, 0.0f, 125.0f)), 2.5f);
+    EXPECT_TRUE(witness->IsDead()) << "the rocket reached the target's last place";
+}
+
+struct BombCase {
+    const char* Name;
+    bool Detonate;
+    int32_t StepsBefore;
+    int32_t StepsAfter;
+};
+
+TEST_F(RocketLauncherTest, ATimeBombRestsUntilItsTimeIsUpOrItIsDetonated) {
+    const BombCase cases[] = {
+        // Life 3 s: still whole after 2.9 s, gone off after 3.1 s.
+        {"its time runs out", false, 145, 10},
+        {"detonated once at rest", true, 70, 0},
+    };
+    for (const BombCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZRocketLauncher* launcher = Arm({{u"Range", u"0 30 0"},
+                                         {u"Damage", u"500"},
+                                         {u"Radius", u"5"},
+                                         {u"FireRate", u"0.01"},
+                                         {u"Ammunition", u"1"},
+                                         {u"AmmoRecycleTime", u"0"},
+                                         {u"MaxSpeed", u"10"},
+                                         {u"Acceleration", u"10"},
+                                         {u"TimeBomb", u"true"},
+                                         {u"MaxLifeTime", u"3"}});
+        ZActiveEntity* near = Unit(EnemySide, 2, ENTID_CAR, 104.0f, 112.0f);
+        ZActiveEntity* far = Unit(EnemySide, 3, ENTID_CAR, 100.0f, 125.0f);
+        AimAtPoint(launcher, ZVector3(100.0f, 0.0f, 112.0f));
+        WeaponSceneTest::Run({Shooter}, c.StepsBefore, Step);
+        ZRocketEntity* bomb = launcher->GetRocket(0);
+        ASSERT_NE(bomb, nullptr);
+        ASSERT_TRUE(bomb->IsRocketLaunched());
+        EXPECT_TRUE(bomb->IsStopping());
+        EXPECT_NEAR(bomb->GetPosition().y, 0.0f, 1e-4f) << "resting on the ground";
+        EXPECT_LT(bomb->GetPosition().Distance(ZVector3(100.0f, 0.0f, 112.0f)), 2.0f);
+        EXPECT_FLOAT_EQ(near->GetHealth(), 100.0f);
+        if (c.Detonate)
+            launcher->Detonate();
+        WeaponSceneTest::Run({Shooter}, std::max(c.StepsAfter, 1), Step);
+        EXPECT_FALSE(bomb->IsRocketLaunched());
+        EXPECT_TRUE(near->IsDead()) << "within the blast radius";
+        EXPECT_FLOAT_EQ(far->GetHealth(), 100.0f) << "beyond it";
+        Restart();
+    }
+}
+
+} // namespace
