@@ -201,11 +201,8 @@ bool ZWeaponEntity::OwnerIsLocal() const {
 
 void ZWeaponEntity::ReParent(ZNode* parent) {
     auto* unit = dynamic_cast<ZActiveEntity*>(parent);
-    if (unit && unit->GetEntityID() >= ENTID_HUMAN && unit->GetEntityID() <= ENTID_BUNKER) {
-        for (int32_t i = 0; i < unit->GetChildrenSize(); ++i)
-            if (unit->GetChild(i) == this)
-                unit->AddWeapon(this);
-    }
+    if (unit && unit->GetEntityID() >= ENTID_HUMAN && unit->GetEntityID() <= ENTID_BUNKER)
+        unit->AddWeapon(this);
     CurrentAmmunition = Ammunition;
     ZEntity::ReParent(parent);
 }

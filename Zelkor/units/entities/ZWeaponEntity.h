@@ -109,8 +109,8 @@ public:
     void ActivateWeapon(bool enabled) { Enabled = enabled; }
 
 protected:
-    // When the new parent is a unit that carries this weapon as its child, the unit lists it among its weapons;
-    // the ammunition is filled in every case.
+    // When the new parent is a unit (the weapon is mounted on it or on one of its parts), the unit lists it among
+    // its weapons; the ammunition is filled in every case.
     void ReParent(ZNode* parent) override;
 
     void SetRadius(float radius) { Radius = radius; }

@@ -21,9 +21,12 @@ public:
     // Launches the rocket from its place under the world matrix toward the point of its own target record; false
     // for a rocket that is not ready (invisible) or already in flight.
     virtual bool Launch(const ZMatrix4& world);
+    using ZWeaponEntity::Launch;
     // The impact at the rocket's position, the blast marks, and the rocket back at its place, ready to be reloaded.
     // Nothing for a rocket that is not in flight.
     void Explode();
+    // A rocket's detonation is its explosion.
+    void Detonate() override { Explode(); }
 
     // Before launch the weapon's update; in flight the move, the life time and the exhaust.
     int32_t Update(float dt, ZMatrix4* parent) override;

@@ -140,7 +140,7 @@ void ZRocketLauncher::Detonate() {
         rocket->Explode();
 }
 
-bool ZRocketLauncher::Launch(const ZMatrix4& parent, bool keepAmmunition) {
+bool ZRocketLauncher::Launch(ZMatrix4* parent, bool keepAmmunition) {
     if (Reloading)
         return false;
     ZRocketEntity* rocket = GetRocket(Ammunition - CurrentAmmunition);
@@ -160,7 +160,7 @@ bool ZRocketLauncher::Launch(const ZMatrix4& parent, bool keepAmmunition) {
         record.Z = aim.z;
     }
     rocket->SetTarget(&record, true);
-    const bool launched = rocket->ZRocketEntity::Launch(WorldMatrix(&parent));
+    const bool launched = rocket->Launch(WorldMatrix(parent));
     if (!keepAmmunition)
         UseRound();
     return launched;
@@ -202,7 +202,7 @@ int32_t ZRocketLauncher::Update(float dt, ZMatrix4* parent) {
                 const float d = HorizontalDistanceFromOwner(aim, parent);
                 InRange = d > Range.x && d < Range.y;
                 if (InRange)
-                    Launch(parent ? *parent : ZMatrix4(), false);
+                    Launch(parent, false);
             }
         }
     }

@@ -36,17 +36,17 @@ public:
     // Uploads the launcher's meshes.
     void ObjectLoaded() override;
 
-    // Launches the next rocket from under the parent's matrix at the target (a moving unit led by its velocity);
-    // unless `keepAmmunition`, one round is used. Nothing while reloading. The rocket's launch result.
-    bool Launch(const ZMatrix4& parent, bool keepAmmunition);
-    bool Launch(const ZMatrix4& parent) override { return Launch(parent, false); }
+    // Launches the next rocket from under the parent's matrix (the identity without one) at the target (a moving
+    // unit led by its velocity); unless `keepAmmunition`, one round is used. Nothing while reloading. The rocket's
+    // launch result.
+    bool Launch(ZMatrix4* parent, bool keepAmmunition) override;
     // Every rocket explodes (a radio bomb's detonation).
-    void Detonate();
+    void Detonate() override;
     // Makes "Ammunition" rockets from the launcher's rocket properties, each at its origin.
     void SetupRockets();
     // Draws the rockets in flight (of a unit that is itself hidden).
     void RenderRockets(ZRenderDevice* device, ZMatrix4* parent);
-    void SetChildrenVisible(bool visible);
+    void SetChildrenVisible(bool visible) override;
     // The first launcher mesh, or null.
     ZMesh* GetLauncherMesh() const;
     int32_t GetRocketCount() const { return static_cast<int32_t>(Rockets.size()); }

@@ -138,3 +138,48 @@ TEST_F(WeaponEntityTest, ATargetThatLeavesTheSceneIsDroppedAndItsPointKept) {
 }
 
 } // namespace
+
+struct ElevationCase {
+    const char* Name;
+    int32_t TypeCode;
+    const char16_t* Mortar;
+    ZVector3 Target;
+    float Elevation;
+};
+
+TEST_F(WeaponEntityTest, TheBarrelRisesTowardItsWantedElevationAndThenCountsAsAimed) {
+    // Range 10 to 50, greatest elevation 0.5. A gun weighs only the height of the aim point (one unit above the
+    // target) over it; a launcher the whole distance; a mortar is highest at the minimum range.
+    const ElevationCase cases[] = {
+        {"a gun at a level target", ENTID_GUN, u"false", {100, 0, 130}, 0.0f},
+        {"a gun at a target 20 units up", ENTID_GUN, u"false", {100, 20, 130}, (21.0f - 10.0f) / 40.0f * 0.5f},
+        {"a launcher at the maximum range", ENTID_ROCKET, u"false", {100, 0, 150}, 0.5f},
+        {"a mortar at the minimum range",
+         ENTID_ROCKET,
+         u"true",
+         {100, 0, 110},
+         (1.0f - (std::sqrt(102.0f) - 10.0f) / 40.0f) * 0.5f},
+    };
+    for (const ElevationCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZActiveEntity* owner = Unit(LocalSide, 1, ENTID_BUNKER, 100.0f, 100.0f);
+        ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, c.Target.x, c.Target.z);
+        target->SetPosition(c.Target);
+        auto* weapon = Mount<ZWeaponEntity>(
+            owner, c.TypeCode,
+            {{u"Range", u"10 50 0"}, {u"RotationAngle", u"0.5"}, {u"RotationSpeed", u"0.5"}, {u"Mortar", c.Mortar}});
+        bool noWeapons = true;
+        ASSERT_TRUE(owner->AttackEnemy(target, noWeapons, true));
+        WeaponSceneTest::Run({owner}, 1);
+        EXPECT_EQ(weapon->IsAimed(), c.Elevation < 0.05f);
+        WeaponSceneTest::Run({owner}, 60);
+        EXPECT_NEAR(weapon->GetElevation(), c.Elevation, 0.05f);
+        EXPECT_TRUE(weapon->IsAimed());
+        const ZVector3 forward = weapon->GetOrientation();
+        EXPECT_NEAR(std::asin(forward.y), weapon->GetElevation(), 1e-3f) << "the barrel turned up by the elevation";
+        weapon->SetTarget(nullptr, true);
+        WeaponSceneTest::Run({owner}, 60);
+        EXPECT_LT(std::fabs(weapon->GetElevation()), 0.05f) << "back down without a target";
+        Restart();
+    }
+}
