@@ -1,6 +1,6 @@
 // Rocket launchers on active units: a ballistic rocket following its closed-form arc to the target, a guided
-// rocket whose target leaves the scene, time bombs that rest until their time is up or they are detonated, and a
-// launcher that runs dry without reloading.
+// rocket whose target leaves the scene, time bombs that rest until their time is up or they are detonated, and
+// rockets that pass over friends and low enemies but not through an enemy in the way.
 #include "Zelkor/units/weapons/ZRocketLauncher.h"
 
 #include "Zelkor/scene/ZSceneManager.h"
@@ -161,6 +161,49 @@ TEST_F(RocketLauncherTest, ATimeBombRestsUntilItsTimeIsUpOrItIsDetonated) {
         EXPECT_FALSE(bomb->IsRocketLaunched());
         EXPECT_TRUE(near->IsDead()) << "within the blast radius";
         EXPECT_FLOAT_EQ(far->GetHealth(), 100.0f) << "beyond it";
+        Restart();
+    }
+}
+
+struct ContactCase {
+    const char* Name;
+    uint32_t BlockerSide;
+    float BlockerTop;
+    bool BlockerHit;
+};
+
+TEST_F(RocketLauncherTest, ARocketPassesOverFriendsAndLowEnemiesButNotThroughAnEnemyInTheWay) {
+    // The rocket flies about two units up toward a unit 60 units ahead; a unit stands in its way at 30. The launcher
+    // is a mortar, which fires over what hides its target.
+    const ContactCase cases[] = {
+        {"a friendly vehicle", LocalSide, 5.0f, false},
+        {"an enemy vehicle below the rocket", EnemySide, 1.0f, false},
+        {"an enemy vehicle taller than the rocket's height", EnemySide, 5.0f, true},
+    };
+    for (const ContactCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZRocketLauncher* launcher = Arm({{u"Range", u"5 100 0"},
+                                         {u"Damage", u"500"},
+                                         {u"Radius", u"3"},
+                                         {u"FireRate", u"0.01"},
+                                         {u"Ammunition", u"1"},
+                                         {u"AmmoRecycleTime", u"0"},
+                                         {u"MaxSpeed", u"30"},
+                                         {u"Acceleration", u"30"},
+                                         {u"MaxLifeTime", u"0"},
+                                         {u"Mortar", u"true"}});
+        ZActiveEntity* blocker = Unit(c.BlockerSide, 3, ENTID_CAR, 100.0f, 130.0f);
+        const ZBoundAABB box(ZVector3(-1.0f, 0.0f, -1.0f), ZVector3(1.0f, c.BlockerTop, 1.0f));
+        blocker->CopyBoundVolume(&box);
+        ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 100.0f, 160.0f);
+        bool noWeapons = true;
+        ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
+        launcher->SetTargetLocked(true);
+        WeaponSceneTest::Run({Shooter}, 200, Step);
+        ASSERT_EQ(launcher->GetRocketCount(), 1);
+        EXPECT_FALSE(launcher->GetRocket(0)->IsRocketLaunched());
+        EXPECT_EQ(blocker->IsDead(), c.BlockerHit);
+        EXPECT_EQ(target->IsDead(), !c.BlockerHit);
         Restart();
     }
 }
