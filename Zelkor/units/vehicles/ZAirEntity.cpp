@@ -77,7 +77,7 @@ bool ZAirEntity::HandleMessage(ZMessagePacket* packet) {
     switch (packet->Code) {
     case ZEM_DESTROYED:
         if (!IsDead())
-            HandleDestroyed();
+            HandleDestroyed(*packet);
         return true;
     case ZEM_MOVE:
         if (!packet->Payload || packet->PayloadSize < sizeof(_ZEUnitCommandData))
@@ -90,7 +90,7 @@ bool ZAirEntity::HandleMessage(ZMessagePacket* packet) {
     return ZVehicleEntity::HandleMessage(packet);
 }
 
-void ZAirEntity::HandleDestroyed() {
+void ZAirEntity::HandleDestroyed(ZMessagePacket& packet) {
     SetDeadState(true, 0.0f, ZECS_DESTROYED);
     if (ZFStateMachine* machine = GetStateMachine()) {
         machine->ClearWaitEvents();
@@ -99,6 +99,8 @@ void ZAirEntity::HandleDestroyed() {
     FlagDisable(ZEF_SELECTED);
     ClearFootprint();
     ClearGuarding();
+    // Those aboard go down with it.
+    ZEntity::HandleMessage(&packet);
 }
 
 void ZAirEntity::HandleMoveOrder(ZMessagePacket& packet) {

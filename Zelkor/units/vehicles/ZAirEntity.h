@@ -2,6 +2,8 @@
 // height above the terrain, turns toward what it attacks, and when destroyed falls spinning until it reaches the
 // ground (or for at most 5 s), then explodes and leaves a crater.
 //
+// Those aboard a destroyed aircraft are destroyed with it.
+//
 // Readings of what the design leaves open: the statuses of the dying state are its life events (entering,
 // running, ended); the move goal is clamped to the level's playable rectangle (ZGlobal::MapRect, the whole map
 // when it is empty); the crater is one of the first three blast-mark textures the engine preloads.
@@ -40,7 +42,7 @@ public:
     void AnimDying(float dt);
 
 private:
-    void HandleDestroyed();
+    void HandleDestroyed(ZMessagePacket& packet);
     void HandleMoveOrder(ZMessagePacket& packet);
     void UpdateEngineSound();
     void AlignToTargets(float dt);

@@ -81,9 +81,10 @@ bool ZControllEntity::OwnerReverses() const {
     return owner && owner->IsFlagSet(ZEF_REVERSING);
 }
 
+// A wreck keeps the speed it last had: its parts take it as standing.
 float ZControllEntity::OwnerSpeed() const {
     const auto* mover = dynamic_cast<const ZMovableEntity*>(Owner());
-    return mover ? mover->GetSpeed() : 0.0f;
+    return mover && !mover->IsDead() ? mover->GetSpeed() : 0.0f;
 }
 
 void ZControllEntity::Weapons(std::vector<ZWeaponEntity*>& out) const {

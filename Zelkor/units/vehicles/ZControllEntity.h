@@ -5,6 +5,8 @@
 // rotors spin. When the vehicle is destroyed, about one wheel in three, the dome and the chassis of a fast car
 // fly off, land on the terrain and stay there as detached, dead parts.
 //
+// The wheels of a wreck stand still, whatever speed the vehicle had when it was destroyed.
+//
 // Readings of what the design leaves open: no weapon kind fixes its aim, so a dome's leading weapon is its first
 // weapon child with a target; the timer of a chassis recoil toggled by a gun counts per weapon of the vehicle, as
 // the design has it; a hit shake that ends resets the chassis's rotation and keeps its place.

@@ -119,6 +119,32 @@ TEST_F(TurningPartTest, TheDomeOfADestroyedTankIsThrownOffAndLandsDetached) {
     EXPECT_TRUE(dome->IsDead());
 }
 
+// A tank whose speed a test sets.
+class RollingTank : public ZTankEntity {
+public:
+    using ZTankEntity::SetSpeed;
+};
+
+TEST_F(TurningPartTest, WheelsRollWithTheVehicleAndStandStillOnAWreck) {
+    auto* tank = AddUnit(new RollingTank, LocalSide, 1);
+    tank->InitialSetPO(ZVector3(100.0f, 0.0f, 100.0f), ZVector3(0.0f, 0.0f, 1.0f));
+    auto* wheel = new ZControllEntity(ENTID_WHEEL);
+    wheel->GetBoundingVolume()->AddPoint(ZVector3(0.0f, -0.5f, -0.5f));
+    wheel->GetBoundingVolume()->AddPoint(ZVector3(0.2f, 0.5f, 0.5f));
+    tank->AddChildren(wheel);
+    wheel->Release();
+    const auto roll = [&] { return std::atan2(-wheel->GetOrientation().y, wheel->GetOrientation().z); };
+    tank->SetSpeed(2.0f);
+    wheel->Update(Step, &tank->GetTransformationM());
+    EXPECT_NEAR(std::fabs(roll()), 0.2f, 1e-4f) << "speed x time over the wheel's height";
+    tank->SetHealth(0.0f);
+    tank->SetDead(true);
+    const float before = roll();
+    for (int i = 0; i < 5; ++i)
+        wheel->Update(Step, &tank->GetTransformationM());
+    EXPECT_FLOAT_EQ(roll(), before);
+}
+
 TEST_F(TurningPartTest, AStandingVehiclesWheelsStandAndItsRotorsSpin) {
     Build(1.0f);
     auto* wheel = new ZControllEntity(ENTID_WHEEL);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZPath.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
@@ -145,6 +146,21 @@ TEST_F(VehicleKindsTest, ABunkerFiresOneWeaponPerOccupant) {
         }
         EXPECT_EQ(armed, c.Armed) << c.Name;
     }
+}
+
+TEST_F(VehicleKindsTest, ThoseAboardADestroyedHelicopterGoDownWithIt) {
+    auto* helicopter = AddUnit(new ZAirEntity, LocalSide, 1);
+    ASSERT_TRUE(helicopter->SetProperty(u"Capacity", u"4", true));
+    helicopter->InitialSetPO(ZVector3(100.0f, 20.0f, 100.0f), ZVector3(1.0f, 0.0f, 0.0f));
+    auto* soldier = AddUnit(new ZMovableEntity(ENTID_HUMAN), LocalSide, 2);
+    helicopter->ShipMe(soldier);
+    const _ZEUnitCommandData hit{0, 100.0f, 20.0f, 100.0f, {}};
+    ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 0, 0}, helicopter, helicopter, 0.0f,
+                                                   ZMP_HIGH, reinterpret_cast<const uint8_t*>(&hit), sizeof hit);
+    ZMessageServer::GetInstance().Update(0.0f);
+    ZMessageServer::GetInstance().Update(0.0f);
+    EXPECT_TRUE(helicopter->IsDead());
+    EXPECT_TRUE(soldier->IsDead());
 }
 
 TEST_F(VehicleKindsTest, AircraftKeepAboveTheTerrainAndSinkTowardTheirCruiseHeight) {
