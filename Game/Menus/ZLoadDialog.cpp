@@ -9,24 +9,8 @@
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
-#include "Zelkor/level/ZLevelFileIO.h"
-#include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZSaveGame.h"
 #include "Zelkor/level/ZSaveGameHead.h"
-
-namespace {
-
-// The savegame's head, or false when the file does not open or its head is refused.
-bool ReadHead(const std::u16string& name, ZSaveGameHead& head) {
-    const std::u16string path = SaveGameFileOf(name.c_str());
-    ZLevelFilePtr file = path.empty() ? ZLevelFilePtr(nullptr, fclose) : OpenLevelFile(path);
-    if (!file)
-        return false;
-    ZLevelReader in(file.get(), path);
-    return ReadSaveGameHead(in, head);
-}
-
-} // namespace
 
 ZLoadDialog::ZLoadDialog(ZMenuManager& menus, ZQuestionDialog& question, std::u16string& briefing)
     : Menus(menus), Question(question), Briefing(briefing), Actions(EngineSaveGameActions()) {
@@ -56,7 +40,7 @@ void ZLoadDialog::Click(ZGUIDialog& dialog, const char16_t* id) {
 
 void ZLoadDialog::Load(const std::u16string& name) {
     ZSaveGameHead head;
-    if (name.empty() || !ReadHead(name, head)) {
+    if (name.empty() || !ReadHeadOf(SaveGameFileOf(name.c_str()), head)) {
         Question.Ask(ZQK_SAVEGAME_MISSING, u"ZMM_LOAD_ILLEGAL_NAME", false, {});
         return;
     }

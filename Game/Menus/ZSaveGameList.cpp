@@ -49,6 +49,14 @@ std::u16string SaveGameFileName(const std::u16string& typed) {
     return name;
 }
 
+bool ReadHeadOf(const std::u16string& path, ZSaveGameHead& head) {
+    ZLevelFilePtr file = path.empty() ? ZLevelFilePtr(nullptr, fclose) : OpenLevelFile(path);
+    if (!file)
+        return false;
+    ZLevelReader in(file.get(), path);
+    return ReadSaveGameHead(in, head);
+}
+
 bool SaveGameExists(const std::u16string& name) {
     const std::u16string path = SaveGameFileOf(name.c_str());
     return !path.empty() && OpenLevelFile(path) != nullptr;
@@ -65,12 +73,8 @@ std::vector<std::u16string> SaveGamesOf(const std::u16string& player) {
         if (fileName.size() <= 4 ||
             Win::FoldCase(std::u16string_view(fileName).substr(fileName.size() - 4)) != Win::FoldCase(u".sav"))
             continue;
-        ZLevelFilePtr file = OpenLevelFile(folder + fileName);
-        if (!file)
-            continue;
-        ZLevelReader in(file.get(), folder + fileName);
         ZSaveGameHead head;
-        if (!ReadSaveGameHead(in, head) || head.PlayerName != player)
+        if (!ReadHeadOf(folder + fileName, head) || head.PlayerName != player)
             continue;
         found.push_back({fileName.substr(0, fileName.size() - 4), entry.last_write_time(error)});
     }

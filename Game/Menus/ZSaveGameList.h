@@ -8,6 +8,7 @@
 #include <vector>
 
 class ZGUIDialog;
+struct ZSaveGameHead;
 
 // At most this many units of a typed name are kept, so that the file name stays within the system's limit.
 constexpr size_t ZSAVEGAME_NAME_UNITS = 80;
@@ -15,6 +16,8 @@ constexpr size_t ZSAVEGAME_NAME_UNITS = 80;
 // The typed name with each of % \ / : ; * ? < > | # " ' and every control character replaced by an underscore,
 // cut to ZSAVEGAME_NAME_UNITS units (never inside a surrogate pair).
 std::u16string SaveGameFileName(const std::u16string& typed);
+// The head of the savegame file; false when it does not open or its head is refused.
+bool ReadHeadOf(const std::u16string& path, ZSaveGameHead& head);
 // True when the savegame of that (filtered) name opens for reading.
 bool SaveGameExists(const std::u16string& name);
 // The names (without ".sav") of the savegames whose head names that player, newest first.

@@ -6,6 +6,7 @@
 #include "Zelkor/level/ZLevel.h"
 #include "Zelkor/level/ZSaveGame.h"
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -90,14 +91,17 @@ TEST_F(SaveGameDialogTest, SavesUnderTheFilteredNameListsItAndLoadsItBack) {
 }
 
 TEST_F(SaveGameDialogTest, AnotherPlayersSavegamesAreNotListedButLoadByName) {
+    SaveAs(u"older");
     SaveAs(u"mine");
+    const std::filesystem::path older = std::filesystem::path(SaveGameFolder()) / "older.sav";
+    std::filesystem::last_write_time(older, std::filesystem::last_write_time(older) - std::chrono::hours(1));
     const int32_t other = Profiles().AddPlayer();
     Profiles().SetPlayerName(other, u"Other");
     SaveAs(u"theirs");
     Profiles().SetDefaultPlayer(0);
     Menus.GetDialogs().OpenLoadGame(false);
-    EXPECT_EQ(Listed(), std::vector<std::u16string>{u"mine"});
     EXPECT_EQ(std::u16string(Control(u"EditID").GetText()), u"mine") << "the newest is proposed";
+    EXPECT_EQ(Listed(), (std::vector<std::u16string>{u"mine", u"older"})) << "newest first";
     Type(u"theirs");
     Click(u"LoadID");
     EXPECT_EQ(Loaded, std::vector<std::u16string>{u"theirs"});
