@@ -10,6 +10,13 @@ constexpr uint32_t FullVolume = 255;
 
 ZLevelMusicSource Source = nullptr;
 ZSound* Music = nullptr;
+ZSound* SecondSound = nullptr;
+
+void Replace(ZSound*& held, ZSound* sound) {
+    if (held)
+        held->Release();
+    held = sound;
+}
 
 void Play(ZSound* sound) {
     if (!SoundDriver || !sound)
@@ -45,11 +52,19 @@ void ReplayLevelMusic() {
 }
 
 void ReleaseLevelMusic() {
-    if (Music)
-        Music->Release();
-    Music = nullptr;
+    Replace(Music, nullptr);
+    Replace(SecondSound, nullptr);
 }
 
 ZSound* GetLevelMusic() {
     return Music;
+}
+
+void SetLevelSounds(ZSound* music, ZSound* second) {
+    Replace(Music, music);
+    Replace(SecondSound, second);
+}
+
+ZSound* GetLevelSecondSound() {
+    return SecondSound;
 }

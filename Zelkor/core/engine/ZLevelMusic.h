@@ -17,7 +17,12 @@ void SetLevelMusicSource(ZLevelMusicSource source);
 void StartLevelMusic();
 // Plays the held music again from its start (nothing when there is none).
 void ReplayLevelMusic();
-// Releases the held music.
+// Releases the held music and the second level sound.
 void ReleaseLevelMusic();
 // The held music, or null.
 ZSound* GetLevelMusic();
+// Installs the two sounds a map's level script names, taking over the caller's references: the music and the second
+// level sound, each replacing (and releasing) the one held; either may be null.
+void SetLevelSounds(ZSound* music, ZSound* second);
+// The second level sound, or null.
+ZSound* GetLevelSecondSound();

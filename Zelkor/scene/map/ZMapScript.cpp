@@ -4,10 +4,12 @@
 
 #include "Zelkor/core/api/ZTextureExports.h"
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/engine/ZLevelMusic.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/game/ZScriptExports.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/ZRegion.h"
@@ -89,7 +91,25 @@ int Z_AddSunBehaviour(lua_State* L) {
     return 0;
 }
 
-// Triggers, music, terrain meshes: the arguments are read and nothing is made.
+// The sound of that name, with the caller's reference, or null.
+ZSound* FetchSound(ZClassFarm& farm, const std::u16string& name) {
+    ZObject* found = farm.GetObjectW(ZCLSID_SOUND, name.c_str());
+    auto* sound = dynamic_cast<ZSound*>(found);
+    if (!sound && found)
+        found->Release();
+    return sound;
+}
+
+int Z_AddMusic(lua_State* L) {
+    ZMapScriptArgs args(L);
+    ZClassFarm* farm = ZClassFarm::GetExistingInstance();
+    if (args.IsString(1) && args.IsString(2) && farm)
+        SetLevelSounds(FetchSound(*farm, args.Wide(1)), FetchSound(*farm, args.Wide(2)));
+    ZMapScriptStep();
+    return 0;
+}
+
+// Triggers and terrain meshes: the arguments are read and nothing is made.
 int Z_Nothing(lua_State*) {
     ZMapScriptStep();
     return 0;
@@ -266,7 +286,7 @@ void ZMapRegisterScriptFunctions() {
                      {"Z_AddWeather", Z_AddWeather},
                      {"Z_AddSunBehaviour", Z_AddSunBehaviour},
                      {"Z_AddTrigger", Z_Nothing},
-                     {"Z_AddMusic", Z_Nothing},
+                     {"Z_AddMusic", Z_AddMusic},
                      {"Z_AddSpecOpt", Z_AddSpecOpt},
                      {"Z_AddLandMine", Z_AddLandMine},
                      {"Z_AddTerrainType", Z_AddTerrainType},

@@ -1,5 +1,7 @@
 // The level-script functions as a map's level script calls them: terrain types and textures within the statics,
 // camera, land mines, entities on their sides, properties, patrol routes, regions, the progress and the sandbox.
+#include "Zelkor/core/engine/ZLevelMusic.h"
+#include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/game/rules/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/ZRegion.h"
@@ -214,8 +216,29 @@ TEST_F(MapScriptTest, LandMineTypes) {
     EXPECT_EQ(ZMapGetScriptState().Progress, 4);
 }
 
-TEST_F(MapScriptTest, TriggersMusicAndMeshesMakeNothingButAdvanceTheProgress) {
-    Run("Z_AddTrigger('Bridge')\nZ_AddMusic('a', 'b')\nZ_AddTerrainMesh()\nZ_AddTerrainMeshGroup(1)\n");
+TEST_F(MapScriptTest, MusicAndSecondSoundReplaceTheLevelsSounds) {
+    ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(new ZSoundManager));
+    for (const char16_t* name : {u"theme", u"wind"}) {
+        auto* sound = new ZSound();
+        sound->SetName(name);
+        ZClassFarm::GetInstance().ForbidenAddObject(sound);
+    }
+    Run("Z_AddMusic('theme', 'wind')\n");
+    ASSERT_NE(GetLevelMusic(), nullptr);
+    ASSERT_NE(GetLevelSecondSound(), nullptr);
+    EXPECT_STREQ(Win::Utf16ToUtf8(GetLevelMusic()->GetName()).c_str(), "theme");
+    EXPECT_STREQ(Win::Utf16ToUtf8(GetLevelSecondSound()->GetName()).c_str(), "wind");
+    Run("Z_AddMusic('silence', 'theme')\nZ_AddMusic('wind')\n");
+    EXPECT_EQ(GetLevelMusic(), nullptr);
+    ASSERT_NE(GetLevelSecondSound(), nullptr);
+    EXPECT_STREQ(Win::Utf16ToUtf8(GetLevelSecondSound()->GetName()).c_str(), "theme");
+    EXPECT_EQ(ZMapGetScriptState().Progress, 3);
+    ReleaseLevelMusic();
+    EXPECT_EQ(GetLevelSecondSound(), nullptr);
+}
+
+TEST_F(MapScriptTest, TriggersAndMeshesMakeNothingButAdvanceTheProgress) {
+    Run("Z_AddTrigger('Bridge')\nZ_AddTrigger()\nZ_AddTerrainMesh()\nZ_AddTerrainMeshGroup(1)\n");
     EXPECT_EQ(ZMapGetScriptState().Progress, 4);
     EXPECT_EQ(ZSceneManager::GetInstance().GetScenery().size(), 0u);
     EXPECT_EQ(ZClassFarm::GetInstance().GetObjectsCount(ZCLSID_TRIGGERFUNCTION), 0);
