@@ -68,6 +68,7 @@ void Game::GameUpdate(float step, const MSG* message) {
         if (ZelkorInputIsKeyUp(DIK_F6))
             QuickSave();
         UpdateCameraKeys(dx, dy);
+        UpdateGroupKeys();
         scene.Update(s, true);
         if (ZelkorGameIsMenuActive())
             ZelkorSetGameState(ZGS_MENU);

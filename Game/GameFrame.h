@@ -13,7 +13,13 @@ void GameMain();
 // The mouse's part of the frame: while playing, the selection box while the left button drags and whether the
 // middle button is held (it turns the camera instead of moving the pointer); in every state the delta is kept, as
 // the box follows only changes of it.
+// A left release ends a drag by applying the selection box, else it is a click (a double click after the window
+// reported one); a right press is a right click.
 void UpdateMouse(int32_t dx, int32_t dy, bool playing);
+// The window's double click, taken by the next left release.
+void NoteDoubleClick();
+// The group keys of a playing frame: Ctrl with a digit makes the selection that group, a digit alone selects it.
+void UpdateGroupKeys();
 bool IsMiddleHeld();
 // The camera's part of a playing frame: keys, middle-button turns, edge scrolling and the wheel.
 void UpdateCameraKeys(int32_t dx, int32_t dy);

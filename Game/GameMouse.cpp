@@ -3,6 +3,7 @@
 #include "Game/GamePointer.h"
 #include "Game/ProgramState.h"
 
+#include "Zelkor/core/api/ZSelectionExports.h"
 #include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -14,13 +15,18 @@
 namespace {
 
 constexpr int32_t kLeftButton = 0;
+constexpr int32_t kRightButton = 1;
 constexpr int32_t kMiddleButton = 2;
+constexpr uint32_t kEngineRightButton = 1;
 
 bool leftDrag = false;
 bool boxShown = false;
 int32_t dragStartX = -1, dragStartY = -1;
 int32_t lastDeltaX = -1, lastDeltaY = -1;
 bool middleHeld = false;
+bool rightHeld = false;
+// The window reported a double click since the last left release.
+bool doubleClickPending = false;
 
 // The minimap reads the pointer's screen row from the point's second coordinate.
 bool PointerOverMiniMap() {
@@ -56,13 +62,29 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
         dragStartX = x;
         dragStartY = y;
     } else if (!left && leftDrag) {
+        // A release after a drag applies the box; otherwise it is a click, or the second of a double click.
+        if (boxShown)
+            ZelkorApplySelectionBox();
+        else if (doubleClickPending)
+            ZelkorEngineDoubleClick(uint32_t(x), uint32_t(y));
+        else
+            ZelkorEngineClick(uint32_t(x), uint32_t(y), 0);
+        doubleClickPending = false;
         boxShown = false;
         leftDrag = false;
         ZelkorShowSelectionBox(false);
     }
+    const bool right = ZelkorInputIsMouse(kRightButton);
+    if (right && !rightHeld)
+        ZelkorEngineClick(uint32_t(x), uint32_t(y), kEngineRightButton);
+    rightHeld = right;
     middleHeld = ZelkorInputIsMouse(kMiddleButton);
     lastDeltaX = dx;
     lastDeltaY = dy;
+}
+
+void Game::NoteDoubleClick() {
+    doubleClickPending = true;
 }
 
 bool Game::IsMiddleHeld() {

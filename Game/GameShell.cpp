@@ -176,6 +176,9 @@ LRESULT Game::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_QUIT:
         PostQuitMessage(0);
         return 0;
+    case WM_LBUTTONDBLCLK:
+        NoteDoubleClick();
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == kExitCommand) {
             DestroyWindow(window);

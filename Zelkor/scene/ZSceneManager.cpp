@@ -362,6 +362,7 @@ void ZSceneManager::RemoveEntity(ZEntity* entity) {
     }
     if (entity->GetEntityID() == ENTID_HUMAN && entity->GetCarrier())
         entity->GetCarrier()->UnShipMe(entity);
+    ForgetEntity(entity);
     if (IsPlayersUnit(entity)) {
         ZQuadTreeDynamic::Instance().RemoveObject(entity);
         RemoveUnit(entity);
@@ -525,6 +526,8 @@ void ZSceneManager::Clear(bool keep) {
     if (!keep) {
         for (std::vector<uint32_t>& group : Groups)
             group.clear();
+        Selection.clear();
+        EntityUnderMouse = 0;
         ScriptGroups.clear();
         Waypoints.clear();
         Areas.clear();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/objects/ZTCLSID.h"
 #include "Zelkor/scene/ZWaypoint.h"
 
@@ -30,7 +31,6 @@ class ZRangeDecal;
 class ZSkyBox;
 class ZTerrain;
 class ZTerrainBorder;
-class ZVector3;
 struct _ZEUnitCommandData;
 
 class ZSceneManager : public ZSingleton<ZSceneManager> {
@@ -85,6 +85,62 @@ public:
     // Keyboard selection groups 0 to 9, kept as object ids; the caller keeps n in range.
     void AddToGroup(int32_t n, ZEntity* entity);
     const std::vector<uint32_t>& GetGroup(int32_t n) const { return Groups[static_cast<size_t>(n)]; }
+
+    // The selection: own units kept as object ids in selection order, at most 28 of them. A selected entity carries
+    // the selected flag; every change marks the selection changed and refreshes the selection's command mask.
+    static constexpr int32_t MAX_NUM_OF_SELECTED_UNITS = 28;
+    // Adds a living, enabled, player-controlled unit of the local side (voice: its selection acknowledgement); a
+    // general entity carrying passengers is replaced by all of them. Null selects the own units in view.
+    void Select(ZObject* object, bool voice);
+    // Takes the object out of the selection; null empties it.
+    void DeSelect(ZObject* object);
+    // The i-th selected entity (no reference), null past the end.
+    ZEntity* GetSelectedObject(uint32_t index);
+    int32_t SelectedObjectCount() const { return static_cast<int32_t>(Selection.size()); }
+    int32_t SelectionCount() const { return SelectedObjectCount(); }
+    const std::vector<uint32_t>& GetSelection() const { return Selection; }
+    void SelectionChange();
+    bool IsSelectionChanged() const { return SelectionChanged; }
+    // The commands that every selected entity offers, written to ZMisc::AvailableCommands.
+    void UpdateAvailableCommands();
+    // Group n := the selection (its members leave their other groups); nothing with an empty selection.
+    void CreateGroup(int32_t n);
+    // Every member leaves group n and the selection.
+    void DisbandGroup(int32_t n);
+    // The selection := group n's living members; nothing for an empty group.
+    void SelectGroup(int32_t n);
+    bool IsGroupSelected(int32_t n);
+    bool GroupExists(int32_t n) const { return !Groups[static_cast<size_t>(n)].empty(); }
+    // Adds the own units of that type code (at most 28 by this call) / counts them.
+    void SelectByEntID(int32_t typeCode);
+    int32_t CountSelectByEntID(int32_t typeCode);
+    // Selects the own units whose description is named `name` and whose ground point the camera sees; with
+    // deselectOthers the own units of other kinds leave the selection.
+    void SelectBySubType(const char16_t* name, bool deselectOthers);
+    bool IsSelectableBySubType(const char16_t* name);
+    // A dying or departing entity leaves the selection and every group at once.
+    void ForgetEntity(ZEntity* entity);
+
+    // The entity under a window point of the active viewport, found along its ray (see the ray form); the ground
+    // point and the entity under the cursor are updated.
+    ZEntity* CollideRay(int32_t x, int32_t y);
+    // The entity along the ray: the nearest (by position) of the uncovered nodes the ray meets, taken from the
+    // quadtrees' cells along the ray; on a terrain the occupant of the ground cell the ray hits wins, then a
+    // visible land mine on it. The ground point goes to `hit` (and becomes the point under the cursor).
+    ZEntity* CollideRay(const ZVector3& origin, const ZVector3& direction, ZVector3& hit, int32_t unused);
+    // As the ray form, also listing every node hit (at most 500 into `list`, counted in `count`); the point under
+    // the cursor is left alone.
+    ZEntity* PickObjects(const ZVector3& origin, const ZVector3& direction, ZVector3& hit, ZEntity** list,
+                         int32_t& count);
+    // What the last cursor pick found: the entity (no reference; null for none) and the ground point.
+    ZEntity* GetEntityUnderMouse();
+    const ZVector3& GetPositionUnderMouse() const { return PositionUnderMouse; }
+    // The pick under the cursor at that window point, run once a frame by the central object's hover handling.
+    void UpdateCursorPick(int32_t x, int32_t y);
+    // Whether bullets fired along the line clear the terrain (checked every unit of its length).
+    bool VisibleForBullet(const ZVector3& from, const ZVector3& to);
+    // Rockets and grenades fly over humans, cars, tanks and cannons.
+    static bool RocketGranadePass(const ZEntity* entity);
     // The script groups that level scripts query: group number to entity object ids, in insertion order.
     void AddToScriptGroup(int32_t group, ZEntity* entity);
     const std::multimap<int32_t, uint32_t>& GetScriptGroupMap() const { return ScriptGroups; }
@@ -240,6 +296,9 @@ private:
     // The robots that RobotsChangePlayer captured, by object id (a robot that left the scene is passed over).
     std::vector<uint32_t> CapturedRobots;
     std::array<std::vector<uint32_t>, 10> Groups;
+    std::vector<uint32_t> Selection;
+    uint32_t EntityUnderMouse = 0;
+    ZVector3 PositionUnderMouse;
     std::multimap<int32_t, uint32_t> ScriptGroups;
     std::vector<ZTWAYPOINT> Waypoints;
     std::vector<ZTAREA> Areas;

@@ -123,6 +123,23 @@ void ZEntity::SetScriptName(const char16_t* name) {
     ScriptName[n] = u'\0';
 }
 
+void ZEntity::LeaveSelection() {
+    if (ZSceneManager* scene = ZSceneManager::GetExistingInstance())
+        scene->ForgetEntity(this);
+    FlagDisable(ZEF_SELECTED);
+}
+
+void ZEntity::DeSelectInScene() {
+    if (ZSceneManager* scene = ZSceneManager::GetExistingInstance())
+        scene->DeSelect(this);
+    FlagDisable(ZEF_SELECTED);
+}
+
+void ZEntity::SelectInScene() {
+    if (ZSceneManager* scene = ZSceneManager::GetExistingInstance())
+        scene->Select(this, false);
+}
+
 void ZEntity::SetScriptGroup(int32_t group) {
     ScriptingGroup = group;
     ZSceneManager::GetInstance().AddToScriptGroup(group, this);

@@ -212,6 +212,12 @@ public:
     void SetInfoWord(int index, uint32_t value) { TileInfo[index & 1] = value; }
     const uint32_t* GetInfo() const { return TileInfo; }
 
+    // Leaves the scene's selection and every keyboard group at once (a dying, captured or departing entity).
+    void LeaveSelection();
+    // Leaves only the scene's selection; SelectInScene joins it (without a voice) where the scene takes it.
+    void DeSelectInScene();
+    void SelectInScene();
+
     // Set while a human sits in a vehicle or inside a building.
     bool HasEntered() const { return EnteredVehicle || EnteredBuilding; }
     bool IsInVehicle() const { return EnteredVehicle; }

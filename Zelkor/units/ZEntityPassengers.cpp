@@ -68,8 +68,7 @@ void ZEntity::UnShipMe(ZEntity* passenger) {
 void ZEntity::ClearUnmannedWeapons(int32_t) {}
 
 // Every passenger is asked to leave; one that stays aboard (its kind has no way out yet) is let out here, so the
-// loop always ends. The scene's selection list is not part of the scene yet: an ejecting carrier only stops being
-// marked selected.
+// loop always ends. An ejecting carrier leaves the selection.
 bool ZEntity::EjectPassengers(bool really) {
     if (!really)
         return true;
@@ -82,12 +81,13 @@ bool ZEntity::EjectPassengers(bool really) {
             UnShipMe(passenger);
     }
     if (selected)
-        FlagDisable(ZEF_SELECTED);
+        DeSelectInScene();
     return true;
 }
 
 // The footprint is stamped again before the held reference is dropped: the entity may go with that reference.
 void ZEntity::Captured(int32_t side) {
+    LeaveSelection();
     ClearFootprint();
     const uint32_t oldSide = SideOfObjID(GetObjID());
     ZPlayer* oldPlayer = PlayerOfSide(oldSide);

@@ -353,10 +353,10 @@ bool ZMovableEntity::EjectPassengers(bool now) {
         if (auto* active = dynamic_cast<ZActiveEntity*>(passenger)) {
             (void)active->ProcessCommand(ZUC_LEAVE);
             if (selected)
-                active->FlagEnable(ZEF_SELECTED);
+                active->SelectInScene();
         }
     if (selected)
-        FlagDisable(ZEF_SELECTED);
+        DeSelectInScene();
     return true;
 }
 

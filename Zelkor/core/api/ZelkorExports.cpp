@@ -7,6 +7,7 @@
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/scene/render/ZResourceReloader.h"
+#include "Zelkor/units/ZMisc.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ bool ZelkorEngineDynamicObstaclesQuadrant(int32_t quadrant) {
 // The pointer kind that the selection box shows is set by the orders code, which the library does not have yet.
 int32_t ZelkorSetSelectionBox(const ZRect& box) {
     Engine().SetSelectionBox(box);
+    ZMisc::Pointer = ZPK_NORMAL;
     return 0;
 }
 

@@ -82,6 +82,19 @@ public:
     // Disables the option whatever its count.
     virtual int32_t SpecialOptionsDisable(ZSPECIAL_OPTION option);
     virtual int32_t SpecialOptionsIsEnabled(ZSPECIAL_OPTION option, bool* enabled);
+    // The mouse's selection, in window pixels: a click (button 1 the right one, any other the left one) selects,
+    // adds, removes or orders; the hover picks what lies under the cursor once a frame and sets the pointer and
+    // tooltip for it; the selection box selects the own units inside the rectangle SetSelectionBox set (one of at
+    // most a pixel acts as a click at its centre). Each returns 0.
+    virtual int32_t Click(uint32_t x, uint32_t y, uint32_t button);
+    virtual int32_t Hover();
+    virtual int32_t ApplySelectionBox();
+    // A left click that also selects every own unit in view of the kind clicked.
+    int32_t DoubleClick(uint32_t x, uint32_t y);
+    // The right-click action and pointer after the selection changed: move with something selected, else none.
+    static void UpdateSelectionActions();
+    // The own unit whose information the hover shows (object id; 0 for none).
+    uint32_t GetShownUnit() const { return ShownUnit; }
 
     // A viewport on the render window, numbered from 1, made active and working.
     ZViewport* CreateViewPort(ZVIEWPORTTYPE type, ZRenderWindow* window);
@@ -168,6 +181,9 @@ public:
 private:
     // The camera of the working viewport, or null.
     ZCamera* WorkingCamera();
+    ZViewport* WorkingViewport();
+    // The hover's pointer override for the ground under the cursor with a selection.
+    void HoverGround(const ZVector3& point);
     // The frame's two fonts, made once.
     void CreateFonts();
     // Applies the camera motion of the last frame step.
@@ -211,6 +227,10 @@ private:
     bool DrawCursorFlag = false;
     bool ShowMicrophone = false;
     bool ShowSelectionBoxFlag = false;
+    // Set only while a double click is handled.
+    bool DoubleClickFlag = false;
+    // The own unit whose information the cursor shows (object id; 0 for none).
+    uint32_t ShownUnit = 0;
     ZRect SelectionBox;
     ZLevelPathThread PathThread;
     ZLevel Level;

@@ -248,7 +248,9 @@ int32_t Zelkor::RenderNodes() {
     if (ZRenderDevice::ReflRefrMappingInProgress == 0 &&
         (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME || ZGlobal::ApplicationID == 1))
         scene.RenderSprites();
-    // Then the hover under the pointer and the selected special option at the ground point under it.
+    if (ZRenderDevice::ReflRefrMappingInProgress == 0)
+        Hover();
+    // Then the selected special option at the ground point under the pointer.
     if (fog)
         d3d->SetRenderState(D3DRS_FOGENABLE, TRUE);
     return 0;

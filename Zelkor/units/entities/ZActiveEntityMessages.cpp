@@ -180,7 +180,7 @@ bool ZActiveEntity::HandleAttackOrder(ZMessagePacket& packet) {
     return true;
 }
 
-// The scene's selection list is not part of the scene yet: a destroyed entity only stops being marked selected.
+// A destroyed entity leaves the selection and every group at once.
 void ZActiveEntity::HandleDestroyed(ZMessagePacket& packet) {
     SetHealth(0.0f);
     SetDeadState(true, 0.0f, ZECS_DESTROYED);
@@ -188,7 +188,7 @@ void ZActiveEntity::HandleDestroyed(ZMessagePacket& packet) {
         LastHitPoint = ZVector3(data->X, data->Y, data->Z);
     if (ZFStateMachine* machine = GetStateMachine())
         machine->SetState(ZFSM_DYING, ZFSMP_DYING);
-    FlagDisable(ZEF_SELECTED);
+    LeaveSelection();
 }
 
 void ZActiveEntity::HandleDamageReport(ZMessagePacket& packet) {

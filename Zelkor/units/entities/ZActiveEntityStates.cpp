@@ -86,7 +86,7 @@ bool ZActiveEntity::UpdateDyingState(float dt, ZFSMState& state) {
         if (ZFStateMachine* machine = GetStateMachine())
             machine->ClearWaitEvents();
         SetDeadState(true, 0.0f, GetCurrentState());
-        FlagDisable(ZEF_SELECTED);
+        LeaveSelection();
         SetStateFlags(GetStateFlags() & ~(ZES_LETS_THROUGH | ZES_BLOCKS));
         StampFootprint();
         state.ActivateEvent(ZFSME_RUNNING);

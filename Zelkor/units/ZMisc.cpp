@@ -1,0 +1,189 @@
+#include "Zelkor/units/ZMisc.h"
+
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/render/ZRenderDriver.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/units/ZEntity.h"
+
+uint32_t ZMisc::DefaultAction = ZUC_NONE;
+uint32_t ZMisc::OverrideAction = ZUC_NONE;
+int32_t ZMisc::Pointer = ZPK_MOVE;
+int32_t ZMisc::PointerOverride = ZPK_NO_OVERRIDE;
+uint32_t ZMisc::AvailableCommands = 0;
+bool ZMisc::bIsMouseOverGUI = false;
+
+namespace {
+
+constexpr int32_t PlayingState = 4;
+
+bool SpecialOptionSelected() {
+    const ZSpecialOptions* options = ZSpecialOptions::GetExistingInstance();
+    return options && options->IsSpecOptionSelected();
+}
+
+void CancelSpecialOption() {
+    if (ZSpecialOptions* options = ZSpecialOptions::GetExistingInstance())
+        options->SelectSpecOption(ZSpecialOptions::SPECOPT_NONE);
+}
+
+// The pointer kind of a right-click action; -1 for an action that keeps the pointer.
+int32_t PointerOfAction(uint32_t action) {
+    switch (action) {
+    case ZUC_MOVE:
+        return ZPK_MOVE;
+    case ZUC_ATTACK:
+    case ZUC_BOMB_OTHER:
+    case ZUC_ATTACK_GROUND:
+        return ZPK_ATTACK;
+    case ZUC_GUARD:
+        return ZPK_GUARD;
+    case ZUC_ENTER:
+        return ZPK_ENTER;
+    case ZUC_HEAL:
+        return ZPK_HEAL;
+    case ZUC_REPAIR:
+        return ZPK_REPAIR;
+    case ZUC_PLANT_BOMB:
+        return ZPK_BOMB;
+    case ZUC_DETONATE:
+        return ZPK_RADIO_BOMB;
+    case ZUC_DEMINE:
+        return ZPK_DEMINE;
+    case ZUC_LEAVE:
+    case ZUC_UNLOAD:
+    case ZUC_DEPLOY:
+    case ZUC_UNDEPLOY:
+    case ZUC_NONE:
+        return ZPK_NORMAL;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+bool ZMisc::SetDefaultAction(uint32_t action) {
+    DefaultAction = OverrideAction = action;
+    CancelSpecialOption();
+    if (const int32_t pointer = PointerOfAction(action); pointer >= 0)
+        Pointer = pointer;
+    PointerOverride = Pointer;
+    return true;
+}
+
+bool ZMisc::ResetDefaultAction() {
+    const ZSceneManager* scene = ZSceneManager::GetExistingInstance();
+    if (scene && scene->SelectedObjectCount() > 0) {
+        DefaultAction = ZUC_MOVE;
+        Pointer = ZPK_MOVE;
+    } else {
+        DefaultAction = ZUC_NONE;
+        Pointer = ZPK_NORMAL;
+    }
+    return true;
+}
+
+uint32_t ZMisc::GetAction() {
+    if (SpecialOptionSelected())
+        return ZUC_NONE;
+    return OverrideAction != DefaultAction && OverrideAction != ZUC_NONE ? OverrideAction : DefaultAction;
+}
+
+int32_t ZMisc::GetPointer() {
+    if (bIsMouseOverGUI || ZelkorGetGameState() != PlayingState)
+        return ZPK_NORMAL;
+    if (SpecialOptionSelected() && PointerOverride != ZPK_NORMAL)
+        return ZPK_ATTACK;
+    if (PointerOverride == Pointer || PointerOverride == ZPK_NO_OVERRIDE)
+        return Pointer;
+    return PointerOverride;
+}
+
+void ZMisc::RClick(const ZVector2& point, bool append) {
+    ZRenderWindow* window = Global ? Global->RenderWindow : nullptr;
+    ZVector3 origin, direction;
+    if (!window || window->Unproject(point.x, point.y, origin, direction) != 0)
+        return;
+    RClick(origin, direction, append);
+}
+
+void ZMisc::RClick(const ZVector3& origin, const ZVector3& direction, bool append) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZVector3 point;
+    ZEntity* entity = scene.GetTerrain() ? scene.CollideRay(origin, direction, point, 0) : nullptr;
+    if (!SpecialOptionSelected()) {
+        if (entity)
+            OrderAtEntity(GetAction(), *entity, point, append);
+        else
+            OrderAtGround(GetAction(), point, append);
+    }
+    ResetDefaultAction();
+}
+
+void ZMisc::OrderAtGround(uint32_t action, const ZVector3& point, bool append) {
+    switch (action) {
+    case ZUC_MOVE:
+        UnitMoveSelected(point, append);
+        break;
+    case ZUC_ATTACK:
+        UnitAttackSelected(point, false, append);
+        break;
+    case ZUC_GUARD:
+        UnitGuardSelected(point);
+        break;
+    case ZUC_PLANT_BOMB:
+    case ZUC_BOMB_OTHER:
+        UnitBombSelected(point);
+        break;
+    case ZUC_DETONATE:
+        UnitRadioBombSelected(point);
+        break;
+    case ZUC_DEMINE:
+        UnitDemineSelected(point);
+        break;
+    case ZUC_ATTACK_GROUND:
+        UnitAttackSelected(point, true, append);
+        break;
+    default:
+        break;
+    }
+}
+
+// A general entity (a building) is ordered against as the ground under it for moves, attacks and guards.
+void ZMisc::OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& point, bool append) {
+    const bool general = entity.GetEntityID() == ENTID_GENERAL;
+    switch (action) {
+    case ZUC_MOVE:
+        UnitMoveSelected(general ? point : entity.GetPosition(), append);
+        break;
+    case ZUC_ATTACK:
+        if (general)
+            UnitAttackSelected(point, false, append);
+        else
+            UnitAttackSelected(&entity, append);
+        break;
+    case ZUC_GUARD:
+        if (general)
+            UnitGuardSelected(point);
+        else
+            UnitGuardSelected(&entity);
+        break;
+    case ZUC_ENTER:
+        UnitEnterSelected(&entity);
+        break;
+    case ZUC_HEAL:
+        UnitHealSelected(&entity);
+        break;
+    case ZUC_REPAIR:
+        UnitRepairSelected(&entity);
+        break;
+    case ZUC_ATTACK_GROUND:
+        UnitAttackSelected(point, true, false);
+        break;
+    default:
+        OrderAtGround(action, point, append);
+        break;
+    }
+}

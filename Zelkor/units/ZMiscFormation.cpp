@@ -1,0 +1,125 @@
+// The selection's move in formation.
+#include "Zelkor/units/ZMisc.h"
+
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZEUnitCommandData.h"
+#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/entities/ZWeaponEntity.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int32_t MostColumns = 10;
+
+// The first column count c for which the rows, ceil(n / c), are c or one fewer.
+int32_t ColumnsFor(int32_t count) {
+    for (int32_t columns = 1; columns <= MostColumns; ++columns) {
+        const int32_t rows = (count + columns - 1) / columns;
+        if (columns - rows >= 0 && columns - rows <= 1)
+            return columns;
+    }
+    return MostColumns + 1;
+}
+
+// The units that take part, in the formation's order: cars, tanks, infantry, aircraft, each in selection order.
+std::vector<ZMovableEntity*> FormationOrder(ZSceneManager& scene, int32_t count) {
+    std::vector<ZMovableEntity*> units;
+    for (const int32_t type : {ENTID_CAR, ENTID_TANK, ENTID_HUMAN, ENTID_AIR})
+        for (int32_t i = 0; i < count; ++i) {
+            ZEntity* entity = scene.GetSelectedObject(uint32_t(i));
+            auto* movable = dynamic_cast<ZMovableEntity*>(entity);
+            if (movable && movable->GetEntityID() == type)
+                units.push_back(movable);
+        }
+    return units;
+}
+
+// The distance between neighbouring slots, wider with bigger vehicles.
+float SpacingOf(const std::vector<ZMovableEntity*>& units) {
+    float width = 1.0f, length = 1.0f;
+    int32_t vehicles = 0;
+    for (const ZMovableEntity* unit : units)
+        if (unit->GetEntityID() != ENTID_HUMAN) {
+            width += unit->GetWidth();
+            length += unit->GetLength();
+            ++vehicles;
+        }
+    if (vehicles > 0) {
+        width /= float(vehicles) * 0.5f;
+        length /= float(vehicles) * 0.5f;
+    }
+    return (width + length) * 0.4f + 1.0f;
+}
+
+// The point kept inside the camera's play bounds (x and z), when there is a camera.
+void ClampToCamera(ZVector3& point) {
+    const ZCamera* camera = Global ? Global->Camera : nullptr;
+    if (!camera)
+        return;
+    const float* bounds = camera->GetConstraints() + ZCamera::PlaySet;
+    point.x = std::clamp(point.x, bounds[0], std::max(bounds[0], bounds[1]));
+    point.z = std::clamp(point.z, bounds[4], std::max(bounds[4], bounds[5]));
+}
+
+bool TileFree(const ZVector3& point) {
+    const ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    const ZDynamicMap* map = terrain ? terrain->GetDynamicMap() : nullptr;
+    return map && map->AreTilesEmpty(int32_t(point.x), int32_t(point.z), 1, 1, true);
+}
+
+// The unit forgets its targets and is sent to the slot (queued with append).
+void SendToSlot(ZMovableEntity& unit, const ZVector3& slot, bool append) {
+    unit.StopAtackMove();
+    for (int32_t w = 0; w < unit.GetWeaponsCount(); ++w)
+        if (ZWeaponEntity* weapon = unit.GetWeapon(w))
+            weapon->SetTarget(nullptr, false);
+    if (append) {
+        unit.AddNewCommand({ZActiveEntity::ZCommand::Move, slot.x, slot.y, slot.z, 0, ZActiveEntity::ZCommand::New});
+        return;
+    }
+    unit.ClearAllCommands();
+    unit.SetSearchingPath();
+    const _ZEUnitCommandData order{0, slot.x, slot.y, slot.z, {}};
+    ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_MOVE, 0, ZFSMP_ORDER}, &unit, &unit, 0.0f, ZMP_LOW,
+                                                   reinterpret_cast<const uint8_t*>(&order), sizeof order);
+}
+
+} // namespace
+
+bool ZMisc::UnitMoveSelected(const ZVector3& target, bool append) {
+    const float targetX = float(int32_t(target.x)), targetZ = float(int32_t(target.z));
+    const ZRect& map = ZGlobal::MapRect;
+    if (targetX < float(map.left) || targetX > float(map.right) || targetZ < float(map.top) ||
+        targetZ > float(map.bottom))
+        return true;
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const int32_t count = std::min(scene.SelectedObjectCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
+    const int32_t columns = ColumnsFor(count);
+    const int32_t rows = (count + columns - 1) / columns;
+    const std::vector<ZMovableEntity*> units = FormationOrder(scene, count);
+    const float spacing = SpacingOf(units);
+    const float halfX = float(int32_t(float(columns - 1) * spacing * 0.5f));
+    const float halfZ = float(int32_t(float(rows - 1) * spacing * 0.5f));
+    ZVector3 lastFree(targetX, 0.0f, targetZ);
+    size_t next = 0;
+    for (int32_t row = 0; row < rows && next < units.size(); ++row)
+        for (int32_t column = 0; column < columns && next < units.size(); ++column) {
+            ZMovableEntity& unit = *units[next++];
+            ZVector3 slot(float(column) * spacing + targetX - halfX, 0.0f, float(row) * spacing + targetZ - halfZ);
+            ClampToCamera(slot);
+            if (TileFree(slot)) {
+                lastFree = slot;
+            } else {
+                (void)scene.DeployEntity(&unit, lastFree, false);
+                slot = lastFree;
+            }
+            SendToSlot(unit, slot, append);
+        }
+    return true;
+}

@@ -1,0 +1,198 @@
+#include "tests/Zelkor/core/engine/selection_world.h"
+
+#include "Zelkor/core/api/ZSelectionExports.h"
+#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/units/ZEUnitCommandData.h"
+#include "Zelkor/units/ZMisc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace {
+
+class SelectionTest : public ::testing::Test {
+protected:
+    ZSceneManager& Scene() { return ZSceneManager::GetInstance(); }
+    std::set<ZEntity*> Selected() {
+        std::set<ZEntity*> out;
+        for (int32_t i = 0; i < Scene().SelectionCount(); ++i)
+            out.insert(Scene().GetSelectedObject(uint32_t(i)));
+        return out;
+    }
+    // The window point over the middle of a unit's box.
+    static ZVector3 Over(const ZEntity* unit) {
+        return SelectionWorld::ScreenOf(unit->GetPosition() + ZVector3(0, 1, 0));
+    }
+    static void Click(const ZVector3& at, uint32_t button = 0) {
+        EXPECT_EQ(ZelkorEngineClick(uint32_t(at.x), uint32_t(at.y), button), 0);
+    }
+    static void Box(const ZVector3& a, const ZVector3& b) {
+        ZelkorSetSelectionBox(ZRect(int32_t(std::min(a.x, b.x)), int32_t(std::min(a.y, b.y)),
+                                    int32_t(std::max(a.x, b.x)), int32_t(std::max(a.y, b.y))));
+        EXPECT_EQ(ZelkorApplySelectionBox(), 0);
+    }
+
+    SelectionWorld World;
+};
+
+TEST_F(SelectionTest, ABoxSelectsTheOwnUnitsInsideIt) {
+    ZEntity* inside[] = {World.AddUnit(ENTID_HUMAN, 250, 250), World.AddUnit(ENTID_HUMAN, 255, 256),
+                         World.AddUnit(ENTID_CAR, 262, 252)};
+    World.AddUnit(ENTID_HUMAN, 290, 250);
+    World.AddUnit(ENTID_HUMAN, 256, 254, u"Rifleman", SelectionWorld::EnemySide);
+    ZEntity* gone = World.AddUnit(ENTID_HUMAN, 258, 255);
+    gone->SetDead(true);
+    Box(SelectionWorld::ScreenOf({245, 0, 260}), SelectionWorld::ScreenOf({267, 0, 245}));
+    EXPECT_EQ(Selected(), std::set<ZEntity*>(std::begin(inside), std::end(inside)))
+        << "the enemy, the dead and the unit outside stay out";
+    for (ZEntity* unit : inside)
+        EXPECT_TRUE(unit->IsFlagSet(ZEF_SELECTED));
+    EXPECT_EQ(ZMisc::DefaultAction, uint32_t(ZUC_MOVE));
+    EXPECT_EQ(ZMisc::Pointer, int32_t(ZPK_MOVE));
+
+    // A box that holds nobody empties the selection.
+    Box(SelectionWorld::ScreenOf({200, 0, 300}), SelectionWorld::ScreenOf({210, 0, 290}));
+    EXPECT_EQ(Scene().SelectionCount(), 0);
+    EXPECT_FALSE(inside[0]->IsFlagSet(ZEF_SELECTED));
+    EXPECT_EQ(ZMisc::DefaultAction, ZUC_NONE);
+    EXPECT_EQ(ZMisc::Pointer, int32_t(ZPK_NORMAL));
+}
+
+TEST_F(SelectionTest, ABoxOverFortyUnitsSelectsTwentyEight) {
+    for (int i = 0; i < 40; ++i)
+        World.AddUnit(ENTID_HUMAN, 246.0f + float(i % 10) * 2.0f, 248.0f + float(i / 10) * 2.0f);
+    Box(SelectionWorld::ScreenOf({243, 0, 260}), SelectionWorld::ScreenOf({269, 0, 244}));
+    EXPECT_EQ(ZelkorEngineSelectionCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
+}
+
+TEST_F(SelectionTest, ClicksSelectTheUnitUnderThePointerOrNothing) {
+    ZEntity* a = World.AddUnit(ENTID_HUMAN, 250, 250);
+    ZEntity* b = World.AddUnit(ENTID_HUMAN, 262, 250);
+    Click(Over(a));
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{a});
+    Click(Over(b));
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{b}) << "a click without Shift replaces the selection";
+    // A box of at most a pixel each way is a click at its centre.
+    const ZVector3 at = Over(a);
+    ZelkorSetSelectionBox(ZRect(int32_t(at.x), int32_t(at.y), int32_t(at.x) + 1, int32_t(at.y) + 1));
+    EXPECT_EQ(ZelkorApplySelectionBox(), 0);
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{a});
+    Click(SelectionWorld::ScreenOf({270, 0, 240}));
+    EXPECT_EQ(Scene().SelectionCount(), 0);
+    EXPECT_EQ(ZMisc::DefaultAction, ZUC_NONE);
+    EXPECT_EQ(ZMisc::Pointer, int32_t(ZPK_NORMAL));
+}
+
+TEST_F(SelectionTest, ADoubleClickSelectsTheUnitsOfItsKindOnScreen) {
+    ZEntity* riflemen[] = {World.AddUnit(ENTID_HUMAN, 250, 250), World.AddUnit(ENTID_HUMAN, 258, 262),
+                           World.AddUnit(ENTID_HUMAN, 264, 245)};
+    World.AddUnit(ENTID_HUMAN, 256, 252, u"Sniper");
+    ZEntity* farAway = World.AddUnit(ENTID_HUMAN, 60, 60);
+    World.AddUnit(ENTID_HUMAN, 252, 256, u"Rifleman", SelectionWorld::EnemySide);
+    const ZVector3 at = Over(riflemen[1]);
+    EXPECT_EQ(ZelkorEngineDoubleClick(uint32_t(at.x), uint32_t(at.y)), 0);
+    EXPECT_EQ(Selected(), std::set<ZEntity*>(std::begin(riflemen), std::end(riflemen)));
+    EXPECT_FALSE(farAway->IsFlagSet(ZEF_SELECTED)) << "off the screen";
+    EXPECT_EQ(ZMisc::DefaultAction, uint32_t(ZUC_MOVE));
+    EXPECT_TRUE(ZelkorEngineIsSelectableBySubType(u"Sniper"));
+    EXPECT_FALSE(ZelkorEngineIsSelectableBySubType(u"Medic"));
+
+    Click(at);
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{riflemen[1]}) << "the double-click mark lasts one click only";
+}
+
+TEST_F(SelectionTest, GroupKeysRecallTheirGroups) {
+    ZEntity* units[] = {World.AddUnit(ENTID_HUMAN, 250, 250), World.AddUnit(ENTID_HUMAN, 255, 250),
+                        World.AddUnit(ENTID_HUMAN, 260, 250)};
+    EXPECT_EQ(ZelkorEngineCreateGroup(2), 0);
+    EXPECT_FALSE(ZelkorEngineGroupExists(2)) << "an empty selection makes no group";
+    Click(Over(units[0]));
+    ZelkorEngineCreateGroup(2);
+    Box(SelectionWorld::ScreenOf({253, 0, 256}), SelectionWorld::ScreenOf({263, 0, 245}));
+    ZelkorEngineCreateGroup(5);
+    EXPECT_EQ(units[1]->GetSelectionGroup(), 5);
+
+    Click(SelectionWorld::ScreenOf({270, 0, 240}));
+    ZelkorEngineSelectGroup(2);
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{units[0]});
+    EXPECT_EQ(ZMisc::DefaultAction, uint32_t(ZUC_MOVE));
+    ZelkorEngineSelectGroup(5);
+    EXPECT_EQ(Selected(), (std::set<ZEntity*>{units[1], units[2]}));
+    EXPECT_TRUE(Scene().IsGroupSelected(5));
+
+    // Making group 2 of a unit of group 5 moves it there.
+    Click(Over(units[2]));
+    ZelkorEngineCreateGroup(2);
+    EXPECT_EQ(units[0]->GetSelectionGroup(), -1) << "the old members of the group leave it";
+    EXPECT_EQ(units[2]->GetSelectionGroup(), 2);
+    ZelkorEngineSelectGroup(5);
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{units[1]});
+
+    // Numbers outside 0..9 select nothing new but still set the action from the selection.
+    Click(SelectionWorld::ScreenOf({270, 0, 240}));
+    ZMisc::DefaultAction = ZUC_ATTACK;
+    ZelkorEngineSelectGroup(12);
+    EXPECT_EQ(ZMisc::DefaultAction, ZUC_NONE);
+    EXPECT_FALSE(ZelkorEngineGroupExists(12));
+
+    ZelkorEngineSelectGroup(5);
+    ZelkorEngineDisbandGroup(5);
+    EXPECT_FALSE(ZelkorEngineGroupExists(5));
+    EXPECT_EQ(Scene().SelectionCount(), 0) << "a disbanded group's members leave the selection";
+}
+
+TEST_F(SelectionTest, AUnitThatDiesLeavesItsGroupsAndTheSelectionAtOnce) {
+    ZEntity* units[] = {World.AddUnit(ENTID_HUMAN, 250, 250), World.AddUnit(ENTID_HUMAN, 255, 250)};
+    Box(SelectionWorld::ScreenOf({245, 0, 256}), SelectionWorld::ScreenOf({260, 0, 245}));
+    ZelkorEngineCreateGroup(3);
+    ASSERT_EQ(Scene().SelectionCount(), 2);
+    const _ZEUnitCommandData hit{};
+    Scene().KillEntity(units[0], units[1], hit, true);
+    ZMessageServer::GetInstance().Update(0.05f);
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{units[1]});
+    EXPECT_FALSE(units[0]->IsFlagSet(ZEF_SELECTED));
+    EXPECT_EQ(Scene().GetGroup(3), std::vector<uint32_t>{units[1]->GetObjID()});
+    EXPECT_EQ(units[0]->GetSelectionGroup(), -1);
+
+    // Selecting the group again brings only the living member back; the dead one cannot be selected at all.
+    Click(SelectionWorld::ScreenOf({270, 0, 240}));
+    ZelkorEngineSelectGroup(3);
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{units[1]});
+    Scene().Select(units[0], false);
+    EXPECT_EQ(Scene().SelectionCount(), 1);
+
+    // A unit that leaves the scene leaves the selection too.
+    Scene().RemoveEntity(units[1]);
+    EXPECT_EQ(Scene().SelectionCount(), 0);
+    EXPECT_FALSE(ZelkorEngineGroupExists(3));
+}
+
+TEST_F(SelectionTest, ThePickUnderThePointerFindsUncoveredUnitsAndTheGround) {
+    ZEntity* seen = World.AddUnit(ENTID_HUMAN, 250, 250);
+    ZEntity* hidden = World.AddUnit(ENTID_HUMAN, 262, 250, u"Rifleman", SelectionWorld::EnemySide);
+    hidden->FlagDisable(ZEF_EFFECTS_SHOWN);
+    const ZVector3 onSeen = Over(seen);
+    EXPECT_EQ(Scene().CollideRay(int32_t(onSeen.x), int32_t(onSeen.y)), seen);
+    const ZVector3 ground = SelectionWorld::ScreenOf({240.5f, 0, 270.5f});
+    EXPECT_EQ(Scene().CollideRay(int32_t(ground.x), int32_t(ground.y)), nullptr);
+    // The terrain is walked in half steps near the ground.
+    EXPECT_NEAR(Scene().GetPositionUnderMouse().x, 240.5f, 0.6f);
+    EXPECT_NEAR(Scene().GetPositionUnderMouse().z, 270.5f, 0.6f);
+    // The hidden unit is not hit by the ray; the ground cell it stands on still names it.
+    const ZVector3 footOfHidden = SelectionWorld::ScreenOf(hidden->GetPosition());
+    EXPECT_EQ(Scene().CollideRay(int32_t(footOfHidden.x), int32_t(footOfHidden.y)), hidden);
+    const ZVector3 onHidden = Over(hidden);
+    ZVector3 origin, direction, hit;
+    ASSERT_EQ(Global->RenderWindow->Unproject(onHidden.x, onHidden.y, origin, direction), 0);
+    ZEntity* list[500];
+    int32_t count = -1;
+    (void)Scene().PickObjects(origin, direction, hit, list, count);
+    EXPECT_EQ(count, 0);
+}
+
+} // namespace
