@@ -24,6 +24,7 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZObject.h"
@@ -483,7 +484,18 @@ void ZSceneManager::SetRangeDecal(float x, float z, float radius) {
     RangeDecal->SetRange(x, z, radius);
 }
 
+// The ring shows the greatest weapon range of a single selected unit; with several selected it is hidden, and a
+// selected general entity keeps the ring as it was.
 void ZSceneManager::RenderRangeDecals() {
+    if (Selection.empty())
+        return;
+    if (Selection.size() > 1) {
+        SetRangeDecal(0.0f, 0.0f, 0.0f);
+    } else if (const ZEntity* unit = GetSelectedObject(0); unit && unit->GetEntityID() != ENTID_GENERAL) {
+        const auto* active = dynamic_cast<const ZActiveEntity*>(unit);
+        const ZVector3 at = unit->GetPosition();
+        SetRangeDecal(at.x, at.z, active ? active->GetMinMaxWeaponRange().y : 0.0f);
+    }
     if (RangeDecal)
         RangeDecal->Render(dynamic_cast<const ZTerrain*>(Terrain));
 }

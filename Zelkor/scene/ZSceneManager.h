@@ -212,7 +212,10 @@ public:
     void RenderTracers();
     // The weapon-range ring: a radius below 1 hides it.
     void SetRangeDecal(float x, float z, float radius);
+    // Sets the ring from the selection (a single unit's greatest weapon range) and draws it.
     void RenderRangeDecals();
+    // The ring, once set; null before.
+    const ZRangeDecal* GetRangeDecal() const { return RangeDecal.get(); }
 
     float GetTotalTime() const { return TotalTime; }
     float GetFrameTime() const { return FrameTime; }

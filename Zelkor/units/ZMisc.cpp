@@ -110,10 +110,10 @@ void ZMisc::RClick(const ZVector2& point, bool append) {
 }
 
 void ZMisc::RClick(const ZVector3& origin, const ZVector3& direction, bool append) {
-    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZSceneManager* scene = ZSceneManager::GetExistingInstance();
     ZVector3 point;
-    ZEntity* entity = scene.GetTerrain() ? scene.CollideRay(origin, direction, point, 0) : nullptr;
-    if (!SpecialOptionSelected()) {
+    ZEntity* entity = scene && scene->GetTerrain() ? scene->CollideRay(origin, direction, point, 0) : nullptr;
+    if (scene && !SpecialOptionSelected()) {
         if (entity)
             OrderAtEntity(GetAction(), *entity, point, append);
         else

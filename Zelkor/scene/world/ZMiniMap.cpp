@@ -8,6 +8,7 @@
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZDiscSpans.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZMisc.h"
 
 #include <algorithm>
 #include <bit>
@@ -25,6 +26,8 @@ constexpr float WidthShare = 0.15625f;
 constexpr float HeightShare = 0.20833333f;
 // Discs stay this many texels inside the picture's map area.
 constexpr int32_t ClipMargin = 3;
+// Where a right click's order ray starts, above every terrain.
+constexpr float OrderRayHeight = 1000.0f;
 
 int32_t Round(float value) {
     return int32_t(value + 0.5f);
@@ -123,11 +126,15 @@ ZVector3 ZMiniMap::GroundPoint(const ZVector3& point) const {
 
 // The right click's order to the selected units at the ground point goes here once the orders exist; the click is
 // taken all the same, so that it does not reach the ground behind the minimap.
-bool ZMiniMap::CatchClick(const ZVector3& point, bool right, bool) {
+bool ZMiniMap::CatchClick(const ZVector3& point, bool right, bool append) {
     if (!IsCursorOverMiniMap(point))
         return false;
     ZCamera* camera = Global ? Global->Camera : nullptr;
-    if (!right && camera) {
+    if (right) {
+        // The order goes along a ray straight down onto the ground point.
+        const ZVector3 ground = GroundPoint(point);
+        ZMisc::RClick(ZVector3(ground.x, OrderRayHeight, ground.z), ZVector3(0.0f, -1.0f, 0.0f), append);
+    } else if (camera) {
         const ZVector3 ground = GroundPoint(point);
         const ZVector3 lookAt = camera->GetLookAt();
         camera->Translate(ZVector3(ground.x - lookAt.x, 0.0f, ground.z - lookAt.z), true, true);

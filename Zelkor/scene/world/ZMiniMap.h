@@ -67,8 +67,8 @@ public:
     void Render();
     // Enabled, and the point (window pixels in x and y) lies on the screen rectangle, edges included.
     bool IsCursorOverMiniMap(const ZVector3& point) const;
-    // Takes a click on the screen rectangle: a left click moves the camera's view centre there. False when disabled
-    // or off the rectangle.
+    // Takes a click on the screen rectangle: a left click moves the camera's view centre there, a right click gives
+    // the selection the right-click order at the ground point there. False when disabled or off the rectangle.
     bool CatchClick(const ZVector3& point, bool right, bool append);
     // The ground point (x, 0, z) under a window point of the screen rectangle.
     ZVector3 GroundPoint(const ZVector3& point) const;

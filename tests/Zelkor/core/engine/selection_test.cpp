@@ -5,7 +5,11 @@
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
+#include "Zelkor/scene/decals/ZRangeDecal.h"
+#include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/units/ZMisc.h"
+#include "tests/Zelkor/units/entities/test_weapon.h"
+#include "tests/support/StubRenderDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +197,48 @@ TEST_F(SelectionTest, ThePickUnderThePointerFindsUncoveredUnitsAndTheGround) {
     int32_t count = -1;
     (void)Scene().PickObjects(origin, direction, hit, list, count);
     EXPECT_EQ(count, 0);
+}
+
+// A device whose viewport is a 1024 x 768 screen, for the minimap's place on it.
+class ScreenDevice : public TestSupport::StubRenderDevice {
+public:
+    ScreenDevice() : StubRenderDevice(nullptr) {}
+    int32_t GetViewport(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override {
+        *x = *y = 0;
+        *width = 1024;
+        *height = 768;
+        return 0;
+    }
+};
+
+TEST_F(SelectionTest, ARightClickOnTheMinimapOrdersTheSelectionToThatGroundPoint) {
+    ScreenDevice device;
+    ZMiniMap minimap(128, &device, nullptr);
+    HandedUnit* unit = World.AddUnit(ENTID_HUMAN, 250, 250);
+    Scene().Select(unit, false);
+    ZMisc::ResetDefaultAction();
+    const ZVector3 onMap(94, 669, 0);
+    const ZVector3 ground = minimap.GroundPoint(onMap);
+    ASSERT_TRUE(minimap.CatchClick(onMap, true, true));
+    ASSERT_EQ(unit->GetCommandQueue().size(), 1u) << "the queued move of a click with Shift";
+    EXPECT_FLOAT_EQ(unit->GetCommandQueue().front().X, float(int32_t(ground.x)));
+    EXPECT_FLOAT_EQ(unit->GetCommandQueue().front().Z, float(int32_t(ground.z)));
+}
+
+TEST_F(SelectionTest, TheRangeRingFollowsASingleSelectedUnit) {
+    HandedUnit* gunner = World.AddUnit(ENTID_HUMAN, 250, 250);
+    auto* weapon = new TestWeapon(40.0f);
+    gunner->AddWeapon(weapon);
+    weapon->Release();
+    HandedUnit* other = World.AddUnit(ENTID_HUMAN, 260, 250);
+    Scene().Select(gunner, false);
+    Scene().RenderRangeDecals();
+    ASSERT_NE(Scene().GetRangeDecal(), nullptr);
+    EXPECT_TRUE(Scene().GetRangeDecal()->IsVisible());
+    EXPECT_FLOAT_EQ(Scene().GetRangeDecal()->GetOuterRadius(), 40.0f);
+    Scene().Select(other, false);
+    Scene().RenderRangeDecals();
+    EXPECT_FALSE(Scene().GetRangeDecal()->IsVisible()) << "several selected units show no ring";
 }
 
 } // namespace
