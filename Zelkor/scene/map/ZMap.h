@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class ZCamera;
 class ZDynamicMap;
 class ZFile;
 class ZMaterial;
@@ -74,6 +75,9 @@ public:
     // The ground box the camera sees, which limits the patches drawn.
     static ZVector3 FrustumMin;
     static ZVector3 FrustumMax;
+    // Sets the ground box from the camera's footprint on the ground, each side kept within 0 to 511 (the culling
+    // runs it every frame).
+    static void SetVisibleBox(const ZCamera& camera);
 
     // Class id 23, an empty map; gives back the terrain statics' textures and registers the level-script functions.
     ZMap();

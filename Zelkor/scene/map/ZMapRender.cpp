@@ -5,6 +5,8 @@
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
+#include "Zelkor/scene/map/ZMapFile.h"
+#include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
 
 #include <algorithm>
@@ -61,6 +63,14 @@ void RestoreStates(IDirect3DDevice9* d3d) {
 }
 
 } // namespace
+
+void ZMap::SetVisibleBox(const ZCamera& camera) {
+    constexpr float LastTile = float(ZMAP_MAX_SIDE - 1);
+    ZVector2 low, high;
+    camera.GetBBox(low, high);
+    FrustumMin = {std::clamp(low.x, 0.0f, LastTile), 0.0f, std::clamp(low.y, 0.0f, LastTile)};
+    FrustumMax = {std::clamp(high.x, 0.0f, LastTile), 0.0f, std::clamp(high.y, 0.0f, LastTile)};
+}
 
 int32_t ZMap::Render(ZRenderDevice* device, ZMatrix4*) {
     if (!device || ZRenderDevice::ShadowMappingInProgress == 1)

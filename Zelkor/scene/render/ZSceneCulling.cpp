@@ -5,6 +5,7 @@
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
+#include "Zelkor/scene/map/ZMap.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/render/ZViewCulling.h"
 #include "Zelkor/scene/render/ZVisibleNodes.h"
@@ -91,8 +92,10 @@ void ZSceneManager::CullGeometry(ZCamera* camera) {
             d3d->SetTransform(D3DTS_PROJECTION, &projection);
         ZProfileManager::StopProfile();
     }
-    if (camera)
+    if (camera) {
+        ZMap::SetVisibleBox(*camera);
         CollectVisible(*camera);
+    }
     ZProfileManager::StopProfile();
 }
 

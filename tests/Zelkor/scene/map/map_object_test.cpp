@@ -1,5 +1,6 @@
 // The map object: reading a chunked map into tiles, vertices and movement grids, the index lists, blend cells and
 // device buffers of its build, its queries, picking and drawing.
+#include "Platform/D3DX9/D3DX9Math.h"
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/scene/map/ZMapFile.h"
 #include "Zelkor/scene/map/ZMapLoadingScreen.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -406,6 +408,38 @@ TEST_F(MapObjectTest, LoadingScreenFillsItsBarWhileTheMapBuilds) {
         EXPECT_STREQ(Win::Utf16ToUtf8(sprite.Texture->GetName()).c_str(), "GUI/loading2.DDS");
     second->Release();
     Engine.RenderDriver = nullptr;
+}
+
+TEST_F(MapObjectTest, CullingSetsTheVisibleBoxWithinTheMap) {
+    const struct {
+        ZVector3 Eye, At;
+    } views[] = {{{64, 40, 44}, {64, 0, 64}}, {{-300, 40, -300}, {-200, 0, -200}}, {{600, 40, 300}, {700, 0, 300}}};
+    for (const auto& v : views) {
+        ZCamera camera;
+        camera.SetPositionAndLookAt(v.Eye, v.At);
+        const D3DXVECTOR3 e(v.Eye.x, v.Eye.y, v.Eye.z), a(v.At.x, v.At.y, v.At.z), up(0, 1, 0);
+        D3DXMATRIX view, projection;
+        D3DXMatrixLookAtLH(&view, &e, &a, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, 0.8f, 4.0f / 3.0f, 1.0f, 300.0f);
+        ZMatrix4 engineView, engineProjection;
+        std::memcpy(engineView.m, &view, sizeof engineView.m);
+        std::memcpy(engineProjection.m, &projection, sizeof engineProjection.m);
+        camera.UpdateFrustumPlanes(engineView, engineProjection);
+        ZVector2 low, high;
+        camera.GetBBox(low, high);
+        ZSceneManager::GetInstance().CullGeometry(&camera);
+        SCOPED_TRACE(v.Eye.x);
+        EXPECT_FLOAT_EQ(ZMap::FrustumMin.x, std::clamp(low.x, 0.0f, 511.0f));
+        EXPECT_FLOAT_EQ(ZMap::FrustumMin.z, std::clamp(low.y, 0.0f, 511.0f));
+        EXPECT_FLOAT_EQ(ZMap::FrustumMax.x, std::clamp(high.x, 0.0f, 511.0f));
+        EXPECT_FLOAT_EQ(ZMap::FrustumMax.z, std::clamp(high.y, 0.0f, 511.0f));
+        EXPECT_EQ(ZMap::FrustumMin.y, 0.0f);
+        // A view over the map sees the point it looks at.
+        if (v.Eye.x == 64.0f) {
+            EXPECT_TRUE(ZMap::FrustumMin.x < 64.0f && 64.0f < ZMap::FrustumMax.x);
+            EXPECT_TRUE(ZMap::FrustumMin.z < 64.0f && 64.0f < ZMap::FrustumMax.z);
+        }
+    }
 }
 
 TEST(MapLoadingScreenTest, BarWidthAndRepeatedPairs) {
