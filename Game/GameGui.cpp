@@ -7,6 +7,7 @@
 #include "Components/Glimra/Glimra.h"
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -22,6 +23,7 @@ void Game::InitGUI() {
 
 void Game::StartGUIDevice(HWND window) {
     (void)GlimraOnCreateDevice(ZRenderDevice::Device, window);
+    Zelkor::SetMenuOverlay([] { ZMenuManager::GetInstance().RenderProgressBar(); });
 }
 
 void Game::StopGUIDevice() {

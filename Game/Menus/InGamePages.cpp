@@ -1,5 +1,6 @@
 #include "Game/Menus/InGamePages.h"
 
+#include "Game/Menus/InGamePanel.h"
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ObjectivesPage.h"
@@ -9,6 +10,7 @@
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 
 #include <string_view>
 
@@ -36,9 +38,20 @@ int Escape(ZMenuManager& menus, const char16_t* id) {
     return 0;
 }
 
+// The special options changed: the panel of the menus in charge lays its row out anew.
+void RefreshSpecialOptions(bool rebuild) {
+    if (auto* menus = dynamic_cast<ZMenuManager*>(ZMissionMenus::Get()))
+        menus->UpdateSelectionList(rebuild);
+}
+
 } // namespace
 
 void RegisterInGamePages(ZMenuManager& menus) {
+    ZSpecialOptions::SetSelectionListRefresh(RefreshSpecialOptions);
+    menus.SetHandler(u"ingame8", [&menus](ZGUIDialog&, const char16_t* id) {
+        menus.GetPanel().Click(menus, id);
+        return 0;
+    });
     menus.SetHandler(u"escape", [&menus](ZGUIDialog&, const char16_t* id) { return Escape(menus, id); });
     menus.SetPreparer(u"objectives", PrepareObjectives);
     menus.SetHandler(
@@ -98,4 +111,32 @@ void ZMenuManager::ShowObjectivesMenu() {
         PauseGame();
         LoadGUI(u"objectives", true);
     }
+}
+
+void ZMenuManager::SetPanelSelection(ZPanelSelection* selection) {
+    Panel->SetSelection(selection);
+}
+
+void ZMenuManager::UpdateSelectionList(bool rebuild) {
+    if (!InGameDialog || !IsVisible(u"ingame8"))
+        return;
+    Panel->Update(*InGameDialog, rebuild);
+    if (ZGameState::Get() == ZGS_PLAYING && GetTopMenu() != InGameDialog) {
+        CloseVisibleDlg(u"ingame8");
+        LoadGUI(u"ingame8", true);
+    }
+}
+
+void ZMenuManager::ShowUnitInfo(ZEntity* entity) {
+    if (InGameDialog && IsVisible(u"ingame8"))
+        Panel->ShowUnitInfo(entity);
+}
+
+void ZMenuManager::SetVoiceCommand(const char16_t* text, uint32_t colour) {
+    Panel->SetVoiceCommand(text, colour);
+}
+
+void ZMenuManager::RenderProgressBar() {
+    if (ZGameState::Get() == ZGS_PLAYING && InGameDialog && IsVisible(u"ingame8"))
+        Panel->RenderReloadClocks(InGameDialog->GetDirectXDevice());
 }

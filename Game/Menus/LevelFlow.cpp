@@ -82,6 +82,7 @@ void ZMenuManager::PlayLevel() {
     Clear();
     InGameDialog = LoadGUI(u"ingame8", true);
     ResumeGame();
+    UpdateSelectionList(true);
 }
 
 void ZMenuManager::RestartLevel() {

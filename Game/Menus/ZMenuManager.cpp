@@ -2,6 +2,7 @@
 
 #include "Game/Menus/CreditsPage.h"
 #include "Game/Menus/InGamePages.h"
+#include "Game/Menus/InGamePanel.h"
 #include "Game/Menus/MainMenuPages.h"
 #include "Game/Menus/MissionEndPages.h"
 #include "Game/Menus/ZMenuDialogs.h"
@@ -60,7 +61,9 @@ ZMenuManager& ZMenuManager::GetInstance() {
     return manager;
 }
 
-ZMenuManager::ZMenuManager() : RootDir(FileSystemRoot()), Reports(*this), Credits(std::make_unique<ZCreditsPage>()) {
+ZMenuManager::ZMenuManager()
+    : RootDir(FileSystemRoot()), Reports(*this), Credits(std::make_unique<ZCreditsPage>()),
+      Panel(std::make_unique<ZInGamePanel>()) {
     // The GUI library's list outlives the manager, whose dialogs leave it when they are destroyed.
     Glimra::GetSingleton();
     ZMissionMenus::Set(this);
@@ -210,6 +213,8 @@ int ZMenuManager::ProcessEvent(float dt) {
     if (Reports.GetTimer() > 0.0f)
         UpdateNoiseInReport();
     Reports.Step(dt);
+    if (InGameDialog && IsVisible(u"ingame8"))
+        UpdateSelectionList(false);
     if (IsVisible(u"credits"))
         Credits->Scroll(*this, dt);
     const std::vector<ZGUIDialog*> active = ActiveDialogs();

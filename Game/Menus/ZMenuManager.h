@@ -14,8 +14,11 @@
 #include <vector>
 
 class ZCreditsPage;
+class ZEntity;
 class ZGUIDialog;
+class ZInGamePanel;
 class ZMenuDialogs;
+class ZPanelSelection;
 
 class ZMenuManager : public ZMissionMenus {
 public:
@@ -108,6 +111,19 @@ public:
     ZCreditsPage& GetCredits() { return *Credits; }
     // The panel of the level being played, once a level has been entered.
     ZGUIDialog* GetInGameDialog() const { return InGameDialog; }
+    ZInGamePanel& GetPanel() { return *Panel; }
+    // The selection that the panel shows and orders; null for none.
+    void SetPanelSelection(ZPanelSelection* selection);
+    // Refreshes the panel while it is shown (rebuild: its controls and special options anew) and keeps it on top
+    // during play, so that a message or a report lies under it.
+    void UpdateSelectionList(bool rebuild);
+    // The panel's texts of the unit under the pointer, or empty ones for null.
+    void ShowUnitInfo(ZEntity* entity);
+    // The last voice command's text (kept by the caller) and colour.
+    void SetVoiceCommand(const char16_t* text, uint32_t colour);
+    // During play, the special options' reload clocks over the panel; the engine's heads-up display calls it after
+    // the dialogs.
+    void RenderProgressBar();
 
 private:
     void ResetTimerOf(const char16_t* name);
@@ -133,4 +149,5 @@ private:
     ZGUIDialog* ReportDialog = nullptr;
     ZGUIDialog* InGameDialog = nullptr;
     std::unique_ptr<ZCreditsPage> Credits;
+    std::unique_ptr<ZInGamePanel> Panel;
 };

@@ -125,11 +125,71 @@ DialogFile Objectives() {
          Button(u"CloseID", u"Close", 180, 560)});
 }
 
+// A button of the given size.
+DialogControl SizedButton(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width,
+                          int32_t height) {
+    DialogControl button = Button(id, text, x, y, width);
+    button.height = height;
+    return button;
+}
+
+// A text two digits long after a letter: "s01" ... "s28".
+std::u16string Numbered(char16_t letter, int32_t n) {
+    return {letter, char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)};
+}
+
+// The panel under the playfield: menu buttons and the unit under the pointer on the left, the orders, modes and
+// special options in the middle, the selection on the right (28 small icons with health bars, or one unit).
 DialogFile InGamePanel() {
-    return Panel(0, 592, 1024, 176,
-                 {Button(u"MenuID", u"Menu", 16, 16), Button(u"ObjectivesID", u"Objectives", 16, 72),
-                  Label(u"Title_ID", u"", 280, 16, 400), TextBlock(u"Text_ID", u"", 280, 48, 400, 100),
-                  Label(u"MicID", u"", 720, 136, 280)});
+    std::vector<DialogControl> controls{
+        SizedButton(u"MenuID", u"Menu", 8, 8, 120, 40), SizedButton(u"ObjectivesID", u"Objectives", 8, 52, 120, 40),
+        Label(u"Title_ID", u"", 8, 96, 120), TextBlock(u"Text_ID", u"", 8, 124, 120, 48)};
+    const std::pair<const char16_t*, const char16_t*> orders[] = {
+        {u"MoveID", u"Move"},         {u"StopID", u"Stop"},       {u"AttackID", u"Attack"},
+        {u"AttackGroundID", u"Fire"}, {u"ExitObjectID", u"Exit"}, {u"UnloadID", u"Unload"},
+        {u"DeployID", u"Deploy"},     {u"UnDeployID", u"Pack"},   {u"HealID", u"Heal"},
+        {u"DeMineID", u"Demine"},     {u"TimeBombID", u"Bomb"},   {u"RepairID", u"Repair"},
+        {u"guardid", u"Guard"},       {u"strictid", u"Strict"},   {u"looseid", u"Loose"},
+        {u"fireretid", u"Return"},    {u"fireholdid", u"Hold"},   {u"fireatwillid", u"At will"}};
+    for (int32_t i = 0; i < 18; ++i)
+        controls.push_back(SizedButton(orders[i].first, orders[i].second, 136 + i % 6 * 80, 8 + i / 6 * 36, 76, 32));
+    controls.push_back(HiddenControl(Picture(u"Special_ID", 3, 136, 116, 8, 8)));
+    for (int32_t n = 0; n < 10; ++n) {
+        const std::u16string id = u"Special_" + std::u16string(1, char16_t(u'0' + n)) + u"_ID";
+        controls.push_back(HiddenControl(SizedButton(id.c_str(), u"", 136, 116, 40, 36)));
+    }
+    controls.push_back(Label(u"MicID", u"", 540, 120, 84));
+
+    // The selection: the sheets of icons and health bars, hidden; 7 x 4 small icons with their health bars.
+    controls.push_back(HiddenControl(Picture(u"smallIconID", 1, 0, 0, 8, 8)));
+    controls.push_back(HiddenControl(Picture(u"HealthID", 3, 0, 0, 8, 8)));
+
+    for (int32_t i = 0; i < 28; ++i) {
+        const int32_t x = 640 + i % 7 * 52, y = 8 + i / 7 * 42;
+        controls.push_back(HiddenControl(Picture(Numbered(u's', i + 1).c_str(), 1, x, y, 48, 32)));
+        controls.push_back(HiddenControl(Picture(Numbered(u'h', i + 1).c_str(), 3, x, y + 34, 48, 6)));
+    }
+    // One unit: its picture, name and load, and a row per bar (a label, the bar's ground, the bar).
+    // The big icons' sheet lies under the unit's picture, which shows one cell of it.
+    controls.push_back(HiddenControl(Picture(u"BigIconID", 1, 640, 8, 96, 96)));
+    controls.push_back(HiddenControl(Picture(u"BigPictureID", 1, 640, 8, 96, 96)));
+    controls.push_back(HiddenControl(Label(u"UnitNameID", u"", 744, 4, 270)));
+    controls.push_back(HiddenControl(Label(u"CapacityID", u"Load", 640, 110, 96)));
+    controls.push_back(HiddenControl(Label(u"CapacityTextID", u"", 640, 138, 96)));
+    const std::pair<const char16_t*, int32_t> rows[] = {{u"Speed", 160},       {u"Armour", 160},    {u"HitPoints", 160},
+                                                        {u"FirePower", 160},   {u"ViewRange", 160}, {u"Health", 160},
+                                                        {u"WeaponStatus", 100}};
+    for (int32_t i = 0; i < 7; ++i) {
+        const std::u16string name = rows[i].first;
+        const int32_t y = 34 + i * 20;
+        const std::u16string label = name == u"Health" ? u"HealtStatusID" : name + u"ID";
+        const std::u16string bar = name == u"Health" ? u"HealthStatusBarID" : name + u"BarID";
+        controls.push_back(HiddenControl(Label(label.c_str(), name.c_str(), 744, y - 6, 96)));
+        controls.push_back(HiddenControl(Picture((bar + u"B").c_str(), 3, 848, y, rows[i].second, 12)));
+        controls.push_back(HiddenControl(Picture(bar.c_str(), 1, 848, y, rows[i].second, 12)));
+    }
+    controls.push_back(HiddenControl(Label(u"WeaponStatusTextID", u"", 952, 148, 64)));
+    return Panel(0, 592, 1024, 176, std::move(controls));
 }
 
 DialogFile Report() {

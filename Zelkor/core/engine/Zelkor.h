@@ -113,6 +113,8 @@ public:
     int32_t RenderHUD();
     // The GUI library's frame step (its dialogs updated and drawn) when the library is loaded.
     static void UpdateAndRenderGUI();
+    // What the game program draws over the dialogs (the menus' reload clocks); null for nothing.
+    static void SetMenuOverlay(void (*overlay)()) { MenuOverlay = overlay; }
     // A half-transparent box filled with `fill`, framed and lettered in `border`, below and to the right of the
     // pointer at (x, y) and kept on the screen. Always 0.
     int32_t DrawToolTip(const char16_t* text, int32_t x, int32_t y, int32_t fill, int32_t border);
@@ -214,6 +216,7 @@ private:
     bool DisplayVoiceText = true;
     char16_t OutputString[256] = {};
     std::unique_ptr<ZViewportManager> Viewports;
+    static inline void (*MenuOverlay)() = nullptr;
     uint32_t LastViewportId = 0;
     uint32_t ActiveViewportId = 0;
     ZViewport* ActiveViewport = nullptr;

@@ -1,6 +1,6 @@
 // The heads-up display over the 3-D view: the selection rectangle, the dynamic-obstacle overlay, the special
-// options' timer lines, the minimap of the terrain and the GUI library's dialogs. The voice text's hand-over to
-// the menus and the menus' progress bar follow the GUI once the menu manager exists.
+// options' timer lines, the minimap of the terrain, the GUI library's dialogs and the game program's overlay over
+// them (the menus' reload clocks). The voice text's hand-over to the menus follows once the menus take it.
 #include "Zelkor/core/engine/Zelkor.h"
 
 #include "Zelkor/core/api/ZSpecialOptionSlots.h"
@@ -54,6 +54,8 @@ int32_t Zelkor::RenderHUD() {
         if (ZMiniMap* minimap = terrain->GetMiniMap())
             minimap->Render();
     UpdateAndRenderGUI();
+    if (MenuOverlay)
+        MenuOverlay();
     return 0;
 }
 

@@ -63,6 +63,13 @@ protected:
         dialog->GetWidgetDialog()->SendEvent(9, true, control->GetWidgetControl());
         Menus->ProcessEvent(0.0f);
     }
+    // A click on an id the dialog need not have, as the GUI library files it; then the frame's menu step.
+    void Mailbox(ZGUIDialog& dialog, const std::u16string& id) {
+        id.copy(dialog.m_EventID, kZGUIEventIDUnits - 1);
+        dialog.m_EventID[id.size()] = 0;
+        dialog.m_EventFlag = 1;
+        Menus->ProcessEvent(0.0f);
+    }
     // The topmost dialog's name in lower case.
     std::u16string Top() const {
         const char16_t* name = Menus->GetGUIName();
