@@ -14,6 +14,7 @@
 #include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
+#include "Zelkor/units/entities/ZHumanEntity.h"
 
 #include <map>
 #include <memory>
@@ -252,8 +253,8 @@ bool ReadCarriers(ZLevelReader& in, int32_t version, float& progress, std::vecto
     return true;
 }
 
-// Puts every listed soldier into the unit or carrier that listed it. The holders are in the scene, which keeps
-// them alive.
+// Puts every listed soldier into the unit or carrier that listed it; infantry get in as they do themselves, at
+// once. The holders are in the scene, which keeps them alive.
 void EnterPassengers(const std::vector<HeldPassengers>& held) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     std::map<int32_t, ZActiveEntity*> soldiers;
@@ -267,6 +268,10 @@ void EnterPassengers(const std::vector<HeldPassengers>& held) {
             const auto found = soldiers.find(id);
             if (found == soldiers.end() || found->second == entry.Holder)
                 continue;
+            if (auto* human = dynamic_cast<ZHumanEntity*>(found->second)) {
+                (void)human->InstantEnterObject(entry.Holder);
+                continue;
+            }
             const bool building = dynamic_cast<ZGeneralEntity*>(entry.Holder) != nullptr;
             entry.Holder->ShipMe(found->second);
             found->second->SetEntered(!building, building);

@@ -10,6 +10,7 @@
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
+#include "Zelkor/units/weapons/ZGunEntity.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/test_weapon.h"
 
@@ -316,6 +317,34 @@ TEST_F(HumanTest, ARiflemanTurnsTowardItsEnemyAndFiresOnceFacingIt) {
     EXPECT_EQ(soldier->GetAnimSet().GetAction(), ZHA_SHOOT);
     const ZVector3 facing = soldier->GetOrientation().Normalized();
     EXPECT_GT(facing.z, 0.9999f);
+}
+
+TEST_F(HumanTest, ARiflemanWithAGunTurnsToAStationaryEnemyAndKillsItInFourShots) {
+    ZHumanEntity* rifleman = Soldier(LocalSide, 1, 100.5f, 100.5f, {1.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(rifleman->SetProperty(u"ViewingRange", u"60", true));
+    auto* gun = dynamic_cast<ZGunEntity*>(ZEntityManager::CreateByType(ENTID_GUN));
+    ASSERT_NE(gun, nullptr);
+    gun->SetObjID(rifleman->GetObjID() + (1u << 24));
+    for (auto [name, value] : {std::pair{u"Range", u"5 60 0"},
+                               {u"Damage", u"30"},
+                               {u"Radius", u"2"},
+                               {u"Accuracy", u"1"},
+                               {u"FireRate", u"1"},
+                               {u"Ammunition", u"10"},
+                               {u"AmmoRecycleTime", u"5"}})
+        ASSERT_TRUE(gun->SetProperty(name, value, true));
+    rifleman->AddChildren(gun);
+    gun->Release();
+    ASSERT_EQ(rifleman->GetWeapon(0), gun) << "the gun joins its carrier's weapons";
+    auto* enemy = AddUnit(new ZActiveEntity(ENTID_BUNKER), EnemySide, 1);
+    enemy->InitialSetPO(ZVector3(100.5f, 0.0f, 140.5f), ZVector3(0.0f, 0.0f, 1.0f));
+    enemy->GetHitPoints() = 100;
+    enemy->FlagEnable(ZEF_VISIBLE);
+    for (int frame = 0; frame < 600 && !enemy->IsDead(); ++frame)
+        Frames(1);
+    EXPECT_TRUE(enemy->IsDead());
+    EXPECT_EQ(gun->GetAmmunition(), 6) << "30 of 100 health a shot";
+    EXPECT_GT(rifleman->GetOrientation().Normalized().z, 0.9999f);
 }
 
 TEST_F(HumanTest, ATimeBombIsThrownAfterThreeSecondsAndTheOrderEndsAfterSix) {

@@ -1,0 +1,95 @@
+// Infantry on the move: a soldier sent into a vehicle beyond its reach walks there and gets in; a bomb ordered out
+// of the launcher's range is thrown once the soldier has walked into range. Paths come from the grid path manager,
+// run on this thread.
+#include "Zelkor/units/entities/ZHumanEntity.h"
+
+#include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/NoviPathManager.h"
+#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/entities/ZFStateMachine.h"
+#include "tests/Zelkor/units/entities/entity_fixture.h"
+#include "tests/Zelkor/units/entities/test_weapon.h"
+#include "tests/Zelkor/units/path_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float Step = 0.05f;
+
+class HumanMovementTest : public EntitySceneTest {
+protected:
+    void SetUp() override {
+        EntitySceneTest::SetUp();
+        FillRandomTable(11);
+        ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+        ASSERT_NE(terrain, nullptr);
+        ASSERT_EQ(ZPathManager::Get()->LoadFromZMap(terrain), ZPM_OK);
+        NoviPathManager::GetInstance().LoadFromZMap(terrain);
+    }
+    void TearDown() override {
+        ZPathManager::DeleteInstance();
+        NoviPathManager::DeleteInstance();
+        EntitySceneTest::TearDown();
+    }
+    static ZHumanEntity* Soldier(float x, float z) {
+        auto* soldier = AddUnit(new ZHumanEntity, LocalSide, 1);
+        soldier->InitialSetPO(ZVector3(x, 0.0f, z), ZVector3(0.0f, 0.0f, 1.0f));
+        return soldier;
+    }
+    static void Post(ZObject* to, uint32_t code, uint32_t arg1, uint32_t target, ZVector3 at) {
+        const _ZEUnitCommandData data{target, at.x, at.y, at.z, {}};
+        ZMessageServer::GetInstance().PostLocalMessage(ZMessage{code, arg1, ZFSMP_ORDER}, to, to, 0.0f, ZMP_HIGH,
+                                                       reinterpret_cast<const uint8_t*>(&data), sizeof data);
+    }
+    // One frame: messages, the path manager's passes, the scene.
+    static void Frame() {
+        ZMessageServer::GetInstance().Update(Step);
+        RunPathPasses(*ZPathManager::Get());
+        ZSceneManager::GetInstance().Update(Step, false);
+    }
+};
+
+TEST_F(HumanMovementTest, ASoldierWalksToAFarVehicleAndGetsIn) {
+    ZHumanEntity* soldier = Soldier(100.5f, 100.5f);
+    auto* truck = AddUnit(new ZActiveEntity(ENTID_CAR), LocalSide, 2);
+    ASSERT_TRUE(truck->SetProperty(u"Capacity", u"2", true));
+    truck->InitialSetPO(ZVector3(140.5f, 0.0f, 100.5f), ZVector3(0.0f, 0.0f, 1.0f));
+    Post(soldier, ZEM_ENTER, 0, truck->GetObjID(), truck->GetPosition());
+    bool walked = false;
+    for (int frame = 0; frame < 2000 && !soldier->InVehicle(); ++frame) {
+        Frame();
+        walked |= soldier->GetStateMachine()->IsStateActive(ZFSM_MOVE) != nullptr;
+    }
+    EXPECT_TRUE(walked);
+    ASSERT_TRUE(soldier->InVehicle());
+    EXPECT_EQ(soldier->GetCarrier(), truck);
+    EXPECT_FALSE(soldier->GoingClose());
+}
+
+TEST_F(HumanMovementTest, ABombOrderedOutOfRangeIsThrownOnceTheSoldierIsInRange) {
+    ZHumanEntity* soldier = Soldier(100.5f, 100.5f);
+    auto* bombs = new TestWeapon(10.0f);
+    bombs->SetName(u"Bombs");
+    bombs->GetMaxAmmunition() = 3;
+    soldier->AddChildren(bombs);
+    soldier->AddWeapon(bombs);
+    bombs->Release();
+    ASSERT_EQ(soldier->GetBombLauncher(), bombs);
+    const ZVector3 target(130.5f, 0.0f, 100.5f);
+    Post(soldier, ZEM_BOMB, 0, 0, target);
+    float distanceAtThrow = -1.0f;
+    for (int frame = 0; frame < 2000 && distanceAtThrow < 0.0f; ++frame) {
+        Frame();
+        if (soldier->GetBombTimer() > 0.0f && soldier->GetBombTimer() < 3.0f)
+            distanceAtThrow = soldier->GetPosition().Distance(target);
+    }
+    ASSERT_GE(distanceAtThrow, 0.0f) << "the bomb was thrown";
+    EXPECT_LE(distanceAtThrow, 10.0f);
+}
+
+} // namespace
