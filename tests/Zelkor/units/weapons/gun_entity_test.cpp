@@ -77,23 +77,28 @@ TEST_F(GunEntityTest, AGunKillsAStationaryTargetInTheExpectedNumberOfShots) {
 struct TracerCase {
     const char* Name;
     uint32_t ShooterSide;
+    int32_t ShooterType;
     int32_t TypeCode;
+    int32_t TargetType;
     int32_t Tracers;
     uint8_t Green;
 };
 
 TEST_F(GunEntityTest, AShotKicksTheBarrelBackAndDrawsATracerFromTheMuzzle) {
     const TracerCase cases[] = {
-        {"a gun of the local side", LocalSide, ENTID_GUN, 1, 0xFF},
-        {"a gun of the enemy", EnemySide, ENTID_GUN, 1, 0xBE},
-        {"a cannon draws none", LocalSide, ENTID_CANNON, 0, 0},
+        {"a gun of the local side", LocalSide, ENTID_BUNKER, ENTID_GUN, ENTID_CAR, 1, 0xFF},
+        {"a gun of the enemy", EnemySide, ENTID_BUNKER, ENTID_GUN, ENTID_CAR, 1, 0xBE},
+        {"a cannon draws none", LocalSide, ENTID_BUNKER, ENTID_CANNON, ENTID_CAR, 0, 0},
+        {"a soldier's gun at an aircraft draws none", LocalSide, ENTID_HUMAN, ENTID_GUN, ENTID_AIR, 0, 0},
+        {"a bunker's gun at an aircraft", LocalSide, ENTID_BUNKER, ENTID_GUN, ENTID_AIR, 1, 0xFF},
     };
     for (const TracerCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        Shooter = Unit(c.ShooterSide, 1, ENTID_BUNKER, 100.0f, 100.0f);
-        ZActiveEntity* target = Unit(NeutralSide, 2, ENTID_CAR, 100.0f, 140.0f);
+        Shooter = Unit(c.ShooterSide, 1, c.ShooterType, 100.0f, 100.0f);
+        ZActiveEntity* target = Unit(NeutralSide, 2, c.TargetType, 100.0f, 140.0f);
         auto* gun = Mount<ZGunEntity>(Shooter, c.TypeCode,
                                       {{u"Range", u"0 60 0"},
+                                       {u"CanAttackAir", u"true"},
                                        {u"Accuracy", u"1"},
                                        {u"FireRate", u"0.52"},
                                        {u"Ammunition", u"5"},

@@ -208,4 +208,26 @@ TEST_F(RocketLauncherTest, ARocketPassesOverFriendsAndLowEnemiesButNotThroughAnE
     }
 }
 
+TEST_F(RocketLauncherTest, ARocketWithoutSpeedStaysWhereItWasLaunchedUntilItsLifeEnds) {
+    ZRocketLauncher* launcher = Arm({{u"Range", u"5 100 0"},
+                                     {u"Damage", u"1"},
+                                     {u"FireRate", u"0.01"},
+                                     {u"Ammunition", u"1"},
+                                     {u"AmmoRecycleTime", u"0"},
+                                     {u"MaxSpeed", u"0"},
+                                     {u"MaxLifeTime", u"1"}});
+    AimAtPoint(launcher, ZVector3(100.0f, 0.0f, 130.0f));
+    WeaponSceneTest::Run({Shooter}, 1, Step);
+    ZRocketEntity* rocket = launcher->GetRocket(0);
+    ASSERT_NE(rocket, nullptr);
+    ASSERT_TRUE(rocket->IsRocketLaunched());
+    const ZVector3 launched = rocket->GetPosition();
+    EXPECT_NEAR(launched.y, 2.0f, 1e-5f);
+    WeaponSceneTest::Run({Shooter}, 45, Step);
+    EXPECT_TRUE(rocket->IsRocketLaunched());
+    EXPECT_EQ(rocket->GetPosition(), launched);
+    WeaponSceneTest::Run({Shooter}, 10, Step);
+    EXPECT_FALSE(rocket->IsRocketLaunched()) << "its second of life is over";
+}
+
 } // namespace
