@@ -5,6 +5,7 @@
 #include "Zelkor/game/rules/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/ZRegion.h"
+#include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/map/ZMapLoadingScreen.h"
 #include "Zelkor/scene/map/ZMapScript.h"
 #include "Zelkor/units/ZMovableEntity.h"
@@ -204,6 +205,34 @@ TEST_F(MapScriptTest, PatrolRoutesNeedTwoPointsOnTheMap) {
     EXPECT_TRUE(Logged("Z_AddPatrolRoute refused: a point lies off the map"));
     Run("Z_AddPatrolRoute(0, 1, 40, 40, 60, 600)\n");
     EXPECT_TRUE(Logged("Z_AddPatrolRoute refused: a point lies off the map"));
+}
+
+TEST_F(MapScriptTest, SunKeysTakeDirectionDiffuseThenAmbient) {
+    ZSunMorpher& sun = ZSunMorpher::GetInstance();
+    sun.Reset();
+    Run("Z_AddSunBehaviour(30, 0.5, -1, 0.25, 0.9, 0.8, 0.7, 0.1, 0.2, 0.3)\nZ_AddSunBehaviour(40, 1, 2)\n");
+    ASSERT_EQ(sun.GetKeyCount(), 2);
+    float time = 0.0f;
+    ZVector3 direction;
+    ZColorRGB ambient, diffuse;
+    ASSERT_TRUE(sun.GetValue(1, time, direction, ambient, diffuse));
+    EXPECT_FLOAT_EQ(time, 30.0f);
+    EXPECT_EQ(direction, ZVector3(0.5f, -1.0f, 0.25f));
+    EXPECT_FLOAT_EQ(diffuse.r, 0.9f);
+    EXPECT_FLOAT_EQ(diffuse.b, 0.7f);
+    EXPECT_FLOAT_EQ(ambient.r, 0.1f);
+    EXPECT_FLOAT_EQ(ambient.b, 0.3f);
+    EXPECT_EQ(ZMapGetScriptState().Progress, 2);
+    ZSunMorpher::DeleteInstance();
+}
+
+TEST_F(MapScriptTest, ReinforcementsWaitAsStrictUnitsAtTheirPlace) {
+    Run("Z_AddReinforcement(10, 0, 12, 'LevelSoldier')\nZ_AddReinforcement(1, 0, 1, 'Nobody')\n"
+        "Z_AddReinforcement(1, 0, 'LevelSoldier')\n");
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ASSERT_EQ(scene.GetReinforcementCount(), 1);
+    EXPECT_EQ(scene.GetScenery().size(), 0u);
+    EXPECT_EQ(Last(), nullptr);
 }
 
 TEST_F(MapScriptTest, LandMineTypes) {
