@@ -185,6 +185,30 @@ TEST_F(MapObjectTest, LargestMapHasEightByEightPatchesAndNoTrianglesInTheLastCol
     map->Release();
 }
 
+TEST_F(MapObjectTest, TinyAndUnevenMapsBuildInsideTheirTiles) {
+    const struct {
+        int32_t Width, Height;
+        size_t Triangles;
+    } sizes[] = {{1, 1, 0}, {2, 1, 0}, {5, 3, 4 * 2 * 2}, {70, 3, 69 * 2 * 2}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.Width) + " x " + std::to_string(size.Height));
+        WriteMap("tiny.map", WriteChunkedMap(SlopedMap(size.Width, size.Height)), TwoTypesScript);
+        ZMap* map = nullptr;
+        ASSERT_EQ(Create("tiny.map", map, &Device), 0);
+        size_t indices = 0;
+        for (int32_t column = 0; column < ZMap::MaxPatches; ++column)
+            for (int32_t row = 0; row < ZMap::MaxPatches; ++row)
+                indices += map->GetIndexList(ZMap::Key(0, column, row)).size();
+        EXPECT_EQ(indices, size.Triangles * 3);
+        EXPECT_EQ(map->GetPatchColumns(), (size.Width + 63) / 64);
+        ZMap::FrustumMin = {0, 0, 0};
+        ZMap::FrustumMax = {511, 0, 511};
+        map->ShowGridLines(EGL_ALL);
+        map->Render(&Device, nullptr);
+        map->Release();
+    }
+}
+
 TEST_F(MapObjectTest, BlendCellsForEachHigherNeighbourSlot) {
     ChunkedMap file = SlopedMap(8, 8);
     auto slot = [&](int32_t x, int32_t z, uint8_t s) { file.Tiles[size_t(z * 8 + x)] = MapTile(0, s, false); };
