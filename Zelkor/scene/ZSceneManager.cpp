@@ -525,6 +525,8 @@ void ZSceneManager::ReleaseAll(std::vector<ZObject*>& list) {
 
 void ZSceneManager::Clear(bool keep) {
     Status = Running;
+    ScriptCurrentEntity = 0;
+    ClearMissionGoals();
     BatchManager->ReleaseBuffers();
     ReleaseAll(SpecialOptionEntities);
     ReleaseAll(Reinforcements);

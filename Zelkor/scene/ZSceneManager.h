@@ -6,6 +6,7 @@
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/objects/ZTCLSID.h"
+#include "Zelkor/scene/ZMissionGoal.h"
 #include "Zelkor/scene/ZWaypoint.h"
 
 #include <array>
@@ -22,8 +23,10 @@ class ZObjectivesManager;
 class ZScriptItem;
 struct ZVisibleNodes;
 class ZEntity;
+class ZMovableEntity;
 class ZPlayer;
 class ZQuadTree;
+class ZRect;
 class ZBatchManager;
 class ZRain;
 class ZTracerManager;
@@ -165,6 +168,32 @@ public:
     void SpawnUnits(float x, float z, uint32_t side, bool computerControlled);
     // The level's mission-script items, in the order they were added; updated every frame.
     std::vector<std::unique_ptr<ZScriptItem>>& GetScriptItems() { return ScriptItems; }
+    // Deletes the item at that index (the others keep their order); nothing for an index past the end.
+    void RemoveScript(uint32_t index);
+    void RemoveAllScripts();
+
+    // The level script's mission goals: the success goals and the failure goals with a combiner each. Clear
+    // empties both lists and sets both combiners to 0.
+    void ClearMissionGoals();
+    // Appends a goal (flag and state 0, the script's current entity; a rectangle of zeros without one) to the
+    // success goals or the failure goals.
+    void AddMissionGoal(bool success, ZMISSIONGOALTYPE type, uint32_t argument, const ZRect* rect, float value);
+    const std::vector<ZMISSIONGOAL>& GetMissionGoals() const { return SuccessGoals; }
+    const std::vector<ZMISSIONGOAL>& GetFailureGoals() const { return FailureGoals; }
+    void SetMissionSuccessCombiner(uint32_t combiner) { SuccessCombiner = combiner; }
+    void SetMissionFailedCombiner(uint32_t combiner) { FailedCombiner = combiner; }
+    uint32_t GetMissionSuccessCombiner() const { return SuccessCombiner; }
+    uint32_t GetMissionFailedCombiner() const { return FailedCombiner; }
+    // The entity that the level script made last, by object id (0: none); goals added later refer to it.
+    void SetScriptCurrentEntity(uint32_t id) { ScriptCurrentEntity = id; }
+    uint32_t GetScriptCurrentEntity() const { return ScriptCurrentEntity; }
+    // The weather's effect on a unit the level places: rain, and a sky without sun, each scale its viewing range,
+    // its maximum speed and its weapons' accuracy by 0.66. The scaled values are not saved with the unit.
+    void AdjustUnitParamsForWeather(ZMovableEntity* unit);
+    // Ends the mission: the menus that take mission requests stop the sounds, pause the game, keep the campaign's
+    // progress and show the victory or defeat dialog, setting the mission status. Without menus the status alone
+    // becomes won or lost (and a line is logged).
+    void ShowMissionEnd(const char16_t* text, bool victory);
     // Moves the point to the nearest free ground (rings of candidates every 3 cells, up to 39 out) where the
     // unit's footprint, one cell larger each way, finds every tile empty (units ignored with ignoreUnits). False,
     // the point unchanged, when no candidate is free.
@@ -296,6 +325,11 @@ private:
     std::vector<ZObject*> Reinforcements;
     std::vector<ZObject*> UnitsForSpawn;
     std::vector<std::unique_ptr<ZScriptItem>> ScriptItems;
+    std::vector<ZMISSIONGOAL> SuccessGoals;
+    std::vector<ZMISSIONGOAL> FailureGoals;
+    uint32_t SuccessCombiner = 0;
+    uint32_t FailedCombiner = 0;
+    uint32_t ScriptCurrentEntity = 0;
     // The robots that RobotsChangePlayer captured, by object id (a robot that left the scene is passed over).
     std::vector<uint32_t> CapturedRobots;
     std::array<std::vector<uint32_t>, 10> Groups;

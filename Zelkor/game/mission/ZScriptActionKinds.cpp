@@ -127,11 +127,7 @@ void Unload(const Action& action) {
 }
 
 void MissionEnd(bool victory) {
-    const char16_t* text = victory ? u"Mission successful!" : u"Mission failed!";
-    if (ZMissionMenus* menus = ZMissionMenus::Get())
-        menus->ShowMissionEnd(text, victory);
-    else if (Global && Global->MainLog)
-        Global->MainLog->Print(u"Mission end (no menus to show it): %s", text);
+    ZSceneManager::GetInstance().ShowMissionEnd(victory ? u"Mission successful!" : u"Mission failed!", victory);
 }
 
 void GroupSide(const Action& action) {

@@ -1,0 +1,107 @@
+// The end of a mission: the content level's mission-script items end it in victory once a unit of the local side
+// reaches the ford and in defeat once its last unit has died, in simulated steps; the scene's mission goals.
+#include "tests/Zelkor/level/level_fixture.h"
+
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/maths/ZRect.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
+#include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records the mission ends the menus are asked to show.
+class EndRecorder : public ZMissionMenus {
+public:
+    void AddReport(const std::u16string&, int32_t) override {}
+    void ShowMissionEnd(const char16_t*, bool victory) override { Victories.push_back(victory); }
+    std::vector<bool> Victories;
+};
+
+class MissionEndTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        ZMissionMenus::Set(&Menus);
+        ZGameState::Set(ZGS_PLAYING);
+    }
+    void TearDown() override {
+        ZMissionMenus::Set(nullptr);
+        ZGameState::Reset();
+        LevelTest::TearDown();
+    }
+    // Steps of 0.1 s until the menus are asked for the mission's end; the number of steps taken.
+    int32_t StepUntilEnd(int32_t most) {
+        for (int32_t step = 1; step <= most; ++step) {
+            ZSceneManager::GetInstance().Update(0.1f, false);
+            if (!Menus.Victories.empty())
+                return step;
+        }
+        return most + 1;
+    }
+    EndRecorder Menus;
+};
+
+} // namespace
+
+TEST_F(MissionEndTest, ContentLevelIsWonWhenAUnitReachesTheFord) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(StepUntilEnd(30), 31) << "no unit is at the ford yet";
+    ZEntity* alpha = Player(LocalSide)->GetUnits()[0];
+    const float height = ZSceneManager::GetInstance().GetMap()->GetHeight(112.0f, 112.0f);
+    alpha->SetPO(ZVector3(112.0f, height, 112.0f), alpha->GetOrientation());
+    EXPECT_LE(StepUntilEnd(30), 30);
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+    // The finished item is switched off: further steps ask for no second end.
+    for (int32_t step = 0; step < 10; ++step)
+        ZSceneManager::GetInstance().Update(0.1f, false);
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+}
+
+TEST_F(MissionEndTest, ContentLevelIsLostWhenItsLastUnitDies) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ASSERT_EQ(UnitCount(LocalSide), 3u);
+    for (int32_t killed = 1; killed <= 3; ++killed) {
+        ZEntity* living = nullptr;
+        for (ZEntity* unit : Player(LocalSide)->GetUnits())
+            if (!unit->IsDead()) {
+                living = unit;
+                break;
+            }
+        ASSERT_NE(living, nullptr);
+        living->SetHealth(0.0f);
+        living->CheckIsDead();
+        EXPECT_EQ(StepUntilEnd(20) <= 20, killed == 3) << killed << " units dead";
+    }
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{false});
+}
+
+// Goals keep the script's current entity of the moment and go to the list their flag names; a cleared scene keeps
+// none, and its combiners and mission status start again.
+TEST_F(MissionEndTest, GoalsAreKeptUntilTheSceneIsCleared) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const ZRect area(10, 20, 30, 40);
+    scene.SetScriptCurrentEntity(EntityID(LocalSide, 7));
+    scene.AddMissionGoal(true, ZMISSIONGOALTYPE(1), 5, &area, 2.5f);
+    scene.SetScriptCurrentEntity(0);
+    scene.AddMissionGoal(false, ZMISSIONGOALTYPE(3), 0, nullptr, 0.0f);
+    scene.SetMissionSuccessCombiner(2);
+    ASSERT_EQ(scene.GetMissionGoals().size(), 1u);
+    const ZMISSIONGOAL& goal = scene.GetMissionGoals()[0];
+    EXPECT_EQ(goal.Rect[2], 30);
+    EXPECT_EQ(goal.Argument, 5u);
+    EXPECT_FLOAT_EQ(goal.Value, 2.5f);
+    EXPECT_EQ(goal.Entity, EntityID(LocalSide, 7));
+    ASSERT_EQ(scene.GetFailureGoals().size(), 1u);
+    EXPECT_EQ(scene.GetFailureGoals()[0].Rect[0], 0);
+    EXPECT_EQ(scene.GetFailureGoals()[0].Entity, 0u);
+    scene.SetMissionStatus(ZSceneManager::Lost);
+    scene.Clear(true);
+    EXPECT_TRUE(scene.GetMissionGoals().empty());
+    EXPECT_TRUE(scene.GetFailureGoals().empty());
+    EXPECT_EQ(scene.GetMissionSuccessCombiner(), 0u);
+    EXPECT_EQ(scene.GetMissionStatus(), ZSceneManager::Running);
+}
