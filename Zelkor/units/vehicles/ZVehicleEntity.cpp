@@ -51,8 +51,13 @@ void ZVehicleEntity::RegisterVehicleProperties() {
 }
 
 void ZVehicleEntity::PropertyChanged(ZObjectProperty* property) {
-    if (property && property->GetPropertyValue() == &Deminer)
+    const void* value = property ? property->GetPropertyValue() : nullptr;
+    if (value == &Deminer)
         SetDeminer(Deminer);
+    // The vehicle's own effects are no children of it: they run on their own clock.
+    if (value == &EngineSmoke || value == &TransportEffect)
+        if (auto* effect = dynamic_cast<ZParticleSystem*>(*static_cast<ZObject* const*>(value)))
+            effect->SetDetachedRun(true);
     ZMovableEntity::PropertyChanged(property);
 }
 

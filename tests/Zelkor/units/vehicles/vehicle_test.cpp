@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/vehicles/ZTankEntity.h"
@@ -120,6 +121,26 @@ TEST_F(VehicleTest, ABadlyDamagedTankIsAbandonedAndTheOtherSideTakesItByRepairin
     EXPECT_FALSE(enemy->IsDisabled());
     EXPECT_FALSE(enemy->IsMoveDisabled());
     EXPECT_EQ(enemy->GetFireMode(), ZFM_FIRE_AT_WILL);
+}
+
+TEST_F(VehicleTest, TheEngineSmokesBelowTwentyHealthUntilRepaired) {
+    ZTankEntity* tank = Tank(LocalSide, 1, 100.0f, 100.0f);
+    ZTankEntity* attacker = Tank(EnemySide, 2, 130.0f, 100.0f);
+    auto* smoke = new ZParticleSystem;
+    auto* puffs = new ZParticleEmiter;
+    ASSERT_TRUE(smoke->AddEmiter(puffs));
+    puffs->Release();
+    ZObject* held = smoke;
+    tank->SetProperty(u"EngineSmoke", &held, true);
+    smoke->Release();
+    ASSERT_EQ(tank->GetEngineSmoke(), smoke);
+    Hit(tank, 50.0f, attacker);
+    EXPECT_NE(smoke->GetState(), ZPS_PLAYING);
+    Hit(tank, 15.0f, attacker);
+    EXPECT_EQ(smoke->GetState(), ZPS_PLAYING);
+    EXPECT_FALSE(tank->IsAbandoned());
+    tank->SetHealth(100.0f);
+    EXPECT_NE(puffs->GetState(), ZPS_PLAYING) << "repaired, it stops smoking";
 }
 
 TEST_F(VehicleTest, RepairOrdersThatAreRefused) {
