@@ -64,7 +64,11 @@ bool ZHumanEntity::EnterObject(ZEntity* target, bool instant) {
         SetEntered(true, false);
         HoldFire();
     }
-    FlagDisable(ZEF_SELECTED);
+    if (IsFlagSet(ZEF_SELECTED)) {
+        scene.DeSelect(this);
+        if (scene.SelectedObjectCount() == 0)
+            scene.Select(target, false);
+    }
     Home = target->GetObjID();
     return true;
 }
@@ -129,6 +133,7 @@ void ZHumanEntity::LeaveHome() {
     if (ZDynamicMap* map = GetDynamicMap())
         map->Push(this);
     scene.QTreeInsert(this);
+    scene.UpdateAvailableCommands();
     if (resolved)
         resolved->Release();
 }
@@ -146,6 +151,7 @@ bool ZHumanEntity::ProcessCommand(uint32_t command) {
         if (RadioBombLauncher)
             RadioBombLauncher->Detonate();
         ReleaseWeapon(RadioBombLauncher);
+        ZSceneManager::GetInstance().SelectionChange();
         break;
     case ZUC_SWITCH_WEAPON: {
         std::vector<ZWeaponEntity*>& weapons = WeaponList();
@@ -156,6 +162,7 @@ bool ZHumanEntity::ProcessCommand(uint32_t command) {
         std::swap(weapons[0], weapons[1]);
         AnimSet.UnitType() = AnimSet.GetUnitType() == ZHU_RIFLEMAN ? ZHU_ROCKET : ZHU_RIFLEMAN;
         AnimSet.Apply();
+        ZSceneManager::GetInstance().SelectionChange();
         break;
     }
     case ZUC_STAND_UP:

@@ -115,10 +115,16 @@ TEST_F(HumanTest, AnInfantrymanBoardsAVehicleAndLeavesItOntoTheFirstFreeCellArou
     ASSERT_TRUE(soldier->SetProperty(u"AvailableCommands", u"48", true));
     ZActiveEntity* car = Vehicle(LocalSide, 2, 105.5f, 100.5f, u"2");
     ASSERT_TRUE(OnGrid(soldier, 100, 100));
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.Select(soldier, false);
+    ASSERT_EQ(scene.SelectedObjectCount(), 1);
 
     Post(soldier, ZEM_ENTER, 0, ZFSMP_ORDER, car->GetObjID());
     Frames(2);
     ASSERT_TRUE(soldier->InVehicle());
+    ASSERT_EQ(scene.SelectedObjectCount(), 1);
+    EXPECT_EQ(scene.GetSelectedObject(0), car) << "the vehicle is selected in the soldier's place";
+    EXPECT_FALSE(soldier->IsFlagSet(ZEF_SELECTED));
     EXPECT_EQ(soldier->GetCarrier(), car);
     EXPECT_EQ(car->GetPassengersCount(), 1);
     EXPECT_EQ(car->GetFreePlaces(), 1u);
