@@ -97,6 +97,8 @@ private:
     // A free cell of the movement grid just outside the home's box (a random one of the widened box when none is
     // free or the human is dead).
     void FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) const;
+    // Moves the body, refiled in the scene's quadtree.
+    void PlaceBody(const ZVector3& at);
     // Posts itself a move order (argument 2 as given) to the point.
     void PostMove(const ZVector3& point, uint32_t argument);
     // The launcher of the current bomb order.

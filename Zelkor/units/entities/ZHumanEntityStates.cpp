@@ -399,6 +399,11 @@ void ZHumanEntity::GunFire(float dt) {
     const float c = std::clamp(toTarget.x * forward.z - toTarget.z * forward.x, -1.0f, 1.0f);
     const float step = dt * GetMaxRotAngle();
     Rotate(ZVector3(0.0f, std::clamp(std::asin(c), -step, step), 0.0f));
+    // The controller steers on from the new heading when the soldier moves on.
+    const ZVector3 facing = GetOrientation();
+    LockPath();
+    GetControler().SetHeading(ZVector2(facing.x, facing.z));
+    UnlockPath();
 }
 
 bool ZHumanEntity::BodyFly(float dt) {
@@ -409,6 +414,9 @@ bool ZHumanEntity::BodyFly(float dt) {
         FlightDirection = length > 0.0f ? away / length : ZVector3(0.0f, 0.0f, 1.0f);
         FlightSpeed = 2.0f * NextRandomEntry() + 3.0f;
     }
+    // The body lies where it landed.
+    if (FlightTime >= BodyFlightTime)
+        return false;
     FlightTime += dt;
     const float t = FlightTime;
     ZVector3 at = FlightStart + FlightDirection * (std::min(t, BodyFlightTime) * FlightSpeed);
@@ -417,12 +425,19 @@ bool ZHumanEntity::BodyFly(float dt) {
         const float u = 1.2f * t;
         at.y = FlightStart.y - 8.0f * u * (u - 0.9f);
         at.y = std::max(at.y, Terrain(at.x, at.z, at.y));
-        SetPosition(at);
+        PlaceBody(at);
         return true;
     }
     at.y = Terrain(at.x, at.z, at.y);
-    SetPosition(at);
+    PlaceBody(at);
     return false;
+}
+
+void ZHumanEntity::PlaceBody(const ZVector3& at) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.QTreeRemove(this);
+    SetPO(at, GetOrientation());
+    scene.QTreeInsert(this);
 }
 
 void ZHumanEntity::SetAttacked() {
