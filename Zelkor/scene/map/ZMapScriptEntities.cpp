@@ -79,11 +79,12 @@ ZEntity* EntityFromDescription(ZClassFarm& farm, ZObject* description) {
     return entity;
 }
 
-void PlaceEntity(ZMapScriptArgs& args) {
+// Places the entity the arguments describe; false when its side's player cannot be made active.
+bool PlaceEntity(ZMapScriptArgs& args) {
     ZMapScriptState& state = ZMapGetScriptState();
     ZClassFarm* farm = ZClassFarm::GetExistingInstance();
     if (!farm)
-        return;
+        return true;
     ZMatrix4 local;
     ZString2Matrix4(local, args.Wide(6).c_str());
     local.m[12] = args.Number(1);
@@ -92,7 +93,7 @@ void PlaceEntity(ZMapScriptArgs& args) {
 
     const Side side = SideOf(args.Text(4));
     if (ZelkorGPActivatePlayer(side.Player, side.Number) != 0)
-        return;
+        return false;
     ZSceneManager& scene = ZSceneManager::GetInstance();
     if (ZPlayer* player = ZelkorGPGetActivePlayer())
         scene.AddObject(player);
@@ -106,7 +107,7 @@ void PlaceEntity(ZMapScriptArgs& args) {
     if (!entity) {
         state.LastEntity = nullptr;
         state.CurrentWeapon = nullptr;
-        return;
+        return true;
     }
     entity->SetTransformation(local);
     state.LastEntity = entity;
@@ -123,6 +124,7 @@ void PlaceEntity(ZMapScriptArgs& args) {
         entity->AdjustBoundVolume();
     scene.AddObject(entity);
     entity->Release();
+    return true;
 }
 
 } // namespace
@@ -135,8 +137,8 @@ int Z_AddEntity(lua_State* L) {
     if (uint32_t(level) > uint32_t(ZelkorGameGetSkillLevel()))
         return 0;
     if (args.IsString(4) && args.IsString(5) && args.IsString(6) && args.IsNumber(1) && args.IsNumber(2) &&
-        args.IsNumber(3))
-        PlaceEntity(args);
+        args.IsNumber(3) && !PlaceEntity(args))
+        return 0;
     ZMapScriptDrawProgress();
     return 0;
 }

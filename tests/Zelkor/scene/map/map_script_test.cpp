@@ -1,6 +1,7 @@
 // The level-script functions as a map's level script calls them: terrain types and textures within the statics,
 // camera, land mines, entities on their sides, properties, patrol routes, regions, the progress and the sandbox.
 #include "Zelkor/core/engine/ZLevelMusic.h"
+#include "Zelkor/core/objects/ZObjectManager.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/game/rules/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
@@ -149,6 +150,15 @@ TEST_F(MapScriptTest, EntitiesAboveTheSkillLevelOrWithWrongArgumentsAreNotMade) 
     Run(cases[1].Script);
     GetMapLoadingProgress(a, b);
     EXPECT_EQ(a, 20);
+    // Without a player manager the side cannot be made active: nothing is made and no progress drawn.
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    std::unique_ptr<ZObjectManager> players(farm.GetManager(ZCLSID_PLAYER));
+    farm.ReleaseManager(ZCLSID_PLAYER);
+    DrawMapLoadingProgress(-5, -5);
+    Run("Z_AddEntity(1, 0, 1, 'America', 'LevelSoldier', '1 0 0 0 1 0 0 0 1 0 0 0', 1)");
+    GetMapLoadingProgress(a, b);
+    EXPECT_EQ(a, -5);
+    EXPECT_EQ(Last(), nullptr);
 }
 
 TEST_F(MapScriptTest, ModelNamesMakePlainOrAnimatedEntities) {
