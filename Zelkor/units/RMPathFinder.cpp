@@ -91,7 +91,16 @@ void RMPathFinder::Straighten(int k) {
                     return false;
         return true;
     };
-    auto passable = [&](int a) { return clear(a, row) && clear(a, beyond); };
+    // The crossing keeps its two regions: a slide past a wall along the border would lead into another one.
+    const uint8_t hereRegion = RoadMap->GetRegionValue(crossing.FromX, crossing.FromZ);
+    const uint8_t beyondRegion = RoadMap->GetRegionValue(crossing.x, crossing.z);
+    auto sameRegions = [&](int a) {
+        return slideX
+                   ? RoadMap->GetRegionValue(a, row) == hereRegion && RoadMap->GetRegionValue(a, beyond) == beyondRegion
+                   : RoadMap->GetRegionValue(row, a) == hereRegion &&
+                         RoadMap->GetRegionValue(beyond, a) == beyondRegion;
+    };
+    auto passable = [&](int a) { return sameRegions(a) && clear(a, row) && clear(a, beyond); };
     // The walk stays inside the crossing's block on both sides of the border.
     const int blockStart = along / ZRoadMap::BLOCK_CELLS * ZRoadMap::BLOCK_CELLS;
     const int blockEnd = blockStart + ZRoadMap::BLOCK_CELLS - 1;
@@ -144,41 +153,48 @@ int RMPathFinder::Step() {
     ZTerrainPoint to;
     to.x = target.x;
     to.z = target.z;
+    // A leg reaches a crossing within a cell; the goal it must reach exactly.
+    auto reaches = [&](const ZPath* path, ZPoint aim) {
+        if (!path)
+            return false;
+        const ZTerrainPoint& last = path->GetPoint(path->GetCount() - 1);
+        const int slack = aim == Goal ? 0 : 1;
+        return std::abs(last.x - aim.x) <= slack && std::abs(last.z - aim.z) <= slack;
+    };
     ZPath* leg = nullptr;
     if (std::abs(legStart.x - Goal.x) + std::abs(legStart.z - Goal.z) < DIRECT_RANGE) {
         ZTerrainPoint goal;
         goal.x = Goal.x;
         goal.z = Goal.z;
         (void)Owner->FindLocalPath(from, goal, Mover, &leg, Mover.Entering);
-        if (leg) {
-            const ZTerrainPoint& last = leg->GetPoint(leg->GetCount() - 1);
-            if (std::abs(last.x - Goal.x) <= 1 && std::abs(last.z - Goal.z) <= 1) {
-                CorridorIndex = count;
-            } else {
-                ZPathManager::ReleasePath(leg);
-                leg = nullptr;
-            }
+        if (reaches(leg, Goal)) {
+            CorridorIndex = count;
+            target = Goal;
+            to = goal;
+        } else {
+            ZPathManager::ReleasePath(leg);
+            leg = nullptr;
         }
     }
     if (!leg && !(target == Goal && CorridorIndex == count))
         (void)Owner->FindLocalPath(from, to, Mover, &leg, Mover.Entering);
-    // A region need not be convex: a leg that misses its target in the narrow window tries the widest one.
-    auto misses = [&](const ZPath* path) {
-        if (!path)
-            return true;
-        const ZTerrainPoint& last = path->GetPoint(path->GetCount() - 1);
-        return std::abs(last.x - target.x) > 1 || std::abs(last.z - target.z) > 1;
-    };
-    if (CorridorIndex != count && misses(leg) && !(target == legStart)) {
-        ZPath* wider = nullptr;
-        (void)Owner->FindLocalPath(from, to, Mover, &wider, Mover.Entering, true);
-        if (wider && !misses(wider)) {
+    // The margin narrow units keep may close a gap the region graph passes, and a region need not be convex: a
+    // leg that misses its target tries again with the graph's own obstacles, then in the widest window.
+    auto retry = [&](ZPathManager::Window window) {
+        if (reaches(leg, target) || target == legStart)
+            return;
+        ZPath* again = nullptr;
+        (void)Owner->FindLocalPath(from, to, Mover, &again, Mover.Entering, window);
+        if (reaches(again, target) || !leg) {
             ZPathManager::ReleasePath(leg);
-            leg = wider;
+            leg = again;
         } else {
-            ZPathManager::ReleasePath(wider);
+            ZPathManager::ReleasePath(again);
         }
-    }
+    };
+    if (ZPathManager::Clearance(Mover, Mover.Entering) == 0)
+        retry(ZPathManager::Window::Exact);
+    retry(ZPathManager::Window::ExactWide);
     const int corridorCount = Request->GetCorridorCount();
     std::vector<ZRegionWaypoint> corridor(Request->GetCorridor(), Request->GetCorridor() + corridorCount);
     // Emptying a path also frees it: it stays this job's.

@@ -21,7 +21,7 @@ ePathFindRV ZLocalPathFinder::FindSmallPath(ZRoadMap* roadMap, int strength, uin
                                             const ZTerrainPoint& corner1, const ZTerrainPoint& corner2,
                                             const ZTerrainPoint& from, const ZTerrainPoint& to, uint8_t arcTolerance,
                                             uint8_t smoothing, uint8_t costShift, const uint8_t* costMap,
-                                            const ZMovementGrid* grid, ZPath* path) {
+                                            const ZMovementGrid* grid, ZPath* path, bool exact) {
     const int x0 = corner1.x;
     const int z0 = corner1.z;
     const int width = corner2.x - corner1.x + 1;
@@ -43,21 +43,24 @@ ePathFindRV ZLocalPathFinder::FindSmallPath(ZRoadMap* roadMap, int strength, uin
 
     if (grid) {
         const ZMovableEntity* mover = path ? path->GetEntity() : nullptr;
-        const bool inGrid = to.x < grid->GetWidth() && to.z < grid->GetHeight() && to.x >= 0 && to.z >= 0;
+        const int gridWidth = grid->GetWidth();
+        const int gridHeight = grid->GetHeight();
+        const bool inGrid = to.x < gridWidth && to.z < gridHeight && to.x >= 0 && to.z >= 0;
         const uint32_t goalTile = inGrid ? grid->GetTileInfo(to.x, to.z) : 0;
         const bool goalOccupied = (goalTile & ZTILE_PLAYER_MASK) != 0;
-        for (int x = 0; x < width; ++x)
-            for (int z = 0; z < height; ++z) {
+        // The grid's tiles lie row by row along x: the window is read in that order.
+        for (int z = 0; z < height; ++z)
+            for (int x = 0; x < width; ++x) {
                 const int mx = x0 + x;
                 const int mz = z0 + z;
-                if (mx < 0 || mz < 0 || mx >= grid->GetWidth() || mz >= grid->GetHeight()) {
+                if (mx < 0 || mz < 0 || mx >= gridWidth || mz >= gridHeight) {
                     WindowObstacles.Enable(x * height + z);
                     continue;
                 }
                 if (!grid->CantGoThereNoCheck(mx, mz, mover, strength))
                     continue;
                 int radius = border;
-                if (clearance == 0) {
+                if (clearance == 0 && !exact) {
                     const uint32_t tile = grid->GetTileInfo(mx, mz);
                     const bool goalsOccupant =
                         goalOccupied && (tile & ZTILE_OCCUPANT_INDEX) == (goalTile & ZTILE_OCCUPANT_INDEX);
@@ -65,13 +68,14 @@ ePathFindRV ZLocalPathFinder::FindSmallPath(ZRoadMap* roadMap, int strength, uin
                 }
                 MarkSquare(x, z, radius, width, height);
             }
+        // The mover's own footprint never blocks it (only marked cells can be part of it).
         if (mover)
-            for (int x = 0; x < width; ++x)
-                for (int z = 0; z < height; ++z) {
+            for (int z = 0; z < height; ++z)
+                for (int x = 0; x < width; ++x) {
                     const int mx = x0 + x;
                     const int mz = z0 + z;
-                    if (mx < grid->GetWidth() && mz < grid->GetHeight() && mx >= 0 && mz >= 0 &&
-                        grid->IsOccupiedBy(mx, mz, mover))
+                    if (WindowObstacles.IsEnabled(x * height + z) && mx < gridWidth && mz < gridHeight && mx >= 0 &&
+                        mz >= 0 && grid->IsOccupiedBy(mx, mz, mover))
                         WindowObstacles.Disable(x * height + z);
                 }
     }

@@ -21,11 +21,12 @@ public:
 
     // Searches from `from` to `to` inside the window corner1..corner2 (inclusive). Cells that block the
     // mover are widened by the clearance; the mover's own cells and the start stay free. A goal that
-    // cannot be reached gives the path to the reached cell nearest it. Points are in map cells.
+    // cannot be reached gives the path to the reached cell nearest it. Points are in map cells. With `exact`
+    // a clearance of 0 widens nothing: blockers are seen as the region graph of the narrow units sees them.
     ePathFindRV FindSmallPath(ZRoadMap* roadMap, int strength, uint8_t clearance, const ZTerrainPoint& corner1,
                               const ZTerrainPoint& corner2, const ZTerrainPoint& from, const ZTerrainPoint& to,
                               uint8_t arcTolerance, uint8_t smoothing, uint8_t costShift, const uint8_t* costMap,
-                              const ZMovementGrid* grid, ZPath* path);
+                              const ZMovementGrid* grid, ZPath* path, bool exact = false);
 
 private:
     void MarkSquare(int x, int z, int radius, int width, int height);

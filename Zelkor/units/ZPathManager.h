@@ -69,11 +69,15 @@ public:
     // The same from a captured source (path thread).
     ZPMRV LoadFromSource(const ZPathMapSource& source);
     ZPMRV PreprocessWidth(uint8_t width, uint8_t second, ZBitArray& bits);
+    // How a windowed search sees the map: its own way, with blockers widened by the mover's clearance and the
+    // window the two points' bounding box widened by a margin of 16 cells; with a clearance of 0 not widening
+    // blockers, as the region graph sees them; or that in the largest window within the finder's room.
+    enum class Window : uint8_t { Narrow, Exact, ExactWide };
     // A windowed grid search; `out` gets a path of the manager's pool (in use; the caller releases it) or null.
-    // The window is the two points' bounding box widened by a margin of 16 cells, or with `wide` by the largest
-    // margin that keeps the window within the finder's room (a leg that missed tries again that way).
     ZPMRV FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover, ZPath** out,
-                        bool flag, bool wide = false);
+                        bool flag, Window window = Window::Narrow);
+    // The clearance byte of that mover's windowed searches (0: blockers widened by one cell).
+    static uint8_t Clearance(const ZPathMover& mover, bool flag);
     bool InWideObstacles(int x, int z, int widthClass) const;
     // How many cells the windowed searches of that mover keep free around an obstacle.
     static int SearchRoom(const ZPathMover& mover, bool flag);

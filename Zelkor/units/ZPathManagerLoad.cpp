@@ -25,16 +25,16 @@ constexpr uint8_t ArcTolerance = 2;
 constexpr uint8_t Smoothing = 1;
 constexpr uint8_t CostShift = 4;
 
-uint8_t ClearanceOf(const ZPathMover& mover, bool flag) {
+} // namespace
+
+uint8_t ZPathManager::Clearance(const ZPathMover& mover, bool flag) {
     const int w = mover.WidthClass;
     return w == 0 ? AircraftClearance : (flag || mover.TypeCode == ENTID_HUMAN ? 0 : static_cast<uint8_t>(w));
 }
 
-} // namespace
-
 int ZPathManager::SearchRoom(const ZPathMover& mover, bool flag) {
     // The local finder widens obstacles by one cell for a clearance of 0 or 1 and by half the clearance above.
-    const uint8_t clearance = ClearanceOf(mover, flag);
+    const uint8_t clearance = Clearance(mover, flag);
     return clearance <= 1 ? 1 : clearance / 2;
 }
 
@@ -124,7 +124,7 @@ bool ZPathManager::InWideObstacles(int x, int z, int widthClass) const {
 }
 
 ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover,
-                                  ZPath** out, bool flag, bool wide) {
+                                  ZPath** out, bool flag, Window window) {
     *out = nullptr;
     if (!LocalFinder || !CostMap)
         return ZPM_FAILED;
@@ -137,7 +137,7 @@ ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint
     int64_t margin = WindowMargin;
     if (atMargin == WindowRoom)
         margin = WindowMargin - 1;
-    if (wide)
+    if (window == Window::ExactWide)
         while ((dx + 2 * (margin + 1) + 1) * (dz + 2 * (margin + 1) + 1) < WindowRoom)
             ++margin;
     ZPath* path = GetFreePath();
@@ -160,10 +160,10 @@ ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint
         return ZPM_FAILED;
     }
     view.SetMover(mover.ObjectId);
-    const uint8_t clearance = ClearanceOf(mover, flag);
-    const ePathFindRV r =
-        LocalFinder->FindSmallPath(RoadMaps[w].get(), mover.Strength, clearance, corner1, corner2, from, to,
-                                   ArcTolerance, Smoothing, CostShift, CostMap.get(), &view, path);
+    const uint8_t clearance = Clearance(mover, flag);
+    const ePathFindRV r = LocalFinder->FindSmallPath(RoadMaps[w].get(), mover.Strength, clearance, corner1, corner2,
+                                                     from, to, ArcTolerance, Smoothing, CostShift, CostMap.get(), &view,
+                                                     path, window != Window::Narrow);
     if (r != PF_FOUND) {
         ReleasePath(path);
         return ZPM_FAILED;

@@ -99,6 +99,32 @@ TEST_F(PathManagerTest, LongRoutesFollowTheRegionCorridorAndAreShortenedNearTheO
     EXPECT_EQ(manager->GetFallbackCount(), 0u);
 }
 
+TEST_F(PathManagerTest, ANarrowUnitsCorridorPassesGapsOfOneCellThatItsOwnMarginCloses) {
+    // Two walls across the map, each with a gap of one cell: a human's windowed searches keep a cell from every
+    // blocker and so see both gaps closed; its corridor legs still pass them without the plain search.
+    world.Wall(150, 0, 150, 299);
+    world.Wall(150, 301, 150, 511);
+    world.Wall(350, 0, 350, 99);
+    world.Wall(350, 101, 350, 511);
+    world.Load(*manager);
+    struct Case {
+        ZTerrainPoint From, To;
+    };
+    const Case cases[] = {
+        {Cell(20, 40), Cell(480, 450)}, {Cell(500, 500), Cell(10, 10)}, {Cell(149, 300), Cell(351, 100)}};
+    uint32_t index = 1;
+    for (const Case& c : cases) {
+        RecordingUnit unit(ENTID_HUMAN, UnitId(index++), static_cast<float>(c.From.x) + 0.5f,
+                           static_cast<float>(c.From.z) + 0.5f);
+        ASSERT_EQ(manager->FindPath(c.From, c.To, &unit), ZPM_OK);
+        RunUntilDone();
+        const auto received = unit.Received();
+        ASSERT_EQ(received.size(), 1u);
+        ExpectWalkable(received[0], c.From, c.To);
+    }
+    EXPECT_EQ(manager->GetFallbackCount(), 0u);
+}
+
 TEST_F(PathManagerTest, ASecondRequestOfTheSameUnitReplacesItsRunningSearch) {
     world.Wall(200, 0, 203, 440);
     world.Load(*manager);
