@@ -7,6 +7,7 @@
 #include "Components/Glimra/Glimra.h"
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/core/api/ZSelectionExports.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
@@ -60,9 +61,12 @@ void Game::UpdateMenuKeys() {
 }
 
 void Game::UpdateGUI(float step, const MSG* message) {
+    // Whether the pointer is over a dialog, as the GUI library last found it; the engine's hover and clicks ignore
+    // the world under a dialog.
+    static bool overGui = false;
     if (message) {
-        bool overGui = false;
         GlimraWndProc(message->hwnd, message->message, message->wParam, message->lParam, overGui);
+        ZelkorEngineMouseOverGUI(overGui);
     }
     ZMenuManager::GetInstance().ProcessEvent(step);
 }

@@ -1,5 +1,6 @@
 #include "Game/Menus/InGamePages.h"
 
+#include "Game/Menus/EngineSelection.h"
 #include "Game/Menus/InGamePanel.h"
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuNames.h"
@@ -114,7 +115,7 @@ void ZMenuManager::ShowObjectivesMenu() {
 }
 
 void ZMenuManager::SetPanelSelection(ZPanelSelection* selection) {
-    Panel->SetSelection(selection);
+    Panel->SetSelection(selection ? selection : EngineSelection.get());
 }
 
 void ZMenuManager::UpdateSelectionList(bool rebuild) {

@@ -9,6 +9,7 @@
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/units/ZMovableEntity.h"
@@ -207,6 +208,21 @@ void ZInGamePanel::Update(ZGUIDialog& panel, bool rebuild) {
     SetControlText(panel, u"MicID", VoiceText ? VoiceText : u"");
     SetControlTextColor(panel, u"MicID", VoiceColour);
     ShowUsesLeft();
+    FollowHover();
+}
+
+// The engine's hover keeps the own unit under the pointer; the panel shows its texts whenever it changes, so a
+// small icon's texts stay while the pointer is over the panel.
+void ZInGamePanel::FollowHover() {
+    const Zelkor* engine = Zelkor::GetExistingInstance();
+    const uint32_t shown = engine ? engine->GetShownUnit() : 0;
+    if (shown == HoveredUnit)
+        return;
+    HoveredUnit = shown;
+    ZEntity* unit = ZActiveEntity::ResolveEntity(shown);
+    ShowUnitInfo(unit);
+    if (unit)
+        unit->Release();
 }
 
 // An option without a running time shows how many uses it has left; one with a running time shows its clock.

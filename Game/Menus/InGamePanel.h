@@ -58,6 +58,7 @@ private:
     void LookUp(ZGUIDialog& panel);
     void LayOutSpecialOptions();
     void ShowUsesLeft();
+    void FollowHover();
     void ShowSeveral(std::vector<ZEntity*> units);
     void ShowOne(ZEntity& unit);
     void FillBar(const char16_t* id, float fraction, int32_t fullWidth);
@@ -71,6 +72,8 @@ private:
     std::array<uint32_t, SmallIcons> SlotIds{};
     std::array<ZDxControl*, SpecialButtons> Specials{};
     std::vector<std::pair<const char16_t*, Bar>> Bars;
+    // Object id of the unit the engine's hover showed last.
+    uint32_t HoveredUnit = 0;
     const char16_t* VoiceText = nullptr;
     uint32_t VoiceColour = 0xFFFFFFFF;
 };

@@ -1,6 +1,7 @@
 #include "Game/Menus/ZMenuManager.h"
 
 #include "Game/Menus/CreditsPage.h"
+#include "Game/Menus/EngineSelection.h"
 #include "Game/Menus/InGamePages.h"
 #include "Game/Menus/InGamePanel.h"
 #include "Game/Menus/MainMenuPages.h"
@@ -63,7 +64,7 @@ ZMenuManager& ZMenuManager::GetInstance() {
 
 ZMenuManager::ZMenuManager()
     : RootDir(FileSystemRoot()), Reports(*this), Credits(std::make_unique<ZCreditsPage>()),
-      Panel(std::make_unique<ZInGamePanel>()) {
+      Panel(std::make_unique<ZInGamePanel>()), EngineSelection(std::make_unique<ZEngineSelection>()) {
     // The GUI library's list outlives the manager, whose dialogs leave it when they are destroyed.
     Glimra::GetSingleton();
     ZMissionMenus::Set(this);
@@ -78,6 +79,7 @@ ZMenuManager::ZMenuManager()
     Dialogs->SetBriefingName(u"briefing_xxx");
     Reports.SetShower([this](const ZReportData& report) { ShowReport(report); });
     RegisterPages();
+    Panel->SetSelection(EngineSelection.get());
 }
 
 ZMenuManager::~ZMenuManager() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ZCreditsPage;
+class ZEngineSelection;
 class ZEntity;
 class ZGUIDialog;
 class ZInGamePanel;
@@ -112,7 +113,7 @@ public:
     // The panel of the level being played, once a level has been entered.
     ZGUIDialog* GetInGameDialog() const { return InGameDialog; }
     ZInGamePanel& GetPanel() { return *Panel; }
-    // The selection that the panel shows and orders; null for none.
+    // The selection that the panel shows and orders; null for the engine's (the default).
     void SetPanelSelection(ZPanelSelection* selection);
     // Refreshes the panel while it is shown (rebuild: its controls and special options anew) and keeps it on top
     // during play, so that a message or a report lies under it.
@@ -150,4 +151,5 @@ private:
     ZGUIDialog* InGameDialog = nullptr;
     std::unique_ptr<ZCreditsPage> Credits;
     std::unique_ptr<ZInGamePanel> Panel;
+    std::unique_ptr<ZEngineSelection> EngineSelection;
 };

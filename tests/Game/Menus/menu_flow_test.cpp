@@ -172,4 +172,20 @@ TEST_F(MenuFlowTest, EscPressesTheCancelButtonOfAMenuOutsideTheGame) {
     EXPECT_EQ(Glimra::GetSingleton().GetDlgItemCount(), 1);
 }
 
+TEST_F(MenuFlowTest, ExitAsksWhetherToQuitAndEscTakesTheQuestionBackOutsideTheGame) {
+    Menus->OpenMainMenu();
+    Press(u"main_menu", u"exitID");
+    EXPECT_EQ(Top(), u"general");
+    Menus->ProcessEscape();
+    EXPECT_EQ(Top(), u"main_menu");
+
+    PlayFirstMission();
+    Menus->ProcessEscape();
+    Press(u"escape", u"exitID");
+    EXPECT_EQ(Top(), u"general");
+    Menus->ProcessEscape();
+    EXPECT_EQ(Top(), u"general") << "over a paused game only the escape menu answers Esc";
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "Game/Menus/InGamePanel.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/units/ZMisc.h"
 #include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
@@ -200,6 +201,22 @@ TEST_F(InGamePanelTest, DuringPlayThePanelStaysOnTopOfAMessage) {
     EXPECT_EQ(Top(), u"ingame8");
     EXPECT_NE(Menus->IsVisible(u"message"), nullptr);
     EXPECT_FALSE(Menus->IsVisible(u"message")->IsEnabled());
+}
+
+TEST_F(InGamePanelTest, ByDefaultThePanelShowsAndOrdersTheEnginesSelection) {
+    ZActiveEntity* unit = AddUnit(1, 7, 100.0f, u"Scout");
+    Menus->SetPanelSelection(nullptr);
+    ZSceneManager::GetInstance().Select(unit, false);
+    ASSERT_EQ(ZSceneManager::GetInstance().SelectedObjectCount(), 1);
+    Menus->ProcessEvent(0.0f);
+    EXPECT_TRUE(Shown(u"BigPictureID"));
+    EXPECT_EQ(TextOf(*Panel, u"UnitNameID"), u"Scout");
+
+    Press(u"ingame8", u"guardid");
+    EXPECT_EQ(ZMisc::DefaultAction, 0x8u);
+    EXPECT_EQ(ZMisc::OverrideAction, 0x8u);
+    EXPECT_EQ(ZMisc::Pointer, 2);
+    ZSceneManager::GetInstance().DeSelect(nullptr);
 }
 
 } // namespace
