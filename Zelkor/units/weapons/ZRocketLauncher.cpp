@@ -47,6 +47,12 @@ ZRocketLauncher::~ZRocketLauncher() {
             mesh->Release();
 }
 
+ZObject& ZRocketLauncher::operator=(const ZObject& source) {
+    if (const auto* launcher = dynamic_cast<const ZRocketLauncher*>(&source); launcher && launcher != this)
+        Origins = launcher->Origins;
+    return ZEntity::operator=(source);
+}
+
 ZRocketEntity* ZRocketLauncher::GetRocket(int32_t index) const {
     return index >= 0 && index < GetRocketCount() ? Rockets[static_cast<size_t>(index)].get() : nullptr;
 }

@@ -16,6 +16,9 @@ public:
     ZRocketLauncher();
     // Deletes its rockets and drops its meshes.
     ~ZRocketLauncher() override;
+    // The property values, and a launcher's rocket origins (which are no property), so that a clone of a
+    // description places its rockets as the description does.
+    ZObject& operator=(const ZObject& source) override;
 
     // Updates the rockets (in flight too) and, while the launcher lives, its meshes; reloads; makes its rockets
     // when it has none; launches the next rocket at the target when aimed, in sight (or a mortar) and in range;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -228,6 +229,29 @@ TEST_F(RocketLauncherTest, ARocketWithoutSpeedStaysWhereItWasLaunchedUntilItsLif
     EXPECT_EQ(rocket->GetPosition(), launched);
     WeaponSceneTest::Run({Shooter}, 10, Step);
     EXPECT_FALSE(rocket->IsRocketLaunched()) << "its second of life is over";
+}
+
+TEST_F(RocketLauncherTest, RocketOriginsAreThreeNumbersEachAndGoWithAClone) {
+    ZRocketLauncher* launcher = Arm({{u"Ammunition", u"3"}});
+    std::u16string stored;
+    EXPECT_TRUE(launcher->InsertObject(u"RocketOrigins", u"1 2.5 -3", &stored, true));
+    EXPECT_EQ(stored, u"1 2.5 -3");
+    EXPECT_TRUE(launcher->InsertObject(u"RocketOrigins", u" -1  0 4 ", nullptr, true));
+    for (const char16_t* bad : {u"1 2", u"1 2 3 4", u"a b c", u"", u"1 2 \u00e93"})
+        EXPECT_FALSE(launcher->InsertObject(u"RocketOrigins", bad, nullptr, true)) << "refused";
+    ASSERT_EQ(launcher->GetRocketOrigins().size(), 2u);
+
+    ZRocketLauncher copy;
+    static_cast<ZObject&>(copy) = static_cast<const ZObject&>(*launcher);
+    ASSERT_EQ(copy.GetRocketOrigins().size(), 2u);
+    copy.SetupRockets();
+    ASSERT_EQ(copy.GetRocketCount(), 3);
+    EXPECT_EQ(copy.GetRocket(0)->GetPosition(), ZVector3(1.0f, 2.5f, -3.0f));
+    EXPECT_EQ(copy.GetRocket(1)->GetPosition(), ZVector3(-1.0f, 0.0f, 4.0f));
+    EXPECT_EQ(copy.GetRocket(2)->GetPosition(), ZVector3(0.0f, 0.0f, 0.0f)) << "no third origin: at the launcher";
+    ZVector3 at;
+    EXPECT_TRUE(copy.GetRocketPosition(1, at));
+    EXPECT_FALSE(copy.GetRocketPosition(3, at));
 }
 
 } // namespace
