@@ -1,6 +1,8 @@
 #include "Zelkor/level/ZLoadingProgress.h"
 
 #include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/level/ZLoadingScreen.h"
 
 #include "Platform/Win/Time.h"
 
@@ -21,9 +23,14 @@ void SetLoadingBarSetter(ZLoadingBarSetter setter) {
 
 void ResetLoadingProgress() {
     LastShown.reset();
+    ResetLoadingScreen();
 }
 
 void UpdateLoadingProgress(int32_t percent) {
+    if (ZGlobal::ApplicationID != ZGlobal::APPLICATION_GAME) {
+        DrawLoadingScreen(percent);
+        return;
+    }
     const DWORD now = timeGetTime();
     if (LastShown && now - *LastShown < ShowInterval)
         return;
