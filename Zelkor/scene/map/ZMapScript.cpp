@@ -7,12 +7,14 @@
 #include "Zelkor/core/engine/ZLevelMusic.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/game/ZScriptExports.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/ZRegion.h"
+#include "Zelkor/scene/ZMissionGoal.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/map/ZMap.h"
@@ -203,14 +205,23 @@ int Z_AddMissionGoal(lua_State* L) {
     for (int32_t i = 1; i <= 8; ++i)
         if (!args.IsNumber(i))
             return 0;
-    ZMapScriptRefuse("Z_AddMissionGoal", "the scene keeps no mission goals yet");
+    const int32_t x1 = args.Integer(5), z1 = args.Integer(6), x2 = args.Integer(7), z2 = args.Integer(8);
+    const ZRect rect(std::min(x1, x2), std::min(z1, z2), std::max(x1, x2), std::max(z1, z2));
+    ZSceneManager::GetInstance().AddMissionGoal(args.Integer(1) == 1, ZMISSIONGOALTYPE(args.Integer(2)),
+                                                uint32_t(args.Integer(3)), &rect, args.Number(4));
     return 0;
 }
 
+// Combiner 1 joins the success goals, any other the failure goals.
 int Z_AddMissionGoalCombiner(lua_State* L) {
     ZMapScriptArgs args(L);
-    if (args.IsNumber(1) && args.IsNumber(2))
-        ZMapScriptRefuse("Z_AddMissionGoalCombiner", "the scene keeps no mission goals yet");
+    if (!args.IsNumber(1) || !args.IsNumber(2))
+        return 0;
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    if (args.Integer(1) == 1)
+        scene.SetMissionSuccessCombiner(uint32_t(args.Integer(2)));
+    else
+        scene.SetMissionFailedCombiner(uint32_t(args.Integer(2)));
     return 0;
 }
 

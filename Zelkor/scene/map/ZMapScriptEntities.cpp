@@ -107,17 +107,21 @@ bool PlaceEntity(ZMapScriptArgs& args) {
     if (!entity) {
         state.LastEntity = nullptr;
         state.CurrentWeapon = nullptr;
+        scene.SetScriptCurrentEntity(0);
         return true;
     }
     entity->SetTransformation(local);
     state.LastEntity = entity;
+    scene.SetScriptCurrentEntity(entity->GetObjID());
     if (entity->IsFlagSet(ZEF_UNIT)) {
-        if (side.Number == 1)
-            if (auto* mover = dynamic_cast<ZMovableEntity*>(entity))
-                mover->SetMovingMode(ZMM_STRICT);
+        auto* mover = dynamic_cast<ZMovableEntity*>(entity);
+        if (side.Number == 1 && mover)
+            mover->SetMovingMode(ZMM_STRICT);
         if (side.Number == 0)
             if (auto* active = dynamic_cast<ZActiveEntity*>(entity))
                 active->SetFireMode(ZFM_RETURN_FIRE);
+        if (mover)
+            scene.AdjustUnitParamsForWeather(mover);
     }
     state.CurrentWeapon = nullptr;
     if (entity->GetEntityID() == ENTID_GENERAL)
@@ -195,9 +199,12 @@ int Z_AddReinforcement(lua_State* L) {
         return 0;
     if (auto* unit = dynamic_cast<ZEntity*>(clone)) {
         unit->FlagEnable(ZEF_UNIT);
-        if (auto* mover = dynamic_cast<ZMovableEntity*>(unit))
+        auto* mover = dynamic_cast<ZMovableEntity*>(unit);
+        if (mover)
             mover->SetMovingMode(ZMM_STRICT);
         unit->SetPosition({args.Number(1), args.Number(2), args.Number(3)});
+        if (mover)
+            ZSceneManager::GetInstance().AdjustUnitParamsForWeather(mover);
         ZSceneManager::GetInstance().AddReinforcement(unit);
     }
     clone->Release();

@@ -245,6 +245,28 @@ TEST_F(MapScriptTest, ReinforcementsWaitAsStrictUnitsAtTheirPlace) {
     EXPECT_EQ(Last(), nullptr);
 }
 
+TEST_F(MapScriptTest, MissionGoalsReferToTheEntityMadeLast) {
+    Run("Z_AddMissionGoal(1, 5, 0, 0, 0, 0, 1, 1)\n"
+        "Z_AddEntity(40, 0, 44, 'America', 'LevelSoldier', '1 0 0 0 1 0 0 0 1 0 0 0', 1)\n"
+        "Z_AddMissionGoal(1, 3, 7, 2.5, 30.9, 40, 10, 20)\n"
+        "Z_AddMissionGoal(0, 4, 2, 0, 1, 1, 2, 2)\nZ_AddMissionGoal(1, 2)\n"
+        "Z_AddMissionGoalCombiner(1, 2)\nZ_AddMissionGoalCombiner(3, 1)\nZ_AddMissionGoalCombiner(1)\n");
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ASSERT_NE(Last(), nullptr);
+    const auto& success = scene.GetMissionGoals();
+    ASSERT_EQ(success.size(), 2u);
+    EXPECT_EQ(success[0].Entity, 0u);
+    EXPECT_EQ(int32_t(success[1].Type), 3);
+    EXPECT_EQ(success[1].Argument, 7u);
+    EXPECT_FLOAT_EQ(success[1].Value, 2.5f);
+    EXPECT_EQ((std::vector<int32_t>(success[1].Rect, success[1].Rect + 4)), (std::vector<int32_t>{10, 20, 30, 40}));
+    EXPECT_EQ(success[1].Entity, Last()->GetObjID());
+    ASSERT_EQ(scene.GetFailureGoals().size(), 1u);
+    EXPECT_EQ(int32_t(scene.GetFailureGoals()[0].Type), 4);
+    EXPECT_EQ(scene.GetMissionSuccessCombiner(), 2u);
+    EXPECT_EQ(scene.GetMissionFailedCombiner(), 1u);
+}
+
 TEST_F(MapScriptTest, LandMineTypes) {
     Run("Z_AddLandMine(1, 10, 12)\nZ_AddLandMine(2, 20, 22)\nZ_AddLandMine(0, 30, 32)\nZ_AddLandMine('a', 1, 1)\n");
     ZLandMineManager& mines = ZLandMineManager::GetInstance();
