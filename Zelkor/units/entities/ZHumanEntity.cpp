@@ -8,6 +8,7 @@
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
+#include "Zelkor/units/weapons/ZRocketLauncher.h"
 
 #include <algorithm>
 #include <cstring>
@@ -122,9 +123,8 @@ void ZHumanEntity::AddWeapon(ZWeaponEntity* weapon) {
             GetWeapon(1)->ActivateWeapon(false);
     }
     ZMesh* mesh = nullptr;
-    if (weapon->GetEntityID() == ENTID_ROCKET) {
-        if (weapon->GetChildrenSize() > 0)
-            mesh = dynamic_cast<ZMesh*>(weapon->GetChild(0));
+    if (auto* launcher = dynamic_cast<ZRocketLauncher*>(weapon)) {
+        mesh = launcher->GetLauncherMesh();
     } else {
         for (int32_t i = 0; i < weapon->GetChildrenSize() && !mesh; ++i)
             if (auto* child = dynamic_cast<ZMesh*>(weapon->GetChild(i)); child && child->IsAnimMesh())
@@ -155,9 +155,8 @@ int32_t ZHumanEntity::Render(ZRenderDevice* device, ZMatrix4* parent) {
         return 0;
     if (IsInHouse()) {
         for (int32_t i = 0; i < GetWeaponsCount(); ++i)
-            if (ZWeaponEntity* weapon = GetWeapon(i);
-                weapon->GetEntityID() == ENTID_ROCKET && weapon->IsRocketLaunched())
-                (void)weapon->Render(device, parent);
+            if (auto* launcher = dynamic_cast<ZRocketLauncher*>(GetWeapon(i)); launcher && launcher->IsRocketLaunched())
+                launcher->RenderRockets(device, parent);
         return 0;
     }
     (void)ZMovableEntity::Render(device, parent);

@@ -2,9 +2,11 @@
 // clearing mines and dying, run frame by frame on the scene's flat terrain.
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
+#include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/render/ZMesh.h"
+#include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
@@ -66,11 +68,13 @@ protected:
     void SetUp() override {
         EntitySceneTest::SetUp();
         FillRandomTable(7);
+        ZelkorGameUpdate(-1.0f);
         ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZEntityManager::GetInstancePtr()));
         ASSERT_NE(ZSceneManager::GetInstance().GetMap(), nullptr);
     }
     void TearDown() override {
         ZLandMineManager::DeleteInstance();
+        ZGameServer::DeleteInstance();
         EntitySceneTest::TearDown();
     }
     static ZHumanEntity* Soldier(uint32_t side, uint32_t index, float x, float z, ZVector3 facing = {0, 0, 1}) {
@@ -186,6 +190,29 @@ TEST_F(HumanTest, ANeutralVehicleIsTakenOverAndAFarOneIsWalkedTo) {
     EXPECT_TRUE(walker->InstantEnterObject(far));
     EXPECT_TRUE(walker->InVehicle());
     EXPECT_FALSE(walker->InstantEnterObject(far)) << "already inside";
+}
+
+TEST_F(HumanTest, AnAircraftIsEnteredOnlyFromMuchCloserThanAGroundVehicle) {
+    // Length 1: a ground vehicle within 11 units, an aircraft within sqrt(11).
+    const struct {
+        int32_t Type;
+        float Distance;
+        bool Enters;
+    } cases[] = {
+        {ENTID_CAR, 10.5f, true}, {ENTID_CAR, 11.5f, false}, {ENTID_AIR, 3.0f, true}, {ENTID_AIR, 4.0f, false}};
+    uint32_t index = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type * 100 + static_cast<int>(c.Distance));
+        const float z = 100.5f + 30.0f * static_cast<float>(index);
+        ZHumanEntity* soldier = Soldier(LocalSide, index, 100.5f, z);
+        auto* vehicle = AddUnit(new ZActiveEntity(c.Type), LocalSide, index + 1);
+        index += 2;
+        ASSERT_TRUE(vehicle->SetProperty(u"Capacity", u"1", true));
+        const ZVector3 at = soldier->GetPosition();
+        vehicle->InitialSetPO(at + ZVector3(c.Distance, 0.0f, 0.0f), ZVector3(0.0f, 0.0f, 1.0f));
+        EXPECT_EQ(soldier->EnterObject(vehicle, false), c.Enters);
+        EXPECT_EQ(soldier->HasEntered(), c.Enters);
+    }
 }
 
 TEST_F(HumanTest, LeavingAVehicleWhoseRingIsTakenPutsTheHumanInsideTheWidenedBox) {
