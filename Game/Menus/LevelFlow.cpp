@@ -1,6 +1,7 @@
 // The menus' way into a level and back: the main menu, the briefing over a level load, play, restart, the pause
 // and the way back to the main menu.
 #include "Game/Menus/MenuControls.h"
+#include "Game/Menus/MenuMusic.h"
 #include "Game/Menus/ZMenuDialogs.h"
 #include "Game/Menus/ZMenuManager.h"
 
@@ -49,6 +50,7 @@ const char16_t* ZMenuManager::GetStrBriefing() const {
 }
 
 void ZMenuManager::OpenMainMenu() {
+    Music->Play(u"main_menu_music");
     Clear();
     LoadGUI(u"main_menu", true);
     ZGameState::Set(ZGS_MENU);

@@ -1,5 +1,6 @@
 #include "Game/Menus/MissionEndPages.h"
 
+#include "Game/Menus/MenuMusic.h"
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
 
@@ -81,7 +82,9 @@ void ZMenuManager::ShowMissionEnd(const char16_t*, bool victory) {
     if (SoundDriver)
         SoundDriver->StopPlayingAll();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    if (!victory)
+    if (victory)
+        Music->Play(u"Victory");
+    else
         scene.SetMissionStatus(ZSceneManager::Lost);
     ZelkorEnginePlayingStatus(false);
     ZGameState::SetMenuActive(true);
@@ -89,6 +92,7 @@ void ZMenuManager::ShowMissionEnd(const char16_t*, bool victory) {
         ZGameState::Set(ZGS_MENU_IN_GAME);
     ZelkorGetGameTimer().Pause();
     if (!victory) {
+        Music->Play(u"Defeat");
         LoadGUI(u"Defeat", true);
         return;
     }

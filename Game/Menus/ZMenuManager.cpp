@@ -5,6 +5,7 @@
 #include "Game/Menus/InGamePages.h"
 #include "Game/Menus/InGamePanel.h"
 #include "Game/Menus/MainMenuPages.h"
+#include "Game/Menus/MenuMusic.h"
 #include "Game/Menus/MissionEndPages.h"
 #include "Game/Menus/ZMenuDialogs.h"
 
@@ -64,7 +65,8 @@ ZMenuManager& ZMenuManager::GetInstance() {
 
 ZMenuManager::ZMenuManager()
     : RootDir(FileSystemRoot()), Reports(*this), Credits(std::make_unique<ZCreditsPage>()),
-      Panel(std::make_unique<ZInGamePanel>()), EngineSelection(std::make_unique<ZEngineSelection>()) {
+      Panel(std::make_unique<ZInGamePanel>()), EngineSelection(std::make_unique<ZEngineSelection>()),
+      Music(std::make_unique<ZMenuMusic>()) {
     // The GUI library's list outlives the manager, whose dialogs leave it when they are destroyed.
     Glimra::GetSingleton();
     ZMissionMenus::Set(this);

@@ -15,6 +15,7 @@
 
 class ZCreditsPage;
 class ZEngineSelection;
+class ZMenuMusic;
 class ZEntity;
 class ZGUIDialog;
 class ZInGamePanel;
@@ -108,6 +109,8 @@ public:
     static void ResumeGame();
     // "briefing_" and the three-character code of the level being played.
     const char16_t* GetStrBriefing() const;
+    // The main menu's music or the jingle of the mission's end.
+    ZMenuMusic& GetMusic() { return *Music; }
     // The credits page, scrolled by ProcessEvent while it is shown.
     ZCreditsPage& GetCredits() { return *Credits; }
     // The panel of the level being played, once a level has been entered.
@@ -152,4 +155,5 @@ private:
     std::unique_ptr<ZCreditsPage> Credits;
     std::unique_ptr<ZInGamePanel> Panel;
     std::unique_ptr<ZEngineSelection> EngineSelection;
+    std::unique_ptr<ZMenuMusic> Music;
 };

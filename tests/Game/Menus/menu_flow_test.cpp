@@ -3,9 +3,13 @@
 // menu and the objectives; the mission's end shows victory or defeat and keeps the campaign's progress.
 #include "tests/Game/Menus/menu_fixture.h"
 
+#include "Game/Menus/MenuMusic.h"
+
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/api/ZProfileExports.h"
 #include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include <vector>
@@ -186,6 +190,29 @@ TEST_F(MenuFlowTest, ExitAsksWhetherToQuitAndEscTakesTheQuestionBackOutsideTheGa
     Menus->ProcessEscape();
     EXPECT_EQ(Top(), u"general") << "over a paused game only the escape menu answers Esc";
     EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+}
+
+TEST_F(MenuFlowTest, TheMissionsEndPlaysItsJingleAndTheMainMenuItsMusic) {
+    PlayFirstMission();
+    EXPECT_EQ(Menus->GetMusic().GetCurrent(), nullptr) << "the game has no main menu music";
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    ASSERT_TRUE(farm.RegisterManager(new ZSoundManager));
+    for (const char16_t* name : {u"Victory", u"Defeat"}) {
+        auto* sound = new ZSound();
+        sound->SetName(name);
+        farm.ForbidenAddObject(sound);
+    }
+    const auto current = [&] {
+        ZSound* sound = Menus->GetMusic().GetCurrent();
+        return sound ? std::u16string(sound->GetName()) : u"(none)";
+    };
+    ZMissionMenus::Get()->ShowMissionEnd(u"Mission successful!", true);
+    EXPECT_EQ(current(), u"Victory");
+    EXPECT_EQ(Menus->GetMusic().GetCurrent()->GetVolume(), 255u);
+    ZMissionMenus::Get()->ShowMissionEnd(u"Mission failed!", false);
+    EXPECT_EQ(current(), u"Defeat");
+    Menus.reset();
+    ZClassFarm::DeleteInstance();
 }
 
 } // namespace
