@@ -6,6 +6,7 @@
 #include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
+#include "Zelkor/units/entities/ZHumanEntity.h"
 
 namespace {
 
@@ -149,13 +150,17 @@ bool ZMisc::ExitSelected() {
     });
 }
 
-// A planted bomb is a human's; until humans keep that mark every selected human counts as having none, so the
-// next right click places the bomb.
+// Soldiers with a bomb placed set it off; when one has none, the next right click places it.
 bool ZMisc::RadioBombSelected() {
     bool anyWithout = false;
     ForEachSelectedActive([&](ZActiveEntity& unit) {
         unit.ClearAllCommands();
-        anyWithout |= unit.GetEntityID() == ENTID_HUMAN;
+        if (const auto* human = dynamic_cast<const ZHumanEntity*>(&unit)) {
+            if (human->IsRadioBombPlaced())
+                (void)unit.ProcessCommand(ZUC_DETONATE);
+            else
+                anyWithout = true;
+        }
     });
     return !anyWithout || SetDefaultAction(ZUC_DETONATE);
 }

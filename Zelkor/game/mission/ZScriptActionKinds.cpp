@@ -60,7 +60,7 @@ ZScriptItem* ItemNamed(const char* field) {
 }
 
 void Deselect(ZEntity& unit) {
-    unit.FlagDisable(ZEF_SELECTED);
+    unit.DeSelectInScene();
 }
 
 // The mark of an allied side goes to the unit and its passengers; a unit on another side than the text's changes

@@ -186,9 +186,7 @@ bool ZHumanEntity::UpdateDying(float dt, ZFSMState& state) {
         FlightTime = 0.0f;
         PlayVoice(ZV_DYING);
         state.ActivateEvent(ZFSME_RUNNING);
-        if (IsFlagSet(ZEF_SELECTED))
-            ZSceneManager::GetInstance().DeSelect(this);
-        FlagDisable(ZEF_SELECTED);
+        LeaveSelection();
         if (ZDynamicMap* map = GetDynamicMap())
             map->Pop(this, GetPosition());
         if (RadioBombPlaced)

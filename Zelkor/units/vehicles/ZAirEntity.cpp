@@ -96,7 +96,7 @@ void ZAirEntity::HandleDestroyed(ZMessagePacket& packet) {
         machine->ClearWaitEvents();
         (void)machine->SetState(ZFSM_DYING, ZFSMP_DYING);
     }
-    FlagDisable(ZEF_SELECTED);
+    LeaveSelection();
     ClearFootprint();
     ClearGuarding();
     // Those aboard go down with it.

@@ -87,7 +87,7 @@ void ZVehicleEntity::HandleDamage() {
         Stop();
         SetFireMode(ZFM_HOLD_FIRE);
         Disable(true);
-        FlagDisable(ZEF_SELECTED);
+        DeSelectInScene();
     }
 }
 
