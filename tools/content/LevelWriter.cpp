@@ -1,47 +1,11 @@
 #include "tools/content/LevelWriter.h"
+#include "tools/content/LevelBytes.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace {
-
-class Bytes {
-public:
-    void U8(uint8_t v) { Out.push_back(char(v)); }
-    void U16(uint16_t v) {
-        U8(uint8_t(v));
-        U8(uint8_t(v >> 8));
-    }
-    void I32(int32_t v) {
-        for (int shift = 0; shift < 32; shift += 8)
-            U8(uint8_t(uint32_t(v) >> shift));
-    }
-    void F32(float v) {
-        int32_t raw = 0;
-        std::memcpy(&raw, &v, sizeof raw);
-        I32(raw);
-    }
-    void Vec3(float x, float y, float z) {
-        F32(x);
-        F32(y);
-        F32(z);
-    }
-    // An 8-bit name field: the text, then zeros up to `width`.
-    void Name(const std::string& text, size_t width) {
-        Out += text;
-        Out.append(width - text.size(), '\0');
-    }
-    // A UTF-16 name field of `units` units, for ASCII text.
-    void Name16(const std::string& text, size_t units) {
-        for (char c : text)
-            U16(uint16_t(uint8_t(c)));
-        for (size_t i = text.size(); i < units; ++i)
-            U16(0);
-    }
-    std::string Out;
-};
 
 constexpr int32_t Side = 128;
 constexpr int32_t InfoCells = 32;
@@ -60,7 +24,7 @@ struct Record {
     int32_t Group;
 };
 
-void Entity(Bytes& out, const Record& r) {
+void Entity(LevelBytes& out, const Record& r) {
     out.Name(r.Description, 32);
     out.Name(r.ScriptName, 32);
     out.I32(108);
@@ -73,7 +37,7 @@ void Entity(Bytes& out, const Record& r) {
 }
 
 // A terrain decal's record up to its mesh orientation: untextured alpha, default placement.
-void TerrainDecal(Bytes& out, int32_t locked, float x0, float z0, float x1, float z1, int32_t orientation) {
+void TerrainDecal(LevelBytes& out, int32_t locked, float x0, float z0, float x1, float z1, int32_t orientation) {
     out.I32(2);
     out.I32(locked);
     out.F32(23.0f);
@@ -93,7 +57,7 @@ void TerrainDecal(Bytes& out, int32_t locked, float x0, float z0, float x1, floa
 
 // An aligned terrain decal, a turned one and a road. The aligned decal's mesh records give each vertex its texture
 // coordinates across the decal and an upright normal (stored as 127 for 1).
-void TerrainDecals(Bytes& out) {
+void TerrainDecals(LevelBytes& out) {
     out.I32(3);
     constexpr int32_t Columns = 8, Rows = 6;
     TerrainDecal(out, 0, 20.0f, 20.0f, 20.0f + Columns - 1, 20.0f + Rows - 1, 0);
@@ -117,7 +81,7 @@ void TerrainDecals(Bytes& out) {
     out.I32(0);
 }
 
-void StaticPart(Bytes& out) {
+void StaticPart(LevelBytes& out) {
     out.U16(0x5449);
     out.U16(23);
     out.I32(16);
@@ -151,7 +115,7 @@ void StaticPart(Bytes& out) {
     TerrainDecals(out);
 }
 
-void EnvironmentPart(Bytes& out) {
+void EnvironmentPart(LevelBytes& out) {
     out.Vec3(64.0f, 60.0f, 20.0f);
     out.Vec3(64.0f, 0.0f, 64.0f);
     out.I32(1);
@@ -177,7 +141,7 @@ void EnvironmentPart(Bytes& out) {
     Entity(out, {"LevelRock", "rock_b", 90.0f, 40.0f, 100, 0});
 }
 
-void Unit(Bytes& out, const Record& r, int32_t passengerId) {
+void Unit(LevelBytes& out, const Record& r, int32_t passengerId) {
     Entity(out, r);
     out.U8(0);
     out.I32(passengerId);
@@ -186,7 +150,7 @@ void Unit(Bytes& out, const Record& r, int32_t passengerId) {
 
 // A mission-script item with one condition on the units of the local side in an area, counted against a number,
 // and one action.
-void ScriptItem(Bytes& out, const std::string& name, const std::string& area, int32_t operation, int32_t number,
+void ScriptItem(LevelBytes& out, const std::string& name, const std::string& area, int32_t operation, int32_t number,
                 int32_t action) {
     constexpr int32_t ExistIn = 3, UnitsOfType = 1, AnyType = 0, LocalSide = 1;
     out.I32(7);
@@ -216,14 +180,14 @@ void ScriptItem(Bytes& out, const std::string& name, const std::string& area, in
 }
 
 // Victory once a unit of the local side reaches the ford; defeat once none is left alive.
-void ScriptItems(Bytes& out) {
+void ScriptItems(LevelBytes& out) {
     constexpr int32_t AtLeast = 0, AtMost = 2, Success = 8, Failure = 9;
     out.I32(2);
     ScriptItem(out, "take_the_ford", "ford", AtLeast, 1, Success);
     ScriptItem(out, "all_lost", "battlefield", AtMost, 0, Failure);
 }
 
-void DynamicPart(Bytes& out) {
+void DynamicPart(LevelBytes& out) {
     out.I32(23);
     out.I32(2);
     const struct {
@@ -279,7 +243,7 @@ std::string Description(const std::string& name, int32_t type, const std::string
 } // namespace
 
 std::string WriteContentLevel() {
-    Bytes out;
+    LevelBytes out;
     StaticPart(out);
     EnvironmentPart(out);
     DynamicPart(out);
@@ -300,7 +264,7 @@ std::vector<std::pair<std::string, std::string>> ContentLevelEntities() {
 }
 
 std::string WriteTinyLevel(const std::string& objectiveTitle, const std::string& objectiveText) {
-    Bytes out;
+    LevelBytes out;
     // Head, map rectangle, heights, height information, path flags, no textures, no decals.
     out.U16(0x5449);
     out.U16(23);

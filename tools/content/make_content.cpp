@@ -4,10 +4,12 @@
 // objects Models/lwcrate.lwo, Models/lwground.lwo (LWO2), Models/lwmarker.lwo (LWOB) with their textures under
 // Textures/Objects, the terrain's ground texture Textures/terrain/grass_04.dds, and the level
 // Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names, and the chunked map
-// Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen.
+// Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
+// under Levels with the helicopter's description under Entities.
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
+#include "tools/content/DemoMissions.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/MapWriter.h"
 #include "tools/content/XFileModels.h"
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     ok = ok && WriteFile(data / "Levels" / "ChunkedLevel.map", WriteChunkedMap(ContentChunkedMap())) &&
          WriteFile(data / "Levels" / "ChunkedLevel.mapen", ContentChunkedMapScript());
     for (const auto& [name, text] : ContentLevelEntities())
+        ok = ok && WriteFile(data / "Entities" / name, text);
+    for (const auto& [name, bytes] : DemoMissions())
+        ok = ok && WriteFile(data / "Levels" / name, bytes);
+    for (const auto& [name, text] : DemoMissionEntities())
         ok = ok && WriteFile(data / "Entities" / name, text);
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The end of a mission: the content level's mission-script items end it in victory once a unit of the local side
-// reaches the ford and in defeat once its last unit has died, in simulated steps; the scene's mission goals.
+// reaches the ford and in defeat once its last unit has died, in simulated steps; the scene's mission goals; the
+// demo campaign's missions won at their objectives.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/core/engine/ZGameState.h"
@@ -7,7 +8,9 @@
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "tools/content/DemoMissions.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,3 +108,57 @@ TEST_F(MissionEndTest, GoalsAreKeptUntilTheSceneIsCleared) {
     EXPECT_EQ(scene.GetMissionSuccessCombiner(), 0u);
     EXPECT_EQ(scene.GetMissionStatus(), ZSceneManager::Running);
 }
+
+// The demo campaign's missions: each loads with the player's squad and the enemy group, is not won before a unit
+// of the squad reaches its goal area, then is won with its objective accomplished. The first mission brings two
+// soldiers as reinforcements the first time the squad reaches the crossroads.
+struct DemoMissionCase {
+    const char* Name;
+    const char* File;
+    size_t Squad, Enemies;
+    const char16_t* Objective;
+    float GoalX, GoalZ;
+    bool Reinforced;
+};
+
+void PrintTo(const DemoMissionCase& mission, std::ostream* out) {
+    *out << mission.File;
+}
+
+class DemoMissionTest : public MissionEndTest, public ::testing::WithParamInterface<DemoMissionCase> {};
+
+TEST_P(DemoMissionTest, IsWonAtItsObjective) {
+    const DemoMissionCase& mission = GetParam();
+    for (const auto& [name, text] : DemoMissionEntities())
+        Folder.Write("Entities/" + name, text);
+    for (const auto& [name, bytes] : DemoMissions())
+        Folder.Write("Levels/" + name, bytes);
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(mission.File), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ASSERT_EQ(UnitCount(LocalSide), mission.Squad);
+    EXPECT_EQ(UnitCount(EnemySide), mission.Enemies);
+    const ZObjectiveItem* objective = scene.GetObjectivesManager().Find(mission.Objective);
+    ASSERT_NE(objective, nullptr);
+    EXPECT_EQ(objective->GetState(), ZOS_PENDING);
+    EXPECT_EQ(StepUntilEnd(20), 21) << "the squad is not at its goal yet";
+    ZEntity* first = Player(LocalSide)->GetUnits()[0];
+    if (mission.Reinforced) {
+        first->SetPO(ZVector3(48.0f, scene.GetMap()->GetHeight(48.0f, 38.0f), 38.0f), first->GetOrientation());
+        EXPECT_EQ(StepUntilEnd(20), 21);
+        EXPECT_EQ(UnitCount(LocalSide), mission.Squad + 2) << "the reinforcements arrive at the crossroads";
+    }
+    const float height = scene.GetMap()->GetHeight(mission.GoalX, mission.GoalZ);
+    first->SetPO(ZVector3(mission.GoalX, height, mission.GoalZ), first->GetOrientation());
+    EXPECT_LE(StepUntilEnd(30), 30);
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+    EXPECT_EQ(scene.GetObjectivesManager().Find(mission.Objective)->GetState(), ZOS_ACOMPLISHED);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, DemoMissionTest,
+                         ::testing::Values(DemoMissionCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", 5, 3,
+                                                           u"Reach the outpost", 48.0f, 52.0f, true},
+                                           DemoMissionCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", 3,
+                                                           1, u"Cross the river", 40.0f, 48.0f, false}),
+                         [](const ::testing::TestParamInfo<DemoMissionCase>& info) {
+                             return std::string(info.param.Name);
+                         });

@@ -1,0 +1,362 @@
+#include "tools/content/DemoMissions.h"
+#include "tools/content/LevelBytes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// A round hill (negative height: a dip) on a flat terrain.
+struct Hill {
+    float X, Z, Height, Spread;
+};
+
+struct Point {
+    float X, Z;
+};
+
+struct Rect {
+    const char* Name;
+    float X0, Z0, X1, Z1;
+};
+
+struct Placed {
+    const char* Description;
+    const char* ScriptName;
+    float X, Z;
+    float Above = 0.0f; // height above the ground (aircraft)
+};
+
+struct Mine {
+    float X, Z;
+    int32_t Type;
+};
+
+struct Action {
+    int32_t Kind;
+    const char* Param1;
+    const char* Param2;
+};
+
+// A mission-script item: one condition on the units of the player's side in an area, counted against a number.
+struct ScriptItem {
+    const char* Name;
+    const char* Area;
+    int32_t Operation;
+    int32_t Number;
+    std::vector<Action> Actions;
+};
+
+struct Mission {
+    int32_t Side;
+    std::vector<Hill> Hills;
+    std::vector<Point> Road;
+    std::vector<Rect> Decals; // aligned terrain decals
+    Point Camera, LookAt;
+    float CameraHeight;
+    const char* ObjectiveTitle;
+    const char* ObjectiveText;
+    Point ObjectivePoint;
+    std::vector<Placed> Scenery;
+    std::vector<Mine> Mines;
+    std::vector<Placed> Squad;
+    std::vector<Placed> Enemies;
+    std::vector<std::pair<const char*, Point>> Waypoints;
+    std::vector<Rect> Areas;
+    std::vector<ScriptItem> Items;
+};
+
+constexpr int32_t InfoCells = 32;
+constexpr int32_t InfoCellSize = 16;
+constexpr int32_t LevelVersion = 23;
+
+// Mission-script values: the conditions' count operations and the actions' kinds.
+constexpr int32_t AtLeast = 0, AtMost = 2;
+constexpr int32_t ObjectiveState = 13, Reinforcement = 17, Spawn = 18, Deactivate = 16, Success = 8, Failure = 9;
+
+float HeightAt(const Mission& m, float x, float z) {
+    float h = 0.0f;
+    for (const Hill& hill : m.Hills) {
+        const float dx = x - hill.X, dz = z - hill.Z;
+        h += hill.Height * std::exp(-(dx * dx + dz * dz) / hill.Spread);
+    }
+    return h;
+}
+
+void EntityRecord(LevelBytes& out, const Mission& m, const Placed& p, int32_t group) {
+    out.Name(p.Description, 32);
+    out.Name(p.ScriptName, 32);
+    out.I32(108);
+    out.Vec3(p.X, HeightAt(m, p.X, p.Z) + p.Above, p.Z);
+    out.Vec3(1.0f, 0.0f, 0.0f);
+    out.I32(100);
+    out.I32(7);
+    out.I32(group);
+    out.I32(0);
+}
+
+// An aligned terrain decal with its mesh records: texture coordinates across the decal, an upright normal.
+void TerrainDecal(LevelBytes& out, const Mission& m, const Rect& r) {
+    out.I32(2);
+    out.I32(0);
+    out.F32(23.0f);
+    out.Name("terrain/grass_04.dds", 64);
+    out.Name("", 64);
+    out.Vec3(r.X0, HeightAt(m, r.X0, r.Z0), r.Z0);
+    out.Vec3(r.X1, HeightAt(m, r.X1, r.Z1), r.Z1);
+    for (uint8_t flag : {1, 0, 0, 0})
+        out.U8(flag);
+    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
+        out.F32(value);
+    for (uint8_t flag : {1, 1, 0, 0})
+        out.U8(flag);
+    out.F32(1.0f);
+    out.I32(0);
+    const int32_t columns = int32_t(r.X1 - r.X0) + 1, rows = int32_t(r.Z1 - r.Z0) + 1;
+    for (int32_t row = 0; row < rows; ++row)
+        for (int32_t column = 0; column < columns; ++column) {
+            out.F32(float(column) / float(columns - 1));
+            out.F32(float(row) / float(rows - 1));
+            out.I32(0);
+            out.I32(127);
+            out.I32(0);
+        }
+}
+
+void Road(LevelBytes& out, const Mission& m) {
+    out.I32(1);
+    out.I32(0);
+    out.F32(23.0f);
+    out.Name("terrain/grass_04.dds", 64);
+    out.I32(6);
+    out.I32(int32_t(m.Road.size()));
+    for (const Point& p : m.Road)
+        out.Vec3(p.X, HeightAt(m, p.X, p.Z), p.Z);
+    out.I32(0);
+}
+
+void StaticPart(LevelBytes& out, const Mission& m) {
+    const int32_t side = m.Side;
+    out.U16(0x5449);
+    out.U16(LevelVersion);
+    out.I32(16);
+    out.I32(side);
+    out.I32(side);
+    for (int32_t v : {8, 8, side - 9, side - 9})
+        out.I32(v);
+    for (int32_t z = 0; z < side; ++z)
+        for (int32_t x = 0; x < side; ++x)
+            out.F32(HeightAt(m, float(x), float(z)));
+    // The height-information table over the engine's 512-sample space: cells beyond the terrain hold height 0.
+    out.I32(InfoCells);
+    for (int32_t cz = 0; cz < InfoCells; ++cz)
+        for (int32_t cx = 0; cx < InfoCells; ++cx) {
+            float highest = -1e30f, lowest = 1e30f;
+            for (int32_t z = cz * InfoCellSize; z < (cz + 1) * InfoCellSize; ++z)
+                for (int32_t x = cx * InfoCellSize; x < (cx + 1) * InfoCellSize; ++x) {
+                    const float h = x < side && z < side ? HeightAt(m, float(x), float(z)) : 0.0f;
+                    highest = std::max(highest, h);
+                    lowest = std::min(lowest, h);
+                }
+            out.F32(highest);
+            out.F32(lowest);
+        }
+    out.Out.append(size_t(side * side), '\0');
+    out.I32(1);
+    out.Name("terrain/grass_04.dds", 64);
+    out.I32(int32_t(m.Decals.size()) + 1);
+    for (const Rect& decal : m.Decals)
+        TerrainDecal(out, m, decal);
+    Road(out, m);
+}
+
+void EnvironmentPart(LevelBytes& out, const Mission& m) {
+    out.Vec3(m.Camera.X, m.CameraHeight, m.Camera.Z);
+    out.Vec3(m.LookAt.X, 0.0f, m.LookAt.Z);
+    out.I32(0);
+    out.I32(int32_t(0xFF8898A8u));
+    out.F32(120.0f);
+    out.I32(1);
+    out.F32(0.0f);
+    out.Vec3(-0.5f, -1.0f, -0.25f);
+    out.Vec3(1.0f, 0.95f, 0.8f);
+    out.Vec3(0.3f, 0.3f, 0.35f);
+    out.Name("", 8);
+    out.I32(1);
+    out.Name16(m.ObjectiveTitle, 64);
+    out.Name16(m.ObjectiveText, 256);
+    out.I32(1);
+    out.I32(0);
+    out.F32(m.ObjectivePoint.X);
+    out.F32(m.ObjectivePoint.Z);
+    out.I32(int32_t(m.Scenery.size()));
+    for (const Placed& p : m.Scenery)
+        EntityRecord(out, m, p, 0);
+}
+
+void Units(LevelBytes& out, const Mission& m, int32_t sideCode, const std::vector<Placed>& units, int32_t group,
+           bool computer) {
+    out.I32(sideCode);
+    out.I32(int32_t(units.size()));
+    for (const Placed& p : units) {
+        EntityRecord(out, m, p, group);
+        out.U8(computer ? 1 : 0);
+        out.I32(0);
+        out.I32(0);
+    }
+}
+
+void Item(LevelBytes& out, const ScriptItem& item) {
+    constexpr int32_t ExistIn = 3, UnitsOfType = 1, AnyType = 0, LocalSide = 1;
+    out.I32(7);
+    out.F32(1.0f);
+    out.I32(1);
+    out.I32(0);
+    out.Name(item.Name, 32);
+    out.I32(1);
+    out.I32(ExistIn);
+    out.I32(UnitsOfType);
+    out.Name(item.Area, 32);
+    out.Name("", 32);
+    out.Name("", 32);
+    out.I32(AnyType);
+    out.I32(LocalSide);
+    out.U8(0);
+    out.I32(0);
+    out.I32(item.Number);
+    out.I32(item.Operation);
+    out.Name("", 32);
+    out.Name("", 32);
+    out.I32(int32_t(item.Actions.size()));
+    for (const Action& action : item.Actions) {
+        out.I32(action.Kind);
+        out.Name(action.Param1, 32);
+        out.Name(action.Param2, 32);
+        out.U8(0);
+    }
+}
+
+void DynamicPart(LevelBytes& out, const Mission& m) {
+    out.I32(LevelVersion);
+    out.I32(int32_t(m.Mines.size()));
+    for (const Mine& mine : m.Mines) {
+        out.F32(mine.X);
+        out.F32(mine.Z);
+        out.I32(mine.Type);
+        out.U8(0);
+        out.U8(0);
+    }
+    out.I32(2);
+    Units(out, m, 1, m.Squad, 1, false);
+    Units(out, m, 2, m.Enemies, 2, true);
+    out.I32(0);
+    out.I32(int32_t(m.Waypoints.size()));
+    for (const auto& [name, p] : m.Waypoints) {
+        out.Name(name, 32);
+        out.Vec3(p.X, 0.0f, p.Z);
+    }
+    out.I32(int32_t(m.Areas.size()));
+    for (const Rect& area : m.Areas) {
+        out.Name(area.Name, 32);
+        out.Vec3(area.X0, 0.0f, area.Z0);
+        out.Vec3(area.X1, 0.0f, area.Z1);
+    }
+    out.I32(int32_t(m.Items.size()));
+    for (const ScriptItem& item : m.Items)
+        Item(out, item);
+}
+
+std::string WriteMission(const Mission& m) {
+    LevelBytes out;
+    StaticPart(out, m);
+    EnvironmentPart(out, m);
+    DynamicPart(out, m);
+    return out.Out;
+}
+
+Mission BorderWatch() {
+    Mission m;
+    m.Side = 128;
+    m.Hills = {{90.0f, 80.0f, 8.0f, 500.0f}, {20.0f, 100.0f, 5.0f, 300.0f}, {95.0f, 30.0f, -3.0f, 60.0f}};
+    m.Road = {{10.0f, 70.0f}, {40.0f, 66.0f}, {70.0f, 72.0f}, {118.0f, 60.0f}};
+    m.Decals = {{"", 30.0f, 40.0f, 37.0f, 45.0f}, {"", 60.0f, 20.0f, 65.0f, 24.0f}};
+    m.Camera = {48.0f, 8.0f};
+    m.LookAt = {48.0f, 40.0f};
+    m.CameraHeight = 40.0f;
+    m.ObjectiveTitle = "Reach the outpost";
+    m.ObjectiveText = "Bring the squad to the outpost north of the road.";
+    m.ObjectivePoint = {48.0f, 52.0f};
+    m.Scenery = {{"LevelRock", "rock_a", 34.0f, 50.0f},
+                 {"LevelRock", "rock_b", 70.0f, 40.0f},
+                 {"LevelHouse", "outpost_house", 56.0f, 56.0f}};
+    m.Mines = {{60.0f, 69.0f, 0}};
+    m.Squad = {{"LevelSoldier", "squad_1", 44.0f, 28.0f},
+               {"LevelSoldier", "squad_2", 46.0f, 28.0f},
+               {"LevelSoldier", "squad_3", 44.0f, 30.0f},
+               {"LevelSoldier", "squad_4", 46.0f, 30.0f},
+               {"LevelTank", "squad_tank", 54.0f, 24.0f}};
+    m.Enemies = {{"LevelSoldier", "enemy_1", 104.0f, 108.0f},
+                 {"LevelSoldier", "enemy_2", 108.0f, 108.0f},
+                 {"DemoHelicopter", "enemy_helicopter", 110.0f, 100.0f, 20.0f}};
+    m.Waypoints = {{"drop", {40.0f, 20.0f}}, {"enemy_base", {106.0f, 106.0f}}};
+    m.Areas = {{"crossroads", 40.0f, 34.0f, 56.0f, 42.0f},
+               {"outpost", 42.0f, 46.0f, 54.0f, 58.0f},
+               {"battlefield", 0.0f, 0.0f, 128.0f, 128.0f}};
+    m.Items = {{"reinforce",
+                "crossroads",
+                AtLeast,
+                1,
+                {{Reinforcement, "1", "LevelSoldier"},
+                 {Reinforcement, "1", "LevelSoldier"},
+                 {Spawn, "Alied (Player controlled)", "drop"},
+                 {Deactivate, "reinforce", ""}}},
+               {"reach_the_outpost",
+                "outpost",
+                AtLeast,
+                1,
+                {{ObjectiveState, "Reach the outpost", "Acomplished"}, {Success, "", ""}}},
+               {"all_lost", "battlefield", AtMost, 0, {{Failure, "", ""}}}};
+    return m;
+}
+
+Mission RiverCrossing() {
+    Mission m;
+    m.Side = 128;
+    m.Hills = {{32.0f, 32.0f, -3.0f, 40.0f}, {50.0f, 52.0f, 3.0f, 80.0f}};
+    m.Road = {{8.0f, 12.0f}, {30.0f, 16.0f}, {56.0f, 14.0f}};
+    m.Decals = {{"", 20.0f, 40.0f, 25.0f, 44.0f}};
+    m.Camera = {24.0f, 0.0f};
+    m.LookAt = {24.0f, 28.0f};
+    m.CameraHeight = 36.0f;
+    m.ObjectiveTitle = "Cross the river";
+    m.ObjectiveText = "Find a way around the river and hold the far bank.";
+    m.ObjectivePoint = {40.0f, 48.0f};
+    m.Scenery = {{"LevelRock", "rock", 14.0f, 36.0f}};
+    m.Mines = {{30.0f, 15.0f, 1}};
+    m.Squad = {{"LevelSoldier", "squad_1", 20.0f, 20.0f},
+               {"LevelSoldier", "squad_2", 22.0f, 20.0f},
+               {"LevelSoldier", "squad_3", 21.0f, 22.0f}};
+    m.Enemies = {{"LevelSoldier", "enemy_1", 52.0f, 52.0f}};
+    m.Areas = {{"far_bank", 34.0f, 42.0f, 46.0f, 54.0f}, {"battlefield", 0.0f, 0.0f, 128.0f, 128.0f}};
+    m.Items = {{"cross_the_river",
+                "far_bank",
+                AtLeast,
+                1,
+                {{ObjectiveState, "Cross the river", "Acomplished"}, {Success, "", ""}}},
+               {"all_lost", "battlefield", AtMost, 0, {{Failure, "", ""}}}};
+    return m;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> DemoMissions() {
+    return {{"Vardane - Border Watch - Alpha.map", WriteMission(BorderWatch())},
+            {"Vardane - River Crossing - Alpha.map", WriteMission(RiverCrossing())}};
+}
+
+std::vector<std::pair<std::string, std::string>> DemoMissionEntities() {
+    return {{"DemoHelicopter.ent", "CreateObject{\r\n  Name = \"DemoHelicopter\",\r\n  CLSID = 22,\r\n"
+                                   "  OptionalID = 4,\r\n  IsDescription = 1,\r\n"
+                                   "  prop_1 = {\"Width\",3,\"4\"},\r\n  prop_2 = {\"Length\",3,\"8\"},\r\n}\r\n"}};
+}
