@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -102,6 +103,21 @@ TEST_F(LevelTest, ContentLevelLoadsEveryPart) {
     ASSERT_EQ(scene.GetScriptItems().size(), 2u);
     EXPECT_STREQ(scene.GetScriptItems()[0]->GetName(), "take_the_ford");
     EXPECT_EQ(scene.GetScriptItems()[1]->GetAction(0), ZScriptAction::SEA_MISSION_FAILED);
+}
+
+// A decal too wide for its mesh to be built still stores as many mesh records as its corners give (zeros), so that
+// the level it is saved in reads back.
+TEST_F(LevelTest, DecalWithoutAMeshStillSavesALevelThatReadsBack) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ZDecalManager& decals = ZDecalManager::GetInstance();
+    auto wide = std::make_unique<ZTerrainDecal>(ZVector3(0.0f, 0.0f, 10.0f), ZVector3(3000.0f, 0.0f, 11.0f), nullptr,
+                                                nullptr, false, ZTDO_ALIGNED);
+    wide->Update();
+    ASSERT_TRUE(wide->GetMeshVertices().empty());
+    decals.AddTDecal(std::move(wide));
+    ASSERT_EQ(SaveLevelFiles(LevelPath("Wide.map")), 0);
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Wide.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(decals.GetTDecalsCount(), 4u);
 }
 
 TEST(LevelDecalNames, DetailLevelSuffixesAreStoredAsTheirBaseName) {
