@@ -248,13 +248,10 @@ Quality MeasureQuality(const Level& level, const std::vector<BenchScenario>& sce
         const ZPathMover mover = ZPathMover::Of(&unit);
         request.SetEntity(&unit);
         ZPoint goal{s.GoalX, s.GoalZ};
-        int count = 0;
         const ZROADMAPRV r =
-            manager->GetRoadMap(mover.WidthClass)
-                ->Search(ZPoint{s.StartX, s.StartZ}, goal, request.GetCorridor(), ZPath::MAX_CORRIDOR, count);
+            manager->GetRoadMap(mover.WidthClass)->Search(ZPoint{s.StartX, s.StartZ}, goal, request.GetCorridorList());
         if (r != ZRM_FOUND)
             continue;
-        request.SetCorridorCount(count);
         job.Setup(mover, ZPoint{s.StartX, s.StartZ}, goal, &request, manager->GetRoadMap(mover.WidthClass));
         while (job.Step() == 0)
             (void)job.Result.Merge(request, 0);

@@ -92,8 +92,8 @@ void RMPathFinder::Straighten(int k) {
         return true;
     };
     // The crossing keeps its two regions: a slide past a wall along the border would lead into another one.
-    const uint8_t hereRegion = RoadMap->GetRegionValue(crossing.FromX, crossing.FromZ);
-    const uint8_t beyondRegion = RoadMap->GetRegionValue(crossing.x, crossing.z);
+    const uint16_t hereRegion = RoadMap->GetRegionValue(crossing.FromX, crossing.FromZ);
+    const uint16_t beyondRegion = RoadMap->GetRegionValue(crossing.x, crossing.z);
     auto sameRegions = [&](int a) {
         return slideX
                    ? RoadMap->GetRegionValue(a, row) == hereRegion && RoadMap->GetRegionValue(a, beyond) == beyondRegion
@@ -195,14 +195,13 @@ int RMPathFinder::Step() {
     if (ZPathManager::Clearance(Mover, Mover.Entering) == 0)
         retry(ZPathManager::Window::Exact);
     retry(ZPathManager::Window::ExactWide);
-    const int corridorCount = Request->GetCorridorCount();
-    std::vector<ZRegionWaypoint> corridor(Request->GetCorridor(), Request->GetCorridor() + corridorCount);
-    // Emptying a path also frees it: it stays this job's.
+    // Emptying a path also frees it and its corridor: both stay this job's.
+    std::vector<ZRegionWaypoint> corridor;
+    corridor.swap(Request->GetCorridorList());
     Request->Clear();
     Request->SetInUse(true);
     Request->SetEntity(Mover.Entity);
-    std::copy(corridor.begin(), corridor.end(), Request->GetCorridor());
-    Request->SetCorridorCount(corridorCount);
+    Request->GetCorridorList().swap(corridor);
     if (leg) {
         (void)Request->Merge(*leg, 0);
         const ZTerrainPoint& last = leg->GetPoint(leg->GetCount() - 1);

@@ -41,8 +41,7 @@ ZPath& ZPath::operator=(const ZPath& other) {
     Entity = other.Entity;
     InUse = other.InUse;
     Owner = other.Owner;
-    std::copy(other.Corridor, other.Corridor + MAX_CORRIDOR, Corridor);
-    CorridorCount = other.CorridorCount;
+    Corridor = other.Corridor;
     ManagerWord = other.ManagerWord;
     Length = other.Length;
     return *this;
@@ -110,7 +109,7 @@ void ZPath::Clear() {
     Reserved[0] = Reserved[1] = 0;
     Entity = nullptr;
     InUse = 0;
-    CorridorCount = 0;
+    Corridor.clear();
     ManagerWord = 0;
     Length = 0.0f;
 }

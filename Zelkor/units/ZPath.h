@@ -1,7 +1,9 @@
 // A list of path points that the path finders write and units follow.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Zelkor/scene/ZTerrainPoint.h"
 #include "Zelkor/units/ZRegionWaypoint.h"
@@ -12,7 +14,6 @@ class ZRenderDevice;
 
 class ZPath {
 public:
-    static constexpr int MAX_CORRIDOR = 256;
     static constexpr int GROW_STEP = 100;
 
     ZPath();
@@ -47,10 +48,13 @@ public:
     ZPathManager* GetOwner() const { return Owner; }
     void SetOwner(ZPathManager* owner) { Owner = owner; }
 
-    ZRegionWaypoint* GetCorridor() { return Corridor; }
-    const ZRegionWaypoint* GetCorridor() const { return Corridor; }
-    int GetCorridorCount() const { return CorridorCount; }
-    void SetCorridorCount(int count) { CorridorCount = count; }
+    // The corridor of region waypoints the path follows, as long as the way needs.
+    std::vector<ZRegionWaypoint>& GetCorridorList() { return Corridor; }
+    ZRegionWaypoint* GetCorridor() { return Corridor.data(); }
+    const ZRegionWaypoint* GetCorridor() const { return Corridor.data(); }
+    int GetCorridorCount() const { return static_cast<int>(Corridor.size()); }
+    // Keeps the first `count` records, adding zeroed ones up to it.
+    void SetCorridorCount(int count) { Corridor.resize(static_cast<size_t>(count)); }
     uint32_t GetManagerWord() const { return ManagerWord; }
     void SetManagerWord(uint32_t word) { ManagerWord = word; }
 
@@ -68,8 +72,7 @@ private:
     ZMovableEntity* Entity = nullptr;
     uint8_t InUse = 0;
     ZPathManager* Owner = nullptr;
-    ZRegionWaypoint Corridor[MAX_CORRIDOR];
-    int32_t CorridorCount = 0;
+    std::vector<ZRegionWaypoint> Corridor;
     uint32_t ManagerWord = 0;
     float Length = 0.0f;
 };

@@ -35,7 +35,6 @@ class ZPathFinder {
 public:
     static constexpr int GRID = 512;
     static constexpr int GENERALISED_PASSES = 5;
-    static constexpr int MAX_WAYPOINTS = 512;
     static constexpr int NO_DIRECTION = -1;
     // Node word: direction from the parent (8 = start), closed, unvisited, cost so far from bit 6.
     static constexpr uint32_t NODE_DIRECTION = 0x0F;

@@ -53,8 +53,6 @@ ePathFindRV ZPathFinder::GAstarUpdate(int budget) {
 void ZPathFinder::PrepareRoadMap() {
     if (!RoadMap)
         RoadMap = std::make_unique<ZRoadMap>();
-    if (Waypoints.empty())
-        Waypoints.resize(MAX_WAYPOINTS);
     const ZBitArray* bits = SearchBits();
     const int words = bits->GetWordCount();
     const uint32_t sizeWord = static_cast<uint32_t>(Width) << 16 | static_cast<uint32_t>(Height);
@@ -74,7 +72,8 @@ void ZPathFinder::PrepareRoadMap() {
 ePathFindRV ZPathFinder::RAstarInit() {
     PrepareRoadMap();
     ZPoint goal = FinalGoal;
-    const ZROADMAPRV r = RoadMap->Search(Start, goal, Waypoints.data(), MAX_WAYPOINTS, WaypointCount);
+    const ZROADMAPRV r = RoadMap->Search(Start, goal, Waypoints);
+    WaypointCount = static_cast<int>(Waypoints.size());
     if (r != ZRM_FOUND && r != ZRM_UNREACHABLE)
         return PF_OUT_OF_MEMORY;
     FinalGoal = Goal = goal;

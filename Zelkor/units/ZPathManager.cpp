@@ -192,15 +192,12 @@ ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainP
         ReleasePath(request);
         return ZPM_NO_WAY;
     }
-    int count = 0;
-    const ZROADMAPRV found =
-        RoadMaps[w]->Search(startCell, goalCell, request->GetCorridor(), ZPath::MAX_CORRIDOR, count);
-    // A corridor that did not fit, or a start the widened obstacles cover, leaves the plain searches to it.
+    const ZROADMAPRV found = RoadMaps[w]->Search(startCell, goalCell, request->GetCorridorList());
+    // A start the widened obstacles cover leaves the plain searches to it.
     if (found != ZRM_FOUND && found != ZRM_UNREACHABLE) {
-        count = 0;
+        request->SetCorridorCount(0);
         goalCell = ZPoint{goal.x, goal.z};
     }
-    request->SetCorridorCount(count);
     job->Setup(mover, startCell, goalCell, request, RoadMaps[w].get());
     job->Busy = true;
     ++Running;

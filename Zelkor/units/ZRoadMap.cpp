@@ -28,11 +28,7 @@ int Sign(int v) {
 } // namespace
 
 ZRoadMap::ZRoadMap()
-    : Blocks(new Block[BLOCKS * BLOCKS]()), Grid(new uint8_t[GRID * GRID]()), FloodStack(BLOCK_CELLS * BLOCK_CELLS) {
-    // Room for an entry per region, touched here so that the first searches do not pay for it.
-    OpenHeap.resize(BLOCKS * BLOCKS * MAX_REGIONS);
-    OpenHeap.clear();
-}
+    : Blocks(new Block[BLOCKS * BLOCKS]()), Grid(new uint16_t[GRID * GRID]()), FloodStack(BLOCK_CELLS * BLOCK_CELLS) {}
 
 ZRoadMap::~ZRoadMap() = default;
 
@@ -43,34 +39,32 @@ void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZB
             const bool free = x < width && z < height && !obstacles.IsEnabled(x * height + z);
             Grid[x * GRID + z] = free ? UNASSIGNED : BLOCKED;
         }
-    for (int b = 0; b < BLOCKS * BLOCKS; ++b)
-        FillRegions(b);
+    RegionTotal = 0;
     for (int b = 0; b < BLOCKS * BLOCKS; ++b) {
-        Blocks[b].LinkCount = 0;
-        Blocks[b].LinksDropped = 0;
+        FillRegions(b);
+        RegionTotal += static_cast<int>(Blocks[b].Regions.size());
+    }
+    for (int b = 0; b < BLOCKS * BLOCKS; ++b) {
+        Blocks[b].Links.clear();
         LinkBlock(b);
     }
     AddBridges();
+    // Room for an entry per region, made here so that the searches do not pay for it.
+    OpenHeap.reserve(static_cast<size_t>(RegionTotal) * 4);
     Built = true;
 }
 
 void ZRoadMap::FillRegions(int block) {
     Block& blk = Blocks[block];
-    blk.RegionCount = 0;
+    blk.Regions.clear();
     const int x0 = (block / BLOCKS) * BLOCK_CELLS;
     const int z0 = (block % BLOCKS) * BLOCK_CELLS;
     for (int x = x0; x < x0 + BLOCK_CELLS; ++x)
         for (int z = z0; z < z0 + BLOCK_CELLS; ++z) {
             if (Grid[x * GRID + z] != UNASSIGNED)
                 continue;
-            // Areas beyond the block's room join its last region.
-            uint8_t number = blk.RegionCount;
-            if (blk.RegionCount < MAX_REGIONS) {
-                blk.Regions[number] = Region{x, z, -1, -1, REGION_NEW, UNREACHED_COST};
-                ++blk.RegionCount;
-            } else {
-                number = MAX_REGIONS - 1;
-            }
+            const auto number = static_cast<uint16_t>(blk.Regions.size());
+            blk.Regions.push_back(Region{x, z, -1, -1, REGION_NEW, UNREACHED_COST});
             int top = 0;
             FloodStack[top++] = x * GRID + z;
             Grid[x * GRID + z] = number;
@@ -82,7 +76,7 @@ void ZRoadMap::FillRegions(int block) {
                 for (const auto& n : next) {
                     if (n[0] < x0 || n[0] >= x0 + BLOCK_CELLS || n[1] < z0 || n[1] >= z0 + BLOCK_CELLS)
                         continue;
-                    uint8_t& value = Grid[n[0] * GRID + n[1]];
+                    uint16_t& value = Grid[n[0] * GRID + n[1]];
                     if (value == UNASSIGNED) {
                         value = number;
                         FloodStack[top++] = n[0] * GRID + n[1];
@@ -95,22 +89,16 @@ void ZRoadMap::FillRegions(int block) {
 void ZRoadMap::AddLink(int block, int x, int z, int ox, int oz, int32_t kind) {
     if (!Inside(ox, oz))
         return;
-    const uint8_t here = Grid[x * GRID + z];
-    const uint8_t there = Grid[ox * GRID + oz];
+    const uint16_t here = Grid[x * GRID + z];
+    const uint16_t there = Grid[ox * GRID + oz];
     if (here == BLOCKED || there == BLOCKED)
         return;
     Block& blk = Blocks[block];
     const int other = BlockOf(ox, oz);
-    for (int i = 0; i < blk.LinkCount; ++i) {
-        const Link& l = blk.Links[i];
+    for (const Link& l : blk.Links)
         if (l.Region == here && l.OtherBlock == other && l.OtherRegion == there && l.Kind == kind)
             return;
-    }
-    if (blk.LinkCount >= MAX_LINKS) {
-        blk.LinksDropped = 1;
-        return;
-    }
-    blk.Links[blk.LinkCount++] = Link{here, x, z, other, there, ox, oz, kind};
+    blk.Links.push_back(Link{here, x, z, other, there, ox, oz, kind});
 }
 
 void ZRoadMap::LinkBlock(int block) {
@@ -143,8 +131,8 @@ void ZRoadMap::AddBridges() {
     }
 }
 
-ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corridor, int capacity, int& count) {
-    count = 0;
+ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypoint>& corridor) {
+    corridor.clear();
     if (!Built)
         return ZRM_NOT_BUILT;
     if (!Inside(start.x, start.z) || !Inside(goal.x, goal.z))
@@ -169,8 +157,7 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corrido
     goal = target;
 
     for (int b = 0; b < BLOCKS * BLOCKS; ++b)
-        for (int r = 0; r < Blocks[b].RegionCount; ++r) {
-            Region& reg = Blocks[b].Regions[r];
+        for (Region& reg : Blocks[b].Regions) {
             reg.State = REGION_NEW;
             reg.Cost = UNREACHED_COST;
             reg.PrevBlock = reg.PrevRegion = -1;
@@ -183,9 +170,10 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corrido
 
     // Open regions leave in the order of (cost + 10 x block distance to the goal, block, region);
     // an entry whose region was closed or improved since is skipped.
+    auto order = [](Step s) { return (static_cast<uint64_t>(s.Block) << 16) | static_cast<uint64_t>(s.Region); };
     auto key = [&](Step s, int32_t cost) {
         const uint64_t priority = static_cast<uint64_t>(cost + 10 * BlockDistance(s.Block, to.Block));
-        return (priority << 16) | static_cast<uint64_t>(s.Block * MAX_REGIONS + s.Region);
+        return (priority << 32) | order(s);
     };
     auto open = [&](Step s, int32_t cost) {
         OpenHeap.push_back(key(s, cost));
@@ -196,8 +184,7 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corrido
     auto consider = [&](Step s) {
         const int d = BlockDistance(s.Block, to.Block);
         const int best = BlockDistance(nearest.Block, to.Block);
-        const int order = s.Block * MAX_REGIONS + s.Region;
-        if (d < best || (d == best && order < nearest.Block * MAX_REGIONS + nearest.Region))
+        if (d < best || (d == best && order(s) < order(nearest)))
             nearest = s;
     };
 
@@ -208,7 +195,7 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corrido
         std::pop_heap(OpenHeap.begin(), OpenHeap.end(), std::greater<>());
         const uint64_t top = OpenHeap.back();
         OpenHeap.pop_back();
-        const Step s{static_cast<int32_t>((top & 0xFFFF) / MAX_REGIONS), static_cast<int32_t>(top % MAX_REGIONS)};
+        const Step s{static_cast<int32_t>((top >> 16) & 0xFFFF), static_cast<int32_t>(top & 0xFFFF)};
         Region& current = RegionAt(s);
         if (current.State != REGION_OPEN || key(s, current.Cost) != top)
             continue;
@@ -232,58 +219,22 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corrido
             }
             return false;
         };
-        const Block& blk = Blocks[s.Block];
-        for (int i = 0; i < blk.LinkCount; ++i)
-            if (blk.Links[i].Region == s.Region && reach(Step{blk.Links[i].OtherBlock, blk.Links[i].OtherRegion}))
-                return WriteCorridor(to, start, goal, corridor, capacity, count);
-        // A block that ran out of link room also leaves through the links its neighbours keep toward it.
-        if (blk.LinksDropped)
-            for (int nb : NeighbourBlocks(s.Block)) {
-                const Block& other = Blocks[nb];
-                for (int i = 0; i < other.LinkCount; ++i) {
-                    const Link& l = other.Links[i];
-                    if (l.OtherBlock == s.Block && l.OtherRegion == s.Region && reach(Step{nb, l.Region}))
-                        return WriteCorridor(to, start, goal, corridor, capacity, count);
-                }
-            }
+        for (const Link& l : Blocks[s.Block].Links)
+            if (l.Region == s.Region && reach(Step{l.OtherBlock, l.OtherRegion}))
+                return WriteCorridor(to, start, goal, corridor);
         current.State = REGION_CLOSED;
     }
 
     const Region& reached = RegionAt(nearest);
     goal = ZPoint{reached.SeedX, reached.SeedZ};
-    const ZROADMAPRV written = WriteCorridor(nearest, start, goal, corridor, capacity, count);
+    const ZROADMAPRV written = WriteCorridor(nearest, start, goal, corridor);
     return written == ZRM_FOUND ? ZRM_UNREACHABLE : written;
 }
 
-std::vector<int> ZRoadMap::NeighbourBlocks(int block) {
-    std::vector<int> out;
-    const int row = block / BLOCKS;
-    const int col = block % BLOCKS;
-    for (int r = row - 1; r <= row + 1; ++r)
-        for (int c = col - 1; c <= col + 1; ++c)
-            if ((r != row || c != col) && r >= 0 && c >= 0 && r < BLOCKS && c < BLOCKS)
-                out.push_back(r * BLOCKS + c);
-    return out;
-}
-
-const ZRoadMap::Link* ZRoadMap::FindLink(Step later, Step earlier, bool& reversed) const {
-    const Block& blk = Blocks[later.Block];
-    for (int i = 0; i < blk.LinkCount; ++i) {
-        const Link& l = blk.Links[i];
-        if (l.Region == later.Region && l.OtherBlock == earlier.Block && l.OtherRegion == earlier.Region) {
-            reversed = false;
+const ZRoadMap::Link* ZRoadMap::FindLink(Step later, Step earlier) const {
+    for (const Link& l : Blocks[later.Block].Links)
+        if (l.Region == later.Region && l.OtherBlock == earlier.Block && l.OtherRegion == earlier.Region)
             return &l;
-        }
-    }
-    // The link was dropped for want of room on one side: use the other side's.
-    const Block& prev = Blocks[earlier.Block];
-    for (int i = 0; i < prev.LinkCount; ++i) {
-        const Link& l = prev.Links[i];
-        if (l.Region == earlier.Region && l.OtherBlock == later.Block && l.OtherRegion == later.Region) {
-            reversed = true;
-            return &l;
-        }
-    }
     return nullptr;
 }
 
@@ -303,14 +254,10 @@ const ZPathBridge* ZRoadMap::FindBridge(int ax, int az, int bx, int bz, bool& re
     return nullptr;
 }
 
-ZROADMAPRV ZRoadMap::WriteCorridor(Step target, ZPoint start, ZPoint goal, ZRegionWaypoint* corridor, int capacity,
-                                   int& count) const {
-    int n = 0;
+ZROADMAPRV ZRoadMap::WriteCorridor(Step target, ZPoint start, ZPoint goal,
+                                   std::vector<ZRegionWaypoint>& corridor) const {
     auto put = [&](int fromX, int fromZ, int x, int z, int32_t kind) {
-        if (n >= capacity)
-            return false;
-        corridor[n++] = ZRegionWaypoint{fromX, fromZ, x, z, kind};
-        return true;
+        corridor.push_back(ZRegionWaypoint{fromX, fromZ, x, z, kind});
     };
     ZPoint next = goal;
     Step later = target;
@@ -318,14 +265,15 @@ ZROADMAPRV ZRoadMap::WriteCorridor(Step target, ZPoint start, ZPoint goal, ZRegi
     while (later.Block != first.Block || later.Region != first.Region) {
         const Region& reg = Blocks[later.Block].Regions[later.Region];
         const Step earlier{reg.PrevBlock, reg.PrevRegion};
-        bool reversed = false;
-        const Link* link = FindLink(later, earlier, reversed);
-        if (!link)
+        const Link* link = FindLink(later, earlier);
+        if (!link) {
+            corridor.clear();
             return ZRM_UNREACHABLE;
+        }
         // b: the cell on the later region's side, a: the cell on the earlier region's side.
-        const ZPoint b = reversed ? ZPoint{link->OtherX, link->OtherZ} : ZPoint{link->x, link->z};
-        const ZPoint a = reversed ? ZPoint{link->x, link->z} : ZPoint{link->OtherX, link->OtherZ};
-        bool ok = put(b.x, b.z, next.x, next.z, ZRW_REGION);
+        const ZPoint b{link->x, link->z};
+        const ZPoint a{link->OtherX, link->OtherZ};
+        put(b.x, b.z, next.x, next.z, ZRW_REGION);
         bool bridgeReversed = false;
         const ZPathBridge* bridge =
             link->Kind == LINK_BRIDGE ? FindBridge(a.x, a.z, b.x, b.z, bridgeReversed) : nullptr;
@@ -334,19 +282,16 @@ ZROADMAPRV ZRoadMap::WriteCorridor(Step target, ZPoint start, ZPoint goal, ZRegi
             const ZTerrainPoint* p = bridge->Points;
             const ZPoint q1 = bridgeReversed ? ZPoint{p[2].x, p[2].z} : ZPoint{p[1].x, p[1].z};
             const ZPoint q2 = bridgeReversed ? ZPoint{p[1].x, p[1].z} : ZPoint{p[2].x, p[2].z};
-            ok = ok && put(q2.x, q2.z, b.x, b.z, ZRW_BRIDGE) && put(q1.x, q1.z, q2.x, q2.z, ZRW_REGION) &&
-                 put(a.x, a.z, q1.x, q1.z, ZRW_BRIDGE);
+            put(q2.x, q2.z, b.x, b.z, ZRW_BRIDGE);
+            put(q1.x, q1.z, q2.x, q2.z, ZRW_REGION);
+            put(a.x, a.z, q1.x, q1.z, ZRW_BRIDGE);
         } else {
-            ok = ok && put(a.x, a.z, b.x, b.z, ZRW_CROSSING);
+            put(a.x, a.z, b.x, b.z, ZRW_CROSSING);
         }
-        if (!ok)
-            return ZRM_FULL;
         next = a;
         later = earlier;
     }
-    if (!put(start.x, start.z, next.x, next.z, ZRW_REGION))
-        return ZRM_FULL;
-    std::reverse(corridor, corridor + n);
-    count = n;
+    put(start.x, start.z, next.x, next.z, ZRW_REGION);
+    std::reverse(corridor.begin(), corridor.end());
     return ZRM_FOUND;
 }

@@ -24,7 +24,6 @@ enum ZROADMAPRV : int32_t {
     ZRM_FOUND = 0,
     ZRM_BAD_POINT = 1,   // start or goal outside the grid, or in a blocked cell that cannot be moved
     ZRM_UNREACHABLE = 2, // the corridor leads to the reached region nearest the goal instead
-    ZRM_FULL = 4,        // the corridor does not fit
     ZRM_NOT_BUILT = 7,
 };
 
@@ -33,10 +32,8 @@ public:
     static constexpr int GRID = 512;
     static constexpr int BLOCK_CELLS = 32;
     static constexpr int BLOCKS = GRID / BLOCK_CELLS; // blocks per side
-    static constexpr int MAX_REGIONS = 32;
-    static constexpr int MAX_LINKS = 32;
-    static constexpr uint8_t BLOCKED = 255;
-    static constexpr uint8_t UNASSIGNED = 254;
+    static constexpr uint16_t BLOCKED = 0xFFFF;
+    static constexpr uint16_t UNASSIGNED = 0xFFFE;
 
     enum LinkKind : int32_t { LINK_BORDER = 1, LINK_BRIDGE = 2 };
     enum RegionState : int32_t { REGION_OPEN = 0, REGION_CLOSED = 1, REGION_NEW = 2 };
@@ -54,30 +51,27 @@ public:
         int32_t OtherX, OtherZ;
         int32_t Kind;
     };
+    // A block's regions and links, as many as its cells give (the graph is built at load and never saved).
     struct Block {
-        uint8_t RegionCount;
-        Region Regions[MAX_REGIONS];
-        uint8_t LinkCount;
-        Link Links[MAX_LINKS];
-        uint8_t LinksDropped; // set when a link did not fit
+        std::vector<Region> Regions;
+        std::vector<Link> Links;
     };
 
     ZRoadMap();
     virtual ~ZRoadMap();
 
     // Cuts the grid (width x height cells, bits indexed x * height + z, set = blocked; cells beyond the
-    // grid are blocked) into regions and links. A block whose free cells form more regions than it has
-    // room for gives every further area the block's last region; links beyond a block's room are dropped,
-    // and the search then also leaves that block through the links its neighbours keep toward it.
+    // grid are blocked) into regions and links; every region and every link the cells give is kept.
     void Build(const ZPathBridge* bridges, int width, int height, const ZBitArray& obstacles);
     // Finds a corridor from the start's region to the goal's region (a blocked goal is moved toward the
-    // start and written back). On ZRM_UNREACHABLE the corridor leads to the reached region whose block
-    // is nearest the goal's block and that region's seed cell is written back as the goal.
-    ZROADMAPRV Search(ZPoint start, ZPoint& goal, ZRegionWaypoint* corridor, int capacity, int& count);
+    // start and written back); `corridor` receives its records, as many as the way crosses. On
+    // ZRM_UNREACHABLE the corridor leads to the reached region whose block is nearest the goal's block and
+    // that region's seed cell is written back as the goal.
+    ZROADMAPRV Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypoint>& corridor);
 
     bool IsBuilt() const { return Built; }
     // Region number of a cell within its block, UNASSIGNED or BLOCKED; (x, z) inside 0..511.
-    uint8_t GetRegionValue(int x, int z) const { return Grid[x * GRID + z]; }
+    uint16_t GetRegionValue(int x, int z) const { return Grid[x * GRID + z]; }
     const Block& GetBlock(int index) const { return Blocks[index]; }
     static int BlockOf(int x, int z) { return (x / BLOCK_CELLS) * BLOCKS + z / BLOCK_CELLS; }
 
@@ -94,16 +88,15 @@ private:
 
     Region& RegionAt(Step s) { return Blocks[s.Block].Regions[s.Region]; }
     Step StepOf(int x, int z) const { return Step{BlockOf(x, z), Grid[x * GRID + z]}; }
-    static std::vector<int> NeighbourBlocks(int block);
-    const Link* FindLink(Step later, Step earlier, bool& reversed) const;
+    const Link* FindLink(Step later, Step earlier) const;
     const ZPathBridge* FindBridge(int ax, int az, int bx, int bz, bool& reversed) const;
-    ZROADMAPRV WriteCorridor(Step target, ZPoint start, ZPoint goal, ZRegionWaypoint* corridor, int capacity,
-                             int& count) const;
+    ZROADMAPRV WriteCorridor(Step target, ZPoint start, ZPoint goal, std::vector<ZRegionWaypoint>& corridor) const;
 
     std::unique_ptr<Block[]> Blocks;
-    std::unique_ptr<uint8_t[]> Grid;
+    std::unique_ptr<uint16_t[]> Grid;
     const ZPathBridge* Bridges = nullptr;
     bool Built = false;
     std::vector<uint64_t> OpenHeap;
     std::vector<int32_t> FloodStack;
+    int RegionTotal = 0;
 };

@@ -139,23 +139,35 @@ TEST_F(PathManagerTest, ASecondRequestOfTheSameUnitReplacesItsRunningSearch) {
     EXPECT_EQ(received[0].back(), Cell(100, 100));
 }
 
-TEST_F(PathManagerTest, ACorridorThatMissesFallsBackToThePlainSearch) {
-    // A winding way through the whole map: far more region crossings than a corridor holds.
+TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHoldsBlockedFallsBack) {
+    // A winding way through the whole map: hundreds of region crossings, all in the corridor.
     for (int x = 4; x < PathWorld::SIZE - 4; x += 4) {
         const bool gapHigh = (x / 4) % 2 == 0;
         world.Wall(x, gapHigh ? 0 : 8, x, gapHigh ? PathWorld::SIZE - 9 : PathWorld::SIZE - 1);
     }
     world.Load(*manager);
-    RecordingUnit unit(ENTID_HUMAN, UnitId(1), 1.5f, 1.5f);
-    const ZTerrainPoint from = Cell(1, 1);
-    const ZTerrainPoint to = Cell(509, 200);
-    ASSERT_GT(world.OptimalLength(1, 1, 509, 200), 0.0);
-    ASSERT_EQ(manager->FindPath(from, to, &unit), ZPM_OK);
-    RunUntilDone();
-    const auto received = unit.Received();
-    ASSERT_EQ(received.size(), 1u);
-    ExpectWalkable(received[0], from, to);
-    EXPECT_EQ(manager->GetFallbackCount(), 1u);
+    struct Case {
+        int32_t TypeCode;
+        ZTerrainPoint From, To;
+        uint32_t Fallbacks; // after this case
+    };
+    const Case cases[] = {
+        {ENTID_HUMAN, Cell(1, 1), Cell(509, 200), 0},
+        // A car beside a wall stands in the widened obstacles of its region graph: the plain search serves it.
+        {ENTID_CAR, Cell(5, 500), Cell(2, 400), 1},
+    };
+    uint32_t index = 1;
+    for (const Case& c : cases) {
+        RecordingUnit unit(c.TypeCode, UnitId(index++), static_cast<float>(c.From.x) + 0.5f,
+                           static_cast<float>(c.From.z) + 0.5f, c.TypeCode == ENTID_CAR ? 2.0f : 1.0f);
+        ASSERT_GT(world.OptimalLength(c.From.x, c.From.z, c.To.x, c.To.z), 0.0);
+        ASSERT_EQ(manager->FindPath(c.From, c.To, &unit), ZPM_OK);
+        RunUntilDone();
+        const auto received = unit.Received();
+        ASSERT_EQ(received.size(), 1u);
+        ExpectWalkable(received[0], c.From, c.To);
+        EXPECT_EQ(manager->GetFallbackCount(), c.Fallbacks);
+    }
 }
 
 TEST_F(PathManagerTest, ARequestThatCannotStartIsDroppedAndTheNextOneIsTaken) {

@@ -47,8 +47,8 @@ TEST(Path, CopyOwnsItsPointsAndClearKeepsTheArray) {
     ZPath a(4);
     a.AddPoint(1, 2);
     a.AddPoint(4, 6);
-    a.GetCorridor()[0].x = 7;
     a.SetCorridorCount(1);
+    a.GetCorridor()[0].x = 7;
     a.SetInUse(true);
     ZPath b(a);
     a.Clear();

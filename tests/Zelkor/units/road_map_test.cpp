@@ -14,12 +14,14 @@ using Step = std::pair<int, int>; // block, region
 struct Graph {
     GridMap Map{512, 512};
     ZRoadMap RoadMap;
-    ZRegionWaypoint Corridor[64];
+    std::vector<ZRegionWaypoint> Corridor;
     int Count = -1;
 
     void Build(const ZPathBridge* bridges = nullptr) { RoadMap.Build(bridges, 512, 512, Map.Bits); }
-    ZROADMAPRV Search(ZPoint start, ZPoint& goal, int capacity = 64) {
-        return RoadMap.Search(start, goal, Corridor, capacity, Count);
+    ZROADMAPRV Search(ZPoint start, ZPoint& goal) {
+        const ZROADMAPRV r = RoadMap.Search(start, goal, Corridor);
+        Count = static_cast<int>(Corridor.size());
+        return r;
     }
     std::vector<int> Kinds() const {
         std::vector<int> kinds;
@@ -41,8 +43,10 @@ ReferenceSearch SearchLiterally(const Graph& g, ZPoint start, ZPoint goal) {
         int State = 2, Cost = 10000;
         Step Prev{-1, -1};
     };
-    std::vector<State> s(256 * 32);
-    auto at = [&](Step r) -> State& { return s[r.first * 32 + r.second]; };
+    std::vector<std::vector<State>> s(256);
+    for (int b = 0; b < 256; ++b)
+        s[static_cast<size_t>(b)].resize(g.RoadMap.GetBlock(b).Regions.size());
+    auto at = [&](Step r) -> State& { return s[static_cast<size_t>(r.first)][static_cast<size_t>(r.second)]; };
     auto dist = [](int a, int b) { return std::abs(a / 16 - b / 16) + std::abs(a % 16 - b % 16); };
     const Step from = g.RegionOf(start.x, start.z), to = g.RegionOf(goal.x, goal.z);
     ReferenceSearch out;
@@ -57,14 +61,12 @@ ReferenceSearch SearchLiterally(const Graph& g, ZPoint start, ZPoint goal) {
         Step best{-1, -1};
         int bestF = 0;
         for (int b = 0; b < 256; ++b)
-            for (int r = 0; r < g.RoadMap.GetBlock(b).RegionCount; ++r)
+            for (int r = 0; r < static_cast<int>(g.RoadMap.GetBlock(b).Regions.size()); ++r)
                 if (at({b, r}).State == 0 && (best.first < 0 || at({b, r}).Cost + 10 * dist(b, to.first) < bestF)) {
                     best = {b, r};
                     bestF = at(best).Cost + 10 * dist(b, to.first);
                 }
-        const ZRoadMap::Block& blk = g.RoadMap.GetBlock(best.first);
-        for (int i = 0; i < blk.LinkCount; ++i) {
-            const ZRoadMap::Link& l = blk.Links[i];
+        for (const ZRoadMap::Link& l : g.RoadMap.GetBlock(best.first).Links) {
             if (l.Region != best.second)
                 continue;
             const Step n{l.OtherBlock, l.OtherRegion};
@@ -87,7 +89,7 @@ ReferenceSearch SearchLiterally(const Graph& g, ZPoint start, ZPoint goal) {
     }
     Step nearest{-1, -1};
     for (int b = 0; b < 256; ++b)
-        for (int r = 0; r < g.RoadMap.GetBlock(b).RegionCount; ++r)
+        for (int r = 0; r < static_cast<int>(g.RoadMap.GetBlock(b).Regions.size()); ++r)
             if (at({b, r}).State != 2 && (nearest.first < 0 || dist(b, to.first) < dist(nearest.first, to.first)))
                 nearest = {b, r};
     out.Result = 2;
@@ -98,9 +100,9 @@ ReferenceSearch SearchLiterally(const Graph& g, ZPoint start, ZPoint goal) {
 TEST(RoadMap, OpenMapHasOneRegionPerBlockLinkedToItsNeighbours) {
     Graph g;
     g.Build();
-    EXPECT_EQ(g.RoadMap.GetBlock(0).RegionCount, 1);
-    EXPECT_EQ(g.RoadMap.GetBlock(0).LinkCount, 3);
-    EXPECT_EQ(g.RoadMap.GetBlock(17).LinkCount, 8);
+    EXPECT_EQ(g.RoadMap.GetBlock(0).Regions.size(), 1u);
+    EXPECT_EQ(g.RoadMap.GetBlock(0).Links.size(), 3u);
+    EXPECT_EQ(g.RoadMap.GetBlock(17).Links.size(), 8u);
     ZPoint goal{40, 5};
     ASSERT_EQ(g.Search({5, 5}, goal), ZRM_FOUND);
     ASSERT_EQ(g.Count, 3);
@@ -132,8 +134,6 @@ TEST(RoadMap, SearchResultCodes) {
     EXPECT_EQ(g.Search({0, 0}, goal), ZRM_FOUND);
     EXPECT_EQ(goal, (ZPoint{7, 10}));
     EXPECT_EQ(g.Count, 0);
-    goal = ZPoint{500, 500};
-    EXPECT_EQ(g.Search({0, 0}, goal, 10), ZRM_FULL);
 }
 
 TEST(RoadMap, UnreachableGoalLeadsToTheNearestReachedRegion) {
@@ -175,47 +175,114 @@ TEST(RoadMap, BridgeCrossingGivesFourRecords) {
     }
 }
 
-TEST(RoadMap, CrowdedBlocksKeepWithinTheirRoom) {
-    std::mt19937 rng(3);
-    Graph g;
-    g.Map = GridMap::Random(512, 512, 0.45, rng);
-    g.Build();
-    int fullRegions = 0;
-    for (int b = 0; b < 256; ++b) {
-        ASSERT_LE(g.RoadMap.GetBlock(b).RegionCount, 32);
-        fullRegions += g.RoadMap.GetBlock(b).RegionCount == 32;
-    }
-    EXPECT_GT(fullRegions, 0);
-    for (int x = 0; x < 512; ++x)
-        for (int z = 0; z < 512; ++z)
-            ASSERT_EQ(g.RoadMap.GetRegionValue(x, z) == ZRoadMap::BLOCKED, g.Map.Blocked(x, z));
-
-    // Block 17 (one free region) faces 48 single-cell regions across three borders: the links beyond
-    // its room are dropped, and a corridor still crosses where only the far block kept the link.
-    Graph crowded;
+// Whether every pair of free cells facing each other across a block border (or corner) has a link between
+// their two regions in the block of the first.
+::testing::AssertionResult EveryCrossingIsLinked(const Graph& g) {
     for (int x = 0; x < 512; ++x)
         for (int z = 0; z < 512; ++z) {
-            const bool inBlock17 = x >= 32 && x < 64 && z >= 32 && z < 64;
-            const bool beside = (x >= 32 && x < 64 && x % 2 == 0 && (z == 31 || z == 64)) ||
-                                (x == 31 && z >= 32 && z < 64 && z % 2 == 0);
-            if (!inBlock17 && !beside)
-                crowded.Map.Block(x, z);
+            if (g.Map.Blocked(x, z))
+                continue;
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const int ox = x + dx;
+                    const int oz = z + dz;
+                    if (ox < 0 || oz < 0 || ox >= 512 || oz >= 512 || g.Map.Blocked(ox, oz) ||
+                        ZRoadMap::BlockOf(ox, oz) == ZRoadMap::BlockOf(x, z))
+                        continue;
+                    const bool diagonal = dx != 0 && dz != 0;
+                    // Diagonal steps link only at a block's corner, where the two cells lie in corner blocks.
+                    if (diagonal && (x / 32 == ox / 32 || z / 32 == oz / 32))
+                        continue;
+                    const Step here = g.RegionOf(x, z);
+                    const Step there = g.RegionOf(ox, oz);
+                    bool linked = false;
+                    for (const ZRoadMap::Link& l : g.RoadMap.GetBlock(here.first).Links)
+                        linked = linked || (l.Region == here.second && l.OtherBlock == there.first &&
+                                            l.OtherRegion == there.second);
+                    if (!linked)
+                        return ::testing::AssertionFailure()
+                               << "(" << x << ", " << z << ") to (" << ox << ", " << oz << ")";
+                }
         }
-    crowded.Build();
-    EXPECT_EQ(crowded.RoadMap.GetBlock(17).RegionCount, 1);
-    EXPECT_EQ(crowded.RoadMap.GetBlock(17).LinkCount, 32);
-    ZPoint goal{40, 40};
-    ASSERT_EQ(crowded.Search({32, 64}, goal), ZRM_FOUND);
-    ASSERT_EQ(crowded.Count, 3);
-    EXPECT_EQ(crowded.Corridor[1].FromZ, 64);
-    EXPECT_EQ(crowded.Corridor[1].z, 63);
-    EXPECT_EQ(crowded.Corridor[1].Kind, ZRW_CROSSING);
-    // The other way the crowded block has no link of its own and leaves through block 18's.
-    goal = ZPoint{32, 64};
-    ASSERT_EQ(crowded.Search({40, 40}, goal), ZRM_FOUND);
-    ASSERT_EQ(crowded.Count, 3);
-    EXPECT_EQ(crowded.Corridor[1].FromZ, 63);
-    EXPECT_EQ(crowded.Corridor[1].z, 64);
+    return ::testing::AssertionSuccess();
+}
+
+// Whether a 4-connected walk links the two cells (the region graph's regions are 4-connected within a block).
+bool Connected(const GridMap& map, ZPoint a, ZPoint b) {
+    std::vector<uint8_t> seen(512 * 512, 0);
+    std::vector<ZPoint> stack{a};
+    seen[static_cast<size_t>(a.x * 512 + a.z)] = 1;
+    while (!stack.empty()) {
+        const ZPoint p = stack.back();
+        stack.pop_back();
+        if (p == b)
+            return true;
+        const ZPoint next[4] = {{p.x - 1, p.z}, {p.x + 1, p.z}, {p.x, p.z - 1}, {p.x, p.z + 1}};
+        for (const ZPoint& n : next)
+            if (n.x >= 0 && n.z >= 0 && n.x < 512 && n.z < 512 && !map.Blocked(n.x, n.z) &&
+                !seen[static_cast<size_t>(n.x * 512 + n.z)]) {
+                seen[static_cast<size_t>(n.x * 512 + n.z)] = 1;
+                stack.push_back(n);
+            }
+    }
+    return false;
+}
+
+// Dense grids: rooms of 5 x 5 cells with one-cell doors, a maze whose one-cell corridor winds through every other
+// row, and a crowded random map. Every block keeps all of its regions and links, and a corridor of any length joins two
+// cells whenever they are connected.
+TEST(RoadMap, DenseGridsKeepEveryRegionAndLinkAndFindEveryCorridor) {
+    struct Case {
+        const char* Name;
+        GridMap Map;
+    };
+    std::mt19937 rng(5);
+    GridMap rooms(512, 512);
+    for (int x = 0; x < 512; ++x)
+        for (int z = 0; z < 512; ++z)
+            if ((x % 6 == 5 && z % 6 != 2) || (z % 6 == 5 && x % 6 != 2))
+                rooms.Block(x, z);
+    GridMap maze(512, 512);
+    for (int x = 0; x < 512; ++x)
+        for (int z = 0; z < 512; ++z) {
+            // Walls on odd rows, open at one end of each row, alternating: one way through the whole map.
+            const bool wallRow = x % 2 == 1;
+            const bool gap = (x / 2) % 2 == 0 ? z == 511 : z == 0;
+            if (wallRow && !gap)
+                maze.Block(x, z);
+        }
+    Case cases[] = {{"rooms", rooms}, {"maze", maze}, {"random", GridMap::Random(512, 512, 0.45, rng)}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Graph g;
+        g.Map = c.Map;
+        g.Build();
+        for (int x = 0; x < 512; ++x)
+            for (int z = 0; z < 512; ++z)
+                ASSERT_EQ(g.RoadMap.GetRegionValue(x, z) == ZRoadMap::BLOCKED, g.Map.Blocked(x, z));
+        EXPECT_TRUE(EveryCrossingIsLinked(g));
+        for (int k = 0; k < 6; ++k) {
+            const ZPoint start = g.Map.RandomFreeCell(rng);
+            ZPoint goal = g.Map.RandomFreeCell(rng);
+            const ZPoint asked = goal;
+            const ZROADMAPRV r = g.Search(start, goal);
+            if (!Connected(g.Map, start, asked))
+                continue;
+            ASSERT_EQ(r, ZRM_FOUND) << k;
+            EXPECT_EQ(goal, asked);
+            if (g.Count > 0) {
+                EXPECT_EQ((ZPoint{g.Corridor.back().x, g.Corridor.back().z}), goal);
+                EXPECT_EQ((ZPoint{g.Corridor.front().FromX, g.Corridor.front().FromZ}), start);
+            }
+        }
+    }
+    // The one way through the maze crosses far more than a few hundred regions.
+    Graph g;
+    g.Map = maze;
+    g.Build();
+    ZPoint goal{510, 0};
+    ASSERT_EQ(g.Search({0, 0}, goal), ZRM_FOUND);
+    EXPECT_GT(g.Count, 1000);
 }
 
 TEST(RoadMap, MatchesTheLiteralSearchOnRandomMaps) {
@@ -228,20 +295,21 @@ TEST(RoadMap, MatchesTheLiteralSearchOnRandomMaps) {
             const ZPoint start = g.Map.RandomFreeCell(rng);
             ZPoint goal = g.Map.RandomFreeCell(rng);
             const ReferenceSearch expected = SearchLiterally(g, start, goal);
-            ZRegionWaypoint corridor[512];
-            int count = 0;
-            const ZROADMAPRV r = g.RoadMap.Search(start, goal, corridor, 512, count);
+            std::vector<ZRegionWaypoint> corridor;
+            const ZROADMAPRV r = g.RoadMap.Search(start, goal, corridor);
+            const int count = static_cast<int>(corridor.size());
             ASSERT_EQ(r, expected.Result);
             // The regions the corridor passes: the start's, then the far side of every crossing.
             std::vector<Step> regions{g.RegionOf(start.x, start.z)};
             for (int i = 0; i < count; ++i)
-                if (corridor[i].Kind == ZRW_CROSSING)
-                    regions.push_back(g.RegionOf(corridor[i].x, corridor[i].z));
+                if (corridor[static_cast<size_t>(i)].Kind == ZRW_CROSSING)
+                    regions.push_back(
+                        g.RegionOf(corridor[static_cast<size_t>(i)].x, corridor[static_cast<size_t>(i)].z));
             if (expected.Regions.size() > 1) {
                 ASSERT_EQ(regions, expected.Regions) << density << " " << k;
             }
             if (count > 0) {
-                EXPECT_EQ((ZPoint{corridor[count - 1].x, corridor[count - 1].z}), goal);
+                EXPECT_EQ((ZPoint{corridor.back().x, corridor.back().z}), goal);
             }
         }
     }
