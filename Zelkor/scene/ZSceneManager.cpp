@@ -427,10 +427,12 @@ int32_t ZSceneManager::Update(float dt, bool) {
     }
 
     ZelkorGameGetBattleModeStart();
+    ZProfileManager::StartProfile(u"Decal,Sun");
     ZelkorGameUpdate(dt);
     ZDecalManager::GetInstance().Update(dt);
     ZBlastDecalObject::UpdateBlastDecals(dt);
     ZLandMineManager::GetInstance().Update(dt);
+    ZProfileManager::StopProfile();
 
     ZProfileManager::StartProfile(u"Players");
     UpdateAll(Players, dt);
@@ -442,14 +444,13 @@ int32_t ZSceneManager::Update(float dt, bool) {
     ZSpecialOptions::GetInstance().Update(dt);
     ZProfileManager::StartProfile(u"Triggers");
     UpdateScriptItems(dt);
-    ZProfileManager::StopProfile();
-
     if (Terrain)
         Terrain->Update(dt, nullptr);
     if (Rain && Global && Global->Camera)
         Rain->Update(dt, *Global->Camera);
     if (Tracers)
         Tracers->Update(dt);
+    ZProfileManager::StopProfile();
     CullGeometry(Global ? Global->Camera : nullptr);
     ZProfileManager::StopProfile();
     return 0;

@@ -1,9 +1,11 @@
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/NoviPathManager.h"
@@ -134,6 +136,52 @@ TEST_F(MovementTest, AUnitBlockedOnItsWayTakesADetour) {
     EXPECT_TRUE(arrived) << unit->GetPosition().x << ", " << unit->GetPosition().z;
     EXPECT_FALSE(enteredBlockersCell);
     EXPECT_TRUE(detoured) << "it went around the blocker by a detour";
+}
+
+// The node at a path of scope names below the profiler's root, found by the names' text; null when missing.
+ZProfileNode* ProfileNodeAt(std::initializer_list<std::u16string> path) {
+    ZProfileNode* node = &ZProfileManager::GetRoot();
+    for (const std::u16string& name : path) {
+        ZProfileNode* child = node->GetChild();
+        while (child && child->GetName() != name)
+            child = child->GetSibling();
+        if (!child)
+            return nullptr;
+        node = child;
+    }
+    return node;
+}
+
+// Frames run through the scene's update: its steps are timed in scopes of their own, the units' movement and detours
+// inside its players' scope (a player updates its units).
+TEST_F(MovementTest, AFramesStepMovementDetourAndCullingScopesSitUnderTheSceneUpdate) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
+    Order(unit, 140.5f, 100.5f);
+    Frame1();
+    RecordingUnit* blocker = Unit(ENTID_HUMAN, 2, 115.5f, 100.5f);
+    ZProfileManager::Reset();
+    for (int frame = 0; frame < 4000 && !unit->GetControler().HasHandled(&blocker->GetControler()); ++frame) {
+        ZMessageServer::GetInstance().Update(Frame);
+        RunPasses();
+        (void)ZSceneManager::GetInstance().Update(Frame, false);
+    }
+    ASSERT_TRUE(unit->GetControler().HasHandled(&blocker->GetControler())) << "the unit took a detour";
+    const std::initializer_list<std::u16string> paths[] = {
+        {u"SceneManager::Update", u"Players", u"Move"},
+        {u"SceneManager::Update", u"Players", u"Move", u"FindLocalPath"},
+        {u"SceneManager::Update", u"Decal,Sun"},
+        {u"SceneManager::Update", u"Triggers"},
+        {u"SceneManager::Update", u"CullGeometry"},
+    };
+    for (const auto& path : paths) {
+        const ZProfileNode* node = ProfileNodeAt(path);
+        ASSERT_NE(node, nullptr) << std::string(path.end()[-1].begin(), path.end()[-1].end());
+        EXPECT_GT(node->GetTotalCalls(), 0);
+    }
+    // The order's first frame ran outside the scene's update; since the reset nothing moved there.
+    const ZProfileNode* outside = ProfileNodeAt({u"Move"});
+    EXPECT_TRUE(!outside || outside->GetTotalCalls() == 0);
 }
 
 TEST_F(MovementTest, AFoundPathStartsTheMoveStateOnlyOnTheGameThreadsNextUpdate) {
