@@ -99,8 +99,11 @@ void ZRocketLauncher::SetupRockets() {
         rocket->InitTextures();
         rocket->SetRotationSpeed(0.0f);
         rocket->SetOrientation(ZVector3(0.0f, 0.0f, 1.0f));
-        rocket->SetPosition(static_cast<size_t>(i) < Origins.size() ? Origins[static_cast<size_t>(i)]
-                                                                    : ZVector3(0.0f, 0.0f, 0.0f));
+        if (FirePosition)
+            rocket->SetPosition(*FirePosition);
+        else
+            rocket->SetPosition(static_cast<size_t>(i) < Origins.size() ? Origins[static_cast<size_t>(i)]
+                                                                        : ZVector3(0.0f, 0.0f, 0.0f));
         rocket->AttachTo(this);
         Rockets.push_back(std::move(rocket));
     }
@@ -122,6 +125,7 @@ bool ZRocketLauncher::SetTarget(const _ZEUnitCommandData* target, bool force) {
 }
 
 void ZRocketLauncher::SetFirePosition(const ZVector3& point) {
+    FirePosition = point;
     for (const auto& rocket : Rockets)
         rocket->SetFirePosition(point);
 }

@@ -6,6 +6,7 @@
 #include "Zelkor/units/weapons/ZRocketEntity.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
     // The launcher's target, then every rocket's; true when a rocket took it (without rockets yet, when the
     // launcher did).
     bool SetTarget(const _ZEUnitCommandData* target, bool force) override;
+    // Every rocket's place; kept for the rockets made later, so that a point given before they exist holds.
     void SetFirePosition(const ZVector3& point) override;
     bool IsRocketLaunched() const override;
     bool GetRocketPosition(int32_t index, ZVector3& position) const override;
@@ -45,7 +47,8 @@ public:
     bool Launch(ZMatrix4* parent, bool keepAmmunition) override;
     // Every rocket explodes (a radio bomb's detonation).
     void Detonate() override;
-    // Makes "Ammunition" rockets from the launcher's rocket properties, each at its origin.
+    // Makes "Ammunition" rockets from the launcher's rocket properties, each at its origin (at the fire position once
+    // one was given).
     void SetupRockets();
     // Draws the rockets in flight (of a unit that is itself hidden).
     void RenderRockets(ZRenderDevice* device, ZMatrix4* parent);
@@ -64,6 +67,7 @@ private:
     std::vector<std::unique_ptr<ZRocketEntity, ReleaseObject>> Rockets;
     std::vector<ZObject*> LauncherMeshes;
     std::vector<ZVector3> Origins;
+    std::optional<ZVector3> FirePosition;
     ZVector3 Orientation{0.0f, 0.0f, 1.0f};
     ZObjectProperty* OrientationProperty = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"
+#include "Zelkor/units/weapons/ZRocketLauncher.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/test_weapon.h"
 
@@ -403,6 +404,35 @@ TEST_F(HumanTest, ATimeBombIsThrownAfterThreeSecondsAndTheOrderEndsAfterSix) {
     Post(soldier, ZEM_BOMB, 0, ZFSMP_ORDER, 0, ZVector3(100.5f, 0.0f, 105.5f));
     Frames(2);
     EXPECT_FALSE(Active(soldier, ZFSM_BOMB)) << "no bomb left";
+}
+
+TEST_F(HumanTest, AThrownRadioBombComesToRestAtItsAimPointWhenOrderedAtOnce) {
+    // The launcher has made no rockets yet when the order comes: the fire position must still reach them.
+    ZHumanEntity* soldier = Soldier(LocalSide, 1, 100.5f, 100.5f);
+    ASSERT_TRUE(soldier->SetProperty(u"AvailableCommands", u"512", true));
+    auto* radio = new ZRocketLauncher;
+    radio->SetName(u"RadioBomb");
+    for (const auto& [name, value] : {std::pair{u"Range", u"0 10 0"},
+                                      {u"Ammunition", u"1"},
+                                      {u"MaxSpeed", u"6"},
+                                      {u"Acceleration", u"6"},
+                                      {u"TimeBomb", u"true"},
+                                      {u"MaxLifeTime", u"60"}})
+        ASSERT_TRUE(radio->SetProperty(name, value, true));
+    soldier->AddChildren(radio);
+    soldier->AddWeapon(radio);
+    radio->Release();
+    const ZVector3 aim(106.5f, 0.0f, 100.5f);
+    Post(soldier, ZEM_BOMB, 1, ZFSMP_ORDER, 0, aim);
+    Frames(200);
+    ASSERT_TRUE(soldier->IsRadioBombPlaced());
+    ZRocketEntity* bomb = radio->GetRocket(0);
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_TRUE(bomb->IsRocketLaunched());
+    EXPECT_NEAR(bomb->GetArcStartHeight(), soldier->GetFireOrigin().y, 1e-4f) << "thrown from the fire origin";
+    EXPECT_NEAR(bomb->GetPosition().y, 0.0f, 1e-4f) << "resting on the ground";
+    EXPECT_LT(bomb->GetPosition().Distance(aim), 2.0f);
+    EXPECT_GT(bomb->GetPosition().Distance(soldier->GetPosition()), 4.0f) << "clear of the thrower";
 }
 
 TEST_F(HumanTest, ARadioBombWaitsOnTheGroundUntilItIsDetonated) {
