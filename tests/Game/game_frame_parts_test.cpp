@@ -69,6 +69,12 @@ TEST(TestDriveTest, RefusesMalformedOptionsAndLeavesOthersAlone) {
         {{"--key", "3"}, false},
         {{"--key", "0:68"}, false},
         {{"--key", "3:256"}, false},
+        {{"--click", "5:160:75", "--rclick", "9:0:0", "--drag", "12:10:20:30:40"}, true},
+        {{"--click", "5:160"}, false},
+        {{"--click", "0:160:75"}, false},
+        {{"--rclick", "5:160:75:9"}, false},
+        {{"--drag", "5:10:20:30"}, false},
+        {{"--drag", "5:10:20:30:-4"}, false},
     };
     for (const auto& test : cases) {
         TestDrive drive;

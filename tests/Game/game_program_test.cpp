@@ -226,4 +226,39 @@ TEST_F(GameProgramTest, MalformedOptionIsRefused) {
         << run.Output;
 }
 
+// The first mission of the demo campaign played through synthetic input: the squad selected with a box and ordered
+// to the crossroads, a quick save there; the program ends after its frames with exit code 0. Every step's F10
+// screenshot is kept under frames/.
+TEST_F(GameProgramTest, PlaysTheFirstMissionWithMouseAndKeys) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    constexpr const char* F10 = "68";
+    std::vector<std::string> arguments = {"--frames", "400", "--level", "Vardane - Border Watch - Alpha.map"};
+    const auto at = [&](const char* option, int64_t frame, const std::string& value) {
+        arguments.insert(arguments.end(), {option, std::to_string(frame) + ":" + value});
+    };
+    at("--key", 140, F10);
+    at("--drag", 150, "300:300:500:420"); // the squad's box
+    at("--key", 170, F10);
+    at("--rclick", 180, "400:259"); // to the crossroads
+    at("--key", 340, F10);
+    at("--key", 345, "64"); // F6: quick save
+    at("--key", 350, F10);
+    const RunResult run = Run(arguments);
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_TRUE(fs::exists(Scratch.Path("data/vardane/Savegames")) &&
+                !fs::is_empty(Scratch.Path("data/vardane/Savegames")))
+        << "the quick save";
+    fs::create_directories("frames");
+    int32_t shots = 0;
+    for (const auto& entry : fs::directory_iterator(Scratch.Path("Shots"))) {
+        const std::string bmp = Scratch.Read("Shots/" + entry.path().filename().string());
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        std::ofstream(fs::path("frames") / ("game_end_to_end_" + std::to_string(shots++) + ".bmp"), std::ios::binary)
+            << bmp;
+    }
+    EXPECT_GE(shots, 3) << "the steps' screenshots while the mission plays\n" << run.Output;
+}
+
 } // namespace
