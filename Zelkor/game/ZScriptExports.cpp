@@ -44,5 +44,7 @@ ZScript::Object ZelkorScriptGetObject(int32_t index) {
 }
 
 ZScript::Object ZelkorScriptGetGlobal(const char* name) {
+    if (!ZScript::Script)
+        return ZScript::Object(nullptr, 0);
     return ZScript::Script->GetGlobal(name ? name : "");
 }

@@ -20,6 +20,6 @@ void ZelkorScriptPushUserData(void* pointer);
 void ZelkorScriptPop();
 }
 
-// A value of the current host's stack, and a global of it (pushed); both need a running host.
+// A value of the current host's stack, and a global of it (pushed); without a running host both read as nil.
 ZScript::Object ZelkorScriptGetObject(int32_t index);
 ZScript::Object ZelkorScriptGetGlobal(const char* name);

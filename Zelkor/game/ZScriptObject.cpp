@@ -1,4 +1,5 @@
-// One stack slot of a host, read and written through the scripting API.
+// One stack slot of a host, read and written through the scripting API. An object without a host (asked for
+// while no script host runs) reads as nil and ignores writes.
 #include "Zelkor/game/ZScript.h"
 
 ZScript::Object::Object(ZScript* host, int32_t index) : Host(host), Index(index) {}
@@ -12,10 +13,14 @@ int ZScript::Object::Absolute() const {
 }
 
 int ZScript::Object::GetType() const {
+    if (!Host)
+        return LuaCompat::TypeNil;
     return LuaCompat::GetType(State(), Index);
 }
 
 int ZScript::Object::Tag() const {
+    if (!Host)
+        return 0;
     return LuaCompat::Tag(State(), Index);
 }
 
@@ -40,50 +45,74 @@ bool ZScript::Object::IsNull() const {
 }
 
 bool ZScript::Object::IsCFunction() const {
+    if (!Host)
+        return false;
     return lua_iscfunction(State(), Index);
 }
 
 bool ZScript::Object::IsNumber() const {
+    if (!Host)
+        return false;
     return LuaCompat::IsNumber(State(), Index);
 }
 
 bool ZScript::Object::IsString() const {
+    if (!Host)
+        return false;
     return LuaCompat::IsString(State(), Index);
 }
 
 float ZScript::Object::GetNumber() const {
+    if (!Host)
+        return 0.0f;
     return static_cast<float>(LuaCompat::ToNumber(State(), Index));
 }
 
 int32_t ZScript::Object::GetInteger() const {
+    if (!Host)
+        return 0;
     return Truncate(LuaCompat::ToNumber(State(), Index));
 }
 
 const char* ZScript::Object::GetString() const {
+    if (!Host)
+        return nullptr;
     return LuaCompat::ToString(State(), Index);
 }
 
 size_t ZScript::Object::StrLen() const {
+    if (!Host)
+        return 0;
     return LuaCompat::StrLen(State(), Index);
 }
 
 lua_CFunction ZScript::Object::GetCFunction() const {
+    if (!Host)
+        return nullptr;
     return lua_tocfunction(State(), Index);
 }
 
 void* ZScript::Object::GetUserData() const {
+    if (!Host)
+        return nullptr;
     return LuaCompat::ToUserData(State(), Index);
 }
 
 const void* ZScript::Object::GetPointer() const {
+    if (!Host)
+        return nullptr;
     return LuaCompat::ToPointer(State(), Index);
 }
 
 const char* ZScript::Object::Name() const {
+    if (!Host)
+        return nullptr;
     return LuaCompat::ToString(State(), Absolute() + 1);
 }
 
 ZScript::Object ZScript::Object::GetByName(const char* key) const {
+    if (!Host)
+        return *this;
     int table = Absolute();
     Host->PushString(key);
     Host->RawGet(table);
@@ -91,11 +120,15 @@ ZScript::Object ZScript::Object::GetByName(const char* key) const {
 }
 
 ZScript::Object ZScript::Object::GetByIndex(int n) const {
+    if (!Host)
+        return *this;
     Host->RawGetI(Absolute(), n);
     return Object(Host, Host->GetTop());
 }
 
 void ZScript::Object::SetNumber(const char* key, double value) const {
+    if (!Host)
+        return;
     int table = Absolute();
     Host->PushString(key);
     Host->PushNumber(value);
@@ -103,6 +136,8 @@ void ZScript::Object::SetNumber(const char* key, double value) const {
 }
 
 void ZScript::Object::SetString(const char* key, const char* value) const {
+    if (!Host)
+        return;
     int table = Absolute();
     Host->PushString(key);
     Host->PushString(value);
@@ -110,6 +145,8 @@ void ZScript::Object::SetString(const char* key, const char* value) const {
 }
 
 void ZScript::Object::SetUserData(const char* key, void* p) const {
+    if (!Host)
+        return;
     int table = Absolute();
     Host->PushString(key);
     Host->PushUserData(p);
@@ -117,6 +154,8 @@ void ZScript::Object::SetUserData(const char* key, void* p) const {
 }
 
 ZScript::Object ZScript::Object::CreateTable(const char* name) const {
+    if (!Host)
+        return *this;
     int table = Absolute();
     Host->NewTable();
     Host->PushString(name);

@@ -39,4 +39,17 @@ TEST(ScriptExports, InitRunsTheStartScriptsAndRegisteredFunctionsAreCallable) {
     ZScript::FileSystem = nullptr;
 }
 
+TEST(ScriptExports, WithoutAHostValuesReadAsNilAndWritesAreIgnored) {
+    ZelkorScriptUninitialize();
+    for (ZScript::Object object : {ZelkorScriptGetGlobal("result"), ZelkorScriptGetObject(1)}) {
+        EXPECT_TRUE(object.IsNil());
+        EXPECT_FALSE(object.IsTable());
+        EXPECT_EQ(object.GetInteger(), 0);
+        EXPECT_EQ(object.GetString(), nullptr);
+        object.SetNumber("x", 1.0);
+        EXPECT_TRUE(object.GetByName("x").IsNil());
+        EXPECT_TRUE(object.CreateTable("t").IsNil());
+    }
+}
+
 } // namespace
