@@ -41,7 +41,7 @@ enum class JxoReadResult {
 };
 
 // Reads the file named by the ZFile (opened for reading and closed again). A chunk that is missing leaves its
-// records empty; a present chunk must hold as many records as the header counts; every triangle's point
-// indices must name points, and the first triangle's material and image indices must name records.
-// On failure the model is empty and why, when given, says what was wrong.
+// records empty and its count zero (a file cut short inside its chunks is refused); a present chunk must hold as many
+// records as the header counts; every triangle's point indices must name points, and the first triangle's material and
+// image indices must name records. On failure the model is empty and why, when given, says what was wrong.
 JxoReadResult ReadJxo(ZFile& file, JxoModel& model, std::string* why = nullptr);

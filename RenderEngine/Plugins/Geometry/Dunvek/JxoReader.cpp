@@ -20,6 +20,7 @@ constexpr int32_t NormalCountAt = 36;
 constexpr int32_t MaterialImageAt = 92;
 constexpr int32_t ImageNameAt = 14;
 constexpr size_t MaxImageName = 113;
+constexpr uint32_t ChunkHeaderSize = 8; // id, then the data's byte length
 
 int32_t HeaderValue(const uint8_t* header, int32_t at) {
     return int32_t(uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
@@ -31,15 +32,20 @@ public:
     ChunkReader(ZFile& file, std::string& why) : File(file), Why(why) {}
 
     // Finds the chunk and takes count records of recordSize bytes from it. A missing chunk (present false)
-    // is fine when the header counts none of its records; one holding fewer records than counted is not.
-    template <class T> bool Read(const char* id, int32_t count, size_t recordSize, std::vector<T>& out, bool& present) {
+    // leaves its records empty and its count zero, whatever the header says, as long as the chunks walk
+    // whole to the end of the data: a file cut short may hide the chunk and is refused, as is a present
+    // chunk holding fewer records than counted.
+    template <class T>
+    bool Read(const char* id, int32_t& count, size_t recordSize, std::vector<T>& out, bool& present) {
         present = File.FindChunk(id, JxoModel::HeaderSize);
         if (!present) {
-            if (count == 0)
-                return true;
-            Why = std::string("the header counts ") + std::to_string(count) + " records of chunk " + id +
-                  ", which is missing or cut short";
-            return false;
+            if (count != 0 && !ChunksReachTheEnd()) {
+                Why = std::string("the header counts ") + std::to_string(count) + " records of chunk " + id +
+                      ", which is missing from data cut short";
+                return false;
+            }
+            count = 0;
+            return true;
         }
         size_t records = size_t(File.ChunkLength()) / recordSize;
         if (size_t(count) > records) {
@@ -55,6 +61,22 @@ public:
     }
 
 private:
+    bool ChunksReachTheEnd() {
+        File.Seek(JxoModel::HeaderSize, ZFSEEK_START);
+        uint8_t header[ChunkHeaderSize];
+        for (;;) {
+            uint32_t got = File.Read(header, sizeof header);
+            if (got == 0)
+                return true;
+            if (got < sizeof header)
+                return false;
+            int32_t length = HeaderValue(header, 4);
+            int64_t end = int64_t(File.Tell()) + length;
+            if (length < 0 || !File.Seek(length, ZFSEEK_CURRENT) || File.Tell() != end)
+                return false;
+        }
+    }
+
     ZFile& File;
     std::string& Why;
 };

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -89,13 +90,30 @@ TEST_F(JxoReaderTest, MissingChunksLeaveTheirRecordsEmpty) {
     ASSERT_EQ(Read(WriteJxo(JxoSource()), model), JxoReadResult::Ok);
     EXPECT_EQ(model.NumPoints, 0);
 
-    // Triangles counted in the header without a point chunk are not looked for.
-    std::string bytes = WriteJxo(CubeModel(1.0f, "a.tga"));
-    bytes.replace(ChunkData(bytes, "PNTS") - 8, 4, "SKIP");
-    PutInt(bytes, 16, 0);
-    ASSERT_EQ(Read(bytes, model), JxoReadResult::Ok);
-    EXPECT_EQ(model.NumPolygons, 0);
-    EXPECT_EQ(model.FirstImageName(), "");
+    // A chunk missing while the header still counts its records: those records are empty, and so are the
+    // chunks looked for only beside it.
+    struct Missing {
+        const char* Chunk;
+        int32_t Points, Polygons, TexCoords, Normals, Materials, Images;
+    };
+    const Missing missings[] = {
+        {"PNTS", 0, 0, 0, 0, 0, 0},    {"POLY", 24, 0, 0, 0, 0, 0},    {"TMAP", 24, 12, 0, 24, 1, 1},
+        {"NMAP", 24, 12, 24, 0, 1, 1}, {"MTRL", 24, 12, 24, 24, 0, 0}, {"TIMG", 24, 12, 24, 24, 1, 0},
+    };
+    for (const Missing& missing : missings) {
+        std::string bytes = WriteJxo(CubeModel(1.0f, "a.tga"));
+        bytes.replace(ChunkData(bytes, missing.Chunk) - 8, 4, "SKIP");
+        ASSERT_EQ(Read(bytes, model), JxoReadResult::Ok) << missing.Chunk;
+        const int32_t counts[] = {model.NumPoints,  model.NumPolygons,  model.NumTexCoords,
+                                  model.NumNormals, model.NumMaterials, model.NumImages};
+        const int32_t expected[] = {missing.Points,  missing.Polygons,  missing.TexCoords,
+                                    missing.Normals, missing.Materials, missing.Images};
+        for (size_t i = 0; i < std::size(counts); ++i)
+            EXPECT_EQ(counts[i], expected[i]) << missing.Chunk << " count " << i;
+        EXPECT_EQ(model.Points.size(), size_t(missing.Points) * 3) << missing.Chunk;
+        EXPECT_EQ(model.Normals.size(), size_t(missing.Normals) * 3) << missing.Chunk;
+        EXPECT_EQ(model.FirstImageName(), missing.Images ? "a.tga" : "") << missing.Chunk;
+    }
 }
 
 TEST_F(JxoReaderTest, RefusesFilesWhoseCountsOrIndicesTheDataDoesNotHold) {
@@ -113,6 +131,7 @@ TEST_F(JxoReaderTest, RefusesFilesWhoseCountsOrIndicesTheDataDoesNotHold) {
         {"negative polygon count", [](std::string& b) { PutInt(b, 24, -1); }, JxoReadResult::BadData},
         {"huge polygon count", [](std::string& b) { PutInt(b, 24, 0x7FFFFFFF); }, JxoReadResult::BadData},
         {"cut inside PNTS", [](std::string& b) { b.resize(ChunkData(b, "PNTS") + 100); }, JxoReadResult::BadData},
+        {"cut inside NMAP", [](std::string& b) { b.resize(ChunkData(b, "NMAP") + 4); }, JxoReadResult::BadData},
         {"point index past the end", [](std::string& b) { PutInt(b, ChunkData(b, "POLY") + 20, 24); },
          JxoReadResult::BadData},
         {"negative point index", [](std::string& b) { PutInt(b, ChunkData(b, "POLY") + 4, -3); },
