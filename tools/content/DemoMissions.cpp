@@ -172,24 +172,8 @@ void StaticPart(LevelBytes& out, const Mission& m) {
 }
 
 void EnvironmentPart(LevelBytes& out, const Mission& m) {
-    out.Vec3(m.Camera.X, m.CameraHeight, m.Camera.Z);
-    out.Vec3(m.LookAt.X, 0.0f, m.LookAt.Z);
-    out.I32(0);
-    out.I32(int32_t(0xFF8898A8u));
-    out.F32(120.0f);
-    out.I32(1);
-    out.F32(0.0f);
-    out.Vec3(-0.5f, -1.0f, -0.25f);
-    out.Vec3(1.0f, 0.95f, 0.8f);
-    out.Vec3(0.3f, 0.3f, 0.35f);
-    out.Name("", 8);
-    out.I32(1);
-    out.Name16(m.ObjectiveTitle, 64);
-    out.Name16(m.ObjectiveText, 256);
-    out.I32(1);
-    out.I32(0);
-    out.F32(m.ObjectivePoint.X);
-    out.F32(m.ObjectivePoint.Z);
+    out.EnvironmentHead(m.Camera.X, m.CameraHeight, m.Camera.Z, m.LookAt.X, m.LookAt.Z, 0xFF8898A8u, 120.0f,
+                        m.ObjectiveTitle, m.ObjectiveText, m.ObjectivePoint.X, m.ObjectivePoint.Z);
     out.I32(int32_t(m.Scenery.size()));
     for (const Placed& p : m.Scenery)
         EntityRecord(out, m, p, 0);

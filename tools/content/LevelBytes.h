@@ -38,5 +38,29 @@ public:
         for (size_t i = text.size(); i < units; ++i)
             U16(0);
     }
+    // The environment part up to its scenery: the camera and its look-at point, no weather, the fog, one sun key
+    // and one objective with its title, text and map point.
+    void EnvironmentHead(float cameraX, float cameraY, float cameraZ, float lookX, float lookZ, uint32_t fogColour,
+                         float fogDistance, const std::string& title, const std::string& text, float pointX,
+                         float pointZ) {
+        Vec3(cameraX, cameraY, cameraZ);
+        Vec3(lookX, 0.0f, lookZ);
+        I32(0);
+        I32(int32_t(fogColour));
+        F32(fogDistance);
+        I32(1);
+        F32(0.0f);
+        Vec3(-0.5f, -1.0f, -0.25f);
+        Vec3(1.0f, 0.95f, 0.8f);
+        Vec3(0.3f, 0.3f, 0.35f);
+        Name("", 8);
+        I32(1);
+        Name16(title, 64);
+        Name16(text, 256);
+        I32(1);
+        I32(0);
+        F32(pointX);
+        F32(pointZ);
+    }
     std::string Out;
 };

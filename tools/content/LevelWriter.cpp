@@ -280,24 +280,8 @@ std::string WriteTinyLevel(const std::string& objectiveTitle, const std::string&
     out.I32(0);
     out.I32(0);
     // Environment: camera, no weather, fog, one sun key, the objective, no scenery.
-    out.Vec3(64.0f, 60.0f, 20.0f);
-    out.Vec3(64.0f, 0.0f, 64.0f);
-    out.I32(0);
-    out.I32(int32_t(0xFF586974u));
-    out.F32(90.0f);
-    out.I32(1);
-    out.F32(0.0f);
-    out.Vec3(-0.5f, -1.0f, -0.25f);
-    out.Vec3(1.0f, 0.95f, 0.8f);
-    out.Vec3(0.3f, 0.3f, 0.35f);
-    out.Name("", 8);
-    out.I32(1);
-    out.Name16(objectiveTitle, 64);
-    out.Name16(objectiveText, 256);
-    out.I32(1);
-    out.I32(0);
-    out.F32(64.0f);
-    out.F32(64.0f);
+    out.EnvironmentHead(64.0f, 60.0f, 20.0f, 64.0f, 64.0f, 0xFF586974u, 90.0f, objectiveTitle, objectiveText, 64.0f,
+                        64.0f);
     out.I32(0);
     // Dynamic objects: the version, then no mines, sides, carriers, waypoints, areas or script items.
     out.I32(23);
