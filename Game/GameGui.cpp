@@ -1,6 +1,7 @@
 #include "Game/GameGui.h"
 
 #include "Game/Menus/DriverVolumes.h"
+#include "Game/Menus/LoadingBar.h"
 #include "Game/Menus/ZMenuManager.h"
 #include "Game/ProgramState.h"
 
@@ -13,6 +14,7 @@
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "Zelkor/level/ZLoadingProgress.h"
 
 #include <string>
 
@@ -25,9 +27,13 @@ void Game::InitGUI() {
 void Game::StartGUIDevice(HWND window) {
     (void)GlimraOnCreateDevice(ZRenderDevice::Device, window);
     Zelkor::SetMenuOverlay([] { ZMenuManager::GetInstance().RenderProgressBar(); });
+    Zelkor::SetVoiceTextReceiver(
+        [](const char16_t* text, uint32_t colour) { ZMenuManager::GetInstance().SetVoiceCommand(text, colour); });
+    SetLoadingBarSetter(SetLoadingBar);
 }
 
 void Game::StopGUIDevice() {
+    SetLoadingBarSetter(nullptr);
     ZMenuManager::GetInstance().Clear();
     GlimraOnDestroyDevice();
 }

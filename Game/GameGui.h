@@ -8,7 +8,8 @@ namespace Game {
 
 // The GUI library on the dialog folder of the data root and the screen size.
 void InitGUI();
-// The GUI library adopts the engine's device and the game's window.
+// The GUI library adopts the engine's device and the game's window; the engine's frame then draws the menus'
+// overlays, hands them the voice text, and a level load fills the loading dialog's bar.
 void StartGUIDevice(HWND window);
 void StopGUIDevice();
 // The sound driver's volumes from the default player's profile, then the main menu on its own, with a message when

@@ -64,6 +64,7 @@ int32_t ZelkorEngineRenderGUI() {
     Global->RenderDriver->Clear(false, ZColorRGB(0.0f, 0.0f, 0.0f));
     Global->RenderDriver->RenderBegin(nullptr);
     Zelkor::UpdateAndRenderGUI();
+    Zelkor::RenderProgressBars();
     Engine().RenderPointer();
     Global->RenderDriver->RenderEnd();
     Global->RenderWindow->Blt(Global->RenderDevice);
@@ -188,8 +189,11 @@ int32_t ZelkorSetFadeFactor(float factor) {
     return 0;
 }
 
+// The game sets the scale at start-up, once the engine runs: the tooltips' font is made from it then, so that the
+// heads-up display's text lines have their font from the first frame.
 void ZelkorGUISetScaleFactor(float horizontal, float vertical) {
     Engine().SetGUIScale(horizontal, vertical);
+    Engine().CreateTooltipFont();
 }
 
 void ZelkorToggleShadowsInEditMode() {

@@ -26,7 +26,8 @@ int32_t ZelkorEngineCreateViewportWindow(const char16_t* name, ZVIEWPORTTYPE typ
 int32_t ZelkorEngineCameraMove(uint16_t direction, float amount);
 // The frame of the central object.
 int32_t ZelkorEngineRender(bool redirect, ZRect* rect, void (*callback)());
-// The frame while only the GUI library is on screen (the loading screen): cleared to black, the pointer, presented.
+// The frame while only the GUI library is on screen (the loading screen): cleared to black, the dialogs, in game
+// states 4 and 5 the menus' progress-bar overlays, the pointer, presented.
 int32_t ZelkorEngineRenderGUI();
 int32_t ZelkorRenderRefRef(float waterHeight, bool drawNodes);
 int32_t ZelkorEngineScreenShot();

@@ -109,19 +109,29 @@ public:
     int32_t RenderNodes();
     int32_t RenderPointer();
     // The flat layer over the 3-D view: the selection rectangle, the dynamic-obstacle overlay, the special
-    // options' timer lines, the minimap and the GUI library's dialogs.
+    // options' timer lines, the voice text handed to the menus, the minimap, the GUI library's dialogs and the
+    // progress-bar overlays.
     int32_t RenderHUD();
     // The GUI library's frame step (its dialogs updated and drawn) when the library is loaded.
     static void UpdateAndRenderGUI();
-    // What the game program draws over the dialogs (the menus' reload clocks); null for nothing.
+    // What the game program draws over the dialogs while a mission runs or is paused (game states 4 and 5: the
+    // menus' progress-bar overlays); null for nothing.
     static void SetMenuOverlay(void (*overlay)()) { MenuOverlay = overlay; }
+    // The menus' overlay in game states 4 and 5.
+    static void RenderProgressBars();
+    // Where the heads-up display hands the voice text (the central object's output string, not copied) and its
+    // colour in each playing frame that shows it: the menus' voice line; null for nobody.
+    static void SetVoiceTextReceiver(void (*receiver)(const char16_t* text, uint32_t colour)) {
+        VoiceTextReceiver = receiver;
+    }
     // A half-transparent box filled with `fill`, framed and lettered in `border`, below and to the right of the
     // pointer at (x, y) and kept on the screen. Always 0.
     int32_t DrawToolTip(const char16_t* text, int32_t x, int32_t y, int32_t fill, int32_t border);
     // Draws the node into the screen rectangle, seen by a camera of its own that frames its bounding box; the
     // engine's camera, the device's view and its viewport are left as they were. Always 0.
     int32_t RenderModelInRect(ZRect* rect, ZNode* node);
-    // The tooltips' font and the height of their text lines, made once from the vertical GUI scale.
+    // The tooltips' font and the height of their text lines, made once from the vertical GUI scale: when the game
+    // sets the scale at start-up, else at the first frame or hover.
     void CreateTooltipFont();
     int32_t GetTooltipFont() const { return TooltipFont; }
     int32_t GetTooltipLineHeight() const { return TooltipLineHeight; }
@@ -186,7 +196,7 @@ private:
     ZViewport* WorkingViewport();
     // The hover's pointer override for the ground under the cursor with a selection.
     void HoverGround(const ZVector3& point);
-    // The frame's two fonts, made once.
+    // The frame's two fonts and the tooltips' font, made once.
     void CreateFonts();
     // Applies the camera motion of the last frame step.
     void ApplyCameraMotion(ZCamera& camera, float dt);
@@ -194,10 +204,11 @@ private:
     void RenderSelectionBox();
     void RenderDynamicObstacles();
     void RenderTimerLines();
+    void HandOverVoiceText();
 
     bool ShowDynamicObstacles = false;
     int32_t DynamicObstaclesQuadrant = 0;
-    uint32_t VoiceTextColor = 0;
+    uint32_t VoiceTextColor = 0xFFFFFFFF;
     float FadeFactor = 0.0f;
     float GUIScale[2] = {1.0f, 1.0f};
     bool EditModeShadows = true;
@@ -217,6 +228,7 @@ private:
     char16_t OutputString[256] = {};
     std::unique_ptr<ZViewportManager> Viewports;
     static inline void (*MenuOverlay)() = nullptr;
+    static inline void (*VoiceTextReceiver)(const char16_t* text, uint32_t colour) = nullptr;
     uint32_t LastViewportId = 0;
     uint32_t ActiveViewportId = 0;
     ZViewport* ActiveViewport = nullptr;

@@ -1,10 +1,11 @@
 // The heads-up display over the 3-D view: the selection rectangle, the dynamic-obstacle overlay, the special
-// options' timer lines, the minimap of the terrain, the GUI library's dialogs and the game program's overlay over
-// them (the menus' reload clocks). The voice text's hand-over to the menus follows once the menus take it.
+// options' timer lines, the voice text handed to the menus, the minimap of the terrain, the GUI library's dialogs
+// and the game program's progress-bar overlays over them.
 #include "Zelkor/core/engine/Zelkor.h"
 
 #include "Zelkor/core/api/ZSpecialOptionSlots.h"
 #include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/ZHeadsUpDisplay.h"
 #include "Zelkor/core/render/ZFontTable.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -48,15 +49,22 @@ int32_t Zelkor::RenderHUD() {
         RenderSelectionBox();
     if (ShowDynamicObstacles)
         RenderDynamicObstacles();
-    if (!ZGlobal::EditorMode && PlayingStatus)
+    if (!ZGlobal::EditorMode && PlayingStatus) {
         RenderTimerLines();
+        HandOverVoiceText();
+    }
     if (ZTerrain* terrain = SceneTerrain())
         if (ZMiniMap* minimap = terrain->GetMiniMap())
             minimap->Render();
     UpdateAndRenderGUI();
-    if (MenuOverlay)
-        MenuOverlay();
+    RenderProgressBars();
     return 0;
+}
+
+void Zelkor::RenderProgressBars() {
+    const int32_t state = ZGameState::Get();
+    if (MenuOverlay && (state == ZGS_PLAYING || state == ZGS_MENU_IN_GAME))
+        MenuOverlay();
 }
 
 void Zelkor::UpdateAndRenderGUI() {
@@ -99,4 +107,10 @@ void Zelkor::RenderTimerLines() {
         RECT rect = line.Rect;
         ZelkorFontDrawText(TooltipFont, line.Text.c_str(), AlignRight, TimerColour, &rect, int32_t(line.Text.size()));
     }
+}
+
+// The menus keep the address of the output string, which stays the central object's.
+void Zelkor::HandOverVoiceText() {
+    if (VoiceTextReceiver && OutputString[0] != 0 && DisplayVoiceText)
+        VoiceTextReceiver(OutputString, VoiceTextColor);
 }

@@ -73,6 +73,7 @@ void Zelkor::CreateFonts() {
         Fonts[0] = ZelkorFontCreate(int32_t(scale * 14.0f), 0, 700, 0, u"Courier New");
     if (Fonts[1] == -1)
         Fonts[1] = ZelkorFontCreate(int32_t(scale * 18.0f), 8, 700, 0, u"Courier New");
+    CreateTooltipFont();
 }
 
 int32_t Zelkor::Render(bool redirect, ZRect* rect, void (*callback)()) {

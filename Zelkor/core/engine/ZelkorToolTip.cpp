@@ -33,10 +33,14 @@ int32_t Rounded(float value) {
 
 } // namespace
 
+// Without a device no font is made (the font table answers 0) and the handle stays -1 for a later try.
 void Zelkor::CreateTooltipFont() {
     if (TooltipFont != -1)
         return;
-    TooltipFont = ZelkorFontCreate(Rounded(GUIScale[1] * TooltipHeight), 0, TooltipWeight, 0, u"Verdana");
+    const int32_t font = ZelkorFontCreate(Rounded(GUIScale[1] * TooltipHeight), 0, TooltipWeight, 0, u"Verdana");
+    if (font == 0)
+        return;
+    TooltipFont = font;
     RECT extent{};
     ZelkorFontGetTextExtents(TooltipFont, &extent, u"O");
     TooltipLineHeight = extent.bottom + 3;

@@ -3,6 +3,7 @@
 #include "Zelkor/core/engine/ZHeadsUpDisplay.h"
 
 #include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/scene/ZBoundVolume.h"
 #include "Zelkor/scene/world/ZCamera.h"
@@ -109,6 +110,61 @@ TEST(HeadsUpDisplay, QuadrantsPickAQuarterOfTheOverlay) {
         EXPECT_EQ(source.right, c.Source.right) << c.Quadrant;
         EXPECT_EQ(source.bottom, c.Source.bottom) << c.Quadrant;
     }
+}
+
+struct HandOver {
+    const char16_t* Text = nullptr;
+    uint32_t Colour = 0;
+    int Calls = 0;
+    int Overlays = 0;
+};
+HandOver Seen;
+
+// The voice text goes to the menus only in playing frames outside the editor that have a text to show; the menus'
+// progress-bar overlays are drawn while a mission runs or is paused.
+TEST(HeadsUpDisplay, PlayingFramesHandTheVoiceTextOverAndMissionFramesDrawTheOverlays) {
+    struct Case {
+        int32_t State;
+        bool Editor;
+        const char16_t* Text;
+        bool Display;
+        bool HandsOver;
+        bool Overlay;
+    };
+    const Case cases[] = {
+        {ZGS_PLAYING, false, u"attack", true, true, true},       {ZGS_PLAYING, false, u"", true, false, true},
+        {ZGS_PLAYING, false, u"attack", false, false, true},     {ZGS_PLAYING, true, u"attack", true, false, true},
+        {ZGS_MENU_IN_GAME, false, u"attack", true, false, true}, {ZGS_MENU, false, u"attack", true, false, false},
+        {ZGS_LOADING, false, u"attack", true, false, false},
+    };
+    Zelkor& engine = Zelkor::GetInstance();
+    EXPECT_EQ(engine.GetVoiceTextColor(), 0xFFFFFFFFu) << "white until a command colours it";
+    Zelkor::SetVoiceTextReceiver([](const char16_t* text, uint32_t colour) {
+        Seen.Text = text;
+        Seen.Colour = colour;
+        ++Seen.Calls;
+    });
+    Zelkor::SetMenuOverlay([] { ++Seen.Overlays; });
+    for (const Case& c : cases) {
+        Seen = {};
+        ZGlobal::EditorMode = c.Editor;
+        ZelkorSetGameState(c.State);
+        ZelkorSetOutputString(c.Text);
+        ZelkorEngineDisplayVoice(c.Display);
+        ZelkorSetVoiceTextColor(0xFF00FF00);
+        EXPECT_EQ(engine.RenderHUD(), 0);
+        EXPECT_EQ(Seen.Calls, c.HandsOver ? 1 : 0) << c.State << " " << c.Editor << " " << c.Display;
+        if (c.HandsOver) {
+            EXPECT_EQ(Seen.Text, engine.GetOutputString()) << "the central object's own string, not a copy";
+            EXPECT_EQ(Seen.Colour, 0xFF00FF00u);
+        }
+        EXPECT_EQ(Seen.Overlays, c.Overlay ? 1 : 0) << c.State;
+    }
+    Zelkor::SetVoiceTextReceiver(nullptr);
+    Zelkor::SetMenuOverlay(nullptr);
+    ZGlobal::EditorMode = false;
+    ZGameState::Reset();
+    ZelkorEngineRelease();
 }
 
 // A device that records the viewports it is given and answers the last one.

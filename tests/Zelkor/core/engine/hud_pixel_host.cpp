@@ -1,7 +1,8 @@
 // A stand-in game program for the heads-up display's pixel tests: the test copies it beside the render driver and
 // the game's data and runs it there. It starts the engine on a 1024 x 768 window, builds a terrain with units of
-// two sides and draws the engine's own frames, saving one screenshot each of: the minimap after its first full
-// update (with a satellite timer line), the selection rectangle, two tooltips (pushed in at the bottom-right corner
+// two sides and draws the engine's own frames, saving one screenshot each of: the heads-up display alone before
+// any frame (the satellite timer line in the tooltips' font made at start-up), the minimap after its first full
+// update (with the timer line), the selection rectangle, two tooltips (pushed in at the bottom-right corner
 // and beside a pointer at the top-left one), the profiler's statistics and a debug drawing. It prints where the
 // minimap's dots and the camera outline's edges lie on the screen.
 #include "Zelkor/core/api/ZSpecialOptionSlots.h"
@@ -109,10 +110,18 @@ void RunScene(HWND window) {
 
     ZCamera* camera = Global->Camera;
     camera->SetPositionAndLookAt(ZVector3(128.0f, 60.0f, 170.0f), ZVector3(128.0f, 0.0f, 128.0f));
-    Zelkor& engine = Zelkor::GetInstance();
-    engine.CreateTooltipFont();
+    // As the game does at start-up: the GUI scale, which makes the tooltips' font.
+    ZelkorGUISetScaleFactor(1.0f, 1.0f);
     ZelkorSetGameState(4);
     ZelkorGameEnableSpecialOption(SO_SATELLITE_RECONNAISSANCE, 75.9f);
+
+    // The heads-up display on its own before any frame or hover: the timer line has its font.
+    ZRenderDriver* driver = Global->RenderDriver;
+    driver->Clear(true, ZColorRGB(0.0f, 0.0f, 0.0f));
+    driver->RenderBegin(nullptr);
+    std::printf("hud %d\n", Zelkor::GetInstance().RenderHUD());
+    Shoot();
+    driver->RenderEnd();
 
     // The minimap's full update runs at the eighth frame the terrain draws.
     for (int frame = 0; frame < 8; ++frame)

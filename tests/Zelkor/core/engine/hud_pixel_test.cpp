@@ -1,6 +1,7 @@
-// The heads-up display and the drawing aids in the engine's own frames on the real render driver: the minimap with
-// its unit dots, fog and camera outline, the satellite timer line, the selection rectangle, tooltips kept on the
-// screen, the profiler's statistics and a debug drawing. Each frame is kept as a BMP under frames/.
+// The heads-up display and the drawing aids in the engine's own frames on the real render driver: the satellite
+// timer line before any hover, the minimap with its unit dots, fog and camera outline, the timer line, the selection
+// rectangle, tooltips kept on the screen, the profiler's statistics and a debug drawing. Each frame is kept as a BMP
+// under frames/.
 #include "tests/support/HostProgram.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -110,8 +111,16 @@ bool White(Colour c) {
     return c.R > 220 && c.G > 220 && c.B > 220;
 }
 
+// The game's start-up makes the tooltips' font, so the timer lines are lettered before the first hover.
+TEST_F(HudPixelTest, TheTimerLineHasItsFontBeforeAnyHover) {
+    const std::string bmp = Shot(0, "hud_timer_before_hover");
+    EXPECT_EQ(Said("hud"), " 0");
+    EXPECT_GT(CountIn(bmp, 774, 600, 1020, 700, White), 20) << "the satellite's timer line, right-aligned";
+    EXPECT_EQ(CountIn(bmp, 0, 0, 1024, 580, White), 0) << "nothing white above it";
+}
+
 TEST_F(HudPixelTest, TheMinimapShowsTheUnitsWhereTheyAreSeenUnderItsFogWithTheCameraOutline) {
-    const std::string bmp = Shot(0, "hud_minimap");
+    const std::string bmp = Shot(1, "hud_minimap");
     EXPECT_EQ(Said("minimap"), " 14 589 174 749") << "the bottom-left corner of a 1024 x 768 screen";
     EXPECT_EQ(Said("seen"), " marked 1 hidden marked 0");
     const Colour scout = Probe(bmp, "scout"), seen = Probe(bmp, "seen"), hidden = Probe(bmp, "hidden");
@@ -134,7 +143,7 @@ TEST_F(HudPixelTest, TheMinimapShowsTheUnitsWhereTheyAreSeenUnderItsFogWithTheCa
 }
 
 TEST_F(HudPixelTest, TheSelectionRectangleIsATranslucentGreyBoxWithAWhiteFrame) {
-    const std::string before = Shot(0, "hud_minimap"), bmp = Shot(1, "hud_selection");
+    const std::string before = Shot(1, "hud_minimap"), bmp = Shot(2, "hud_selection");
     const Colour scene = TestSupport::BmpPixel(before, 450, 300), inside = TestSupport::BmpPixel(bmp, 450, 300);
     const float a = float(0x8F) / 255.0f;
     EXPECT_NEAR(inside.R, a * 127.0f + (1.0f - a) * float(scene.R), 6.0f);
@@ -147,7 +156,7 @@ TEST_F(HudPixelTest, TheSelectionRectangleIsATranslucentGreyBoxWithAWhiteFrame) 
 }
 
 TEST_F(HudPixelTest, TooltipsStayOnTheScreenBesideThePointer) {
-    const std::string before = Shot(0, "hud_minimap"), bmp = Shot(2, "hud_tooltip");
+    const std::string before = Shot(1, "hud_minimap"), bmp = Shot(3, "hud_tooltip");
     auto bluish = [](Colour c) { return c.B > c.G + 30 && c.B > c.R + 30; };
     EXPECT_TRUE(bluish(TestSupport::BmpPixel(bmp, Width - 3, Height - 3)))
         << "a pointer at the bottom-right corner pushes the box in up to the screen's edges";
@@ -162,7 +171,7 @@ TEST_F(HudPixelTest, TooltipsStayOnTheScreenBesideThePointer) {
 }
 
 TEST_F(HudPixelTest, TheProfilersStatisticsAreListedAtTheTopLeft) {
-    const std::string before = Shot(0, "hud_minimap"), bmp = Shot(3, "hud_profiler");
+    const std::string before = Shot(1, "hud_minimap"), bmp = Shot(4, "hud_profiler");
     auto changed = [&](int left, int top, int right, int bottom) {
         int count = 0;
         for (int y = top; y < bottom; ++y)
@@ -176,7 +185,7 @@ TEST_F(HudPixelTest, TheProfilersStatisticsAreListedAtTheTopLeft) {
 }
 
 TEST_F(HudPixelTest, ADebugDrawingShowsItsShapesAndNumbersOnTheScreen) {
-    const std::string bmp = Shot(4, "hud_debug");
+    const std::string bmp = Shot(5, "hud_debug");
     auto red = [](Colour c) { return c.R > 200 && c.G < 60 && c.B < 60; };
     auto yellow = [](Colour c) { return c.R > 200 && c.G > 200 && c.B < 60; };
     auto cyan = [](Colour c) { return c.R < 60 && c.G > 200 && c.B > 200; };
