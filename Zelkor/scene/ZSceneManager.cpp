@@ -1,6 +1,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include "Zelkor/core/debug/ZProfiler.h"
+#include "Zelkor/core/engine/ZEngineSteps.h"
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
@@ -28,6 +29,7 @@
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZObject.h"
+#include "Zelkor/units/ZMisc.h"
 #include "Zelkor/units/ZPlayer.h"
 
 #include "Platform/Win/WideString.h"
@@ -525,29 +527,41 @@ void ZSceneManager::ReleaseAll(std::vector<ZObject*>& list) {
 }
 
 void ZSceneManager::Clear(bool keep) {
-    Status = Running;
+    ZEngineStep("scene clear: selection and goals");
     ScriptCurrentEntity = 0;
+    EntityUnderMouse = 0;
+    DeSelect(nullptr);
     ClearMissionGoals();
-    BatchManager->ReleaseBuffers();
+    Status = Running;
+    ZEngineStep("scene clear: groups");
+    for (std::vector<uint32_t>& group : Groups)
+        std::vector<uint32_t>().swap(group);
+    ZEngineStep("scene clear: special-option entities");
     ReleaseAll(SpecialOptionEntities);
+    if (!keep) {
+        ZEngineStep("scene clear: players");
+        ReleaseAll(Players);
+    }
+    ZEngineStep("scene clear: reinforcements and units for spawn");
     ReleaseAll(Reinforcements);
     ReleaseAll(UnitsForSpawn);
-    ScriptItems.clear();
     if (!keep) {
-        ReleaseAll(Players);
+        ZEngineStep("scene clear: updated entities");
         ReleaseAll(UpdatedEntities);
     }
+    ZEngineStep("scene clear: class-16 objects");
     ReleaseAll(Class16Objects);
     if (!keep) {
-        for (std::vector<uint32_t>& group : Groups)
-            group.clear();
-        Selection.clear();
-        EntityUnderMouse = 0;
-        ScriptGroups.clear();
-        Waypoints.clear();
-        Areas.clear();
-        TerrainBorder->Release();
+        ZEngineStep("scene clear: scenery");
         ReleaseAll(Scenery);
+    }
+    ZEngineStep("scene clear: scripts, areas and waypoints");
+    ScriptItems.clear();
+    Areas.clear();
+    Waypoints.clear();
+    if (!keep) {
+        ScriptGroups.clear();
+        ZEngineStep("scene clear: terrain");
         if (Terrain) {
             ZObject* terrain = Terrain;
             Terrain = nullptr;
@@ -557,9 +571,12 @@ void ZSceneManager::Clear(bool keep) {
             terrain->Release();
         }
     }
+    ZEngineStep("scene clear: quadtrees");
     ZQuadTreeStatic::Instance().RemoveAllObjects();
     ZQuadTreeDynamic::Instance().RemoveAllObjects();
     VisibleLists->StaticCount = VisibleLists->DynamicCount = VisibleLists->SpriteCount = 0;
+    ZEngineStep("scene clear: orders and special options");
+    ZMisc::ResetDefaultAction();
     // The next use of the special options makes them afresh.
     ZSpecialOptions::DeleteInstance();
 }

@@ -3,6 +3,7 @@
 #include "Zelkor/scene/ZRegion.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/core/engine/ZEngineSteps.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/files/ZLog.h"
@@ -18,8 +19,6 @@
 #include "Zelkor/core/api/ZSoundExports.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
-#include "Zelkor/scene/effects/ZEffectManager.h"
-#include "Zelkor/scene/effects/ZParticleQueue.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
@@ -39,7 +38,8 @@ namespace {
 
 // Files the manager under its class id when its Init succeeds and the class farm has none of that id yet; a
 // manager that is already filed only runs its Init again.
-void Register(ZObjectManager* manager) {
+void Register(const char* step, ZObjectManager* manager) {
+    ZEngineStep(step);
     if (manager)
         ZClassFarm::GetInstance().RegisterManager(manager);
 }
@@ -50,71 +50,86 @@ void ZGlobal::Init() {
     Camera = nullptr;
     // The file system fixes the engine's root folder, where the logs are written.
     ZScript::FileSystem = ZSingleton<ZFileSystem>::GetInstancePtr();
+    ZEngineStep("logs");
     MainLog = new (std::nothrow) ZLog(u"zelkor.log", u"Vardane log\n");
     ErrorLog = new (std::nothrow) ZLog(u"errors.log", u"Vardane error log\n");
 
+    ZEngineStep("sound driver");
     ZelkorSoundInit(32);
     if (SoundDriver)
         SoundDriver->SetListenerAbsolutePosition(ZVector3(0.0f, 0.0f, 0.0f), 1.0f);
 
+    ZEngineStep("script host");
     ZScript::ErrorLog = ErrorLog;
     ZelkorScriptInit();
 
-    Register(ZParticleSystemManager::GetInstancePtr());
-    Register(ZParticleEmiterManager::GetInstancePtr());
-    Register(ZEntityPropertyModificatorManager::GetInstancePtr());
-    Register(ZShaderManager::GetInstancePtr());
-    Register(ZMaterialManager::GetInstancePtr());
-    Register(ZBlastDecalManager::GetInstancePtr());
-    Register(ZTextureManager::GetInstancePtr());
-    Register(ZSoundManager::GetInstancePtr());
-    Register(ZParticleEmiterManager::GetInstancePtr());
-    Register(ZParticleSystemManager::GetInstancePtr());
-    Register(ZMeshManager::GetInstancePtr());
-    Register(ZEntityManager::GetInstancePtr());
+    Register("particle systems", ZParticleSystemManager::GetInstancePtr());
+    Register("particle emitters", ZParticleEmiterManager::GetInstancePtr());
+    Register("entity property modificators", ZEntityPropertyModificatorManager::GetInstancePtr());
+    Register("shaders", ZShaderManager::GetInstancePtr());
+    Register("materials", ZMaterialManager::GetInstancePtr());
+    Register("blast-decal objects", ZBlastDecalManager::GetInstancePtr());
+    Register("textures", ZTextureManager::GetInstancePtr());
+    Register("sounds", ZSoundManager::GetInstancePtr());
+    Register("particle emitters", ZParticleEmiterManager::GetInstancePtr());
+    Register("particle systems", ZParticleSystemManager::GetInstancePtr());
+    Register("meshes", ZMeshManager::GetInstancePtr());
+    Register("entity descriptions", ZEntityManager::GetInstancePtr());
+    // The player manager has no singleton of its own: the class farm holds it once filed.
+    ZEngineStep("players");
+    ZelkorGamePlayerInit();
+    ZEngineStep("game clock");
     ZelkorGameUpdate(-1.0f);
+    ZEngineStep("texture and material exports");
     ZelkorTextureInit();
     ZelkorMaterialInit();
-    Register(ZMeshManager::GetInstancePtr());
-    Register(ZEntityManager::GetInstancePtr());
-    Register(ZSoundManager::GetInstancePtr());
-    Register(ZRegionManager::GetInstancePtr());
-    Register(ZEntityPropertyModificatorManager::GetInstancePtr());
+    Register("meshes", ZMeshManager::GetInstancePtr());
+    Register("entity descriptions", ZEntityManager::GetInstancePtr());
+    Register("sounds", ZSoundManager::GetInstancePtr());
+    Register("regions", ZRegionManager::GetInstancePtr());
+    Register("entity property modificators", ZEntityPropertyModificatorManager::GetInstancePtr());
+    ZEngineStep("players");
     ZelkorGamePlayerInit();
+    ZEngineStep("sun");
     Sun = new (std::nothrow) ZSun();
     MapRect = ZRect(0, 0, 512, 512);
 }
 
 ZGlobal::~ZGlobal() {
+    ZEngineStep("script host");
     ZelkorScriptUninitialize();
-    // The class farm deletes the managers filed with it; those it refused are deleted here.
+    // The class farm deletes the managers filed with it (their singletons are then gone); those it refused are
+    // deleted here.
+    ZEngineStep("class farm");
     ZClassFarm::DeleteInstance();
+    ZEngineStep("managers");
     ZEntityManager::DeleteInstance();
     ZEntityPropertyModificatorManager::DeleteInstance();
-    ZParticleSystemManager::DeleteInstance();
-    ZParticleEmiterManager::DeleteInstance();
     ZMeshManager::DeleteInstance();
     ZMaterialManager::DeleteInstance();
     ZBlastDecalManager::DeleteInstance();
-    ZShaderManager::DeleteInstance();
     ZTextureManager::DeleteInstance();
+    ZParticleSystemManager::DeleteInstance();
+    ZParticleEmiterManager::DeleteInstance();
     ZSoundManager::DeleteInstance();
+    ZShaderManager::DeleteInstance();
     ZRegionManager::DeleteInstance();
 
-    ZEffectManager::DeleteInstance();
-    ZParticleQueue::DeleteInstance();
-
+    ZEngineStep("logs");
     ZScript::ErrorLog = nullptr;
     delete MainLog;
     MainLog = nullptr;
     delete ErrorLog;
     ErrorLog = nullptr;
+    ZEngineStep("sun");
     delete Sun;
     Sun = nullptr;
 
+    ZEngineStep("file system");
     ZScript::FileSystem = nullptr;
     ZSingleton<ZFileSystem>::DeleteInstance();
 
+    ZEngineStep("render driver");
     if (RenderDriver) {
         RenderDriver->ShutDown();
         RenderDriver->Release();

@@ -56,6 +56,10 @@ void ReleaseLevelMusic() {
     Replace(SecondSound, nullptr);
 }
 
+void ReleaseLevelSecondSound() {
+    Replace(SecondSound, nullptr);
+}
+
 ZSound* GetLevelMusic() {
     return Music;
 }

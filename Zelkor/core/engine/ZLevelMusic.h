@@ -19,6 +19,8 @@ void StartLevelMusic();
 void ReplayLevelMusic();
 // Releases the held music and the second level sound.
 void ReleaseLevelMusic();
+// Releases the second level sound only.
+void ReleaseLevelSecondSound();
 // The held music, or null.
 ZSound* GetLevelMusic();
 // Installs the two sounds a map's level script names, taking over the caller's references: the music and the second

@@ -2,6 +2,23 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 
 #include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/engine/ZDamageTextures.h"
+#include "Zelkor/core/engine/ZEngineSteps.h"
+#include "Zelkor/core/render/ZMaterial.h"
+#include "Zelkor/core/render/ZTextureManager.h"
+#include "Zelkor/core/sound/ZSound.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
+#include "Zelkor/scene/decals/ZDecal.h"
+#include "Zelkor/scene/world/ZTerrainBorder.h"
+#include "Zelkor/scene/effects/ZEffectManager.h"
+#include "Zelkor/scene/effects/ZParticleEmiter.h"
+#include "Zelkor/scene/effects/ZParticleQueue.h"
+#include "Zelkor/scene/lights/ZSun.h"
+#include "Zelkor/scene/lights/ZSunMorpher.h"
+#include "Zelkor/units/NoviPathManager.h"
 #include "Zelkor/core/engine/ZLevelMusic.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/game/rules/ZGameServer.h"
@@ -56,36 +73,80 @@ Zelkor::Zelkor() : Viewports(std::make_unique<ZViewportManager>()) {
     PluginManager = new (std::nothrow) ZPluginManager;
 }
 
-// Steps of the shut-down that belong to parts not in the library yet, and so do not run today: the menu, effect
-// and sun-morpher singletons and the object managers.
 Zelkor::~Zelkor() {
+    ZEngineStep("release device resources");
     ZResourceReloader::GetInstance().ReleaseAll();
     ClearResources();
+    ZEngineStep("menu manager");
+    ZMissionMenus::DeleteOwned();
+    ZEngineStep("object managers");
+    DeleteManagers();
+    ZEngineStep("effect manager");
+    ZEffectManager::DeleteInstance();
+    ZEngineStep("scene manager");
     ZSceneManager::DeleteInstance();
+    ZEngineStep("message server");
     ZMessageServer::DeleteInstance();
+    ZEngineStep("game server");
     ZGameServer::DeleteInstance();
+    ZEngineStep("sun morpher");
+    ZSunMorpher::DeleteInstance();
+    ZEngineStep("fonts");
     ZelkorFontReleaseAll();
     // The viewports' render windows belong to the driver: they go before it shuts down.
+    ZEngineStep("viewport manager");
     if (Global) {
         Global->RenderWindow = nullptr;
         Global->Camera = nullptr;
     }
     ActiveViewport = nullptr;
     Viewports.reset();
+    ZEngineStep("plug-in manager");
     FreePlugins();
+    ZEngineStep("resource reloader");
     ZResourceReloader::DeleteInstance();
+    ZEngineStep("global object");
     delete Global;
     Global = nullptr;
+    ZEngineStep("path manager");
     ZPathManager::DeleteInstance();
+    ZEngineStep("sound driver");
     ZelkorSoundDestroy();
+    ZEngineStep("input");
     ZelkorInputDestroy();
+    ZEngineStep("animated pointers");
     UnloadAniPointers();
     ZLog::SetRootSource(nullptr);
 }
 
-// Steps of the start-up that belong to parts not in the library yet, and so do not run today: the sun as the
-// selected object, the property index and the preloaded textures.
+// The managers of players, textures, sounds, particle emitters and materials, in that order, each taken from the
+// class farm first so that the farm is left with no manager that is gone.
+void Zelkor::DeleteManagers() {
+    ZClassFarm* farm = ZClassFarm::GetExistingInstance();
+    if (farm) {
+        if (ZObjectManager* players = farm->GetManager(ZCLSID_PLAYER)) {
+            farm->ReleaseManager(players);
+            delete players;
+        }
+    }
+    const auto forget = [farm](ZObjectManager* manager) {
+        if (farm && manager)
+            farm->ReleaseManager(manager);
+    };
+    forget(ZTextureManager::GetExistingInstance());
+    ZTextureManager::DeleteInstance();
+    forget(ZSoundManager::GetExistingInstance());
+    ZSoundManager::DeleteInstance();
+    forget(ZParticleEmiterManager::GetExistingInstance());
+    ZParticleEmiterManager::DeleteInstance();
+    forget(ZMaterialManager::GetExistingInstance());
+    ZMaterialManager::DeleteInstance();
+    forget(ZBlastDecalManager::GetExistingInstance());
+    ZBlastDecalManager::DeleteInstance();
+}
+
 int32_t Zelkor::Init(int64_t window, bool fullScreen, bool editorMode, ZGlobal::eApplicationID application) {
+    ZEngineStep("reset flags");
     OutputString[0] = 0;
     ShadowMapDirty = true;
     PlayingStatus = false;
@@ -96,25 +157,67 @@ int32_t Zelkor::Init(int64_t window, bool fullScreen, bool editorMode, ZGlobal::
     CurrentPropertyIndex = 0;
     LastViewportId = 0;
 
+    ZEngineStep("global object");
     Global->Init();
+    ZEngineStep("plug-ins");
     LoadPlugins();
+    ZEngineStep("configuration");
     ZelkorLoadConfiguration();
+    ZEngineStep("window size");
     SetWindowPos(reinterpret_cast<HWND>(window), HWND_TOP, 0, 0, ZelkorGetScreenWidth(), ZelkorGetScreenHeight(),
                  SWP_SHOWWINDOW);
-    LoadAniPointers();
+    ZEngineStep("modes");
     ZGlobal::EditorMode = editorMode;
     ZGlobal::FullScreenMode = fullScreen && !editorMode;
     ZGlobal::ApplicationID = application;
+    ZEngineStep("animated pointers");
+    LoadAniPointers();
 
-    if (InitializeDriver(window, ZGlobal::FullScreenMode) != 0)
+    ZEngineStep("render driver");
+    if (InitializeDriver(window, ZGlobal::FullScreenMode) != 0) {
+        Viewports.reset();
+        delete Global->Sun;
+        Global->Sun = nullptr;
         return E_FAIL;
+    }
 
+    // The viewport that a full-screen driver made stays active.
+    ZEngineStep("select sun");
+    if (Global->Sun)
+        Global->Sun->AddRef();
+    SelectedObject.SelectObject(Global->Sun);
+    ZEngineStep("property index");
+    SelectedObject.put_PropertyIndex(0);
+    CurrentPropertyIndex = 0;
+
+    ZEngineStep("cursor");
     CursorPos[0] = CursorPos[1] = 0;
     CursorSize[0] = CursorSize[1] = 32;
     DrawCursorFlag = true;
     PauseShown = false;
+    ZEngineStep("special options");
     SpecialOptionsDisableAll();
     ClearResources();
+    PreloadTextures();
+    ZEngineStep("animated pointers");
+    LoadAniPointers();
+    return 0;
+}
+
+int32_t Zelkor::PreloadTextures() {
+    ZEngineStep("preload textures");
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    const ZPlayerProfileManager* profiles = ZelkorGetPlayerProfileManager();
+    if (profiles && !profiles->GetPlayerHWCursorEnable(profiles->GetDefaultPlayer())) {
+        auto* pointer = dynamic_cast<ZTexture*>(farm.GetObjectW(ZCLSID_TEXTURE, u"GUI/Pointer.DDS"));
+        SetPointerTexture(pointer);
+        if (pointer)
+            pointer->Release();
+    }
+    if (MotionDecalTexture)
+        MotionDecalTexture->Release();
+    MotionDecalTexture = dynamic_cast<ZTexture*>(farm.GetObjectW(ZCLSID_TEXTURE, u"decals/move_02.dds"));
+    ZDamageTextures::Load();
     return 0;
 }
 
@@ -160,41 +263,71 @@ int32_t Zelkor::GetViewportSize(uint32_t* width, uint32_t* height) {
     return 0;
 }
 
-// Steps that belong to parts not in the library yet, and so do not run today: the pointer, selected-object and
-// motion-decal textures, the particle queue, the damage textures, the level's second sound, the
-// scene's batches, sky box and border, the manager of particles and the level name.
 int32_t Zelkor::ClearResources() {
+    ZEngineStep("clear: textures and selected object");
+    SetPointerTexture(nullptr);
+    SelectedObject.SelectObject(nullptr);
+    if (MotionDecalTexture)
+        MotionDecalTexture->Release();
+    MotionDecalTexture = nullptr;
+    ZEngineStep("clear: motion decal");
+    MotionDecal.reset();
+    ZEngineStep("clear: particle queue");
+    ZParticleQueue::DeleteInstance();
+    ZEngineStep("clear: damage textures");
+    ZDamageTextures::Release();
+    ZEngineStep("clear: sounds stopped");
     if (SoundDriver) {
         SoundDriver->StopPlayingAll();
         SoundDriver->Update();
     }
-    ReleaseLevelMusic();
+    ZEngineStep("clear: second level sound");
+    ReleaseLevelSecondSound();
+    ZEngineStep("clear: detour finder");
+    NoviPathManager::DeleteInstance();
     // The path thread reads the scene and the path data: it ends before they are cleared.
+    ZEngineStep("clear: path thread");
     StopLevelPathThread();
-    ZSceneManager::GetInstance().Clear(false);
-    ZSceneManager::GetInstance().GetSkyBox().Release();
+    ZEngineStep("clear: scene");
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.Clear(false);
+    scene.GetBatchManager().ReleaseBuffers();
+    scene.GetSkyBox().Release();
+    if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME) {
+        ZEngineStep("clear: terrain border");
+        scene.GetTerrainBorder().Release();
+    }
+    ZEngineStep("clear: decal manager");
     ZDecalManager::DeleteInstance();
+    ZEngineStep("clear: object managers");
     ZClassFarm& farm = ZClassFarm::GetInstance();
     if (auto* players = dynamic_cast<ZPlayerManager*>(farm.GetManager(ZCLSID_PLAYER))) {
         players->RemoveAllPlayers();
         players->Destroy();
     }
-    for (ZTCLSID classId : {ZCLSID_ENTITY, ZCLSID_ENTITYPROPERTYMODIFICATOR, ZCLSID_MESH, ZCLSID_TEXTURE,
-                            ZCLSID_BLASTDECAL, ZCLSID_MATERIAL, ZCLSID_SOUND})
+    for (ZTCLSID classId :
+         {ZCLSID_ENTITY, ZCLSID_ENTITYPROPERTYMODIFICATOR, ZCLSID_MESH, ZCLSID_TEXTURE, ZCLSID_TEXTURE,
+          ZCLSID_BLASTDECAL, ZCLSID_MATERIAL, ZCLSID_PARTICLESYSTEM, ZCLSID_PARTICLEEMITER, ZCLSID_SOUND, ZCLSID_SOUND})
         if (ZObjectManager* manager = farm.GetManager(classId))
             manager->Destroy();
     if (auto* shaders = dynamic_cast<ZShaderManager*>(farm.GetManager(ZCLSID_SHADER))) {
         shaders->ReleaseAll();
         shaders->Destroy();
     }
+    ZEngineStep("clear: land mines");
     ZLandMineManager::DeleteInstance();
+    ZEngineStep("clear: level music");
+    ReleaseLevelMusic();
     ZActiveEntity::ClearVoiceSlots();
-    SetPointerTexture(nullptr);
     if (ObstacleOverlay)
         ObstacleOverlay->Release();
     ObstacleOverlay = nullptr;
+    ZEngineStep("clear: weather");
     WeatherFlags = 0;
+    ZEngineStep("clear: string table");
     ReleaseStringTable();
+    ZEngineStep("clear: level name");
+    Level.LevelName.clear();
     return 0;
 }
 

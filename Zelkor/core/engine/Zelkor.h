@@ -9,6 +9,8 @@
 #include "Zelkor/core/engine/ZLevelPathThread.h"
 #include "Zelkor/level/ZLevel.h"
 #include "Zelkor/core/maths/ZRect.h"
+#include "Zelkor/core/maths/ZVector2.h"
+#include "Zelkor/core/objects/ZSelectedObject.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 
 #include "Platform/Win/WinTypes.h"
@@ -20,6 +22,7 @@
 #include <vector>
 
 class ZCamera;
+class ZDecal;
 class ZNode;
 class ZPluginManager;
 class ZTexture;
@@ -31,9 +34,11 @@ using ZSPECIAL_OPTION = int32_t;
 
 class Zelkor : public ZSingleton<Zelkor> {
 public:
-    // Makes the engine's global object and the plug-in manager; the logs write to the engine's root folder.
+    // Makes the engine's global object, the viewport manager and the plug-in manager; the logs write to the
+    // engine's root folder.
     Zelkor();
-    // Clears the resources, then deletes the plug-in manager, the global object and the sound driver.
+    // Clears the resources, then deletes the engine's singletons, the viewports, the plug-ins, the global object,
+    // the path manager and the sound driver, in the order that the services depend on each other.
     virtual ~Zelkor();
     Zelkor(const Zelkor&) = delete;
     Zelkor& operator=(const Zelkor&) = delete;
@@ -63,7 +68,7 @@ public:
     // the camera motion, the shadow map, the scene, the heads-up display, the pointer, the fade and the callback;
     // then presented. With redirect the frame is drawn by a second call, whose failure it reports.
     virtual int32_t Render(bool redirect, ZRect* rect, void (*callback)());
-    // Returns the engine to its state after Init, less the preloaded textures.
+    // Returns the engine to its state after Init, less the preloaded textures and the selected object.
     virtual int32_t ClearResources();
     virtual int32_t DrawCursor(bool draw);
     virtual int32_t SetCursorPos(uint32_t x, uint32_t y);
@@ -140,6 +145,12 @@ public:
     // The software pointer's atlas, with a reference of the engine's; null shows no drawn pointer.
     void SetPointerTexture(ZTexture* texture);
 
+    // The shared textures of a level: the drawn pointer (unless the player's profile shows the system's pointer),
+    // the move-order marker's atlas and the damage textures. 0.
+    int32_t PreloadTextures();
+    // The engine's selected object, whose properties a game or an editor reads and changes.
+    ZSelectedObject& GetObjectSelection() { return SelectedObject; }
+
     // Loads the plug-ins of the "Plugins" folder beside the executable; 0.
     int32_t LoadPlugins();
     // Deletes the plug-in manager; 0.
@@ -191,6 +202,9 @@ public:
     const char16_t* GetOutputString() const { return OutputString; }
 
 private:
+    // Deletes the object managers that shut-down deletes before the scene: players, textures, sounds, particle
+    // emitters, materials and blast kinds.
+    void DeleteManagers();
     // The camera of the working viewport, or null.
     ZCamera* WorkingCamera();
     ZViewport* WorkingViewport();
@@ -219,6 +233,13 @@ private:
     ZTexture* ObstacleOverlay = nullptr;
     std::vector<uint16_t> ObstacleTexels;
     ZTexture* PointerTexture = nullptr;
+    ZSelectedObject SelectedObject;
+    // The marker at the target of a move order: the decal (none while no marker shows), its atlas texture, the
+    // seconds since it was placed (-1: no marker) and its ground point.
+    std::unique_ptr<ZDecal> MotionDecal;
+    ZTexture* MotionDecalTexture = nullptr;
+    float MotionDecalTime = -1.0f;
+    ZVector2 MotionDecalPosition;
     uint32_t PointerFrame = 0;
     bool ShadowMapDirty = false;
     bool PlayingStatus = false;

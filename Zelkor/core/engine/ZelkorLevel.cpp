@@ -114,6 +114,7 @@ int32_t ZelkorEngineLoadLevel(const char16_t* name, bool savegame) {
     ZResourceReloader::GetInstance().ReloadAll();
     ZSceneManager::GetInstance().GetBatchManager().Init();
     ActivateSides();
+    engine.PreloadTextures();
     ZSunMorpher::GetInstance().Reset();
     if (name && name[0]) {
         const int32_t result = LoadLevelFiles(engine.GetLevel(), name, savegame);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class ZMissionMenus {
@@ -13,10 +14,22 @@ public:
     // Ends the mission in victory or defeat.
     virtual void ShowMissionEnd(const char16_t* text, bool victory) = 0;
 
+    // One step of the menus' events, run by the scene's update while a mission is played; 0.
+    virtual int ProcessEvent(float) { return 0; }
+
     // The menus that take the requests, or null.
     static ZMissionMenus* Get() { return Current; }
     static void Set(ZMissionMenus* menus) { Current = menus; }
+    // The menus that the engine deletes when it shuts down, handed over by the program that made them (null:
+    // none); they become the menus that take the requests while they live.
+    static void HandOver(std::unique_ptr<ZMissionMenus> menus) {
+        Owned = std::move(menus);
+        if (Owned)
+            Current = Owned.get();
+    }
+    static void DeleteOwned() { Owned.reset(); }
 
 private:
     static inline ZMissionMenus* Current = nullptr;
+    static inline std::unique_ptr<ZMissionMenus> Owned;
 };

@@ -1,0 +1,16 @@
+#include "Zelkor/core/engine/ZEngineSteps.h"
+
+namespace {
+
+ZEngineStepObserver Observer = nullptr;
+
+} // namespace
+
+void ZSetEngineStepObserver(ZEngineStepObserver observer) {
+    Observer = observer;
+}
+
+void ZEngineStep(const char* step) {
+    if (Observer)
+        Observer(step);
+}
