@@ -28,6 +28,11 @@ struct Placed {
     float Above = 0.0f; // height above the ground (aircraft)
 };
 
+// A water body: its rectangle's centre on the ground, its surface height, and its sides along x and z.
+struct Water {
+    float X, Z, Surface, Width, Length;
+};
+
 struct Mine {
     float X, Z;
     int32_t Type;
@@ -59,6 +64,7 @@ struct Mission {
     const char* ObjectiveText;
     Point ObjectivePoint;
     std::vector<Placed> Scenery;
+    std::vector<Water> Waters;
     std::vector<Mine> Mines;
     std::vector<Placed> Squad;
     std::vector<Placed> Enemies;
@@ -82,6 +88,15 @@ float HeightAt(const Mission& m, float x, float z) {
         h += hill.Height * std::exp(-(dx * dx + dz * dz) / hill.Spread);
     }
     return h;
+}
+
+// A tile whose ground lies below a water body's surface is under water: the path flags mark it blocked.
+bool UnderWater(const Mission& m, int32_t x, int32_t z) {
+    for (const Water& w : m.Waters)
+        if (std::abs(float(x) - w.X) <= w.Width / 2.0f && std::abs(float(z) - w.Z) <= w.Length / 2.0f &&
+            HeightAt(m, float(x), float(z)) < w.Surface)
+            return true;
+    return false;
 }
 
 void EntityRecord(LevelBytes& out, const Mission& m, const Placed& p, int32_t group) {
@@ -162,7 +177,9 @@ void StaticPart(LevelBytes& out, const Mission& m) {
             out.F32(highest);
             out.F32(lowest);
         }
-    out.Out.append(size_t(side * side), '\0');
+    for (int32_t z = 0; z < side; ++z)
+        for (int32_t x = 0; x < side; ++x)
+            out.U8(UnderWater(m, x, z) ? 1 : 0);
     out.I32(1);
     out.Name("terrain/grass_04.dds", 64);
     out.I32(int32_t(m.Decals.size()) + 1);
@@ -171,12 +188,37 @@ void StaticPart(LevelBytes& out, const Mission& m) {
     Road(out, m);
 }
 
+// A water record: the scenery record of the name the engine keeps for water, then the body's values.
+void WaterRecord(LevelBytes& out, const Water& w) {
+    out.Name(".Water.", 32);
+    out.Name("", 32);
+    out.I32(108);
+    out.Vec3(w.X, w.Surface, w.Z);
+    out.Vec3(0.0f, 0.0f, 1.0f);
+    out.I32(100);
+    out.I32(7);
+    out.I32(0);
+    out.I32(0);
+    out.F32(w.Width);
+    out.F32(w.Length);
+    out.I32(int32_t(w.Width) / 10);
+    out.I32(int32_t(w.Length) / 10);
+    out.F32(4.0f);
+    out.F32(24.0f);
+    out.F32(0.6f);
+    out.Vec3(0.15f, 0.3f, 0.45f);
+    out.Name16("water_bump.dds", 260);
+    out.I32(0);
+}
+
 void EnvironmentPart(LevelBytes& out, const Mission& m) {
     out.EnvironmentHead(m.Camera.X, m.CameraHeight, m.Camera.Z, m.LookAt.X, m.LookAt.Z, 0xFF8898A8u, 120.0f,
                         m.ObjectiveTitle, m.ObjectiveText, m.ObjectivePoint.X, m.ObjectivePoint.Z);
-    out.I32(int32_t(m.Scenery.size()));
+    out.I32(int32_t(m.Scenery.size() + m.Waters.size()));
     for (const Placed& p : m.Scenery)
         EntityRecord(out, m, p, 0);
+    for (const Water& w : m.Waters)
+        WaterRecord(out, w);
 }
 
 void Units(LevelBytes& out, const Mission& m, int32_t sideCode, const std::vector<Placed>& units, int32_t group,
@@ -274,6 +316,7 @@ Mission BorderWatch() {
     m.Scenery = {{"LevelRock", "rock_a", 34.0f, 50.0f},
                  {"LevelRock", "rock_b", 70.0f, 40.0f},
                  {"LevelHouse", "outpost_house", 56.0f, 56.0f}};
+    m.Waters = {{95.0f, 30.0f, -1.0f, 20.0f, 20.0f}};
     m.Mines = {{60.0f, 69.0f, 0}};
     m.Squad = {{"LevelSoldier", "squad_1", 44.0f, 28.0f},
                {"LevelSoldier", "squad_2", 46.0f, 28.0f},
@@ -307,7 +350,11 @@ Mission BorderWatch() {
 Mission RiverCrossing() {
     Mission m;
     m.Side = 128;
-    m.Hills = {{32.0f, 32.0f, -3.0f, 40.0f}, {50.0f, 52.0f, 3.0f, 80.0f}};
+    // The river's bed: dips along z = 32 from the west edge to x = 84, leaving a dry way round in the east.
+    for (float x = 0.0f; x <= 84.0f; x += 6.0f)
+        m.Hills.push_back({x, 32.0f, -2.5f, 20.0f});
+    m.Hills.push_back({50.0f, 52.0f, 3.0f, 80.0f});
+    m.Waters = {{44.0f, 32.0f, -1.0f, 88.0f, 14.0f}};
     m.Road = {{8.0f, 12.0f}, {30.0f, 16.0f}, {56.0f, 14.0f}};
     m.Decals = {{"", 20.0f, 40.0f, 25.0f, 44.0f}};
     m.Camera = {24.0f, 0.0f};
@@ -316,7 +363,7 @@ Mission RiverCrossing() {
     m.ObjectiveTitle = "Cross the river";
     m.ObjectiveText = "Find a way around the river and hold the far bank.";
     m.ObjectivePoint = {40.0f, 48.0f};
-    m.Scenery = {{"LevelRock", "rock", 14.0f, 36.0f}};
+    m.Scenery = {{"LevelRock", "rock", 12.0f, 46.0f}};
     m.Mines = {{30.0f, 15.0f, 1}};
     m.Squad = {{"LevelSoldier", "squad_1", 20.0f, 20.0f},
                {"LevelSoldier", "squad_2", 22.0f, 20.0f},

@@ -2,7 +2,8 @@
 // Models/crate.jxo, Models/ground.jxo, Textures/crate.dds, Textures/ground.dds, the .x models
 // Models/rigid*.x and Models/soldier*.x in each encoding (plain text, -bin, -tzip, -bzip), and the LightWave
 // objects Models/lwcrate.lwo, Models/lwground.lwo (LWO2), Models/lwmarker.lwo (LWOB) with their textures under
-// Textures/Objects, the terrain's ground texture Textures/terrain/grass_04.dds, and the level
+// Textures/Objects, the terrain's ground texture Textures/terrain/grass_04.dds, the water's bump map
+// Textures/water_bump.dds, and the level
 // Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names, and the chunked map
 // Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
 // under Levels with the helicopter's description under Entities.
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
         WriteFile(data / "Textures" / "Objects" / "lwmarker.dds",
                   WriteDds(64, 64, CheckerPixels(64, 64, 32, 0xFF40C0C0, 0xFF40C0C0))) &&
         WriteFile(data / "Textures" / "terrain" / "grass_04.dds",
-                  WriteDds(64, 64, CheckerPixels(64, 64, 8, 0xFF50A040, 0xFF488C3C)));
+                  WriteDds(64, 64, CheckerPixels(64, 64, 8, 0xFF50A040, 0xFF488C3C))) &&
+        WriteFile(data / "Textures" / "water_bump.dds", WriteDds(64, 64, WavePixels(64, 64)));
     ok = ok &&
          WriteFile(data / "Textures" / "Anim" / "soldier.dds",
                    WriteDds(32, 32, CheckerPixels(32, 32, 8, 0xFF5A6B40, 0xFF4A5A34))) &&

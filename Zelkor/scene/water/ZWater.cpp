@@ -73,22 +73,18 @@ int32_t ZWater::Create(const ZVector3& position, const ZVector3& orientation, fl
     VertexCount = uint32_t((CellsX + 1) * (CellsZ + 1));
     TriangleCount = uint32_t(CellsX * CellsZ * 2);
     if (!SetBumpMap(bumpMap))
-        return Failure;
+        return Failed(Failure);
 
     IDirect3DDevice9* device = ZRenderDevice::Device;
-    if (!device) {
-        Destroy();
-        return Failure;
-    }
+    if (!device)
+        return Failed(Failure);
     HRESULT result = device->CreateVertexBuffer(VertexCount * sizeof(ZWaterVertex), D3DUSAGE_WRITEONLY, WaterFVF,
                                                 D3DPOOL_MANAGED, &VertexBuffer, nullptr);
     void* data = nullptr;
     if (SUCCEEDED(result))
         result = VertexBuffer->Lock(0, 0, &data, 0);
-    if (FAILED(result) || !data) {
-        Destroy();
-        return FAILED(result) ? result : Failure;
-    }
+    if (FAILED(result) || !data)
+        return Failed(FAILED(result) ? result : Failure);
     BuildVertices(static_cast<ZWaterVertex*>(data));
     VertexBuffer->Unlock();
 
@@ -97,10 +93,8 @@ int32_t ZWater::Create(const ZVector3& position, const ZVector3& orientation, fl
     data = nullptr;
     if (SUCCEEDED(result))
         result = IndexBuffer->Lock(0, 0, &data, 0);
-    if (FAILED(result) || !data) {
-        Destroy();
-        return FAILED(result) ? result : Failure;
-    }
+    if (FAILED(result) || !data)
+        return Failed(FAILED(result) ? result : Failure);
     auto* indices = static_cast<uint16_t*>(data);
     for (int32_t r = 0; r < CellsZ; ++r)
         for (int32_t c = 0; c < CellsX; ++c) {
@@ -113,10 +107,8 @@ int32_t ZWater::Create(const ZVector3& position, const ZVector3& orientation, fl
     IndexBuffer->Unlock();
 
     ReloadShader();
-    if (!Shader) {
-        Destroy();
-        return Failure;
-    }
+    if (!Shader)
+        return Failed(Failure);
     ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
     if (driver && driver->Support20Shaders() == 1)
         Technique = Reflections ? 0 : 1;
@@ -132,6 +124,14 @@ int32_t ZWater::Create(const ZVector3& position, const ZVector3& orientation, fl
     SetColourValue();
     SetSpecExponent(SpecularExponent);
     return 0;
+}
+
+// The placement has already marked the movement grid: a body that is not built takes its footprint off again, since
+// its owner drops it and the grid must not keep naming it.
+int32_t ZWater::Failed(int32_t code) {
+    Destroy();
+    ClearFootprint();
+    return code;
 }
 
 void ZWater::BuildVertices(ZWaterVertex* out) const {

@@ -55,6 +55,9 @@ public:
     void SetOrientation(const ZVector3& direction) override;
     void SetPO(const ZVector3& position, const ZVector3& orientation) override;
     ZBoundVolume* GetBoundingVolume() const override { return const_cast<ZBoundAABB*>(&Box); }
+    // The rectangle's sides: the footprint the water marks on the movement grid.
+    float GetWidth() const override { return Width; }
+    float GetLength() const override { return Depth; }
 
     // True when a bump texture of that name is set.
     bool SetBumpMap(const char16_t* name);
@@ -83,6 +86,8 @@ public:
     void BuildVertices(ZWaterVertex* out) const;
 
 private:
+    // Releases what Create made and takes the water's footprint off the movement grid; the code, for Create to return.
+    int32_t Failed(int32_t code);
     // Places the water and moves it back inside the map when its box reaches past an edge.
     void CorrectPosition(const ZVector3& position, const ZVector3& orientation);
     void RecomputeBox();
