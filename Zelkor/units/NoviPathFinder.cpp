@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "Zelkor/units/ZDistanceMap.h"
 #include "Zelkor/units/ZMovableEntity.h"
@@ -15,6 +14,13 @@ constexpr float Diagonal = 1.4142135f;
 constexpr float Slack = 30.0f;
 constexpr int WideClearance = 6;
 constexpr int WideFrom = 9;
+
+// The open set's order: the smallest f first, and of equal f the one put in first.
+struct Later {
+    bool operator()(const NoviPathFinder::OpenEntry& a, const NoviPathFinder::OpenEntry& b) const {
+        return a.f > b.f || (a.f == b.f && a.Order > b.Order);
+    }
+};
 
 float Distance(int ax, int az, int bx, int bz) {
     const float dx = static_cast<float>(ax - bx);
@@ -65,28 +71,43 @@ bool NoviPathFinder::PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to
     if (!inside(from.x, from.z))
         return false;
     const int r = entity ? ClearanceOf(entity->GetWidth()) : 1;
-    for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z)
-            At(x, z) = Node{};
     if (rebuildScenery)
         scenery.Build(x0, z0, x1, z1);
     units.Build(x0, z0, x1, z1, entity);
+    // The window's records lie together at the buffer's start; a cell that the mover may not enter is closed
+    // from the outset, so that the search never looks at its clearance again.
+    WindowX0 = x0;
+    WindowZ0 = z0;
+    WindowDepth = z1 - z0 + 1;
+    for (int x = x0; x <= x1; ++x)
+        for (int z = z0; z <= z1; ++z) {
+            Node& node = At(x, z);
+            node = Node{};
+            node.Closed = scenery.Get(x, z) < r || units.Get(x, z) < r ? 1 : 0;
+        }
 
     const float startH = Distance(from.x, from.z, to.x, to.z);
     const float limit = 2.0f * startH + Slack;
-    std::multimap<float, ZFTileIndex> open;
+    uint32_t order = 0;
+    auto push = [&](float f, ZFTileIndex cell) {
+        Open.push_back(OpenEntry{f, order++, cell});
+        std::push_heap(Open.begin(), Open.end(), Later{});
+    };
+    Open.clear();
     Node& start = At(from.x, from.z);
+    start.Closed = 0;
     start.g = 0.0f;
     start.h = startH;
     start.f = startH;
-    open.emplace(start.f, ZFTileIndex{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)});
+    push(start.f, ZFTileIndex{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)});
     ZFTileIndex nearest{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)};
     float nearestH = startH;
     ZFTileIndex end = nearest;
     bool reached = false;
-    while (!open.empty()) {
-        const ZFTileIndex cell = open.begin()->second;
-        open.erase(open.begin());
+    while (!Open.empty()) {
+        std::pop_heap(Open.begin(), Open.end(), Later{});
+        const ZFTileIndex cell = Open.back().Cell;
+        Open.pop_back();
         Node& node = At(cell.x, cell.z);
         if (node.Closed)
             continue;
@@ -104,8 +125,6 @@ bool NoviPathFinder::PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to
                 const int nz = cell.z + dz;
                 if ((dx == 0 && dz == 0) || !inside(nx, nz))
                     continue;
-                if (scenery.Get(nx, nz) < r || units.Get(nx, nz) < r)
-                    continue;
                 Node& next = At(nx, nz);
                 if (next.Closed)
                     continue;
@@ -116,7 +135,7 @@ bool NoviPathFinder::PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to
                 next.h = Distance(nx, nz, to.x, to.z);
                 next.f = g + next.h;
                 next.Parent = cell;
-                open.emplace(next.f, ZFTileIndex{static_cast<int16_t>(nx), static_cast<int16_t>(nz)});
+                push(next.f, ZFTileIndex{static_cast<int16_t>(nx), static_cast<int16_t>(nz)});
                 if (next.h < nearestH) {
                     nearestH = next.h;
                     nearest = ZFTileIndex{static_cast<int16_t>(nx), static_cast<int16_t>(nz)};

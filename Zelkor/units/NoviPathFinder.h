@@ -32,6 +32,13 @@ public:
         ZFTileIndex Parent{-1, -1};
     };
 
+    // An entry of the open set: a cell with its f and the order in which it was put in.
+    struct OpenEntry {
+        float f = 0.0f;
+        uint32_t Order = 0;
+        ZFTileIndex Cell;
+    };
+
     NoviPathFinder();
 
     // The search from `from` to `to` inside the window corner1..corner2 with the level-0 map `scenery` and the
@@ -47,7 +54,16 @@ public:
     static int ClearanceOf(float width);
 
 private:
-    Node& At(int x, int z) { return Nodes[static_cast<size_t>(x) * GRID + static_cast<size_t>(z)]; }
+    // The record of a cell of the current window.
+    Node& At(int x, int z) {
+        return Nodes[static_cast<size_t>(x - WindowX0) * static_cast<size_t>(WindowDepth) +
+                     static_cast<size_t>(z - WindowZ0)];
+    }
 
     std::vector<Node> Nodes;
+    int WindowX0 = 0;
+    int WindowZ0 = 0;
+    int WindowDepth = GRID;
+    // The open set, a heap kept between searches so that its room is allocated once.
+    std::vector<OpenEntry> Open;
 };

@@ -25,10 +25,17 @@ ZDistanceMap::ZDistanceMap(const ZTerrain* terrain, int32_t level) : Terrain(ter
     Values.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), CLEAR);
 }
 
+const ZDynamicMap* ZDistanceMap::Grid() const {
+    return Level == 2 ? Terrain->GetAirDynamicMap() : Terrain->GetDynamicMap();
+}
+
 bool ZDistanceMap::IsBlocked(int x, int z, const ZEntity* entity) const {
+    return BlockedOn(Grid(), x, z, entity);
+}
+
+bool ZDistanceMap::BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntity* entity) const {
     if (x < 0 || z < 0 || x >= Width || z >= Height)
         return true;
-    const ZDynamicMap* grid = Level == 2 ? Terrain->GetAirDynamicMap() : Terrain->GetDynamicMap();
     if (!grid)
         return false;
     const ZDynamicMapTile& tile = grid->GetTile(x, z);
@@ -58,28 +65,55 @@ void ZDistanceMap::Build(int x0, int z0, int x1, int z1, const ZEntity* entity) 
     x1 = std::clamp(x1, 0, Width - 1);
     z0 = std::clamp(z0, 0, Height - 1);
     z1 = std::clamp(z1, 0, Height - 1);
-    for (int x = x0; x <= x1; ++x)
+    // The measure splits into a term along x and one along z, so the nearest blocked cell is found per column
+    // first: for each column of the rectangle widened by R (clipped to the map) and each row of the rectangle,
+    // the z term of the nearest blocked cell within R of the row, or None.
+    const int bx0 = std::max(0, x0 - RADIUS);
+    const int bx1 = std::min(Width - 1, x1 + RADIUS);
+    const int bz0 = std::max(0, z0 - RADIUS);
+    const int bz1 = std::min(Height - 1, z1 + RADIUS);
+    const int rows = z1 - z0 + 1;
+    ColumnTerms.assign(static_cast<size_t>(bx1 - bx0 + 1) * static_cast<size_t>(rows), None);
+    ColumnAny.assign(static_cast<size_t>(bx1 - bx0 + 1), 0);
+    ColumnBlocked.resize(static_cast<size_t>(bz1 - bz0 + 1));
+    const ZDynamicMap* grid = Grid();
+    for (int bx = bx0; bx <= bx1; ++bx) {
+        bool any = false;
+        for (int bz = bz0; bz <= bz1; ++bz) {
+            const bool blocked = BlockedOn(grid, bx, bz, entity);
+            ColumnBlocked[static_cast<size_t>(bz - bz0)] = blocked ? 1 : 0;
+            any = any || blocked;
+        }
+        if (!any)
+            continue;
+        int16_t* terms = &ColumnTerms[static_cast<size_t>(bx - bx0) * static_cast<size_t>(rows)];
         for (int z = z0; z <= z1; ++z)
-            Values[static_cast<size_t>(x) * Height + z] = -1;
-    // Blocked cells of the rectangle widened by R lower the values of the rectangle's cells within R of them.
-    for (int bx = std::max(0, x0 - RADIUS); bx <= std::min(Width - 1, x1 + RADIUS); ++bx)
-        for (int bz = std::max(0, z0 - RADIUS); bz <= std::min(Height - 1, z1 + RADIUS); ++bz) {
-            if (!IsBlocked(bx, bz, entity))
-                continue;
-            for (int x = std::max(x0, bx - RADIUS); x <= std::min(x1, bx + RADIUS); ++x)
-                for (int z = std::max(z0, bz - RADIUS); z <= std::min(z1, bz + RADIUS); ++z) {
-                    int16_t& value = Values[static_cast<size_t>(x) * Height + z];
-                    const auto measure = static_cast<int16_t>(Term(std::abs(x - bx)) + Term(std::abs(z - bz)));
-                    if (value < 0 || measure < value)
-                        value = measure;
+            for (int d = 0; d <= RADIUS; ++d) {
+                const int below = z - d - bz0;
+                const int above = z + d - bz0;
+                if ((below >= 0 && ColumnBlocked[static_cast<size_t>(below)]) ||
+                    (above <= bz1 - bz0 && ColumnBlocked[static_cast<size_t>(above)])) {
+                    terms[z - z0] = static_cast<int16_t>(Term(d));
+                    ColumnAny[static_cast<size_t>(bx - bx0)] = 1;
+                    break;
                 }
+            }
+    }
+    for (int x = x0; x <= x1; ++x) {
+        int16_t* values = &Values[static_cast<size_t>(x) * Height + z0];
+        std::fill(values, values + rows, None);
+        for (int bx = std::max(bx0, x - RADIUS); bx <= std::min(bx1, x + RADIUS); ++bx) {
+            if (!ColumnAny[static_cast<size_t>(bx - bx0)])
+                continue;
+            const int16_t* terms = &ColumnTerms[static_cast<size_t>(bx - bx0) * static_cast<size_t>(rows)];
+            const auto across = static_cast<int16_t>(Term(std::abs(x - bx)));
+            for (int z = 0; z < rows; ++z)
+                values[z] = std::min(values[z], static_cast<int16_t>(across + terms[z]));
         }
-    for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) {
-            int16_t& value = Values[static_cast<size_t>(x) * Height + z];
-            if (value < 0)
-                value = CLEAR;
-        }
+        for (int z = 0; z < rows; ++z)
+            if (values[z] >= None)
+                values[z] = CLEAR;
+    }
     if (entity) {
         const ZVector3 at = entity->GetPosition();
         const int ex = static_cast<int>(at.x);

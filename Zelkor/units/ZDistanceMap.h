@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class ZDynamicMap;
 class ZEntity;
 class ZTerrain;
 
@@ -34,9 +35,18 @@ public:
     bool IsBlocked(int x, int z, const ZEntity* entity) const;
 
 private:
+    // The movement grid of this map's level.
+    const ZDynamicMap* Grid() const;
+    bool BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntity* entity) const;
+
     const ZTerrain* Terrain;
     int32_t Level;
     int Width = 0;
     int Height = 0;
     std::vector<int16_t> Values;
+    // Scratch of Build. None: no blocked cell within R (a sum with any term stays at None or above).
+    static constexpr int16_t None = 10000;
+    std::vector<int16_t> ColumnTerms;
+    std::vector<uint8_t> ColumnAny;
+    std::vector<uint8_t> ColumnBlocked;
 };

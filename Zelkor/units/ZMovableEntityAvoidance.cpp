@@ -36,6 +36,13 @@ bool IsGroundVehicle(int32_t type) {
     return type == ENTID_CAR || type == ENTID_TANK;
 }
 
+// The game thread's scratch list of the entities found around a unit.
+std::vector<ZEntity*>& NearScratch() {
+    static std::vector<ZEntity*> near;
+    near.clear();
+    return near;
+}
+
 // The units whose ground point lies in the square, at most MaxNearby, from the scene's dynamic (or static) tree.
 void NodesAround(ZQuadTree* tree, const ZVector2& centre, float halfSide, std::vector<ZEntity*>& out) {
     if (!tree || !tree->IsCreated())
@@ -165,7 +172,7 @@ void ZMovableEntityControlor::Crush() {
     if (!IsGroundVehicle(me.GetEntityID()))
         return;
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    std::vector<ZEntity*> near;
+    std::vector<ZEntity*>& near = NearScratch();
     NodesAround(scene.GetQTreeDynamic(), Position, NearbyHalfSide, near);
     NodesAround(scene.GetQTreeStatic(), Position, NearbyHalfSide, near);
     ZVector2 mine[4];
@@ -199,7 +206,7 @@ void ZMovableEntityControlor::Crush() {
 void ZMovableEntityControlor::AvoidObstacles(float dt) {
     ZMovableEntity& me = *Owner;
     const bool air = me.GetEntityID() == ENTID_AIR;
-    std::vector<ZEntity*> near;
+    std::vector<ZEntity*>& near = NearScratch();
     NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NearbyHalfSide, near);
     Nearby.clear();
     Collisions.clear();

@@ -75,6 +75,7 @@ void ZMovableEntityControlor::Reset(ZMovableEntity& entity) {
     Owner = &entity;
     const ZVector3 at = entity.GetPosition();
     SetPosition(ZVector2(at.x, at.z));
+    SettleOnGround();
     const ZVector3 forward = entity.GetOrientation();
     if (forward.x != 0.0f || forward.z != 0.0f)
         SetHeading(ZVector2(forward.x, forward.z));
@@ -102,7 +103,10 @@ void ZMovableEntityControlor::SetHeading(float angle) {
 
 void ZMovableEntityControlor::SetPosition(const ZVector2& position) {
     Position = position;
-    Position3D = ZVector3(position.x, GroundHeight(position.x, position.y) - GroundOffset, position.y);
+}
+
+void ZMovableEntityControlor::SettleOnGround() {
+    Position3D = ZVector3(Position.x, GroundHeight(Position.x, Position.y) - GroundOffset, Position.y);
 }
 
 ZVector2 ZMovableEntityControlor::CellCentre(int32_t x, int32_t z) {
@@ -145,7 +149,6 @@ bool ZMovableEntityControlor::GetSegment(int32_t index, Segment& segment) const 
     const ZVector2 d = segment.To - segment.From;
     segment.Length = d.Length();
     segment.Direction = d.Normalized();
-    segment.Angle = std::atan2(d.y, d.x);
     return true;
 }
 

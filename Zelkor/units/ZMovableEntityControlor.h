@@ -37,7 +37,6 @@ public:
         ZVector2 To;
         float Length = 0.0f;
         ZVector2 Direction;
-        float Angle = 0.0f;
     };
     struct Collision {
         ZMovableEntityControlor* Other = nullptr;
@@ -61,7 +60,10 @@ public:
     // Wraps the angle once into [-pi, pi].
     void SetHeading(float angle);
     void SetHeading(const ZVector2& direction) { SetHeading(std::atan2(direction.y, direction.x)); }
+    // The 2-D position; the 3-D one follows at the next SettleOnGround.
     void SetPosition(const ZVector2& position);
+    // The 3-D position: the 2-D one at the terrain's height there, less 0.05.
+    void SettleOnGround();
     // The path's cells wait to become the route. A unit drives to the centres of the cells (a path's cells are the
     // cells that world points truncate to), so that it keeps to the cells the searches found free.
     void TakePath(const ZPath& path);

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr float LastSubStep = 2.0f * ZMovableEntity::SUB_STEP;
-constexpr float GroundOffset = 0.05f;
 // Track decals: a new piece once the unit is half its length from the last one, none for a jump of 8 units.
 constexpr float TrackJumpSquared = 64.0f;
 constexpr uint32_t TrackLifetime = 11000;
@@ -68,10 +67,8 @@ void ZMovableEntity::Move(float dt) {
         SetStateFlags(flags);
         Speed = Controller.GetSpeed();
         const ZVector2& heading = Controller.GetHeading();
-        const ZVector2& at = Controller.GetPosition();
-        ZTerrain* terrain = scene.GetMap();
-        const float ground = terrain ? terrain->GetHeight(at.x, at.y) : 0.0f;
-        SetPO(ZVector3(at.x, ground - GroundOffset, at.y), ZVector3(heading.x, 0.0f, heading.y));
+        Controller.SettleOnGround();
+        SetPO(Controller.GetPosition3D(), ZVector3(heading.x, 0.0f, heading.y));
         const int32_t type = GetEntityID();
         auto* track = dynamic_cast<ZTexture*>(GetTrackTexture());
         if (type != ENTID_HUMAN && type != ENTID_AIR && ZelkorGetTrackRender() && track &&

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,37 @@ TEST_F(DetourFinderTest, ClearanceGrowsWithTheOffsetFromTheNearestBlockedCell) {
     } cases[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 2}, {2, 1, 10}, {3, 0, 25}, {4, 0, 49}, {6, 0, 25}};
     for (const auto& c : cases)
         EXPECT_EQ(map.Get(100 + c.dx, 100 + c.dz), c.value) << c.dx << ", " << c.dz;
+}
+
+// Seeded scattered obstacles at the map's corner and in its middle: a rebuild of a rectangle gives every cell of it
+// the smallest measure over the blocked cells within R (clipped to the map), or R x R.
+TEST_F(DetourFinderTest, ARebuiltRectangleHoldsTheNearestBlockedCellsMeasure) {
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> offset(0, 40);
+    for (int i = 0; i < 120; ++i) {
+        const int x = offset(rng), z = offset(rng);
+        Block(x, z, x, z);
+        Block(230 + x, 230 + z, 230 + x, 230 + z);
+    }
+    ZDistanceMap map(&terrain, 0);
+    auto measure = [](int d) { return d == 0 ? 0 : (2 * d - 1) * (2 * d - 1); };
+    const struct { int x0, z0, x1, z1; } rectangles[] = {{0, 0, 20, 20}, {235, 228, 262, 250}, {3, 30, 3, 45}};
+    for (const auto& r : rectangles) {
+        map.Build(r.x0, r.z0, r.x1, r.z1);
+        for (int x = r.x0; x <= r.x1; ++x)
+            for (int z = r.z0; z <= r.z1; ++z) {
+                int expected = ZDistanceMap::CLEAR;
+                bool any = false;
+                for (int bx = std::max(0, x - 5); bx <= x + 5; ++bx)
+                    for (int bz = std::max(0, z - 5); bz <= z + 5; ++bz)
+                        if (terrain.GetDynamicMap()->GetTileInfo(bx, bz) & ZTILE_FIXED_OBSTACLE) {
+                            const int m = measure(std::abs(x - bx)) + measure(std::abs(z - bz));
+                            expected = any ? std::min(expected, m) : m;
+                            any = true;
+                        }
+                ASSERT_EQ(map.Get(x, z), expected) << x << ", " << z;
+            }
+    }
 }
 
 TEST_F(DetourFinderTest, ClearanceFollowsTheMoversWidthUpToSix) {
