@@ -1,6 +1,8 @@
 #include "tools/content/ContentModels.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -8,13 +10,16 @@ struct Face {
     std::array<float, 3> Normal, U, V; // the face's normal and the directions of its texture axes
 };
 
-void AddQuad(JxoSource& model, const std::array<float, 3>& centre, const Face& face, float half, float tiles) {
+using Triple = std::array<float, 3>;
+
+// One face of a box around the centre whose half sizes along x, y and z are `half`.
+void AddQuad(JxoSource& model, const Triple& centre, const Face& face, const Triple& half, float tiles) {
     int32_t first = int32_t(model.Points.size() / 3);
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& corner : corners) {
         for (int axis = 0; axis < 3; ++axis) {
-            model.Points.push_back(centre[axis] +
-                                   half * (face.Normal[axis] + corner[0] * face.U[axis] + corner[1] * face.V[axis]));
+            model.Points.push_back(
+                centre[axis] + half[axis] * (face.Normal[axis] + corner[0] * face.U[axis] + corner[1] * face.V[axis]));
             model.Normals.push_back(face.Normal[axis]);
         }
         model.TexCoords.push_back(tiles * (corner[0] + 1) / 2);
@@ -25,29 +30,70 @@ void AddQuad(JxoSource& model, const std::array<float, 3>& centre, const Face& f
         model.Triangles.push_back(first + index);
 }
 
-} // namespace
-
-JxoSource CubeModel(float edge, const std::string& image) {
+// The six faces of a box, each with its own texture square.
+void AddBox(JxoSource& model, const Triple& centre, const Triple& half) {
     const Face faces[6] = {
         {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
         {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
     };
-    JxoSource model;
     for (const Face& face : faces)
-        AddQuad(model, {0, edge / 2, 0}, face, edge / 2, 1);
+        AddQuad(model, centre, face, half, 1);
+}
+
+// Boxes (centre, half sizes) in one material textured by the one image.
+JxoSource BoxesModel(const std::vector<std::pair<Triple, Triple>>& boxes, const std::string& image) {
+    JxoSource model;
+    for (const auto& [centre, half] : boxes)
+        AddBox(model, centre, half);
     model.TriangleMaterials.assign(model.Triangles.size() / 3, 0);
     model.MaterialImages = {0};
     model.Images = {image};
     return model;
 }
 
+} // namespace
+
+JxoSource CubeModel(float edge, const std::string& image) {
+    return BoxesModel({{{0, edge / 2, 0}, {edge / 2, edge / 2, edge / 2}}}, image);
+}
+
 JxoSource GroundModel(float size, float tiles, const std::string& image) {
     JxoSource model;
-    AddQuad(model, {0, -size / 2, 0}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, size / 2, tiles);
+    const float half = size / 2;
+    AddQuad(model, {0, -half, 0}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}, {half, half, half}, tiles);
     model.TriangleMaterials.assign(model.Triangles.size() / 3, 0);
     model.MaterialImages = {0};
     model.Images = {image};
     return model;
+}
+
+JxoSource SoldierModel(const std::string& image) {
+    return BoxesModel({{{-0.16f, 0.45f, 0}, {0.11f, 0.45f, 0.13f}},
+                       {{0.16f, 0.45f, 0}, {0.11f, 0.45f, 0.13f}},
+                       {{0, 1.25f, 0}, {0.32f, 0.37f, 0.2f}},
+                       {{0, 1.82f, 0}, {0.16f, 0.18f, 0.16f}},
+                       {{0.38f, 1.2f, 0.3f}, {0.05f, 0.05f, 0.5f}}},
+                      image);
+}
+
+JxoSource TankModel(const std::string& image) {
+    return BoxesModel({{{0, 0.75f, 0}, {1.3f, 0.45f, 2.4f}},
+                       {{-1.3f, 0.4f, 0}, {0.25f, 0.4f, 2.5f}},
+                       {{1.3f, 0.4f, 0}, {0.25f, 0.4f, 2.5f}},
+                       {{0, 1.5f, -0.3f}, {0.85f, 0.32f, 1.0f}},
+                       {{0, 1.55f, 1.8f}, {0.12f, 0.12f, 1.2f}}},
+                      image);
+}
+
+JxoSource HelicopterModel(const std::string& image) {
+    return BoxesModel({{{0, 1.2f, 0.8f}, {0.9f, 0.85f, 1.8f}},
+                       {{0, 1.5f, -2.6f}, {0.25f, 0.25f, 2.0f}},
+                       {{0, 2.1f, -4.4f}, {0.06f, 0.6f, 0.3f}},
+                       {{0, 2.25f, 0.8f}, {4.0f, 0.04f, 0.25f}},
+                       {{0, 2.25f, 0.8f}, {0.25f, 0.04f, 4.0f}},
+                       {{-0.7f, 0.1f, 0.8f}, {0.06f, 0.06f, 1.6f}},
+                       {{0.7f, 0.1f, 0.8f}, {0.06f, 0.06f, 1.6f}}},
+                      image);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tools/content/DemoMissions.h"
 #include "tools/content/LevelBytes.h"
+#include "tools/content/LevelWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -387,7 +388,8 @@ std::vector<std::pair<std::string, std::string>> DemoMissions() {
 }
 
 std::vector<std::pair<std::string, std::string>> DemoMissionEntities() {
-    return {{"DemoHelicopter.ent", "CreateObject{\r\n  Name = \"DemoHelicopter\",\r\n  CLSID = 22,\r\n"
-                                   "  OptionalID = 4,\r\n  IsDescription = 1,\r\n"
-                                   "  prop_1 = {\"Width\",3,\"4\"},\r\n  prop_2 = {\"Length\",3,\"8\"},\r\n}\r\n"}};
+    return {
+        {"DemoHelicopter.ent", Description("DemoHelicopter", 4,
+                                           "  prop_1 = {\"Width\",3,\"4\"},\r\n  prop_2 = {\"Length\",3,\"8\"},\r\n" +
+                                               MeshesProperty(3, "demo_helicopter.jxo"))}};
 }

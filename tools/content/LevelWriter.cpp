@@ -235,12 +235,16 @@ void DynamicPart(LevelBytes& out) {
     ScriptItems(out);
 }
 
+} // namespace
+
+std::string MeshesProperty(int32_t n, const std::string& model) {
+    return "  prop_" + std::to_string(n) + " = {\"Meshes\",271,{\"" + model + "\"}},\r\n";
+}
+
 std::string Description(const std::string& name, int32_t type, const std::string& properties) {
     return "CreateObject{\r\n  Name = \"" + name + "\",\r\n  CLSID = 22,\r\n  OptionalID = " + std::to_string(type) +
            ",\r\n  IsDescription = 1,\r\n" + properties + "}\r\n";
 }
-
-} // namespace
 
 std::string WriteContentLevel() {
     LevelBytes out;
@@ -257,9 +261,11 @@ std::vector<std::pair<std::string, std::string>> ContentLevelEntities() {
          Description("LevelHouse", 141, "  prop_1 = {\"Capacity\",1,\"4\"},\r\n  prop_2 = {\"Width\",3,\"6\"},\r\n")},
         {"LevelSoldier.ent",
          Description("LevelSoldier", 1,
-                     "  prop_1 = {\"ViewingRange\",3,\"30\"},\r\n  prop_2 = {\"HitPoints\",1,\"100\"},\r\n")},
-        {"LevelTank.ent",
-         Description("LevelTank", 3, "  prop_1 = {\"Width\",3,\"3\"},\r\n  prop_2 = {\"Length\",3,\"5\"},\r\n")},
+                     "  prop_1 = {\"ViewingRange\",3,\"30\"},\r\n  prop_2 = {\"HitPoints\",1,\"100\"},\r\n" +
+                         MeshesProperty(3, "demo_soldier.jxo"))},
+        {"LevelTank.ent", Description("LevelTank", 3,
+                                      "  prop_1 = {\"Width\",3,\"3\"},\r\n  prop_2 = {\"Length\",3,\"5\"},\r\n" +
+                                          MeshesProperty(3, "demo_tank.jxo"))},
     };
 }
 

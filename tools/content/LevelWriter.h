@@ -6,10 +6,15 @@
 // defeat when none is left); and the entity descriptions (object scripts) that its records name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+// An entity description's object script: class 22, the entity type as its optional id, and the property lines.
+std::string Description(const std::string& name, int32_t type, const std::string& properties);
+// The n-th property line of a description: its "Meshes" collection holding the one model.
+std::string MeshesProperty(int32_t n, const std::string& model);
 // The ".map" file "Levels/ContentLevel.map".
 std::string WriteContentLevel();
 // The ".ent" descriptions it needs: file name and object-script text, for the "Entities" folder.

@@ -3,7 +3,8 @@
 // Models/rigid*.x and Models/soldier*.x in each encoding (plain text, -bin, -tzip, -bzip), and the LightWave
 // objects Models/lwcrate.lwo, Models/lwground.lwo (LWO2), Models/lwmarker.lwo (LWOB) with their textures under
 // Textures/Objects, the terrain's ground texture Textures/terrain/grass_04.dds, the water's bump map
-// Textures/water_bump.dds, and the level
+// Textures/water_bump.dds, the demo units' models Models/demo_soldier.jxo, demo_tank.jxo and demo_helicopter.jxo
+// with their textures (and normal and specular maps) under Textures, and the level
 // Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names, and the chunked map
 // Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
 // under Levels with the helicopter's description under Entities.
@@ -58,6 +59,22 @@ int main(int argc, char** argv) {
                    WriteDds(8, 8, CheckerPixels(8, 8, 8, 0xFFD8A680, 0xFFD8A680))) &&
          WriteFile(data / "Textures" / "Anim" / "helmet.dds",
                    WriteDds(8, 8, CheckerPixels(8, 8, 8, 0xFF334D26, 0xFF334D26)));
+    // The demo units' models, each with its texture, a flat normal map and a dull specular map.
+    const struct {
+        const char* Name;
+        JxoSource Model;
+        uint32_t First, Second;
+    } units[] = {{"demo_soldier", SoldierModel("demo_soldier.tga"), 0xFF6B7A48, 0xFF556238},
+                 {"demo_tank", TankModel("demo_tank.tga"), 0xFF5E6B3A, 0xFF7A6A48},
+                 {"demo_helicopter", HelicopterModel("demo_helicopter.tga"), 0xFF6E7478, 0xFF585E62}};
+    for (const auto& unit : units)
+        ok = ok && WriteFile(data / "Models" / (std::string(unit.Name) + ".jxo"), WriteJxo(unit.Model)) &&
+             WriteFile(data / "Textures" / (std::string(unit.Name) + ".dds"),
+                       WriteDds(32, 32, CheckerPixels(32, 32, 8, unit.First, unit.Second))) &&
+             WriteFile(data / "Textures" / (std::string(unit.Name) + "-norm.dds"),
+                       WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF8080FF, 0xFF8080FF))) &&
+             WriteFile(data / "Textures" / (std::string(unit.Name) + "-spec.dds"),
+                       WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF202020, 0xFF202020)));
     const std::pair<const char*, XEncoding> encodings[] = {{"", XEncoding::Text},
                                                            {"-bin", XEncoding::Binary},
                                                            {"-tzip", XEncoding::CompressedText},

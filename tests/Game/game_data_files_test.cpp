@@ -1,0 +1,116 @@
+// Every file that the game's entity descriptions, models and dialogs name is in the data the build writes: the
+// models of the descriptions' "Meshes" collections, the textures those models name, and the dialogs' skins and
+// backgrounds. Names are found without regard to case, as the engine's file system finds them.
+#include "Components/Glimra/ZguiFile.h"
+#include "Platform/Win/WideString.h"
+#include "RenderEngine/Plugins/Geometry/Dunvek/JxoModel.h"
+#include "Zelkor/core/files/ZFile.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The data folder's files, as lower-case paths relative to it.
+std::set<std::string> DataFiles() {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(GAME_DATA_DIR))
+        if (entry.is_regular_file())
+            files.insert(Lower(fs::relative(entry.path(), GAME_DATA_DIR).generic_string()));
+    return files;
+}
+
+std::vector<fs::path> FilesIn(const std::string& folder, const std::string& extension) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(fs::path(GAME_DATA_DIR) / folder))
+        if (Lower(entry.path().extension().string()) == extension)
+            found.push_back(entry.path());
+    return found;
+}
+
+// The item names of the object script's collection properties of that class id ({"Name",id,{"a","b"}}).
+std::vector<std::string> CollectionItems(const std::string& script, int classId) {
+    std::vector<std::string> items;
+    const std::string marker = "\"," + std::to_string(classId) + ",{";
+    for (size_t at = script.find(marker); at != std::string::npos; at = script.find(marker, at)) {
+        at += marker.size();
+        const size_t end = script.find('}', at);
+        for (size_t open = script.find('"', at); open < end; open = script.find('"', open)) {
+            const size_t close = script.find('"', open + 1);
+            items.push_back(script.substr(open + 1, close - open - 1));
+            open = close + 1;
+        }
+    }
+    return items;
+}
+
+// The texture a .jxo model names, as the importer looks it up (its ".tga" read as ".dds"); empty without one.
+std::string ModelTexture(const fs::path& model) {
+    ZFileSystem files;
+    files.AddPath(Win::Utf8ToUtf16(model.parent_path().string() + "/").c_str(), ZFSP_MODELS);
+    ZFile* file = files.Create();
+    file->SetPathFilter(ZFSP_MODELS);
+    file->SetName(Win::Utf8ToUtf16(model.filename().string()).c_str());
+    JxoModel read;
+    const JxoReadResult result = ReadJxo(*file, read);
+    files.Destroy(file);
+    EXPECT_EQ(result, JxoReadResult::Ok) << model;
+    std::string image = Lower(read.FirstImageName());
+    const size_t tga = image.rfind(".tga");
+    return tga == std::string::npos ? image : image.substr(0, tga) + ".dds";
+}
+
+} // namespace
+
+TEST(GameDataFilesTest, EveryFileTheDescriptionsModelsAndDialogsNameIsInTheData) {
+    const std::set<std::string> files = DataFiles();
+    std::vector<std::string> named; // data-relative paths
+    size_t models = 0;
+    for (const fs::path& description : FilesIn("Entities", ".ent"))
+        for (const std::string& model : CollectionItems(ReadFile(description), 0x100 | 15)) {
+            named.push_back("models/" + Lower(model));
+            const fs::path path = fs::path(GAME_DATA_DIR) / "Models" / model;
+            if (Lower(path.extension().string()) == ".jxo" && fs::exists(path)) {
+                ++models;
+                if (const std::string texture = ModelTexture(path); !texture.empty())
+                    named.push_back("textures/" + texture);
+            }
+        }
+    EXPECT_GE(models, 3u) << "the soldier's, the tank's and the helicopter's models";
+    for (const fs::path& dialog : FilesIn("GUI/dxGUI", ".zgui")) {
+        const std::string bytes = ReadFile(dialog);
+        std::string error;
+        const auto record =
+            ParseZguiFile(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), error);
+        ASSERT_TRUE(record) << dialog << ": " << error;
+        for (const std::u16string& texture : {record->skinTexture, record->backgroundTexture})
+            if (!texture.empty())
+                named.push_back("gui/dxgui/" + Lower(Win::Utf16ToUtf8(texture)));
+    }
+    std::vector<std::string> missing;
+    for (const std::string& path : named)
+        if (!files.contains(path))
+            missing.push_back(path);
+    EXPECT_TRUE(missing.empty()) << "missing: " << ::testing::PrintToString(missing);
+}
