@@ -138,7 +138,8 @@ public:
     // What the last cursor pick found: the entity (no reference; null for none) and the ground point.
     ZEntity* GetEntityUnderMouse();
     const ZVector3& GetPositionUnderMouse() const { return PositionUnderMouse; }
-    // The pick under the cursor at that window point, run once a frame by the central object's hover handling.
+    // The pick under the cursor at that window point (timed in the profiler's scope "CollideRay"), run once a frame
+    // by the central object's hover handling.
     void UpdateCursorPick(int32_t x, int32_t y);
     // Whether bullets fired along the line clear the terrain (checked every unit of its length).
     bool VisibleForBullet(const ZVector3& from, const ZVector3& to);

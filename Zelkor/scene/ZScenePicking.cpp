@@ -2,6 +2,7 @@
 // over, and the line tests of bullets.
 #include "Zelkor/scene/ZSceneManager.h"
 
+#include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/game/rules/ZLandMine.h"
@@ -211,8 +212,10 @@ ZEntity* ZSceneManager::GetEntityUnderMouse() {
 }
 
 void ZSceneManager::UpdateCursorPick(int32_t x, int32_t y) {
+    ZProfileManager::StartProfile(u"CollideRay");
     const ZEntity* entity = CollideRay(x, y);
     EntityUnderMouse = entity ? entity->GetObjID() : 0;
+    ZProfileManager::StopProfile();
 }
 
 bool ZSceneManager::VisibleForBullet(const ZVector3& from, const ZVector3& to) {

@@ -1,5 +1,6 @@
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 
+#include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -171,6 +172,7 @@ int32_t ZParticleSystem::Update(float step, ZMatrix4* parent) {
         World.Mul(*parent, GetTransformationM());
     bool playing = false;
     ForEachEmiter([&](ZParticleEmiter& emiter) { playing = emiter.Update(step, &World) == ZPS_PLAYING || playing; });
+    ZProfileManager::StartProfile(u"ParticleSystem::updateSound");
     if (playing && SoundPending) {
         SoundPending = false;
         if (ChosenSound) {
@@ -179,6 +181,7 @@ int32_t ZParticleSystem::Update(float step, ZMatrix4* parent) {
                 SoundDriver->PlaySoundW(ChosenSound, false);
         }
     }
+    ZProfileManager::StopProfile();
     return playing ? ZPS_PLAYING : ZPS_FINISHED;
 }
 

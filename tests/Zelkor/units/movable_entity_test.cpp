@@ -14,6 +14,7 @@
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/record_io.h"
 #include "tests/Zelkor/units/path_world.h"
+#include "tests/support/ProfileTree.h"
 
 namespace {
 
@@ -136,20 +137,6 @@ TEST_F(MovementTest, AUnitBlockedOnItsWayTakesADetour) {
     EXPECT_TRUE(arrived) << unit->GetPosition().x << ", " << unit->GetPosition().z;
     EXPECT_FALSE(enteredBlockersCell);
     EXPECT_TRUE(detoured) << "it went around the blocker by a detour";
-}
-
-// The node at a path of scope names below the profiler's root, found by the names' text; null when missing.
-ZProfileNode* ProfileNodeAt(std::initializer_list<std::u16string> path) {
-    ZProfileNode* node = &ZProfileManager::GetRoot();
-    for (const std::u16string& name : path) {
-        ZProfileNode* child = node->GetChild();
-        while (child && child->GetName() != name)
-            child = child->GetSibling();
-        if (!child)
-            return nullptr;
-        node = child;
-    }
-    return node;
 }
 
 // Frames run through the scene's update: its steps are timed in scopes of their own, the units' movement and detours

@@ -1,7 +1,13 @@
 #include "Zelkor/core/debug/ZProfiler.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/effects/ZEffectManager.h"
+#include "Zelkor/scene/effects/ZParticleQueue.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
+#include "tests/support/ProfileTree.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +122,39 @@ TEST_F(ProfilerTest, StatisticsStartAfreshAfterEachOutputAndResetClearsCalls) {
     ZProfileManager::Reset();
     EXPECT_EQ(outer->GetTotalCalls(), 0);
     EXPECT_EQ(ZProfileManager::GetFrameCountSinceReset(), 0);
+}
+
+// Engine steps outside the scene's update that are timed in scopes of their own: each run adds one call to its node
+// below the root.
+TEST_F(ProfilerTest, AParticleSystemsSoundUpdateAndTheCursorPickAreTimed) {
+    struct Case {
+        const char16_t* Scope;
+        std::function<void()> Run;
+    };
+    const Case cases[] = {
+        {u"ParticleSystem::updateSound",
+         [] {
+             auto* system = new ZParticleSystem;
+             system->SetDetachedRun(true);
+             system->Play(true);
+             (void)system->Update(0.01f, nullptr);
+             system->Release();
+             ZParticleQueue::DeleteInstance();
+             ZEffectManager::DeleteInstance();
+         }},
+        {u"CollideRay", [] { ZSceneManager::GetInstance().UpdateCursorPick(10, 20); }},
+    };
+    for (const Case& c : cases) {
+        ZProfileManager::Reset();
+        c.Run();
+        c.Run();
+        const ZProfileNode* node = ProfileNodeAt({c.Scope});
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetTotalCalls(), 2);
+        ZProfileManager::StartProfile(Outer);
+        ZProfileManager::StopProfile();
+        EXPECT_NE(Find(&ZProfileManager::GetRoot(), Outer), nullptr) << "every start was stopped";
+    }
 }
 
 } // namespace
