@@ -7,6 +7,8 @@
 #include "Platform/Win/Thread.h"
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/objects/ZObjectProperty.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/sound/ZSound.h"
@@ -22,6 +24,8 @@
 namespace {
 
 constexpr float NoEndDistance = 10000.0f;
+// The central object's weather flag of rain.
+constexpr uint32_t WeatherRain = 0x2;
 // A new goal nearer than this share of the way to the last goal (at most GoalSlack) is not searched again.
 constexpr float GoalShare = 0.1f;
 constexpr float GoalSlack = 10.0f;
@@ -216,7 +220,21 @@ void ZMovableEntity::ApplyHandover() {
 
 int32_t ZMovableEntity::Update(float dt, ZMatrix4* parent) {
     ApplyHandover();
+    // The moving effect is no child of the unit: it runs under the unit's matrix on the unit's clock.
+    if (auto* effect = dynamic_cast<ZParticleSystem*>(MovingEffect); effect && effect->GetDetachedRun())
+        (void)effect->Update(dt, &GetTransformationM());
     return ZActiveEntity::Update(dt, parent);
+}
+
+void ZMovableEntity::PropertyChanged(ZObjectProperty* property) {
+    // The moving effect starts by itself when a move starts, unless it rains (no dust rises from wet ground).
+    if (property && property->GetPropertyValue() == &MovingEffect)
+        if (auto* effect = dynamic_cast<ZParticleSystem*>(MovingEffect)) {
+            const Zelkor* engine = Zelkor::GetExistingInstance();
+            if (!engine || !(engine->GetWeather() & WeatherRain))
+                effect->SetDetachedRun(true);
+        }
+    ZActiveEntity::PropertyChanged(property);
 }
 
 void ZMovableEntity::SetStartPoint() {

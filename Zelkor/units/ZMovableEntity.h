@@ -63,6 +63,9 @@ public:
     virtual bool DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) { return false; }
 
     bool HandleMessage(ZMessagePacket* packet) override;
+    // A moving effect set while it does not rain is marked to start by itself (it runs without being the unit's
+    // child, so that the move state's play shows it).
+    void PropertyChanged(ZObjectProperty* property) override;
     using ZActiveEntity::Update;
     bool Update(float dt, ZFSMState& state) override;
     int32_t Update(float dt, ZMatrix4* parent) override;
@@ -117,6 +120,9 @@ public:
     float GetTurnRadius() const { return TurnRadius; }
     float GetAcceleration() const { return Acceleration; }
     float GetMaxRotAngle() const { return MaxRotAngle; }
+    // The largest turn in `dt` at `factor` times the turn rate. A unit without a turn rate (0 or less, as a plain
+    // movable entity has) turns at once rather than never.
+    float TurnLimit(float dt, float factor = 1.0f) const;
     bool IsSlowing() const { return Slowing != 0; }
     void SetTargetLocked(bool locked) { TargetLocked = locked ? 1 : 0; }
     void StopAtackMove() { AttackMove = 0; }

@@ -137,10 +137,6 @@ float ZMovableEntityControlor::MaxSpeed() const {
     return Owner ? Owner->GetMaxSpeed() : 0.0f;
 }
 
-float ZMovableEntityControlor::MaxRotation() const {
-    return Owner ? Owner->GetMaxRotAngle() : 0.0f;
-}
-
 bool ZMovableEntityControlor::GetSegment(int32_t index, Segment& segment) const {
     if (index < 0 || index >= static_cast<int32_t>(Route.size()) - 1)
         return false;
@@ -232,7 +228,7 @@ bool ZMovableEntityControlor::DriveRun(float dt) {
         // A vehicle that backs up keeps its rear toward the way.
         const float ahead = Position.Distance(run.End);
         const ZVector2 facing = Owner && Owner->DrivesBackward(Heading, d, ahead) ? d * -1.0f : d;
-        const float limit = dt * MaxRotation() * TurnFactor;
+        const float limit = Owner ? Owner->TurnLimit(dt, TurnFactor) : Pi;
         const float turn = std::clamp(WrapAngle(std::atan2(facing.y, facing.x) - HeadingAngle), -limit, limit);
         SetHeading(HeadingAngle + turn);
         Speed *= (facing.Dot(before) + 1.0f) / 2.0f;

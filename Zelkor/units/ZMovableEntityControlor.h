@@ -111,7 +111,6 @@ private:
     bool DriveRun(float dt);
     void SpeedLaw(float acceleration, float target, float divisor, float dt);
     float MaxSpeed() const;
-    float MaxRotation() const;
     // The prediction of this unit's collision with the other; false for none.
     bool PredictCollision(ZMovableEntityControlor& other, Collision& out) const;
     // The heading taken for the prediction: the current segment's direction, else the heading.

@@ -100,6 +100,10 @@ void ZMovableEntity::Move(float dt) {
     UnlockPath();
 }
 
+float ZMovableEntity::TurnLimit(float dt, float factor) const {
+    return MaxRotAngle > 0.0f ? dt * MaxRotAngle * factor : Pi;
+}
+
 void ZMovableEntity::CorrectOrientation(const float& dt, ZVector3 direction) {
     ZVector3 forward = GetOrientation();
     forward.y = 0.0f;
@@ -108,8 +112,11 @@ void ZMovableEntity::CorrectOrientation(const float& dt, ZVector3 direction) {
         HasFinalOrientationFlag = 0;
         return;
     }
+    // The whole signed angle: the arcsine of the cross product alone gives 0 for a direction straight behind, which
+    // would never be turned to.
     const float cross = forward.x * direction.z - forward.z * direction.x;
-    const float turn = std::clamp(std::asin(std::clamp(cross, -1.0f, 1.0f)), -MaxRotAngle * dt, MaxRotAngle * dt);
+    const float limit = TurnLimit(dt);
+    const float turn = std::clamp(std::atan2(cross, forward.Dot(direction)), -limit, limit);
     const float c = std::cos(turn);
     const float s = std::sin(turn);
     SetOrientation(ZVector3(forward.x * c - forward.z * s, 0.0f, forward.x * s + forward.z * c));
@@ -135,7 +142,7 @@ void ZMovableEntity::CorrectPosition(const float& dt, ZVector3& position, ZVecto
         const float side = cross >= 0.0f ? 1.0f : -1.0f;
         float remaining = std::acos(std::clamp(cosine, -1.0f, 1.0f));
         if (TurnRadius <= 0.0f) {
-            const float turn = side * std::min(remaining, MaxRotAngle * dt);
+            const float turn = side * std::min(remaining, TurnLimit(dt));
             direction = ZVector3(direction.x * std::cos(turn) - direction.z * std::sin(turn), 0.0f,
                                  direction.x * std::sin(turn) + direction.z * std::cos(turn));
         } else {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/debug/ZProfiler.h"
+#include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/NoviPathManager.h"
 #include "Zelkor/units/ZPathManager.h"
@@ -137,6 +140,86 @@ TEST_F(MovementTest, AUnitBlockedOnItsWayTakesADetour) {
     EXPECT_TRUE(arrived) << unit->GetPosition().x << ", " << unit->GetPosition().z;
     EXPECT_FALSE(enteredBlockersCell);
     EXPECT_TRUE(detoured) << "it went around the blocker by a detour";
+}
+
+// A plain movable entity has no turn rate of its own (0): it faces its way at once instead of never turning, so
+// that it also sets off when its way lies to its side or behind it.
+TEST_F(MovementTest, AUnitWithoutATurnRateFacesItsWayAtOnceAndArrives) {
+    LoadLevel();
+    const ZVector3 facings[] = {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {-1.0f, 0.0f, 0.0f}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        const float z = 100.5f + 10.0f * static_cast<float>(i);
+        RecordingUnit* unit = Unit(ENTID_HUMAN, i + 1, 100.5f, z, facings[i]);
+        unit->SetTurnRate(0.0f);
+        Order(unit, 120.5f, z);
+    }
+    for (int frame = 0; frame < 200; ++frame)
+        Frame1();
+    for (uint32_t i = 0; i < 3; ++i) {
+        const RecordingUnit& unit = *units[i];
+        const float z = 100.5f + 10.0f * static_cast<float>(i);
+        EXPECT_LT(Distance2D(unit.GetPosition(), {120.5f, 0.0f, z}), 1.5f) << "facing " << i;
+        EXPECT_EQ(unit.GetStateMachine()->IsStateActive(ZFSM_MOVE), nullptr) << "facing " << i;
+        EXPECT_NEAR(unit.GetOrientation().x, 1.0f, 1e-3f) << "facing " << i;
+    }
+}
+
+// Turning to a facing straight behind the unit: at its turn rate a step at a time, without a rate at once.
+TEST_F(MovementTest, AFacingStraightBehindIsTurnedTo) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_CAR, 1, 100.5f, 100.5f, {1.0f, 0.0f, 0.0f});
+    const ZVector3 behind{-1.0f, 0.0f, 0.0f};
+    const struct {
+        float Rate;
+        int MostSteps;
+    } cases[] = {{TurnRate, 8}, {0.0f, 1}};
+    for (const auto& c : cases) {
+        unit->SetOrientation({1.0f, 0.0f, 0.0f});
+        unit->SetTurnRate(c.Rate);
+        const float step = 0.05f;
+        int steps = 0;
+        while (unit->GetOrientation().Dot(behind) < 0.998f && steps < 100) {
+            unit->CorrectOrientation(step, behind);
+            ++steps;
+        }
+        EXPECT_LE(steps, c.MostSteps) << "rate " << c.Rate;
+    }
+}
+
+// A unit's moving effect starts by itself with the move and emits under the unit while it walks; in rain no dust
+// rises and it stays still.
+TEST_F(MovementTest, TheMovingEffectPlaysWhileTheUnitWalksUnlessItRains) {
+    LoadLevel();
+    constexpr uint32_t Sun = 0x1, Rain = 0x2;
+    const struct {
+        uint32_t Weather;
+        bool Plays;
+    } cases[] = {{Sun, true}, {Sun | Rain, false}};
+    uint32_t index = 1;
+    for (const auto& c : cases) {
+        ASSERT_EQ(Zelkor::GetInstance().SetWeather(c.Weather), 0);
+        const float z = 90.5f + 10.0f * static_cast<float>(index);
+        RecordingUnit* unit = Unit(ENTID_TANK, index++, 100.5f, z);
+        auto* dust = new ZParticleSystem;
+        auto* puffs = new ZParticleEmiter;
+        ASSERT_TRUE(dust->AddEmiter(puffs));
+        puffs->Release();
+        ZObject* held = dust;
+        unit->SetProperty(u"MovingEffect", &held, true);
+        dust->Release();
+        Order(unit, 130.5f, z);
+        bool played = false;
+        int32_t mostParticles = 0;
+        for (int frame = 0; frame < 20; ++frame) {
+            Frame1();
+            played |= dust->GetState() == ZPS_PLAYING;
+            mostParticles = std::max(mostParticles, puffs->GetLiveCount());
+        }
+        ASSERT_TRUE(unit->IsMoving()) << "weather " << c.Weather;
+        EXPECT_EQ(played, c.Plays) << "weather " << c.Weather;
+        EXPECT_EQ(mostParticles > 0, c.Plays) << "weather " << c.Weather;
+    }
+    EXPECT_EQ(ZelkorEngineRelease(), 0);
 }
 
 // Frames run through the scene's update: its steps are timed in scopes of their own, the units' movement and detours
