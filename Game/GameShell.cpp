@@ -208,7 +208,9 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
     StartGUIDevice(MainWindow);
     ShowLogo();
     ShowCursor(FALSE);
+    drive.BeforeIntro();
     PlayIntroVideos();
+    drive.AfterIntro();
     EnterMainMenu();
     PlayfieldBottom = PlayfieldBottomOf(RenderWindowHeight());
     ShowCursor(TRUE);
@@ -232,7 +234,9 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
         }
         if (Active || Running) {
             drive.BeforeFrame();
-            GameUpdate(timer.ElapsedTime() * SpeedFactor(), &message);
+            // Only a message taken on this pass goes to the GUI library: offered again, a typed character or a
+            // click would repeat on every frame until the next message.
+            GameUpdate(timer.ElapsedTime() * SpeedFactor(), taken ? &message : nullptr);
             GameMain();
             UpdateMenuKeys();
             drive.AfterFrame();

@@ -1,11 +1,17 @@
 #include "Game/TestDrive.h"
 
+#include "Game/TestDriveChecks.h"
+
+#include "Platform/DirectInput8/DirectInput8.h"
 #include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/Messages.h"
 #include "Platform/Win/User/SendInput.h"
 #include "Platform/Win/User/Window.h"
+#include "Platform/Win/WideString.h"
+#include "Zelkor/core/api/ZelkorExports.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace {
 
@@ -15,12 +21,50 @@ bool ParseNumber(const std::string& text, int64_t& value, int64_t minimum, int64
     return error == std::errc() && at == end && value >= minimum && value <= maximum;
 }
 
+bool ParseFloat(const std::string& text, float& value) {
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end;
+}
+
+// The colon-separated fields of an option's value.
+std::vector<std::string> Fields(const std::string& value) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t colon = value.find(':'); colon != std::string::npos; colon = value.find(':', start)) {
+        fields.push_back(value.substr(start, colon - start));
+        start = colon + 1;
+    }
+    fields.push_back(value.substr(start));
+    return fields;
+}
+
+// The fields of a mouse option: exactly `count` numbers, a frame from 1, then window coordinates.
+bool ParseNumbers(const std::string& value, std::vector<int64_t>& numbers, size_t count) {
+    const std::vector<std::string> fields = Fields(value);
+    numbers.assign(fields.size(), 0);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!ParseNumber(fields[i], numbers[i], i == 0 ? 1 : 0, i == 0 ? INT64_MAX : 65535))
+            return false;
+    return numbers.size() == count;
+}
+
 void SendKey(uint8_t key, bool release) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wScan = key & 0x7F;
     input.ki.dwFlags = KEYEVENTF_SCANCODE | (key & 0x80 ? KEYEVENTF_EXTENDEDKEY : 0) | (release ? KEYEVENTF_KEYUP : 0);
     SendInput(1, &input, sizeof input);
+}
+
+void SendText(const std::u16string& text) {
+    for (const char16_t unit : text) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = WORD(unit);
+        input.ki.dwFlags = KEYEVENTF_UNICODE;
+        SendInput(1, &input, sizeof input);
+    }
 }
 
 // Moves the pointer to the window point by the relative move that the synthetic input takes.
@@ -44,26 +88,29 @@ void SendButtons(uint32_t flags) {
     SendInput(1, &input, sizeof input);
 }
 
-// The colon-separated numbers of an option's value: exactly `count`, a frame from 1, then window coordinates.
-bool ParseNumbers(const std::string& value, std::vector<int64_t>& numbers, size_t count) {
-    numbers.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t colon = value.find(':', start);
-        int64_t number = 0;
-        if (!ParseNumber(value.substr(start, colon == std::string::npos ? std::string::npos : colon - start), number,
-                         numbers.empty() ? 1 : 0, numbers.empty() ? INT64_MAX : 65535))
-            return false;
-        numbers.push_back(number);
-        if (colon == std::string::npos)
-            return numbers.size() == count;
-        start = colon + 1;
-    }
-}
-
 } // namespace
 
+void TestDrive::Click(int64_t frame, bool right) {
+    Mouse.push_back({MouseStep::Buttons, frame + 2, 0, 0, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN});
+    Mouse.push_back({MouseStep::Buttons, frame + 4, 0, 0, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP});
+}
+
 bool TestDrive::ParseMouse(const std::string& option, const std::string& value, std::string& error) {
+    if (option == "--press") {
+        const std::vector<std::string> fields = Fields(value);
+        int64_t frame = 0;
+        if (fields.size() != 3 || !ParseNumber(fields[0], frame, 1, INT64_MAX) || fields[1].empty() ||
+            fields[2].empty()) {
+            error = "--press takes FRAME:DIALOG:CONTROL (a frame from 1), not \"" + value + "\"";
+            return false;
+        }
+        MouseStep move{MouseStep::MoveToControl, frame};
+        move.Dialog = Win::Utf8ToUtf16(fields[1]);
+        move.Control = Win::Utf8ToUtf16(fields[2]);
+        Mouse.push_back(std::move(move));
+        Click(frame, false);
+        return true;
+    }
     const bool drag = option == "--drag";
     std::vector<int64_t> n;
     if (!ParseNumbers(value, n, drag ? 5 : 3)) {
@@ -72,26 +119,52 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         return false;
     }
     const int64_t f = n[0];
-    const int32_t x = int32_t(n[1]), y = int32_t(n[2]);
+    Mouse.push_back({MouseStep::Move, f, int32_t(n[1]), int32_t(n[2])});
     if (drag) {
-        Mouse.push_back({f, true, x, y, 0});
-        Mouse.push_back({f + 2, false, 0, 0, MOUSEEVENTF_LEFTDOWN});
-        Mouse.push_back({f + 4, true, int32_t(n[3]), int32_t(n[4]), 0});
-        Mouse.push_back({f + 8, false, 0, 0, MOUSEEVENTF_LEFTUP});
+        Mouse.push_back({MouseStep::Buttons, f + 2, 0, 0, MOUSEEVENTF_LEFTDOWN});
+        Mouse.push_back({MouseStep::Move, f + 4, int32_t(n[3]), int32_t(n[4])});
+        Mouse.push_back({MouseStep::Buttons, f + 8, 0, 0, MOUSEEVENTF_LEFTUP});
         return true;
     }
-    const bool right = option == "--rclick";
-    Mouse.push_back({f, true, x, y, 0});
-    Mouse.push_back({f + 2, false, 0, 0, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN});
-    Mouse.push_back({f + 4, false, 0, 0, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP});
+    Click(f, option == "--rclick");
+    return true;
+}
+
+bool TestDrive::ParseWait(const std::string& option, const std::string& value, std::string& error) {
+    const std::vector<std::string> fields = Fields(value);
+    Wait wait{option == "--until-dialog" ? Wait::Dialog : Wait::Arrived};
+    const size_t count = wait.What == Wait::Dialog ? 3 : 5;
+    bool valid = fields.size() == count && ParseNumber(fields[0], wait.Frame, 1, INT64_MAX) &&
+                 ParseNumber(fields.back(), wait.Limit, 1, INT64_MAX);
+    if (valid && wait.What == Wait::Dialog) {
+        wait.Name = Win::Utf8ToUtf16(fields[1]);
+        valid = !wait.Name.empty();
+    } else if (valid) {
+        valid = ParseFloat(fields[1], wait.X) && ParseFloat(fields[2], wait.Z) && ParseFloat(fields[3], wait.Radius) &&
+                wait.Radius > 0.0f;
+    }
+    if (!valid) {
+        error = option +
+                (wait.What == Wait::Dialog ? " takes FRAME:DIALOG:LIMIT"
+                                           : " takes FRAME:X:Z:RADIUS:LIMIT (a radius above 0)") +
+                " (a frame and a frame limit from 1), not \"" + value + "\"";
+        return false;
+    }
+    Waits.push_back(std::move(wait));
     return true;
 }
 
 bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& error) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
-        const bool mouse = option == "--click" || option == "--rclick" || option == "--drag";
-        if (option != "--frames" && option != "--key" && option != "--level" && !mouse)
+        if (option == "--skip-intro") {
+            SkipIntro = true;
+            continue;
+        }
+        const bool mouse = option == "--click" || option == "--rclick" || option == "--drag" || option == "--press";
+        const bool wait = option == "--until-dialog" || option == "--until-arrived";
+        if (option != "--frames" && option != "--key" && option != "--level" && option != "--text" &&
+            option != "--shot" && !mouse && !wait)
             continue;
         if (i + 1 == arguments.size()) {
             error = option + " needs a value";
@@ -103,19 +176,38 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
                 return false;
             continue;
         }
+        if (wait) {
+            if (!ParseWait(option, value, error))
+                return false;
+            continue;
+        }
         if (option == "--level") {
             Level = value;
             continue;
         }
-        if (option == "--frames") {
-            if (!ParseNumber(value, FrameLimit, 1, INT64_MAX)) {
-                error = "--frames takes a number of frames above 0, not \"" + value + "\"";
+        if (option == "--frames" || option == "--shot") {
+            int64_t number = 0;
+            if (!ParseNumber(value, number, 1, INT64_MAX)) {
+                error = option + " takes a number of frames above 0, not \"" + value + "\"";
                 return false;
             }
+            if (option == "--frames")
+                FrameLimit = number;
+            else
+                Shots.push_back(number);
             continue;
         }
         const size_t colon = value.find(':');
-        int64_t frame = 0, key = 0;
+        int64_t frame = 0;
+        if (option == "--text") {
+            if (colon == std::string::npos || !ParseNumber(value.substr(0, colon), frame, 1, INT64_MAX)) {
+                error = "--text takes FRAME:TEXT (a frame from 1), not \"" + value + "\"";
+                return false;
+            }
+            Texts.push_back({frame, Win::Utf8ToUtf16(value.substr(colon + 1))});
+            continue;
+        }
+        int64_t key = 0;
         if (colon == std::string::npos || !ParseNumber(value.substr(0, colon), frame, 1, INT64_MAX) ||
             !ParseNumber(value.substr(colon + 1), key, 1, 255)) {
             error = "--key takes FRAME:KEY (a frame from 1, a DirectInput key number 1..255), not \"" + value + "\"";
@@ -126,26 +218,88 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
     return true;
 }
 
+void TestDrive::BeforeIntro() {
+    if (SkipIntro)
+        SendKey(DIK_SPACE, false);
+}
+
+void TestDrive::AfterIntro() {
+    if (SkipIntro)
+        SendKey(DIK_SPACE, true);
+}
+
 void TestDrive::BeforeFrame() {
+    // A key pressed on the last frame that ran is released on this one, also while a wait runs.
+    for (const uint8_t key : KeysToRelease)
+        SendKey(key, true);
+    KeysToRelease.clear();
+    if (Waiting || Failed)
+        return;
     const int64_t frame = Frame + 1;
-    for (const KeyPress& press : Keys) {
-        if (press.Frame == frame)
+    for (const KeyPress& press : Keys)
+        if (press.Frame == frame) {
             SendKey(press.Key, false);
-        else if (press.Frame + 1 == frame)
-            SendKey(press.Key, true);
-    }
+            KeysToRelease.push_back(press.Key);
+        }
+    for (const TypedText& text : Texts)
+        if (text.Frame == frame)
+            SendText(text.Text);
     for (const MouseStep& step : Mouse) {
         if (step.Frame != frame)
             continue;
-        if (step.Move)
-            SendPointerTo(step.X, step.Y);
-        else
-            SendButtons(step.Buttons);
+        if (step.What == MouseStep::Buttons) {
+            SendButtons(step.ButtonFlags);
+            continue;
+        }
+        int32_t x = step.X, y = step.Y;
+        if (step.What == MouseStep::MoveToControl && !Game::ControlCentre(step.Dialog, step.Control, x, y)) {
+            Fail("no control \"" + Win::Utf16ToUtf8(step.Control) + "\" of an open dialog \"" +
+                 Win::Utf16ToUtf8(step.Dialog) + "\" to press at frame " + std::to_string(frame));
+            return;
+        }
+        SendPointerTo(x, y);
     }
 }
 
+bool TestDrive::Holds(const Wait& wait) const {
+    if (wait.What == Wait::Dialog)
+        return Win::FoldCase(Game::TopDialogName()) == Win::FoldCase(wait.Name);
+    return Game::SelectionWithin(wait.X, wait.Z, wait.Radius);
+}
+
 void TestDrive::AfterFrame() {
+    if (Failed)
+        return;
+    if (Waiting) {
+        if (Holds(*Waiting)) {
+            Waiting = nullptr;
+        } else if (++WaitedFrames >= Waiting->Limit) {
+            const std::string what = Waiting->What == Wait::Dialog ? "the dialog \"" + Win::Utf16ToUtf8(Waiting->Name) +
+                                                                         "\" did not come on top (the topmost is \"" +
+                                                                         Win::Utf16ToUtf8(Game::TopDialogName()) + "\")"
+                                                                   : "the selected units did not arrive";
+            Fail(what + " within " + std::to_string(Waiting->Limit) + " frames after frame " + std::to_string(Frame));
+        }
+        return;
+    }
     ++Frame;
-    if (Frame == FrameLimit)
+    for (const int64_t shot : Shots)
+        if (shot == Frame)
+            ZelkorEngineScreenShot();
+    if (Frame == FrameLimit) {
         PostQuitMessage(0);
+        return;
+    }
+    for (const Wait& wait : Waits)
+        if (wait.Frame == Frame && !Holds(wait)) {
+            Waiting = &wait;
+            WaitedFrames = 0;
+            return;
+        }
+}
+
+void TestDrive::Fail(const std::string& what) {
+    std::fprintf(stderr, "game: test drive: %s\n", what.c_str());
+    Failed = true;
+    PostQuitMessage(kFailedExitCode);
 }

@@ -2,14 +2,28 @@
 //   --frames N   ends the main loop after N frames, as a quit would (exit code 0);
 //   --level L    loads the level file L of the levels folder and plays it in place of the main menu (a level that
 //                cannot be loaded fails the start-up);
-//   --key F:K    presses the key of DirectInput number K at frame F and releases it at frame F + 1, through the
-//                platform's synthetic input, so it reaches the game as typed keys do;
+//   --skip-intro holds the Space key down through the intro videos, so that each ends at once, as a player's key
+//                press ends it;
+//   --key F:K    presses the key of DirectInput number K at frame F and releases it on the next frame that runs,
+//                through the platform's synthetic input, so it reaches the game as typed keys do;
+//   --text F:T   types the characters of the text T (UTF-8, everything after the first colon) at frame F, as the
+//                keyboard delivers typed text;
 //   --click F:X:Y     moves the pointer to the window point (X, Y) at frame F, presses the left button at F + 2 and
 //                     releases it at F + 4 (a frame between each, so that each event has been taken);
 //   --rclick F:X:Y    the same with the right button;
 //   --drag F:X:Y:X2:Y2  moves to (X, Y) at frame F, presses the left button at F + 2, moves to (X2, Y2) at F + 4
-//                     and releases the button there at F + 8 (a selection box).
-// Frames count from 1. Other arguments are left alone.
+//                     and releases the button there at F + 8 (a selection box);
+//   --press F:D:C     clicks as --click does at the centre on screen of the control C of the open dialog D (names
+//                     without case), found at frame F;
+//   --shot F          saves the screen of frame F as the next screenshot once it is drawn, in any state (F10 saves
+//                     only while playing);
+//   --until-dialog F:D:LIMIT        after frame F runs frames until the topmost dialog is D;
+//   --until-arrived F:X:Z:R:LIMIT   after frame F runs frames until at least one unit is selected and every
+//                                   selected unit stands within R of the ground point (X, Z).
+// Frames count from 1 and only while no wait runs: the steps of the frames after a wait come as many frames later
+// as the wait took. A wait that does not end within LIMIT frames, or a control that is not open when it is to be
+// pressed, ends the program with exit code 3 and a line on the standard error saying what did not happen. Other
+// arguments are left alone.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +32,21 @@
 
 class TestDrive {
 public:
+    // Exit code of a run whose awaited condition or pressed control did not come.
+    static constexpr int kFailedExitCode = 3;
+
     // False for a malformed value of one of the options, with the reason in `error`.
     [[nodiscard]] bool Parse(const std::vector<std::string>& arguments, std::string& error);
 
     // The level to play at once; empty for the main menu.
     const std::string& LevelName() const { return Level; }
 
-    // Sends the key presses and releases of the frame about to run.
+    // Around the intro videos: holds and then releases the skipping key when asked to.
+    void BeforeIntro();
+    void AfterIntro();
+    // Sends the input of the frame about to run.
     void BeforeFrame();
-    // Counts the frame; after the last one asks the loop to end.
+    // Counts the frame, saves its screenshot, runs the waits; after the last frame asks the loop to end.
     void AfterFrame();
 
 private:
@@ -35,18 +55,46 @@ private:
         uint8_t Key;
     };
 
-    // A pointer move to a window point, or button presses and releases where the pointer is.
-    struct MouseStep {
+    struct TypedText {
         int64_t Frame;
-        bool Move;
-        int32_t X, Y;
-        uint32_t Buttons;
+        std::u16string Text;
     };
+
+    // A pointer move to a window point or to a dialog's control, or button presses and releases where the pointer is.
+    struct MouseStep {
+        enum Kind { Move, MoveToControl, Buttons } What = Move;
+        int64_t Frame = 0;
+        int32_t X = 0, Y = 0;
+        uint32_t ButtonFlags = 0;
+        std::u16string Dialog{}, Control{};
+    };
+
+    struct Wait {
+        enum Kind { Dialog, Arrived } What = Dialog;
+        int64_t Frame = 0;
+        int64_t Limit = 0;
+        std::u16string Name{};
+        float X = 0.0f, Z = 0.0f, Radius = 0.0f;
+    };
+
     [[nodiscard]] bool ParseMouse(const std::string& option, const std::string& value, std::string& error);
+    [[nodiscard]] bool ParseWait(const std::string& option, const std::string& value, std::string& error);
+    void Click(int64_t frame, bool right);
+    bool Holds(const Wait& wait) const;
+    // Ends the run with the failure's exit code, saying what did not happen.
+    void Fail(const std::string& what);
 
     std::string Level;
+    bool SkipIntro = false;
     int64_t FrameLimit = -1;
     int64_t Frame = 0;
     std::vector<KeyPress> Keys;
+    std::vector<uint8_t> KeysToRelease;
+    std::vector<TypedText> Texts;
     std::vector<MouseStep> Mouse;
+    std::vector<int64_t> Shots;
+    std::vector<Wait> Waits;
+    const Wait* Waiting = nullptr;
+    int64_t WaitedFrames = 0;
+    bool Failed = false;
 };

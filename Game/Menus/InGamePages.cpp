@@ -122,7 +122,10 @@ void ZMenuManager::UpdateSelectionList(bool rebuild) {
     if (!InGameDialog || !IsVisible(u"ingame8"))
         return;
     Panel->Update(*InGameDialog, rebuild);
-    if (ZGameState::Get() == ZGS_PLAYING && GetTopMenu() != InGameDialog) {
+    // During play the panel goes back on top of what opened over it, except the timed message, which stays above it
+    // so that its OK can close it.
+    const ZGUIDialog* top = GetTopMenu();
+    if (ZGameState::Get() == ZGS_PLAYING && top != InGameDialog && !(top && SameId(top->GetName(), u"Message"))) {
         CloseVisibleDlg(u"ingame8");
         LoadGUI(u"ingame8", true);
     }

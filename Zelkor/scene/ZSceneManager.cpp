@@ -19,6 +19,7 @@
 #include "Zelkor/scene/sky/ZSkyBox.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 
+#include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/scene/world/ZTerrainBorder.h"
 
@@ -366,6 +367,13 @@ void ZSceneManager::RemoveEntity(ZEntity* entity) {
     if (entity->GetEntityID() == ENTID_HUMAN && entity->GetCarrier())
         entity->GetCarrier()->UnShipMe(entity);
     ForgetEntity(entity);
+    // The movement grids must not name an entity that its removal may delete.
+    if (auto* terrain = dynamic_cast<ZTerrain*>(Terrain)) {
+        if (ZDynamicMap* ground = terrain->GetDynamicMap())
+            ground->Forget(entity);
+        if (ZDynamicMap* air = terrain->GetAirDynamicMap())
+            air->Forget(entity);
+    }
     if (IsPlayersUnit(entity)) {
         ZQuadTreeDynamic::Instance().RemoveObject(entity);
         RemoveUnit(entity);

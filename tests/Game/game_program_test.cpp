@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -31,7 +33,8 @@ struct RunResult {
 // The game's layout in a scratch folder: the program with its engine library, cfg.dat and Plugins folder two folders
 // below the engine's root, which holds the game's data (without the intro videos, so the intro passes at once) and
 // search paths of its own; screenshots go to Shots/. The user's configuration and data folders lie in the scratch
-// folder too.
+// folder too, the data folder named "user": a folder "data" beside "Data" would be the one that the dialogs' path
+// "data\gui\dxgui" finds, as the exact name comes before a name that differs only in case.
 class GameProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,7 +80,7 @@ protected:
             dup2(file, 1);
             dup2(file, 2);
             setenv("XDG_CONFIG_HOME", Scratch.Path("config").c_str(), 1);
-            setenv("XDG_DATA_HOME", Scratch.Path("data").c_str(), 1);
+            setenv("XDG_DATA_HOME", Scratch.Path("user").c_str(), 1);
             // The OpenGL driver keeps allocations to the end of the process, as in the other drawing programs.
             const char* asan = std::getenv("ASAN_OPTIONS");
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
@@ -102,6 +105,18 @@ protected:
         result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         result.Output += Scratch.Read("game.out");
         return result;
+    }
+
+    // The rest of the game's data as `make run` has it: the menus' dialogs, the sounds and the intro videos, with the
+    // search paths of the game's own start-up script.
+    void UseAllTheData() {
+        for (const char* folder : {"GUI", "Sounds", "Videos"})
+            fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path("Data/") + folder);
+        Scratch.Write("Data/Scripts/addpath.zls", Scratch.Read("Data/Scripts/addpath.zls") +
+                                                      "Z_AddPath(\"Data\\\\Sounds\\\\\", 10)\n"
+                                                      "Z_AddPath(\"Data\\\\Sounds\\\\\", 11)\n"
+                                                      "Z_AddPath(\"Data\\\\Videos\\\\\", 20)\n"
+                                                      "Z_AddPath(\"Data\\\\GUI\\\\\", 25)\n");
     }
 
     // The game's registry value that asks for a window in place of full screen.
@@ -141,7 +156,7 @@ TEST_F(GameProgramTest, PlaysALevelWithScreenshotAndQuickSave) {
         SCOPED_TRACE(test.Name);
         fs::remove(Scratch.Path(kShot));
         fs::remove_all(Scratch.Path("config"));
-        fs::remove_all(Scratch.Path("data"));
+        fs::remove_all(Scratch.Path("user"));
         if (test.Windowed)
             AskForWindow();
         std::vector<std::string> arguments = {"--frames", "12", "--key", "6:68", "--key", "8:64"};
@@ -153,7 +168,7 @@ TEST_F(GameProgramTest, PlaysALevelWithScreenshotAndQuickSave) {
 
         const std::string bmp = Scratch.Read(kShot);
         const bool saved =
-            fs::exists(Scratch.Path("data/vardane/Savegames")) && !fs::is_empty(Scratch.Path("data/vardane/Savegames"));
+            fs::exists(Scratch.Path("user/vardane/Savegames")) && !fs::is_empty(Scratch.Path("user/vardane/Savegames"));
         if (!test.Level) {
             EXPECT_TRUE(bmp.empty()) << "F10 does nothing outside a mission";
             EXPECT_FALSE(saved) << "F6 does nothing outside a mission";
@@ -207,7 +222,7 @@ TEST_F(GameProgramTest, FatalSignalLeavesACrashDump) {
     });
     ASSERT_TRUE(sent) << run.Output;
     EXPECT_EQ(run.Signal, SIGSEGV) << run.Output;
-    const std::string dump = Scratch.Read("data/vardane/CRASH.DMP");
+    const std::string dump = Scratch.Read("user/vardane/CRASH.DMP");
     ASSERT_GE(dump.size(), 32u);
     EXPECT_EQ(dump.substr(0, 4), "MDMP");
     uint32_t code = 0;
@@ -219,11 +234,49 @@ TEST_F(GameProgramTest, FatalSignalLeavesACrashDump) {
 
 // A malformed test-drive option ends the program before it starts anything, saying what was wrong.
 TEST_F(GameProgramTest, MalformedOptionIsRefused) {
-    const RunResult run = Run({"--frames", "ten"});
-    ASSERT_TRUE(run.Exited) << run.Output;
-    EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_NE(run.Output.find("--frames takes a number of frames above 0, not \"ten\""), std::string::npos)
-        << run.Output;
+    const struct {
+        std::vector<std::string> Arguments;
+        const char* Reason;
+    } cases[] = {
+        {{"--frames", "ten"}, "--frames takes a number of frames above 0, not \"ten\""},
+        {{"--until-arrived", "5:10:20:0:100"}, "--until-arrived takes FRAME:X:Z:RADIUS:LIMIT (a radius above 0)"},
+        {{"--until-dialog", "5:main_menu"}, "--until-dialog takes FRAME:DIALOG:LIMIT"},
+        {{"--press", "3:main_menu"}, "--press takes FRAME:DIALOG:CONTROL"},
+        {{"--text", "0:Tester"}, "--text takes FRAME:TEXT"},
+        {{"--shot"}, "--shot needs a value"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Reason);
+        const RunResult run = Run(test.Arguments);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_NE(run.Output.find(test.Reason), std::string::npos) << run.Output;
+    }
+}
+
+// A wait that does not end within its frames, or a control that is not open when it is to be pressed, ends the run
+// with its own exit code and says what did not happen.
+TEST_F(GameProgramTest, TestDriveFailureEndsTheRunWithItsOwnCode) {
+    const struct {
+        std::vector<std::string> Arguments;
+        const char* Reason;
+    } cases[] = {
+        {{"--until-dialog", "2:campaign:5"},
+         "the dialog \"campaign\" did not come on top (the topmost is \"main_menu\") "
+         "within 5 frames after frame 2"},
+        {{"--until-arrived", "2:10:10:1:5"}, "the selected units did not arrive within 5 frames after frame 2"},
+        {{"--press", "2:main_menu:NoSuchID"},
+         "no control \"NoSuchID\" of an open dialog \"main_menu\" to press at frame 2"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Reason);
+        std::vector<std::string> arguments = test.Arguments;
+        arguments.insert(arguments.end(), {"--frames", "100"});
+        const RunResult run = Run(arguments);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, 3) << run.Output;
+        EXPECT_NE(run.Output.find("game: test drive: " + std::string(test.Reason)), std::string::npos) << run.Output;
+    }
 }
 
 // The first mission of the demo campaign played through synthetic input: the squad selected with a box and ordered
@@ -247,8 +300,8 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionWithMouseAndKeys) {
     const RunResult run = Run(arguments);
     ASSERT_TRUE(run.Exited) << run.Output;
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_TRUE(fs::exists(Scratch.Path("data/vardane/Savegames")) &&
-                !fs::is_empty(Scratch.Path("data/vardane/Savegames")))
+    EXPECT_TRUE(fs::exists(Scratch.Path("user/vardane/Savegames")) &&
+                !fs::is_empty(Scratch.Path("user/vardane/Savegames")))
         << "the quick save";
     fs::create_directories("frames");
     int32_t shots = 0;
@@ -262,3 +315,155 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionWithMouseAndKeys) {
 }
 
 } // namespace
+
+namespace {
+
+// The test-drive options of a run, each step on the frames after the last one's: a click takes five frames, a key
+// two, a wait holds the frames until what it waits for has come.
+class DriveScript {
+public:
+    void Press(const std::string& dialog, const std::string& control) { Add("--press", dialog + ":" + control, 5); }
+    void Await(const std::string& dialog, int32_t limit = 300) {
+        Add("--until-dialog", dialog + ":" + std::to_string(limit), 1);
+    }
+    void AwaitArrival(const std::string& pointAndRadius, int32_t limit) {
+        Add("--until-arrived", pointAndRadius + ":" + std::to_string(limit), 1);
+    }
+    void Key(int32_t key) { Add("--key", std::to_string(key), 2); }
+    void Type(const std::string& text) { Add("--text", text, 4); }
+    void Drag(const std::string& box) { Add("--drag", box, 10); }
+    void RightClick(const std::string& point) { Add("--rclick", point, 5); }
+    // A screenshot of the menus (the engine's own, as F10 saves only while playing).
+    void Shot() {
+        Arguments.insert(Arguments.end(), {"--shot", std::to_string(Frame)});
+        ++Frame;
+        ++Shots;
+    }
+    // F10 while playing.
+    void F10() {
+        Key(68);
+        ++Shots;
+    }
+
+    std::vector<std::string> Arguments{"--skip-intro"};
+    int32_t Shots = 0;
+
+private:
+    void Add(const char* option, const std::string& value, int32_t frames) {
+        Arguments.insert(Arguments.end(), {option, std::to_string(Frame) + ":" + value});
+        Frame += frames;
+    }
+    int64_t Frame = 2;
+};
+
+// A screenshot that is not blank: the pixels of a coarse grid over it are not all of one or two colours.
+size_t ColoursOf(const std::string& bmp) {
+    std::set<uint32_t> colours;
+    const int32_t width = int32_t(TestSupport::Read32(bmp, 18)), height = int32_t(TestSupport::Read32(bmp, 22));
+    for (int32_t y = 0; y < height; y += height / 24)
+        for (int32_t x = 0; x < width; x += width / 32) {
+            const TestSupport::Colour pixel = TestSupport::BmpPixel(bmp, x, y);
+            colours.insert(uint32_t(pixel.R) << 16 | uint32_t(pixel.G) << 8 | pixel.B);
+        }
+    return colours.size();
+}
+
+} // namespace
+
+// The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
+// named "Tester", a new campaign to the first mission, the squad boxed and ordered to a point until it stands there,
+// a quick save and its message closed, the quick save loaded from the escape menu, the squad boxed again and sent to
+// the outpost until the mission is won, back to the main menu and out through the quit question with exit code 0.
+// Each step's screenshot is kept under frames/.
+TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    constexpr int32_t Escape = 1, Backspace = 14, F6 = 64;
+    DriveScript drive;
+    drive.Shot();
+    drive.Press("main_menu", "ProfileID");
+    drive.Await("profile");
+    drive.Press("profile", "EditID");
+    for (int32_t i = 0; i < 10; ++i)
+        drive.Key(Backspace);
+    drive.Type("Tester");
+    drive.Shot();
+    drive.Press("profile", "NewID");
+    drive.Press("profile", "cancelID");
+    drive.Await("main_menu");
+    drive.Shot();
+    drive.Press("main_menu", "CampaignID");
+    drive.Await("campaign");
+    drive.Press("campaign", "NewCampaignID");
+    drive.Await("Choose_side");
+    drive.Press("Choose_side", "SkipTutorialID");
+    drive.Press("Choose_side", "USAID");
+    drive.Await("continue");
+    drive.Shot();
+    drive.Press("continue", "cancelID");
+    drive.Await("ingame8");
+    drive.F10();
+    // The four soldiers of the squad (not the tank), then the point between the crossroads and the decal to the east.
+    drive.Drag("395:305:480:375");
+    drive.F10();
+    drive.RightClick("218:307");
+    drive.AwaitArrival("62:32:10.5", 2000);
+    drive.F10();
+    drive.Key(F6);
+    drive.Await("Message", 50);
+    drive.Shot();
+    drive.Press("Message", "CancelID");
+    drive.Await("ingame8", 50);
+    drive.Key(Escape);
+    drive.Await("escape", 50);
+    drive.Press("escape", "loadID");
+    drive.Await("load_c", 50);
+    drive.Shot();
+    drive.Press("load_c", "LoadID");
+    drive.Await("continue");
+    drive.Press("continue", "cancelID");
+    drive.Await("ingame8");
+    drive.F10();
+    // The squad where it was saved, and on to the outpost north of the road.
+    drive.Drag("120:240:340:385");
+    drive.RightClick("400:142");
+    drive.Await("victory", 3000);
+    drive.Shot();
+    drive.Press("victory", "MainMenuID");
+    drive.Await("main_menu");
+    drive.Shot();
+    drive.Press("main_menu", "exitID");
+    drive.Await("general", 50);
+    drive.Shot();
+    drive.Press("general", "ctrl1ID");
+
+    const RunResult run = Run(drive.Arguments);
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+
+    // The quick save holds the new profile's name.
+    std::string save;
+    if (fs::exists(Scratch.Path("user/vardane/Savegames")))
+        for (const auto& entry : fs::directory_iterator(Scratch.Path("user/vardane/Savegames")))
+            save = Scratch.Read("user/vardane/Savegames/" + entry.path().filename().string());
+    ASSERT_GE(save.size(), 12u) << "the quick save";
+    EXPECT_EQ(save.substr(0, 12), std::string("T\0e\0s\0t\0e\0r\0", 12));
+
+    fs::create_directories("frames");
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(Scratch.Path("Shots")))
+        shots.push_back(entry.path());
+    std::sort(shots.begin(), shots.end());
+    EXPECT_EQ(int32_t(shots.size()), drive.Shots) << run.Output;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        SCOPED_TRACE(shots[i].filename().string());
+        const std::string bmp = Scratch.Read("Shots/" + shots[i].filename().string());
+        ASSERT_GE(bmp.size(), 54u);
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        EXPECT_EQ(TestSupport::Read32(bmp, 18), 800u);
+        EXPECT_GE(ColoursOf(bmp), 3u) << "a blank screenshot";
+        std::ofstream(fs::path("frames") / ("game_menus_to_victory_" + std::to_string(i) + ".bmp"), std::ios::binary)
+            << bmp;
+    }
+}

@@ -5,7 +5,11 @@
 #include "Platform/Win/User/Window.h"
 #include "Platform/Win/User/Cursor.h"
 
+#include "Platform/Win/WideString.h"
+
 #include <SDL.h>
+
+#include <string>
 
 namespace {
 
@@ -32,7 +36,23 @@ POINT PointerInWindow() {
     return point;
 }
 
+// A typed character arrives as text input, as the system's keyboard layout would deliver it.
+bool SendCharacter(const KEYBDINPUT& key) {
+    if (key.dwFlags & KEYEVENTF_KEYUP)
+        return true;
+    const std::string text = Win::Utf16ToUtf8(std::u16string(1, char16_t(key.wScan)));
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = TargetWindowId();
+    if (text.empty() || text.size() >= sizeof event.text.text)
+        return false;
+    text.copy(event.text.text, text.size());
+    return SDL_PushEvent(&event) == 1;
+}
+
 bool SendKey(const KEYBDINPUT& key) {
+    if (key.dwFlags & KEYEVENTF_UNICODE)
+        return SendCharacter(key);
     if (!(key.dwFlags & KEYEVENTF_SCANCODE))
         return false;
     const uint8_t code = uint8_t((key.wScan & 0x7F) | (key.dwFlags & KEYEVENTF_EXTENDEDKEY ? 0x80 : 0));

@@ -9,6 +9,7 @@ constexpr DWORD INPUT_KEYBOARD = 1;
 
 constexpr DWORD KEYEVENTF_EXTENDEDKEY = 0x0001;
 constexpr DWORD KEYEVENTF_KEYUP = 0x0002;
+constexpr DWORD KEYEVENTF_UNICODE = 0x0004;
 constexpr DWORD KEYEVENTF_SCANCODE = 0x0008;
 
 constexpr DWORD MOUSEEVENTF_MOVE = 0x0001;
@@ -45,7 +46,8 @@ struct INPUT {
     };
 };
 
-// Keys are taken by scan code (KEYEVENTF_SCANCODE, set-1 codes, KEYEVENTF_EXTENDEDKEY for E0-prefixed keys);
-// mouse moves are relative (MOUSEEVENTF_MOVE without MOUSEEVENTF_ABSOLUTE). Returns how many records were
+// Keys are taken by scan code (KEYEVENTF_SCANCODE, set-1 codes, KEYEVENTF_EXTENDEDKEY for E0-prefixed keys), or as
+// typed characters (KEYEVENTF_UNICODE: the UTF-16 unit in wScan, delivered as text on the press, nothing on the
+// release); mouse moves are relative (MOUSEEVENTF_MOVE without MOUSEEVENTF_ABSOLUTE). Returns how many records were
 // delivered; a record of another kind, or a key without a scan code this platform knows, ends the delivery there.
 UINT SendInput(UINT count, const INPUT* inputs, int size);

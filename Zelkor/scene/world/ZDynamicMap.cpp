@@ -80,6 +80,20 @@ void ZDynamicMap::Pop(ZEntity* entity, const ZVector3&) {
         Fill(*entity, nullptr, nullptr, nullptr, 0, false);
 }
 
+void ZDynamicMap::Forget(const ZEntity* entity) {
+    const auto found = Slots.find(entity);
+    if (found == Slots.end())
+        return;
+    const uint32_t slot = found->second;
+    for (int64_t i = 0; Tiles && i < int64_t(Width) * Height; ++i)
+        if (Tiles[i].Slot == slot) {
+            Tiles[i].Store(Tiles[i].Load() & ZTILE_KEPT);
+            Tiles[i].Slot = 0;
+        }
+    Occupants[slot] = nullptr;
+    Slots.erase(found);
+}
+
 int32_t ZDynamicMap::Fill(ZEntity& entity, int32_t* obstacles, int32_t* units, bool* free, uint32_t tag, bool test) {
     const float width = entity.GetWidth();
     const float length = entity.GetLength();

@@ -64,6 +64,9 @@ public:
     // Stamps / clears the entity's footprint, when its type code is non-zero.
     void Push(ZEntity* entity);
     void Pop(ZEntity* entity, const ZVector3& position);
+    // Clears every tile that names the entity, wherever it was stamped, and drops it from the occupant table, so that
+    // no tile names it once it is gone.
+    void Forget(const ZEntity* entity);
 
     // The footprint of an entity from its own size, position, direction and strength; 0 at once when its width
     // or length is 0.

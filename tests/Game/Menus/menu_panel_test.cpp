@@ -194,13 +194,17 @@ TEST_F(InGamePanelTest, ClicksGiveTheOrdersAndChooseTheSpecialOptions) {
     EXPECT_EQ(Top(), u"escape");
 }
 
-TEST_F(InGamePanelTest, DuringPlayThePanelStaysOnTopOfAMessage) {
+// During play a timed message stays above the panel, enabled, and its OK closes it; the panel then is the top again.
+TEST_F(InGamePanelTest, DuringPlayAMessageStaysAboveThePanelUntilItsOk) {
     Menus->ShowMessage(u"Reinforcements are on their way");
     EXPECT_EQ(Top(), u"message");
     Menus->ProcessEvent(0.0f);
+    EXPECT_EQ(Top(), u"message");
+    EXPECT_TRUE(Menus->IsVisible(u"message")->IsEnabled());
+    Press(u"Message", u"CancelID");
+    EXPECT_EQ(Menus->IsVisible(u"message"), nullptr);
     EXPECT_EQ(Top(), u"ingame8");
-    EXPECT_NE(Menus->IsVisible(u"message"), nullptr);
-    EXPECT_FALSE(Menus->IsVisible(u"message")->IsEnabled());
+    EXPECT_TRUE(Menus->IsVisible(u"ingame8")->IsEnabled());
 }
 
 TEST_F(InGamePanelTest, ByDefaultThePanelShowsAndOrdersTheEnginesSelection) {

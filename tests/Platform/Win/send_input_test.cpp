@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 INPUT Key(WORD scanCode, DWORD flags) {
@@ -61,6 +64,32 @@ TEST(SendInput, ReachesTheActiveWindowAsTypedInput) {
     EXPECT_EQ(SendInput(2, release, sizeof(INPUT)), 2u);
     EXPECT_EQ(SendInput(1, release, 4), 0u) << "a record of another size is refused";
     window.Drain();
+}
+
+// Typed characters (Unicode records) reach the active window as character messages on their press; their release
+// sends nothing.
+TEST(SendInput, TypedCharactersArriveAsCharacterMessages) {
+    TestWindow window;
+    SetForegroundWindow(window.handle());
+    window.Drain();
+    std::vector<INPUT> inputs;
+    for (const char16_t unit : std::u16string(u"R\u00e9")) {
+        for (const DWORD release : {DWORD(0), KEYEVENTF_KEYUP}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = WORD(unit);
+            input.ki.dwFlags = KEYEVENTF_UNICODE | release;
+            inputs.push_back(input);
+        }
+    }
+    EXPECT_EQ(SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)), 4u);
+    std::u16string typed;
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        EXPECT_EQ(msg.message, WM_CHAR);
+        typed += char16_t(msg.wParam);
+    }
+    EXPECT_EQ(typed, u"R\u00e9");
 }
 
 } // namespace

@@ -73,6 +73,32 @@ TEST(DynamicMapFootprint, OneTileEntityTakesItsTileUnlessAnotherHoldsIt) {
     EXPECT_EQ(map.GetOccupant(10, 20), nullptr);
 }
 
+// A forgotten entity leaves no tile naming it, also where a stamp was left behind when it moved, while another
+// entity's tiles and fixed obstacles stay.
+TEST(DynamicMapFootprint, ForgottenEntityLeavesNoTile) {
+    ZDynamicMap map(64, 64);
+    auto gone = MakeEntity(1, 5, {40.5f, 0.0f, 40.5f}, {0, 0, 1}, 3.0f, 3.0f);
+    auto other = MakeEntity(2, 6, {30.5f, 0.0f, 30.5f}, {0, 0, 1}, 1.0f, 1.0f);
+    map.PutStaticObstacle(11, 21);
+    map.Push(gone.get());
+    const size_t stamp = Owned(map, *gone).size();
+    gone->SetPosition({10.5f, 0.0f, 20.5f});
+    map.Push(gone.get());
+    map.Push(other.get());
+    ASSERT_GT(Owned(map, *gone).size(), stamp) << "stamped at both places";
+    map.Forget(gone.get());
+    map.Forget(nullptr);
+    EXPECT_TRUE(Owned(map, *gone).empty());
+    for (const auto& [x, z] : Rectangle(9, 11, 19, 21))
+        EXPECT_EQ(map.GetOccupant(x, z), nullptr);
+    EXPECT_EQ(map.GetTile(11, 21).Load(), ZTILE_FIXED_OBSTACLE);
+    EXPECT_EQ(Owned(map, *other), (Cells{{30, 30}}));
+    // An entity stamped later, even at the same address, takes a fresh slot.
+    gone->SetPosition({40.5f, 0.0f, 40.5f});
+    map.Push(gone.get());
+    EXPECT_EQ(Owned(map, *gone).size(), stamp);
+}
+
 struct AxisCase {
     const char* Name;
     ZVector3 Direction;
