@@ -1,14 +1,18 @@
 #include "Game/GameGui.h"
 
 #include "Game/Menus/DriverVolumes.h"
+#include "Game/Menus/LevelMusicName.h"
 #include "Game/Menus/LoadingBar.h"
 #include "Game/Menus/ZMenuManager.h"
 #include "Game/ProgramState.h"
+#include "Game/VideoTexture/GuiVideoPlayer.h"
 
 #include "Components/Glimra/Glimra.h"
+#include "Components/Glimra/ZDxVideoPlayer.h"
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/api/ZSelectionExports.h"
+#include "Zelkor/core/engine/ZLevelMusic.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
@@ -30,10 +34,14 @@ void Game::StartGUIDevice(HWND window) {
     Zelkor::SetVoiceTextReceiver(
         [](const char16_t* text, uint32_t colour) { ZMenuManager::GetInstance().SetVoiceCommand(text, colour); });
     SetLoadingBarSetter(SetLoadingBar);
+    SetLevelMusicSource(LevelMusicName);
+    GlimraSetVideoPlayerFactory(MakeGuiVideoPlayer);
 }
 
 void Game::StopGUIDevice() {
     SetLoadingBarSetter(nullptr);
+    SetLevelMusicSource(nullptr);
+    GlimraSetVideoPlayerFactory(nullptr);
     ZMenuManager::GetInstance().Clear();
     GlimraOnDestroyDevice();
 }

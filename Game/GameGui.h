@@ -9,7 +9,8 @@ namespace Game {
 // The GUI library on the dialog folder of the data root and the screen size.
 void InitGUI();
 // The GUI library adopts the engine's device and the game's window; the engine's frame then draws the menus'
-// overlays, hands them the voice text, and a level load fills the loading dialog's bar.
+// overlays, hands them the voice text, a level load fills the loading dialog's bar and plays the music its briefing
+// names, and the GUI's animation controls play their videos.
 void StartGUIDevice(HWND window);
 void StopGUIDevice();
 // The sound driver's volumes from the default player's profile, then the main menu on its own, with a message when

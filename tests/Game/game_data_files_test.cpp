@@ -1,11 +1,13 @@
-// Every file that the game's entity descriptions, models and dialogs name is in the data the build writes: the
-// models of the descriptions' "Meshes" collections, the textures those models name, and the dialogs' skins and
-// backgrounds. Names are found without regard to case, as the engine's file system finds them.
+// Every file that the game's entity descriptions, models, dialogs and sounds name is in the data the build writes: the
+// models of the descriptions' "Meshes" collections and the textures those models name, the sounds of their sound
+// properties, the dialogs' skins and backgrounds and the music the briefings name, the sounds the program asks for
+// by name, and each sound's sample. Names are found without regard to case, as the engine's file system finds them.
 #include "Components/Glimra/ZguiFile.h"
 #include "Platform/Win/WideString.h"
 #include "RenderEngine/Plugins/Geometry/Dunvek/JxoModel.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/objects/ZTCLSID.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,28 @@ std::vector<std::string> CollectionItems(const std::string& script, int classId)
     return items;
 }
 
+// The values of the object script's properties of that class id ({"Name",id,"value"}).
+std::vector<std::string> ReferenceValues(const std::string& script, int classId) {
+    std::vector<std::string> values;
+    const std::string marker = "\"," + std::to_string(classId) + ",\"";
+    for (size_t at = script.find(marker); at != std::string::npos; at = script.find(marker, at)) {
+        at += marker.size();
+        const size_t close = script.find('"', at);
+        values.push_back(script.substr(at, close - at));
+    }
+    return values;
+}
+
+// The sample file a sound's object script names ({"Sample", 5, "name"}).
+std::string SampleOf(const std::string& script) {
+    const std::string marker = "{\"Sample\", 5, \"";
+    const size_t at = script.find(marker);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + marker.size();
+    return script.substr(start, script.find('"', start) - start);
+}
+
 // The texture a .jxo model names, as the importer looks it up (its ".tga" read as ".dds"); empty without one.
 std::string ModelTexture(const fs::path& model) {
     ZFileSystem files;
@@ -88,7 +112,7 @@ TEST(GameDataFilesTest, EveryFileTheDescriptionsModelsAndDialogsNameIsInTheData)
     std::vector<std::string> named; // data-relative paths
     size_t models = 0;
     for (const fs::path& description : FilesIn("Entities", ".ent"))
-        for (const std::string& model : CollectionItems(ReadFile(description), 0x100 | 15)) {
+        for (const std::string& model : CollectionItems(ReadFile(description), ZCLSID_COLLECTION | ZCLSID_MESH)) {
             named.push_back("models/" + Lower(model));
             const fs::path path = fs::path(GAME_DATA_DIR) / "Models" / model;
             if (Lower(path.extension().string()) == ".jxo" && fs::exists(path)) {
@@ -98,6 +122,13 @@ TEST(GameDataFilesTest, EveryFileTheDescriptionsModelsAndDialogsNameIsInTheData)
             }
         }
     EXPECT_GE(models, 3u) << "the soldier's, the tank's and the helicopter's models";
+    std::vector<std::string> sounds = {"main_menu_music", "Victory", "Defeat", "click", "click_over"};
+    for (const fs::path& description : FilesIn("Entities", ".ent")) {
+        const std::string script = ReadFile(description);
+        for (const std::vector<std::string>& found :
+             {CollectionItems(script, ZCLSID_COLLECTION | ZCLSID_SOUND), ReferenceValues(script, ZCLSID_SOUND)})
+            sounds.insert(sounds.end(), found.begin(), found.end());
+    }
     for (const fs::path& dialog : FilesIn("GUI/dxGUI", ".zgui")) {
         const std::string bytes = ReadFile(dialog);
         std::string error;
@@ -107,6 +138,16 @@ TEST(GameDataFilesTest, EveryFileTheDescriptionsModelsAndDialogsNameIsInTheData)
         for (const std::u16string& texture : {record->skinTexture, record->backgroundTexture})
             if (!texture.empty())
                 named.push_back("gui/dxgui/" + Lower(Win::Utf16ToUtf8(texture)));
+        for (const ZguiControlRecord& control : record->controls)
+            if (control.id == u"MusicID" && dialog.filename().string().starts_with("briefing_"))
+                sounds.push_back(Win::Utf16ToUtf8(control.text));
+    }
+    for (const std::string& sound : sounds)
+        named.push_back("sounds/" + Lower(sound) + ".sfx");
+    for (const fs::path& script : FilesIn("Sounds", ".sfx")) {
+        const std::string sample = SampleOf(ReadFile(script));
+        EXPECT_FALSE(sample.empty()) << script;
+        named.push_back("sounds/" + Lower(sample));
     }
     std::vector<std::string> missing;
     for (const std::string& path : named)

@@ -389,7 +389,8 @@ std::vector<std::pair<std::string, std::string>> DemoMissions() {
 
 std::vector<std::pair<std::string, std::string>> DemoMissionEntities() {
     return {
-        {"DemoHelicopter.ent", Description("DemoHelicopter", 4,
-                                           "  prop_1 = {\"Width\",3,\"4\"},\r\n  prop_2 = {\"Length\",3,\"8\"},\r\n" +
-                                               MeshesProperty(3, "demo_helicopter.jxo"))}};
+        {"DemoHelicopter.ent",
+         Description("DemoHelicopter", 4,
+                     "  prop_1 = {\"Width\",3,\"4\"},\r\n  prop_2 = {\"Length\",3,\"8\"},\r\n" +
+                         MeshesProperty(3, "demo_helicopter.jxo") + "  prop_4 = {\"MovingSound\",24,\"rotor\"},\r\n")}};
 }

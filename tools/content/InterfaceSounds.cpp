@@ -1,47 +1,25 @@
 #include "tools/content/InterfaceSounds.h"
 
+#include "tools/content/SoundWriter.h"
+
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace {
 
-constexpr uint32_t Rate = 22050;
-
-void PutU16(std::string& out, uint32_t value) {
-    out.push_back(char(value & 0xFF));
-    out.push_back(char((value >> 8) & 0xFF));
-}
-
-void PutU32(std::string& out, uint32_t value) {
-    PutU16(out, value & 0xFFFF);
-    PutU16(out, value >> 16);
-}
-
 // A sine whose pitch falls by half over the tick and whose loudness dies away.
 std::string Tick(double seconds, double pitch, double loudness) {
-    const auto samples = uint32_t(seconds * Rate);
-    std::string data;
+    const auto count = uint32_t(seconds * SoundRate);
+    std::vector<float> samples(count);
     double phase = 0.0;
-    for (uint32_t i = 0; i < samples; ++i) {
-        const double t = double(i) / double(samples);
-        phase += 2.0 * std::numbers::pi * pitch * (1.0 - 0.5 * t) / Rate;
-        const double value = std::sin(phase) * loudness * std::exp(-5.0 * t);
-        PutU16(data, uint32_t(int16_t(std::lround(value * 32767.0))) & 0xFFFF);
+    for (uint32_t i = 0; i < count; ++i) {
+        const double t = double(i) / double(count);
+        phase += 2.0 * std::numbers::pi * pitch * (1.0 - 0.5 * t) / SoundRate;
+        samples[i] = float(std::sin(phase) * loudness * std::exp(-5.0 * t));
     }
-    std::string out = "RIFF";
-    PutU32(out, uint32_t(36 + data.size()));
-    out += "WAVEfmt ";
-    PutU32(out, 16);
-    PutU16(out, 1); // PCM
-    PutU16(out, 1); // mono
-    PutU32(out, Rate);
-    PutU32(out, Rate * 2);
-    PutU16(out, 2);
-    PutU16(out, 16);
-    out += "data";
-    PutU32(out, uint32_t(data.size()));
-    return out + data;
+    return WriteWave(samples);
 }
 
 } // namespace

@@ -262,10 +262,14 @@ std::vector<std::pair<std::string, std::string>> ContentLevelEntities() {
         {"LevelSoldier.ent",
          Description("LevelSoldier", 1,
                      "  prop_1 = {\"ViewingRange\",3,\"30\"},\r\n  prop_2 = {\"HitPoints\",1,\"100\"},\r\n" +
-                         MeshesProperty(3, "demo_soldier.jxo"))},
+                         MeshesProperty(3, "demo_soldier.jxo") +
+                         "  prop_4 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
+                         "  prop_5 = {\"VoiceAttack\",280,{\"voice_attack\"}},\r\n")},
         {"LevelTank.ent", Description("LevelTank", 3,
                                       "  prop_1 = {\"Width\",3,\"3\"},\r\n  prop_2 = {\"Length\",3,\"5\"},\r\n" +
-                                          MeshesProperty(3, "demo_tank.jxo"))},
+                                          MeshesProperty(3, "demo_tank.jxo") +
+                                          "  prop_4 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
+                                          "  prop_5 = {\"StartMoveSound\",24,\"tank_engine\"},\r\n")},
     };
 }
 

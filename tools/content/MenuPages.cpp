@@ -98,7 +98,8 @@ DialogFile Briefing(const char16_t* code) {
                  {Label(u"TitleID", (std::u16string(u"Briefing ") + code).c_str(), 112, 80, 600),
                   TextBlock(u"TextID", u"Your orders follow once the area is loaded.", 112, 140, 800, 200),
                   Label(u"LevelID", code, 112, 620, 200), Picture(u"ProgressBar0ID", 3, 112, 660, 800, 24),
-                  Picture(u"ProgressBar1ID", 1, 112, 660, 800, 24)});
+                  Picture(u"ProgressBar1ID", 1, 112, 660, 800, 24),
+                  HiddenControl(TextBlock(u"MusicID", u"level_music", 0, 0, 8, 8))});
 }
 
 DialogFile Continue() {

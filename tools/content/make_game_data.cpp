@@ -1,12 +1,13 @@
 // Writes the game's own start-up data below the data folder named on the command line: the logo
 // Textures/Vardane_logo.dds, the four intro videos Videos/Publisher1.mpg, Publisher2.mpg, Tamsel.mpg and
 // Intro.mpg (VP8 in WebM, which the media layer recognises by content), the nine animated pointers
-// GUI/Cursors/<name>.ani, the menus' interface sounds Sounds/click.wav and Sounds/click_over.wav, and the menus'
-// string table
+// GUI/Cursors/<name>.ani, the menus' interface sounds Sounds/click.wav and Sounds/click_over.wav, the game's sounds
+// and music (their object scripts Sounds/<name>.sfx with their samples), and the menus' string table
 // GUI/dxGUI/stringtable.txt, in UTF-16 with its byte-order mark, from the UTF-8 source named second.
 #include "tools/content/ContentFile.h"
 #include "tools/content/CursorWriter.h"
 #include "tools/content/DdsWriter.h"
+#include "tools/content/GameSounds.h"
 #include "tools/content/InterfaceSounds.h"
 #include "tools/content/PointerArt.h"
 #include "tools/content/TestVideo.h"
@@ -85,6 +86,11 @@ int main(int argc, char** argv) {
         WriteContentFile("make_game_data", data / "Textures" / "Vardane_logo.dds", WriteDds(1024, 768, logo.Pixels)) &&
         WriteContentFile("make_game_data", data / "Sounds" / "click.wav", ClickSound()) &&
         WriteContentFile("make_game_data", data / "Sounds" / "click_over.wav", HoverSound());
+    for (const auto& [name, bytes] : GameSoundFiles()) {
+        if (bytes.empty())
+            std::fprintf(stderr, "make_game_data: %s could not be encoded\n", name.c_str());
+        ok = ok && !bytes.empty() && WriteContentFile("make_game_data", data / name, bytes);
+    }
     for (const std::string& pointer : PointerNames())
         ok = ok && WriteContentFile("make_game_data", data / "GUI" / "Cursors" / (pointer + ".ani"),
                                     WriteAnimatedCursor(PointerFrames(pointer), 20));

@@ -1,0 +1,15 @@
+// The game's sounds and music, made from tones: for each sound its object script "Sounds/<name>.sfx" and its sample
+// "Sounds/<name>.wav" (effects and voices) or "Sounds/<name>.ogg" (music, streamed).
+//   voice_ready, voice_attack   the units' acknowledgements of a selection and of an attack order (positioned);
+//   tank_engine                 the tank's engine starting to move (positioned);
+//   rotor                       the helicopter's rotor, played again while it flies (positioned);
+//   main_menu_music, level_music   the menus' and the levels' music;
+//   Victory, Defeat             the jingles of a mission's end.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Data-relative file name and bytes; empty when a sample could not be encoded.
+std::vector<std::pair<std::string, std::string>> GameSoundFiles();
