@@ -45,6 +45,7 @@ void Game::GameUpdate(float step, const MSG* message) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     if (ZelkorGetGameState() == ZGS_PLAYING && scene.GetMissionStatus() == ZSceneManager::Lost)
         ZelkorEngineClearResources();
+    ZelkorEngineSetPointerAnimIndex(s);
     if (Running)
         ZelkorInputUpdate();
     ZMessageServer::GetInstance().Update(s);

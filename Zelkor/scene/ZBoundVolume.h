@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class ZCamera;
 class ZRenderDevice;
 
 // The answer of a frustum test.
@@ -28,6 +29,9 @@ public:
     // The ray from origin along direction: true with the hit point when it meets the volume.
     virtual bool Intersect(const ZVector3& origin, const ZVector3& direction, ZVector3& hit) const = 0;
     virtual bool IntersectOBB(const ZVector3& origin, const ZVector3& direction, ZVector3& hit) const = 0;
+    // The two frustum queries of the volume kinds, which no kind answers: outside.
+    virtual TFI InFrustum(const ZCamera&) const { return TFI_OUTSIDE; }
+    virtual TFI InFrustum(const ZVector3&, const ZPlane*) const { return TFI_OUTSIDE; }
     virtual void ResetTransformation() = 0;
     virtual void Translate(const ZVector3& offset) = 0;
     virtual void Transform(const ZMatrix4& matrix) = 0;
@@ -68,6 +72,10 @@ public:
     // lies farther from the eye. The AABB form first fills the eight corners from the current box.
     TFI ABBInFrustumTest(const ZVector3& eye, const ZPlane* sides, float drawDistanceSquared);
     TFI OBBInFrustumTest(const ZVector3& eye, const ZPlane* sides, float drawDistanceSquared) const;
+    // The same against a camera's position and side planes; in the game a box beyond the scene's draw distance is
+    // outside at once.
+    TFI ABBInFrustumTest(const ZCamera& camera);
+    TFI OBBInFrustumTest(const ZCamera& camera) const;
     // The AABB form without touching the eight corners, which keep the box's oriented form.
     TFI BoxInFrustumTest(const ZVector3& eye, const ZPlane* sides, float drawDistanceSquared) const;
 

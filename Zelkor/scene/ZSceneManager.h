@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/core/maths/ZMatrix4.h"
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/objects/ZTCLSID.h"
 #include "Zelkor/scene/ZMissionGoal.h"
@@ -273,6 +274,9 @@ public:
     void RenderSprites();
     float GetDrawDistanceSq() const;
     float GetShadowDrawDistanceSq() const { return ShadowDrawDistanceSq; }
+    // The placement that the model importers give every mesh they make; the identity at construction.
+    const ZMatrix4& GetConcatenateMatrix() const { return ConcatenateMatrix; }
+    void SetConcatenateMatrix(const ZMatrix4& matrix) { ConcatenateMatrix = matrix; }
 
     // Fog: the colour is also the frame's background colour; it always ends at 250 units.
     void SetFogColor(uint32_t colour);
@@ -347,6 +351,7 @@ private:
     MissionStatus Status = Running;
     std::unique_ptr<ZVisibleNodes> VisibleLists;
     float ShadowDrawDistanceSq = 10000.0f;
+    ZMatrix4 ConcatenateMatrix;
     uint32_t FogColor = 0xFF586974;
     float FogStart = 100.0f;
     float FogRange = 150.0f;

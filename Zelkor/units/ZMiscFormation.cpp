@@ -2,6 +2,7 @@
 #include "Zelkor/units/ZMisc.h"
 
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
@@ -98,6 +99,7 @@ bool ZMisc::UnitMoveSelected(const ZVector3& target, bool append) {
     if (targetX < float(map.left) || targetX > float(map.right) || targetZ < float(map.top) ||
         targetZ > float(map.bottom))
         return true;
+    Zelkor::GetInstance().SetMotionDecal(ZVector2(targetX, targetZ));
     ZSceneManager& scene = ZSceneManager::GetInstance();
     const int32_t count = std::min(scene.SelectedObjectCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
     const int32_t columns = ColumnsFor(count);

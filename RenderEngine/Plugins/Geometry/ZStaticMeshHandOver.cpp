@@ -6,6 +6,7 @@
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/api/ZTextureExports.h"
+#include "Zelkor/scene/ZSceneManager.h"
 
 #include <new>
 
@@ -32,7 +33,7 @@ ZMaterial* MakeMaterial(const ZStaticMeshSource& source) {
 
 } // namespace
 
-int32_t ZHandOverStaticMesh(const ZStaticMeshSource& source, ZSceneManager*, ZObject** out) {
+int32_t ZHandOverStaticMesh(const ZStaticMeshSource& source, ZSceneManager* scene, ZObject** out) {
     if (!out)
         return Failed;
     *out = nullptr;
@@ -49,6 +50,8 @@ int32_t ZHandOverStaticMesh(const ZStaticMeshSource& source, ZSceneManager*, ZOb
         mesh->Release();
         return Failed;
     }
+    // Placed by the scene's concatenation matrix; without a scene where it stands.
+    mesh->SetTransformation(scene ? scene->GetConcatenateMatrix() : ZMatrix4());
     mesh->Stripify();
     if (!source.Textures.empty() || source.AlwaysMaterial)
         mesh->SetMaterial(MakeMaterial(source));

@@ -1,6 +1,6 @@
 // The steps that the static-mesh importers share once their reader holds the geometry: a new engine mesh with
-// the positions, normals, texture coordinates and triangles, the scene's placement, and a material with the
-// "Default" shader and the textures that could be loaded.
+// the positions, normals, texture coordinates and triangles, the scene's concatenation matrix as its placement, and
+// a material with the "Default" shader and the textures that could be loaded.
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"

@@ -89,6 +89,7 @@ bool ZelkorEngineUnitStopAllActions() {
     return ZMisc::UnitStopAllActions();
 }
 
-void ZelkorEngineMouseOverGUI(bool over) {
-    ZMisc::MouseOverGUI(over);
+int32_t ZelkorEngineMouseOverGUI(bool over) {
+    Zelkor::GetInstance().MouseOverGUI(over);
+    return 0;
 }

@@ -31,6 +31,6 @@ bool ZelkorEngineSetDefaultAction(uint32_t action);
 int32_t ZelkorEngineGetPointer();
 uint32_t ZelkorEngineAvailableCommands();
 bool ZelkorEngineUnitStopAllActions();
-// Whether the cursor is over an interface dialog.
-void ZelkorEngineMouseOverGUI(bool over);
+// Whether the cursor is over an interface dialog; 0.
+int32_t ZelkorEngineMouseOverGUI(bool over);
 }

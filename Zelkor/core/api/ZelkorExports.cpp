@@ -52,6 +52,22 @@ int32_t ZelkorEngineCameraMove(uint16_t direction, float amount) {
     return Engine().CameraMove(direction, amount);
 }
 
+int32_t ZelkorEngineSetPointerAnimIndex(float step) {
+    return Engine().SetPointerAnimIndex(step);
+}
+
+int32_t ZelkorEngineCameraShowSelected() {
+    return Engine().CameraShowSelected();
+}
+
+int32_t ZelkorEngineSwitchMode() {
+    return Engine().SwitchMode();
+}
+
+int32_t ZelkorEngineDisplayObjective() {
+    return Engine().DisplayObjective();
+}
+
 int32_t ZelkorEngineRender(bool redirect, ZRect* rect, void (*callback)()) {
     return Engine().Render(redirect, rect, callback);
 }

@@ -24,6 +24,12 @@ int32_t ZelkorEngineClearResources();
 // The game's viewport on its window; its id is written unless the engine runs full-screen.
 int32_t ZelkorEngineCreateViewportWindow(const char16_t* name, ZVIEWPORTTYPE type, HWND window, uint32_t* id);
 int32_t ZelkorEngineCameraMove(uint16_t direction, float amount);
+// Advances the move-order marker and the drawn pointer's animation by the frame step; 0.
+int32_t ZelkorEngineSetPointerAnimIndex(float step);
+int32_t ZelkorEngineCameraShowSelected();
+int32_t ZelkorEngineSwitchMode();
+// Does nothing; 0.
+int32_t ZelkorEngineDisplayObjective();
 // The frame of the central object.
 int32_t ZelkorEngineRender(bool redirect, ZRect* rect, void (*callback)());
 // The frame while only the GUI library is on screen (the loading screen): cleared to black, the dialogs, in game

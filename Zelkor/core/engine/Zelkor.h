@@ -12,6 +12,8 @@
 #include "Zelkor/core/maths/ZVector2.h"
 #include "Zelkor/core/objects/ZSelectedObject.h"
 #include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/core/files/ZFileTypes.h"
+#include "Zelkor/core/objects/ZTCLSID.h"
 
 #include "Platform/Win/WinTypes.h"
 
@@ -19,11 +21,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class ZCamera;
 class ZDecal;
 class ZNode;
+class ZFileSystem;
+class ZObject;
 class ZPluginManager;
 class ZTexture;
 class ZViewportManager;
@@ -87,6 +92,71 @@ public:
     // Disables the option whatever its count.
     virtual int32_t SpecialOptionsDisable(ZSPECIAL_OPTION option);
     virtual int32_t SpecialOptionsIsEnabled(ZSPECIAL_OPTION option, bool* enabled);
+
+    // Slots kept for the editor that do nothing and return 0.
+    virtual int32_t get_DriverCount();
+    virtual int32_t GetDriverInfo();
+    virtual int32_t DisplayObjective();
+    virtual int32_t SelectNextObject();
+    virtual int32_t SelectPreviousObject();
+    virtual int32_t SetSelectObjectNo();
+    virtual int32_t CreateObject(ZTCLSID classId, const char16_t* name);
+    virtual int32_t ReleaseObject(ZObject* object);
+    virtual int32_t RemoveObjectByIndex(const char16_t* property, uint32_t index);
+
+    // The camera of the working viewport pans over the scene's first selected unit; 0.
+    virtual int32_t CameraShowSelected();
+    // The camera of the working viewport starts or stops following the scene's first selected unit; 0.
+    virtual int32_t SwitchMode();
+    // Loads the savegame of that name into the running level; its result, or 0x80004005 (with a line in the error
+    // log) for a name that would leave the savegame folder.
+    virtual int32_t LoadDynGeometry(const char16_t* name);
+    // Whether the pointer is over an interface dialog (the orders ignore clicks there); 0.
+    virtual int32_t MouseOverGUI(bool over);
+
+    // The selected object and its properties, through the engine's selection (see ZSelectedObject). Texts handed
+    // out by pointer stay valid until the next call of the same operation; null where there is nothing to hand.
+    virtual int32_t GetSelectedObj(ZObject** object);
+    // Takes over the caller's reference; 0x80004005 for null (the old selection is released all the same).
+    virtual int32_t SelectObject(ZObject* object);
+    // The scene's object of that class and name; 0x80004005 when there is none (the old selection is released).
+    virtual int32_t SelectObject(ZTCLSID classId, const char16_t* name);
+    virtual int32_t SelectChildObject(ZTCLSID classId, const char16_t* name);
+    virtual int32_t GetPropertyValue(const char16_t* name, const char16_t** value);
+    virtual int32_t SetPropertyValue(const char16_t* name, const char16_t* text);
+    virtual int32_t get_PropertyCount(uint32_t* count);
+    virtual int32_t get_PropertyIndex(uint32_t* index);
+    virtual int32_t put_PropertyIndex(uint32_t index);
+    virtual int32_t get_PropertyName(const char16_t** name);
+    virtual int32_t put_PropertyValue(const char16_t* text);
+    virtual int32_t get_PropertyValue(const char16_t* name, const char16_t** value);
+    virtual int32_t get_PropertyValue(uint32_t index, const char16_t** value);
+    virtual int32_t get_PropertyValue(const char16_t** value);
+    // The value as text into the caller's buffer of `size` units, cut to fit.
+    virtual int32_t get_PropertyValueAsString(const char16_t* name, char16_t* buffer, size_t size);
+    virtual int32_t get_PropertyValueAsString(uint32_t index, char16_t* buffer, size_t size);
+    virtual int32_t get_PropertyValueAsString(char16_t* buffer, size_t size);
+    virtual int32_t get_PropertyCLSID(ZTCLSID* classId);
+    // The files of the search paths of one kind, names relative to their path; an empty text when there are no
+    // more. Names that would leave the data folders (archive entries with ".." or absolute) are skipped with a
+    // line in the error log.
+    virtual int32_t GetFirstFile(ZTFILESYSPATH kind, const char16_t** name);
+    virtual int32_t GetNextFile(const char16_t** name);
+    virtual int32_t CloseFileFind();
+    // A new object of the class through the class farm, with one reference for the caller; null for an unknown
+    // class. 0.
+    virtual int32_t CreateObject(ZTCLSID classId, uint32_t id, ZObject** object);
+    // Writes the held object of that class and name as its description file; 0x80004005 when nothing was written
+    // or, with a line in the error log, for a name that would leave the data folders.
+    virtual int32_t SaveObject(ZTCLSID classId, const char16_t* name);
+    // Collection properties of the selection; the inserted item's name goes into the caller's buffer.
+    virtual int32_t InsertObject(const char16_t* property, const char16_t* name, char16_t* inserted, size_t size);
+    virtual int32_t RemoveObjectByName(const char16_t* property, const char16_t* name);
+    virtual int32_t CollectionSize(const char16_t* property, uint32_t* size);
+    virtual int32_t SwapByIndex(const char16_t* property, uint32_t a, uint32_t b);
+    virtual int32_t SwapByName(const char16_t* property, const char16_t* a, const char16_t* b);
+    virtual int32_t GetSelectedClassID(ZTCLSID* classId);
+    virtual int32_t GetSelectedName(char16_t* buffer, size_t size);
     // The mouse's selection, in window pixels: a click (button 1 the right one, any other the left one) selects,
     // adds, removes or orders; the hover picks what lies under the cursor once a frame and sets the pointer and
     // tooltip for it; the selection box selects the own units inside the rectangle SetSelectionBox set (one of at
@@ -151,6 +221,19 @@ public:
     // The engine's selected object, whose properties a game or an editor reads and changes.
     ZSelectedObject& GetObjectSelection() { return SelectedObject; }
 
+    // The move-order marker at a ground point (x, z): its age starts again at 0 and the old marker goes.
+    void SetMotionDecal(const ZVector2& point);
+    // Ages the marker by the step; while it lasts (0.45 s) it shows the atlas cell of its age (16 cells, four by
+    // four, about 29 a second), after that none. 0.
+    int32_t UpdateMotionDecal(float step);
+    ZDecal* GetMotionDecal() const { return MotionDecal.get(); }
+    // Runs UpdateMotionDecal, then adds the step to the pointer animation clock, whose frame (ten a second, eight in
+    // turn) the drawn pointer shows. 0.
+    int32_t SetPointerAnimIndex(float step);
+    // The level loader starts the pointer animation clock again.
+    void ResetPointerAnimClock() { PointerAnimClock = 0.0f; }
+    uint32_t GetPointerFrame() const { return PointerFrame; }
+
     // Loads the plug-ins of the "Plugins" folder beside the executable; 0.
     int32_t LoadPlugins();
     // Deletes the plug-in manager; 0.
@@ -205,6 +288,8 @@ private:
     // Deletes the object managers that shut-down deletes before the scene: players, textures, sounds, particle
     // emitters, materials and blast kinds.
     void DeleteManagers();
+    // Hands out the walk's next name that stays inside the data folders, or an empty text.
+    void HandFile(ZFileSystem* files, const char16_t* found, const char16_t** name);
     // The camera of the working viewport, or null.
     ZCamera* WorkingCamera();
     ZViewport* WorkingViewport();
@@ -241,6 +326,7 @@ private:
     float MotionDecalTime = -1.0f;
     ZVector2 MotionDecalPosition;
     uint32_t PointerFrame = 0;
+    float PointerAnimClock = 0.0f;
     bool ShadowMapDirty = false;
     bool PlayingStatus = false;
     uint32_t WeatherFlags = 1;
@@ -258,6 +344,8 @@ private:
     ZPluginManager* PluginManager = nullptr;
     bool PauseShown = false;
     uint32_t CurrentPropertyIndex = 0;
+    // The texts last handed out by the selection's operations and the file walk.
+    std::u16string HandedName, HandedValue, HandedFile;
     uint32_t CursorPos[2] = {};
     int32_t CursorSize[2] = {};
     bool DrawCursorFlag = false;

@@ -103,6 +103,7 @@ int32_t ZelkorEngineLoadLevel(const char16_t* name, bool savegame) {
     Zelkor& engine = Zelkor::GetInstance();
     const int32_t state = ZGameState::Get();
     ZGameState::Set(ZGS_LOADING);
+    engine.ResetPointerAnimClock();
     engine.DrawCursor(false);
     ZelkorEngineRenderGUI();
     ZelkorGameUpdate(-1.0f);

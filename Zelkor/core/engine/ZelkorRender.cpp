@@ -228,13 +228,15 @@ int32_t Zelkor::RenderNodes() {
         terrain->Render(device, nullptr);
     scene.RenderNodes(false);
     // Outside the shadow pass: the decal manager's decals, then (once it exists) the burned ground, then the terrain's
-    // border, then the land mines, then (once it exists) the move-order marker, then the blast decals.
+    // border, then the land mines, then the move-order marker, then the blast decals.
     if (!shadowPass) {
         if (const ZCamera* camera = Global ? Global->Camera : nullptr)
             ZDecalManager::GetInstance().RenderAllDecals(device, *camera, scene.GetDrawDistanceSq());
         if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
             scene.GetTerrainBorder().Render();
         ZLandMineManager::GetInstance().Render();
+        if (MotionDecal && device)
+            MotionDecal->Render(*device, true);
         ZBlastDecalObject::RenderBlastDecals();
     }
     scene.RenderNodes(true);

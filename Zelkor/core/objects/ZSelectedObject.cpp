@@ -168,6 +168,13 @@ HRESULT ZSelectedObject::InsertObject(const char16_t* property, const char16_t* 
     return 0;
 }
 
+HRESULT ZSelectedObject::InsertObject(const char16_t* property, const char16_t* name, char16_t* inserted, size_t size) {
+    std::u16string text;
+    const HRESULT result = InsertObject(property, name, &text);
+    WriteBuffer(text, inserted, size);
+    return result;
+}
+
 HRESULT ZSelectedObject::RemoveObjectByName(const char16_t* property, const char16_t* name) {
     if (ZObjectProperty* collection = Collection(property)) {
         collection->RemoveObject(name);

@@ -55,6 +55,8 @@ public:
 
     // Collections of the selection, by property name; changes are reported to the object.
     HRESULT InsertObject(const char16_t* property, const char16_t* name, std::u16string* inserted);
+    // The same with the inserted item's name written into a buffer of `size` units, cut to fit.
+    HRESULT InsertObject(const char16_t* property, const char16_t* name, char16_t* inserted, size_t size);
     HRESULT RemoveObjectByName(const char16_t* property, const char16_t* name);
     HRESULT CollectionSize(const char16_t* property, uint32_t* size) const;
     HRESULT SwapByIndex(const char16_t* property, uint32_t a, uint32_t b);

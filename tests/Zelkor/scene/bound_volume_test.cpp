@@ -1,7 +1,14 @@
 #include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZCamera.h"
 #include "tests/support/LineRecorder.h"
 
+#include "Platform/D3DX9/D3DX9Math.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -70,6 +77,44 @@ TEST(BoundVolumeTest, FrustumTestsAgainstFourSidePlanes) {
     ZBoundAABB far(ZVector3(-1, 0, 5), ZVector3(1, 1, 6));
     EXPECT_EQ(far.ABBInFrustumTest(Zero, sides, 16.0f), TFI_OUTSIDE);
     EXPECT_EQ(far.ABBInFrustumTest(Zero, sides, 25.0f), TFI_INSIDE);
+}
+
+// A camera at the origin looking along +z with a quarter turn of view each way: its side planes are x = +-z and
+// y = +-z. The game's draw distance is 185.
+TEST(BoundVolumeTest, BoxesAgainstTheCameraAndTheGamesDrawDistance) {
+    D3DXMATRIX view, projection;
+    const D3DXVECTOR3 eye(0, 0, 0), at(0, 0, 1), up(0, 1, 0);
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovRH(&projection, 3.14159265f / 2, 1.0f, 1.0f, 1000.0f);
+    ZMatrix4 v, p;
+    std::memcpy(v.m, &view, sizeof v.m);
+    std::memcpy(p.m, &projection, sizeof p.m);
+    ZCamera camera;
+    camera.SetPositionAndLookAt(ZVector3(0, 0, 0), ZVector3(0, 0, 1));
+    camera.CalcFrustumPlanes(v, p);
+
+    const struct {
+        ZVector3 Min, Max;
+        ZGlobal::eApplicationID Application;
+        TFI Answer;
+    } cases[] = {
+        {{-1, -1, 10}, {1, 1, 12}, ZGlobal::APPLICATION_GAME, TFI_INSIDE},
+        {{9, -1, 10}, {11, 1, 12}, ZGlobal::APPLICATION_GAME, TFI_INTERSECT},
+        {{30, -1, 10}, {32, 1, 12}, ZGlobal::APPLICATION_GAME, TFI_OUTSIDE},
+        {{-1, -30, 10}, {1, -28, 12}, ZGlobal::APPLICATION_GAME, TFI_OUTSIDE},
+        {{-1, -1, 190}, {1, 1, 192}, ZGlobal::APPLICATION_GAME, TFI_OUTSIDE},
+        {{-1, -1, 190}, {1, 1, 192}, ZGlobal::eApplicationID(1), TFI_INSIDE},
+    };
+    for (const auto& c : cases) {
+        ZGlobal::ApplicationID = c.Application;
+        ZBoundAABB box(c.Min, c.Max);
+        EXPECT_EQ(box.ABBInFrustumTest(camera), c.Answer) << c.Min.x << " " << c.Min.y << " " << c.Min.z;
+        EXPECT_EQ(box.GetCorners()[6], c.Max) << "the corners are the current box's";
+        EXPECT_EQ(box.OBBInFrustumTest(camera), c.Answer);
+        EXPECT_EQ(box.InFrustum(camera), TFI_OUTSIDE);
+    }
+    ZGlobal::ApplicationID = ZGlobal::APPLICATION_GAME;
+    ZSceneManager::DeleteInstance();
 }
 
 } // namespace
