@@ -42,7 +42,7 @@ tsan-paths: deps
 BENCH_MAPS ?= ../shared/bench-maps
 # The tests of code that runs on several threads, built and run under ThreadSanitizer. Libraries built without it
 # (OpenAL, Mesa, SDL) are suppressed in tests/tsan.supp: their own threads are invisible to it.
-TSAN_TESTS ?= Thread|Sync|Event|Mutex|Message|Input|Cursor|Sound|Music|Path|Video|Graph|Movable|Movement
+TSAN_TESTS ?= Thread|Sync|Event|Mutex|Message|Input|Cursor|Sound|Music|Path|Video|Graph|Movable|Movement|Detour
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)

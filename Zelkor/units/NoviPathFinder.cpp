@@ -28,6 +28,16 @@ float Distance(int ax, int az, int bx, int bz) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
+// The search window: the two corners' rectangle held within the grid.
+struct SearchWindow {
+    int x0, z0, x1, z1;
+    SearchWindow(const ZTerrainPoint& a, const ZTerrainPoint& b)
+        : x0(std::max(0, std::min(a.x, b.x))), z0(std::max(0, std::min(a.z, b.z))),
+          x1(std::min(NoviPathFinder::GRID - 1, std::max(a.x, b.x))),
+          z1(std::min(NoviPathFinder::GRID - 1, std::max(a.z, b.z))) {}
+    bool Inside(int x, int z) const { return x >= x0 && x <= x1 && z >= z0 && z <= z1; }
+};
+
 } // namespace
 
 NoviPathFinder::NoviPathFinder() : Nodes(static_cast<size_t>(GRID) * GRID) {}
@@ -61,19 +71,29 @@ bool NoviPathFinder::Visible(ZFTileIndex a, ZFTileIndex b, const ZDistanceMap& s
 bool NoviPathFinder::PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to, ZMovableEntity* entity,
                               ZDistanceMap& scenery, ZDistanceMap& units, bool rebuildScenery,
                               const ZTerrainPoint& corner1, const ZTerrainPoint& corner2, ZPath* path) {
-    if (Nodes.empty() || !path)
+    const SearchWindow window(corner1, corner2);
+    if (Nodes.empty() || !path || !window.Inside(from.x, from.z))
         return false;
-    const int x0 = std::max(0, std::min(corner1.x, corner2.x));
-    const int z0 = std::max(0, std::min(corner1.z, corner2.z));
-    const int x1 = std::min(GRID - 1, std::max(corner1.x, corner2.x));
-    const int z1 = std::min(GRID - 1, std::max(corner1.z, corner2.z));
-    auto inside = [&](int x, int z) { return x >= x0 && x <= x1 && z >= z0 && z <= z1; };
-    if (!inside(from.x, from.z))
-        return false;
-    const int r = entity ? ClearanceOf(entity->GetWidth()) : 1;
     if (rebuildScenery)
-        scenery.Build(x0, z0, x1, z1);
-    units.Build(x0, z0, x1, z1, entity);
+        scenery.Build(window.x0, window.z0, window.x1, window.z1);
+    units.Build(window.x0, window.z0, window.x1, window.z1, entity);
+    ZFTileIndex first{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)};
+    if (entity) {
+        const ZVector3 at = entity->GetPosition();
+        first = ZFTileIndex{static_cast<int16_t>(at.x), static_cast<int16_t>(at.z)};
+    }
+    return Search(from, to, entity ? ClearanceOf(entity->GetWidth()) : 1, first, scenery, units, corner1, corner2,
+                  path);
+}
+
+bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, int r, ZFTileIndex first,
+                            const ZDistanceMap& scenery, const ZDistanceMap& units, const ZTerrainPoint& corner1,
+                            const ZTerrainPoint& corner2, ZPath* path) {
+    const SearchWindow window(corner1, corner2);
+    if (Nodes.empty() || !path || !window.Inside(from.x, from.z))
+        return false;
+    const int x0 = window.x0, z0 = window.z0, x1 = window.x1, z1 = window.z1;
+    auto inside = [&window](int x, int z) { return window.Inside(x, z); };
     // The window's records lie together at the buffer's start; a cell that the mover may not enter is closed
     // from the outset, so that the search never looks at its clearance again.
     WindowX0 = x0;
@@ -152,11 +172,7 @@ bool NoviPathFinder::PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to
             break;
     }
     std::reverse(cells.begin(), cells.end());
-    ZFTileIndex last{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)};
-    if (entity) {
-        const ZVector3 at = entity->GetPosition();
-        last = ZFTileIndex{static_cast<int16_t>(at.x), static_cast<int16_t>(at.z)};
-    }
+    ZFTileIndex last = first;
     path->AddPoint(static_cast<uint32_t>(last.x), static_cast<uint32_t>(last.z));
     for (size_t i = 0; i + 1 < cells.size(); ++i)
         if (!Visible(last, cells[i + 1], scenery, units, r)) {

@@ -47,6 +47,11 @@ public:
     bool PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to, ZMovableEntity* entity, ZDistanceMap& scenery,
                   ZDistanceMap& units, bool rebuildScenery, const ZTerrainPoint& corner1, const ZTerrainPoint& corner2,
                   ZPath* path);
+    // The search alone, over maps already built for the window, for a mover of that clearance whose path starts
+    // with the cell `first` (where it stands). Reads nothing but the maps.
+    bool Search(const ZTerrainPoint& from, const ZTerrainPoint& to, int clearance, ZFTileIndex first,
+                const ZDistanceMap& scenery, const ZDistanceMap& units, const ZTerrainPoint& corner1,
+                const ZTerrainPoint& corner2, ZPath* path);
     // Every cell met stepping from a's centre to b's holds at least `clearance` in both maps.
     static bool Visible(ZFTileIndex a, ZFTileIndex b, const ZDistanceMap& scenery, const ZDistanceMap& units,
                         int clearance);

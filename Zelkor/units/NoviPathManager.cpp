@@ -4,6 +4,7 @@
 
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZMovableEntity.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int32_t SceneryChangingApplication = 1;
 } // namespace
 
 void NoviPathManager::LoadFromZMap(ZTerrain* terrain) {
+    Worker.Clear();
     Terrain = terrain;
     for (int level = 0; level < LEVELS; ++level) {
         Maps[level].reset();
@@ -35,4 +37,40 @@ bool NoviPathManager::FindPathSynchronous(ZPathRequest* request, ZPath* path) {
     const bool rebuild = static_cast<int32_t>(ZGlobal::ApplicationID) == SceneryChangingApplication;
     return manager->Finder->PathFind(request->From, request->To, request->Entity, *manager->Maps[0], *manager->Maps[1],
                                      rebuild, request->Corner1, request->Corner2, path);
+}
+
+bool NoviPathManager::StartPFThread() {
+    return Worker.Start();
+}
+
+void NoviPathManager::StopPFThread() {
+    Worker.Stop();
+}
+
+bool NoviPathManager::FindPath(std::unique_ptr<ZPathRequest> request) {
+    if (!request || !request->Entity || !Maps[0] || !Maps[1] || !Worker.IsRunning())
+        return false;
+    NoviPathWorker::Job job;
+    const ZPathRequest& r = *request;
+    const int x0 = std::min(r.Corner1.x, r.Corner2.x), x1 = std::max(r.Corner1.x, r.Corner2.x);
+    const int z0 = std::min(r.Corner1.z, r.Corner2.z), z1 = std::max(r.Corner1.z, r.Corner2.z);
+    // The worker builds both maps over the window from what the grid holds now (the units without the routed one):
+    // the maps of this manager are the game thread's and go with the level.
+    Maps[0]->Sample(x0, z0, x1, z1, nullptr, job.Scenery);
+    Maps[1]->Sample(x0, z0, x1, z1, r.Entity, job.Units);
+    job.Clearance = NoviPathFinder::ClearanceOf(r.Entity->GetWidth());
+    const ZVector3 at = r.Entity->GetPosition();
+    job.First = ZFTileIndex{static_cast<int16_t>(at.x), static_cast<int16_t>(at.z)};
+    job.Width = Maps[0]->GetWidth();
+    job.Height = Maps[0]->GetHeight();
+    job.Request = std::move(request);
+    return Worker.Post(std::move(job));
+}
+
+bool NoviPathManager::CancelFindPath(const ZPathRequest* request) {
+    return Worker.Cancel(request);
+}
+
+void NoviPathManager::Withdraw(const ZMovableEntity* entity) {
+    Worker.Withdraw(entity);
 }

@@ -1,15 +1,18 @@
 // The detour finder: short searches that the movement code runs to the end at once on the game thread, over
 // clearance maps of the terrain's movement grid (levels 0, 1 and 2). Loaded once per level after the movement
-// grids are filled; the level's clearing deletes it.
+// grids are filled; the level's clearing deletes it. It also offers a worker thread that runs posted searches and
+// hands each found path to its entity (see NoviPathWorker); a level change drops the worker's jobs.
 #pragma once
 
 #include <memory>
 
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/units/NoviPathFinder.h"
+#include "Zelkor/units/NoviPathWorker.h"
 #include "Zelkor/units/ZDistanceMap.h"
 #include "Zelkor/units/ZPathRequest.h"
 
+class ZMovableEntity;
 class ZPath;
 class ZTerrain;
 
@@ -26,6 +29,15 @@ public:
     // manager is not loaded or the search cannot start.
     static bool FindPathSynchronous(ZPathRequest* request, ZPath* path);
 
+    // The worker thread (game thread calls). Start: true when it runs. FindPath posts the request's search with
+    // what it reads of the movement grid now; false when no worker runs or the manager is not loaded. Cancel drops
+    // the request's search; false when no worker runs. Withdraw drops the searches of an entity about to be freed.
+    [[nodiscard]] bool StartPFThread();
+    void StopPFThread();
+    bool FindPath(std::unique_ptr<ZPathRequest> request);
+    bool CancelFindPath(const ZPathRequest* request);
+    void Withdraw(const ZMovableEntity* entity);
+
     ZDistanceMap* GetMap(int level) const { return Maps[level].get(); }
     ZTerrain* GetTerrain() const { return Terrain; }
 
@@ -33,4 +45,5 @@ private:
     ZTerrain* Terrain = nullptr;
     std::unique_ptr<ZDistanceMap> Maps[LEVELS];
     std::unique_ptr<NoviPathFinder> Finder;
+    NoviPathWorker Worker;
 };

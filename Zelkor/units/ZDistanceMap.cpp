@@ -16,6 +16,11 @@ int Term(int d) {
 
 } // namespace
 
+ZDistanceMap::ZDistanceMap(int width, int height, int32_t level)
+    : Terrain(nullptr), Level(level), Width(std::clamp(width, 0, MapLimit)), Height(std::clamp(height, 0, MapLimit)) {
+    Values.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), CLEAR);
+}
+
 ZDistanceMap::ZDistanceMap(const ZTerrain* terrain, int32_t level) : Terrain(terrain), Level(level) {
     const ZDynamicMap* grid = terrain ? terrain->GetDynamicMap() : nullptr;
     if (grid) {
@@ -26,6 +31,8 @@ ZDistanceMap::ZDistanceMap(const ZTerrain* terrain, int32_t level) : Terrain(ter
 }
 
 const ZDynamicMap* ZDistanceMap::Grid() const {
+    if (!Terrain)
+        return nullptr;
     return Level == 2 ? Terrain->GetAirDynamicMap() : Terrain->GetDynamicMap();
 }
 
@@ -59,45 +66,63 @@ bool ZDistanceMap::BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntit
 }
 
 void ZDistanceMap::Build(int x0, int z0, int x1, int z1, const ZEntity* entity) {
+    Sample(x0, z0, x1, z1, entity, Scratch);
+    Build(Scratch);
+}
+
+void ZDistanceMap::Sample(int x0, int z0, int x1, int z1, const ZEntity* entity, ZClearanceSample& out) const {
+    out.Blocked.clear();
+    out.x1 = out.x0 - 1;
+    out.OwnX = out.OwnZ = -1;
     if (Width == 0 || Height == 0)
         return;
-    x0 = std::clamp(x0, 0, Width - 1);
-    x1 = std::clamp(x1, 0, Width - 1);
-    z0 = std::clamp(z0, 0, Height - 1);
-    z1 = std::clamp(z1, 0, Height - 1);
+    out.x0 = std::clamp(x0, 0, Width - 1);
+    out.x1 = std::clamp(x1, 0, Width - 1);
+    out.z0 = std::clamp(z0, 0, Height - 1);
+    out.z1 = std::clamp(z1, 0, Height - 1);
+    out.bx0 = std::max(0, out.x0 - RADIUS);
+    out.bx1 = std::min(Width - 1, out.x1 + RADIUS);
+    out.bz0 = std::max(0, out.z0 - RADIUS);
+    out.bz1 = std::min(Height - 1, out.z1 + RADIUS);
+    out.Blocked.resize(static_cast<size_t>(out.bx1 - out.bx0 + 1) * static_cast<size_t>(out.bz1 - out.bz0 + 1));
+    const ZDynamicMap* grid = Grid();
+    size_t i = 0;
+    for (int bx = out.bx0; bx <= out.bx1; ++bx)
+        for (int bz = out.bz0; bz <= out.bz1; ++bz)
+            out.Blocked[i++] = BlockedOn(grid, bx, bz, entity) ? 1 : 0;
+    if (entity) {
+        const ZVector3 at = entity->GetPosition();
+        out.OwnX = static_cast<int>(at.x);
+        out.OwnZ = static_cast<int>(at.z);
+    }
+}
+
+void ZDistanceMap::Build(const ZClearanceSample& sample) {
+    const int x0 = sample.x0, z0 = sample.z0, x1 = sample.x1, z1 = sample.z1;
+    if (x1 < x0 || x1 >= Width || z1 >= Height ||
+        sample.Blocked.size() !=
+            static_cast<size_t>(sample.bx1 - sample.bx0 + 1) * static_cast<size_t>(sample.bz1 - sample.bz0 + 1))
+        return;
     // The measure splits into a term along x and one along z, so the nearest blocked cell is found per column
-    // first: for each column of the rectangle widened by R (clipped to the map) and each row of the rectangle,
-    // the z term of the nearest blocked cell within R of the row, or None.
-    const int bx0 = std::max(0, x0 - RADIUS);
-    const int bx1 = std::min(Width - 1, x1 + RADIUS);
-    const int bz0 = std::max(0, z0 - RADIUS);
-    const int bz1 = std::min(Height - 1, z1 + RADIUS);
+    // first: for each column of the widened rectangle and each row of the rectangle, the z term of the nearest
+    // blocked cell within R of the row, or None.
+    const int bx0 = sample.bx0, bx1 = sample.bx1, bz0 = sample.bz0, bz1 = sample.bz1;
     const int rows = z1 - z0 + 1;
     ColumnTerms.assign(static_cast<size_t>(bx1 - bx0 + 1) * static_cast<size_t>(rows), None);
     ColumnAny.assign(static_cast<size_t>(bx1 - bx0 + 1), 0);
-    ColumnBlocked.resize(static_cast<size_t>(bz1 - bz0 + 1));
-    const ZDynamicMap* grid = Grid();
+    const size_t depth = static_cast<size_t>(bz1 - bz0 + 1);
     for (int bx = bx0; bx <= bx1; ++bx) {
-        bool any = false;
-        for (int bz = bz0; bz <= bz1; ++bz) {
-            const bool blocked = BlockedOn(grid, bx, bz, entity);
-            ColumnBlocked[static_cast<size_t>(bz - bz0)] = blocked ? 1 : 0;
-            any = any || blocked;
-        }
-        if (!any)
+        const uint8_t* column = &sample.Blocked[static_cast<size_t>(bx - bx0) * depth];
+        if (std::find(column, column + depth, 1) == column + depth)
             continue;
         int16_t* terms = &ColumnTerms[static_cast<size_t>(bx - bx0) * static_cast<size_t>(rows)];
         for (int z = z0; z <= z1; ++z)
-            for (int d = 0; d <= RADIUS; ++d) {
-                const int below = z - d - bz0;
-                const int above = z + d - bz0;
-                if ((below >= 0 && ColumnBlocked[static_cast<size_t>(below)]) ||
-                    (above <= bz1 - bz0 && ColumnBlocked[static_cast<size_t>(above)])) {
+            for (int d = 0; d <= RADIUS; ++d)
+                if ((z - d >= bz0 && sample.IsBlocked(bx, z - d)) || (z + d <= bz1 && sample.IsBlocked(bx, z + d))) {
                     terms[z - z0] = static_cast<int16_t>(Term(d));
                     ColumnAny[static_cast<size_t>(bx - bx0)] = 1;
                     break;
                 }
-            }
     }
     for (int x = x0; x <= x1; ++x) {
         int16_t* values = &Values[static_cast<size_t>(x) * Height + z0];
@@ -114,11 +139,6 @@ void ZDistanceMap::Build(int x0, int z0, int x1, int z1, const ZEntity* entity) 
             if (values[z] >= None)
                 values[z] = CLEAR;
     }
-    if (entity) {
-        const ZVector3 at = entity->GetPosition();
-        const int ex = static_cast<int>(at.x);
-        const int ez = static_cast<int>(at.z);
-        if (ex >= 0 && ez >= 0 && ex < Width && ez < Height)
-            Values[static_cast<size_t>(ex) * Height + ez] = CLEAR;
-    }
+    if (sample.OwnX >= 0 && sample.OwnZ >= 0 && sample.OwnX < Width && sample.OwnZ < Height)
+        Values[static_cast<size_t>(sample.OwnX) * Height + sample.OwnZ] = CLEAR;
 }

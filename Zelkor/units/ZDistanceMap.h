@@ -12,16 +12,37 @@ class ZDynamicMap;
 class ZEntity;
 class ZTerrain;
 
+// The blocked cells that the rebuild of a rectangle reads: the rectangle, the rectangle widened by R (clipped to
+// the map) with a flag per cell, and the cell of the routed entity, which counts as clear. Taken on the game thread;
+// a map built from it reads nothing else.
+struct ZClearanceSample {
+    int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    int bx0 = 0, bz0 = 0, bx1 = -1, bz1 = -1;
+    std::vector<uint8_t> Blocked; // (bx - bx0) x depth + (bz - bz0)
+    int OwnX = -1, OwnZ = -1;
+
+    bool IsBlocked(int bx, int bz) const {
+        return Blocked[static_cast<size_t>(bx - bx0) * static_cast<size_t>(bz1 - bz0 + 1) +
+                       static_cast<size_t>(bz - bz0)] != 0;
+    }
+};
+
 class ZDistanceMap {
 public:
     static constexpr int16_t RADIUS = 5;
     static constexpr int16_t CLEAR = RADIUS * RADIUS;
 
     ZDistanceMap(const ZTerrain* terrain, int32_t level);
+    // A map of that size without a terrain: built from samples only.
+    ZDistanceMap(int width, int height, int32_t level);
 
     // Rebuilds the cells x0..x1, z0..z1 (inclusive, clipped to the map); with an entity, that entity does not
     // block and the cell under it is clear.
     void Build(int x0, int z0, int x1, int z1, const ZEntity* entity = nullptr);
+    // What that rebuild reads of the movement grid (game thread).
+    void Sample(int x0, int z0, int x1, int z1, const ZEntity* entity, ZClearanceSample& out) const;
+    // The rebuild of the sample's rectangle from the sample alone (any thread; this map only).
+    void Build(const ZClearanceSample& sample);
     void BuildAll() { Build(0, 0, Width - 1, Height - 1); }
 
     // The value of a cell; 0 outside the map.
@@ -46,7 +67,7 @@ private:
     std::vector<int16_t> Values;
     // Scratch of Build. None: no blocked cell within R (a sum with any term stays at None or above).
     static constexpr int16_t None = 10000;
+    ZClearanceSample Scratch;
     std::vector<int16_t> ColumnTerms;
     std::vector<uint8_t> ColumnAny;
-    std::vector<uint8_t> ColumnBlocked;
 };

@@ -16,6 +16,7 @@
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/NoviPathManager.h"
 #include "Zelkor/units/ZPath.h"
 #include "Zelkor/units/ZPathManager.h"
 #include "Zelkor/units/ZPlayer.h"
@@ -75,6 +76,8 @@ ZMovableEntity::ZMovableEntity(int32_t typeCode) : ZActiveEntity(typeCode) {
 ZMovableEntity::~ZMovableEntity() {
     if (ZPathManager* manager = ZPathManager::GetExistingInstance())
         manager->Withdraw(this);
+    if (NoviPathManager* detours = NoviPathManager::GetExistingInstance())
+        detours->Withdraw(this);
     for (ZObject** held : {&StartMoveSound, &MovingSound, &MovingEffect})
         if (*held) {
             (*held)->Release();

@@ -124,4 +124,81 @@ TEST_F(DetourFinderTest, AnUnreachableGoalGivesThePathToTheNearestReachedCell) {
     EXPECT_EQ(path.GetPoint(path.GetCount() - 1).z, 101);
 }
 
+// The worker thread serves a posted search with the path that the game thread's own search finds, and takes no
+// posts once stopped.
+TEST_F(DetourFinderTest, TheWorkerHandsItsUnitThePathTheSynchronousSearchFinds) {
+    Block(110, 95, 111, 108);
+    NoviPathManager& manager = NoviPathManager::GetInstance();
+    manager.LoadFromZMap(&terrain);
+    RecordingUnit unit(ENTID_CAR, UnitId(1), 105.7f, 101.3f);
+    const ZPathRequest request = Request(&unit, 104, 101, 116, 101, 95, 90, 125, 112);
+    EXPECT_FALSE(manager.FindPath(std::make_unique<ZPathRequest>(request))) << "no worker runs yet";
+    ASSERT_TRUE(manager.StartPFThread());
+    ASSERT_TRUE(manager.FindPath(std::make_unique<ZPathRequest>(request)));
+    ASSERT_TRUE(unit.WaitForPaths(1));
+    manager.StopPFThread();
+    EXPECT_FALSE(manager.FindPath(std::make_unique<ZPathRequest>(request))) << "the worker has stopped";
+
+    ZPath expected(ZPath::GROW_STEP);
+    expected.Clear();
+    ZPathRequest same = request;
+    ASSERT_TRUE(NoviPathManager::FindPathSynchronous(&same, &expected));
+    const std::vector<ZTerrainPoint> found = unit.Received().at(0);
+    ASSERT_EQ(found.size(), static_cast<size_t>(expected.GetCount()));
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].x, expected.GetPoint(static_cast<int>(i)).x) << i;
+        EXPECT_EQ(found[i].z, expected.GetPoint(static_cast<int>(i)).z) << i;
+    }
+}
+
+// Searches dropped by a cancel, by withdrawing their unit or by a level change never reach their unit once the
+// drop has returned; the worker goes on serving what is posted after.
+TEST_F(DetourFinderTest, DroppedWorkerSearchesNeverReachTheirUnit) {
+    Block(440, 440, 460, 440);
+    Block(440, 460, 460, 460);
+    Block(440, 441, 440, 459);
+    Block(460, 441, 460, 459);
+    NoviPathManager& manager = NoviPathManager::GetInstance();
+    manager.LoadFromZMap(&terrain);
+    ASSERT_TRUE(manager.StartPFThread());
+    enum Drop { Cancel, Withdraw, LevelChange };
+    const struct {
+        const char* Name;
+        Drop How;
+    } drops[] = {{"cancel", Cancel}, {"withdraw", Withdraw}, {"level change", LevelChange}};
+    uint32_t index = 1;
+    for (const auto& d : drops) {
+        RecordingUnit dropped(ENTID_HUMAN, UnitId(index++), 100.5f, 100.5f);
+        RecordingUnit served(ENTID_HUMAN, UnitId(index++), 200.5f, 200.5f);
+        // A long search first (over the whole map toward a walled-in goal), so that the later ones wait in the queue.
+        RecordingUnit slow(ENTID_HUMAN, UnitId(index++), 300.5f, 300.5f);
+        ASSERT_TRUE(
+            manager.FindPath(std::make_unique<ZPathRequest>(Request(&slow, 300, 300, 450, 450, 0, 0, 511, 511))));
+        std::vector<const ZPathRequest*> posted;
+        for (int i = 0; i < 8; ++i) {
+            auto request = std::make_unique<ZPathRequest>(Request(&dropped, 100, 100, 108, 104 + i, 90, 90, 110, 110));
+            posted.push_back(request.get());
+            ASSERT_TRUE(manager.FindPath(std::move(request)));
+        }
+        switch (d.How) {
+        case Cancel:
+            for (const ZPathRequest* request : posted)
+                EXPECT_TRUE(manager.CancelFindPath(request));
+            break;
+        case Withdraw:
+            manager.Withdraw(&dropped);
+            break;
+        case LevelChange:
+            manager.LoadFromZMap(&terrain);
+            break;
+        }
+        const size_t before = dropped.Received().size();
+        ASSERT_TRUE(
+            manager.FindPath(std::make_unique<ZPathRequest>(Request(&served, 200, 200, 205, 200, 190, 190, 210, 210))));
+        ASSERT_TRUE(served.WaitForPaths(1)) << d.Name;
+        EXPECT_EQ(dropped.Received().size(), before) << d.Name;
+    }
+    manager.StopPFThread();
+}
+
 } // namespace
