@@ -4,8 +4,10 @@
 //   path (wall time);
 // - latency: 40 requests filed at once, from filing to the unit's path (mean and 99th percentile);
 // - per request on the benchmark thread: mean time, misses (paths that end short of a reachable goal) and plain
-//   fallbacks; length over the scenario's optimum of the corridor's joined legs before and after shortening;
+//   fallbacks; length over the scenario's optimum of a search job's path before and after shortening;
 // - the game thread: movement, avoidance and detours of 500 moving units per frame (mean and worst).
+// Each map takes at most QualityScenarios of its scenarios (a seeded sample), and each measurement stops at its
+// time budget; the table says how many paths each figure covers, so that a slow search still ends the run.
 //
 // Usage: path_thread_bench <maps folder>
 #include <algorithm>
@@ -45,6 +47,10 @@ constexpr int GroupSize = 500;
 constexpr int LatencyRounds = 25;
 constexpr int QualityScenarios = 200;
 constexpr int MovementFrames = 200;
+// Wall-time budgets of one map's measurements.
+constexpr auto ThroughputBudget = std::chrono::seconds(20);
+constexpr auto LatencyBudget = std::chrono::seconds(15);
+constexpr auto QualityBudget = std::chrono::seconds(20);
 constexpr float FrameStep = 0.033f;
 constexpr uint32_t Side2 = 2;
 
@@ -114,6 +120,12 @@ struct Waiter {
         std::unique_lock<std::mutex> lock(Lock);
         Signal.wait(lock, [&] { return Done >= count; });
     }
+    // The paths that arrived by the deadline.
+    int WaitFor(int count, Clock::time_point deadline) {
+        std::unique_lock<std::mutex> lock(Lock);
+        (void)Signal.wait_until(lock, deadline, [&] { return Done >= count; });
+        return Done;
+    }
 };
 
 bool StartThread(ZLevelPathThread& thread, ZPathManager* manager, const ZPathMapSource& source) {
@@ -147,36 +159,42 @@ std::vector<BenchScenario> GroupMove(const BenchMap& map, std::mt19937& rng) {
     return out;
 }
 
-double Throughput(const Level& level, std::mt19937& rng) {
+// Wall time until every unit has its path; `attached` is less than GroupSize when the budget ran out first.
+double Throughput(const Level& level, std::mt19937& rng, int& attached) {
     ZPathManager* manager = ZPathManager::Get();
     ZLevelPathThread thread;
     Waiter waiter;
     const std::vector<BenchScenario> scenarios = GroupMove(level.Map, rng);
     auto units = waiter.Make(scenarios);
     const Clock::time_point t0 = Clock::now();
+    const Clock::time_point deadline = t0 + ThroughputBudget;
+    attached = 0;
     if (!StartThread(thread, manager, level.Source))
         return -1;
     size_t next = 0;
-    while (next < units.size()) {
+    while (next < units.size() && Clock::now() < deadline) {
         if (File(*units[next], scenarios[next]))
             ++next;
         else
             std::this_thread::yield();
     }
-    waiter.WaitFor(GroupSize);
+    attached = waiter.WaitFor(GroupSize, deadline);
     const double ms = Ms(Clock::now() - t0);
     thread.Stop();
     manager->ResetForLevel();
     return ms;
 }
 
-void Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt19937& rng, double& mean, double& p99) {
+// Rounds of 40 requests until LatencyRounds or the budget; `requests` counts those measured.
+void Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt19937& rng, double& mean, double& p99,
+             int& requests) {
     ZPathManager* manager = ZPathManager::Get();
     ZLevelPathThread thread;
     if (!StartThread(thread, manager, level.Source))
         return;
     std::vector<double> times;
-    for (int round = 0; round < LatencyRounds; ++round) {
+    const Clock::time_point deadline = Clock::now() + LatencyBudget;
+    for (int round = 0; round < LatencyRounds && Clock::now() < deadline; ++round) {
         std::vector<BenchScenario> batch;
         std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
         for (int i = 0; i < ZPathManager::SLOTS; ++i)
@@ -191,6 +209,7 @@ void Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt
     }
     thread.Stop();
     manager->ResetForLevel();
+    requests = static_cast<int>(times.size());
     std::sort(times.begin(), times.end());
     double sum = 0;
     for (double t : times)
@@ -208,11 +227,11 @@ double EuclideanLength(const ZPath& path) {
 
 struct Quality {
     double MeanMs = 0, Before = 0, After = 0;
-    int Paths = 0, Misses = 0, Fallbacks = 0;
+    int Paths = 0, Misses = 0, Fallbacks = 0, Compared = 0;
 };
 
-// Each scenario through the whole request on this thread, and again through the corridor's legs alone to see
-// the length before and after shortening.
+// Each scenario through the whole request on this thread, and again through a search job alone (its search and,
+// when that misses, the plain search) to see the length before and after shortening; until the budget runs out.
 Quality MeasureQuality(const Level& level, const std::vector<BenchScenario>& scenarios) {
     Quality q;
     ZPathManager* manager = ZPathManager::Get();
@@ -222,7 +241,8 @@ Quality MeasureQuality(const Level& level, const std::vector<BenchScenario>& sce
     int done = 0;
     double total = 0;
     int compared = 0;
-    for (size_t i = 0; i < scenarios.size(); ++i) {
+    const Clock::time_point deadline = Clock::now() + QualityBudget;
+    for (size_t i = 0; i < scenarios.size() && Clock::now() < deadline; ++i) {
         const BenchScenario& s = scenarios[i];
         BenchUnit unit(static_cast<uint32_t>(i + 1), s.StartX + 0.5f, s.StartZ + 0.5f);
         unit.Lock = &lock;
@@ -240,7 +260,7 @@ Quality MeasureQuality(const Level& level, const std::vector<BenchScenario>& sce
         const bool reached = !unit.Points.empty() && unit.Points.back().x == s.GoalX && unit.Points.back().z == s.GoalZ;
         q.Misses += reached ? 0 : 1;
 
-        // The corridor's legs alone.
+        // A search job alone.
         RMPathFinder job(manager);
         ZPath request(ZPathManager::PATH_ROOM);
         request.Clear();
@@ -255,8 +275,11 @@ Quality MeasureQuality(const Level& level, const std::vector<BenchScenario>& sce
         job.Setup(mover, ZPoint{s.StartX, s.StartZ}, goal, &request, manager->GetRoadMap(mover.WidthClass));
         while (job.Step() == 0)
             (void)job.Result.Merge(request, 0);
-        const int n = job.Result.GetCount();
-        if (n == 0 || job.Result.GetPoint(n - 1).x != s.GoalX || job.Result.GetPoint(n - 1).z != s.GoalZ)
+        auto reaches = [&] {
+            const int n = job.Result.GetCount();
+            return n > 0 && job.Result.GetPoint(n - 1).x == s.GoalX && job.Result.GetPoint(n - 1).z == s.GoalZ;
+        };
+        if (!reaches() && !job.FallBack())
             continue;
         const double before = EuclideanLength(job.Result);
         job.Shorten(job.Result);
@@ -266,6 +289,7 @@ Quality MeasureQuality(const Level& level, const std::vector<BenchScenario>& sce
     }
     manager->ResetForLevel();
     q.MeanMs = q.Paths ? total / q.Paths : 0;
+    q.Compared = compared;
     if (compared) {
         q.Before /= compared;
         q.After /= compared;
@@ -343,9 +367,14 @@ int main(int argc, char** argv) {
         set.Map = std::move(map);
         sets.push_back(std::move(set));
     }
-    std::printf("%-22s %10s %9s %9s %9s %7s %7s %8s %8s\n", "map", "500 paths", "40 mean", "40 p99", "req mean",
-                "misses", "plain", "before", "after");
-    std::printf("%-22s %10s %9s %9s %9s %7s %7s %8s %8s\n", "", "ms", "ms", "ms", "ms", "", "", "x opt", "x opt");
+    std::printf("Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and "
+                "quality %llds.\n'attached' < 500 and the counts say where a budget cut a measurement short.\n\n",
+                QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
+                static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
+    std::printf("%-22s %10s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "map", "500 paths", "attached", "40 mean",
+                "40 p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "shown");
+    std::printf("%-22s %10s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "", "ms", "", "ms", "ms", "", "ms", "", "",
+                "", "x opt", "x opt", "");
     for (const BenchMapSet& set : sets) {
         if (set.Map.Width != Side || set.Map.Height != Side || set.Scenarios.empty())
             continue;
@@ -354,12 +383,15 @@ int main(int argc, char** argv) {
         std::shuffle(sample.begin(), sample.end(), rng);
         if (sample.size() > static_cast<size_t>(QualityScenarios))
             sample.resize(QualityScenarios);
-        const double throughput = Throughput(level, rng);
+        int attached = 0;
+        const double throughput = Throughput(level, rng, attached);
         double mean = 0, p99 = 0;
-        Latency(level, sample, rng, mean, p99);
+        int timed = 0;
+        Latency(level, sample, rng, mean, p99, timed);
         const Quality q = MeasureQuality(level, sample);
-        std::printf("%-22s %10.1f %9.2f %9.2f %9.3f %7d %7d %8.3f %8.3f\n", set.Map.Name.c_str(), throughput, mean, p99,
-                    q.MeanMs, q.Misses, q.Fallbacks, q.Before, q.After);
+        std::printf("%-22s %10.1f %8d %9.2f %9.2f %6d %9.3f %6d %7d %7d %8.3f %8.3f %6d\n", set.Map.Name.c_str(),
+                    throughput, attached, mean, p99, timed, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before, q.After,
+                    q.Compared);
         std::fflush(stdout);
     }
     ZPathManager::DeleteInstance();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
-#include <vector>
 
 #include "Zelkor/units/ZPathFinder.h"
 #include "Zelkor/units/ZPathGridView.h"
@@ -13,31 +12,38 @@
 
 namespace {
 
-int Sign(int v) {
-    return (v > 0) - (v < 0);
-}
-
-// Search bytes of the plain search: no turning, straight shortcuts, the cost map's heights shifted down by 4.
+constexpr int MAP = ZPathManager::MAP;
+constexpr int BLOCK = ZRoadMap::BLOCK_CELLS;
+constexpr int BLOCK_COUNT = ZRoadMap::BLOCKS * ZRoadMap::BLOCKS;
+// Search bytes of the job's searches: no turning and no smoothing of their own (the job shortens the path under
+// the mover's room), the cost map's heights shifted down by 4.
 constexpr uint8_t ArcTolerance = 2;
-constexpr uint8_t Smoothing = 1;
+constexpr uint8_t Smoothing = 0;
 constexpr uint8_t CostShift = 4;
-// Half side of the square that line of sight keeps clear for aircraft.
-constexpr int AircraftClearance = 10;
-constexpr int SightStep = 2;
-// Room of the plain search's path.
-constexpr int FallbackRoom = 8192;
+// Blocks around the corridor's own that its search may also enter, on each side.
+constexpr int BandBlocks = 1;
+// Room of the searches' path.
+constexpr int SearchRoom = 8192;
+
+int BlockX(int block) {
+    return block / ZRoadMap::BLOCKS * BLOCK;
+}
+int BlockZ(int block) {
+    return block % ZRoadMap::BLOCKS * BLOCK;
+}
 
 } // namespace
 
 RMPathFinder::RMPathFinder(ZPathManager* owner)
-    : Result(ZPathManager::PATH_ROOM), Owner(owner), Finder(new (std::nothrow) ZPathFinder),
-      FallbackBits(ZPathManager::MAP * ZPathManager::MAP) {
+    : Result(ZPathManager::PATH_ROOM), Owner(owner), Finder(new (std::nothrow) ZPathFinder), RoomBits(MAP * MAP),
+      BlockEpoch(BLOCK_COUNT, 0), SearchBits(MAP * MAP), BlockOpen(BLOCK_COUNT, 0) {
     Result.SetOwner(owner);
+    SearchBits.EnableAll();
 }
 
 RMPathFinder::~RMPathFinder() = default;
 
-const ZPathGridView& RMPathFinder::View() const {
+ZPathGridView& RMPathFinder::View() const {
     return Mover.IsAircraft() ? Owner->AirView : Owner->GroundView;
 }
 
@@ -47,246 +53,85 @@ void RMPathFinder::Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPa
     Goal = goal;
     Request = request;
     RoadMap = roadMap;
-    LastReached = ZPoint{-1, -1};
     CorridorIndex = request->GetCorridorCount() > 0 ? 0 : -1;
     Result.Clear();
+    Room = ZPathManager::SearchRoom(Mover, Mover.Entering);
+    // A new request sees the grid anew.
+    ++Epoch;
 }
 
-bool RMPathFinder::IsFree(int x, int z) const {
-    const ZPathGridView& view = View();
-    return x >= 0 && z >= 0 && x < view.GetWidth() && z < view.GetHeight() && view.IsTileFree(x, z);
-}
-
-void RMPathFinder::Straighten(int k) {
-    ZRegionWaypoint* c = Request->GetCorridor();
-    const int count = Request->GetCorridorCount();
-    if (k < 1 || k + 1 >= count)
+void RMPathFinder::SetRoom(int room) {
+    if (room == Room)
         return;
-    ZRegionWaypoint& crossing = c[k];
-    const ZRegionWaypoint& previous = c[k - 1];
-    // Along the border: the coordinate the two cells share is the one that slides (x when they share x). A
-    // crossing at a block's corner shares neither and stays.
-    if (crossing.FromX != crossing.x && crossing.FromZ != crossing.z)
-        return;
-    const bool slideX = crossing.FromX == crossing.x;
-    const int along = slideX ? crossing.FromX : crossing.FromZ;
-    const int row = slideX ? crossing.FromZ : crossing.FromX;
-    const int beyond = slideX ? crossing.z : crossing.x;
-    const int fromAlong = slideX ? previous.FromX : previous.FromZ;
-    const int fromRow = slideX ? previous.FromZ : previous.FromX;
-    const int goalAlong = slideX ? Goal.x : Goal.z;
-    const int goalRow = slideX ? Goal.z : Goal.x;
-    int aim = along;
-    if (goalRow != fromRow) {
-        const int cut = fromAlong + (goalAlong - fromAlong) * (row - fromRow) / (goalRow - fromRow);
-        if (cut >= std::min(fromAlong, goalAlong) && cut <= std::max(fromAlong, goalAlong))
-            aim = cut;
-    }
-    // A crossing cell must also leave the room that the windowed searches keep around obstacles.
-    const int room = Owner->SearchRoom(Mover, Mover.Entering);
-    auto clear = [&](int a, int r) {
-        for (int i = -room; i <= room; ++i)
-            for (int j = -room; j <= room; ++j)
-                if (!(slideX ? IsFree(a + i, r + j) : IsFree(r + j, a + i)))
-                    return false;
-        return true;
-    };
-    // The crossing keeps its two regions: a slide past a wall along the border would lead into another one.
-    const uint16_t hereRegion = RoadMap->GetRegionValue(crossing.FromX, crossing.FromZ);
-    const uint16_t beyondRegion = RoadMap->GetRegionValue(crossing.x, crossing.z);
-    auto sameRegions = [&](int a) {
-        return slideX
-                   ? RoadMap->GetRegionValue(a, row) == hereRegion && RoadMap->GetRegionValue(a, beyond) == beyondRegion
-                   : RoadMap->GetRegionValue(row, a) == hereRegion &&
-                         RoadMap->GetRegionValue(beyond, a) == beyondRegion;
-    };
-    auto passable = [&](int a) { return sameRegions(a) && clear(a, row) && clear(a, beyond); };
-    // The walk stays inside the crossing's block on both sides of the border.
-    const int blockStart = along / ZRoadMap::BLOCK_CELLS * ZRoadMap::BLOCK_CELLS;
-    const int blockEnd = blockStart + ZRoadMap::BLOCK_CELLS - 1;
-    aim = std::clamp(aim, blockStart, blockEnd);
-    int chosen = -1;
-    for (int a = along; a != aim; a += Sign(aim - along)) {
-        if (!passable(a))
-            break;
-        chosen = a;
-    }
-    if (chosen < 0 && passable(aim))
-        chosen = aim;
-    // A crossing the region graph put beside an obstacle moves to the nearest cell of the border that has room.
-    for (int d = 1; chosen < 0 && d < ZRoadMap::BLOCK_CELLS; ++d)
-        for (int a : {along - d, along + d})
-            if (chosen < 0 && a >= blockStart && a <= blockEnd && passable(a))
-                chosen = a;
-    if (chosen < 0)
-        return;
-    if (slideX) {
-        crossing.FromX = crossing.x = chosen;
-        c[k - 1].x = chosen;
-        c[k + 1].FromX = chosen;
-    } else {
-        crossing.FromZ = crossing.z = chosen;
-        c[k - 1].z = chosen;
-        c[k + 1].FromZ = chosen;
-    }
+    Room = room;
+    ++Epoch;
 }
 
-int RMPathFinder::Step() {
-    const int count = Request->GetCorridorCount();
-    if (CorridorIndex >= count)
-        return FINISHED;
-    ZPoint target = Goal;
-    if (count > 0) {
-        const int next = CorridorIndex + 1;
-        if (next < count && Request->GetCorridor()[next].Kind == ZRW_CROSSING)
-            Straighten(next);
-        if (next + 1 < count)
-            target = ZPoint{Request->GetCorridor()[next].x, Request->GetCorridor()[next].z};
-        CorridorIndex += 2;
-    } else {
-        CorridorIndex += 1;
-    }
-    const ZPoint legStart = LastReached.x != -1 ? LastReached : Start;
-    ZTerrainPoint from;
-    from.x = legStart.x;
-    from.z = legStart.z;
-    ZTerrainPoint to;
-    to.x = target.x;
-    to.z = target.z;
-    // A leg reaches a crossing within a cell; the goal it must reach exactly.
-    auto reaches = [&](const ZPath* path, ZPoint aim) {
-        if (!path)
-            return false;
-        const ZTerrainPoint& last = path->GetPoint(path->GetCount() - 1);
-        const int slack = aim == Goal ? 0 : 1;
-        return std::abs(last.x - aim.x) <= slack && std::abs(last.z - aim.z) <= slack;
-    };
-    ZPath* leg = nullptr;
-    if (std::abs(legStart.x - Goal.x) + std::abs(legStart.z - Goal.z) < DIRECT_RANGE) {
-        ZTerrainPoint goal;
-        goal.x = Goal.x;
-        goal.z = Goal.z;
-        (void)Owner->FindLocalPath(from, goal, Mover, &leg, Mover.Entering);
-        if (reaches(leg, Goal)) {
-            CorridorIndex = count;
-            target = Goal;
-            to = goal;
-        } else {
-            ZPathManager::ReleasePath(leg);
-            leg = nullptr;
-        }
-    }
-    if (!leg && !(target == Goal && CorridorIndex == count))
-        (void)Owner->FindLocalPath(from, to, Mover, &leg, Mover.Entering);
-    // The margin narrow units keep may close a gap the region graph passes, and a region need not be convex: a
-    // leg that misses its target tries again with the graph's own obstacles, then in the widest window.
-    auto retry = [&](ZPathManager::Window window) {
-        if (reaches(leg, target) || target == legStart)
-            return;
-        ZPath* again = nullptr;
-        (void)Owner->FindLocalPath(from, to, Mover, &again, Mover.Entering, window);
-        if (reaches(again, target) || !leg) {
-            ZPathManager::ReleasePath(leg);
-            leg = again;
-        } else {
-            ZPathManager::ReleasePath(again);
-        }
-    };
-    if (ZPathManager::Clearance(Mover, Mover.Entering) == 0)
-        retry(ZPathManager::Window::Exact);
-    retry(ZPathManager::Window::ExactWide);
-    // Emptying a path also frees it and its corridor: both stay this job's.
-    std::vector<ZRegionWaypoint> corridor;
-    corridor.swap(Request->GetCorridorList());
-    Request->Clear();
-    Request->SetInUse(true);
-    Request->SetEntity(Mover.Entity);
-    Request->GetCorridorList().swap(corridor);
-    if (leg) {
-        (void)Request->Merge(*leg, 0);
-        const ZTerrainPoint& last = leg->GetPoint(leg->GetCount() - 1);
-        LastReached = ZPoint{last.x, last.z};
-        ZPathManager::ReleasePath(leg);
-        // A leg that ends short of its target leaves the corridor: the legs after it cannot join up.
-        if (CorridorIndex != count && (std::abs(last.x - target.x) > 1 || std::abs(last.z - target.z) > 1))
-            CorridorIndex = count;
-    } else if (target == legStart) {
-        LastReached = target;
-    } else {
-        CorridorIndex = count;
-    }
-    return 0;
-}
-
-bool RMPathFinder::LineOfSight(const ZTerrainPoint& a, const ZTerrainPoint& b) const {
-    const ZPathGridView& view = View();
+void RMPathFinder::MeasureBlock(int block) {
+    ZPathGridView& view = View();
+    view.SetMover(Mover.ObjectId);
     const int width = std::min(view.GetWidth(), Owner->MapWidth);
     const int height = std::min(view.GetHeight(), Owner->MapHeight);
-    auto inside = [&](int x, int z) { return x >= 1 && z >= 1 && x < width - 1 && z < height - 1; };
-    auto blocked = [&](int x, int z) { return view.IsBlocked(x, z, Mover.Strength); };
-    if (!inside(a.x, a.z) || !inside(b.x, b.z) || blocked(a.x, a.z) || blocked(b.x, b.z))
-        return false;
-    const int r = Mover.WidthClass == 0 ? AircraftClearance : Mover.WidthClass;
-    const int dx = b.x - a.x;
-    const int dz = b.z - a.z;
-    const int steps = std::max(std::abs(dx), std::abs(dz));
-    auto clear = [&](int cx, int cz) {
-        for (int x = cx - r; x <= cx + r; ++x)
-            for (int z = cz - r; z <= cz + r; ++z)
-                if (!inside(x, z) || blocked(x, z))
-                    return false;
+    const ZBitArray& statics = Owner->ClassObstacles[Mover.WidthClass];
+    const int x0 = BlockX(block);
+    const int z0 = BlockZ(block);
+    const int r = Room;
+    const int side = BLOCK + 2 * r;
+    // The blockers around the block, then widened by the room along z and along x.
+    Scratch.assign(static_cast<size_t>(side * side + side * BLOCK), 0);
+    uint8_t* blocker = Scratch.data();
+    uint8_t* alongZ = blocker + side * side;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            const int x = x0 - r + i;
+            const int z = z0 - r + j;
+            const bool outside = x < 0 || z < 0 || x >= width || z >= height;
+            blocker[i * side + j] = outside || view.IsBlocked(x, z, Mover.Strength) ? 1 : 0;
+        }
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < BLOCK; ++j) {
+            uint8_t any = 0;
+            for (int k = 0; k <= 2 * r; ++k)
+                any |= blocker[i * side + j + k];
+            alongZ[i * BLOCK + j] = any;
+        }
+    for (int i = 0; i < BLOCK; ++i)
+        for (int j = 0; j < BLOCK; ++j) {
+            uint8_t any = 0;
+            for (int k = 0; k <= 2 * r; ++k)
+                any |= alongZ[(i + k) * BLOCK + j];
+            const int cell = (x0 + i) * MAP + z0 + j;
+            RoomBits.Set(cell, any || statics.IsEnabled(cell));
+        }
+    BlockEpoch[static_cast<size_t>(block)] = Epoch;
+}
+
+bool RMPathFinder::RoomBlocked(int x, int z) {
+    if (x < 0 || z < 0 || x >= MAP || z >= MAP)
         return true;
-    };
-    for (int s = 0; s < steps; s += SightStep)
-        if (!clear(a.x + dx * s / steps, a.z + dz * s / steps))
-            return false;
-    return clear(b.x, b.z);
+    const int block = ZRoadMap::BlockOf(x, z);
+    if (BlockEpoch[static_cast<size_t>(block)] != Epoch)
+        MeasureBlock(block);
+    return RoomBits.IsEnabled(x * MAP + z) != 0;
 }
 
-void RMPathFinder::Shorten(ZPath& path) const {
-    std::vector<ZTerrainPoint> points(path.GetPoints(), path.GetPoints() + path.GetCount());
-    for (size_t i = 0; i + 1 < points.size(); ++i)
-        for (size_t j = points.size() - 1; j >= i + 2; --j)
-            if (LineOfSight(points[i], points[j])) {
-                points.erase(points.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                             points.begin() + static_cast<std::ptrdiff_t>(j));
-                break;
-            }
-    if (static_cast<int>(points.size()) == path.GetCount())
-        return;
-    path.Clear();
-    for (const ZTerrainPoint& p : points)
-        path.AddPoint(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.z));
-}
-
-bool RMPathFinder::FallBack() {
+bool RMPathFinder::Search(const ZBitArray& bits) {
     if (!Finder)
         return false;
-    const int map = ZPathManager::MAP;
-    const ZPathGridView& view = View();
-    const ZBitArray& statics = Owner->ClassObstacles[Mover.WidthClass];
-    const int width = std::min(view.GetWidth(), Owner->MapWidth);
-    const int height = std::min(view.GetHeight(), Owner->MapHeight);
-    for (int x = 0; x < map; ++x)
-        for (int z = 0; z < map; ++z) {
-            const int cell = x * map + z;
-            const bool blocked = x >= width || z >= height || statics.IsEnabled(cell) ||
-                                 (view.IsBlocked(x, z, Mover.Strength) && !view.IsOccupiedBy(x, z, nullptr));
-            FallbackBits.Set(cell, blocked);
-        }
-    FallbackBits.Disable(Start.x * map + Start.z);
-    if (Finder->Init(map, map, Owner->CostMap.get(), &FallbackBits, nullptr, false) != PF_FOUND)
-        return false;
-    if (!FallbackPath) {
-        FallbackPath.reset(new (std::nothrow) ZPath(FallbackRoom));
-        if (FallbackPath && FallbackPath->GetCapacity() == 0)
-            FallbackPath.reset();
-        if (!FallbackPath)
+    if (!SearchPath) {
+        SearchPath.reset(new (std::nothrow) ZPath(SearchRoom));
+        if (SearchPath && SearchPath->GetCapacity() == 0)
+            SearchPath.reset();
+        if (!SearchPath)
             return false;
     }
-    ZPath* path = FallbackPath.get();
+    ZPath* path = SearchPath.get();
     path->Clear();
     path->SetEntity(Mover.Entity);
+    if (Finder->Init(MAP, MAP, Owner->CostMap.get(), &bits, nullptr, false) != PF_FOUND)
+        return false;
+    // Shortest ways within what the search may enter: the shortening starts from a path near the optimum.
+    Finder->SetEstimate(ZPathFinder::Estimate::Octile);
     ePathFindRV r = Finder->FindPathInit(Start, ZPathFinder::NO_DIRECTION, Goal, ZPathFinder::NO_DIRECTION, 0, 0,
                                          ArcTolerance, Smoothing, CostShift, path, Astar);
     while (r == PF_FOUND || r == PF_NOT_FINISHED) {
@@ -294,12 +139,163 @@ bool RMPathFinder::FallBack() {
         if (r != PF_NOT_FINISHED)
             break;
     }
-    const bool reached = r == PF_FOUND && path->GetCount() > 0 && path->GetPoint(path->GetCount() - 1).x == Goal.x &&
-                         path->GetPoint(path->GetCount() - 1).z == Goal.z;
-    if (reached) {
-        Result.Clear();
-        (void)Result.Merge(*path, 0);
-    }
-    path->Clear();
+    const int n = path->GetCount();
+    const bool reached =
+        r == PF_FOUND && n > 0 && path->GetPoint(n - 1).x == Goal.x && path->GetPoint(n - 1).z == Goal.z;
+    if (!reached)
+        path->Clear();
     return reached;
+}
+
+bool RMPathFinder::CorridorSearch(int room) {
+    SetRoom(room);
+    auto valid = [](int x, int z) { return x >= 0 && z >= 0 && x < MAP && z < MAP; };
+    if (!RoadMap || !valid(Start.x, Start.z) || !valid(Goal.x, Goal.z))
+        return false;
+    // The blocks of the start, the goal and every cell that the corridor names, with the blocks around them: the
+    // graph counts block steps only, so the shortest way may pass other regions of the blocks beside its route.
+    auto take = [&](int x, int z) {
+        if (!valid(x, z))
+            return;
+        const int bx = x / BLOCK;
+        const int bz = z / BLOCK;
+        for (int i = std::max(0, bx - BandBlocks); i <= std::min(ZRoadMap::BLOCKS - 1, bx + BandBlocks); ++i)
+            for (int j = std::max(0, bz - BandBlocks); j <= std::min(ZRoadMap::BLOCKS - 1, bz + BandBlocks); ++j) {
+                const int block = i * ZRoadMap::BLOCKS + j;
+                if (!BlockOpen[static_cast<size_t>(block)]) {
+                    BlockOpen[static_cast<size_t>(block)] = 1;
+                    OpenBlocks.push_back(block);
+                }
+            }
+    };
+    if (RoadMap->GetRegionValue(Start.x, Start.z) >= ZRoadMap::UNASSIGNED)
+        return false;
+    take(Start.x, Start.z);
+    take(Goal.x, Goal.z);
+    const ZRegionWaypoint* corridor = Request->GetCorridor();
+    for (int i = 0; i < Request->GetCorridorCount(); ++i) {
+        take(corridor[i].FromX, corridor[i].FromZ);
+        take(corridor[i].x, corridor[i].z);
+    }
+    for (int block : OpenBlocks)
+        for (int x = BlockX(block); x < BlockX(block) + BLOCK; ++x)
+            for (int z = BlockZ(block); z < BlockZ(block) + BLOCK; ++z)
+                if (RoadMap->GetRegionValue(x, z) < ZRoadMap::UNASSIGNED && !RoomBlocked(x, z))
+                    SearchBits.Disable(x * MAP + z);
+    // The start is always left; a goal inside the room is reached all the same.
+    SearchBits.Disable(Start.x * MAP + Start.z);
+    if (RoadMap->GetRegionValue(Goal.x, Goal.z) < ZRoadMap::UNASSIGNED &&
+        !View().IsBlocked(Goal.x, Goal.z, Mover.Strength))
+        SearchBits.Disable(Goal.x * MAP + Goal.z);
+    const bool reached = Search(SearchBits);
+    for (int block : OpenBlocks) {
+        for (int x = BlockX(block); x < BlockX(block) + BLOCK; ++x)
+            for (int z = BlockZ(block); z < BlockZ(block) + BLOCK; ++z)
+                SearchBits.Enable(x * MAP + z);
+        BlockOpen[static_cast<size_t>(block)] = 0;
+    }
+    OpenBlocks.clear();
+    SearchBits.Enable(Start.x * MAP + Start.z);
+    SearchBits.Enable(Goal.x * MAP + Goal.z);
+    return reached;
+}
+
+int RMPathFinder::Step() {
+    const int count = Request->GetCorridorCount();
+    if (CorridorIndex >= count)
+        return FINISHED;
+    CorridorIndex = count;
+    const int room = ZPathManager::SearchRoom(Mover, Mover.Entering);
+    // The room a narrow mover keeps may close a gap that the region graph passes: then the graph's own view.
+    const bool reached = CorridorSearch(room) || (room > 0 && CorridorSearch(0));
+    // Emptying a path also frees it and its corridor: both stay this job's.
+    std::vector<ZRegionWaypoint> kept;
+    kept.swap(Request->GetCorridorList());
+    Request->Clear();
+    Request->SetInUse(true);
+    Request->SetEntity(Mover.Entity);
+    Request->GetCorridorList().swap(kept);
+    if (reached)
+        (void)Request->Merge(*SearchPath, 0);
+    return 0;
+}
+
+bool RMPathFinder::LineOfSight(const ZTerrainPoint& a, const ZTerrainPoint& b) {
+    // The path's own ends were left to its search whatever the room.
+    auto blocked = [&](int x, int z) {
+        if ((x == Start.x && z == Start.z) || (x == Goal.x && z == Goal.z))
+            return false;
+        return RoomBlocked(x, z);
+    };
+    int x = a.x;
+    int z = a.z;
+    const int dx = std::abs(b.x - a.x);
+    const int dz = std::abs(b.z - a.z);
+    const int sx = b.x > a.x ? 1 : -1;
+    const int sz = b.z > a.z ? 1 : -1;
+    // The walk between the two centres: error > 0 crosses into the next column first, < 0 into the next row,
+    // 0 through the corner point between them.
+    int error = dx - dz;
+    if (blocked(x, z))
+        return false;
+    for (int left = dx + dz; left > 0;) {
+        if (error > 0) {
+            x += sx;
+            error -= 2 * dz;
+            --left;
+        } else if (error < 0) {
+            z += sz;
+            error += 2 * dx;
+            --left;
+        } else {
+            if (blocked(x + sx, z) || blocked(x, z + sz))
+                return false;
+            x += sx;
+            z += sz;
+            error += 2 * dx - 2 * dz;
+            left -= 2;
+        }
+        if (blocked(x, z))
+            return false;
+    }
+    return true;
+}
+
+void RMPathFinder::Shorten(ZPath& path) {
+    const int count = path.GetCount();
+    if (count < 3)
+        return;
+    const std::vector<ZTerrainPoint> points(path.GetPoints(), path.GetPoints() + count);
+    std::vector<ZTerrainPoint> kept{points[0]};
+    for (int from = 0; from + 1 < count;) {
+        int to = from + 1;
+        while (to + 1 < count && LineOfSight(points[static_cast<size_t>(from)], points[static_cast<size_t>(to) + 1]))
+            ++to;
+        kept.push_back(points[static_cast<size_t>(to)]);
+        from = to;
+    }
+    if (static_cast<int>(kept.size()) == count)
+        return;
+    path.Clear();
+    for (const ZTerrainPoint& p : kept)
+        path.AddPoint(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.z));
+}
+
+bool RMPathFinder::FallBack() {
+    if (Start.x < 0 || Start.z < 0 || Start.x >= MAP || Start.z >= MAP)
+        return false;
+    // The plain search keeps no room: it serves whatever the region graph and the blockers leave.
+    SetRoom(0);
+    for (int block = 0; block < BLOCK_COUNT; ++block)
+        if (BlockEpoch[static_cast<size_t>(block)] != Epoch)
+            MeasureBlock(block);
+    const bool startBlocked = RoomBits.IsEnabled(Start.x * MAP + Start.z) != 0;
+    RoomBits.Disable(Start.x * MAP + Start.z);
+    const bool reached = Search(RoomBits);
+    RoomBits.Set(Start.x * MAP + Start.z, startBlocked);
+    if (!reached)
+        return false;
+    Result.Clear();
+    (void)Result.Merge(*SearchPath, 0);
+    return true;
 }

@@ -1,11 +1,12 @@
-// One search job of the grid path manager: it walks the corridor of region waypoints that the region graph gave
-// for its request, joining windowed grid searches leg by leg, and once finished shortens the joined path by line
-// of sight. When the legs end short of a goal that the map does reach, a plain grid search over the whole map
-// takes their place.
+// One search job of the grid path manager: one grid search over the cells of the regions that the region graph's
+// corridor passes, keeping the mover's room from blockers (and none where that room closes a gap the graph
+// passes); when that misses a goal the map reaches, a plain grid search over the whole map. The finished path is
+// shortened by line of sight under the same room as the search that found it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/units/ZPath.h"
@@ -20,24 +21,27 @@ class ZRoadMap;
 class RMPathFinder {
 public:
     static constexpr int FINISHED = 8;
-    // A leg that starts this near the goal (Manhattan) first tries the goal itself.
-    static constexpr int DIRECT_RANGE = 160;
 
     explicit RMPathFinder(ZPathManager* owner);
     virtual ~RMPathFinder();
     RMPathFinder(const RMPathFinder&) = delete;
     RMPathFinder& operator=(const RMPathFinder&) = delete;
 
-    // Sets the job up for a request; `request` holds the corridor (count 0: none).
+    // Sets the job up for a request; `request` holds the corridor (none: start and goal share a region, or the
+    // graph has no way for the start). The room is the mover's own until a search needs less.
     void Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPath* request, ZRoadMap* roadMap);
-    // One leg: 0 while legs remain (the request path then holds the leg), FINISHED when done.
+    // The search: 0 once it ran (the request path then holds what it found), FINISHED when done.
     int Step();
-    // Removes the points between any two that see each other, the farthest first.
-    void Shorten(ZPath& path) const;
+    // Greedy line of sight: from each kept point, the farthest of the following points that it sees in one walk.
+    void Shorten(ZPath& path);
     // Whether a path ending there serves the request; else the plain search over the whole map is tried, and its
     // path replaces the result when it reaches the goal. True when it did.
     bool FallBack();
-    bool LineOfSight(const ZTerrainPoint& a, const ZTerrainPoint& b) const;
+    // Whether every cell that the straight segment between the two cells' centres touches keeps the room of the
+    // job's last search (a segment through a corner point needs both cells beside it, as a diagonal step does).
+    bool LineOfSight(const ZTerrainPoint& a, const ZTerrainPoint& b);
+    // Cells kept free around the path's cells from blockers, in cells (0: blockers themselves only).
+    int GetRoom() const { return Room; }
 
     bool Busy = false;
     ZPath Result;
@@ -46,17 +50,32 @@ public:
     ZPoint Start{0, 0};
     ZPoint Goal{0, 0};
     int CorridorIndex = -1;
-    ZPoint LastReached{-1, -1};
 
 private:
-    const ZPathGridView& View() const;
-    void Straighten(int k);
-    bool IsFree(int x, int z) const;
+    ZPathGridView& View() const;
+    void SetRoom(int room);
+    // Whether the cell is blocked under the current room (the region graph's obstacles, or a blocker of the mover
+    // within the room); measured a region-graph block at a time, once per room and request.
+    bool RoomBlocked(int x, int z);
+    void MeasureBlock(int block);
+    // The search restricted to the blocks along the corridor under that room; true when it reached the goal.
+    bool CorridorSearch(int room);
+    // A* from the start to the goal over `bits` into the search path; true when it reached the goal.
+    bool Search(const ZBitArray& bits);
 
     ZPathManager* Owner;
     ZRoadMap* RoadMap = nullptr;
     std::unique_ptr<ZPathFinder> Finder;
-    ZBitArray FallbackBits;
-    // The plain search's path, made on the first fallback: a way across the whole map may turn many times.
-    std::unique_ptr<ZPath> FallbackPath;
+    int Room = 0;
+    // Blocked under the room, valid for the blocks whose epoch is the current one.
+    ZBitArray RoomBits;
+    std::vector<uint32_t> BlockEpoch;
+    uint32_t Epoch = 0;
+    std::vector<uint8_t> Scratch;
+    // Cells the corridor search may enter are clear; every bit is set between searches.
+    ZBitArray SearchBits;
+    std::vector<uint8_t> BlockOpen;
+    std::vector<int> OpenBlocks;
+    // The searches' path: a way across the whole map may turn many times.
+    std::unique_ptr<ZPath> SearchPath;
 };

@@ -62,6 +62,10 @@ public:
     // With a movement grid, occupied tiles block in place of the bits.
     void SetDynamicObstaclesMap(const ZMovementGrid* grid) { Grid = grid; }
     void SetAdditionalCost(const uint8_t* extraCost) { ExtraCost = extraCost; }
+    // How the search estimates the rest of the way: 10 x Manhattan distance (the default, quick but greedy where
+    // diagonal steps pay), or the octile distance, which never overestimates and so finds shortest ways.
+    enum class Estimate : uint8_t { Manhattan, Octile };
+    void SetEstimate(Estimate estimate) { EstimateKind = estimate; }
 
     ePathFindRV FindPathInit(ZPoint start, int startDirection, ZPoint goal, int goalDirection, uint8_t turningRadius,
                              uint8_t flag, uint8_t arcTolerance, uint8_t smoothing, uint8_t costShift, ZPath* path,
@@ -84,10 +88,14 @@ private:
     bool IsOccupied(int x, int z, const ZBitArray* bits) const;
     bool IsSearchOccupied(int x, int z) const { return IsOccupied(x, z, SearchBits()); }
     const ZBitArray* SearchBits() const { return SearchObstacles ? SearchObstacles : Obstacles; }
-    // f = g + 10 x Manhattan distance to the goal, then x, then z.
+    // f = g + the estimate to the goal, then x, then z.
     uint64_t SortKey(uint32_t cost, int x, int z) const {
-        const int h = (x > Goal.x ? x - Goal.x : Goal.x - x) + (z > Goal.z ? z - Goal.z : Goal.z - z);
-        const uint64_t f = cost + static_cast<uint64_t>(STRAIGHT_COST) * static_cast<uint64_t>(h);
+        const int dx = x > Goal.x ? x - Goal.x : Goal.x - x;
+        const int dz = z > Goal.z ? z - Goal.z : Goal.z - z;
+        const int h = EstimateKind == Estimate::Manhattan
+                          ? STRAIGHT_COST * (dx + dz)
+                          : STRAIGHT_COST * (dx > dz ? dx : dz) + (DIAGONAL_COST - STRAIGHT_COST) * (dx > dz ? dz : dx);
+        const uint64_t f = cost + static_cast<uint64_t>(h);
         return (f << ZPathOpenList::CELL_BITS) | (static_cast<uint64_t>(x) * GRID + static_cast<uint64_t>(z));
     }
     bool RelocateGoal();
@@ -131,6 +139,7 @@ private:
     const ZBitArray* Obstacles = nullptr;
     const ZBitArray* SearchObstacles = nullptr;
     const ZMovementGrid* Grid = nullptr;
+    Estimate EstimateKind = Estimate::Manhattan;
 
     ZPoint Start, Goal; // of the current pass
     int StartDirection = NO_DIRECTION;

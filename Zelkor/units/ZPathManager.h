@@ -1,8 +1,8 @@
 // The engine's long-range path service. The game thread files requests into 40 slots; the level's path thread
 // loads the manager from the level's map and then runs Update in a loop: each started request becomes a search
-// job that follows a corridor of region waypoints (one region graph per width class) leg by leg with windowed
-// grid searches, falls back to a plain grid search over the whole map when that corridor misses the goal, is
-// shortened by line of sight and handed to its unit through AttachPath.
+// job that searches the grid once over the regions of its corridor (one region graph per width class), falls back
+// to a plain grid search over the whole map when that misses the goal, is shortened by line of sight and handed to
+// its unit through AttachPath.
 //
 // Threads: a slot is written by the game thread while its pending flag is clear and read by the path thread
 // while it is set (release / acquire). The idle flag says the last pass found nothing to do; an idle path thread
@@ -69,13 +69,11 @@ public:
     // The same from a captured source (path thread).
     ZPMRV LoadFromSource(const ZPathMapSource& source);
     ZPMRV PreprocessWidth(uint8_t width, uint8_t second, ZBitArray& bits);
-    // How a windowed search sees the map: its own way, with blockers widened by the mover's clearance and the
-    // window the two points' bounding box widened by a margin of 16 cells; with a clearance of 0 not widening
-    // blockers, as the region graph sees them; or that in the largest window within the finder's room.
-    enum class Window : uint8_t { Narrow, Exact, ExactWide };
-    // A windowed grid search; `out` gets a path of the manager's pool (in use; the caller releases it) or null.
+    // A grid search in the window of the two points' bounding box widened by a margin of 16 cells, blockers
+    // widened by the mover's clearance; `out` gets a path of the manager's pool (in use; the caller releases it)
+    // or null.
     ZPMRV FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover, ZPath** out,
-                        bool flag, Window window = Window::Narrow);
+                        bool flag);
     // The clearance byte of that mover's windowed searches (0: blockers widened by one cell).
     static uint8_t Clearance(const ZPathMover& mover, bool flag);
     bool InWideObstacles(int x, int z, int widthClass) const;

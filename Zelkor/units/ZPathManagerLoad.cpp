@@ -124,7 +124,7 @@ bool ZPathManager::InWideObstacles(int x, int z, int widthClass) const {
 }
 
 ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover,
-                                  ZPath** out, bool flag, Window window) {
+                                  ZPath** out, bool flag) {
     *out = nullptr;
     if (!LocalFinder || !CostMap)
         return ZPM_FAILED;
@@ -137,9 +137,6 @@ ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint
     int64_t margin = WindowMargin;
     if (atMargin == WindowRoom)
         margin = WindowMargin - 1;
-    if (window == Window::ExactWide)
-        while ((dx + 2 * (margin + 1) + 1) * (dz + 2 * (margin + 1) + 1) < WindowRoom)
-            ++margin;
     ZPath* path = GetFreePath();
     if (!path)
         return ZPM_FAILED;
@@ -161,9 +158,9 @@ ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint
     }
     view.SetMover(mover.ObjectId);
     const uint8_t clearance = Clearance(mover, flag);
-    const ePathFindRV r = LocalFinder->FindSmallPath(RoadMaps[w].get(), mover.Strength, clearance, corner1, corner2,
-                                                     from, to, ArcTolerance, Smoothing, CostShift, CostMap.get(), &view,
-                                                     path, window != Window::Narrow);
+    const ePathFindRV r =
+        LocalFinder->FindSmallPath(RoadMaps[w].get(), mover.Strength, clearance, corner1, corner2, from, to,
+                                   ArcTolerance, Smoothing, CostShift, CostMap.get(), &view, path);
     if (r != PF_FOUND) {
         ReleasePath(path);
         return ZPM_FAILED;
