@@ -1,7 +1,8 @@
 // Every file that the game's entity descriptions, models, dialogs and sounds name is in the data the build writes: the
 // models of the descriptions' "Meshes" collections and the textures those models name, the sounds of their sound
 // properties, the dialogs' skins and backgrounds and the music the briefings name, the sounds the program asks for
-// by name, and each sound's sample. Names are found without regard to case, as the engine's file system finds them.
+// by name, each sound's sample, and the textures the engine and the GUI library load by fixed names. Names are found
+// without regard to case, as the engine's file system finds them.
 #include "Components/Glimra/ZguiFile.h"
 #include "Platform/Win/WideString.h"
 #include "RenderEngine/Plugins/Geometry/Dunvek/JxoModel.h"
@@ -149,6 +150,11 @@ TEST(GameDataFilesTest, EveryFileTheDescriptionsModelsAndDialogsNameIsInTheData)
         EXPECT_FALSE(sample.empty()) << script;
         named.push_back("sounds/" + Lower(sample));
     }
+    // Textures the engine and the GUI library load by fixed names.
+    for (const char* texture : {"textures/info_bar.dds", "textures/decals/round.dds", "textures/decals/move_02.dds",
+                                "textures/skycube.dds", "textures/objects/m_mine.dds", "textures/objects/v_mine.dds",
+                                "textures/terrain/road_asfalt_01.dds", "gui/dxgui/default.dds"})
+        named.push_back(texture);
     std::vector<std::string> missing;
     for (const std::string& path : named)
         if (!files.contains(path))

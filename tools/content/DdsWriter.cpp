@@ -1,6 +1,7 @@
 #include "tools/content/DdsWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -13,16 +14,17 @@ void PutInt(std::string& out, size_t at, uint32_t value) {
 // Header fields, as offsets from the start of the file (after the four-byte magic "DDS ").
 constexpr size_t HeaderSizeAt = 4, FlagsAt = 8, HeightAt = 12, WidthAt = 16, PitchAt = 20;
 constexpr size_t FormatSizeAt = 76, FormatFlagsAt = 80, BitCountAt = 88;
-constexpr size_t RedMaskAt = 92, GreenMaskAt = 96, BlueMaskAt = 100, AlphaMaskAt = 104, CapsAt = 108;
+constexpr size_t RedMaskAt = 92, GreenMaskAt = 96, BlueMaskAt = 100, AlphaMaskAt = 104, CapsAt = 108, Caps2At = 112;
 constexpr size_t FileHeaderSize = 128;
 
 constexpr uint32_t CapsFlag = 0x1, HeightFlag = 0x2, WidthFlag = 0x4, PitchFlag = 0x8, FormatFlag = 0x1000;
 constexpr uint32_t AlphaPixels = 0x1, RgbFormat = 0x40;
-constexpr uint32_t TextureCaps = 0x1000;
+constexpr uint32_t TextureCaps = 0x1000, ComplexCaps = 0x8;
+// A cube map with all six faces.
+constexpr uint32_t CubeMapCaps2 = 0x200 | 0xFC00;
 
-} // namespace
-
-std::string WriteDds(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
+// The header, then each face's pixels in turn.
+std::string WriteDdsFaces(uint32_t width, uint32_t height, const std::vector<std::vector<uint32_t>>& faces, bool cube) {
     std::string out(FileHeaderSize, '\0');
     out.replace(0, 4, "DDS ");
     PutInt(out, HeaderSizeAt, 124);
@@ -37,12 +39,26 @@ std::string WriteDds(uint32_t width, uint32_t height, const std::vector<uint32_t
     PutInt(out, GreenMaskAt, 0x0000FF00);
     PutInt(out, BlueMaskAt, 0x000000FF);
     PutInt(out, AlphaMaskAt, 0xFF000000);
-    PutInt(out, CapsAt, TextureCaps);
-    size_t at = out.size();
-    out.resize(at + size_t(width) * height * 4);
-    for (size_t i = 0; i < size_t(width) * height && i < pixels.size(); ++i)
-        PutInt(out, at + 4 * i, pixels[i]);
+    PutInt(out, CapsAt, cube ? TextureCaps | ComplexCaps : TextureCaps);
+    PutInt(out, Caps2At, cube ? CubeMapCaps2 : 0);
+    const size_t facePixels = size_t(width) * height;
+    for (const std::vector<uint32_t>& pixels : faces) {
+        const size_t at = out.size();
+        out.resize(at + facePixels * 4);
+        for (size_t i = 0; i < facePixels && i < pixels.size(); ++i)
+            PutInt(out, at + 4 * i, pixels[i]);
+    }
     return out;
+}
+
+} // namespace
+
+std::string WriteDds(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels) {
+    return WriteDdsFaces(width, height, {pixels}, false);
+}
+
+std::string WriteCubeDds(uint32_t size, const std::array<std::vector<uint32_t>, 6>& faces) {
+    return WriteDdsFaces(size, size, std::vector<std::vector<uint32_t>>(faces.begin(), faces.end()), true);
 }
 
 std::vector<uint32_t> CheckerPixels(uint32_t width, uint32_t height, uint32_t cell, uint32_t first, uint32_t second) {

@@ -7,11 +7,13 @@
 // with their textures (and normal and specular maps) under Textures, and the level
 // Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names, and the chunked map
 // Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
-// under Levels with the helicopter's description under Entities.
+// under Levels with the helicopter's description under Entities, and the textures that the engine and the GUI
+// library load by fixed names.
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
 #include "tools/content/DemoMissions.h"
+#include "tools/content/EngineTextures.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/MapWriter.h"
 #include "tools/content/XFileModels.h"
@@ -93,5 +95,7 @@ int main(int argc, char** argv) {
         ok = ok && WriteFile(data / "Levels" / name, bytes);
     for (const auto& [name, text] : DemoMissionEntities())
         ok = ok && WriteFile(data / "Entities" / name, text);
+    for (const auto& [name, bytes] : EngineTextureFiles())
+        ok = ok && WriteFile(data / name, bytes);
     return ok ? 0 : 1;
 }

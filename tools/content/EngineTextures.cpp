@@ -1,0 +1,137 @@
+#include "tools/content/EngineTextures.h"
+
+#include "tools/content/DdsWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+uint32_t Argb(float a, float r, float g, float b) {
+    const auto channel = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+// A square of the colour whose alpha is the shape's cover at each pixel (distance from the centre, 0 to 1 at the
+// edge midpoints).
+template <class Cover> std::vector<uint32_t> Shape(uint32_t size, float r, float g, float b, Cover cover) {
+    std::vector<uint32_t> pixels(size_t(size) * size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = (float(x) + 0.5f) / float(size) * 2.0f - 1.0f;
+            const float dy = (float(y) + 0.5f) / float(size) * 2.0f - 1.0f;
+            pixels[size_t(y) * size + x] = Argb(cover(dx, dy, std::sqrt(dx * dx + dy * dy)), r, g, b);
+        }
+    return pixels;
+}
+
+std::vector<uint32_t> Disc(uint32_t size, float r, float g, float b) {
+    return Shape(size, r, g, b, [](float, float, float d) { return std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f); });
+}
+
+std::vector<uint32_t> Ring(uint32_t size, float r, float g, float b) {
+    return Shape(size, r, g, b,
+                 [](float, float, float d) { return std::clamp(1.0f - std::abs(d - 0.8f) * 8.0f, 0.0f, 1.0f); });
+}
+
+// A disc with a cross through it, as a mine's mark.
+std::vector<uint32_t> MineMark(uint32_t size, float r, float g, float b) {
+    return Shape(size, r, g, b, [](float dx, float dy, float d) {
+        const bool cross = std::abs(dx - dy) < 0.15f || std::abs(dx + dy) < 0.15f;
+        return d < 0.9f && (d > 0.7f || cross) ? 1.0f : 0.0f;
+    });
+}
+
+// A bar lit from above: bright at its top row, darker below.
+std::vector<uint32_t> InfoBar(uint32_t width, uint32_t height) {
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        const float light = 1.0f - 0.5f * float(y) / float(height - 1);
+        std::fill_n(pixels.begin() + long(y * width), width, Argb(1.0f, light, light, light));
+    }
+    return pixels;
+}
+
+// Grey stones of a few shades.
+std::vector<uint32_t> Asphalt(uint32_t size) {
+    std::vector<uint32_t> pixels(size_t(size) * size);
+    uint32_t seed = 12345u;
+    for (uint32_t& pixel : pixels) {
+        seed = seed * 1103515245u + 12345u;
+        const float shade = 0.3f + 0.12f * float((seed >> 16) % 8) / 7.0f;
+        pixel = Argb(1.0f, shade, shade, shade * 1.05f);
+    }
+    return pixels;
+}
+
+// The sky around: deep blue overhead, pale at the horizon, grey-green below it.
+std::array<std::vector<uint32_t>, 6> SkyCube(uint32_t size) {
+    std::array<std::vector<uint32_t>, 6> faces;
+    for (uint32_t face = 0; face < 6; ++face) {
+        faces[face].resize(size_t(size) * size);
+        for (uint32_t y = 0; y < size; ++y)
+            for (uint32_t x = 0; x < size; ++x) {
+                const float s = (float(x) + 0.5f) / float(size) * 2.0f - 1.0f;
+                const float t = (float(y) + 0.5f) / float(size) * 2.0f - 1.0f;
+                // The height of the direction through the pixel over its length: +y is face 2, -y face 3; the
+                // side faces' rows run downwards.
+                const float up = face == 2 ? 1.0f : face == 3 ? -1.0f : -t;
+                const float height = up / std::sqrt(1.0f + s * s + t * t);
+                const float sky = std::clamp(height, 0.0f, 1.0f);
+                const uint32_t colour = height >= 0.0f
+                                            ? Argb(1.0f, 0.75f - 0.45f * sky, 0.85f - 0.35f * sky, 0.95f - 0.1f * sky)
+                                            : Argb(1.0f, 0.45f, 0.5f, 0.45f);
+                faces[face][size_t(y) * size + x] = colour;
+            }
+    }
+    return faces;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"Textures/info_bar.dds", WriteDds(32, 8, InfoBar(32, 8))},
+        {"Textures/decals/Round.dds", WriteDds(64, 64, Disc(64, 1.0f, 1.0f, 1.0f))},
+        {"Textures/decals/move_02.dds", WriteDds(32, 32, Ring(32, 0.3f, 1.0f, 0.3f))},
+        {"Textures/skycube.dds", WriteCubeDds(32, SkyCube(32))},
+        {"Textures/Objects/m_mine.dds", WriteDds(32, 32, MineMark(32, 0.9f, 0.2f, 0.1f))},
+        {"Textures/Objects/v_mine.dds", WriteDds(32, 32, MineMark(32, 0.95f, 0.6f, 0.1f))},
+        {"Textures/terrain/road_asfalt_01.dds", WriteDds(64, 64, Asphalt(64))},
+        {"Textures/terrain/road_asfalt_01-norm.dds", WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF8080FF, 0xFF8080FF))},
+        {"Textures/terrain/road_asfalt_01-spec.dds", WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF202020, 0xFF202020))},
+        {"Textures/terrain/grass_04-norm.dds", WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF8080FF, 0xFF8080FF))},
+        {"Textures/terrain/grass_04-spec.dds", WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF181818, 0xFF181818))},
+        {"GUI/dxGUI/default.dds", WriteDds(64, 64, CheckerPixels(64, 64, 32, 0xFF40505C, 0xFF5A6A78))},
+    };
+    const struct {
+        const char* Kind;
+        float R, G, B;
+    } markers[] = {{"sentrygun", 0.2f, 0.9f, 0.3f},
+                   {"AirStrike", 0.95f, 0.3f, 0.2f},
+                   {"LongRangeMissileme", 0.95f, 0.6f, 0.1f},
+                   {"LaserBomb", 0.9f, 0.2f, 0.9f},
+                   {"SatelliteReconnaissanceme", 0.3f, 0.6f, 0.95f}};
+    // The damage looks: scorch blends over damaged buildings and vehicles, burned ground under them, blast marks.
+    const struct {
+        const char* Kind;
+        int32_t Count;
+        float Shade;
+    } damages[] = {{"buildings_blend", 3, 0.25f},  {"vehicles_blend", 4, 0.2f}, {"underbuilding", 3, 0.12f},
+                   {"underscenography", 3, 0.15f}, {"undervehicles", 3, 0.1f},  {"blast", 6, 0.08f}};
+    for (const auto& damage : damages)
+        for (int32_t n = 1; n <= damage.Count; ++n) {
+            const float shade = damage.Shade * (1.0f + 0.1f * float(n));
+            files.emplace_back("Textures/Damage_" + std::string(damage.Kind) + "_0" + std::to_string(n) + ".dds",
+                               WriteDds(32, 32, Disc(32, shade, shade * 0.9f, shade * 0.8f)));
+        }
+    for (const auto& marker : markers) {
+        files.emplace_back("Textures/decals/" + std::string(marker.Kind) + "_up.dds",
+                           WriteDds(32, 32, Ring(32, marker.R, marker.G, marker.B)));
+        files.emplace_back("Textures/decals/" + std::string(marker.Kind) + "_lw.dds",
+                           WriteDds(32, 32, Disc(32, marker.R * 0.5f, marker.G * 0.5f, marker.B * 0.5f)));
+    }
+    return files;
+}
