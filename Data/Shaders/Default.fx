@@ -1,6 +1,8 @@
 # The engine's mesh effect. Techniques by the number a mesh chooses:
 #   0 shadow map (depth only), 1 lit and textured, 2 with a specular map, 3 with a normal map,
-#   4 with specular and normal maps, 5 foliage (alpha-tested, two-sided, swaying), 6 shadow map of foliage.
+#   4 with specular and normal maps, 5 foliage (alpha-tested, two-sided, swaying), 6 shadow map of foliage,
+#   7 and 8 foliage and its shadow map from a foliage batch: model-space vertices that carry their placement (the
+#   translation in texture coordinate 1, the first row's first and third elements in texture coordinate 2).
 # The variant files of every shader level are made from this one by its two switches below: dynamic lights
 # (files ending in "dl") and filtered shadow-map lookups (files ending in "sf").
 
@@ -48,12 +50,20 @@ end
 
 code common Shared
 // Foliage sways with time, more at the top.
+vec3 Swayed(vec3 position) {
+    float phase = Time * 1.7 + position.x * 0.3 + position.z * 0.2;
+    return position + vec3(sin(phase), 0.0, cos(phase * 0.8)) * (0.05 * max(position.y, 0.0));
+}
+
 vec4 WorldOf(vec3 position, bool foliage) {
-    if (foliage) {
-        float phase = Time * 1.7 + position.x * 0.3 + position.z * 0.2;
-        position += vec3(sin(phase), 0.0, cos(phase * 0.8)) * (0.05 * max(position.y, 0.0));
-    }
-    return WorldMatrix * vec4(position, 1.0);
+    return WorldMatrix * vec4(foliage ? Swayed(position) : position, 1.0);
+}
+
+// The placement of a batched foliage vertex: turned about the vertical and scaled evenly, then moved.
+mat4 BatchPlacement(vec3 translation, vec2 firstRow) {
+    float scale = length(firstRow);
+    return mat4(vec4(firstRow.x, 0.0, firstRow.y, 0.0), vec4(0.0, scale, 0.0, 0.0),
+                vec4(-firstRow.y, 0.0, firstRow.x, 0.0), vec4(translation, 1.0));
 }
 
 float ShadowAt(vec3 at) {
@@ -140,6 +150,22 @@ void main() {
 }
 end
 
+code vertex FoliageBatchVertex
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec2 texCoord;
+out vec4 shadowCoord;
+void main() {
+    mat4 placement = BatchPlacement(d3d_TexCoord1.xyz, d3d_TexCoord2.xy);
+    vec4 world = placement * vec4(Swayed(d3d_Position.xyz), 1.0);
+    worldPosition = world.xyz;
+    worldNormal = mat3(placement) * -d3d_Normal;
+    texCoord = d3d_TexCoord0.xy;
+    shadowCoord = TextureMatrix * world;
+    gl_Position = d3d_ToGl(ProjectionView * world);
+}
+end
+
 code fragment LitFragment
 in vec3 worldPosition;
 in vec3 worldNormal;
@@ -190,6 +216,15 @@ out vec2 texCoord;
 void main() {
     texCoord = d3d_TexCoord0.xy;
     gl_Position = d3d_ToGl(ShadowViewProjection * WorldOf(d3d_Position.xyz, true));
+}
+end
+
+code vertex FoliageBatchDepthVertex
+out vec2 texCoord;
+void main() {
+    texCoord = d3d_TexCoord0.xy;
+    vec4 world = BatchPlacement(d3d_TexCoord1.xyz, d3d_TexCoord2.xy) * vec4(Swayed(d3d_Position.xyz), 1.0);
+    gl_Position = d3d_ToGl(ShadowViewProjection * world);
 }
 end
 
@@ -245,5 +280,17 @@ state CullMode None
 technique Technique6
 pass P0
 vertex FoliageDepthVertex
+fragment FoliageDepthFragment
+state CullMode None
+
+technique Technique7
+pass P0
+vertex FoliageBatchVertex
+fragment FoliageFragment
+state CullMode None
+
+technique Technique8
+pass P0
+vertex FoliageBatchDepthVertex
 fragment FoliageDepthFragment
 state CullMode None

@@ -412,12 +412,12 @@ void ZSceneManager::RemoveMissionObjects() {
         mines->ClearAll();
 }
 
-// Render batches are not part of the scene yet: a killed entity has no batch to leave.
 void ZSceneManager::KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnitCommandData& data, bool flag) {
     constexpr uint32_t DestroyedMessage = 20;
     ZMessage message{DestroyedMessage, flag ? 1u : 0u, 0};
     ZMessageServer::GetInstance().PostLocalMessage(message, attacker, victim, 0.0f, ZMP_LOW,
                                                    reinterpret_cast<const uint8_t*>(&data), sizeof data);
+    LeaveRenderBatch(victim);
 }
 
 int32_t ZSceneManager::Update(float dt, bool) {

@@ -230,8 +230,14 @@ public:
     ZSkyBox& GetSkyBox() { return *SkyBox; }
     // The band that shades the playable rectangle's edge; built by the level load, released by Clear.
     ZTerrainBorder& GetTerrainBorder() { return *TerrainBorder; }
-    // The batches of small draws (info bars, sprites, decals), made on the same device; emptied by Clear.
+    // The batches of small draws (info bars, sprites, decals) and of the merged scenery, made on the same device;
+    // emptied by Clear.
     ZBatchManager& GetBatchManager() { return *BatchManager; }
+    // Merges the level's scenery into static mesh and foliage batches, once after a level load: neighbours drawn
+    // alike, within 25 units of each other, share a batch and are drawn with it instead of one by one.
+    void BatchFoliage();
+    // A destroyed entity leaves its render batch (which is built again without it) and draws itself from then on.
+    void LeaveRenderBatch(ZEntity* entity);
 
     // The mission's objectives.
     ZObjectivesManager& GetObjectivesManager() { return *Objectives; }

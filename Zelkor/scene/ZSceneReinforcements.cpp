@@ -198,6 +198,7 @@ void ZSceneManager::DisableAllRobotsInRange(const ZVector3& centre, int32_t rang
         const _ZEUnitCommandData data{robot->GetObjID(), at.x, at.y, at.z, {}};
         ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 1, 0}, robot, robot, 0.0f, ZMP_LOW,
                                                        reinterpret_cast<const uint8_t*>(&data), sizeof data);
+        LeaveRenderBatch(robot);
         robot->FlagDisable(ZEF_SELECTED);
     }
 }

@@ -220,7 +220,7 @@ bool ZEntity::HandleMessage(ZMessagePacket* packet) {
             ZMessage message{ZEM_DESTROYED, 0, 0};
             ZMessageServer::GetInstance().PostLocalMessage(message, this, passenger, 0.0f, ZMP_LOW, packet->Payload,
                                                            packet->PayloadSize);
-            passenger->SetBatchIndex(NotBatched);
+            ZSceneManager::GetInstance().LeaveRenderBatch(passenger);
         }
         break;
     }

@@ -200,6 +200,7 @@ void ZMovableEntityControlor::Crush() {
         const _ZEUnitCommandData payload{victim->GetObjID(), at.x, at.y, at.z, {}};
         ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 1, 0}, &me, victim, 0.0f, ZMP_LOW,
                                                        reinterpret_cast<const uint8_t*>(&payload), sizeof payload);
+        scene.LeaveRenderBatch(victim);
     }
 }
 

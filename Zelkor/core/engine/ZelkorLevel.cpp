@@ -84,6 +84,8 @@ void PrepareLevel(Zelkor& engine) {
     static_cast<void>(engine.StartLevelPathThread());
     if (engine.GetWeather() & WeatherThunder)
         ZSunMorpher::GetInstance().AddLightning();
+    if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
+        scene.BatchFoliage();
     ApplyDifficulty(ZelkorGameGetSkillLevel());
     scene.Update(0.01f, false);
     if (terrain) {

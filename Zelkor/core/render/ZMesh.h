@@ -54,6 +54,9 @@ public:
     // The technique a mesh with this material draws with: shadow pass 6 (foliage) or 0; else 4 specular and
     // bump, 2 specular, 3 bump, 5 foliage, 1 otherwise.
     uint32_t TechniqueNumber(bool shadowPass) const;
+    // Hands the effect the values that change once per frame, on the shader's first draw in the frame (also for
+    // the scenery batches that draw meshes merged).
+    static void SetFrameValues(ZShader* shader, bool shadowPass);
 
     // Animation: a plain mesh has none.
     virtual int32_t GetAnimIndex(const char16_t*) { return -1; }
@@ -98,8 +101,6 @@ private:
     ZMatrix4 WorldMatrix(const ZMatrix4* parent) const;
     // Whether every index names a vertex, looked at once per change of the geometry.
     bool IndicesValid();
-    // Hands the effect the values that change once per frame, on the shader's first draw in the frame.
-    void SetFrameValues(ZShader* shader, bool shadowPass);
     // Every pass of the current technique over the geometry.
     void DrawPasses(ZRenderDevice* device, void* effect);
     void DrawGeometry(ZRenderDevice* device);

@@ -3,23 +3,17 @@
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/scene/batch/ZBatchDevice.h"
 
 #include <cassert>
 
-namespace {
+using ZBatchDevice::DriverTexture;
+using ZBatchDevice::ReleaseCom;
 
-template <class T> void ReleaseCom(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
+namespace {
 
 constexpr D3DVERTEXELEMENT9 Element(WORD offset, D3DDECLTYPE type, D3DDECLUSAGE usage, BYTE index = 0) {
     return {0, offset, BYTE(type), D3DDECLMETHOD_DEFAULT, BYTE(usage), index};
-}
-
-IDirect3DBaseTexture9* DriverTexture(ZTexture* texture) {
-    return texture ? static_cast<IDirect3DTexture9*>(texture->GetCustomData()) : nullptr;
 }
 
 } // namespace
@@ -31,6 +25,7 @@ ZBatchManager::~ZBatchManager() {
 }
 
 void ZBatchManager::Init() {
+    StaticCount = FoliageCount = 0;
     if (!Device)
         return;
     const DWORD usage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC;
@@ -164,6 +159,13 @@ void ZBatchManager::ReleaseBuffers() {
             batch.Texture0->Release();
         batch = BatchStruct{};
     }
+    for (SceneryBatches* batches : {&StaticBatches, &FoliageBatches})
+        for (BatchStruct& batch : *batches) {
+            ReleaseCom(batch.VertexBuffer);
+            ReleaseCom(batch.IndexBuffer);
+            batch = BatchStruct{};
+        }
+    OpenBatch = -1;
     for (IDirect3DVertexDeclaration9*& declaration : Declarations)
         ReleaseCom(declaration);
     ReleaseCom(QuadIndexBuffer);

@@ -1,17 +1,23 @@
 // The Direct3D buffers into which the engine gathers many small draws so that each goes out as one indexed draw:
-// the units' screen-space info bars, the particle systems' sprites and the decals. It talks to the Direct3D device
-// directly, with vertex declarations and state blocks of its own.
+// the units' screen-space info bars, the particle systems' sprites and the decals, and the static scenery merged at
+// level load into static mesh batches (vertices placed in the world) and foliage batches (model-space vertices
+// with their placement, which the foliage shader applies). It talks to the Direct3D device directly, with vertex
+// declarations and state blocks of its own.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class IDirect3DDevice9;
 class IDirect3DIndexBuffer9;
 class IDirect3DStateBlock9;
 class IDirect3DVertexBuffer9;
 class IDirect3DVertexDeclaration9;
+class ZEntity;
+class ZMaterial;
+class ZShader;
 class ZTexture;
 
 class ZBatchManager {
@@ -38,6 +44,12 @@ public:
     static constexpr uint32_t QuadIndices = QuadCount * 6;
     static constexpr uint32_t InfoBarFormat = 0x144;
     static constexpr uint32_t SpriteFormat = 0x142;
+    // Static mesh and foliage batches of each kind.
+    static constexpr int32_t MaxSceneryBatches = 500;
+    static constexpr uint32_t StaticStride = 32;
+    static constexpr uint32_t FoliageStride = 40;
+    // The most vertices a scenery batch holds: its 16-bit indices reach every one without wrapping.
+    static constexpr uint32_t MaxBatchVertices = 0x10000;
 
     // One batch: its buffers, where the next vertex and index go while they are locked, and what it holds.
     struct BatchStruct {
@@ -54,6 +66,13 @@ public:
         uint32_t VertexBufferSize = 0;
         uint32_t Stride = 0;
         ZTexture* Texture0 = nullptr;
+        // Of scenery batches: the material's bump (slot 7) and specular (slot 1) textures and its shader, which
+        // the material keeps alive; the entities merged in; whether one of them is in view this frame.
+        ZTexture* Texture1 = nullptr;
+        ZTexture* Texture2 = nullptr;
+        ZShader* Shader = nullptr;
+        std::vector<ZEntity*> Entities;
+        bool Visible = false;
     };
 
     // A range of the sprite batch: its first vertex, its triangles, a texture or none, and its blending (0 alpha
@@ -85,14 +104,53 @@ public:
 
     BatchStruct& GetBatch(int32_t batch) { return Fixed[std::size_t(batch)]; }
 
+    // Opens the next free scenery batch of a kind with buffers for that many vertices and indices, locked for
+    // AddEntity, and the material's textures and shader: its index, or -1 when 500 batches of the kind are in use,
+    // the capacity passes what 16-bit indices reach, or the buffers can't be made.
+    [[nodiscard]] int32_t AddBatch(ZMaterial* material, uint32_t vertexCapacity, bool foliage, uint32_t indexCapacity);
+    // Appends the mesh of the entity's first damage state to the open batch (listing the entity with remember):
+    // false, nothing written, when the entity has no mesh or it would pass the batch's capacity.
+    [[nodiscard]] bool AddEntity(ZEntity* entity, bool remember);
+    // Unlocks the open batch's buffers and counts it among the batches in use.
+    void CloseBatch();
+    // Takes a batched entity out of its batch, which is built again from the entities that remain; a batch left
+    // empty keeps its place and is drawn no more.
+    void RemoveEntity(ZEntity* entity);
+    // Marks the batch that holds the entity as in view this frame.
+    void MarkVisible(const ZEntity& entity);
+    // Draw the batches marked this frame (the foliage ones, or the static ones whose diffuse texture is
+    // transparent exactly when asked for) and clear their marks.
+    void RenderFoliageBatches();
+    void RenderStaticBatches(bool transparent);
+
+    int32_t StaticBatchCount() const { return StaticCount; }
+    int32_t FoliageBatchCount() const { return FoliageCount; }
+    const BatchStruct& GetSceneryBatch(bool foliage, int32_t index) const {
+        return (foliage ? FoliageBatches : StaticBatches)[std::size_t(index)];
+    }
+
 private:
+    using SceneryBatches = std::array<BatchStruct, MaxSceneryBatches>;
+
     void CreateDeclarations();
     void CreateQuadIndices();
     void RecordInfoBarStates();
     void RecordSpriteStates();
+    // Makes and locks a scenery batch's buffers for its capacities; false, with none kept, on failure.
+    bool MakeSceneryBuffers(BatchStruct& batch, bool foliage);
+    BatchStruct* BatchOf(const ZEntity& entity);
+    // One indexed draw of the batch per pass of its shader's current technique, in that vertex format.
+    void DrawSceneryBatch(BatchStruct& batch, uint32_t format);
 
     IDirect3DDevice9* Device = nullptr;
     std::array<BatchStruct, FixedBatchCount> Fixed{};
     std::array<IDirect3DVertexDeclaration9*, DeclarationCount> Declarations{};
     IDirect3DIndexBuffer9* QuadIndexBuffer = nullptr;
+    SceneryBatches StaticBatches;
+    SceneryBatches FoliageBatches;
+    int32_t StaticCount = 0;
+    int32_t FoliageCount = 0;
+    // The kind of the batch being filled, and its index (-1 when none is open).
+    bool FillingFoliage = false;
+    int32_t OpenBatch = -1;
 };

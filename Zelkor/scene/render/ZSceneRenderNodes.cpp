@@ -5,6 +5,7 @@
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/render/ZVisibleNodes.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/ZEntity.h"
@@ -45,7 +46,8 @@ void Draw(ZObject* node, ZRenderDevice* device) {
 } // namespace
 
 // Scenery that the batch manager merged marks its batch instead of drawing itself, and the batches of the pass
-// are drawn after the scenery, once there is batching; a dead human's corpse leaves the list once its time is up.
+// are drawn after the scenery (the foliage batches in the alpha pass); a dead human's corpse leaves the list once
+// its time is up.
 // The water (type 142) is drawn at any distance.
 void ZSceneManager::RenderNodes(bool alpha) {
     ZRenderDevice* device = Global ? Global->RenderDevice : nullptr;
@@ -53,6 +55,7 @@ void ZSceneManager::RenderNodes(bool alpha) {
     const float distance = ZRenderDevice::ShadowMappingInProgress ? ShadowDrawDistanceSq : GetDrawDistanceSq();
     const Cutoff cutoff(game && Global ? Global->Camera : nullptr, distance);
     const ZVisibleNodes& visible = *VisibleLists;
+    ZBatchManager& batches = *BatchManager;
     for (int32_t i = 0; i < visible.DynamicCount; ++i) {
         ZEntity* entity = visible.Dynamics[size_t(i)];
         if (entity->GetAlphaFlag() == alpha && cutoff.Within(*entity) && !IsFadedCorpse(entity))
@@ -69,9 +72,16 @@ void ZSceneManager::RenderNodes(bool alpha) {
             if (!entity || entity->GetEntityID() != ENTID_WATER)
                 continue;
         }
+        if (auto* entity = dynamic_cast<ZEntity*>(node); entity && entity->IsBatched()) {
+            batches.MarkVisible(*entity);
+            continue;
+        }
         Draw(node, device);
         node->FlagDisable(RenderedFlag);
     }
+    if (alpha)
+        batches.RenderFoliageBatches();
+    batches.RenderStaticBatches(alpha);
     for (int32_t i = 0; i < visible.SpriteCount; ++i) {
         ZEntity* sprite = visible.Sprites[size_t(i)];
         if (sprite->GetAlphaFlag() == alpha)

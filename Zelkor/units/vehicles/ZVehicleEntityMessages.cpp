@@ -168,8 +168,7 @@ bool ZVehicleEntity::IgnoreObstacle(int32_t a, int32_t b, int32_t count) {
             continue;
         ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 1, 0}, this, victim, 0.0f, ZMP_LOW,
                                                        reinterpret_cast<const uint8_t*>(&payload), sizeof payload);
-        if (victim->IsBatched())
-            victim->SetBatchIndex(0xFFFFFFFFu);
+        ZSceneManager::GetInstance().LeaveRenderBatch(victim);
     }
     return true;
 }

@@ -1,0 +1,19 @@
+// Small helpers of the batch manager's files for the Direct3D objects they hold.
+#pragma once
+
+#include "Platform/Direct3D9/D3D9.h"
+#include "Zelkor/core/render/ZTexture.h"
+
+namespace ZBatchDevice {
+
+template <class T> void ReleaseCom(T*& object) {
+    if (object)
+        object->Release();
+    object = nullptr;
+}
+
+inline IDirect3DBaseTexture9* DriverTexture(const ZTexture* texture) {
+    return texture ? static_cast<IDirect3DTexture9*>(texture->GetCustomData()) : nullptr;
+}
+
+} // namespace ZBatchDevice
