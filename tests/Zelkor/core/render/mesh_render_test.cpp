@@ -140,9 +140,9 @@ protected:
 TEST_F(MeshRenderTest, ShaderFindsItsTechniquesAndParametersOrFailsCleanly) {
     ZShader* shader = DefaultShader();
     ASSERT_NE(shader->GetHandle(), nullptr);
-    for (uint32_t n = 0; n <= 6; ++n)
+    for (uint32_t n = 0; n <= 8; ++n)
         EXPECT_NE(shader->GetTechnique(n), nullptr) << n;
-    EXPECT_EQ(shader->GetTechnique(7), nullptr);
+    EXPECT_EQ(shader->GetTechnique(9), nullptr);
     EXPECT_NE(shader->GetShaderHandle(ZSH_WORLDMATRIX), nullptr);
     EXPECT_NE(shader->GetShaderHandle(ZSH_SHADOWTEXTURE), nullptr);
     EXPECT_EQ(shader->GetShaderHandle(ZSH_REFLCUBE), nullptr) << "not in the mesh effect";
