@@ -64,6 +64,7 @@ void Game::GameUpdate(float step, const MSG* message) {
         SetCursorPos(x, y);
 
     if (ZelkorGetGameState() == ZGS_PLAYING) {
+        UpdateShortcuts();
         if (ZelkorInputIsKeyUp(DIK_F10))
             ZelkorEngineScreenShot();
         if (ZelkorInputIsKeyUp(DIK_F6))

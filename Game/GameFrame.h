@@ -21,6 +21,11 @@ void NoteDoubleClick();
 // The group keys of a playing frame: Ctrl with a digit makes the selection that group, a digit alone selects it.
 void UpdateGroupKeys();
 bool IsMiddleHeld();
+// The keyboard shortcuts of a playing frame, each once per change of the keys held: A and G offer the attack and
+// ground-attack orders to the next right click when the selection can take them, S stops the selection; Ctrl with
+// E, M, S, V, T or C selects the own engineers, medics, soldiers, cars, tanks or cannons (adding to the selection
+// with Shift as well), Ctrl+A selects every own unit.
+void UpdateShortcuts();
 // The camera's part of a playing frame: keys, middle-button turns, edge scrolling and the wheel.
 void UpdateCameraKeys(int32_t dx, int32_t dy);
 

@@ -75,6 +75,17 @@ TEST(TestDriveTest, RefusesMalformedOptionsAndLeavesOthersAlone) {
         {{"--rclick", "5:160:75:9"}, false},
         {{"--drag", "5:10:20:30"}, false},
         {{"--drag", "5:10:20:30:-4"}, false},
+        {{"--skip-intro", "--text", "4:Name: with colon", "--press", "6:main_menu:ProfileID", "--shot", "9"}, true},
+        {{"--until-dialog", "5:victory:3000", "--until-arrived", "7:62:32.5:10.5:2000"}, true},
+        {{"--until-arrived", "5:10:20:0:100"}, false},
+        {{"--until-arrived", "5:10:20:3"}, false},
+        {{"--until-dialog", "5:main_menu"}, false},
+        {{"--until-dialog", "5::10"}, false},
+        {{"--press", "3:main_menu"}, false},
+        {{"--text", "0:Tester"}, false},
+        {{"--text", "Tester"}, false},
+        {{"--shot"}, false},
+        {{"--shot", "-1"}, false},
     };
     for (const auto& test : cases) {
         TestDrive drive;

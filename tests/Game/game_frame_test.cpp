@@ -14,6 +14,8 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/entities/ZUnitCommands.h"
 #include "tests/support/RecordingEngine.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,31 @@ TEST_F(GameFrameTest, DragFromTheMiniMapShowsNoSelectionBox) {
         Mouse(MOUSEEVENTF_LEFTUP);
         Frame();
     }
+}
+
+// A and G offer the attack and ground-attack orders to the next right click while playing, only when the selection
+// can take them.
+TEST_F(GameFrameTest, LetterKeysOfferOrdersToTheNextRightClick) {
+    const struct {
+        int32_t State;
+        uint32_t Commands;
+        uint8_t Key;
+        uint32_t Action;
+    } cases[] = {
+        {ZGS_PLAYING, ZUC_MOVE | ZUC_ATTACK, DIK_A, ZUC_ATTACK},
+        {ZGS_PLAYING, ZUC_MOVE, DIK_A, ZUC_NONE},
+        {ZGS_PLAYING, ZUC_ATTACK_GROUND, DIK_G, ZUC_ATTACK_GROUND},
+        {ZGS_PLAYING, ZUC_ATTACK, DIK_G, ZUC_NONE},
+        {ZGS_MENU, ZUC_ATTACK, DIK_A, ZUC_NONE},
+    };
+    for (const auto& test : cases) {
+        ZMisc::SetDefaultAction(ZUC_NONE);
+        ZMisc::AvailableCommands = test.Commands;
+        ZelkorSetGameState(test.State);
+        Tap(test.Key);
+        EXPECT_EQ(ZMisc::GetAction(), test.Action) << int(test.Key) << " with commands " << test.Commands;
+    }
+    ZMisc::AvailableCommands = 0;
 }
 
 // Numeric plus and minus step the game speed within its three values while playing, and not in the menus.

@@ -234,24 +234,11 @@ TEST_F(GameProgramTest, FatalSignalLeavesACrashDump) {
 
 // A malformed test-drive option ends the program before it starts anything, saying what was wrong.
 TEST_F(GameProgramTest, MalformedOptionIsRefused) {
-    const struct {
-        std::vector<std::string> Arguments;
-        const char* Reason;
-    } cases[] = {
-        {{"--frames", "ten"}, "--frames takes a number of frames above 0, not \"ten\""},
-        {{"--until-arrived", "5:10:20:0:100"}, "--until-arrived takes FRAME:X:Z:RADIUS:LIMIT (a radius above 0)"},
-        {{"--until-dialog", "5:main_menu"}, "--until-dialog takes FRAME:DIALOG:LIMIT"},
-        {{"--press", "3:main_menu"}, "--press takes FRAME:DIALOG:CONTROL"},
-        {{"--text", "0:Tester"}, "--text takes FRAME:TEXT"},
-        {{"--shot"}, "--shot needs a value"},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.Reason);
-        const RunResult run = Run(test.Arguments);
-        ASSERT_TRUE(run.Exited) << run.Output;
-        EXPECT_EQ(run.ExitCode, 2);
-        EXPECT_NE(run.Output.find(test.Reason), std::string::npos) << run.Output;
-    }
+    const RunResult run = Run({"--frames", "ten"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Output.find("--frames takes a number of frames above 0, not \"ten\""), std::string::npos)
+        << run.Output;
 }
 
 // A wait that does not end within its frames, or a control that is not open when it is to be pressed, ends the run
@@ -425,8 +412,10 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     drive.Press("continue", "cancelID");
     drive.Await("ingame8");
     drive.F10();
-    // The squad where it was saved, and on to the outpost north of the road.
+    // The squad where it was saved (not at the start, which the box does not reach), and on to the outpost north of
+    // the road.
     drive.Drag("120:240:340:385");
+    drive.AwaitArrival("62:32:10.5", 5);
     drive.RightClick("400:142");
     drive.Await("victory", 3000);
     drive.Shot();
