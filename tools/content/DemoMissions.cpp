@@ -305,7 +305,7 @@ std::string WriteMission(const Mission& m) {
 Mission BorderWatch() {
     Mission m;
     m.Side = 128;
-    m.Hills = {{90.0f, 80.0f, 8.0f, 500.0f}, {20.0f, 100.0f, 5.0f, 300.0f}, {95.0f, 30.0f, -3.0f, 60.0f}};
+    m.Hills = {{90.0f, 80.0f, 8.0f, 500.0f}, {20.0f, 100.0f, 5.0f, 300.0f}, {95.0f, 30.0f, -6.0f, 60.0f}};
     m.Road = {{10.0f, 70.0f}, {40.0f, 66.0f}, {70.0f, 72.0f}, {118.0f, 60.0f}};
     m.Decals = {{"", 30.0f, 40.0f, 37.0f, 45.0f}, {"", 60.0f, 20.0f, 65.0f, 24.0f}};
     m.Camera = {48.0f, 8.0f};
@@ -353,7 +353,7 @@ Mission RiverCrossing() {
     m.Side = 128;
     // The river's bed: dips along z = 32 from the west edge to x = 84, leaving a dry way round in the east.
     for (float x = 0.0f; x <= 84.0f; x += 6.0f)
-        m.Hills.push_back({x, 32.0f, -2.5f, 20.0f});
+        m.Hills.push_back({x, 32.0f, -5.0f, 20.0f});
     m.Hills.push_back({50.0f, 52.0f, 3.0f, 80.0f});
     m.Waters = {{44.0f, 32.0f, -1.0f, 88.0f, 14.0f}};
     m.Road = {{8.0f, 12.0f}, {30.0f, 16.0f}, {56.0f, 14.0f}};

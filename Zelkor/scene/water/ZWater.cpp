@@ -12,6 +12,7 @@
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/lights/ZSun.h"
+#include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
 #include <algorithm>
@@ -126,11 +127,12 @@ int32_t ZWater::Create(const ZVector3& position, const ZVector3& orientation, fl
     return 0;
 }
 
-// The placement has already marked the movement grid: a body that is not built takes its footprint off again, since
-// its owner drops it and the grid must not keep naming it.
+// The placement has already marked the movement grid: a body that is not built leaves no tile naming it, since its
+// owner drops it.
 int32_t ZWater::Failed(int32_t code) {
     Destroy();
-    ClearFootprint();
+    if (ZDynamicMap* grid = GetDynamicMap())
+        grid->Forget(this);
     return code;
 }
 

@@ -86,7 +86,8 @@ public:
     void BuildVertices(ZWaterVertex* out) const;
 
 private:
-    // Releases what Create made and takes the water's footprint off the movement grid; the code, for Create to return.
+    // Releases what Create made and clears every tile of the movement grid that names the water; the code, for Create
+    // to return.
     int32_t Failed(int32_t code);
     // Places the water and moves it back inside the map when its box reaches past an edge.
     void CorrectPosition(const ZVector3& position, const ZVector3& orientation);
