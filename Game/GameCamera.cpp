@@ -1,6 +1,7 @@
 #include "Game/GameFrame.h"
 
 #include "Game/GamePointer.h"
+#include "Game/GameVoice.h"
 #include "Game/ProgramState.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
@@ -15,6 +16,12 @@ constexpr float kEdgeMargin = 12.0f;
 
 void Move(char letter, float amount) {
     ZelkorEngineCameraMove(uint16_t(letter), amount);
+}
+
+// The player's own camera input ends the moves that voice commands left pending.
+void PlayerMove(char letter, float amount) {
+    Game::ClearVoiceCameraMoves();
+    Move(letter, amount);
 }
 
 } // namespace
@@ -43,7 +50,7 @@ void Game::UpdateCameraKeys(int32_t dx, int32_t dy) {
     if (IsMiddleHeld()) {
         if (dx != 0) {
             const bool shift = ZelkorInputIsKey(DIK_LSHIFT) || ZelkorInputIsKey(DIK_RSHIFT);
-            Move(shift ? 'q' : 'f', float(-dx) * 0.01f);
+            PlayerMove(shift ? 'q' : 'f', float(-dx) * 0.01f);
         }
         if (dy != 0)
             Move('y', float(dy) * 0.5f);
@@ -54,26 +61,26 @@ void Game::UpdateCameraKeys(int32_t dx, int32_t dy) {
     if (!up && !down && !left && !right) {
         const float x = Pointer.GetPosition().x, y = Pointer.GetPosition().y;
         if (x < kEdgeMargin)
-            Move('d', step);
+            PlayerMove('d', step);
         else if (x > float(ScreenWidth) - kEdgeMargin)
-            Move('a', step);
+            PlayerMove('a', step);
         if (y < kEdgeMargin)
-            Move('w', step);
+            PlayerMove('w', step);
         else if (y > float(ScreenHeight) - kEdgeMargin)
-            Move('s', step);
+            PlayerMove('s', step);
     } else if (!control) {
         if (up)
-            Move('w', step);
+            PlayerMove('w', step);
         if (down)
-            Move('s', step);
+            PlayerMove('s', step);
         if (left)
-            Move('d', step);
+            PlayerMove('d', step);
         if (right)
-            Move('a', step);
+            PlayerMove('a', step);
     }
 
     if (ZelkorInputIsWheelUp())
-        Move('t', kCameraSpeed * 0.13f);
+        PlayerMove('t', kCameraSpeed * 0.13f);
     if (ZelkorInputIsWheelDown())
-        Move('g', kCameraSpeed * 0.13f);
+        PlayerMove('g', kCameraSpeed * 0.13f);
 }

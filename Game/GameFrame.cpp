@@ -4,6 +4,7 @@
 #include "Game/GameGui.h"
 #include "Game/GamePointer.h"
 #include "Game/GameSpeed.h"
+#include "Game/GameVoice.h"
 #include "Game/Menus/ZMenuManager.h"
 #include "Game/ProgramState.h"
 
@@ -62,6 +63,7 @@ void Game::GameUpdate(float step, const MSG* message) {
     ZelkorEngineSetCursorPos(uint32_t(x), uint32_t(y));
     if (ZelkorGetGameState() != ZGS_PLAYING)
         SetCursorPos(x, y);
+    UpdateVoice();
 
     if (ZelkorGetGameState() == ZGS_PLAYING) {
         UpdateShortcuts();
@@ -69,6 +71,7 @@ void Game::GameUpdate(float step, const MSG* message) {
             ZelkorEngineScreenShot();
         if (ZelkorInputIsKeyUp(DIK_F6))
             QuickSave();
+        RepeatVoiceCameraMoves();
         UpdateCameraKeys(dx, dy);
         UpdateGroupKeys();
         scene.Update(s, true);
@@ -86,6 +89,6 @@ void Game::GameMain() {
     viewport.Set(0, 0, ScreenWidth, ScreenHeight, false);
     if (state == ZGS_MENU)
         ZelkorEngineRenderGUI();
-    else
-        ZelkorEngineRender(true, &viewport, nullptr);
+    else if (ZelkorEngineRender(true, &viewport, nullptr) != 0)
+        ClearVoiceCameraMoves();
 }

@@ -26,7 +26,8 @@ bool IsMiddleHeld();
 // E, M, S, V, T or C selects the own engineers, medics, soldiers, cars, tanks or cannons (adding to the selection
 // with Shift as well), Ctrl+A selects every own unit.
 void UpdateShortcuts();
-// The camera's part of a playing frame: keys, middle-button turns, edge scrolling and the wheel.
+// The camera's part of a playing frame: keys, middle-button turns, edge scrolling and the wheel; the turns, the
+// panning and the wheel end the camera moves that voice commands left pending.
 void UpdateCameraKeys(int32_t dx, int32_t dy);
 
 } // namespace Game

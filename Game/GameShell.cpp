@@ -5,6 +5,7 @@
 #include "Game/GameGui.h"
 #include "Game/GamePointer.h"
 #include "Game/GameSpeed.h"
+#include "Game/GameVoice.h"
 #include "Game/GameWindow.h"
 #include "Game/IntroVideo.h"
 #include "Game/ProgramState.h"
@@ -162,8 +163,10 @@ void Game::EnterMainMenu() {
 LRESULT Game::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
+        StartVoice();
         return 0;
     case WM_DESTROY:
+        StopVoice();
         PostQuitMessage(0);
         return 0;
     case WM_ACTIVATE:

@@ -186,6 +186,24 @@ TEST_F(GameProgramTest, PlaysALevelWithScreenshotAndQuickSave) {
     }
 }
 
+// With the voice grammar beside the program but no capture device (the tests run on OpenAL's null backend), voice
+// commands are off with one line on the terminal and the game plays on.
+TEST_F(GameProgramTest, WithoutAMicrophoneVoiceIsOffAndTheGamePlaysOn) {
+    const fs::path bin = fs::path(GAME_DATA_DIR).parent_path();
+    for (const char* file : {"game.gram", "game.dict", "game.phrases"})
+        fs::create_symlink(bin / file, Scratch.Path("Game/bin/") + file);
+    const RunResult run = Run({"--frames", "12", "--key", "6:68", "--level", "ContentLevel.map"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    size_t lines = 0;
+    for (size_t at = run.Output.find("Voice commands are off"); at != std::string::npos;
+         at = run.Output.find("Voice commands are off", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << run.Output;
+    EXPECT_NE(run.Output.find("capture device"), std::string::npos) << run.Output;
+    EXPECT_GE(Scratch.Read(kShot).size(), 54u) << "the game played on to F10's screenshot";
+}
+
 // A start-up that fails (no render driver, or a level that cannot be loaded) exits non-zero with the reason on the
 // terminal, also where no display can show the message box.
 TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
