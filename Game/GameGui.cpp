@@ -12,6 +12,7 @@
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/api/ZSelectionExports.h"
+#include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/ZLevelMusic.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/files/ZFileSystem.h"
@@ -19,6 +20,7 @@
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/level/ZLoadingProgress.h"
+#include "Zelkor/scene/ZSceneManager.h"
 
 #include <string>
 
@@ -82,5 +84,7 @@ void Game::UpdateGUI(float step, const MSG* message) {
         GlimraWndProc(message->hwnd, message->message, message->wParam, message->lParam, overGui);
         ZelkorEngineMouseOverGUI(overGui);
     }
-    ZMenuManager::GetInstance().ProcessEvent(step);
+    // While a mission is played the scene's update runs the menus' events.
+    if (ZelkorGetGameState() != ZGS_PLAYING)
+        ZSceneManager::GetInstance().UpdateGui(step);
 }

@@ -2,6 +2,13 @@
 
 #include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/engine/ZEngineSteps.h"
+#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/engine/ZLevelMusic.h"
+#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
+#include "Zelkor/scene/effects/ZEffectManager.h"
+#include "Zelkor/scene/lights/ZSunMorpher.h"
+#include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
@@ -39,6 +46,9 @@
 #include <new>
 
 namespace {
+
+// The central object's weather flag of rain.
+constexpr uint32_t WeatherRain = 0x2;
 
 // A class id that no engine class gives its objects; the scene still files, finds and clears such objects.
 constexpr int32_t ClassID16 = 16;
@@ -199,12 +209,12 @@ void ZSceneManager::FileEntity(ZEntity* entity) {
         if (entity->GetEntityID() != ENTID_ENTITY) {
             entity->FlagEnable(ZEF_UPDATED);
             UpdatedEntities.push_back(entity);
-            auto* terrain = dynamic_cast<ZTerrain*>(Terrain);
-            if (entity->IsFlagSet(ZEF_UNIT) && terrain && terrain->GetDynamicMap())
-                terrain->GetDynamicMap()->Push(entity);
         } else {
             Scenery.push_back(entity);
         }
+        auto* terrain = dynamic_cast<ZTerrain*>(Terrain);
+        if (entity->IsFlagSet(ZEF_UNIT) && terrain && terrain->GetDynamicMap())
+            terrain->GetDynamicMap()->Push(entity);
         return;
     }
     // A unit whose side no player has is left out of every list.
@@ -354,6 +364,19 @@ void ZSceneManager::RemoveUnit(ZEntity* entity) {
             return;
 }
 
+void ZSceneManager::ClearFootprint(ZEntity* entity) {
+    auto* terrain = dynamic_cast<ZTerrain*>(Terrain);
+    if (entity && terrain && terrain->GetDynamicMap())
+        terrain->GetDynamicMap()->Pop(entity, entity->GetPosition());
+}
+
+void ZSceneManager::ObjectKilled(ZObject* object, bool flag) {
+    if (!flag || !object || object->GetClassID() != ZCLSID_ENTITY)
+        return;
+    if (auto* entity = dynamic_cast<ZEntity*>(object))
+        ZQuadTreeDynamic::Instance().RemoveObject(entity);
+}
+
 void ZSceneManager::RemoveEntity(ZEntity* entity) {
     if (!entity)
         return;
@@ -383,6 +406,7 @@ void ZSceneManager::RemoveEntity(ZEntity* entity) {
     if (found == UpdatedEntities.end())
         return;
     ZQuadTreeStatic::Instance().RemoveObject(entity);
+    ClearFootprint(entity);
     UpdatedEntities.erase(found);
     ObjectLeft(entity);
     entity->Release();
@@ -420,15 +444,13 @@ void ZSceneManager::KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnit
     LeaveRenderBatch(victim);
 }
 
-int32_t ZSceneManager::Update(float dt, bool) {
-    // Steps run today: the times, the selection-change protocol, the battle-mode check, the game clock, the decals
-    // and blast decals, the land mines, the players, the updated entities, the special-option entities, the special
-    // options, the mission-script items, the terrain, the rain and the tracers. The menus, effects, level music, sun,
-    // camera, culling and the pick under the cursor join the update with the parts of the engine that provide them.
+int32_t ZSceneManager::Update(float dt, bool gui) {
     ZProfileManager::StartProfile(u"SceneManager::Update");
+    ZEngineStep("update: times");
     TotalTime += dt;
     FrameTime = dt;
 
+    ZEngineStep("update: selection change");
     if (SelectionChangeDelay == 0 && SelectionChanged) {
         SelectionChangeDelay = 1;
     } else if (SelectionChanged) {
@@ -436,40 +458,88 @@ int32_t ZSceneManager::Update(float dt, bool) {
         SelectionChangeDelay = 0;
     }
 
+    if (gui) {
+        ZProfileManager::StartProfile(u"Update GUI");
+        ZEngineStep("update: GUI");
+        UpdateGui(dt);
+        ZProfileManager::StopProfile();
+    }
+    ZProfileManager::StartProfile(u"Effects");
+    ZEngineStep("update: effects");
+    ZEffectManager::GetInstance().Update(dt);
+    ZProfileManager::StopProfile();
+
+    ZEngineStep("update: battle mode");
     ZelkorGameGetBattleModeStart();
+    ZEngineStep("update: level script music");
+    SilenceLevelScriptMusic();
+
     ZProfileManager::StartProfile(u"Decal,Sun");
+    ZEngineStep("update: game clock, decals, sun and land mines");
     ZelkorGameUpdate(dt);
     ZDecalManager::GetInstance().Update(dt);
     ZBlastDecalObject::UpdateBlastDecals(dt);
+    ZSunMorpher::GetInstance().Calculate(dt);
     ZLandMineManager::GetInstance().Update(dt);
     ZProfileManager::StopProfile();
 
     ZProfileManager::StartProfile(u"Players");
+    ZEngineStep("update: players");
     UpdateAll(Players, dt);
     ZProfileManager::StopProfile();
     ZProfileManager::StartProfile(u"Entities");
+    ZEngineStep("update: entities");
     UpdateAll(UpdatedEntities, dt);
     ZProfileManager::StopProfile();
+    ZEngineStep("update: special-option entities");
     UpdateAll(SpecialOptionEntities, dt);
+    ZEngineStep("update: special options");
     ZSpecialOptions::GetInstance().Update(dt);
-    ZProfileManager::StartProfile(u"Triggers");
-    UpdateScriptItems(dt);
-    if (Terrain)
-        Terrain->Update(dt, nullptr);
-    if (Rain && Global && Global->Camera)
-        Rain->Update(dt, *Global->Camera);
-    if (Tracers)
-        Tracers->Update(dt);
-    ZProfileManager::StopProfile();
+
+    // The editor's windowed tool mode runs no triggers, camera, terrain, rain or tracers.
+    if (!ZGlobal::EditorMode) {
+        ZProfileManager::StartProfile(u"Triggers");
+        ZEngineStep("update: triggers");
+        UpdateScriptItems(dt);
+        ZCamera* camera = Global ? Global->Camera : nullptr;
+        if (camera)
+            camera->Update(dt, nullptr);
+        if (Terrain)
+            Terrain->Update(dt, nullptr);
+        const Zelkor* engine = Zelkor::GetExistingInstance();
+        if (camera && engine && (engine->GetWeather() & WeatherRain))
+            GetRain().Update(dt, *camera);
+        if (Tracers)
+            Tracers->Update(dt);
+        ZProfileManager::StopProfile();
+    }
+
+    ZEngineStep("update: culling");
     CullGeometry(Global ? Global->Camera : nullptr);
+
+    // The pick under the cursor runs on every fourth update only.
+    if (PickCounter == 0) {
+        ZEngineStep("update: pick under the cursor");
+        const Zelkor* engine = Zelkor::GetExistingInstance();
+        if (engine && !ZMisc::bIsMouseOverGUI && ZGameState::Get() == ZGS_PLAYING)
+            UpdateCursorPick(int32_t(engine->GetCursorPosX()), int32_t(engine->GetCursorPosY()));
+        else
+            EntityUnderMouse = 0;
+    }
+    PickCounter = (PickCounter + 1) % PickInterval;
     ZProfileManager::StopProfile();
     return 0;
 }
 
-// The mission-script items, unless the editor runs or a menu is open; a finished item that is not permanent is
-// switched off.
+int32_t ZSceneManager::UpdateGui(float dt) {
+    if (ZMissionMenus* menus = ZMissionMenus::Get())
+        menus->ProcessEvent(dt);
+    return 0;
+}
+
+// The mission-script items, unless a menu is open; a finished item that is not permanent is switched off.
 void ZSceneManager::UpdateScriptItems(float dt) {
-    if (ZGlobal::EditorMode || ZelkorGameIsMenuActive())
+    if (ZelkorGameIsMenuActive())
         return;
     for (size_t i = 0; i < ScriptItems.size(); ++i)
         ScriptItems[i]->Update(dt);

@@ -63,6 +63,10 @@ public:
     void RemoveMissionObjects();
     // Asks each player in turn to remove the entity from its units until one does.
     void RemoveUnit(ZEntity* entity);
+    // Clears the entity's footprint from the terrain's dynamic map (entities of type code 0 have none).
+    void ClearFootprint(ZEntity* entity);
+    // A killed entity (with the flag) leaves the dynamic quadtree.
+    void ObjectKilled(ZObject* object, bool flag);
     // Puts an entity into, or takes it out of, its quadtree: a player's unit the dynamic one, any other the static
     // one. A mover takes itself out before its box changes and puts itself back after.
     void QTreeInsert(ZEntity* entity);
@@ -74,8 +78,10 @@ public:
     // a copy of the command data; nothing is sent without a victim or an attacker.
     void KillEntity(ZEntity* victim, ZObject* attacker, const _ZEUnitCommandData& data, bool flag);
 
-    // The per-frame scene update with the step in seconds; with gui the menus may process their events.
+    // The per-frame scene update with the step in seconds; with gui the menus process their events first.
     int32_t Update(float dt, bool gui);
+    // The menus' events alone, for the frames outside a running mission; 0.
+    int32_t UpdateGui(float dt);
     // Empties the scene; keep leaves the players, updated entities, scenery and terrain.
     void Clear(bool keep);
 
@@ -139,8 +145,8 @@ public:
     // What the last cursor pick found: the entity (no reference; null for none) and the ground point.
     ZEntity* GetEntityUnderMouse();
     const ZVector3& GetPositionUnderMouse() const { return PositionUnderMouse; }
-    // The pick under the cursor at that window point (timed in the profiler's scope "CollideRay"), run once a frame
-    // by the central object's hover handling.
+    // The pick under the cursor at that window point (timed in the profiler's scope "CollideRay"), run on every
+    // fourth scene update.
     void UpdateCursorPick(int32_t x, int32_t y);
     // Whether bullets fired along the line clear the terrain (checked every unit of its length).
     bool VisibleForBullet(const ZVector3& from, const ZVector3& to);
@@ -346,6 +352,9 @@ private:
     std::array<std::vector<uint32_t>, 10> Groups;
     std::vector<uint32_t> Selection;
     uint32_t EntityUnderMouse = 0;
+    // The pick under the cursor runs when this counter of updates is 0.
+    static constexpr uint32_t PickInterval = 4;
+    uint32_t PickCounter = 0;
     ZVector3 PositionUnderMouse;
     std::multimap<int32_t, uint32_t> ScriptGroups;
     std::vector<ZTWAYPOINT> Waypoints;

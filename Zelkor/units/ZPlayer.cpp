@@ -26,6 +26,8 @@ bool ZPlayer::RemoveEntity(ZEntity* entity) {
     if (found == Units.end())
         return false;
     Units.erase(found);
+    if (ZSceneManager* scene = ZSceneManager::GetExistingInstance())
+        scene->ClearFootprint(entity);
     ZSceneManager::ObjectLeft(entity);
     entity->Release();
     return true;

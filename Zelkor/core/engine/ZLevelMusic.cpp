@@ -11,6 +11,8 @@ constexpr uint32_t FullVolume = 255;
 ZLevelMusicSource Source = nullptr;
 ZSound* Music = nullptr;
 ZSound* SecondSound = nullptr;
+// The held music is the one the level script installed.
+bool MusicFromScript = false;
 
 void Replace(ZSound*& held, ZSound* sound) {
     if (held)
@@ -53,6 +55,7 @@ void ReplayLevelMusic() {
 
 void ReleaseLevelMusic() {
     Replace(Music, nullptr);
+    MusicFromScript = false;
     Replace(SecondSound, nullptr);
 }
 
@@ -66,7 +69,18 @@ ZSound* GetLevelMusic() {
 
 void SetLevelSounds(ZSound* music, ZSound* second) {
     Replace(Music, music);
+    MusicFromScript = music != nullptr;
     Replace(SecondSound, second);
+}
+
+void SilenceLevelScriptMusic() {
+    if (!MusicFromScript || !Music)
+        return;
+    if (SoundDriver && SoundDriver->IsObjectPlaying(Music))
+        SoundDriver->StopPlayingSound(Music);
+    Music->SetVolume(0);
+    if (SoundDriver)
+        SoundDriver->SetObjectVolume(Music);
 }
 
 ZSound* GetLevelSecondSound() {

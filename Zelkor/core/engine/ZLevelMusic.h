@@ -26,5 +26,8 @@ ZSound* GetLevelMusic();
 // Installs the two sounds a map's level script names, taking over the caller's references: the music and the second
 // level sound, each replacing (and releasing) the one held; either may be null.
 void SetLevelSounds(ZSound* music, ZSound* second);
+// The scene's update keeps the music that the level script installed silent: stopped when it plays, its volume 0.
+// Music that the loading dialog named is left alone.
+void SilenceLevelScriptMusic();
 // The second level sound, or null.
 ZSound* GetLevelSecondSound();

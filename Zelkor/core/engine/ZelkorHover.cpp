@@ -113,8 +113,6 @@ int32_t Zelkor::Hover() {
         ShownUnit = 0;
         return 0;
     }
-    if (Global && Global->RenderWindow)
-        scene.UpdateCursorPick(int32_t(CursorPos[0]), int32_t(CursorPos[1]));
     const bool overGUI = ZMisc::IsMouseOverGUI();
     ZEntity* hovered = overGUI ? nullptr : HoveredEntity(scene);
     if (overGUI)

@@ -163,6 +163,13 @@ TEST_F(SceneRegistryTest, EntitiesAreFiledInTheirQuadtree) {
     EXPECT_TRUE(found(Scene->GetQTreeStatic()).empty());
     Scene->RemoveEntity(unit);
     EXPECT_TRUE(found(Scene->GetQTreeDynamic()).empty());
+    // A killed unit leaves the dynamic quadtree only when the kill says so, and only an entity is taken out.
+    CountingEntity* rider = add(EntityID(2, 6), ENTID_HUMAN, true, u"Rider");
+    Scene->ObjectKilled(rider, false);
+    EXPECT_EQ(found(Scene->GetQTreeDynamic()), std::vector<ZNode*>{rider});
+    Scene->ObjectKilled(Scene->GetPlayer(0), true);
+    Scene->ObjectKilled(rider, true);
+    EXPECT_TRUE(found(Scene->GetQTreeDynamic()).empty());
     Scene->QTreeInsert(tree);
     Scene->Clear(true);
     EXPECT_TRUE(found(Scene->GetQTreeStatic()).empty());

@@ -79,6 +79,12 @@ TEST_F(PointerTest, TheOverrideFollowsWhatLiesUnderTheCursor) {
 }
 
 TEST_F(PointerTest, TheHoverBlocksMovesOntoObstaclesAndOffTheMap) {
+    // The scene's update picks what lies under the cursor; the hover acts on that pick.
+    const auto hover = [this] {
+        const Zelkor& engine = Zelkor::GetInstance();
+        Scene().UpdateCursorPick(int32_t(engine.GetCursorPosX()), int32_t(engine.GetCursorPosY()));
+        return Zelkor::GetInstance().Hover();
+    };
     const int32_t state = ZelkorGetGameState();
     ZelkorSetGameState(ZGS_PLAYING);
     ZEntity* own = World.AddUnit(ENTID_HUMAN, 250, 250);
@@ -94,14 +100,14 @@ TEST_F(PointerTest, TheHoverBlocksMovesOntoObstaclesAndOffTheMap) {
     for (const auto& c : cases) {
         const ZVector3 at = SelectionWorld::ScreenOf(c.Ground);
         ZelkorEngineSetCursorPos(uint32_t(at.x), uint32_t(at.y));
-        ASSERT_EQ(Zelkor::GetInstance().Hover(), 0);
+        ASSERT_EQ(hover(), 0);
         EXPECT_EQ(ZMisc::GetPointer(), c.Pointer) << c.Ground.x;
         EXPECT_EQ(ZMisc::GetAction(), c.Action) << c.Ground.x;
     }
     // A point outside the map rectangle is no place to go either.
     const ZRect map = ZGlobal::MapRect;
     ZGlobal::MapRect = ZRect(0, 0, 240, 512);
-    ASSERT_EQ(Zelkor::GetInstance().Hover(), 0);
+    ASSERT_EQ(hover(), 0);
     EXPECT_EQ(ZMisc::GetPointer(), int32_t(ZPK_NO_ACTION));
     ZGlobal::MapRect = map;
     // Over an own unit with nothing selected the selection pointer shows.
@@ -109,7 +115,7 @@ TEST_F(PointerTest, TheHoverBlocksMovesOntoObstaclesAndOffTheMap) {
     ZMisc::ResetDefaultAction();
     const ZVector3 onOwn = SelectionWorld::ScreenOf(own->GetPosition() + ZVector3(0, 1, 0));
     ZelkorEngineSetCursorPos(uint32_t(onOwn.x), uint32_t(onOwn.y));
-    ASSERT_EQ(Zelkor::GetInstance().Hover(), 0);
+    ASSERT_EQ(hover(), 0);
     EXPECT_EQ(ZMisc::GetPointer(), int32_t(ZPK_SELECTION));
     ZelkorSetGameState(state);
 }

@@ -409,4 +409,39 @@ TEST(DynamicMapScene, PopulateStampsGroundAndAirUnitsOnTheirGrids) {
         EXPECT_EQ(e->Release(), 0u);
 }
 
+// Taking an entity out of the scene, or a unit out of its player, clears its footprint from the ground grid; the
+// tiles of others stay.
+TEST(DynamicMapScene, RemovedEntitiesLeaveNoFootprint) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    auto* player = new ZPlayer(ZPK_HUMAN, 1);
+    player->SetObjID(ZCLSID_PLAYER | (1u << 12));
+    scene.AddObject(player);
+    player->Release();
+    ZTerrain* terrain = scene.GetMap();
+    ASSERT_NE(terrain, nullptr);
+    auto add = [&scene](std::unique_ptr<ZEntity> e) {
+        e->FlagEnable(ZEF_UNIT);
+        scene.AddObject(e.get());
+        return e.release();
+    };
+    ZEntity* tank = add(MakeEntity(1, 1, {20.0f, 0, 20.0f}, {0, 0, 1}, 1.0f, 1.0f));
+    ZEntity* jeep = add(MakeEntity(1, 2, {30.0f, 0, 30.0f}, {0, 0, 1}, 1.0f, 1.0f));
+    ZEntity* bunker = add(MakeEntity(0, 3, {40.0f, 0, 40.0f}, {0, 0, 1}, 1.0f, 1.0f, ENTID_GENERAL));
+    ZDynamicMap& ground = *terrain->GetDynamicMap();
+    ground.Populate(scene, false);
+    ASSERT_EQ(ground.GetOccupant(20, 20), tank);
+    ASSERT_EQ(ground.GetOccupant(30, 30), jeep);
+    ASSERT_EQ(ground.GetOccupant(40, 40), bunker);
+
+    scene.RemoveEntity(bunker);
+    EXPECT_EQ(ground.GetOccupant(40, 40), nullptr);
+    EXPECT_EQ(ground.GetTile(40, 40).Load(), 0u);
+    EXPECT_TRUE(scene.GetPlayer(0)->RemoveEntity(tank));
+    EXPECT_EQ(ground.GetOccupant(20, 20), nullptr);
+    EXPECT_EQ(ground.GetOccupant(30, 30), jeep);
+    ZSceneManager::DeleteInstance();
+    for (ZEntity* e : {tank, jeep, bunker})
+        EXPECT_EQ(e->Release(), 0u);
+}
+
 } // namespace
