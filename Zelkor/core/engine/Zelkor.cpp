@@ -7,7 +7,6 @@
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/core/sound/ZSound.h"
-#include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
@@ -77,8 +76,6 @@ Zelkor::~Zelkor() {
     ZEngineStep("release device resources");
     ZResourceReloader::GetInstance().ReleaseAll();
     ClearResources();
-    ZEngineStep("menu manager");
-    ZMissionMenus::DeleteOwned();
     ZEngineStep("object managers");
     DeleteManagers();
     ZEngineStep("effect manager");

@@ -1,9 +1,8 @@
-// What mission scripts ask of the menus: reports and the end of the mission. The menus register themselves here
-// when they exist; without them the requests are only logged.
+// What the engine asks of the menus: the mission scripts' reports and the end of the mission, and the scene's update
+// their events. The menus register themselves here when they exist; without them the requests are only logged.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 class ZMissionMenus {
@@ -20,16 +19,7 @@ public:
     // The menus that take the requests, or null.
     static ZMissionMenus* Get() { return Current; }
     static void Set(ZMissionMenus* menus) { Current = menus; }
-    // The menus that the engine deletes when it shuts down, handed over by the program that made them (null:
-    // none); they become the menus that take the requests while they live.
-    static void HandOver(std::unique_ptr<ZMissionMenus> menus) {
-        Owned = std::move(menus);
-        if (Owned)
-            Current = Owned.get();
-    }
-    static void DeleteOwned() { Owned.reset(); }
 
 private:
     static inline ZMissionMenus* Current = nullptr;
-    static inline std::unique_ptr<ZMissionMenus> Owned;
 };
