@@ -366,8 +366,12 @@ void ZSceneManager::RemoveUnit(ZEntity* entity) {
 
 void ZSceneManager::ClearFootprint(ZEntity* entity) {
     auto* terrain = dynamic_cast<ZTerrain*>(Terrain);
-    if (entity && terrain && terrain->GetDynamicMap())
-        terrain->GetDynamicMap()->Pop(entity, entity->GetPosition());
+    if (!entity || !terrain)
+        return;
+    if (ZDynamicMap* ground = terrain->GetDynamicMap())
+        ground->Forget(entity);
+    if (ZDynamicMap* air = terrain->GetAirDynamicMap())
+        air->Forget(entity);
 }
 
 void ZSceneManager::ObjectKilled(ZObject* object, bool flag) {
@@ -391,12 +395,7 @@ void ZSceneManager::RemoveEntity(ZEntity* entity) {
         entity->GetCarrier()->UnShipMe(entity);
     ForgetEntity(entity);
     // The movement grids must not name an entity that its removal may delete.
-    if (auto* terrain = dynamic_cast<ZTerrain*>(Terrain)) {
-        if (ZDynamicMap* ground = terrain->GetDynamicMap())
-            ground->Forget(entity);
-        if (ZDynamicMap* air = terrain->GetAirDynamicMap())
-            air->Forget(entity);
-    }
+    ClearFootprint(entity);
     if (IsPlayersUnit(entity)) {
         ZQuadTreeDynamic::Instance().RemoveObject(entity);
         RemoveUnit(entity);
@@ -406,7 +405,6 @@ void ZSceneManager::RemoveEntity(ZEntity* entity) {
     if (found == UpdatedEntities.end())
         return;
     ZQuadTreeStatic::Instance().RemoveObject(entity);
-    ClearFootprint(entity);
     UpdatedEntities.erase(found);
     ObjectLeft(entity);
     entity->Release();

@@ -63,7 +63,7 @@ public:
     void RemoveMissionObjects();
     // Asks each player in turn to remove the entity from its units until one does.
     void RemoveUnit(ZEntity* entity);
-    // Clears the entity's footprint from the terrain's dynamic map (entities of type code 0 have none).
+    // Clears every tile of the terrain's ground and air grids that names the entity.
     void ClearFootprint(ZEntity* entity);
     // A killed entity (with the flag) leaves the dynamic quadtree.
     void ObjectKilled(ZObject* object, bool flag);
