@@ -22,9 +22,9 @@ void NoteDoubleClick();
 void UpdateGroupKeys();
 bool IsMiddleHeld();
 // The keyboard shortcuts of a playing frame, each once per change of the keys held: A and G offer the attack and
-// ground-attack orders to the next right click when the selection can take them, S stops the selection; Ctrl with
-// E, M, S, V, T or C selects the own engineers, medics, soldiers, cars, tanks or cannons (adding to the selection
-// with Shift as well), Ctrl+A selects every own unit.
+// ground-attack orders to the next right click when the selection can take them, S stops the selection, C centres the
+// camera on it; Ctrl with E, M, S, V, T or C selects the own engineers, medics, soldiers, cars, tanks or cannons
+// (adding to the selection with Shift as well), Ctrl+A selects every own unit.
 void UpdateShortcuts();
 // The camera's part of a playing frame: keys, middle-button turns, edge scrolling and the wheel; the turns, the
 // panning and the wheel end the camera moves that voice commands left pending.

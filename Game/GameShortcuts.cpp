@@ -2,6 +2,7 @@
 
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Zelkor/core/api/ZSelectionExports.h"
+#include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZMisc.h"
@@ -69,4 +70,6 @@ void Game::UpdateShortcuts() {
         ZMisc::UnitStopAllActions();
     else if (key == DIK_G)
         OfferAction(ZUC_ATTACK_GROUND);
+    else if (key == DIK_C)
+        ZelkorEngineCameraShowSelected();
 }
