@@ -2,12 +2,22 @@
 
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/game/profiles/ZCampaignLevels.h"
+
+#include "Platform/Win/WideString.h"
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
 constexpr float LongestStep = 3.0f;
 constexpr float BattleIdleLimit = 30.0f;
 constexpr float BattleEndCountdown = 5.0f;
+// The level indices that name a level file.
+constexpr int32_t LevelFileCount = 16;
 
 struct BattleMode {
     bool InBattle = false;
@@ -117,6 +127,22 @@ int32_t ZelkorGameGetLevelIndex() {
 
 void ZelkorGameSetLevelIndex(int32_t index) {
     LevelIndex = index;
+}
+
+void ZelkorGameGetLevelFilePath(char* out, size_t size) {
+    if (!out || size == 0)
+        return;
+    std::string path;
+    const ZCampaignLevel* level = LevelIndex < LevelFileCount ? ZGetCampaignLevel(LevelIndex) : nullptr;
+    ZFileSystem* files = ZSingleton<ZFileSystem>::GetInstancePtr();
+    for (int i = 0; level && files && i < files->GetNumberOfPaths(); ++i)
+        if (const ZTPath* folder = files->GetPathIndexed(i); folder->GetKind() == ZFSP_LEVELS) {
+            path = Win::Utf16ToUtf8(folder->Path + level->FileName + u".map");
+            break;
+        }
+    const size_t n = std::min(path.size(), size - 1);
+    path.copy(out, n);
+    out[n] = '\0';
 }
 
 void ZelkorSetFireMode(int32_t) {}

@@ -1,6 +1,7 @@
 // The flat game functions: the game clock, battle-mode timing and the small engine-wide game flags.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -26,6 +27,9 @@ void ZelkorGameSetCurrentPlayerDifficulty(int32_t difficulty);
 int32_t ZelkorGameGetCurrentPlayerDifficulty();
 int32_t ZelkorGameGetLevelIndex();
 void ZelkorGameSetLevelIndex(int32_t index);
+// The file of the campaign level of the current level index (0 to 15) in the first folder of levels, cut to the
+// caller's buffer of `size` bytes; an empty text for any other index or without a folder of levels.
+void ZelkorGameGetLevelFilePath(char* out, size_t size);
 
 // Orders of the voice commands that the engine takes and does not act on.
 void ZelkorSetFireMode(int32_t mode);
