@@ -1,6 +1,7 @@
 // Writes the game's own start-up data below the data folder named on the command line: the logo
-// Textures/Vardane_logo.dds, the four intro videos Videos/Publisher1.mpg, Publisher2.mpg, Tamsel.mpg and
-// Intro.mpg (VP8 in WebM, which the media layer recognises by content), the nine animated pointers
+// Textures/Vardane_logo.dds, the move-order marker's atlas Textures/decals/move_02.dds, the four intro videos
+// Videos/Publisher1.mpg, Publisher2.mpg, Tamsel.mpg and Intro.mpg (VP8 in WebM, which the media layer recognises by
+// content), the nine animated pointers
 // GUI/Cursors/<name>.ani, the menus' interface sounds Sounds/click.wav and Sounds/click_over.wav, the game's sounds
 // and music (their object scripts Sounds/<name>.sfx with their samples), and the menus' string table
 // GUI/dxGUI/stringtable.txt, in UTF-16 with its byte-order mark, from the UTF-8 source named second.
@@ -9,6 +10,7 @@
 #include "tools/content/DdsWriter.h"
 #include "tools/content/GameSounds.h"
 #include "tools/content/InterfaceSounds.h"
+#include "tools/content/MarkerArt.h"
 #include "tools/content/PointerArt.h"
 #include "tools/content/TestVideo.h"
 #include "tools/content/TitleArt.h"
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
     bool ok =
         WriteContentFile("make_game_data", data / "GUI" / "dxGUI" / "stringtable.txt", ToUtf16(table)) &&
         WriteContentFile("make_game_data", data / "Textures" / "Vardane_logo.dds", WriteDds(1024, 768, logo.Pixels)) &&
+        WriteContentFile("make_game_data", data / "Textures" / "decals" / "move_02.dds",
+                         WriteDds(256, 256, MoveMarkerAtlas(256))) &&
         WriteContentFile("make_game_data", data / "Sounds" / "click.wav", ClickSound()) &&
         WriteContentFile("make_game_data", data / "Sounds" / "click_over.wav", HoverSound());
     for (const auto& [name, bytes] : GameSoundFiles()) {

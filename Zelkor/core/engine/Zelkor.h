@@ -224,9 +224,11 @@ public:
     // The move-order marker at a ground point (x, z): its age starts again at 0 and the old marker goes.
     void SetMotionDecal(const ZVector2& point);
     // Ages the marker by the step; while it lasts (0.45 s) it shows the atlas cell of its age (16 cells, four by
-    // four, about 29 a second), after that none. 0.
+    // four, about 29 a second), after that none; nothing shows without the atlas texture. 0.
     int32_t UpdateMotionDecal(float step);
     ZDecal* GetMotionDecal() const { return MotionDecal.get(); }
+    // The marker's atlas, with a reference of the engine's; null shows no marker.
+    void SetMotionDecalTexture(ZTexture* texture);
     // Runs UpdateMotionDecal, then adds the step to the pointer animation clock, whose frame (ten a second, eight in
     // turn) the drawn pointer shows. 0.
     int32_t SetPointerAnimIndex(float step);

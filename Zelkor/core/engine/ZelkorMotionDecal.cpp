@@ -2,6 +2,7 @@
 // animation frame, both advanced once a frame by ZelkorEngineSetPointerAnimIndex.
 #include "Zelkor/core/engine/Zelkor.h"
 
+#include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/decals/ZDecal.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 
@@ -14,6 +15,14 @@ constexpr int32_t AtlasColumns = 4;
 constexpr float CellSize = 0.25f;
 
 } // namespace
+
+void Zelkor::SetMotionDecalTexture(ZTexture* texture) {
+    if (texture)
+        texture->AddRef();
+    if (MotionDecalTexture)
+        MotionDecalTexture->Release();
+    MotionDecalTexture = texture;
+}
 
 void Zelkor::SetMotionDecal(const ZVector2& point) {
     MotionDecalTime = 0.0f;
@@ -33,6 +42,9 @@ int32_t Zelkor::UpdateMotionDecal(float step) {
     if (newFrame == frame && MotionDecal)
         return 0;
     MotionDecal.reset();
+    // Without its atlas the marker would show as a blank patch: none is made.
+    if (!MotionDecalTexture)
+        return 0;
     ZDecalCircle circle;
     circle.X = MotionDecalPosition.x;
     circle.Z = MotionDecalPosition.y;

@@ -4,6 +4,7 @@
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/files/ZZipArchive.h"
+#include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/ZNode.h"
 #include "Zelkor/scene/decals/ZDecal.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -235,6 +236,13 @@ TEST_F(CentralObjectOperationsTest, SlotsThatDoNothingReturnZero) {
 TEST_F(CentralObjectOperationsTest, TheMoveMarkerStepsThroughItsAtlasForAboutHalfASecond) {
     EXPECT_EQ(ZelkorEngineSetPointerAnimIndex(0.01f), 0);
     EXPECT_EQ(Engine->GetMotionDecal(), nullptr) << "no move order yet";
+    // Without its atlas a move order shows no marker.
+    Engine->SetMotionDecal(ZVector2(100.0f, 200.0f));
+    Engine->UpdateMotionDecal(0.01f);
+    EXPECT_EQ(Engine->GetMotionDecal(), nullptr);
+    ZTexture* atlas = new ZTexture;
+    Engine->SetMotionDecalTexture(atlas);
+    atlas->Release();
     Engine->SetMotionDecal(ZVector2(100.0f, 200.0f));
     // Each step: the marker's atlas cell afterwards (column, row), or none.
     const struct {
@@ -263,6 +271,7 @@ TEST_F(CentralObjectOperationsTest, TheMoveMarkerStepsThroughItsAtlasForAboutHal
         }
         EXPECT_FLOAT_EQ(marker->GetX(), 100.0f);
         EXPECT_FLOAT_EQ(marker->GetZ(), 200.0f);
+        EXPECT_EQ(marker->GetTexture(), atlas);
         ASSERT_FALSE(marker->GetVertices().empty());
         EXPECT_FLOAT_EQ(marker->GetVertices().front().u, step.U);
         EXPECT_FLOAT_EQ(marker->GetVertices().front().v, step.V);
