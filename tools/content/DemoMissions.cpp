@@ -206,8 +206,8 @@ void WaterRecord(LevelBytes& out, const Water& w) {
     out.I32(int32_t(w.Length) / 10);
     out.F32(4.0f);
     out.F32(24.0f);
-    out.F32(0.6f);
-    out.Vec3(0.15f, 0.3f, 0.45f);
+    out.F32(0.85f);
+    out.Vec3(0.12f, 0.3f, 0.55f);
     out.Name16("water_bump.dds", 260);
     out.I32(0);
 }
@@ -355,7 +355,7 @@ Mission RiverCrossing() {
     for (float x = 0.0f; x <= 84.0f; x += 6.0f)
         m.Hills.push_back({x, 32.0f, -5.0f, 20.0f});
     m.Hills.push_back({50.0f, 52.0f, 3.0f, 80.0f});
-    m.Waters = {{44.0f, 32.0f, -1.0f, 88.0f, 14.0f}};
+    m.Waters = {{44.0f, 32.0f, -1.0f, 88.0f, 20.0f}};
     m.Road = {{8.0f, 12.0f}, {30.0f, 16.0f}, {56.0f, 14.0f}};
     m.Decals = {{"", 20.0f, 40.0f, 25.0f, 44.0f}};
     m.Camera = {24.0f, 0.0f};
