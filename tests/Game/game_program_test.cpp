@@ -204,6 +204,12 @@ TEST_F(GameProgramTest, WithoutAMicrophoneVoiceIsOffAndTheGamePlaysOn) {
     EXPECT_GE(Scratch.Read(kShot).size(), 54u) << "the game played on to F10's screenshot";
 }
 
+// The layout that `make run` starts the program in finds the voice grammar in the program's folder.
+TEST(GameRunLayout, HoldsTheVoiceGrammarBesideTheProgram) {
+    for (const char* file : {"game.gram", "game.dict", "game.phrases"})
+        EXPECT_TRUE(fs::is_regular_file(fs::path(GAME_RUN_DIR) / "Game/bin" / file)) << file;
+}
+
 // A start-up that fails (no render driver, or a level that cannot be loaded) exits non-zero with the reason on the
 // terminal, also where no display can show the message box.
 TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
