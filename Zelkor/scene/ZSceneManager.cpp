@@ -651,6 +651,11 @@ void ZSceneManager::Clear(bool keep) {
     ZQuadTreeStatic::Instance().RemoveAllObjects();
     ZQuadTreeDynamic::Instance().RemoveAllObjects();
     VisibleLists->StaticCount = VisibleLists->DynamicCount = VisibleLists->SpriteCount = 0;
+    if (!keep) {
+        // The batches name the scenery just released.
+        ZEngineStep("scene clear: batches");
+        BatchManager->ReleaseBuffers();
+    }
     ZEngineStep("scene clear: orders and special options");
     ZMisc::ResetDefaultAction();
     // The next use of the special options makes them afresh.
