@@ -7,16 +7,25 @@
 
 #include <cmath>
 
-// In the game the 3-D view ends above the interface panel: the viewport's height is cut to 0.7708333 of itself and
-// the projection is the active camera's at the aspect of that view. Other programs, and the game before it has a
-// camera, use the published projection.
-void ZRenderWindow_DX9::ViewAndProjection(D3DVIEWPORT9& viewport, D3DXMATRIX& projection) const {
+// In the game the 3-D view is the playfield above the interface panel: the window's width and 0.7708333 of its
+// height, and the projection is the active camera's at the aspect of that view. The playfield is taken from the
+// window, not from the device viewport, so that a pick during the 3-D pass, which already cuts the device viewport
+// to the playfield, sees the same view as one outside it. Other programs, and the game before it has a camera, use
+// the device viewport and the published projection.
+void ZRenderWindow_DX9::ViewAndProjection(D3DVIEWPORT9& viewport, D3DXMATRIX& projection) {
     viewport = {};
     if (ZRenderDevice::Device)
         ZRenderDevice::Device->GetViewport(&viewport);
     projection = ToD3DX(ZRenderDriver::ProjectionMatrix);
     if (ZGlobal::ApplicationID != ZGlobal::APPLICATION_GAME)
         return;
+    const uint32_t width = GetWidth(), height = GetHeight();
+    if (width > 0 && height > 0) {
+        viewport.X = 0;
+        viewport.Y = 0;
+        viewport.Width = width;
+        viewport.Height = height;
+    }
     viewport.Height = DWORD(std::trunc(float(viewport.Height) * 0.7708333f + 0.5f));
     if (Global && Global->Camera && viewport.Height > 0)
         projection = CameraProjection(*Global->Camera, float(viewport.Width) / float(viewport.Height));

@@ -47,8 +47,9 @@ public:
     static LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    // The device viewport, with the game's 3-D view above its interface panel, and the projection to use.
-    void ViewAndProjection(D3DVIEWPORT9& viewport, D3DXMATRIX& projection) const;
+    // The viewport of the 3-D view (in the game the playfield of this window above its interface panel) and the
+    // projection to use.
+    void ViewAndProjection(D3DVIEWPORT9& viewport, D3DXMATRIX& projection);
 
     bool OwnsWindow = true;
     HWND Window = nullptr;

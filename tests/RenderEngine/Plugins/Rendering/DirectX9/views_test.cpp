@@ -60,6 +60,32 @@ TEST_F(ViewsTest, ProjectAndUnprojectRoundTrip) {
     ZGlobal::ApplicationID = ZGlobal::APPLICATION_GAME;
 }
 
+// The hover picks during the 3-D pass, when the device viewport is already cut to the playfield above the panel;
+// a click picks outside it, on the full window's viewport. Both meet the ground at the same point under the same
+// pointer position, and that point projects back onto the pointer.
+TEST_F(ViewsTest, HoverAndClickPickTheSameGroundPoint) {
+    const auto groundUnder = [this](float x, float y) {
+        ZVector3 origin, direction;
+        EXPECT_EQ(Viewport->Unproject(x, y, origin, direction), 0);
+        EXPECT_LT(direction.y, 0.0f);
+        return origin + direction * (-origin.y / direction.y);
+    };
+    const uint32_t playfield = uint32_t(std::trunc(float(Height) * 0.7708333f + 0.5f));
+    const ZVector2 pointers[] = {{160.0f, 92.0f}, {10.0f, 10.0f}, {300.0f, 150.0f}, {40.0f, 180.0f}, {200.0f, 60.0f}};
+    for (const ZVector2& pointer : pointers) {
+        ASSERT_EQ(Global->RenderDevice->SetViewport(0, 0, Width, Height), 0);
+        const ZVector3 click = groundUnder(pointer.x, pointer.y);
+        ASSERT_EQ(Global->RenderDevice->SetViewport(0, 0, Width, playfield), 0);
+        const ZVector3 hover = groundUnder(pointer.x, pointer.y);
+        EXPECT_NEAR(hover.x, click.x, 1e-3f) << pointer.x << "," << pointer.y;
+        EXPECT_NEAR(hover.z, click.z, 1e-3f) << pointer.x << "," << pointer.y;
+        ZVector3 screen;
+        ASSERT_EQ(Viewport->Project(hover, screen), 0);
+        EXPECT_NEAR(screen.x, pointer.x, 0.05f) << pointer.x << "," << pointer.y;
+        EXPECT_NEAR(screen.y, pointer.y, 0.05f) << pointer.x << "," << pointer.y;
+    }
+}
+
 // The game's projection is the camera's at the aspect of the view above the interface panel: the look-at point
 // lies in the middle of that view, not of the window.
 TEST_F(ViewsTest, TheGamesViewEndsAboveTheInterfacePanel) {
