@@ -1,4 +1,5 @@
-// A frame of 5,000 scenery objects of 20 kinds (ten of boxes, ten of foliage) scattered over the middle of the map,
+// A frame of 5,000 scenery objects of 20 kinds (ten of boxes, ten of foliage) scattered at random over 200 x 200
+// units in the middle of the map, as thick as a wood (about twelve of a kind within the batch radius of each),
 // merged into batches as the level load merges them, on the recording backend: the draw calls the frame sends for
 // them (the goal is under 50; the same frame before merging is counted for comparison) and the time it takes.
 #include "Platform/D3DX9/D3DX9Math.h"
@@ -33,7 +34,7 @@ constexpr int ObjectCount = 5000;
 constexpr int KindCount = 20;
 constexpr size_t DrawGoal = 50;
 
-ZMatrix4 Engine(const D3DXMATRIX& m) {
+ZMatrix4 AsEngineMatrix(const D3DXMATRIX& m) {
     ZMatrix4 out;
     std::memcpy(out.m, &m, sizeof out.m);
     return out;
@@ -68,7 +69,7 @@ public:
         ZSceneManager& scene = ZSceneManager::GetInstance();
         scene.GetBatchManager().Init();
         std::mt19937 random(17);
-        std::uniform_real_distribution<float> place(106.0f, 406.0f), turn(0.0f, 6.2831853f);
+        std::uniform_real_distribution<float> place(156.0f, 356.0f), turn(0.0f, 6.2831853f);
         for (int i = 0; i < ObjectCount; ++i) {
             const int kind = i % KindCount;
             const bool foliage = kind >= KindCount / 2;
@@ -76,20 +77,20 @@ public:
                                   : TestSupport::BoxMesh(1.0f + 0.1f * float(kind), Materials[size_t(kind)]);
             static_cast<void>(mesh->Upload());
             const float angle = turn(random);
-            ZGeneralEntity* entity =
-                TestSupport::SceneryEntity(mesh, foliage, ZVector3(place(random), 0.0f, place(random)),
-                                           ZVector3(std::cos(angle), 0.0f, std::sin(angle)), uint32_t(i + 1));
+            ZGeneralEntity* entity = TestSupport::SceneryEntity(
+                mesh, foliage, ZVector3(place(random), 0.0f, place(random)),
+                ZVector3(std::cos(angle), 0.0f, std::sin(angle)), ZCLSID_ENTITY | (uint32_t(i + 1) << 12));
             scene.AddObject(entity);
             entity->Release();
         }
-        const ZVector3 eye(256.0f, 420.0f, 255.0f), at(256.0f, 0.0f, 256.0f);
+        const ZVector3 eye(256.0f, 520.0f, 255.0f), at(256.0f, 0.0f, 256.0f);
         View.SetPositionAndLookAt(eye, at);
-        View.SetClipFar(600.0f);
+        View.SetClipFar(800.0f);
         const D3DXVECTOR3 e(eye.x, eye.y, eye.z), a(at.x, at.y, at.z), up(0, 1, 0);
         D3DXMATRIX view, projection;
         D3DXMatrixLookAtRH(&view, &e, &a, &up);
-        D3DXMatrixPerspectiveFovRH(&projection, 1.0471976f, 4.0f / 3.0f, View.GetClipNear(), 600.0f);
-        View.CalcFrustumPlanes(Engine(view), Engine(projection));
+        D3DXMatrixPerspectiveFovRH(&projection, 1.0471976f, 4.0f / 3.0f, View.GetClipNear(), 800.0f);
+        View.CalcFrustumPlanes(AsEngineMatrix(view), AsEngineMatrix(projection));
         scene.CollectVisible(View);
         Ready = scene.VisibleNodeCountStatic() == ObjectCount;
     }

@@ -227,6 +227,10 @@ public:
         EnteredBuilding = building;
     }
 
+    // Seen by the player's side at the fog of war's last full update (entities outside the players' lists).
+    bool IsSeen() const { return Seen; }
+    void SetSeen(bool seen) { Seen = seen; }
+
     // Visibility bits, one per player number (mod 32), kept by the fog of war.
     void ClearUnitVisibility();
     void SetUnitVisibility(uint32_t player) { Visibility |= 1u << (player % 32); }
@@ -321,6 +325,7 @@ private:
     std::vector<ZEntity*> Passengers;
     ZEntity* Carrier = nullptr;
     uint32_t Visibility = 0;
+    bool Seen = false;
     uint32_t PreviousSide = 0;
     uint32_t BatchIndex = NotBatched;
     bool EnteredVehicle = false;

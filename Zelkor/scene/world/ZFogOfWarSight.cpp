@@ -1,5 +1,6 @@
 // The full update of the fog: every unit's sight drawn into the pictures, then every unit marked as seen by the
-// player's side or as standing inside the opposing side's sight.
+// player's side or as standing inside the opposing side's sight, and the scenery and other entities outside the
+// players' lists marked as seen or not.
 #include "Zelkor/scene/world/ZFogOfWar.h"
 
 #include "Zelkor/core/api/ZSpecialOptionSlots.h"
@@ -39,6 +40,7 @@ void ZFogOfWar::Rebuild() {
     const uint32_t neutral = scene.GetNeutralPlayerNumber();
 
     ForEachUnit(scene, [](ZPlayer&, ZEntity& unit) { unit.ClearUnitVisibility(); });
+    ForEachNonPlayerEntity(scene, [](ZEntity& entity) { entity.SetSeen(false); });
 
     ForEachUnit(scene, [&](ZPlayer& player, ZEntity& unit) {
         const uint32_t side = player.GetPlayerNumber();
@@ -73,4 +75,5 @@ void ZFogOfWar::Rebuild() {
         if (IsSeen(OpposingSight, position))
             unit.FlagEnable(InOpposingSight);
     });
+    ForEachNonPlayerEntity(scene, [this](ZEntity& entity) { entity.SetSeen(IsSeen(Shown, entity.GetPosition())); });
 }

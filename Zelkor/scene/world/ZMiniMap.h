@@ -36,6 +36,7 @@ public:
     static constexpr uint16_t DisabledUnit = 0xAAAA;
     static constexpr uint16_t SelectedUnit = 0xF0F0;
     static constexpr uint16_t Mine = 0xFFF0;
+    static constexpr uint16_t AttackWarning = 0x7BB0;
     static constexpr uint32_t OutlineColour = 0xFF00FF00;
     static constexpr uint32_t TerrainPictureSize = 256;
     // The update step (frame number modulo 8) that rebuilds the picture.
@@ -116,6 +117,8 @@ private:
     void RemoveFogAroundUnits();
     void DrawSatelliteRecon();
     void EnableEnemyDrawing();
+    // A ring that grows for three seconds around each unit of the player's side under attack.
+    void DrawAtackArea();
     void DrawUnits();
     void DrawUnit(const ZEntity& unit, uint16_t sideColour, bool neutral);
     void DrawIntelligence();

@@ -15,6 +15,7 @@
 #include "Zelkor/scene/world/ZSceneUnits.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,29 @@ constexpr int32_t IntelligenceRadius = 12;
 constexpr uint16_t HousedMask = 0xBBBB;
 // A pending objective's disc grows to this radius once a second.
 constexpr float ObjectiveRadius = 6.0f;
+// An attack warning's ring grows by this many texels a second, for this many seconds.
+constexpr float AttackRingGrowth = 21.25f;
+constexpr float AttackWarningTime = 3.0f;
+
+// Calls plot(x, z) for each texel of the outline of the circle around (x, z) (the midpoint circle, eight ways).
+template <class Plot> void ForEachRingTexel(int32_t x, int32_t z, int32_t radius, Plot plot) {
+    int32_t dx = 0, dy = radius, d = 1 - radius;
+    while (dx <= dy) {
+        for (const auto& [a, b] : {std::pair(dx, dy), std::pair(dy, dx)}) {
+            plot(x + a, z + b);
+            plot(x - a, z + b);
+            plot(x + a, z - b);
+            plot(x - a, z - b);
+        }
+        if (d < 0) {
+            d += 2 * dx + 3;
+        } else {
+            d += 2 * (dx - dy) + 5;
+            --dy;
+        }
+        ++dx;
+    }
+}
 
 } // namespace
 
@@ -54,6 +78,7 @@ void ZMiniMap::UpdateMiniMap(uint32_t frame) {
     RemoveFogAroundUnits();
     DrawSatelliteRecon();
     EnableEnemyDrawing();
+    DrawAtackArea();
     DrawObjectives();
     DrawUnits();
     DrawMines();
@@ -203,6 +228,26 @@ void ZMiniMap::AdvanceBlink() {
     LastUpdateTime = now;
     if (BlinkTimer > 1.0f)
         BlinkTimer = 0.0f;
+}
+
+// The ring leaves the base picture alone; it ends once the attack is three seconds old.
+void ZMiniMap::DrawAtackArea() {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const uint32_t local = scene.GetLocalPlayerNumber();
+    const int32_t size = int32_t(Size);
+    ForEachUnit(scene, [&](ZPlayer& player, ZEntity& unit) {
+        if (player.GetPlayerNumber() != local || unit.IsDead() || !unit.IsFlagSet(ZEF_UNIT) || !unit.IsUnderFire() ||
+            unit.GetUnderFireTime() > AttackWarningTime)
+            return;
+        const ZVector3 position = unit.GetPosition();
+        int32_t x = 0, z = 0;
+        WorldToTexel(position.x, position.z, x, z);
+        ForEachRingTexel(x, z, int32_t(unit.GetUnderFireTime() * AttackRingGrowth), [&](int32_t tx, int32_t tz) {
+            if (tx >= std::max(Clip.XMin, 0) && tx < std::min(Clip.XMax, size) && tz >= std::max(Clip.ZMin, 0) &&
+                tz < std::min(Clip.ZMax, size))
+                Display[size_t(tz) * Size + size_t(tx)] = AttackWarning;
+        });
+    });
 }
 
 // The pending objectives with a place on the map pulse as white discs.

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -203,6 +204,39 @@ TEST_F(FogOfWarSightTest, APlayersUnitInsideAnOpposingUnitsSquareIsMarkedEveryOt
     EXPECT_TRUE(marked);
     EXPECT_EQ(fog.GetOpposingSight()[250 * 512 + 250], ZFogOfWar::SeenNow);
     EXPECT_EQ(fog.GetOpposingSight()[251 * 512 + 251], ZFogOfWar::NeverSeen);
+}
+
+// Scenery and the other entities outside the players' lists are seen while the player's side sees their tile, and
+// lose the mark at the first full update that no longer does.
+TEST_F(FogOfWarSightTest, SceneryIsMarkedSeenWhileThePlayersSideSeesIt) {
+    SightUnit* scout = Add(1, ZVector3(100, 0, 100));
+    const struct {
+        int32_t Type;
+        ZVector3 Position;
+        bool Seen;
+    } placed[] = {
+        {ENTID_GENERAL, {110, 0, 100}, true}, // an updated entity in sight
+        {ENTID_ENTITY, {95, 0, 105}, true},   // plain scenery in sight
+        {ENTID_GENERAL, {400, 0, 400}, false},
+        {ENTID_ENTITY, {-5, 0, 100}, false}, // off the map
+    };
+    std::vector<ZEntity*> scenery;
+    for (const auto& p : placed) {
+        auto* entity = new ZEntity(p.Type);
+        entity->SetObjID(ZCLSID_ENTITY | (++Index << 12));
+        entity->SetPosition(p.Position);
+        ZSceneManager::GetInstance().AddObject(entity);
+        entity->Release();
+        scenery.push_back(entity);
+    }
+    ZFogOfWar fog(512, 512, nullptr);
+    Cycle(fog);
+    for (size_t i = 0; i < scenery.size(); ++i)
+        EXPECT_EQ(scenery[i]->IsSeen(), placed[i].Seen) << i;
+    scout->Position = ZVector3(450, 0, 100);
+    Cycle(fog);
+    for (size_t i = 0; i < scenery.size(); ++i)
+        EXPECT_FALSE(scenery[i]->IsSeen()) << i;
 }
 
 TEST_F(FogOfWarSightTest, WithTheMenuActiveEverythingIsSeen) {

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -142,6 +143,7 @@ public:
     }
     ZVector3 GetPosition() const override { return Position; }
     bool IsDisabled() const override { return Disabled; }
+    void Attacked(float time) { SetUnderFire(true, time); }
 
     ZVector3 Position;
     bool Disabled = false;
@@ -227,6 +229,36 @@ TEST_F(MiniMapUpdateTest, UnitsShowInTheirColoursWhereThePlayersSideSees) {
     EXPECT_EQ(At(minimap.GetDisplay(), ZVector3(180, 0, 200)), ZMiniMap::Explored);
     EXPECT_EQ(At(minimap.GetDisplay(), ZVector3(236, 0, 200)), ZMiniMap::SeenNow) << "the selected unit still sees";
     EXPECT_EQ(At(minimap.GetDisplay(), own->Position), ZMiniMap::OwnSide);
+}
+
+// A unit of the player's side under attack gets a ring of radius trunc(21.25 t) texels, t the attack's age, until
+// the attack is three seconds old; other sides' units get none.
+TEST_F(MiniMapUpdateTest, AttacksOnThePlayersUnitsShowAsGrowingRings) {
+    MapUnit* own = Add(1, ZVector3(256, 0, 256));
+    MapUnit* enemy = Add(2, ZVector3(100, 0, 100));
+    enemy->Attacked(1.0f);
+    ZMiniMap minimap(128, nullptr, nullptr);
+    const auto texel = [&minimap](int32_t x, int32_t z) { return minimap.GetDisplay()[size_t(z) * 128 + size_t(x)]; };
+    const struct {
+        float Age;
+        int32_t Radius;
+    } cases[] = {{0.5f, 10}, {1.0f, 21}, {2.5f, 53}};
+    for (const auto& c : cases) {
+        own->Attacked(c.Age);
+        minimap.UpdateMiniMap(ZMiniMap::FullUpdateStep);
+        SCOPED_TRACE(c.Age);
+        for (const auto& [dx, dz] : {std::pair(c.Radius, 0), std::pair(-c.Radius, 0), std::pair(0, c.Radius)})
+            EXPECT_EQ(texel(64 + dx, 64 + dz), ZMiniMap::AttackWarning);
+        EXPECT_NE(texel(64 + c.Radius - 2, 64), ZMiniMap::AttackWarning) << "a ring, not a disc";
+        EXPECT_EQ(texel(64, 64), ZMiniMap::OwnSide) << "the unit is drawn over its ring";
+        EXPECT_NE(minimap.GetBase()[64 * 128 + size_t(64 + c.Radius)], ZMiniMap::AttackWarning)
+            << "the base is left alone";
+    }
+    EXPECT_NE(texel(25 + 21, 25), ZMiniMap::AttackWarning) << "no ring around another side's unit";
+    own->Attacked(3.1f);
+    minimap.UpdateMiniMap(ZMiniMap::FullUpdateStep);
+    for (int32_t x = 0; x < 128; ++x)
+        EXPECT_NE(texel(x, 64), ZMiniMap::AttackWarning) << x;
 }
 
 TEST_F(MiniMapUpdateTest, DiscoveredMinesAndPendingObjectivesAreMarked) {
