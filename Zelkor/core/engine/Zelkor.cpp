@@ -151,7 +151,7 @@ int32_t Zelkor::Init(int64_t window, bool fullScreen, bool editorMode, ZGlobal::
     if (!Global || !PluginManager)
         return E_FAIL;
     Global->RenderDriver = nullptr;
-    CurrentPropertyIndex = 0;
+    SelectedObject.ResetPropertyIndex();
     LastViewportId = 0;
 
     ZEngineStep("global object");
@@ -185,7 +185,6 @@ int32_t Zelkor::Init(int64_t window, bool fullScreen, bool editorMode, ZGlobal::
     SelectedObject.SelectObject(Global->Sun);
     ZEngineStep("property index");
     SelectedObject.put_PropertyIndex(0);
-    CurrentPropertyIndex = 0;
 
     ZEngineStep("cursor");
     CursorPos[0] = CursorPos[1] = 0;

@@ -345,7 +345,6 @@ private:
     ZCameraMotion Motion;
     ZPluginManager* PluginManager = nullptr;
     bool PauseShown = false;
-    uint32_t CurrentPropertyIndex = 0;
     // The texts last handed out by the selection's operations and the file walk.
     std::u16string HandedName, HandedValue, HandedFile;
     uint32_t CursorPos[2] = {};

@@ -31,6 +31,8 @@ public:
     // case), with a reference of its own; E_FAIL with no selection or no match.
     HRESULT SelectChildObject(ZTCLSID classId, const char16_t* name);
     ZObject* GetSelected() const { return Selected; }
+    // The current index back at the first property, whatever is selected.
+    void ResetPropertyIndex() { CurrentIndex = 0; }
 
     // The named property's text form, or none when there is no such property; E_FAIL with no selection.
     HRESULT GetPropertyValue(const char16_t* name, std::optional<std::u16string>& value) const;
