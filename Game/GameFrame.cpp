@@ -73,7 +73,7 @@ void Game::GameUpdate(float step, const MSG* message) {
             QuickSave();
         RepeatVoiceCameraMoves();
         UpdateCameraKeys(dx, dy);
-        UpdateGroupKeys();
+        UpdateTeamKeys();
         scene.Update(s, true);
         if (ZelkorGameIsMenuActive())
             ZelkorSetGameState(ZGS_MENU);

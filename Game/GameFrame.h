@@ -18,8 +18,10 @@ void GameMain();
 void UpdateMouse(int32_t dx, int32_t dy, bool playing);
 // The window's double click, taken by the next left release.
 void NoteDoubleClick();
-// The group keys of a playing frame: Ctrl with a digit makes the selection that group, a digit alone selects it.
-void UpdateGroupKeys();
+// The team keys of a playing frame (1, 2, ... 9, 0 are teams 0 to 9), each acting when it goes down: Ctrl with one
+// makes the selection that team, one alone selects the team, and the same key again within 300 ms centres the
+// camera on the team.
+void UpdateTeamKeys();
 bool IsMiddleHeld();
 // The keyboard shortcuts of a playing frame, each once per change of the keys held: A and G offer the attack and
 // ground-attack orders to the next right click when the selection can take them, S stops the selection, C centres the

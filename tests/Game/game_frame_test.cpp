@@ -13,8 +13,12 @@
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
+#include "Zelkor/scene/render/ZViewport.h"
+#include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/entities/ZUnitCommands.h"
 #include "tests/support/RecordingEngine.h"
 
@@ -48,6 +52,14 @@ protected:
         input.mi.dwFlags = flags;
         input.mi.dx = dx;
         input.mi.dy = dy;
+        ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+    }
+    // A key goes down or up; the next frame sees it.
+    static void Key(uint8_t key, bool down) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = key;
+        input.ki.dwFlags = KEYEVENTF_SCANCODE | (down ? 0u : KEYEVENTF_KEYUP);
         ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
     }
     // A key pressed in one frame and released in the next.
@@ -169,6 +181,60 @@ TEST_F(GameFrameTest, SpeedKeysStepTheGameSpeedWhilePlaying) {
         EXPECT_EQ(Game::GetSpeedIndex(), step.Index) << int(step.Key) << " x" << step.Taps;
         EXPECT_EQ(Game::SpeedFactor(), step.Factor);
     }
+}
+
+// The team keys act when they go down: Ctrl with key 3 makes the selection team 2 and key 3 alone selects it; the
+// same key again at once centres the camera on the team. Key 1 is team 0.
+TEST_F(GameFrameTest, TeamKeysActOnPressAndAQuickSecondPressCentresTheCamera) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    constexpr uint32_t side = 2;
+    auto* player = new ZPlayer(ZPK_HUMAN, side);
+    player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
+    ASSERT_EQ(scene.AddObject(player), 0);
+    player->Release();
+    scene.SetPlayerNumber(ZPK_HUMAN, side);
+    auto* unit = new ZMovableEntity(ENTID_HUMAN);
+    unit->SetObjID((1u << 12) | (side << 9) | ZCLSID_ENTITY);
+    unit->FlagEnable(ZEF_UNIT | ZEF_VISIBLE | ZEF_EFFECTS_SHOWN);
+    ASSERT_EQ(scene.AddObject(unit), 0);
+    unit->InitialSetPO(ZVector3(300.0f, 0.0f, 280.0f), ZVector3(1.0f, 0.0f, 0.0f));
+    unit->Release();
+    scene.DeSelect(nullptr);
+    scene.Select(unit, false);
+
+    Key(DIK_LCONTROL, true);
+    Key(DIK_3, true);
+    Frame();
+    EXPECT_EQ(unit->GetSelectionGroup(), 2) << "Ctrl and key 3 make team 2 on the press";
+    Key(DIK_3, false);
+    Key(DIK_LCONTROL, false);
+    Frame();
+    scene.DeSelect(nullptr);
+
+    ZViewport* viewport = Zelkor::GetInstance().CreateViewPort(ZVT_GAME, reinterpret_cast<int64_t>(Engine.Window));
+    ZCamera* camera = viewport->GetCamera();
+    camera->SetPositionAndLookAt(ZVector3(200.0f, 60.0f, 150.0f), ZVector3(230.0f, 0.0f, 220.0f));
+    const ZVector3 before = camera->GetLookAt();
+    Key(DIK_3, true);
+    Frame();
+    EXPECT_EQ(scene.SelectionCount(), 1) << "key 3 selects team 2 on the press";
+    EXPECT_EQ(camera->GetLookAt().x, before.x) << "the first press does not move the camera";
+    Key(DIK_3, false);
+    Frame();
+    Key(DIK_3, true);
+    Frame();
+    EXPECT_NEAR(camera->GetLookAt().x, 300.0f, 0.5f) << "the second press centres on the team";
+    EXPECT_NEAR(camera->GetLookAt().z, 280.0f, 0.5f);
+    Key(DIK_3, false);
+    Frame();
+
+    scene.DeSelect(nullptr);
+    Key(DIK_1, true);
+    Frame();
+    EXPECT_EQ(scene.SelectionCount(), 0) << "key 1 is team 0, which is empty";
+    Key(DIK_1, false);
+    Frame();
+    scene.RemoveEntity(unit);
 }
 
 } // namespace
