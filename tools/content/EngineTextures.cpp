@@ -95,7 +95,6 @@ std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
     std::vector<std::pair<std::string, std::string>> files = {
         {"Textures/info_bar.dds", WriteDds(32, 8, InfoBar(32, 8))},
         {"Textures/decals/Round.dds", WriteDds(64, 64, Disc(64, 1.0f, 1.0f, 1.0f))},
-        {"Textures/decals/move_02.dds", WriteDds(32, 32, Ring(32, 0.3f, 1.0f, 0.3f))},
         {"Textures/skycube.dds", WriteCubeDds(32, SkyCube(32))},
         {"Textures/Objects/m_mine.dds", WriteDds(32, 32, MineMark(32, 0.9f, 0.2f, 0.1f))},
         {"Textures/Objects/v_mine.dds", WriteDds(32, 32, MineMark(32, 0.95f, 0.6f, 0.1f))},
