@@ -152,8 +152,9 @@ bool RMPathFinder::CorridorSearch(int room) {
     auto valid = [](int x, int z) { return x >= 0 && z >= 0 && x < MAP && z < MAP; };
     if (!RoadMap || !valid(Start.x, Start.z) || !valid(Goal.x, Goal.z))
         return false;
-    // The blocks of the start, the goal and every cell that the corridor names, with the blocks around them: the
-    // graph counts block steps only, so the shortest way may pass other regions of the blocks beside its route.
+    // The blocks of the start, the goal, the line between them and every cell that the corridor names, with the
+    // blocks around them: the graph counts block steps only, so the shortest way may pass other regions and blocks
+    // beside its route.
     auto take = [&](int x, int z) {
         if (!valid(x, z))
             return;
@@ -170,8 +171,10 @@ bool RMPathFinder::CorridorSearch(int room) {
     };
     if (RoadMap->GetRegionValue(Start.x, Start.z) >= ZRoadMap::UNASSIGNED)
         return false;
-    take(Start.x, Start.z);
-    take(Goal.x, Goal.z);
+    // The straight line too: the graph's corridor may turn where the shortest way runs straight across blocks.
+    const int steps = std::max(std::abs(Goal.x - Start.x), std::abs(Goal.z - Start.z)) / BLOCK + 1;
+    for (int i = 0; i <= steps; ++i)
+        take(Start.x + (Goal.x - Start.x) * i / steps, Start.z + (Goal.z - Start.z) * i / steps);
     const ZRegionWaypoint* corridor = Request->GetCorridor();
     for (int i = 0; i < Request->GetCorridorCount(); ++i) {
         take(corridor[i].FromX, corridor[i].FromZ);
