@@ -116,10 +116,6 @@ struct Waiter {
         }
         return units;
     }
-    void WaitFor(int count) {
-        std::unique_lock<std::mutex> lock(Lock);
-        Signal.wait(lock, [&] { return Done >= count; });
-    }
     // The paths that arrived by the deadline.
     int WaitFor(int count, Clock::time_point deadline) {
         std::unique_lock<std::mutex> lock(Lock);
@@ -203,7 +199,8 @@ void Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt
         auto units = waiter.Make(batch);
         for (size_t i = 0; i < units.size(); ++i)
             (void)File(*units[i], batch[i]);
-        waiter.WaitFor(ZPathManager::SLOTS);
+        if (waiter.WaitFor(ZPathManager::SLOTS, deadline + LatencyBudget) < ZPathManager::SLOTS)
+            break;
         for (const auto& unit : units)
             times.push_back(Ms(unit->Arrival - unit->Filed));
     }

@@ -36,9 +36,9 @@ int BlockZ(int block) {
 
 RMPathFinder::RMPathFinder(ZPathManager* owner)
     : Result(ZPathManager::PATH_ROOM), Owner(owner), Finder(new (std::nothrow) ZPathFinder), RoomBits(MAP * MAP),
-      BlockEpoch(BLOCK_COUNT, 0), SearchBits(MAP * MAP), BlockOpen(BLOCK_COUNT, 0) {
+      Measured(BLOCK_COUNT, 0) {
     Result.SetOwner(owner);
-    SearchBits.EnableAll();
+    RoomBits.EnableAll();
 }
 
 RMPathFinder::~RMPathFinder() = default;
@@ -57,14 +57,24 @@ void RMPathFinder::Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPa
     Result.Clear();
     Room = ZPathManager::SearchRoom(Mover, Mover.Entering);
     // A new request sees the grid anew.
-    ++Epoch;
+    Forget();
 }
 
 void RMPathFinder::SetRoom(int room) {
     if (room == Room)
         return;
     Room = room;
-    ++Epoch;
+    Forget();
+}
+
+void RMPathFinder::Forget() {
+    for (int block : MeasuredBlocks) {
+        for (int x = BlockX(block); x < BlockX(block) + BLOCK; ++x)
+            for (int z = BlockZ(block); z < BlockZ(block) + BLOCK; ++z)
+                RoomBits.Enable(x * MAP + z);
+        Measured[static_cast<size_t>(block)] = 0;
+    }
+    MeasuredBlocks.clear();
 }
 
 void RMPathFinder::MeasureBlock(int block) {
@@ -103,14 +113,15 @@ void RMPathFinder::MeasureBlock(int block) {
             const int cell = (x0 + i) * MAP + z0 + j;
             RoomBits.Set(cell, any || statics.IsEnabled(cell));
         }
-    BlockEpoch[static_cast<size_t>(block)] = Epoch;
+    Measured[static_cast<size_t>(block)] = 1;
+    MeasuredBlocks.push_back(block);
 }
 
 bool RMPathFinder::RoomBlocked(int x, int z) {
     if (x < 0 || z < 0 || x >= MAP || z >= MAP)
         return true;
     const int block = ZRoadMap::BlockOf(x, z);
-    if (BlockEpoch[static_cast<size_t>(block)] != Epoch)
+    if (!Measured[static_cast<size_t>(block)])
         MeasureBlock(block);
     return RoomBits.IsEnabled(x * MAP + z) != 0;
 }
@@ -163,10 +174,8 @@ bool RMPathFinder::CorridorSearch(int room) {
         for (int i = std::max(0, bx - BandBlocks); i <= std::min(ZRoadMap::BLOCKS - 1, bx + BandBlocks); ++i)
             for (int j = std::max(0, bz - BandBlocks); j <= std::min(ZRoadMap::BLOCKS - 1, bz + BandBlocks); ++j) {
                 const int block = i * ZRoadMap::BLOCKS + j;
-                if (!BlockOpen[static_cast<size_t>(block)]) {
-                    BlockOpen[static_cast<size_t>(block)] = 1;
-                    OpenBlocks.push_back(block);
-                }
+                if (!Measured[static_cast<size_t>(block)])
+                    MeasureBlock(block);
             }
     };
     if (RoadMap->GetRegionValue(Start.x, Start.z) >= ZRoadMap::UNASSIGNED)
@@ -180,26 +189,18 @@ bool RMPathFinder::CorridorSearch(int room) {
         take(corridor[i].FromX, corridor[i].FromZ);
         take(corridor[i].x, corridor[i].z);
     }
-    for (int block : OpenBlocks)
-        for (int x = BlockX(block); x < BlockX(block) + BLOCK; ++x)
-            for (int z = BlockZ(block); z < BlockZ(block) + BLOCK; ++z)
-                if (RoadMap->GetRegionValue(x, z) < ZRoadMap::UNASSIGNED && !RoomBlocked(x, z))
-                    SearchBits.Disable(x * MAP + z);
     // The start is always left; a goal inside the room is reached all the same.
-    SearchBits.Disable(Start.x * MAP + Start.z);
-    if (RoadMap->GetRegionValue(Goal.x, Goal.z) < ZRoadMap::UNASSIGNED &&
+    const int startCell = Start.x * MAP + Start.z;
+    const int goalCell = Goal.x * MAP + Goal.z;
+    const uint32_t startBit = RoomBits.IsEnabled(startCell);
+    const uint32_t goalBit = RoomBits.IsEnabled(goalCell);
+    RoomBits.Disable(startCell);
+    if (!Owner->ClassObstacles[Mover.WidthClass].IsEnabled(goalCell) &&
         !View().IsBlocked(Goal.x, Goal.z, Mover.Strength))
-        SearchBits.Disable(Goal.x * MAP + Goal.z);
-    const bool reached = Search(SearchBits);
-    for (int block : OpenBlocks) {
-        for (int x = BlockX(block); x < BlockX(block) + BLOCK; ++x)
-            for (int z = BlockZ(block); z < BlockZ(block) + BLOCK; ++z)
-                SearchBits.Enable(x * MAP + z);
-        BlockOpen[static_cast<size_t>(block)] = 0;
-    }
-    OpenBlocks.clear();
-    SearchBits.Enable(Start.x * MAP + Start.z);
-    SearchBits.Enable(Goal.x * MAP + Goal.z);
+        RoomBits.Disable(goalCell);
+    const bool reached = Search(RoomBits);
+    RoomBits.Set(goalCell, static_cast<int>(goalBit));
+    RoomBits.Set(startCell, static_cast<int>(startBit));
     return reached;
 }
 
@@ -290,12 +291,12 @@ bool RMPathFinder::FallBack() {
     // The plain search keeps no room: it serves whatever the region graph and the blockers leave.
     SetRoom(0);
     for (int block = 0; block < BLOCK_COUNT; ++block)
-        if (BlockEpoch[static_cast<size_t>(block)] != Epoch)
+        if (!Measured[static_cast<size_t>(block)])
             MeasureBlock(block);
-    const bool startBlocked = RoomBits.IsEnabled(Start.x * MAP + Start.z) != 0;
+    const uint32_t startBit = RoomBits.IsEnabled(Start.x * MAP + Start.z);
     RoomBits.Disable(Start.x * MAP + Start.z);
     const bool reached = Search(RoomBits);
-    RoomBits.Set(Start.x * MAP + Start.z, startBlocked);
+    RoomBits.Set(Start.x * MAP + Start.z, static_cast<int>(startBit));
     if (!reached)
         return false;
     Result.Clear();

@@ -54,11 +54,13 @@ public:
 private:
     ZPathGridView& View() const;
     void SetRoom(int room);
+    // Marks every measured block blocked again.
+    void Forget();
     // Whether the cell is blocked under the current room (the region graph's obstacles, or a blocker of the mover
     // within the room); measured a region-graph block at a time, once per room and request.
     bool RoomBlocked(int x, int z);
     void MeasureBlock(int block);
-    // The search restricted to the blocks along the corridor under that room; true when it reached the goal.
+    // The search over the blocks along the corridor under that room; true when it reached the goal.
     bool CorridorSearch(int room);
     // A* from the start to the goal over `bits` into the search path; true when it reached the goal.
     bool Search(const ZBitArray& bits);
@@ -67,15 +69,12 @@ private:
     ZRoadMap* RoadMap = nullptr;
     std::unique_ptr<ZPathFinder> Finder;
     int Room = 0;
-    // Blocked under the room, valid for the blocks whose epoch is the current one.
+    // Blocked under the room in the measured blocks, every cell of the others blocked: the searches enter the
+    // measured blocks only.
     ZBitArray RoomBits;
-    std::vector<uint32_t> BlockEpoch;
-    uint32_t Epoch = 0;
+    std::vector<uint8_t> Measured; // per block
+    std::vector<int> MeasuredBlocks;
     std::vector<uint8_t> Scratch;
-    // Cells the corridor search may enter are clear; every bit is set between searches.
-    ZBitArray SearchBits;
-    std::vector<uint8_t> BlockOpen;
-    std::vector<int> OpenBlocks;
     // The searches' path: a way across the whole map may turn many times.
     std::unique_ptr<ZPath> SearchPath;
 };

@@ -60,7 +60,12 @@ ZPMRV ZPathManager::Update(uint32_t) {
         WaitForWork();
         return ZPM_OK;
     }
-    Idle.store(true, std::memory_order_release);
+    {
+        // Under the lock that FindPath takes after filing: either this pass sees the filed slot, or the filing
+        // clears the idle flag after this store and the next pass runs.
+        std::lock_guard<std::mutex> lock(IdleLock);
+        Idle.store(true, std::memory_order_release);
+    }
     for (ZPathRequestSlot& slot : Slots) {
         if (!slot.Pending.load(std::memory_order_acquire))
             continue;
