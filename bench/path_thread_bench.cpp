@@ -197,11 +197,14 @@ void Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt
             batch.push_back(pool[pick(rng)]);
         Waiter waiter;
         auto units = waiter.Make(batch);
+        // A unit may refuse a request (a goal too near where it already heads): only filed ones are awaited.
+        std::vector<BenchUnit*> filed;
         for (size_t i = 0; i < units.size(); ++i)
-            (void)File(*units[i], batch[i]);
-        if (waiter.WaitFor(ZPathManager::SLOTS, deadline + LatencyBudget) < ZPathManager::SLOTS)
+            if (File(*units[i], batch[i]))
+                filed.push_back(units[i].get());
+        if (waiter.WaitFor(static_cast<int>(filed.size()), deadline + LatencyBudget) < static_cast<int>(filed.size()))
             break;
-        for (const auto& unit : units)
+        for (const BenchUnit* unit : filed)
             times.push_back(Ms(unit->Arrival - unit->Filed));
     }
     thread.Stop();

@@ -22,8 +22,15 @@ constexpr uint8_t Smoothing = 0;
 constexpr uint8_t CostShift = 4;
 // Blocks around the corridor's own that its search may also enter, on each side.
 constexpr int BandBlocks = 1;
-// Room of the searches' path.
+// First room of the searches' path.
 constexpr int SearchRoom = 8192;
+
+// The room of a job's search: a mover whose windowed searches keep a cell from blockers only as a margin (a
+// clearance of 0: humans, and units about to enter an object) follows the way as its region graph sees it, the
+// shortest; others keep the room of their windowed searches.
+int JobRoom(const ZPathMover& mover) {
+    return ZPathManager::Clearance(mover, mover.Entering) == 0 ? 0 : ZPathManager::SearchRoom(mover, mover.Entering);
+}
 
 int BlockX(int block) {
     return block / ZRoadMap::BLOCKS * BLOCK;
@@ -55,7 +62,7 @@ void RMPathFinder::Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPa
     RoadMap = roadMap;
     CorridorIndex = request->GetCorridorCount() > 0 ? 0 : -1;
     Result.Clear();
-    Room = ZPathManager::SearchRoom(Mover, Mover.Entering);
+    Room = JobRoom(Mover);
     // A new request sees the grid anew.
     Forget();
 }
@@ -127,35 +134,39 @@ bool RMPathFinder::RoomBlocked(int x, int z) {
 }
 
 bool RMPathFinder::Search(const ZBitArray& bits) {
-    if (!Finder)
-        return false;
-    if (!SearchPath) {
-        SearchPath.reset(new (std::nothrow) ZPath(SearchRoom));
-        if (SearchPath && SearchPath->GetCapacity() == 0)
-            SearchPath.reset();
-        if (!SearchPath)
-            return false;
-    }
-    ZPath* path = SearchPath.get();
-    path->Clear();
-    path->SetEntity(Mover.Entity);
-    if (Finder->Init(MAP, MAP, Owner->CostMap.get(), &bits, nullptr, false) != PF_FOUND)
+    if (!Finder || Finder->Init(MAP, MAP, Owner->CostMap.get(), &bits, nullptr, false) != PF_FOUND)
         return false;
     // Shortest ways within what the search may enter: the shortening starts from a path near the optimum.
     Finder->SetEstimate(ZPathFinder::Estimate::Octile);
-    ePathFindRV r = Finder->FindPathInit(Start, ZPathFinder::NO_DIRECTION, Goal, ZPathFinder::NO_DIRECTION, 0, 0,
-                                         ArcTolerance, Smoothing, CostShift, path, Astar);
-    while (r == PF_FOUND || r == PF_NOT_FINISHED) {
-        r = Finder->FindPathUpdate(-1);
-        if (r != PF_NOT_FINISHED)
-            break;
-    }
-    const int n = path->GetCount();
-    const bool reached =
-        r == PF_FOUND && n > 0 && path->GetPoint(n - 1).x == Goal.x && path->GetPoint(n - 1).z == Goal.z;
-    if (!reached)
+    // A way that turns more often than the path has room for is searched again with four times the room.
+    for (int room = SearchRoom; room <= MAP * MAP; room *= 4) {
+        if (!SearchPath || SearchPath->GetCapacity() < room) {
+            SearchPath.reset(new (std::nothrow) ZPath(room));
+            if (!SearchPath || SearchPath->GetCapacity() == 0) {
+                SearchPath.reset();
+                return false;
+            }
+        }
+        ZPath* path = SearchPath.get();
         path->Clear();
-    return reached;
+        path->SetEntity(Mover.Entity);
+        ePathFindRV r = Finder->FindPathInit(Start, ZPathFinder::NO_DIRECTION, Goal, ZPathFinder::NO_DIRECTION, 0, 0,
+                                             ArcTolerance, Smoothing, CostShift, path, Astar);
+        while (r == PF_FOUND || r == PF_NOT_FINISHED) {
+            r = Finder->FindPathUpdate(-1);
+            if (r != PF_NOT_FINISHED)
+                break;
+        }
+        if (r == PF_PATH_FULL)
+            continue;
+        const int n = path->GetCount();
+        const bool reached =
+            r == PF_FOUND && n > 0 && path->GetPoint(n - 1).x == Goal.x && path->GetPoint(n - 1).z == Goal.z;
+        if (!reached)
+            path->Clear();
+        return reached;
+    }
+    return false;
 }
 
 bool RMPathFinder::CorridorSearch(int room) {
@@ -209,8 +220,8 @@ int RMPathFinder::Step() {
     if (CorridorIndex >= count)
         return FINISHED;
     CorridorIndex = count;
-    const int room = ZPathManager::SearchRoom(Mover, Mover.Entering);
-    // The room a narrow mover keeps may close a gap that the region graph passes: then the graph's own view.
+    const int room = JobRoom(Mover);
+    // The room a wide mover keeps may close a gap that the region graph passes: then the graph's own view.
     const bool reached = CorridorSearch(room) || (room > 0 && CorridorSearch(0));
     // Emptying a path also frees it and its corridor: both stay this job's.
     std::vector<ZRegionWaypoint> kept;

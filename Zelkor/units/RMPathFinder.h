@@ -1,7 +1,7 @@
-// One search job of the grid path manager: one grid search over the cells of the regions that the region graph's
-// corridor passes, keeping the mover's room from blockers (and none where that room closes a gap the graph
-// passes); when that misses a goal the map reaches, a plain grid search over the whole map. The finished path is
-// shortened by line of sight under the same room as the search that found it.
+// One search job of the grid path manager: one grid search over the blocks along the region graph's corridor and
+// along the straight line, keeping the mover's room from blockers (none for humans; none either where a wider
+// mover's room closes a gap the graph passes); when that misses a goal the map reaches, a plain grid search over
+// the whole map. The finished path is shortened by line of sight under the same room as the search that found it.
 #pragma once
 
 #include <cstdint>

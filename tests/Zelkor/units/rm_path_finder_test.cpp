@@ -45,15 +45,15 @@ struct Case {
 
 TEST(SearchJobShortening, ShortenedPathsKeepTheSearchsRoomAndAreNeverLonger) {
     const Case cases[] = {
-        // A human keeps a cell from blockers where it can ...
+        // A human follows the way as its region graph sees it, beside blockers ...
         {"human among pillars",
          ENTID_HUMAN,
          1.0f,
          {{60, 60, 61, 61}, {90, 80, 91, 81}, {120, 110, 121, 111}},
          ZPoint{40, 40},
          ZPoint{160, 140},
-         1},
-        // ... and keeps none through doors one cell wide, which the region graph passes.
+         0},
+        // ... and through doors one cell wide.
         {"human through doors",
          ENTID_HUMAN,
          1.0f,
@@ -61,7 +61,15 @@ TEST(SearchJobShortening, ShortenedPathsKeepTheSearchsRoomAndAreNeverLonger) {
          ZPoint{60, 100},
          ZPoint{200, 400},
          0},
+        // A vehicle keeps a cell from blockers, and none where that closes a gap its region graph passes.
         {"car around a wall", ENTID_CAR, 2.0f, {{200, 0, 203, 440}}, ZPoint{20, 40}, ZPoint{480, 450}, 1},
+        {"car through a gap of one cell",
+         ENTID_CAR,
+         1.0f,
+         {{100, 0, 100, 199}, {100, 201, 100, 511}},
+         ZPoint{60, 100},
+         ZPoint{200, 400},
+         0},
         {"car along a winding way",
          ENTID_CAR,
          1.0f,
