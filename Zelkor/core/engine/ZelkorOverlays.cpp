@@ -2,14 +2,17 @@
 #include "Zelkor/core/engine/Zelkor.h"
 
 #include "Zelkor/core/api/ZRenderExports.h"
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
 #include "Zelkor/core/engine/ZConfiguration.h"
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/ZHeadsUpDisplay.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/units/ZMisc.h"
 
 #include "Platform/Direct3D9/D3D9.h"
+#include "Platform/Win/User/Cursor.h"
 
 #include <cmath>
 
@@ -33,15 +36,29 @@ void Zelkor::SetPointerTexture(ZTexture* texture) {
     PointerTexture = texture;
 }
 
-// The pointer is drawn as a sprite of the pointer atlas while it is shown: outside the editor, while drawing it is
-// on, and while no special option waits for its target (or a menu is over the mission). The system's animated
-// pointer takes its place for players whose profile asks for it, the mouse over the GUI shows it too, and the
-// orders' pointer kind picks the row, once profiles, the GUI and the orders exist; until then it is the arrow.
+// The pointer is shown outside the editor while drawing it is on, and while no special option is being aimed, the
+// mouse is over the interface or a menu is over the mission. Players whose profile asks for the system's pointer get
+// the animated pointer of the current pointer kind (hidden while the pointer is not shown); the others get the cell
+// of the pointer atlas whose row is the pointer kind.
 int32_t Zelkor::RenderPointer() {
-    const bool shown = ZGameState::Get() == GameMenuOverMission || !ZelkorGameIsSpecialOptionInitiated();
-    if (!shown || ZGlobal::EditorMode || !DrawCursorFlag)
+    const ZPlayerProfileManager* profiles = ZelkorGetPlayerProfileManager();
+    const bool hardware = profiles && profiles->GetPlayerHWCursorEnable(profiles->GetDefaultPlayer());
+    const ZSpecialOptions* options = ZSpecialOptions::GetExistingInstance();
+    const bool aiming = options && options->IsSpecOptionSelected();
+    const bool shown = !aiming || ZMisc::IsMouseOverGUI() || ZGameState::Get() == GameMenuOverMission;
+    if (!shown || ZGlobal::EditorMode || !DrawCursorFlag) {
+        if (hardware)
+            SetCursor(nullptr);
         return 0;
-    const RECT cell = ZAniPointers::SoftwareCell(int32_t(PointerFrame), -1, PlayingStatus);
+    }
+    if (hardware) {
+        if (HCURSOR cursor = GetAniPointer(ZMisc::GetPointer())) {
+            ShowCursor(TRUE);
+            SetCursor(cursor);
+        }
+        return 0;
+    }
+    const RECT cell = ZAniPointers::SoftwareCell(int32_t(PointerFrame), ZMisc::GetPointer(), PlayingStatus);
     ZRect source(cell.left, cell.top, cell.right, cell.bottom);
     const int32_t hw = int32_t(std::trunc(float(CursorSize[0] / 2) * GUIScale[0] + 0.5f));
     const int32_t hh = int32_t(std::trunc(float(CursorSize[1] / 2) * GUIScale[1] + 0.5f));

@@ -2,6 +2,8 @@
 // and its nodes, then the heads-up display, the pointer, the fade and the caller's callback, presented.
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/units/ZMisc.h"
 
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/engine/ZConfiguration.h"
@@ -81,7 +83,7 @@ int32_t Zelkor::Render(bool redirect, ZRect* rect, void (*callback)()) {
     ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
     ZRenderWindow* window = Global ? Global->RenderWindow : nullptr;
     const int32_t state = ZGameState::Get();
-    // The "Escape" dialog of the menus keeps the menu frame too, once the menus exist.
+    // Menus draw the flat frame. The "Escape" dialog over a running mission does not: its menus belong to the game.
     if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME && state != GamePlaying && state != GameMenuOverMission) {
         if (!driver || !window)
             return 0;
@@ -216,8 +218,8 @@ int32_t Zelkor::RenderScene() {
 }
 
 // The terrain and the scene's nodes, opaque and then alpha; the shadow pass stops there. Outside it the decals
-// go between the two groups of nodes, and the effects, the range circle, the information bars and the pointer's
-// special option after them, once those parts exist: the steps are named where they belong.
+// go between the two groups of nodes, and the effects, the range circle, the information bars and the marker of the
+// special option being aimed after them.
 int32_t Zelkor::RenderNodes() {
     const bool shadowPass = ZRenderDevice::ShadowMappingInProgress == 1;
     if (shadowPass && !EditModeShadows)
@@ -227,8 +229,8 @@ int32_t Zelkor::RenderNodes() {
     if (ZTerrain* terrain = scene.GetMap())
         terrain->Render(device, nullptr);
     scene.RenderNodes(false);
-    // Outside the shadow pass: the decal manager's decals, then (once it exists) the burned ground, then the terrain's
-    // border, then the land mines, then the move-order marker, then the blast decals.
+    // Outside the shadow pass: the decal manager's decals, then the terrain's border, then the land mines, then the
+    // move-order marker, then the blast decals. Burned ground is not drawn.
     if (!shadowPass) {
         if (const ZCamera* camera = Global ? Global->Camera : nullptr)
             ZDecalManager::GetInstance().RenderAllDecals(device, *camera, scene.GetDrawDistanceSq());
@@ -253,7 +255,10 @@ int32_t Zelkor::RenderNodes() {
         scene.RenderSprites();
     if (ZRenderDevice::ReflRefrMappingInProgress == 0)
         Hover();
-    // Then the selected special option at the ground point under the pointer.
+    // The selected special option's marker at the ground point under the pointer while it aims.
+    const ZSpecialOptions* options = ZSpecialOptions::GetExistingInstance();
+    if (options && options->IsSpecOptionSelected() && ZMisc::GetPointer() == ZPK_ATTACK)
+        ZSpecialOptions::GetInstance().Render(scene.GetPositionUnderMouse());
     if (fog)
         d3d->SetRenderState(D3DRS_FOGENABLE, TRUE);
     return 0;
