@@ -30,6 +30,7 @@ constexpr float ApproachShare = 0.3f;
 constexpr float DetourReach = 10.0f;
 constexpr float GoalNear = 0.5f;
 constexpr float RejoinNear = 1.5f;
+constexpr float WideUnit = 2.0f;
 constexpr int MapLast = 511;
 
 bool IsGroundVehicle(int32_t type) {
@@ -253,6 +254,27 @@ void ZMovableEntityControlor::AvoidObstacles(float dt) {
         Halt();
 }
 
+bool ZMovableEntityControlor::GoalTaken(int32_t x, int32_t z) const {
+    const ZMovableEntity& me = *Owner;
+    // A narrow unit fits its goal cell between neighbours standing around it (soldiers in a formation of their own
+    // spacing): it stops only once it stands in that cell, or when another unit does.
+    const bool narrow = me.GetWidth() < WideUnit;
+    if (narrow && static_cast<int32_t>(Position.x) == x && static_cast<int32_t>(Position.y) == z)
+        return true;
+    const ZDynamicMap* map = me.GetDynamicMap();
+    if (!map)
+        return false;
+    const int around = narrow ? 0 : 1;
+    for (int dx = -around; dx <= around; ++dx)
+        for (int dz = -around; dz <= around; ++dz) {
+            const ZEntity* occupant = map->GetOccupant(x + dx, z + dz);
+            if (occupant && occupant != &me &&
+                (occupant->GetEntityID() == ENTID_HUMAN || IsGroundVehicle(occupant->GetEntityID())))
+                return true;
+        }
+    return false;
+}
+
 bool ZMovableEntityControlor::FindLocalPath() {
     if (Route.size() < 2)
         return false;
@@ -299,19 +321,11 @@ bool ZMovableEntityControlor::FindLocalPath() {
     request.Corner2.x = square.x1;
     request.Corner2.z = square.z1;
 
-    // A goal that others occupy at the route's end: stop short instead of pushing into them.
-    if (Route.back().Distance(exit) < GoalNear) {
-        if (ZDynamicMap* map = me.GetDynamicMap())
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dz = -1; dz <= 1; ++dz) {
-                    const ZEntity* occupant = map->GetOccupant(request.To.x + dx, request.To.z + dz);
-                    if (occupant && occupant != &me &&
-                        (occupant->GetEntityID() == ENTID_HUMAN || IsGroundVehicle(occupant->GetEntityID()))) {
-                        Speed = 0.0f;
-                        Stop();
-                        return true;
-                    }
-                }
+    // At the route's end: stop short instead of pushing into others there (see GoalTaken).
+    if (Route.back().Distance(exit) < GoalNear && GoalTaken(request.To.x, request.To.z)) {
+        Speed = 0.0f;
+        Stop();
+        return true;
     }
     ZPath detour(ZPath::GROW_STEP);
     detour.Clear();

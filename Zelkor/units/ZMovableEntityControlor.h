@@ -118,6 +118,10 @@ private:
     void Crush();
     // A detour around the blockers through the detour finder; false when none could be had.
     bool FindLocalPath();
+    // Whether the unit stops at its route's end in cell (x, z) rather than detour toward it: another unit holds
+    // the cell or, for a unit two cells wide or wider, one of the cells around it; a narrower unit also stops once
+    // it stands in the cell itself.
+    bool GoalTaken(int32_t x, int32_t z) const;
 
     ZVector2 Position;
     ZVector3 Position3D;

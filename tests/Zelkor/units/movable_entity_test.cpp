@@ -142,6 +142,57 @@ TEST_F(MovementTest, AUnitBlockedOnItsWayTakesADetour) {
     EXPECT_TRUE(detoured) << "it went around the blocker by a detour";
 }
 
+// Soldiers sent to the slots of a formation 1.8 apart (the spacing of infantry alone) each reach their own slot,
+// although their neighbours stand in the cells around it once they have arrived, and their moves end there.
+TEST_F(MovementTest, SoldiersReachTheirFormationSlotsBesideTheirNeighbours) {
+    LoadLevel();
+    constexpr float Spacing = 1.8f;
+    std::vector<ZVector3> slots;
+    uint32_t index = 1;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const ZVector3 slot{148.0f + Spacing * static_cast<float>(column), 0.0f,
+                                148.0f + Spacing * static_cast<float>(row)};
+            slots.push_back(slot);
+            Order(Unit(ENTID_HUMAN, index++, slot.x - 30.0f, slot.z - 12.0f), slot.x, slot.z);
+        }
+    bool settled = false;
+    for (int frame = 0; frame < 3000 && !settled; ++frame) {
+        Frame1();
+        settled = frame > 10;
+        for (const auto& unit : units)
+            settled &= !unit->GetStateMachine()->IsStateActive(ZFSM_MOVE) && !unit->IsSearching();
+    }
+    EXPECT_TRUE(settled);
+    // Each stands in its slot's cell (units drive to the centres of cells).
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const ZVector3 at = units[i]->GetPosition();
+        EXPECT_EQ(static_cast<int>(at.x), static_cast<int>(slots[i].x))
+            << "soldier " << i << " at " << at.x << ", " << at.z;
+        EXPECT_EQ(static_cast<int>(at.z), static_cast<int>(slots[i].z))
+            << "soldier " << i << " at " << at.x << ", " << at.z;
+    }
+}
+
+// A soldier sent to the cell another soldier stands in stops short of it instead of pushing in, and its move ends.
+TEST_F(MovementTest, ASoldierWhoseGoalAnotherHoldsStopsShortOfIt) {
+    LoadLevel();
+    RecordingUnit* walker = Unit(ENTID_HUMAN, 2, 110.5f, 100.5f);
+    Order(walker, 140.5f, 100.5f);
+    Frame1();
+    ASSERT_EQ(walker->Received().size(), 1u) << "the path is found before the goal is taken";
+    const RecordingUnit* holder = Unit(ENTID_HUMAN, 1, 140.5f, 100.5f);
+    bool ended = false;
+    for (int frame = 0; frame < 2000 && !ended; ++frame) {
+        Frame1();
+        ended = frame > 10 && !walker->GetStateMachine()->IsStateActive(ZFSM_MOVE) && !walker->IsSearching();
+    }
+    EXPECT_TRUE(ended);
+    const ZVector3 at = walker->GetPosition();
+    EXPECT_FALSE(static_cast<int>(at.x) == 140 && static_cast<int>(at.z) == 100) << at.x << ", " << at.z;
+    EXPECT_LT(Distance2D(at, holder->GetPosition()), 3.0f) << at.x << ", " << at.z;
+}
+
 // A plain movable entity has no turn rate of its own (0): it faces its way at once instead of never turning, so
 // that it also sets off when its way lies to its side or behind it.
 TEST_F(MovementTest, AUnitWithoutATurnRateFacesItsWayAtOnceAndArrives) {
