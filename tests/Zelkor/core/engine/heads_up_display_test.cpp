@@ -167,6 +167,15 @@ TEST(HeadsUpDisplay, PlayingFramesHandTheVoiceTextOverAndMissionFramesDrawTheOve
     ZelkorEngineRelease();
 }
 
+// Without a device no font can be made: the handle stays -1 instead of naming no font for good, so that a later
+// start-up step, frame or hover makes it.
+TEST(ToolTip, NoFontIsKeptWhenNoneCanBeMade) {
+    ZelkorGUISetScaleFactor(1.0f, 1.0f);
+    EXPECT_EQ(Zelkor::GetInstance().GetTooltipFont(), -1);
+    EXPECT_EQ(Zelkor::GetInstance().GetTooltipLineHeight(), 0);
+    ZelkorEngineRelease();
+}
+
 // A device that records the viewports it is given and answers the last one.
 class ViewportDevice : public TestSupport::StubRenderDevice {
 public:
