@@ -65,6 +65,7 @@ public:
     // Once per frame: counts the message and the report down, scrolls the credits, then hands at most one click to
     // its dialog's handler.
     int ProcessEvent(float dt) override;
+    bool IsDialogShown(const char16_t* name) const override { return IsVisible(name) != nullptr; }
     // Shows the text in the "Message" dialog for 5 s plus one for every 16 units.
     void ShowMessage(const char16_t* text);
     float GetMessageTimer() const { return MessageTimer; }

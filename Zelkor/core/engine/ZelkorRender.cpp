@@ -1,6 +1,7 @@
 // The central object's frame: the menu frame over a cleared screen, or the game's camera motion, shadow map, scene
 // and its nodes, then the heads-up display, the pointer, the fade and the caller's callback, presented.
 #include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/units/ZMisc.h"
@@ -83,8 +84,11 @@ int32_t Zelkor::Render(bool redirect, ZRect* rect, void (*callback)()) {
     ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
     ZRenderWindow* window = Global ? Global->RenderWindow : nullptr;
     const int32_t state = ZGameState::Get();
-    // Menus draw the flat frame. The "Escape" dialog over a running mission does not: its menus belong to the game.
-    if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME && state != GamePlaying && state != GameMenuOverMission) {
+    // Menus, and the "Escape" dialog over a mission, draw only the flat frame over the cleared screen.
+    const ZMissionMenus* menus = ZMissionMenus::Get();
+    const bool escape = menus && menus->IsDialogShown(u"Escape");
+    if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME &&
+        (escape || (state != GamePlaying && state != GameMenuOverMission))) {
         if (!driver || !window)
             return 0;
         driver->Clear(true, ColourOf(ZSceneManager::GetInstance().GetFogColor()));

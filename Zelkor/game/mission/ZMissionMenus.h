@@ -15,6 +15,8 @@ public:
 
     // One step of the menus' events, run by the scene's update while a mission is played; 0.
     virtual int ProcessEvent(float) { return 0; }
+    // Whether the dialog of that name is on screen; the frame keeps the flat menu frame while "Escape" is.
+    virtual bool IsDialogShown(const char16_t*) const { return false; }
 
     // The menus that take the requests, or null.
     static ZMissionMenus* Get() { return Current; }
