@@ -136,8 +136,9 @@ bool RMPathFinder::RoomBlocked(int x, int z) {
 bool RMPathFinder::Search(const ZBitArray& bits) {
     if (!Finder || Finder->Init(MAP, MAP, Owner->CostMap.get(), &bits, nullptr, false) != PF_FOUND)
         return false;
-    // Shortest ways within what the search may enter: the shortening starts from a path near the optimum.
-    Finder->SetEstimate(ZPathFinder::Estimate::Octile);
+    // Ways near the shortest within what the search may enter, found quickly: the shortening starts from a path near
+    // the optimum.
+    Finder->SetEstimate(ZPathFinder::Estimate::WeightedOctile);
     // A way that turns more often than the path has room for is searched again with four times the room.
     for (int room = SearchRoom; room <= MAP * MAP; room *= 4) {
         if (!SearchPath || SearchPath->GetCapacity() < room) {

@@ -63,8 +63,9 @@ public:
     void SetDynamicObstaclesMap(const ZMovementGrid* grid) { Grid = grid; }
     void SetAdditionalCost(const uint8_t* extraCost) { ExtraCost = extraCost; }
     // How the search estimates the rest of the way: 10 x Manhattan distance (the default, quick but greedy where
-    // diagonal steps pay), or the octile distance, which never overestimates and so finds shortest ways.
-    enum class Estimate : uint8_t { Manhattan, Octile };
+    // diagonal steps pay); the octile distance, which never overestimates and so finds shortest ways; or 5/4 of it,
+    // which finds ways at most 5/4 of the shortest (close to it in practice) through far fewer cells.
+    enum class Estimate : uint8_t { Manhattan, Octile, WeightedOctile };
     void SetEstimate(Estimate estimate) { EstimateKind = estimate; }
 
     ePathFindRV FindPathInit(ZPoint start, int startDirection, ZPoint goal, int goalDirection, uint8_t turningRadius,
@@ -92,9 +93,10 @@ private:
     uint64_t SortKey(uint32_t cost, int x, int z) const {
         const int dx = x > Goal.x ? x - Goal.x : Goal.x - x;
         const int dz = z > Goal.z ? z - Goal.z : Goal.z - z;
-        const int h = EstimateKind == Estimate::Manhattan
-                          ? STRAIGHT_COST * (dx + dz)
-                          : STRAIGHT_COST * (dx > dz ? dx : dz) + (DIAGONAL_COST - STRAIGHT_COST) * (dx > dz ? dz : dx);
+        const int octile = STRAIGHT_COST * (dx > dz ? dx : dz) + (DIAGONAL_COST - STRAIGHT_COST) * (dx > dz ? dz : dx);
+        const int h = EstimateKind == Estimate::Manhattan ? STRAIGHT_COST * (dx + dz)
+                      : EstimateKind == Estimate::Octile  ? octile
+                                                          : octile * 5 / 4;
         const uint64_t f = cost + static_cast<uint64_t>(h);
         return (f << ZPathOpenList::CELL_BITS) | (static_cast<uint64_t>(x) * GRID + static_cast<uint64_t>(z));
     }
