@@ -241,6 +241,37 @@ std::string MeshesProperty(int32_t n, const std::string& model) {
     return "  prop_" + std::to_string(n) + " = {\"Meshes\",271,{\"" + model + "\"}},\r\n";
 }
 
+namespace {
+
+// The weapons a unit carries: entity descriptions that each unit made from this one gets a copy of. Written
+// before the meshes, so that the unit's bounding volume stays its model's.
+std::string WeaponsProperty(int32_t n, const std::string& weapon) {
+    return "  prop_" + std::to_string(n) + " = {\"Entities\",278,{\"" + weapon + "\"}},\r\n";
+}
+
+// A gun's firing properties: range (minimum, maximum), damage, blast radius, accuracy, shots a second, magazine
+// and reload time in seconds.
+std::string WeaponProperties(const std::string& range, const std::string& damage, const std::string& radius,
+                             const std::string& accuracy, const std::string& fireRate, const std::string& ammunition,
+                             const std::string& reload) {
+    std::string text;
+    int32_t n = 0;
+    const auto add = [&](const char* name, int32_t type, const std::string& value) {
+        text += "  prop_" + std::to_string(++n) + " = {\"" + name + "\"," + std::to_string(type) + ",\"" + value +
+                "\"},\r\n";
+    };
+    add("Range", 8, range);
+    add("Damage", 3, damage);
+    add("Radius", 3, radius);
+    add("Accuracy", 3, accuracy);
+    add("FireRate", 3, fireRate);
+    add("Ammunition", 1, ammunition);
+    add("AmmoRecycleTime", 3, reload);
+    return text;
+}
+
+} // namespace
+
 std::string Description(const std::string& name, int32_t type, const std::string& properties) {
     return "CreateObject{\r\n  Name = \"" + name + "\",\r\n  CLSID = 22,\r\n  OptionalID = " + std::to_string(type) +
            ",\r\n  IsDescription = 1,\r\n" + properties + "}\r\n";
@@ -262,14 +293,18 @@ std::vector<std::pair<std::string, std::string>> ContentLevelEntities() {
         {"LevelSoldier.ent",
          Description("LevelSoldier", 1,
                      "  prop_1 = {\"ViewingRange\",3,\"30\"},\r\n  prop_2 = {\"HitPoints\",1,\"100\"},\r\n" +
-                         MeshesProperty(3, "demo_soldier.jxo") +
-                         "  prop_4 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
-                         "  prop_5 = {\"VoiceAttack\",280,{\"voice_attack\"}},\r\n")},
+                         WeaponsProperty(3, "LevelRifle") + MeshesProperty(4, "demo_soldier.jxo") +
+                         "  prop_5 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
+                         "  prop_6 = {\"VoiceAttack\",280,{\"voice_attack\"}},\r\n")},
         {"LevelTank.ent", Description("LevelTank", 3,
                                       "  prop_1 = {\"Width\",3,\"3\"},\r\n  prop_2 = {\"Length\",3,\"5\"},\r\n" +
-                                          MeshesProperty(3, "demo_tank.jxo") +
-                                          "  prop_4 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
-                                          "  prop_5 = {\"StartMoveSound\",24,\"tank_engine\"},\r\n")},
+                                          WeaponsProperty(3, "LevelCannon") + MeshesProperty(4, "demo_tank.jxo") +
+                                          "  prop_5 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
+                                          "  prop_6 = {\"StartMoveSound\",24,\"tank_engine\"},\r\n")},
+        {"LevelRifle.ent",
+         Description("LevelRifle", 134, WeaponProperties("0 25 0", "10", "0", "0.7", "2", "30", "3"))},
+        {"LevelCannon.ent",
+         Description("LevelCannon", 135, WeaponProperties("5 40 0", "40", "2", "0.9", "0.25", "10", "5"))},
     };
 }
 

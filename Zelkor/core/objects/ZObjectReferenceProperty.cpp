@@ -144,7 +144,12 @@ ZObjectProperty& ZObjectCollectionProperty::operator=(const ZObjectProperty& sou
     for (ZObject* object : from) {
         if (!object || object->GetClassID() != ReferencedClass(GetType()))
             continue;
-        if (ZObject* copy = Fetch(*this, object->GetName()))
+        ZObject* copy = Fetch(*this, object->GetName());
+        // An item its owner made for itself (a description's own copy of a weapon) is known by no name the farm
+        // holds: the copy is made from the item itself.
+        if (!copy && !(GetOwner() && GetOwner()->GetShareObjects()))
+            copy = ZClassFarm::GetInstance().CloneObject(object, nullptr);
+        if (copy)
             Value->push_back(copy);
     }
     return *this;

@@ -8,6 +8,7 @@
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/entities/ZActiveEntity.h"
 #include "tools/content/DemoMissions.h"
 
 #include <ostream>
@@ -137,6 +138,12 @@ TEST_P(DemoMissionTest, IsWonAtItsObjective) {
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(mission.File), false), 0) << Win::Utf16ToUtf8(Level.LastError);
     ASSERT_EQ(UnitCount(LocalSide), mission.Squad);
     EXPECT_EQ(UnitCount(EnemySide), mission.Enemies);
+    // Each unit of the squad carries its own copy of its description's weapon: soldiers a rifle, the tank a cannon.
+    for (ZEntity* unit : Player(LocalSide)->GetUnits()) {
+        const auto* armed = dynamic_cast<const ZActiveEntity*>(unit);
+        ASSERT_NE(armed, nullptr);
+        EXPECT_EQ(armed->GetWeaponsCount(), 1) << Win::Utf16ToUtf8(unit->GetName());
+    }
     const ZObjectiveItem* objective = scene.GetObjectivesManager().Find(mission.Objective);
     ASSERT_NE(objective, nullptr);
     EXPECT_EQ(objective->GetState(), ZOS_PENDING);
