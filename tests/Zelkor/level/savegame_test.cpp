@@ -100,10 +100,11 @@ TEST_F(LevelTest, SavegameKeepsTheWeaponsTargets) {
     tank->AddWeapon(aimed);
     idle->Release();
     aimed->Release();
+    const int32_t count = 3;
+    ASSERT_EQ(tank->GetWeaponsCount(), count) << "the tank's own idle cannon, then the two added";
     ASSERT_EQ(WriteSaveGame(Level, u"aimed", nullptr), 0);
     const std::string saved = Folder.Read(SavegameFile("aimed"));
-    const std::string targets = Floats({0.0f, 0.0f, 0.0f, 100.0f, 2.5f, 100.0f});
-    const int32_t count = 2;
+    const std::string targets = Floats({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f, 2.5f, 100.0f});
     EXPECT_NE(saved.find(std::string(reinterpret_cast<const char*>(&count), 4) + targets), std::string::npos);
     EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"aimed.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
 }
