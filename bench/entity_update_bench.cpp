@@ -1,6 +1,7 @@
 // The per-frame update of 1,000 active entities on a 512 x 512 level: two sides of 500 armed units spread over
 // the map, each running its state machine and searching for enemies in its viewing range every 1 to 2 seconds
 // through the scene's dynamic quadtree, at 60 frames a second.
+#include "bench/BenchPlayers.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -36,14 +37,7 @@ void BuildLevel(int units) {
     FillRandomTable(99u);
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    const std::pair<ZPLAYERKIND, uint32_t> players[] = {{ZPK_NEUTRAL, 1}, {ZPK_HUMAN, 2}, {ZPK_AI, 3}};
-    for (auto [kind, side] : players) {
-        auto* player = new ZPlayer(kind, side);
-        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
-        scene.AddObject(player);
-        player->Release();
-        scene.SetPlayerNumber(kind, side);
-    }
+    AddBenchPlayers(scene);
     ZTerrain* terrain = scene.GetMap();
     for (int i = 0; i < units; ++i) {
         const uint32_t side = i % 2 == 0 ? 2u : 3u;

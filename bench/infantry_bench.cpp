@@ -3,6 +3,7 @@
 // the soldiers search for enemies, turn toward them and lock their fire, their guns fire and post impacts, the
 // game server resolves the damage, and every figure's animation advances. The soldiers have so many hit points
 // that the battle lasts the whole run.
+#include "bench/BenchPlayers.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -109,17 +110,6 @@ struct SoldierModel {
     ID3DXAnimationController* controller = nullptr;
 };
 
-void AddPlayers(ZSceneManager& scene) {
-    const std::pair<ZPLAYERKIND, uint32_t> players[] = {{ZPK_NEUTRAL, 1}, {ZPK_HUMAN, 2}, {ZPK_AI, 3}};
-    for (auto [kind, side] : players) {
-        auto* player = new ZPlayer(kind, side);
-        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
-        scene.AddObject(player);
-        player->Release();
-        scene.SetPlayerNumber(kind, side);
-    }
-}
-
 ZHumanEntity* Enlist(const SoldierModel& model, uint32_t side, uint32_t index, float x, float z) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     auto* soldier = new ZHumanEntity;
@@ -159,7 +149,7 @@ void BM_InfantryCombatFrame(benchmark::State& state) {
     FillRandomTable(99u);
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    AddPlayers(scene);
+    AddBenchPlayers(scene);
     (void)scene.GetMap();
     std::vector<ZHumanEntity*> soldiers;
     for (int i = 0; i < SoldiersPerSide; ++i) {

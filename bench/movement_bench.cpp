@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/BenchPlayers.h"
 #include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
@@ -62,14 +63,7 @@ std::vector<ZMovableEntity*> BuildLevel() {
     FillRandomTable(31u);
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    const std::pair<ZPLAYERKIND, uint32_t> players[] = {{ZPK_NEUTRAL, 1}, {ZPK_HUMAN, 2}, {ZPK_AI, 3}};
-    for (auto [kind, side] : players) {
-        auto* player = new ZPlayer(kind, side);
-        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
-        scene.AddObject(player);
-        player->Release();
-        scene.SetPlayerNumber(kind, side);
-    }
+    AddBenchPlayers(scene);
     ZTerrain* terrain = scene.GetMap();
     ZDynamicMap* grid = terrain->GetDynamicMap();
     for (int x = FirstLane + LaneGap / 2; x < FirstLane + LaneLength; x += LaneGap)
