@@ -5,6 +5,7 @@
 //   TEST_NO_EXPORT        leaves out the entry function
 #include "Zelkor/core/plugins/ZPlugin.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
+#include "tests/support/StubRenderDriver.h"
 
 #ifndef TEST_PLUGIN_VERSION
 #define TEST_PLUGIN_VERSION 0x10000u
@@ -15,38 +16,17 @@
 
 namespace {
 
-class TestDriver : public ZRenderDriver {
+class TestDriver : public StubRenderDriver {
 public:
-    int32_t Detect(ZRENDERDRIVERINFO*) override { return 0; }
-    int32_t Configure() override { return 0; }
     int32_t Init(HWND, bool) override { return TEST_DRIVER_INIT; }
-    int32_t ShutDown() override { return 0; }
     int32_t GetRenderDevice(ZRenderDevice** out) override {
         *out = nullptr;
         return 0;
     }
-    int32_t SetActiveRenderWindow(ZRenderWindow*) override { return 0; }
     int32_t CreateRenderWindow(ZRenderWindow**) override { return E_FAIL; }
     int32_t CreateRenderWindowHandle(int64_t, ZRenderWindow**) override { return E_FAIL; }
-    int32_t Clear(bool, ZColorRGB) override { return 0; }
-    int32_t RenderBegin(ZRect*) override { return 0; }
-    int32_t RenderEnd() override { return 0; }
-    int32_t SetBackgroundColor(float, float, float) override { return 0; }
-    int32_t SetLight(uint32_t, ZLight*) override { return 0; }
-    ZLight* GetLight(uint32_t) override { return nullptr; }
-    uint32_t LightCount(uint32_t) override { return 0; }
-    int32_t LightSetEnabled(uint32_t, int32_t) override { return 0; }
-    int32_t SupportShadowMap() override { return 0; }
-    int32_t Support20Shaders() override { return 0; }
-    int32_t Support11Krsh() override { return 0; }
     int32_t MaxVertexIndex() override { return TEST_DRIVER_TAG; }
-    int32_t SetRefractionMapRenderTarget() override { return 0; }
-    int32_t SetReflectionMapRenderTarget(float) override { return 0; }
-    int32_t SetShadowMapRenderTarget() override { return 0; }
-    int32_t SetMinimapTerainRenderTarget() override { return 0; }
-    int32_t RestoreRenderTarget() override { return 0; }
     ZMatrix4* GetShadowMatrix() override { return &ZRenderDriver::ShadowBiasMat; }
-    void Debug() override {}
 };
 
 class TestDriverDesc : public ZPluginClassDesc {
