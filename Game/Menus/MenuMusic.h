@@ -1,5 +1,6 @@
 // The menus' own sound: the main menu's music and the victory and defeat jingles, one at a time, each a sound of the
-// class farm played once at full volume; a sound the farm does not have plays nothing.
+// class farm started once at full volume (the music loops and the jingles end, as their sounds' loop counts say); a
+// sound the farm does not have plays nothing.
 #pragma once
 
 class ZSound;

@@ -94,12 +94,15 @@ Samples Rotor(float seconds) {
     return out;
 }
 
-// The sample comes last: the sound loads it as the property is set, by the kind the flags before it chose.
-std::string Script(const std::string& name, const std::string& sample, bool positioned, bool stream) {
+// The sample comes last: the sound loads it as the property is set, by the kind the flags before it chose. A sound
+// that loops has a loop count other than 0 (music starts over at its end); the others keep 0 and play once.
+std::string Script(const std::string& name, const std::string& sample, bool positioned, bool stream, bool loops) {
     std::vector<std::string> properties = {
         std::string("{\"3D Sound\", 4, \"") + (positioned ? "true" : "false") + "\"}", "{\"Volume\", 2, \"255\"}"};
     if (stream)
         properties.push_back("{\"Stream\", 4, \"true\"}");
+    if (loops)
+        properties.push_back("{\"Loop Count\", 2, \"-1\"}");
     if (positioned)
         properties.insert(properties.end(), {"{\"Min Radius\", 3, \"10\"}", "{\"Max Radius\", 3, \"120\"}"});
     properties.push_back("{\"Sample\", 5, \"" + sample + "\"}");
@@ -115,24 +118,25 @@ std::vector<std::pair<std::string, std::string>> GameSoundFiles() {
     struct Made {
         const char* Name;
         Samples Sound;
-        bool Positioned, Music;
+        bool Positioned, Music, Loops;
     };
     const Made sounds[] = {
-        {"voice_ready", Beeps({660.0f, 880.0f}, 0.09f, 0.03f), true, false},
-        {"voice_attack", Beeps({880.0f, 740.0f, 880.0f}, 0.07f, 0.02f), true, false},
-        {"tank_engine", Engine(1.5f), true, false},
-        {"rotor", Rotor(1.0f), true, false},
-        {"main_menu_music", ChordMusic({{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}}, 2.0f, 0.35f), false, true},
-        {"level_music", ChordMusic({{-7, -4, 0}, {-11, -7, -4}, {-14, -11, -7}, {-12, -8, -5}}, 2.0f, 0.3f), false,
+        {"voice_ready", Beeps({660.0f, 880.0f}, 0.09f, 0.03f), true, false, false},
+        {"voice_attack", Beeps({880.0f, 740.0f, 880.0f}, 0.07f, 0.02f), true, false, false},
+        {"tank_engine", Engine(1.5f), true, false, false},
+        {"rotor", Rotor(1.0f), true, false, false},
+        {"main_menu_music", ChordMusic({{0, 3, 7}, {-4, 0, 3}, {3, 7, 10}, {-2, 2, 5}}, 2.0f, 0.35f), false, true,
          true},
-        {"Victory", Jingle({3, 7, 10, 15}, 0.2f, 0.45f), false, true},
-        {"Defeat", Jingle({0, -4, -7, -12}, 0.35f, 0.45f), false, true},
+        {"level_music", ChordMusic({{-7, -4, 0}, {-11, -7, -4}, {-14, -11, -7}, {-12, -8, -5}}, 2.0f, 0.3f), false,
+         true, true},
+        {"Victory", Jingle({3, 7, 10, 15}, 0.2f, 0.45f), false, true, false},
+        {"Defeat", Jingle({0, -4, -7, -12}, 0.35f, 0.45f), false, true, false},
     };
     std::vector<std::pair<std::string, std::string>> files;
     for (const Made& made : sounds) {
         const std::string sample = std::string(made.Name) + (made.Music ? ".ogg" : ".wav");
         files.emplace_back("Sounds/" + std::string(made.Name) + ".sfx",
-                           Script(made.Name, sample, made.Positioned, made.Music));
+                           Script(made.Name, sample, made.Positioned, made.Music, made.Loops));
         files.emplace_back("Sounds/" + sample, made.Music ? WriteOggVorbis(made.Sound) : WriteWave(made.Sound));
     }
     return files;

@@ -3,8 +3,8 @@
 //   voice_ready, voice_attack   the units' acknowledgements of a selection and of an attack order (positioned);
 //   tank_engine                 the tank's engine starting to move (positioned);
 //   rotor                       the helicopter's rotor, played again while it flies (positioned);
-//   main_menu_music, level_music   the menus' and the levels' music;
-//   Victory, Defeat             the jingles of a mission's end.
+//   main_menu_music, level_music   the menus' and the levels' music, which loops;
+//   Victory, Defeat             the jingles of a mission's end, played once.
 #pragma once
 
 #include <string>

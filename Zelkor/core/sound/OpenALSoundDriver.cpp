@@ -260,11 +260,10 @@ bool OpenALSoundDriver::FillStreamBuffer(ALuint buffer) {
 }
 
 bool OpenALSoundDriver::QueueStreamBuffers() {
-    // Music loops, so at the stream's end it starts over and every buffer is filled, also for a short piece:
-    // the source then holds enough to ride out a stalled update or mixer.
+    // A looping stream fills every buffer, also for a short piece: the source then holds enough to ride out a
+    // stalled update or mixer. A stream played once fills as many as it has data for.
     int filled = 0;
-    while (filled < StreamBufferCount &&
-           (FillStreamBuffer(StreamBuffers[filled]) || (Music.Rewind() && FillStreamBuffer(StreamBuffers[filled]))))
+    while (filled < StreamBufferCount && FillStreamBuffer(StreamBuffers[filled]))
         ++filled;
     if (filled == 0)
         return false;
@@ -273,9 +272,10 @@ bool OpenALSoundDriver::QueueStreamBuffers() {
     return alGetError() == AL_NO_ERROR;
 }
 
-int32_t OpenALSoundDriver::PlayMusic() {
+int32_t OpenALSoundDriver::PlayMusic(bool loop) {
     if (!Music.IsOpen())
         return -1;
+    Music.SetLooping(loop);
     if (Music.Seekable())
         Music.Rewind();
     HaltMusic();
@@ -289,31 +289,31 @@ int32_t OpenALSoundDriver::PlayMusic() {
 void OpenALSoundDriver::UpdateMusic() {
     if (!MusicChannelInfo.Sound)
         return;
-    bool streaming = true;
+    // Each played buffer is refilled from the stream, which starts over at its end when it loops. Once the stream
+    // gives no more (a piece played once has ended), the buffers still queued play out.
+    bool more = true;
     ALint processed = 0;
     alGetSourcei(MusicSource, AL_BUFFERS_PROCESSED, &processed);
     for (; processed > 0; --processed) {
         ALuint buffer = 0;
         alSourceUnqueueBuffers(MusicSource, 1, &buffer);
-        // At the end the stream starts over, so music loops.
-        if (!FillStreamBuffer(buffer) && !(Music.Rewind() && FillStreamBuffer(buffer))) {
-            streaming = false;
-            break;
-        }
-        alSourceQueueBuffers(MusicSource, 1, &buffer);
+        more = more && FillStreamBuffer(buffer);
+        if (more)
+            alSourceQueueBuffers(MusicSource, 1, &buffer);
     }
-    if (streaming && SourceState(MusicSource) == AL_STOPPED) {
+    if (more && SourceState(MusicSource) == AL_STOPPED) {
         // Starved: the decoder fell behind the source. Start again with full buffers.
         alSourcei(MusicSource, AL_BUFFER, 0);
-        streaming = QueueStreamBuffers();
-        if (streaming)
+        more = QueueStreamBuffers();
+        if (more)
             alSourcePlay(MusicSource);
     }
     ALint state = SourceState(MusicSource);
     MusicChannelInfo.Busy = state == AL_PLAYING;
-    // Only a stream that gives no more data ends the music; a source that ran dry again at once (a mixer catching
-    // up after a stall) is restarted at the next update.
-    if (!streaming || (state != AL_PLAYING && state != AL_PAUSED && state != AL_STOPPED))
+    // The music ends when its source no longer plays and either the stream gave all it had or the source was
+    // halted; a source that ran dry again at once (a mixer catching up after a stall) is restarted at the next
+    // update.
+    if (state != AL_PLAYING && state != AL_PAUSED && (!more || state != AL_STOPPED))
         ReleaseMusicSound();
 }
 

@@ -63,6 +63,7 @@ public:
     // True once a device and context are open; without them every operation does nothing.
     bool HasDevice() const { return Context != nullptr; }
     const ZSOUNDCHANNELINFO& GetChannelInfo(uint32_t index) const { return Channels[index]; }
+    ALuint GetMusicSource() const { return MusicSource; }
 
 private:
     void OpenDevice();
@@ -74,7 +75,8 @@ private:
     ALint SourceState(ALuint source) const;
     bool IsStarting(ALuint source) const;
     void ForgetStart(ALuint source);
-    int32_t PlayMusic();
+    // Starts the stream from its beginning; a looping one starts over each time it ends.
+    int32_t PlayMusic(bool loop);
     // Halts the music source so that Update doesn't take it for starved, and detaches its buffers.
     void HaltMusic();
     bool FillStreamBuffer(ALuint buffer);

@@ -87,7 +87,8 @@ int32_t OpenALSoundDriver::PlaySoundW(ZSound* sound, bool clone) {
             played->Release(); // it keeps the reference it already holds
         else
             ReleaseMusicSound();
-        if (PlayMusic() != 0) {
+        // Music loops while its loop count is not 0; a piece with loop count 0 (a jingle) plays once.
+        if (PlayMusic(played->GetLoopCount() != 0) != 0) {
             if (MusicChannelInfo.Sound != played)
                 played->Release();
             return -1;

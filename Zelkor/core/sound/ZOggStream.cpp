@@ -76,6 +76,7 @@ void ZOggStream::Close() {
     if (Opened)
         ov_clear(&File);
     Opened = false;
+    Looping = false;
     Info = nullptr;
     Comment = nullptr;
     Image.clear();
@@ -86,14 +87,21 @@ long ZOggStream::Read(char* buffer, size_t capacity) {
     if (!Opened)
         return -1;
     size_t filled = 0;
+    // A stream that gives nothing right after starting over would loop without end: one restart per piece of data.
+    bool restarted = false;
     while (filled < capacity) {
         int section = 0;
         int chunk = static_cast<int>(std::min<size_t>(capacity - filled, 4096));
         long got = ov_read(&File, buffer + filled, chunk, 0, 2, 1, &section);
         if (got < 0)
             return -1;
-        if (got == 0)
-            break;
+        if (got == 0) {
+            if (!Looping || restarted || !Rewind())
+                break;
+            restarted = true;
+            continue;
+        }
+        restarted = false;
         filled += static_cast<size_t>(got);
     }
     return static_cast<long>(filled);

@@ -34,8 +34,13 @@ public:
     bool Seekable() { return Opened && ov_seekable(&File); }
     bool Rewind() { return Opened && ov_time_seek(&File, 0.0) == 0; }
 
-    // Decodes 16-bit signed little-endian PCM into `buffer` until it is full or the stream ends. Returns the
-    // bytes decoded, or -1 on a decoding error.
+    // A looping stream starts over from its beginning when it ends, so reads never run dry; otherwise a read at
+    // the end gives 0 bytes. Off when opened.
+    void SetLooping(bool looping) { Looping = looping; }
+    bool IsLooping() const { return Looping; }
+
+    // Decodes 16-bit signed little-endian PCM into `buffer` until it is full or the stream ends (a looping stream
+    // goes on from its beginning). Returns the bytes decoded, or -1 on a decoding error.
     long Read(char* buffer, size_t capacity);
 
 private:
@@ -45,4 +50,5 @@ private:
     vorbis_info* Info = nullptr;
     vorbis_comment* Comment = nullptr;
     bool Opened = false;
+    bool Looping = false;
 };

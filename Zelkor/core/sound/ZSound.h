@@ -46,6 +46,7 @@ public:
     const ZVector3& GetPosition() const { return Position; }
     int32_t GetChannel() const { return Channel; }
     void SetChannel(int32_t channel) { Channel = channel; }
+    // 0 plays once: a positioned sound still playing isn't started again, and music (a jingle) isn't looped.
     int32_t GetLoopCount() const { return LoopCount; }
     void SetLoopCount(int32_t count) { LoopCount = count; }
     uint32_t GetVolume() const { return Volume; }

@@ -9,6 +9,8 @@
 #include "Zelkor/core/api/ZSoundExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/core/objects/ZTCLSID.h"
+#include "Platform/Win/WideString.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
@@ -140,6 +142,33 @@ TEST(InterfaceSoundsTest, TheGamesDataHoldsBothSoundsAndAClickPlaysOne) {
         button->DispatchEvent(WIDGET_EVENT_BUTTON_CLICKED, 0);
         EXPECT_TRUE(SoundDriver->IsObjectPlaying(static_cast<ZSound*>(ZSoundManager::GetInstance().Find(u"click"))));
         Glimra::GetSingleton().RemoveAllDialogs();
+    }
+    ZClassFarm::DeleteInstance();
+    ZSoundManager::DeleteInstance();
+    ZelkorSoundDestroy();
+    host.reset();
+    ZScript::FileSystem = nullptr;
+}
+
+// The game's music and jingles as the data writes them: streams, the music looping and the jingles played once.
+TEST(MenuMusicTest, TheGamesMusicLoopsAndItsJinglesPlayOnce) {
+    ZFileSystem files;
+    files.RemovePaths();
+    const std::u16string sounds = std::filesystem::path(MENUS_BIN_DIR).u16string() + u"/Data/Sounds/";
+    files.AddPath(sounds.c_str(), ZFSP_SAMPLES);
+    ZScript::FileSystem = &files;
+    auto host = std::make_unique<ZScript>(true);
+    ASSERT_EQ(ZelkorSoundInit(0), 0);
+    ZClassFarm::GetInstance().Init();
+    ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZSoundManager::GetInstancePtr()));
+    const std::pair<const char16_t*, bool> cases[] = {
+        {u"main_menu_music", true}, {u"level_music", true}, {u"Victory", false}, {u"Defeat", false}};
+    for (const auto& [name, loops] : cases) {
+        auto* sound = static_cast<ZSound*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_SOUND, name));
+        ASSERT_NE(sound, nullptr) << Win::Utf16ToUtf8(name);
+        EXPECT_EQ(sound->GetKind(), ZFMS_MUSIC) << Win::Utf16ToUtf8(name);
+        EXPECT_EQ(sound->GetLoopCount() != 0, loops) << Win::Utf16ToUtf8(name);
+        sound->Release();
     }
     ZClassFarm::DeleteInstance();
     ZSoundManager::DeleteInstance();

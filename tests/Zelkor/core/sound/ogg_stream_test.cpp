@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,35 @@ TEST(OggStream, DecodesToTheEndAndRewinds) {
     EXPECT_EQ(stream.Read(pcm.data(), pcm.size()), 0);
     ASSERT_TRUE(stream.Rewind());
     EXPECT_EQ(stream.Read(pcm.data(), pcm.size()), first);
+}
+
+// A short stream read in steps well past its end: played once it runs dry after one pass and stays dry; looping,
+// every step is full and what follows the end is the piece again from its start.
+TEST(OggStream, OnlyALoopingStreamStartsOverAtItsEnd) {
+    constexpr size_t Pass = 2 * 2000, Step = 1500, Steps = 9;
+    for (const bool looping : {false, true}) {
+        ZOggStream stream;
+        ASSERT_TRUE(stream.Open(soundtest::OggTone(0.25, 8000, 1)));
+        stream.SetLooping(looping);
+        std::vector<char> played;
+        for (size_t i = 0; i < Steps; ++i) {
+            std::vector<char> step(Step);
+            const long got = stream.Read(step.data(), step.size());
+            ASSERT_GE(got, 0) << looping;
+            played.insert(played.end(), step.begin(), step.begin() + got);
+        }
+        if (!looping) {
+            EXPECT_EQ(played.size(), Pass) << "one pass, then nothing";
+            continue;
+        }
+        ASSERT_EQ(played.size(), Step * Steps) << "no step of a looping stream comes back short";
+        for (size_t at = Pass; at < played.size(); at += Pass) {
+            const size_t length = std::min(Pass, played.size() - at);
+            EXPECT_TRUE(std::equal(played.begin() + std::ptrdiff_t(at), played.begin() + std::ptrdiff_t(at + length),
+                                   played.begin()))
+                << "pass starting at byte " << at;
+        }
+    }
 }
 
 } // namespace

@@ -173,6 +173,7 @@ TEST_F(SoundDriverTest, PausedSoundsKeepTheirChannelAndResume) {
 TEST_F(SoundDriverTest, MusicLoopsWhenItReachesItsEnd) {
     ZSound* music = MakeSound(ZFMS_MUSIC, "music.ogg");
     ASSERT_NE(music->GetSample(), nullptr);
+    music->SetLoopCount(-1);
     ASSERT_EQ(ZelkorSoundPlaySound(music, false), 0);
     EXPECT_EQ(music->GetChannel(), ZSound::MusicChannel);
     // The 0.2 s piece ends several times over; each end rewinds the stream.
@@ -191,6 +192,31 @@ TEST_F(SoundDriverTest, MusicLoopsWhenItReachesItsEnd) {
     EXPECT_FALSE(ZelkorSoundIsPlayingSound(music));
     EXPECT_EQ(music->GetRefCount(), 1);
     music->Release();
+}
+
+// A jingle (loop count 0) plays its 0.2 s once: it stops by itself, its sound is let go, and further updates do not
+// start it again.
+TEST_F(SoundDriverTest, MusicOfLoopCountZeroPlaysOnce) {
+    ZSound* jingle = MakeSound(ZFMS_MUSIC, "music.ogg");
+    ASSERT_NE(jingle->GetSample(), nullptr);
+    ASSERT_EQ(ZelkorSoundPlaySound(jingle, false), 0);
+    ALint queued = 0;
+    alGetSourcei(Driver().GetMusicSource(), AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(queued, 1) << "the whole piece fits one buffer and nothing follows it";
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ZelkorSoundIsPlayingSound(jingle) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ZelkorSoundUpdate();
+    }
+    EXPECT_FALSE(ZelkorSoundIsPlayingSound(jingle)) << "still playing after 5 s";
+    EXPECT_EQ(jingle->GetRefCount(), 1) << "the music channel let it go";
+    EXPECT_EQ(jingle->GetChannel(), ZSound::NoChannel);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ZelkorSoundUpdate();
+    ALint state = 0;
+    alGetSourcei(Driver().GetMusicSource(), AL_SOURCE_STATE, &state);
+    EXPECT_NE(state, AL_PLAYING);
+    jingle->Release();
 }
 
 // The music buffers take the file's channel count: mono music played as stereo would run at twice its speed.
