@@ -1,5 +1,7 @@
 #include "tools/content/MenuDialogs.h"
 
+#include "tools/content/MenuBackground.h"
+
 DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {
     return {
         u"ZDX_BUTTON", x, y,  width, kMenuButtonHeight,
@@ -22,15 +24,21 @@ DialogFile Panel(int32_t x, int32_t y, int32_t width, int32_t height, std::vecto
     return dialog;
 }
 
+DialogFile Page(std::vector<DialogControl> controls, const char16_t* background) {
+    DialogFile dialog = Panel(0, 0, 1024, 768, std::move(controls));
+    dialog.background = background;
+    return dialog;
+}
+
 namespace {
 
 DialogFile MainMenu() {
     constexpr int32_t left = 392, top = 220, gap = 56;
-    return Panel(
-        0, 0, 1024, 768,
+    return Page(
         {Label(u"CurrentProfileID", u"", 32, 24, 600), Button(u"CampaignID", u"Campaign", left, top),
          Button(u"OptionsID", u"Options", left, top + gap), Button(u"ProfileID", u"Profile", left, top + 2 * gap),
-         Button(u"creditsID", u"Credits", left, top + 3 * gap), Button(u"exitID", u"Exit", left, top + 4 * gap)});
+         Button(u"creditsID", u"Credits", left, top + 3 * gap), Button(u"exitID", u"Exit", left, top + 4 * gap)},
+        kMainMenuBackground);
 }
 
 DialogFile Message() {

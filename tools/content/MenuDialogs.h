@@ -1,5 +1,6 @@
 // The menus' own dialogs, plain panels of buttons on one skin "menu_skin.dds" (64 x 64: the panel's colour, the
-// button's, the pressed button's and the text field's quarters).
+// button's, the pressed button's and the text field's quarters); the main menu covers the screen with its background
+// picture.
 #pragma once
 
 #include "tools/content/DialogWriter.h"
@@ -19,6 +20,9 @@ DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_
 DialogControl Label(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width);
 // A dialog on the menus' skin with their font.
 DialogFile Panel(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<DialogControl> controls);
+// A page over the whole screen: a panel that draws the background picture of that name first, so that nothing of an
+// earlier frame shows through it.
+DialogFile Page(std::vector<DialogControl> controls, const char16_t* background);
 
 // Each dialog with the file name it is written to (without ".zgui").
 std::vector<std::pair<std::u16string, DialogFile>> MenuDialogs();

@@ -1,5 +1,6 @@
 #include "tools/content/MenuPages.h"
 
+#include "tools/content/MenuBackground.h"
 #include "tools/content/MenuDialogs.h"
 
 namespace {
@@ -90,16 +91,16 @@ DialogFile MissionList() {
         controls.push_back(Button(LevelCodes[i], LevelCodes[i], i < 10 ? 152 : 632, 120 + 48 * (i % 10)));
     controls.push_back(Button(u"ttt", u"Tutorial", 392, 600));
     controls.push_back(Button(u"cancelID", u"Back", 392, 660));
-    return Panel(0, 0, 1024, 768, std::move(controls));
+    return Page(std::move(controls), kMenuBackground);
 }
 
 DialogFile Briefing(const char16_t* code) {
-    return Panel(0, 0, 1024, 768,
-                 {Label(u"TitleID", (std::u16string(u"Briefing ") + code).c_str(), 112, 80, 600),
-                  TextBlock(u"TextID", u"Your orders follow once the area is loaded.", 112, 140, 800, 200),
-                  Label(u"LevelID", code, 112, 620, 200), Picture(u"ProgressBar0ID", 3, 112, 660, 800, 24),
-                  Picture(u"ProgressBar1ID", 1, 112, 660, 800, 24),
-                  HiddenControl(TextBlock(u"MusicID", u"level_music", 0, 0, 8, 8))});
+    return Page({Label(u"TitleID", (std::u16string(u"Briefing ") + code).c_str(), 112, 80, 600),
+                 TextBlock(u"TextID", u"Your orders follow once the area is loaded.", 112, 140, 800, 200),
+                 Label(u"LevelID", code, 112, 620, 200), Picture(u"ProgressBar0ID", 3, 112, 660, 800, 24),
+                 Picture(u"ProgressBar1ID", 1, 112, 660, 800, 24),
+                 HiddenControl(TextBlock(u"MusicID", u"level_music", 0, 0, 8, 8))},
+                kMenuBackground);
 }
 
 DialogFile Continue() {
@@ -212,7 +213,7 @@ DialogFile Credits() {
         style.elements = {Element(0, 0, 0, 0, kNone, kCentre)};
         controls.push_back(HiddenControl(style));
     }
-    return Panel(0, 0, 1024, 768, std::move(controls));
+    return Page(std::move(controls), kMenuBackground);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The pages of the menus on the menus' skin: the campaign page, the choice of side, the mission list, a briefing
 // for each campaign level (naming the level music "level_music" in its hidden control "MusicID"), the "Continue"
 // screen, the escape menu, the objectives, the in-game panel, the report, the victory, final victory, defeat, epilogue
-// and credits screens; and the credits text.
+// and credits screens; and the credits text. The pages that fill the screen (the mission list, the briefings and the
+// credits) draw the menus' background picture under their controls.
 #pragma once
 
 #include "tools/content/DialogWriter.h"

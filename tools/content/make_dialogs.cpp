@@ -1,7 +1,8 @@
 // Writes the sample dialog GUI/dxGUI/sample.zgui with its skin sample_skin.dds and background sample_back.dds beside
-// it, and the menus' dialogs with their skin, below the data folder named on the command line.
+// it, and the menus' dialogs with their skin and background pictures, below the data folder named on the command line.
 #include "tools/content/ContentFile.h"
 #include "tools/content/DialogWriter.h"
+#include "tools/content/MenuBackground.h"
 #include "tools/content/MenuDialogs.h"
 #include "tools/content/MenuPages.h"
 #include "tools/content/OptionDialogs.h"
@@ -18,10 +19,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path folder = std::filesystem::path(argv[1]) / "GUI" / "dxGUI";
-    bool ok = WriteContentFile("make_dialogs", folder / "sample.zgui", WriteDialog(SampleDialog())) &&
-              WriteContentFile("make_dialogs", folder / "sample_skin.dds", SampleDialogSkin()) &&
-              WriteContentFile("make_dialogs", folder / "sample_back.dds", SampleDialogBackground()) &&
-              WriteContentFile("make_dialogs", folder / "menu_skin.dds", MenuDialogSkin());
+    bool ok =
+        WriteContentFile("make_dialogs", folder / "sample.zgui", WriteDialog(SampleDialog())) &&
+        WriteContentFile("make_dialogs", folder / "sample_skin.dds", SampleDialogSkin()) &&
+        WriteContentFile("make_dialogs", folder / "sample_back.dds", SampleDialogBackground()) &&
+        WriteContentFile("make_dialogs", folder / "menu_skin.dds", MenuDialogSkin()) &&
+        WriteContentFile("make_dialogs", folder / std::filesystem::path(kMenuBackground), MenuBackground()) &&
+        WriteContentFile("make_dialogs", folder / std::filesystem::path(kMainMenuBackground), MainMenuBackground());
     std::vector<std::pair<std::u16string, DialogFile>> dialogs = MenuDialogs();
     for (auto& named : OptionDialogs())
         dialogs.push_back(std::move(named));

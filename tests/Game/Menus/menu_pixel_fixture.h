@@ -4,6 +4,7 @@
 
 #include "Game/Menus/ZMenuManager.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
+#include "tools/content/MenuBackground.h"
 
 #include "Components/Glimra/Glimra.h"
 
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,9 +21,12 @@ protected:
     void SetUp() override {
         width_ = 512;
         height_ = 384;
+        // The toolkit finds skins and backgrounds by name in the working folder.
+        const std::filesystem::path gui = DataFolder() / "GUI" / "dxGUI";
         for (const char* name : {"menu_skin.dds", "default.dds"})
-            std::filesystem::copy_file(DataFolder() / "GUI" / "dxGUI" / "menu_skin.dds", name,
-                                       std::filesystem::copy_options::overwrite_existing);
+            Provide(gui / "menu_skin.dds", name);
+        for (const char16_t* name : {kMenuBackground, kMainMenuBackground})
+            Provide(gui / std::filesystem::path(name), std::filesystem::path(name));
         PixelTest::SetUp();
         GlimraInit((DataFolder() / "GUI" / "dxGUI").u16string().append(u"/").c_str(), width_, height_);
         Menus.SetRootDir(std::filesystem::path(MENUS_BIN_DIR).u16string() + u"/");
@@ -32,10 +37,22 @@ protected:
         PixelTest::TearDown();
     }
     static std::filesystem::path DataFolder() { return std::filesystem::path(MENUS_BIN_DIR) / "Data"; }
+    // Copies a file into the working folder under a name of its own, then renames it into place: tests running at
+    // the same time in that folder read either the old copy or the new one whole.
+    static void Provide(const std::filesystem::path& from, const std::filesystem::path& to) {
+        const std::filesystem::path partial = to.string() + "." + std::to_string(std::random_device{}()) + ".part";
+        std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::rename(partial, to);
+    }
 
     // The active dialogs drawn over black, kept as frames/<name>.bmp.
     std::vector<D3DCOLOR> DrawAndKeep(const std::string& name) {
         EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        return DrawOverAndKeep(name);
+    }
+    // The active dialogs drawn over what the target holds, as the menus' frame draws them, kept as
+    // frames/<name>.bmp.
+    std::vector<D3DCOLOR> DrawOverAndKeep(const std::string& name) {
         device_->BeginScene();
         GlimraUpdateAndRender();
         device_->EndScene();
