@@ -140,6 +140,9 @@ public:
     int32_t Render(ZRenderDevice* device, ZMatrix4* parent) override;
     bool HandleMessage(ZMessagePacket* packet) override;
     void ObjectLoaded() override;
+    // The information overlay: health and ammunition bars, side mark, a carrier's places and the selection group's
+    // digit as screen quads in the scene's info-bar batch.
+    void RenderInfo(ZRenderDevice* device) override;
 
     int32_t GetEntityID() const { return TypeCode; }
     void SetEntityID(int32_t typeCode) { TypeCode = typeCode; }
@@ -196,6 +199,9 @@ public:
     float GetUnderFireTime() const { return UnderFireTime; }
     bool GetShowInfo() const { return ShowInfo != 0; }
     void SetShowInfo(bool show) { ShowInfo = show ? 1u : 0u; }
+    // Whether the overlay drew for the entity; the other-side flag lets a general entity of another side show it.
+    bool IsOverlayShown() const { return OverlayShown; }
+    void SetOtherSideOverlay(bool show) { OtherSideOverlay = show; }
     void SetBatchIndex(uint32_t index) { BatchIndex = index; }
     uint32_t GetBatchIndex() const { return BatchIndex; }
     bool IsBatched() const { return BatchIndex != NotBatched; }

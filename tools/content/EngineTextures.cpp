@@ -1,6 +1,8 @@
 #include "tools/content/EngineTextures.h"
 
 #include "tools/content/DdsWriter.h"
+#include "tools/content/InfoBarArt.h"
+#include "Zelkor/units/ZInfoBarCells.h"
 
 #include <algorithm>
 #include <array>
@@ -44,16 +46,6 @@ std::vector<uint32_t> MineMark(uint32_t size, float r, float g, float b) {
     });
 }
 
-// A bar lit from above: bright at its top row, darker below.
-std::vector<uint32_t> InfoBar(uint32_t width, uint32_t height) {
-    std::vector<uint32_t> pixels(size_t(width) * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        const float light = 1.0f - 0.5f * float(y) / float(height - 1);
-        std::fill_n(pixels.begin() + long(y * width), width, Argb(1.0f, light, light, light));
-    }
-    return pixels;
-}
-
 // Grey stones of a few shades.
 std::vector<uint32_t> Asphalt(uint32_t size) {
     std::vector<uint32_t> pixels(size_t(size) * size);
@@ -93,7 +85,7 @@ std::array<std::vector<uint32_t>, 6> SkyCube(uint32_t size) {
 
 std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
     std::vector<std::pair<std::string, std::string>> files = {
-        {"Textures/info_bar.dds", WriteDds(32, 8, InfoBar(32, 8))},
+        {"Textures/info_bar.dds", WriteDds(ZInfoBarCells::TextureWidth, ZInfoBarCells::TextureHeight, InfoBarAtlas())},
         {"Textures/decals/Round.dds", WriteDds(64, 64, Disc(64, 1.0f, 1.0f, 1.0f))},
         {"Textures/skycube.dds", WriteCubeDds(32, SkyCube(32))},
         {"Textures/Objects/m_mine.dds", WriteDds(32, 32, MineMark(32, 0.9f, 0.2f, 0.1f))},

@@ -75,6 +75,14 @@ public:
         bool Visible = false;
     };
 
+    // A quad of the info-bar batch: the screen rectangle in pixels (its right and bottom edges outside), its
+    // colour (0xAARRGGBB) and its rectangle in texture coordinates.
+    struct InfoQuad {
+        float Left, Top, Right, Bottom;
+        uint32_t Colour;
+        float U0, V0, U1, V1;
+    };
+
     // A range of the sprite batch: its first vertex, its triangles, a texture or none, and its blending (0 alpha
     // blending, 1 additive).
     struct SpriteGroup {
@@ -97,6 +105,11 @@ public:
     // Locks a fixed batch for writing from its start: `bytes` of its vertices (0 for all) with discard, and its
     // whole index buffer when it has one; its counts start again at 0. The writer unlocks both.
     void BeginBatch(int32_t batch, uint32_t bytes);
+    // Unlocks the buffers of a fixed batch that BeginBatch locked.
+    void EndBatch(int32_t batch);
+    // Appends a quad to the locked info-bar batch: false, nothing written, when it is not locked or the quad would
+    // pass its 4000 vertices or 6000 indices.
+    bool AddInfoQuad(const InfoQuad& quad);
     // Draws the info-bar batch's quads; nothing when it holds none.
     void RenderInfoBars();
     // Draws ranges of the sprite batch: every alpha-blended group first, then every additive one.

@@ -91,14 +91,19 @@ void ZSceneManager::RenderNodes(bool alpha) {
         Zelkor::GetInstance().ShadowMapUpdate();
 }
 
-// Each visible node appends its bars; the batch that draws them in one call joins with the batch manager.
+// The info-bar batch is locked for the frame, each visible node appends its bars, and the batch goes out in one
+// draw.
 void ZSceneManager::RenderSprites() {
     ZRenderDevice* device = Global ? Global->RenderDevice : nullptr;
     const ZVisibleNodes& visible = *VisibleLists;
+    ZBatchManager& batches = *BatchManager;
+    batches.BeginBatch(ZBatchManager::InfoBars, 0);
     for (int32_t i = 0; i < visible.DynamicCount; ++i)
         visible.Dynamics[size_t(i)]->RenderInfo(device);
     for (int32_t i = 0; i < visible.StaticCount; ++i)
         visible.Statics[size_t(i)]->RenderInfo(device);
     for (int32_t i = 0; i < visible.SpriteCount; ++i)
         visible.Sprites[size_t(i)]->RenderInfo(device);
+    batches.EndBatch(ZBatchManager::InfoBars);
+    batches.RenderInfoBars();
 }

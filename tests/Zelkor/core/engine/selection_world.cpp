@@ -1,5 +1,6 @@
 #include "tests/Zelkor/core/engine/selection_world.h"
 
+#include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/objects/ZDescriptionManager.h"
@@ -136,4 +137,11 @@ ZVector3 SelectionWorld::ScreenOf(const ZVector3& world) {
     const D3DXVECTOR3 point(world.x, world.y, world.z);
     D3DXVec3Project(&screen, &point, &Screen, &matrices.Projection, &matrices.View, nullptr);
     return {screen.x, screen.y, screen.z};
+}
+
+void SelectionWorld::ApplyCamera(IDirect3DDevice9* device) {
+    const Matrices matrices = CameraMatrices();
+    device->SetViewport(&Screen);
+    device->SetTransform(D3DTS_VIEW, &matrices.View);
+    device->SetTransform(D3DTS_PROJECTION, &matrices.Projection);
 }

@@ -16,6 +16,8 @@
 #include <map>
 #include <string>
 
+class IDirect3DDevice9;
+
 // Projects through fixed matrices onto a viewport of 800 x 600 pixels.
 class CameraWindow : public ZRenderWindow {
 public:
@@ -75,6 +77,8 @@ public:
                         uint32_t side = LocalSide, float width = 1.0f, float length = 1.0f);
     // The window point of a world point.
     static ZVector3 ScreenOf(const ZVector3& world);
+    // Gives the device the camera's viewport, view and projection.
+    static void ApplyCamera(IDirect3DDevice9* device);
 
 private:
     uint32_t NextIndex = 1;
