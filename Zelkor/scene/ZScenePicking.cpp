@@ -146,7 +146,7 @@ ZEntity* ZSceneManager::CollideRay(const ZVector3& origin, const ZVector3& rayDi
     Candidate best;
     const auto ignore = [](ZNode*) {};
     PickInTree(ZQuadTreeDynamic::Instance(), origin, direction, span, best, ignore);
-    if (!best.Node || ZGlobal::ApplicationID == 1)
+    if (!best.Node || ZGlobal::ApplicationID == ZGlobal::APPLICATION_EDITOR)
         PickInTree(ZQuadTreeStatic::Instance(), origin, direction, span, best, ignore);
     auto* candidate = dynamic_cast<ZEntity*>(best.Node);
     if (!terrain)

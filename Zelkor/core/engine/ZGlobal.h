@@ -16,9 +16,10 @@ class ZSun;
 
 class ZGlobal {
 public:
-    // The kind of program that runs the engine; the game is the only one.
+    // The kind of program that runs the engine: the game, or a host that edits levels with it.
     enum eApplicationID : int32_t {
         APPLICATION_GAME = 0,
+        APPLICATION_EDITOR = 1,
     };
 
     ZGlobal() = default;

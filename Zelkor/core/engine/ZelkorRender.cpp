@@ -255,7 +255,7 @@ int32_t Zelkor::RenderNodes() {
         d3d->SetRenderState(D3DRS_FOGENABLE, FALSE);
     scene.RenderRangeDecals();
     if (ZRenderDevice::ReflRefrMappingInProgress == 0 &&
-        (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME || ZGlobal::ApplicationID == 1))
+        (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME || ZGlobal::ApplicationID == ZGlobal::APPLICATION_EDITOR))
         scene.RenderSprites();
     if (ZRenderDevice::ReflRefrMappingInProgress == 0)
         Hover();

@@ -4,6 +4,7 @@
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -31,6 +32,8 @@ void LogError(const char16_t* format, uint32_t a, uint32_t b) {
 
 ZFogOfWar::ClipRect ZFogOfWar::Clip = {CameraRangeMin, CameraRangeMax, CameraRangeMin, CameraRangeMax};
 bool ZFogOfWar::OpposingToggle = false;
+ZFogOfWar::EditorDisplayMode ZFogOfWar::EditorMode = ZFogOfWar::ShowAll;
+bool ZFogOfWar::EditorModeKeyHeld = false;
 
 ZFogOfWar::ZFogOfWar(uint32_t width, uint32_t depth, ZRenderDevice* device)
     : ExploredTexels(size_t(width) * depth, NeverSeen), Shown(size_t(width) * depth, NeverSeen),
@@ -86,6 +89,11 @@ void ZFogOfWar::UpdateFOW(ZRenderDevice* device, uint32_t step) {
         Dirty = false;
         return;
     }
+    const bool editor = ZGlobal::ApplicationID == ZGlobal::APPLICATION_EDITOR;
+    if (editor && TrackEditorModeKey(ZelkorInputIsKey(DIK_MULTIPLY)) == ShowAll) {
+        ShowEverything(device);
+        return;
+    }
     Dirty = true;
     const uint32_t quarter = Count / Steps;
     const uint32_t first = std::min(Count, uint32_t(uint64_t(Count) * step / Steps));
@@ -94,7 +102,19 @@ void ZFogOfWar::UpdateFOW(ZRenderDevice* device, uint32_t step) {
     if (step != Steps - 1)
         return;
     Rebuild();
-    Upload(device, Shown);
+    Upload(device, editor && EditorMode == OpposingSideSight ? OpposingSight : Shown);
+}
+
+ZFogOfWar::EditorDisplayMode ZFogOfWar::TrackEditorModeKey(bool down) {
+    if (EditorModeKeyHeld && !down)
+        EditorMode = EditorDisplayMode((EditorMode + 1) % 3);
+    EditorModeKeyHeld = down;
+    return EditorMode;
+}
+
+void ZFogOfWar::ResetEditorDisplayMode() {
+    EditorMode = ShowAll;
+    EditorModeKeyHeld = false;
 }
 
 void ZFogOfWar::Upload(ZRenderDevice* device, const std::vector<uint32_t>& picture) {

@@ -65,6 +65,13 @@ public:
     // The camera's default range, which holds until the first full update.
     static void ResetClipRect();
 
+    // The editor's display modes, shared by every fog: everything shown (the start), the player's sight, and the
+    // opposing side's sight.
+    enum EditorDisplayMode : uint32_t { ShowAll = 0, PlayersSight = 1, OpposingSideSight = 2 };
+    // Follows the editor's mode key: a press advances the mode once it is released. Answers the mode.
+    static EditorDisplayMode TrackEditorModeKey(bool down);
+    static void ResetEditorDisplayMode();
+
 private:
     void FillSpan(int32_t row, int32_t first, int32_t last, uint32_t shownColour, uint32_t exploredColour);
     // The full update: every unit's sight drawn, units marked seen and inside the opposing side's sight.
@@ -72,6 +79,8 @@ private:
     void MarkOpposingSight(int32_t x, int32_t z, int32_t radius);
     bool IsSeen(const std::vector<uint32_t>& picture, const ZVector3& point) const;
     void Upload(ZRenderDevice* device, const std::vector<uint32_t>& picture);
+    // Shows the whole map and marks every unit seen.
+    void ShowEverything(ZRenderDevice* device);
 
     ZTexture* Texture = nullptr;
     std::vector<uint32_t> ExploredTexels;
@@ -86,4 +95,6 @@ private:
     static ClipRect Clip;
     // Flips at every full update; the opposing side's sight is rebuilt when it turns true.
     static bool OpposingToggle;
+    static EditorDisplayMode EditorMode;
+    static bool EditorModeKeyHeld;
 };

@@ -77,3 +77,10 @@ void ZFogOfWar::Rebuild() {
     });
     ForEachNonPlayerEntity(scene, [this](ZEntity& entity) { entity.SetSeen(IsSeen(Shown, entity.GetPosition())); });
 }
+
+void ZFogOfWar::ShowEverything(ZRenderDevice* device) {
+    std::fill(Shown.begin(), Shown.end(), SeenNow);
+    ForEachUnit(ZSceneManager::GetInstance(), [](ZPlayer&, ZEntity& unit) { unit.FlagEnable(SeenBits); });
+    Upload(device, Shown);
+    Dirty = false;
+}

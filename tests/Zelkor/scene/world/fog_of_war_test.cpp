@@ -248,6 +248,47 @@ TEST_F(FogOfWarSightTest, WithTheMenuActiveEverythingIsSeen) {
     ZelkorSetGameState(0);
 }
 
+// The editor starts showing everything; its mode key steps through the player's sight and the opposing side's
+// sight, advancing when the key is let go.
+TEST_F(FogOfWarSightTest, TheEditorsModeKeyStepsThroughShowAllPlayersSightAndOpposingSight) {
+    ZGlobal::ApplicationID = ZGlobal::APPLICATION_EDITOR;
+    ZFogOfWar::ResetEditorDisplayMode();
+    SightUnit* scout = Add(1, ZVector3(100, 0, 100));
+    SightUnit* enemy = Add(2, ZVector3(400, 0, 400), u"30");
+    ZFogOfWar fog(512, 512, nullptr);
+
+    Cycle(fog);
+    EXPECT_FALSE(fog.IsUnderFog(ZVector3(300, 0, 300)));
+    EXPECT_FALSE(fog.IsDirty());
+    EXPECT_TRUE(enemy->IsFlagSet(0x300));
+
+    const struct {
+        bool Down;
+        ZFogOfWar::EditorDisplayMode Mode;
+    } presses[] = {{true, ZFogOfWar::ShowAll}, {true, ZFogOfWar::ShowAll}, {false, ZFogOfWar::PlayersSight},
+                   {false, ZFogOfWar::PlayersSight}, {true, ZFogOfWar::PlayersSight},
+                   {false, ZFogOfWar::OpposingSideSight}};
+    for (size_t i = 0; i < std::size(presses); ++i)
+        EXPECT_EQ(ZFogOfWar::TrackEditorModeKey(presses[i].Down), presses[i].Mode) << i;
+    ZFogOfWar::ResetEditorDisplayMode();
+    ZFogOfWar::TrackEditorModeKey(true);
+    ZFogOfWar::TrackEditorModeKey(false);
+
+    Cycle(fog);
+    EXPECT_TRUE(fog.IsUnderFog(ZVector3(300, 0, 300)));
+    EXPECT_FALSE(fog.IsUnderFog(scout->Position));
+    EXPECT_FALSE(enemy->IsFlagSet(0x100));
+
+    ZFogOfWar::TrackEditorModeKey(true);
+    ZFogOfWar::TrackEditorModeKey(false);
+    EXPECT_EQ(ZFogOfWar::TrackEditorModeKey(false), ZFogOfWar::OpposingSideSight);
+    Cycle(fog);
+    EXPECT_FALSE(fog.IsUnderFog(scout->Position));
+
+    ZFogOfWar::ResetEditorDisplayMode();
+    ZGlobal::ApplicationID = ZGlobal::APPLICATION_GAME;
+}
+
 TEST(FogOfWar, TheTerrainsFogHasItsSizeAndOutlivesClearing) {
     ZTerrain terrain(256, 128);
     ASSERT_NE(terrain.GetFOW(), nullptr);
