@@ -2,7 +2,6 @@
 #include "tools/content/LevelBytes.h"
 #include "tools/content/LevelWriter.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -74,8 +73,6 @@ struct Mission {
     std::vector<ScriptItem> Items;
 };
 
-constexpr int32_t InfoCells = 32;
-constexpr int32_t InfoCellSize = 16;
 constexpr int32_t LevelVersion = 23;
 
 // Mission-script values: the conditions' count operations and the actions' kinds.
@@ -154,30 +151,7 @@ void Road(LevelBytes& out, const Mission& m) {
 
 void StaticPart(LevelBytes& out, const Mission& m) {
     const int32_t side = m.Side;
-    out.U16(0x5449);
-    out.U16(LevelVersion);
-    out.I32(16);
-    out.I32(side);
-    out.I32(side);
-    for (int32_t v : {8, 8, side - 9, side - 9})
-        out.I32(v);
-    for (int32_t z = 0; z < side; ++z)
-        for (int32_t x = 0; x < side; ++x)
-            out.F32(HeightAt(m, float(x), float(z)));
-    // The height-information table over the engine's 512-sample space: cells beyond the terrain hold height 0.
-    out.I32(InfoCells);
-    for (int32_t cz = 0; cz < InfoCells; ++cz)
-        for (int32_t cx = 0; cx < InfoCells; ++cx) {
-            float highest = -1e30f, lowest = 1e30f;
-            for (int32_t z = cz * InfoCellSize; z < (cz + 1) * InfoCellSize; ++z)
-                for (int32_t x = cx * InfoCellSize; x < (cx + 1) * InfoCellSize; ++x) {
-                    const float h = x < side && z < side ? HeightAt(m, float(x), float(z)) : 0.0f;
-                    highest = std::max(highest, h);
-                    lowest = std::min(lowest, h);
-                }
-            out.F32(highest);
-            out.F32(lowest);
-        }
+    TerrainHeights(out, side, [&m](int32_t x, int32_t z) { return HeightAt(m, float(x), float(z)); });
     for (int32_t z = 0; z < side; ++z)
         for (int32_t x = 0; x < side; ++x)
             out.U8(UnderWater(m, x, z) ? 1 : 0);

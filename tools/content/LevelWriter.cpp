@@ -1,6 +1,7 @@
 #include "tools/content/LevelWriter.h"
 #include "tools/content/LevelBytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -8,8 +9,6 @@
 namespace {
 
 constexpr int32_t Side = 128;
-constexpr int32_t InfoCells = 32;
-constexpr int32_t InfoCellSize = 16;
 
 float HeightAt(int32_t x, int32_t z) {
     const float dx = float(x - 64), dz = float(z - 64);
@@ -82,30 +81,7 @@ void TerrainDecals(LevelBytes& out) {
 }
 
 void StaticPart(LevelBytes& out) {
-    out.U16(0x5449);
-    out.U16(23);
-    out.I32(16);
-    out.I32(Side);
-    out.I32(Side);
-    for (int32_t v : {8, 8, 119, 119})
-        out.I32(v);
-    for (int32_t z = 0; z < Side; ++z)
-        for (int32_t x = 0; x < Side; ++x)
-            out.F32(HeightAt(x, z));
-    // The height-information table over the engine's 512-sample space: cells beyond the terrain hold height 0.
-    out.I32(InfoCells);
-    for (int32_t cz = 0; cz < InfoCells; ++cz)
-        for (int32_t cx = 0; cx < InfoCells; ++cx) {
-            float highest = -1e30f, lowest = 1e30f;
-            for (int32_t z = cz * InfoCellSize; z < (cz + 1) * InfoCellSize; ++z)
-                for (int32_t x = cx * InfoCellSize; x < (cx + 1) * InfoCellSize; ++x) {
-                    const float h = x < Side && z < Side ? HeightAt(x, z) : 0.0f;
-                    highest = std::max(highest, h);
-                    lowest = std::min(lowest, h);
-                }
-            out.F32(highest);
-            out.F32(lowest);
-        }
+    TerrainHeights(out, Side, HeightAt);
     // A ridge of blocked tiles and a row of marked ones.
     for (int32_t z = 0; z < Side; ++z)
         for (int32_t x = 0; x < Side; ++x)
@@ -237,6 +213,34 @@ void DynamicPart(LevelBytes& out) {
 
 } // namespace
 
+void TerrainHeights(LevelBytes& out, int32_t side, const std::function<float(int32_t x, int32_t z)>& heightAt) {
+    constexpr int32_t InfoCells = 32, InfoCellSize = 16, Margin = 8;
+    out.U16(0x5449);
+    out.U16(23);
+    out.I32(16);
+    out.I32(side);
+    out.I32(side);
+    for (int32_t v : {Margin, Margin, side - 1 - Margin, side - 1 - Margin})
+        out.I32(v);
+    for (int32_t z = 0; z < side; ++z)
+        for (int32_t x = 0; x < side; ++x)
+            out.F32(heightAt(x, z));
+    // Cells beyond the terrain hold height 0.
+    out.I32(InfoCells);
+    for (int32_t cz = 0; cz < InfoCells; ++cz)
+        for (int32_t cx = 0; cx < InfoCells; ++cx) {
+            float highest = -1e30f, lowest = 1e30f;
+            for (int32_t z = cz * InfoCellSize; z < (cz + 1) * InfoCellSize; ++z)
+                for (int32_t x = cx * InfoCellSize; x < (cx + 1) * InfoCellSize; ++x) {
+                    const float h = x < side && z < side ? heightAt(x, z) : 0.0f;
+                    highest = std::max(highest, h);
+                    lowest = std::min(lowest, h);
+                }
+            out.F32(highest);
+            out.F32(lowest);
+        }
+}
+
 std::string MeshesProperty(int32_t n, const std::string& model) {
     return "  prop_" + std::to_string(n) + " = {\"Meshes\",271,{\"" + model + "\"}},\r\n";
 }
@@ -310,17 +314,8 @@ std::vector<std::pair<std::string, std::string>> ContentLevelEntities() {
 
 std::string WriteTinyLevel(const std::string& objectiveTitle, const std::string& objectiveText) {
     LevelBytes out;
-    // Head, map rectangle, heights, height information, path flags, no textures, no decals.
-    out.U16(0x5449);
-    out.U16(23);
-    out.I32(16);
-    out.I32(Side);
-    out.I32(Side);
-    for (int32_t v : {8, 8, 119, 119})
-        out.I32(v);
-    out.Out.append(size_t(Side * Side) * 4, '\0');
-    out.I32(InfoCells);
-    out.Out.append(size_t(InfoCells * InfoCells) * 8, '\0');
+    // A flat terrain, open path flags, no textures, no decals.
+    TerrainHeights(out, Side, [](int32_t, int32_t) { return 0.0f; });
     out.Out.append(size_t(Side * Side), '\0');
     out.I32(0);
     out.I32(0);

@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-int32_t DrawRecorder::CreateTexture(ZFile*, ZTexture** out) {
-    *out = nullptr;
-    return -1;
-}
-
 int32_t DrawRecorder::BindTexture(uint32_t stage, ZTexture* texture) {
     if (stage == 0)
         Bound = texture;
