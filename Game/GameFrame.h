@@ -4,6 +4,8 @@
 
 #include "Platform/Win/User/WinUserTypes.h"
 
+#include <cstdint>
+
 namespace Game {
 
 // `step` is the measured step in seconds times the game speed; `message` the record the loop took last, or null.
@@ -14,14 +16,20 @@ void GameMain();
 // middle button is held (it turns the camera instead of moving the pointer); in every state the delta is kept, as
 // the box follows only changes of it.
 // A left release ends a drag by applying the selection box, else it is a click (a double click after the window
-// reported one); a right press is a right click.
+// reported one); a right press is a right click. While the pointer is over a dialog (and not on the minimap) no
+// drag starts and no click is given; a drag under way goes on over dialogs. Leaving the playing state ends a drag.
 void UpdateMouse(int32_t dx, int32_t dy, bool playing);
+// A left drag is under way: the window messages are then kept from the GUI.
+bool IsLeftDragging();
 // The window's double click, taken by the next left release.
 void NoteDoubleClick();
 // The team keys of a playing frame (1, 2, ... 9, 0 are teams 0 to 9), each acting when it goes down: Ctrl with one
 // makes the selection that team, one alone selects the team, and the same key again within 300 ms centres the
 // camera on the team.
 void UpdateTeamKeys();
+// The millisecond clock that the team keys read: `timeGetTime` unless another is set; null sets it back.
+using MillisecondClock = uint32_t (*)();
+void SetFrameClock(MillisecondClock clock);
 bool IsMiddleHeld();
 // The keyboard shortcuts of a playing frame, each once per change of the keys held: A and G offer the attack and
 // ground-attack orders to the next right click when the selection can take them, S stops the selection, C centres the

@@ -1,4 +1,5 @@
 #include "Game/GameGui.h"
+#include "Game/GameFrame.h"
 
 #include "Game/Menus/DriverVolumes.h"
 #include "Game/Menus/LevelMusicName.h"
@@ -23,6 +24,14 @@
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include <string>
+
+namespace {
+
+// Whether the pointer is over a dialog, as the GUI library last found it; the engine's hover and clicks ignore the
+// world under a dialog.
+bool overGui = false;
+
+} // namespace
 
 void Game::InitGUI() {
     const ZTPath* data = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_SCREENSHOTS);
@@ -77,14 +86,16 @@ void Game::UpdateMenuKeys() {
 }
 
 void Game::UpdateGUI(float step, const MSG* message) {
-    // Whether the pointer is over a dialog, as the GUI library last found it; the engine's hover and clicks ignore
-    // the world under a dialog.
-    static bool overGui = false;
-    if (message) {
+    // During a left drag the dialogs get no messages: the drag's moves and release are the selection box's.
+    if (message && !IsLeftDragging()) {
         GlimraWndProc(message->hwnd, message->message, message->wParam, message->lParam, overGui);
         ZelkorEngineMouseOverGUI(overGui);
     }
     // While a mission is played the scene's update runs the menus' events.
     if (ZelkorGetGameState() != ZGS_PLAYING)
         ZSceneManager::GetInstance().UpdateGui(step);
+}
+
+bool Game::IsPointerOverGUI() {
+    return overGui;
 }

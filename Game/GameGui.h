@@ -20,7 +20,10 @@ void OpenMainMenu();
 void PlayLoadedLevel();
 // After each frame: the first frame of an Esc press runs the escape handling, that of a Tab press the objectives.
 void UpdateMenuKeys();
-// The frame's message (when there is one) to the GUI library, then at most one click to the menus.
+// The frame's message (when there is one and no left drag is under way) to the GUI library, then at most one click
+// to the menus.
 void UpdateGUI(float step, const MSG* message);
+// The pointer was over a control of an enabled dialog when the GUI library last saw a message.
+bool IsPointerOverGUI();
 
 } // namespace Game

@@ -1,5 +1,6 @@
 #include "Game/GameFrame.h"
 
+#include "Game/GameGui.h"
 #include "Game/GamePointer.h"
 #include "Game/ProgramState.h"
 
@@ -36,18 +37,35 @@ bool PointerOverMiniMap() {
     return miniMap && miniMap->IsCursorOverMiniMap(ZVector3(at.x, at.y, 0.0f));
 }
 
+void EndDrag() {
+    if (!leftDrag)
+        return;
+    boxShown = false;
+    leftDrag = false;
+    ZelkorShowSelectionBox(false);
+}
+
 } // namespace
 
 void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
+    const bool deltaChanged = dx != lastDeltaX || dy != lastDeltaY;
+    lastDeltaX = dx;
+    lastDeltaY = dy;
+    // A drag does not outlive the mission's frames: the menus that follow get the messages again.
     if (!playing) {
-        lastDeltaX = dx;
-        lastDeltaY = dy;
+        EndDrag();
+        return;
+    }
+    // The dialogs have the mouse while the pointer is over them, except during a drag and over the minimap, which
+    // lies under the panel; a double click the window reported there is theirs too.
+    if (IsPointerOverGUI() && !leftDrag && !PointerOverMiniMap()) {
+        doubleClickPending = false;
         return;
     }
     const int32_t x = RoundedPixel(Pointer.GetPosition().x);
     const int32_t y = RoundedPixel(Pointer.GetPosition().y);
     // A drag that starts on the minimap moves its view rather than drawing a box.
-    if ((dx != lastDeltaX || dy != lastDeltaY) && leftDrag && (boxShown || !PointerOverMiniMap())) {
+    if (deltaChanged && leftDrag && (boxShown || !PointerOverMiniMap())) {
         if (!boxShown) {
             ZelkorShowSelectionBox(true);
             boxShown = true;
@@ -70,17 +88,17 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
         else
             ZelkorEngineClick(uint32_t(x), uint32_t(y), 0);
         doubleClickPending = false;
-        boxShown = false;
-        leftDrag = false;
-        ZelkorShowSelectionBox(false);
+        EndDrag();
     }
     const bool right = ZelkorInputIsMouse(kRightButton);
     if (right && !rightHeld)
         ZelkorEngineClick(uint32_t(x), uint32_t(y), kEngineRightButton);
     rightHeld = right;
     middleHeld = ZelkorInputIsMouse(kMiddleButton);
-    lastDeltaX = dx;
-    lastDeltaY = dy;
+}
+
+bool Game::IsLeftDragging() {
+    return leftDrag;
 }
 
 void Game::NoteDoubleClick() {

@@ -107,6 +107,11 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         MouseStep move{MouseStep::MoveToControl, frame};
         move.Dialog = Win::Utf8ToUtf16(fields[1]);
         move.Control = Win::Utf8ToUtf16(fields[2]);
+        Mouse.push_back(move);
+        // The pointer moves onto the control once more before the press, as a player's does: the GUI library
+        // reports the pointer over a control from the message before the last one, and over a dialog the mission
+        // takes no click.
+        move.Frame = frame + 1;
         Mouse.push_back(std::move(move));
         Click(frame, false);
         return true;

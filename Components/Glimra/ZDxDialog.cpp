@@ -343,7 +343,8 @@ bool ZDxDialog::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         int x = static_cast<int16_t>(lParam & 0xFFFF);
         int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
         ScreenToDialog(x, y);
-        (void)MouseMsgProc(window, message, wParam, lParam, x, y);
+        // Controls lie relative to the dialog, which the toolkit dialog places at the dialog's location.
+        (void)MouseMsgProc(window, message, wParam, lParam, x - m_X, y - m_Y);
     }
     return m_pWidgetDialog->MsgProc(window, message, wParam, lParam);
 }

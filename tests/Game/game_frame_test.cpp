@@ -5,7 +5,10 @@
 #include "Game/GameSpeed.h"
 #include "Game/ProgramState.h"
 
+#include "Components/Glimra/Glimra.h"
+#include "Components/Glimra/ZGUIDialog.h"
 #include "Platform/DirectInput8/DirectInput8.h"
+#include "Platform/Win/User/Messages.h"
 #include "Platform/Win/User/SendInput.h"
 #include "Platform/Win/User/Window.h"
 #include "Zelkor/core/engine/ZGameState.h"
@@ -43,9 +46,40 @@ protected:
     void TearDown() override {
         ZelkorSetGameState(ZGS_STARTUP);
         ZelkorInputDestroy();
+        Game::SetFrameClock(nullptr);
     }
 
-    static void Frame() { Game::GameUpdate(0.02f, nullptr); }
+    static void Frame(const MSG* message = nullptr) { Game::GameUpdate(0.02f, message); }
+    // A frame that takes the window's mouse message at the game pointer, as the main loop would.
+    void FrameWith(UINT message) {
+        const ZVector2& at = Game::Pointer.GetPosition();
+        const MSG record{Engine.Window, message, 0, MAKELPARAM(int(at.x), int(at.y)), 0, {}};
+        Frame(&record);
+    }
+    // A soldier of the local human side 2 at (300, 280), kept by the scene; null when the scene refuses it.
+    static ZMovableEntity* AddOwnSoldier() {
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        constexpr uint32_t side = 2;
+        auto* player = new ZPlayer(ZPK_HUMAN, side);
+        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
+        const bool playerAdded = scene.AddObject(player) == 0;
+        player->Release();
+        scene.SetPlayerNumber(ZPK_HUMAN, side);
+        auto* unit = new ZMovableEntity(ENTID_HUMAN);
+        unit->SetObjID((1u << 12) | (side << 9) | ZCLSID_ENTITY);
+        unit->FlagEnable(ZEF_UNIT | ZEF_VISIBLE | ZEF_EFFECTS_SHOWN);
+        const bool unitAdded = playerAdded && scene.AddObject(unit) == 0;
+        if (unitAdded)
+            unit->InitialSetPO(ZVector3(300.0f, 0.0f, 280.0f), ZVector3(1.0f, 0.0f, 0.0f));
+        unit->Release();
+        return unitAdded ? unit : nullptr;
+    }
+    // The GUI library reports the pointer over a dialog from the message before the one passed in.
+    void PointerAt(float x, float y) {
+        Game::Pointer.SetPosition(x, y);
+        FrameWith(WM_MOUSEMOVE);
+        FrameWith(WM_MOUSEMOVE);
+    }
     static void Mouse(DWORD flags, LONG dx = 0, LONG dy = 0) {
         INPUT input{};
         input.type = INPUT_MOUSE;
@@ -184,23 +218,18 @@ TEST_F(GameFrameTest, SpeedKeysStepTheGameSpeedWhilePlaying) {
 }
 
 // The team keys act when they go down: Ctrl with key 3 makes the selection team 2 and key 3 alone selects it; the
-// same key again at once centres the camera on the team. Key 1 is team 0.
+// same key again within 300 ms of the frames' clock centres the camera on the team, later it selects again. Key 1 is
+// team 0.
 TEST_F(GameFrameTest, TeamKeysActOnPressAndAQuickSecondPressCentresTheCamera) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    constexpr uint32_t side = 2;
-    auto* player = new ZPlayer(ZPK_HUMAN, side);
-    player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
-    ASSERT_EQ(scene.AddObject(player), 0);
-    player->Release();
-    scene.SetPlayerNumber(ZPK_HUMAN, side);
-    auto* unit = new ZMovableEntity(ENTID_HUMAN);
-    unit->SetObjID((1u << 12) | (side << 9) | ZCLSID_ENTITY);
-    unit->FlagEnable(ZEF_UNIT | ZEF_VISIBLE | ZEF_EFFECTS_SHOWN);
-    ASSERT_EQ(scene.AddObject(unit), 0);
-    unit->InitialSetPO(ZVector3(300.0f, 0.0f, 280.0f), ZVector3(1.0f, 0.0f, 0.0f));
-    unit->Release();
+    ZMovableEntity* unit = AddOwnSoldier();
+    ASSERT_NE(unit, nullptr);
     scene.DeSelect(nullptr);
     scene.Select(unit, false);
+    // The frames' clock, moved on past any earlier press of the keys, which live as long as the process.
+    static uint32_t now = 0;
+    now += 10000;
+    Game::SetFrameClock([] { return now; });
 
     Key(DIK_LCONTROL, true);
     Key(DIK_3, true);
@@ -221,10 +250,18 @@ TEST_F(GameFrameTest, TeamKeysActOnPressAndAQuickSecondPressCentresTheCamera) {
     EXPECT_EQ(camera->GetLookAt().x, before.x) << "the first press does not move the camera";
     Key(DIK_3, false);
     Frame();
+    now += 300;
     Key(DIK_3, true);
     Frame();
-    EXPECT_NEAR(camera->GetLookAt().x, 300.0f, 0.5f) << "the second press centres on the team";
+    EXPECT_NEAR(camera->GetLookAt().x, 300.0f, 0.5f) << "the second press 300 ms later centres on the team";
     EXPECT_NEAR(camera->GetLookAt().z, 280.0f, 0.5f);
+    Key(DIK_3, false);
+    Frame();
+    camera->SetPositionAndLookAt(ZVector3(200.0f, 60.0f, 150.0f), ZVector3(230.0f, 0.0f, 220.0f));
+    now += 301;
+    Key(DIK_3, true);
+    Frame();
+    EXPECT_EQ(camera->GetLookAt().x, before.x) << "a press 301 ms after the selecting one selects again";
     Key(DIK_3, false);
     Frame();
 
@@ -235,6 +272,115 @@ TEST_F(GameFrameTest, TeamKeysActOnPressAndAQuickSecondPressCentresTheCamera) {
     Key(DIK_1, false);
     Frame();
     scene.RemoveEntity(unit);
+}
+
+// A dialog with one large button over the upper middle of the 800 x 600 screen, on top of the GUI library's list;
+// it counts the window messages it is given.
+class ButtonDialog : public ZGUIDialog {
+public:
+    static constexpr float Left = 300.0f, Top = 100.0f, Right = 500.0f, Bottom = 200.0f;
+
+    ButtonDialog() {
+        ZDxDialog::GetScreenScale(KeptScaleX, KeptScaleY);
+        ZDxDialog::SetScreenScale(1.0f, 1.0f);
+        (void)AddButton(u"OkID", nullptr, int(Left), int(Top), int(Right - Left), int(Bottom - Top), u"OK");
+        Glimra::GetSingleton().AddDialog(this);
+    }
+    ~ButtonDialog() override {
+        Glimra::GetSingleton().RemoveDialog(this);
+        ZDxDialog::SetScreenScale(KeptScaleX, KeptScaleY);
+    }
+    bool MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+        ++Seen;
+        return ZGUIDialog::MsgProc(window, message, wParam, lParam);
+    }
+    int Seen = 0;
+
+private:
+    float KeptScaleX = 1.0f, KeptScaleY = 1.0f;
+};
+
+// While the pointer is over a dialog its clicks are the dialog's: no drag, click or right click reaches the world
+// behind it. Beside the dialog they do: a left click deselects, a right click takes the order offered to it.
+TEST_F(GameFrameTest, ClicksOverADialogStayTheDialogs) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZMovableEntity* unit = AddOwnSoldier();
+    ASSERT_NE(unit, nullptr);
+    // The right click's order follows a ray from the camera.
+    ZViewport* viewport = Zelkor::GetInstance().CreateViewPort(ZVT_GAME, reinterpret_cast<int64_t>(Engine.Window));
+    viewport->GetCamera()->SetPositionAndLookAt(ZVector3(200.0f, 60.0f, 150.0f), ZVector3(230.0f, 0.0f, 220.0f));
+    ButtonDialog dialog;
+    constexpr float OnX = 400.0f, OnY = 150.0f, BesideY = 350.0f;
+    const struct {
+        const char* What;
+        bool Left;
+        float Y;
+        bool Reached;
+    } cases[] = {
+        {"a left click on the dialog", true, OnY, false},
+        {"a right click on the dialog", false, OnY, false},
+        {"a left click beside it", true, BesideY, true},
+        {"a right click beside it", false, BesideY, true},
+    };
+    for (const auto& test : cases) {
+        scene.DeSelect(nullptr);
+        scene.Select(unit, false);
+        ZMisc::AvailableCommands = ZUC_MOVE | ZUC_ATTACK;
+        ASSERT_TRUE(ZMisc::SetDefaultAction(ZUC_ATTACK));
+        PointerAt(OnX, test.Y);
+        Mouse(test.Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN);
+        FrameWith(test.Left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN);
+        EXPECT_EQ(Game::IsLeftDragging(), test.Left && test.Reached) << test.What << ": the press starts a drag";
+        Mouse(test.Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP);
+        FrameWith(test.Left ? WM_LBUTTONUP : WM_RBUTTONUP);
+        if (test.Left) {
+            EXPECT_EQ(scene.SelectionCount(), test.Reached ? 0 : 1) << test.What << ": the click deselects";
+        } else {
+            EXPECT_EQ(ZMisc::DefaultAction != ZUC_ATTACK, test.Reached) << test.What << ": the order is given";
+        }
+        Frame();
+    }
+    ZMisc::AvailableCommands = 0;
+    scene.DeSelect(nullptr);
+    scene.RemoveEntity(unit);
+}
+
+// A drag that starts in the playfield goes on over a dialog and ends as a selection box; the dialog sees none of
+// the drag's messages, and the first after the release again. A drag ends when the mission's frames do.
+TEST_F(GameFrameTest, ADragKeepsTheMouseFromTheDialogsUntilItEnds) {
+    ButtonDialog dialog;
+    Zelkor& engine = Zelkor::GetInstance();
+    PointerAt(340.0f, 300.0f);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    FrameWith(WM_LBUTTONDOWN);
+    const int seen = dialog.Seen;
+    Mouse(MOUSEEVENTF_MOVE, 60, -150);
+    FrameWith(WM_MOUSEMOVE);
+    Mouse(MOUSEEVENTF_MOVE, 20, 0);
+    FrameWith(WM_MOUSEMOVE);
+    EXPECT_TRUE(engine.IsSelectionBoxShown()) << "the box goes on over the dialog";
+    const ZRect& box = engine.GetSelectionBox();
+    EXPECT_EQ(box.left, 340);
+    EXPECT_EQ(box.top, 150);
+    EXPECT_EQ(box.right, 400);
+    EXPECT_EQ(box.bottom, 300);
+    Mouse(MOUSEEVENTF_LEFTUP);
+    FrameWith(WM_LBUTTONUP);
+    EXPECT_FALSE(engine.IsSelectionBoxShown());
+    EXPECT_EQ(dialog.Seen, seen) << "the drag's moves and release are the box's";
+    FrameWith(WM_MOUSEMOVE);
+    EXPECT_EQ(dialog.Seen, seen + 1);
+
+    PointerAt(340.0f, 300.0f);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    FrameWith(WM_LBUTTONDOWN);
+    ZelkorSetGameState(ZGS_MENU);
+    Frame();
+    const int before = dialog.Seen;
+    FrameWith(WM_MOUSEMOVE);
+    EXPECT_EQ(dialog.Seen, before + 1) << "the menus get the messages of a button held since the mission";
+    Mouse(MOUSEEVENTF_LEFTUP);
+    Frame();
 }
 
 } // namespace

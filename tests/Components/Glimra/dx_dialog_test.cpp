@@ -7,6 +7,7 @@
 #include "Components/Glimra/ZDxControls.h"
 #include "Components/Glimra/ZDxListControls.h"
 #include "Components/Glimra/ZGUIDialog.h"
+#include "Platform/Win/User/Messages.h"
 
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
@@ -113,6 +114,24 @@ TEST(ZDxDialogHitTest, SmallestVisibleControlWinsAndTheEarlierOnATie) {
     second->SetVisible(false);
     EXPECT_EQ(dialog.HitTest(15, 15), big);
     EXPECT_EQ(dialog.HitTest(300, 300), nullptr);
+}
+
+// The control under the pointer lies relative to the dialog: a dialog away from the screen's corner finds it
+// there, at any scale.
+TEST(ZDxDialogHitTest, MouseMovesFindTheControlUnderThePointerOfAPlacedDialog) {
+    ScaleGuard guard;
+    for (const float scale : {1.0f, 0.78125f}) {
+        ZDxDialog::SetScreenScale(scale, scale);
+        ZDxDialog dialog;
+        dialog.SetLocation(262, 600);
+        ZDxControl* ok = dialog.AddButton(u"OkID", nullptr, 130, 64, 120, 32, u"OK");
+        const auto moveTo = [&](float x, float y) {
+            (void)dialog.MsgProc(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(int(x * scale), int(y * scale)));
+            return dialog.GetCurrentMouseOverCtrl();
+        };
+        EXPECT_EQ(moveTo(262 + 190, 600 + 80), ok) << scale;
+        EXPECT_EQ(moveTo(190, 80), nullptr) << "the button's place from the screen's corner, at " << scale;
+    }
 }
 
 TEST(ZDxDialogControls, AddRemoveAndPriorityEvents) {
