@@ -1,6 +1,8 @@
 #include "Zelkor/level/ZDynamicLevelPart.h"
 
 #include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/game/mission/ZScriptItem.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZRuleRecords.h"
@@ -171,6 +173,13 @@ bool ReadUnitSavegameFields(ZLevelReader& in, ZEntity& unit, std::vector<ZPendin
     return ReadWeaponTargets(in, unit, targets);
 }
 
+// A unit that the scene does not file (its side code names no player) is left out of the level, with a log line.
+void LeftOut(const ZEntity& unit, int32_t sideCode) {
+    if (Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"The unit \"%s\" of side code %d has no player and is left out of the level",
+                                unit.GetScriptName(), sideCode);
+}
+
 bool ReadSides(ZLevelReader& in, int32_t version, bool savegame, float& progress, std::vector<HeldPassengers>& held,
                std::vector<ZPendingWeaponTarget>& targets) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
@@ -208,13 +217,16 @@ bool ReadSides(ZLevelReader& in, int32_t version, bool savegame, float& progress
             if (auto* active = dynamic_cast<ZActiveEntity*>(unit))
                 active->SetPassengerID(uint32_t(passengerId));
             if (savegame && !ReadUnitSavegameFields(in, *unit, targets)) {
-                unit->Release();
+                DropPlacedEntity(*unit);
                 return false;
             }
             unit->CheckIsDead();
-            scene.AddObject(unit);
-            if (!ids.empty())
-                held.push_back({unit, std::move(ids)});
+            if (AddPlacedEntity(*unit)) {
+                if (!ids.empty())
+                    held.push_back({unit, std::move(ids)});
+            } else {
+                LeftOut(*unit, code);
+            }
             unit->Release();
             const float a = 60.0f + 20.0f * float(s) / float(sides);
             const float b = 60.0f + 20.0f * float(s + 1) / float(sides);
@@ -243,8 +255,7 @@ bool ReadCarriers(ZLevelReader& in, int32_t version, float& progress, std::vecto
         if (terrain)
             record.Position.y = terrain->GetHeight(record.Position.x, record.Position.z);
         PlaceFromRecord(*carrier, record);
-        scene.AddObject(carrier);
-        if (!ids.empty())
+        if (AddPlacedEntity(*carrier) && !ids.empty())
             held.push_back({carrier, std::move(ids)});
         carrier->Release();
         progress = float(i + 4 * count) * 20.0f / float(count);

@@ -2,6 +2,7 @@
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
@@ -102,4 +103,18 @@ void PlaceFromRecord(ZEntity& entity, const ZEntityRecord& record) {
     entity.SetScriptGroup(record.ScriptingGroup);
     entity.SetLoadingLevel(record.LoadingLevel);
     entity.SetLock(record.Locked != 0);
+}
+
+bool AddPlacedEntity(ZEntity& entity) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.AddObject(&entity);
+    if (scene.IsInScene(&entity))
+        return true;
+    scene.ClearFootprint(&entity);
+    return false;
+}
+
+void DropPlacedEntity(ZEntity& entity) {
+    ZSceneManager::GetInstance().ClearFootprint(&entity);
+    entity.Release();
 }

@@ -36,6 +36,14 @@ void WriteEntityRecord(ZLevelWriter& out, const ZEntityRecord& record);
 // A clone of the record's description (null when the entity manager does not know it) with the record's health,
 // the flags, and an object id of that side (class bits 22); not in the scene yet.
 ZEntity* CloneFromRecord(const ZEntityRecord& record, uint32_t flags, uint32_t side);
-// Places the entity (units and general entities with their initial placing), gives it the record's script name,
-// script group, loading level and lock; the caller adds it to the scene.
+// Places the entity (units and general entities with their initial placing, which stamps its footprint on the
+// movement grid), gives it the record's script name, script group, loading level and lock; the caller adds it to
+// the scene with AddPlacedEntity or gives it up with DropPlacedEntity.
 void PlaceFromRecord(ZEntity& entity, const ZEntityRecord& record);
+// Adds a placed entity to the scene, which takes its own reference. False when the scene does not hold it then (a
+// unit of a side that no player has, or an object id filed already): its footprint is off the movement grids, so
+// that the caller's reference may be its last.
+[[nodiscard]] bool AddPlacedEntity(ZEntity& entity);
+// Gives up a placed entity that does not reach the scene: its footprint leaves the movement grids and the caller's
+// reference is dropped.
+void DropPlacedEntity(ZEntity& entity);

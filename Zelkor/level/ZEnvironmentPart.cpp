@@ -69,7 +69,7 @@ bool ReadWater(ZLevelReader& in, int32_t version, const ZEntityRecord& record) {
     if (water->Create(record.Position, record.Orientation, width, length, tesX, tesZ, bump.c_str(), tile, specular,
                       transparency, colour) == 0) {
         water->SetLock(locked != 0);
-        ZSceneManager::GetInstance().AddObject(water);
+        (void)AddPlacedEntity(*water);
     }
     water->Release();
     return true;
@@ -183,7 +183,7 @@ bool LoadEnvironmentPart(ZLevelReader& in, int32_t version, float& progress) {
                 return false;
         } else if (ZEntity* entity = CloneFromRecord(record, 0x300, scene.GetNeutralPlayerNumber())) {
             PlaceFromRecord(*entity, record);
-            scene.AddObject(entity);
+            (void)AddPlacedEntity(*entity);
             entity->Release();
         }
         progress = float(i + count) * 20.0f / float(count);

@@ -217,11 +217,15 @@ void ZSceneManager::FileEntity(ZEntity* entity) {
             terrain->GetDynamicMap()->Push(entity);
         return;
     }
-    // A unit whose side no player has is left out of every list.
-    if (ZPlayer* player = FindPlayer(SideOfObjID(entity->GetObjID()))) {
-        player->AddEntity(entity);
-        ZQuadTreeDynamic::Instance().InsertObject(entity);
+    // A unit whose side no player has is left out of every list, and off the grids: the caller's reference may be
+    // its last.
+    ZPlayer* player = FindPlayer(SideOfObjID(entity->GetObjID()));
+    if (!player) {
+        ClearFootprint(entity);
+        return;
     }
+    player->AddEntity(entity);
+    ZQuadTreeDynamic::Instance().InsertObject(entity);
 }
 
 ZQuadTree& ZSceneManager::QTreeOf(const ZEntity* entity) {
@@ -305,6 +309,15 @@ ZObject* ZSceneManager::GetObjectW(uint32_t id) {
     if (found)
         SetCache(id, found);
     return found;
+}
+
+bool ZSceneManager::IsInScene(const ZObject* object) {
+    if (!object)
+        return false;
+    ZObject* found = GetObjectW(object->GetObjID());
+    if (found)
+        found->Release();
+    return found == object;
 }
 
 ZObject* ZSceneManager::GetObjectW(ZTCLSID classId, const char16_t* name) {

@@ -49,12 +49,15 @@ public:
 
     // Files an object by its class id, taking a reference: 16 the class-16 objects, 20 the updated entities, 23
     // the terrain, 31 the players, 22 an entity (a player's unit goes to its player). An object whose id is
-    // filed already is not filed again. Returns 0.
+    // filed already is not filed again, nor a unit of a side that no player has: such a unit's footprint leaves the
+    // movement grids, so that its owner may release it. Returns 0.
     int32_t AddObject(ZObject* object);
     // The object with that id, with a reference for the caller, or null. The last hit is cached.
     ZObject* GetObjectW(uint32_t id);
     // The object of a class with that name (compared without case), with a reference for the caller, or null.
     ZObject* GetObjectW(ZTCLSID classId, const char16_t* name);
+    // Whether the scene holds this object under its object id (GetObjectW finds it for that id).
+    [[nodiscard]] bool IsInScene(const ZObject* object);
     // Takes an entity and every passenger it carries out of the scene.
     void RemoveEntity(ZEntity* entity);
     // Takes every player's units, the updated entities and the scenery out of the scene, and forgets the

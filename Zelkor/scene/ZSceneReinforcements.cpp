@@ -72,7 +72,8 @@ void ZSceneManager::CallReinforcement(float x, float z) {
                 facing.Normalize();
             unit->SetOrientation(facing);
             AddObject(unit);
-            if (unit->GetEntityID() != ENTID_ENTITY)
+            // A unit that the scene did not file goes with the list's reference: it must not stay on the grid.
+            if (unit->GetEntityID() != ENTID_ENTITY && IsInScene(unit))
                 if (ZDynamicMap* map = GroundMap(*this))
                     map->Fill(*unit, nullptr, nullptr, nullptr, ZDynamicMap::MakeTag(*unit), false);
             if (move) {
@@ -115,7 +116,7 @@ void ZSceneManager::SpawnUnits(float x, float z, uint32_t side, bool computerCon
                     at.y = LowestAircraft;
                 unit->SetPO(at, unit->GetOrientation());
                 AddObject(unit);
-                if (unit->GetEntityID() != ENTID_ENTITY)
+                if (unit->GetEntityID() != ENTID_ENTITY && IsInScene(unit))
                     if (ZDynamicMap* map = GroundMap(*this))
                         map->Fill(*unit, nullptr, nullptr, nullptr, ZDynamicMap::MakeTag(*unit), false);
             }

@@ -161,10 +161,7 @@ void ZEntity::SetStateMachine(std::unique_ptr<ZFStateMachine> machine) {
 }
 
 bool ZEntity::IsInScene() const {
-    ZObject* found = ZSceneManager::GetInstance().GetObjectW(GetObjID());
-    if (found)
-        found->Release();
-    return found == this;
+    return ZSceneManager::GetInstance().IsInScene(this);
 }
 
 uint32_t ZEntity::FootprintTag() const {

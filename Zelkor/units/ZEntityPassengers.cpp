@@ -85,7 +85,8 @@ bool ZEntity::EjectPassengers(bool really) {
     return true;
 }
 
-// The footprint is stamped again before the held reference is dropped: the entity may go with that reference.
+// The footprint is stamped again only while the scene still holds the entity: one that joins no list goes with the
+// held reference, and no tile may name it then.
 void ZEntity::Captured(int32_t side) {
     LeaveSelection();
     ClearFootprint();
@@ -104,6 +105,7 @@ void ZEntity::Captured(int32_t side) {
         newPlayer->AddEntity(this);
     else if (TypeCode != ENTID_GENERAL && oldPlayer)
         ZSceneManager::GetInstance().QTreeRemove(this);
-    StampFootprint();
+    if (IsInScene())
+        StampFootprint();
     Release();
 }

@@ -4,6 +4,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string_view>
 
 ZPlayer::ZPlayer(ZPLAYERKIND kind, uint32_t sideNumber) : Kind(kind), SideNumber(sideNumber) {
@@ -19,6 +20,14 @@ void ZPlayer::AddEntity(ZEntity* entity) {
         return;
     entity->AddRef();
     Units.push_back(entity);
+    UnitsByID.try_emplace(entity->GetObjID(), entity);
+}
+
+void ZPlayer::IndexFirstWithID(uint32_t id) {
+    UnitsByID.erase(id);
+    const auto first = std::find_if(Units.begin(), Units.end(), [id](ZEntity* unit) { return unit->GetObjID() == id; });
+    if (first != Units.end())
+        UnitsByID.emplace(id, *first);
 }
 
 bool ZPlayer::RemoveEntity(ZEntity* entity) {
@@ -26,6 +35,9 @@ bool ZPlayer::RemoveEntity(ZEntity* entity) {
     if (found == Units.end())
         return false;
     Units.erase(found);
+    if (const auto indexed = UnitsByID.find(entity->GetObjID());
+        indexed != UnitsByID.end() && indexed->second == entity)
+        IndexFirstWithID(entity->GetObjID());
     if (ZSceneManager* scene = ZSceneManager::GetExistingInstance())
         scene->ClearFootprint(entity);
     ZSceneManager::ObjectLeft(entity);
@@ -36,13 +48,12 @@ bool ZPlayer::RemoveEntity(ZEntity* entity) {
 ZEntity* ZPlayer::GetEntity(uint32_t id) const {
     if (SideOfObjID(id) != SideNumber)
         return nullptr;
-    for (ZEntity* entity : Units) {
-        if (entity->GetObjID() == id) {
-            entity->AddRef();
-            return entity;
-        }
-    }
-    return nullptr;
+    const auto found = UnitsByID.find(id);
+    if (found == UnitsByID.end())
+        return nullptr;
+    assert(found->second->GetObjID() == id);
+    found->second->AddRef();
+    return found->second;
 }
 
 ZEntity* ZPlayer::GetEntity(const char16_t* name) const {
@@ -67,6 +78,7 @@ int32_t ZPlayer::Update(float dt, ZMatrix4* parent) {
 void ZPlayer::Clear() {
     std::vector<ZEntity*> units;
     units.swap(Units);
+    UnitsByID.clear();
     for (ZEntity* entity : units) {
         ZSceneManager::ObjectLeft(entity);
         entity->Release();

@@ -4,6 +4,7 @@
 #include "Zelkor/scene/ZObject.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class ZEntity;
@@ -47,7 +48,13 @@ public:
     void Clear();
 
 private:
+    // Indexes the first listed unit of that id, the one that a scan of the list finds.
+    void IndexFirstWithID(uint32_t id);
+
     std::vector<ZEntity*> Units;
+    // The units by object id, so that the scene finds a unit without walking the list. A unit's id does not change
+    // while it is listed (a captured unit leaves its player before it takes a new id).
+    std::unordered_map<uint32_t, ZEntity*> UnitsByID;
     ZPLAYERKIND Kind;
     uint32_t SideNumber;
     bool Enabled = true;

@@ -4,11 +4,13 @@
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "tests/Zelkor/game/rules/rules_fixture.h"
+#include "tests/Zelkor/scene/world/grid_occupants.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -145,4 +147,48 @@ TEST_F(DeploymentTest, ReinforcementsJoinTheLocalSideFacingTheirGoal) {
     EXPECT_FLOAT_EQ(second->Received[0].Data.Z, 50.0f);
     first->Release();
     second->Release();
+}
+
+// A unit of a side that no player has is not filed, whether it is added, spawned, called as a reinforcement or
+// captured by that side; its footprint, stamped when it was placed, leaves the grid, so that no tile names it once
+// its last reference is gone.
+TEST_F(DeploymentTest, UnitsOfASideWithoutAPlayerLeaveNoTileNamingThem) {
+    constexpr uint32_t NoPlayer = 6;
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const struct {
+        const char* What;
+        std::function<void(RecordingEntity*)> Add;
+    } cases[] = {
+        {"added", [&](RecordingEntity* unit) { scene.AddObject(unit); }},
+        {"spawned",
+         [&](RecordingEntity* unit) {
+             scene.AddUnitForSpawn(unit);
+             scene.SpawnUnits(100.5f, 100.5f, NoPlayer, false);
+         }},
+        {"called as a reinforcement",
+         [&](RecordingEntity* unit) {
+             scene.SetPlayerNumber(1, NoPlayer);
+             scene.AddReinforcement(unit);
+             scene.CallReinforcement(100.0f, 130.0f);
+             scene.SetPlayerNumber(1, LocalSide);
+         }},
+        {"captured",
+         [&](RecordingEntity* unit) {
+             unit->SetObjID(EntityID(LocalSide, 31));
+             scene.AddObject(unit);
+             unit->Captured(int32_t(NoPlayer));
+         }},
+    };
+    for (const auto& c : cases) {
+        RecordingEntity* unit = Unit(ENTID_TANK, 3.0f, 5.0f);
+        unit->SetObjID(EntityID(NoPlayer, 30));
+        unit->InitialSetPO(ZVector3(100.5f, 0.0f, 100.5f), ZVector3(0.0f, 0.0f, 1.0f));
+        ASSERT_GT(OccupiedTilesAround(100, 100, 6), 0) << c.What;
+        c.Add(unit);
+        EXPECT_FALSE(scene.IsInScene(unit)) << c.What;
+        unit->Release();
+        EXPECT_EQ(OccupiedTilesAround(100, 100, 6), 0) << c.What;
+        EXPECT_EQ(TilesNamingEntitiesOutsideTheScene(), 0) << c.What;
+    }
+    EXPECT_TRUE(Player(LocalSide)->GetUnits().empty());
 }

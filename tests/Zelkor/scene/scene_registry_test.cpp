@@ -226,4 +226,30 @@ TEST(Players, SideBitsDecideTheSearch) {
     EXPECT_EQ(player.GetUnits().size(), 1u);
 }
 
+// Two listed units of one id: the first listed is found, and once it leaves the other one is; once both left and
+// after Clear nothing is.
+TEST(Players, IdSearchFindsTheFirstListedUnitOfThatId) {
+    ZPlayer player(ZPK_HUMAN, 2);
+    ZEntity* units[3];
+    for (ZEntity*& unit : units) {
+        unit = new ZEntity(ENTID_HUMAN);
+        unit->SetObjID(EntityID(2, 7));
+        player.AddEntity(unit);
+        unit->Release();
+    }
+    const auto found = [&] {
+        ZEntity* entity = player.GetEntity(EntityID(2, 7));
+        if (entity)
+            entity->Release();
+        return entity;
+    };
+    EXPECT_EQ(found(), units[0]);
+    ASSERT_TRUE(player.RemoveEntity(units[1]));
+    EXPECT_EQ(found(), units[0]) << "a later unit of the id left";
+    ASSERT_TRUE(player.RemoveEntity(units[0]));
+    EXPECT_EQ(found(), units[2]);
+    player.Clear();
+    EXPECT_EQ(found(), nullptr);
+}
+
 } // namespace

@@ -230,8 +230,7 @@ TEST_F(EntitySceneTest, LinksBetweenCarriersAndPassengersNeverOutliveEither) {
     }
     EXPECT_EQ(truck->GetPassengersCount(), 0) << "a passenger that goes leaves its carrier";
 
-    // Captured by a side that no player has, a unit held only by its player goes with the player's reference;
-    // its footprint is stamped before that.
+    // Captured by a side that no player has, a unit held only by its player goes with the player's reference.
     auto* lost = AddUnit(new ZEntity(ENTID_TANK), LocalSide, 62);
     lost->Captured(6);
     EXPECT_TRUE(Player(LocalSide)->GetUnits().empty());
