@@ -2,6 +2,7 @@
 #include "Components/Glimra/WidgetResourceManager.h"
 
 #include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/Glimra.h"
 
 #include "Platform/D3DX9/D3DX9Tex.h"
 
@@ -100,7 +101,8 @@ HRESULT CWidgetResourceManager::CreateTexture(WidgetTextureNode& node) {
     if (node.strFilename[0] == 0)
         return S_OK;
     std::array<char16_t, kWidgetNameUnits> path{};
-    const HRESULT found = FindMediaFile(path.data(), static_cast<int>(path.size()), node.strFilename.data(), u"");
+    const HRESULT found =
+        FindMediaFile(path.data(), static_cast<int>(path.size()), node.strFilename.data(), GlimraGetMediaPath());
     if (FAILED(found))
         return found;
     D3DXIMAGE_INFO info{};

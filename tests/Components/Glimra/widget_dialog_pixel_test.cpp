@@ -1,5 +1,6 @@
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 
+#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/WidgetControls.h"
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/WidgetEditBox.h"
@@ -32,8 +33,8 @@ constexpr D3DCOLOR kLine = 0xFFFF00FF;
 constexpr int kDialogX = 16, kDialogY = 8;
 constexpr char16_t kSkin[] = u"widget_pixel_skin.bmp";
 
-// A skin whose every texture rectangle of the default elements is one plain colour.
-void WriteSkin() {
+// A skin whose every texture rectangle of the default elements is one plain colour, written as `file`.
+void WriteSkin(const std::filesystem::path& file = "widget_pixel_skin.bmp") {
     constexpr uint32_t width = 336, height = 336;
     std::vector<uint32_t> texels(width * height, 0xFF000000);
     const auto fill = [&](RECT r, D3DCOLOR colour) {
@@ -59,8 +60,7 @@ void WriteSkin() {
     fill({243, 155, 265, 176}, kScrollArrow);
     fill({266, 123, 286, 167}, kScrollThumb);
     const auto bmp = d3dx::EncodeBmp(reinterpret_cast<const uint8_t*>(texels.data()), width, height, width * 4);
-    std::ofstream(std::filesystem::path("widget_pixel_skin.bmp"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
 }
 
 class WidgetDialogPixelTest : public PixelTest {
@@ -134,6 +134,20 @@ TEST_F(WidgetDialogPixelTest, DrawsBackgroundTextButtonCheckBoxRadioButtonsAndSl
 }
 
 // A larger frame with every control kind: lists, an open combo box and edit boxes beside the simple controls.
+// A texture that lies only below the GUI library's media path (as the game's skins and backgrounds lie below its
+// "gui/dxgui/" folder) is found there.
+TEST_F(WidgetDialogPixelTest, TexturesAreFoundBelowTheMediaPath) {
+    const std::filesystem::path folder = std::filesystem::absolute("widget_media_path");
+    std::filesystem::create_directories(folder);
+    WriteSkin(folder / "media_path_skin.bmp");
+    GlimraInit((folder.u16string() + u"/").c_str(), 1024, 768);
+    CWidgetDialog dialog(nullptr);
+    EXPECT_EQ(dialog.SetTexture(0, u"media_path_skin.bmp"), S_OK);
+    GlimraInit(u"", 1024, 768);
+    ASSERT_NE(dialog.GetTexture(0)->pTexture, nullptr);
+    EXPECT_EQ(dialog.GetTexture(0)->dwWidth, 336u);
+}
+
 class WidgetAllControlsPixelTest : public WidgetDialogPixelTest {
 protected:
     WidgetAllControlsPixelTest() {
