@@ -8,6 +8,19 @@ DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_
         kCentre,       0, id, text,  {Element(32, 0, 64, 32, kWhite, kCentre), Element(0, 32, 32, 64, kNone, kCentre)}};
 }
 
+DialogControl Backdrop(int32_t width, int32_t height) {
+    return {u"ZDX_STATIC",
+            0,
+            0,
+            width,
+            height,
+            kLeftMiddle,
+            0,
+            u"BackdropID",
+            u"",
+            {Element(0, 0, 32, 32, kWhite, kLeftMiddle)}};
+}
+
 DialogControl Label(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {
     return {u"ZDX_STATIC", x, y, width, 28, kLeftMiddle, 0, id, text, {Element(0, 0, 0, 0, kNone, kLeftMiddle)}};
 }
@@ -42,7 +55,8 @@ DialogFile MainMenu() {
 }
 
 DialogFile Message() {
-    return Panel(262, 600, 500, 120, {Label(u"MessageID", u"", 20, 16, 460), Button(u"CancelID", u"OK", 130, 64)});
+    return Panel(262, 600, 500, 120,
+                 {Backdrop(500, 120), Label(u"MessageID", u"", 20, 16, 460), Button(u"CancelID", u"OK", 130, 64)});
 }
 
 } // namespace

@@ -16,6 +16,9 @@ constexpr int32_t kMenuButtonWidth = 240, kMenuButtonHeight = 40;
 
 // A button in the button's quarter, its pressed look in the pressed quarter.
 DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width = kMenuButtonWidth);
+// The panel's own colour over the whole of a panel of that size, put first so that its controls draw over it and
+// nothing below the panel shows between them.
+DialogControl Backdrop(int32_t width, int32_t height);
 // A line of text on nothing.
 DialogControl Label(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width);
 // A dialog on the menus' skin with their font.

@@ -59,11 +59,11 @@ DialogControl CheckBox(const char16_t* id, const char16_t* text, int32_t x, int3
             {Element(0, 32, 32, 64, kWhite, kLeftMiddle), Element(32, 32, 64, 64, kWhite, kLeftMiddle, true)}};
 }
 
-// A centred panel of a title and a column of buttons.
+// A centred panel of a title and a column of buttons on the panel's colour.
 DialogFile ButtonColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons) {
     constexpr int32_t width = 320, gap = 56, top = 56;
     const int32_t height = top + gap * int32_t(buttons.size()) + 16;
-    std::vector<DialogControl> controls{Label(u"TitleID", title, 40, 16, 240)};
+    std::vector<DialogControl> controls{Backdrop(width, height), Label(u"TitleID", title, 40, 16, 240)};
     for (size_t i = 0; i < buttons.size(); ++i)
         controls.push_back(Button(buttons[i].first, buttons[i].second, 40, top + gap * int32_t(i)));
     return Panel((1024 - width) / 2, (768 - height) / 2, width, height, std::move(controls));
@@ -81,6 +81,7 @@ DialogFile ChooseSide() {
     DialogFile dialog =
         ButtonColumn(u"Choose a side", {{u"USAID", u"Vardane"}, {u"VevedID", u"Veved"}, {u"CancelID", u"Back"}});
     dialog.height += 40;
+    dialog.controls.front().height = dialog.height;
     dialog.controls.push_back(CheckBox(u"SkipTutorialID", u"Skip the tutorial", 40, dialog.height - 48));
     return dialog;
 }

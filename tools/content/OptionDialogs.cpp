@@ -28,11 +28,6 @@ DialogControl Box(const char16_t* id, int32_t x, int32_t y, int32_t width, int32
     return {u"ZDX_STATIC", x, y, width, height, kLeftMiddle, 0, id, u"", {part}};
 }
 
-// The panel's own colour behind its controls.
-DialogControl Backdrop(int32_t width, int32_t height) {
-    return Box(u"BackdropID", 0, 0, width, height, PanelPart());
-}
-
 DialogControl Slider(const char16_t* id, int32_t y) {
     return {u"ZDX_SLIDER", kSliderLeft, y,  kSliderWidth, kSliderHeight,
             kLeftMiddle,   0,           id, u"",          {FieldPart(), ButtonPart()}};
