@@ -1,19 +1,23 @@
 // The managed decals' frame: 300 live decals of eight textures spread over a hilly map, culled against the
-// camera and batched into one staging buffer per texture, then faded by one update step; and the frame's whole
-// decal pass with 20 roads besides, drawn by the render driver on the recording backend.
+// camera and written by texture into the batch manager's decal batch on a recording device, then faded by one
+// update step; and the frame's whole decal pass with 20 roads besides, drawn by the render driver on the
+// recording backend.
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/decals/ZRoad.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
+#include "Platform/Direct3D9/D3D9.h"
 #include "tests/support/RecordingEngine.h"
+#include "tests/support/TestDevice.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -39,6 +43,13 @@ ZCamera GameCamera() {
 }
 
 void BM_DecalFrame(benchmark::State& state) {
+    D3D9::RecordingBackend* recorder = nullptr;
+    IDirect3D9* direct3D = TestSupport::CreateRecordingDirect3D(recorder);
+    IDirect3DDevice9* device = direct3D ? TestSupport::CreateRecordingDevice(direct3D, 64, 64) : nullptr;
+    if (!device) {
+        state.SkipWithError("no recording device");
+        return;
+    }
     ZTerrain terrain(512, 512);
     for (int z = 0; z < 512; ++z)
         for (int x = 0; x < 512; ++x)
@@ -55,19 +66,28 @@ void BM_DecalFrame(benchmark::State& state) {
                               1.0f, 0, false))
             state.SkipWithError("a decal was refused");
     const ZCamera camera = GameCamera();
-    for (auto _ : state) {
-        manager.Update(0.016f);
-        benchmark::DoNotOptimize(manager.RenderAllDecals(nullptr, camera, 250.0f * 250.0f));
+    {
+        ZBatchManager batches(device);
+        batches.Init();
+        for (auto _ : state) {
+            manager.Update(0.016f);
+            benchmark::DoNotOptimize(manager.RenderAllDecals(nullptr, batches, camera, 250.0f * 250.0f));
+            state.PauseTiming();
+            recorder->calls.clear();
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations() * 300);
     for (ZTexture* texture : textures)
         texture->Release();
+    device->Release();
+    direct3D->Release();
 }
 BENCHMARK(BM_DecalFrame)->Unit(benchmark::kMicrosecond);
 
 // The frame's decal pass on the render driver over the recording backend (the engine's own time): the same 300
 // decals of eight textures and 20 roads across the map as terrain decals, the roads culled by the terrain's visible
-// cells, the decals by the camera, batched by texture. Counts the draws of a frame.
+// cells, the decals by the camera, batched by texture. Counts the draws of a frame and the decal batch's groups.
 void BM_DecalPassOnRecordingBackend(benchmark::State& state) {
     TestSupport::RecordingEngine engine(1024, 768);
     if (!engine.Ready() || !engine.Recorder) {
@@ -99,16 +119,19 @@ void BM_DecalPassOnRecordingBackend(benchmark::State& state) {
     ZCamera camera = GameCamera();
     Global->Camera = &camera;
     terrain.Render(Global->RenderDevice, nullptr);
-    engine.Recorder->calls.clear();
-    int64_t frames = 0;
+    ZBatchManager batches(ZRenderDevice::Device);
+    batches.Init();
+    size_t draws = 0;
     for (auto _ : state) {
         manager.Update(0.016f);
-        benchmark::DoNotOptimize(manager.RenderAllDecals(Global->RenderDevice, camera, 250.0f * 250.0f));
-        ++frames;
+        benchmark::DoNotOptimize(manager.RenderAllDecals(Global->RenderDevice, batches, camera, 250.0f * 250.0f));
+        state.PauseTiming();
+        draws = engine.Recorder->Calls(D3D9::RecordedCall::Kind::Draw).size();
+        engine.Recorder->calls.clear();
+        state.ResumeTiming();
     }
-    state.counters["draws"] = double(engine.Recorder->Calls(D3D9::RecordedCall::Kind::Draw).size()) /
-                              double(std::max<int64_t>(frames, 1));
-    state.counters["batched draws"] = double(manager.RenderAllDecals(Global->RenderDevice, camera, 250.0f * 250.0f));
+    state.counters["draws"] = double(draws);
+    state.counters["batched groups"] = double(manager.GetBatchGroups().size());
     Global->Camera = nullptr;
     ZDecalManager::DeleteInstance();
     for (ZTexture* texture : textures)

@@ -1,6 +1,6 @@
 # The decals' effect. Decals lie on the ground in world space and blend over it by their alpha; they do not write
 # depth. Technique0 and Technique7 draw one decal in DecalColor (its alpha the opacity), Technique13 a batch of
-# decals whose opacity rides in the second texture coordinates' x. The terrain decals and roads carry the
+# decals whose opacity rides in the third component of the first texture coordinates. The terrain decals and roads carry the
 # terrain's downward normals and two texture pairs: Technique3 draws a road, Technique8 a road with gloss;
 # terrain decals take their alpha from DiffuseTexture (Technique4, 6; with gloss 10, 12) or from AlphaTexture at
 # the second pair (Technique1, 2; with gloss 9, 11).
@@ -103,6 +103,23 @@ void main() {
     worldNormal = d3d_Normal;
     texCoord = d3d_TexCoord0.xy;
     texCoord2 = d3d_TexCoord1.xy;
+    shadowCoord = TextureMatrix * world;
+    gl_Position = d3d_ToGl(WorldViewProjection * world);
+}
+end
+
+code vertex BatchVertex
+out vec3 worldPosition;
+out vec3 worldNormal;
+out vec2 texCoord;
+out vec2 texCoord2;
+out vec4 shadowCoord;
+void main() {
+    vec4 world = vec4(d3d_Position.xyz, 1.0);
+    worldPosition = world.xyz;
+    worldNormal = d3d_Normal;
+    texCoord = d3d_TexCoord0.xy;
+    texCoord2 = vec2(d3d_TexCoord0.z, 0.0);
     shadowCoord = TextureMatrix * world;
     gl_Position = d3d_ToGl(WorldViewProjection * world);
 }
@@ -371,7 +388,7 @@ state DepthBias -0.00002
 
 technique Technique13
 pass P0
-vertex DecalVertex
+vertex BatchVertex
 fragment BatchFragment
 state AlphaBlendEnable True
 state SrcBlend SrcAlpha

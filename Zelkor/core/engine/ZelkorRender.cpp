@@ -237,7 +237,8 @@ int32_t Zelkor::RenderNodes() {
     // move-order marker, then the blast decals. Burned ground is not drawn.
     if (!shadowPass) {
         if (const ZCamera* camera = Global ? Global->Camera : nullptr)
-            ZDecalManager::GetInstance().RenderAllDecals(device, *camera, scene.GetDrawDistanceSq());
+            ZDecalManager::GetInstance().RenderAllDecals(device, scene.GetBatchManager(), *camera,
+                                                         scene.GetDrawDistanceSq());
         if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
             scene.GetTerrainBorder().Render();
         ZLandMineManager::GetInstance().Render();

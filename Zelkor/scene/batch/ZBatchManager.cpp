@@ -53,9 +53,8 @@ void ZBatchManager::Init() {
     decals.VertexCapacity = DecalVertices;
     decals.IndexCapacity = DecalIndices;
     decals.VertexBufferSize = DecalVertices * DecalStride;
-    Device->CreateVertexBuffer(decals.VertexBufferSize, usage,
-                               D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0), D3DPOOL_DEFAULT,
-                               &decals.VertexBuffer, nullptr);
+    Device->CreateVertexBuffer(decals.VertexBufferSize, usage, DecalFormat, D3DPOOL_DEFAULT, &decals.VertexBuffer,
+                               nullptr);
     Device->CreateIndexBuffer(DecalIndices * 2, usage, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &decals.IndexBuffer, nullptr);
 
     CreateDeclarations();

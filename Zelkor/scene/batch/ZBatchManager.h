@@ -44,6 +44,10 @@ public:
     static constexpr uint32_t QuadIndices = QuadCount * 6;
     static constexpr uint32_t InfoBarFormat = 0x144;
     static constexpr uint32_t SpriteFormat = 0x142;
+    // Position, normal and one three-float texture coordinate: u, v and the decal's opacity.
+    static constexpr uint32_t DecalFormat = 0x10112;
+    // The decal shader's technique for the decal batch.
+    static constexpr uint32_t DecalTechnique = 13;
     // Static mesh and foliage batches of each kind.
     static constexpr int32_t MaxSceneryBatches = 500;
     static constexpr uint32_t StaticStride = 32;
@@ -92,6 +96,16 @@ public:
         uint32_t BlendMode;
     };
 
+    // A range of the decal batch drawn with one texture: its indices count from its base vertex and reach its
+    // vertex count; its first index in the index buffer.
+    struct DecalGroup {
+        uint32_t BaseVertex;
+        uint32_t TriangleCount;
+        uint32_t VertexCount;
+        uint32_t FirstIndex;
+        ZTexture* Texture;
+    };
+
     // Empty; works on that device once Init has run.
     explicit ZBatchManager(IDirect3DDevice9* device);
     ~ZBatchManager();
@@ -114,6 +128,9 @@ public:
     void RenderInfoBars();
     // Draws ranges of the sprite batch: every alpha-blended group first, then every additive one.
     void RenderSpriteGroups(int32_t groupCount, const SpriteGroup* groups);
+    // Draws ranges of the decal batch through the decal shader's batch technique, each group that holds vertices
+    // once per pass; nothing without a compiled shader or the batch's buffers. Returns the groups drawn.
+    uint32_t RenderDecalGroups(ZShader* shader, int32_t groupCount, const DecalGroup* groups);
 
     BatchStruct& GetBatch(int32_t batch) { return Fixed[std::size_t(batch)]; }
 

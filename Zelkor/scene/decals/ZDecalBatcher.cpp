@@ -1,80 +1,96 @@
 #include "Zelkor/scene/decals/ZDecalBatcher.h"
 
-#include "Zelkor/core/render/ZRenderDevice.h"
-#include "Zelkor/core/render/ZShader.h"
-#include "Zelkor/scene/decals/ZDecalShading.h"
+#include "Platform/Direct3D9/D3D9.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
-namespace {
+static_assert(sizeof(ZDecalBatchVertex) == ZBatchManager::DecalStride);
 
-constexpr uint32_t BatchTechnique = 13;
-
-} // namespace
-
-ZDecalBatcher::ZDecalBatcher(uint32_t vertexRoom, uint32_t indexRoom)
-    : VertexRoom(std::min(vertexRoom, MaxVertices)), IndexRoom(indexRoom) {
-    Vertices.reserve(VertexRoom);
-    Indices.reserve(IndexRoom);
-}
-
-void ZDecalBatcher::Begin(ZRenderDevice* device, ZShader* shader) {
-    Device = device;
-    Shader = shader && shader->GetHandle() ? shader : nullptr;
-    Texture = nullptr;
+void ZDecalBatcher::Begin(ZBatchManager& batches, ZShader* shader) {
+    Batches = &batches;
+    Shader = shader;
+    Locked = false;
+    GroupOpen = false;
+    FillStart = 0;
     Draws = 0;
-    Vertices.clear();
-    Indices.clear();
+    Groups.clear();
 }
 
 bool ZDecalBatcher::Add(ZTexture* texture, const ZVERTEXDECAL* vertices, uint32_t vertexCount,
                         const std::vector<uint16_t>& indices, float opacity) {
-    if (vertexCount == 0 || indices.empty() || vertexCount > VertexRoom || indices.size() > IndexRoom)
+    if (!Batches || vertexCount == 0 || indices.empty())
         return false;
-    if (texture != Texture || Vertices.size() + vertexCount > VertexRoom || Indices.size() + indices.size() > IndexRoom)
-        Flush();
-    Texture = texture;
-    const auto base = static_cast<uint32_t>(Vertices.size());
+    ZBatchManager::BatchStruct& batch = Batches->GetBatch(ZBatchManager::Decals);
+    const auto indexCount = static_cast<uint32_t>(indices.size());
+    if (vertexCount > std::min(batch.VertexCapacity, MaxGroupVertices) || indexCount > batch.IndexCapacity)
+        return false;
+    if (!Locked && !Lock())
+        return false;
+    if (batch.VertexCount + vertexCount > batch.VertexCapacity || batch.IndexCount + indexCount > batch.IndexCapacity) {
+        Draw();
+        if (!Lock())
+            return false;
+    }
+    if (GroupOpen && (Groups.back().Texture != texture || Groups.back().VertexCount + vertexCount > MaxGroupVertices))
+        GroupOpen = false;
+    if (!GroupOpen) {
+        Groups.push_back({batch.VertexCount, 0, 0, batch.IndexCount, texture});
+        GroupOpen = true;
+    }
+    ZBatchManager::DecalGroup& group = Groups.back();
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        ZVERTEXDECAL vertex = vertices[i];
-        vertex.u2 = opacity;
-        vertex.v2 = 0.0f;
-        Vertices.push_back(vertex);
+        const ZVERTEXDECAL& in = vertices[i];
+        const ZDecalBatchVertex out{in.x, in.y, in.z, in.nx, in.ny, in.nz, in.u, in.v, opacity};
+        std::memcpy(batch.VertexWrite, &out, sizeof out);
+        batch.VertexWrite += sizeof out;
     }
     for (const uint16_t index : indices) {
         assert(index < vertexCount);
-        Indices.push_back(static_cast<uint16_t>(base + index));
+        *batch.IndexWrite++ = static_cast<uint16_t>(group.VertexCount + index);
     }
+    group.VertexCount += vertexCount;
+    group.TriangleCount += indexCount / 3;
+    batch.VertexCount += vertexCount;
+    batch.IndexCount += indexCount;
+    batch.TriangleCount += indexCount / 3;
     return true;
 }
 
-void ZDecalBatcher::Flush() {
-    if (!Vertices.empty() && Device) {
-        if (Shader) {
-            void* effect = Shader->GetHandle();
-            ZSetDecalTexture(*Shader, ZSH_DIFFUSETEXTURE, Texture);
-            Device->SetEffectTechnique(effect, Shader->GetTechnique(BatchTechnique));
-            const uint32_t passes = Device->BeginEffect(effect);
-            for (uint32_t pass = 0; pass < passes; ++pass) {
-                Device->BeginEffectPass(effect, pass);
-                Device->CommitChanges(effect);
-                Draw();
-                Device->EndEffectPass(effect);
-            }
-            Device->EndEffect(effect);
-        } else {
-            Device->BindTexture(0, Texture);
-            Draw();
-        }
-        ++Draws;
-    }
-    Vertices.clear();
-    Indices.clear();
+void ZDecalBatcher::End() {
+    if (Locked)
+        Draw();
 }
 
-void ZDecalBatcher::Draw() const {
-    Device->RenderIndexedArrayFVF(ZPT_TRIANGLELIST, static_cast<uint32_t>(Vertices.size()),
-                                  static_cast<uint32_t>(Indices.size() / 3), Vertices.data(), sizeof(ZVERTEXDECAL),
-                                  Indices.data(), ZIDX_16, ZVERTEXDECAL_FORMAT);
+bool ZDecalBatcher::Lock() {
+    Batches->BeginBatch(ZBatchManager::Decals, 0);
+    const ZBatchManager::BatchStruct& batch = Batches->GetBatch(ZBatchManager::Decals);
+    Locked = true;
+    FillStart = Groups.size();
+    GroupOpen = false;
+    if (batch.VertexWrite && batch.IndexWrite)
+        return true;
+    Unlock();
+    return false;
+}
+
+void ZDecalBatcher::Unlock() {
+    ZBatchManager::BatchStruct& batch = Batches->GetBatch(ZBatchManager::Decals);
+    if (batch.VertexWrite)
+        batch.VertexBuffer->Unlock();
+    if (batch.IndexWrite)
+        batch.IndexBuffer->Unlock();
+    batch.VertexWrite = nullptr;
+    batch.IndexWrite = nullptr;
+    Locked = false;
+}
+
+void ZDecalBatcher::Draw() {
+    Unlock();
+    const size_t count = Groups.size() - FillStart;
+    if (count > 0)
+        Draws += Batches->RenderDecalGroups(Shader, static_cast<int32_t>(count), Groups.data() + FillStart);
+    FillStart = Groups.size();
+    GroupOpen = false;
 }

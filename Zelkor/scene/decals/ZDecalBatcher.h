@@ -1,47 +1,49 @@
-// Gathers the decals of one texture into a staging buffer and draws each full buffer with one indexed call of the
-// render device. Indices are 16-bit and relative to the batch, so a batch closes before it would pass 65,535
-// vertices or the staging buffer's room; a texture change closes it as well.
+// Fills the batch manager's decal batch with a frame's decals and draws it through the decal shader, one group per
+// run of decals of one texture. A group's 16-bit indices count from its base vertex, so a group closes before it
+// would pass 65,536 vertices; when the batch's buffers cannot take the next decal, the groups written so far are
+// drawn and the buffers are filled again from their start.
 #pragma once
 
+#include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/decals/ZDecalVertex.h"
 
 #include <cstdint>
 #include <vector>
 
-class ZRenderDevice;
 class ZShader;
 class ZTexture;
 
 class ZDecalBatcher {
 public:
-    static constexpr uint32_t MaxVertices = 65535;
+    // The most vertices one group reaches with 16-bit indices.
+    static constexpr uint32_t MaxGroupVertices = 0x10000;
 
-    // Rooms above the 16-bit limit are cut to it.
-    explicit ZDecalBatcher(uint32_t vertexRoom = MaxVertices, uint32_t indexRoom = 6 * MaxVertices);
-
-    // Starts a frame on `device`; nothing pending. With a compiled shader each batch is drawn through its batch
-    // technique (13), which fades the decals by the opacity in their second texture coordinates; without one, with
-    // the device's own states.
-    void Begin(ZRenderDevice* device, ZShader* shader = nullptr);
-    // Appends a mesh drawn with `texture`, its opacity written into every vertex. False, and nothing appended, for
-    // a mesh larger than a whole batch.
+    // Starts a frame on the batch manager's decal batch, drawn with `shader`; nothing is locked until a decal
+    // comes.
+    void Begin(ZBatchManager& batches, ZShader* shader);
+    // Appends a mesh drawn with `texture`, its opacity written into every vertex. False, and nothing appended,
+    // for an empty mesh, one larger than the batch, or a batch whose buffers cannot be locked.
     [[nodiscard]] bool Add(ZTexture* texture, const ZVERTEXDECAL* vertices, uint32_t vertexCount,
                            const std::vector<uint16_t>& indices, float opacity);
-    // Draws what is pending.
-    void Flush();
+    // Draws what is pending and unlocks the batch.
+    void End();
 
-    // Draw calls made since Begin.
+    // Draw calls made and the groups handed to the batch manager since Begin, in order.
     uint32_t GetDrawCount() const { return Draws; }
+    const std::vector<ZBatchManager::DecalGroup>& GetGroups() const { return Groups; }
 
 private:
-    void Draw() const;
+    bool Lock();
+    void Unlock();
+    // Draws the groups written since the last lock and unlocks the batch.
+    void Draw();
 
-    ZRenderDevice* Device = nullptr;
+    ZBatchManager* Batches = nullptr;
     ZShader* Shader = nullptr;
-    ZTexture* Texture = nullptr;
-    uint32_t VertexRoom;
-    uint32_t IndexRoom;
+    bool Locked = false;
+    bool GroupOpen = false;
+    // Where the groups of the current fill start in Groups.
+    size_t FillStart = 0;
     uint32_t Draws = 0;
-    std::vector<ZVERTEXDECAL> Vertices;
-    std::vector<uint16_t> Indices;
+    std::vector<ZBatchManager::DecalGroup> Groups;
 };

@@ -5,7 +5,6 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZShader.h"
-#include "Zelkor/scene/decals/ZDecalShading.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
@@ -228,11 +227,13 @@ bool ZDecalManager::DeleteTDecal(uint32_t index) {
     return TerrainDecals.Delete(index, ZGlobal::ApplicationID != ZGlobal::APPLICATION_GAME);
 }
 
-uint32_t ZDecalManager::RenderAllDecals(ZRenderDevice* device, const ZCamera& camera, float drawDistanceSq) {
+uint32_t ZDecalManager::RenderAllDecals(ZRenderDevice* device, ZBatchManager& batches, const ZCamera& camera,
+                                        float drawDistanceSq) {
     if (ZRenderDevice::ShadowMappingInProgress == 1)
         return 0;
     if (Terrain && TerrainDecals.Count() > 0)
         TerrainDecals.Render(device, Terrain->GetTileVisbilityArray());
+    Batcher.Begin(batches, GetShader());
     if (Count == 0)
         return 0;
     if (device) {
@@ -241,16 +242,13 @@ uint32_t ZDecalManager::RenderAllDecals(ZRenderDevice* device, const ZCamera& ca
         device->RenderStateEnable(ZRS_ALPHABLENDING);
         device->RenderStateDisable(ZRS_ALPHATEST);
     }
-    ZShader* shader = GetShader();
-    Batcher.Begin(device, ZBeginDecalShader(device, shader, Terrain) ? shader : nullptr);
-    for (uint32_t list = 0; list < ListsInUse; ++list) {
+    for (uint32_t list = 0; list < ListsInUse; ++list)
         for (const uint16_t slot : Lists[list]) {
             const ZDecal& decal = *Pool[slot].Decal;
             if (IsVisible(decal, camera, drawDistanceSq))
                 static_cast<void>(decal.Batch(Batcher));
         }
-        Batcher.Flush();
-    }
+    Batcher.End();
     if (device) {
         device->RenderStateEnable(ZRS_DEPTHWRITE);
         device->RenderStateDisable(ZRS_ALPHABLENDING);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class ZBatchManager;
 class ZCamera;
 class ZRect;
 class ZRenderDevice;
@@ -94,9 +95,12 @@ public:
 
     // The frame's decal pass: the terrain decals on the terrain's visible cells in their order, then the decals that
     // the camera sees within the draw distance (squared, measured from the camera to a corner of their grid bounds at
-    // height 0), batched by texture and drawn through the "Decal" shader when there is one. Nothing during the
-    // shadow pass. Returns the draw calls made.
-    uint32_t RenderAllDecals(ZRenderDevice* device, const ZCamera& camera, float drawDistanceSq);
+    // height 0), written into the batch manager's decal batch and drawn by texture through the "Decal" shader.
+    // Nothing during the shadow pass. Returns the draw calls made for the batched decals.
+    uint32_t RenderAllDecals(ZRenderDevice* device, ZBatchManager& batches, const ZCamera& camera,
+                             float drawDistanceSq);
+    // The groups of the batch drawn by the last RenderAllDecals, in order.
+    const std::vector<ZBatchManager::DecalGroup>& GetBatchGroups() const { return Batcher.GetGroups(); }
     // Every terrain decal and road drawn into the minimap's picture of the terrain, in their order.
     void RenderForMinimap(ZRenderDevice* device);
 

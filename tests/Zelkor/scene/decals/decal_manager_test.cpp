@@ -1,8 +1,9 @@
 #include "Zelkor/core/maths/ZRect.h"
+#include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
-#include "tests/Zelkor/scene/decals/DrawRecorder.h"
+#include "tests/Zelkor/scene/decals/RecordingDecalBatch.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
 
@@ -169,49 +170,61 @@ TEST_F(DecalManagerTest, CountsDecalsMeetingARectangle) {
     EXPECT_EQ(Manager->GetCount(), 2u);
 }
 
-TEST_F(DecalManagerTest, DrawsOneCallPerTextureForTheDecalsInView) {
+TEST_F(DecalManagerTest, BatchesOneGroupPerTextureOfTheDecalsInView) {
     const ZCamera camera = LookingNorth();
     ZTexture* grass = Texture();
     ZTexture* mud = Texture();
     ZTexture* hidden = Texture();
-    DrawRecorder device;
-    EXPECT_EQ(Manager->RenderAllDecals(&device, camera, NoDistanceLimit), 0u);
+    RecordingDecalBatch batches;
+    ASSERT_TRUE(batches.Ready());
+    EXPECT_EQ(Manager->RenderAllDecals(nullptr, *batches.Batches, camera, NoDistanceLimit), 0u);
+    EXPECT_TRUE(batches.Recorder->calls.empty()) << "no decals, no lock";
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(Manager->AddDecal(100.0f + float(i), 110.0f, 2.0f, grass, 0, 1, false, 1, 0, false));
         ASSERT_TRUE(Manager->AddDecal(100.0f, 115.0f + float(i), 2.0f, mud, 0, 1, false, 1, 0, false));
     }
     ASSERT_TRUE(Manager->AddDecal(100.0f, 20.0f, 2.0f, hidden, 0, 1, false, 1, 0, false)) << "behind the camera";
-    EXPECT_EQ(Manager->RenderAllDecals(&device, camera, NoDistanceLimit), 2u);
-    ASSERT_EQ(device.Draws.size(), 2u);
-    EXPECT_EQ(device.Draws[0].Texture, grass);
-    EXPECT_EQ(device.Draws[0].Vertices, 5u * 49u);
-    EXPECT_EQ(device.Draws[1].Texture, mud);
+    static_cast<void>(Manager->RenderAllDecals(nullptr, *batches.Batches, camera, NoDistanceLimit));
+    const std::vector<ZBatchManager::DecalGroup>& groups = Manager->GetBatchGroups();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].Texture, grass);
+    EXPECT_EQ(groups[0].VertexCount, 5u * 49u);
+    EXPECT_EQ(groups[0].TriangleCount, 5u * 72u);
+    EXPECT_EQ(groups[1].Texture, mud);
+    EXPECT_EQ(groups[1].BaseVertex, 5u * 49u);
+    EXPECT_EQ(groups[1].FirstIndex, 5u * 72u * 3u);
 
-    device.Draws.clear();
-    EXPECT_EQ(Manager->RenderAllDecals(&device, camera, 10.0f), 0u) << "beyond the draw distance";
+    static_cast<void>(Manager->RenderAllDecals(nullptr, *batches.Batches, camera, 10.0f));
+    EXPECT_TRUE(Manager->GetBatchGroups().empty()) << "beyond the draw distance";
+    batches.Recorder->calls.clear();
     ZRenderDevice::ShadowMappingInProgress = 1;
-    EXPECT_EQ(Manager->RenderAllDecals(&device, camera, NoDistanceLimit), 0u);
+    EXPECT_EQ(Manager->RenderAllDecals(nullptr, *batches.Batches, camera, NoDistanceLimit), 0u);
     ZRenderDevice::ShadowMappingInProgress = 0;
-    EXPECT_TRUE(device.Draws.empty());
+    EXPECT_TRUE(batches.Recorder->calls.empty()) << "nothing during the shadow pass";
 }
 
-TEST_F(DecalManagerTest, ABatchSplitsBefore65535Vertices) {
+TEST_F(DecalManagerTest, LargeDecalsOfOneTextureSplitIntoGroupsAndFillTheBatchAgain) {
     const ZCamera camera = LookingNorth();
     ZTexture* texture = Texture();
     for (uint32_t i = 0; i < ZDecalManager::MaxDecals; ++i)
         ASSERT_TRUE(Manager->AddDecal(100.0f, 110.0f, 20.0f, texture, 0, 1, false, 1, 0, false));
-    DrawRecorder device;
-    const uint32_t draws = Manager->RenderAllDecals(&device, camera, NoDistanceLimit);
-    ASSERT_EQ(draws, device.Draws.size());
-    EXPECT_GT(draws, 1u);
+    RecordingDecalBatch batches;
+    ASSERT_TRUE(batches.Ready());
+    static_cast<void>(Manager->RenderAllDecals(nullptr, *batches.Batches, camera, NoDistanceLimit));
+    const std::vector<ZBatchManager::DecalGroup>& groups = Manager->GetBatchGroups();
+    EXPECT_GT(groups.size(), 1u);
     uint64_t vertices = 0;
-    for (const DrawRecorder::Draw& draw : device.Draws) {
-        EXPECT_LE(draw.Vertices, 65535u);
-        for (const uint16_t index : draw.Indices)
-            ASSERT_LT(index, draw.Vertices);
-        vertices += draw.Vertices;
+    for (const ZBatchManager::DecalGroup& group : groups) {
+        EXPECT_LE(group.VertexCount, ZDecalBatcher::MaxGroupVertices);
+        EXPECT_LE(group.BaseVertex + group.VertexCount, ZBatchManager::DecalVertices);
+        EXPECT_LE(group.FirstIndex + 3 * group.TriangleCount, ZBatchManager::DecalIndices);
+        vertices += group.VertexCount;
     }
-    EXPECT_EQ(vertices, uint64_t(ZDecalManager::MaxDecals) * 43 * 43);
+    EXPECT_EQ(vertices, uint64_t(ZDecalManager::MaxDecals) * 43 * 43) << "every decal drawn";
+    size_t fills = 0;
+    for (const D3D9::RecordedCall* write : batches.Recorder->Calls(D3D9::RecordedCall::Kind::WriteBuffer))
+        fills += write->data.size() == ZBatchManager::DecalIndices * 2 ? 1 : 0;
+    EXPECT_GT(fills, 1u) << "the batch was filled more than once";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Zelkor/core/render/ZShaderManager.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/game/ZScript.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/decals/ZRangeDecal.h"
@@ -39,7 +40,7 @@ uint32_t Disc(UINT x, UINT y) {
     return dx * dx + dy * dy < 0.16f ? 0xFFFFFFFFu : 0x00FFFFFFu;
 }
 
-// The effects device that also draws from memory, as the render driver does for batched decals.
+// The effects device that also draws from memory, as the render driver does for single-draw decals.
 class DrawingDevice : public TestSupport::StubRenderDevice {
 public:
     using StubRenderDevice::StubRenderDevice;
@@ -48,10 +49,8 @@ public:
         D3D->SetFVF(ZVERTEXDECAL_FVF);
         D3D->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, vertexCount, triangles, indices, D3DFMT_INDEX16, vertices,
                                     stride);
-        ++Draws;
         return 0;
     }
-    int Draws = 0;
 };
 
 class DecalPixelTest : public ScenePixelTest {
@@ -72,8 +71,11 @@ protected:
         ZClassFarm::GetInstance().Init();
         ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZShaderManager::GetInstancePtr()));
         ZDecalManager::GetInstance().SetTerrain(&Ground);
+        Batches = std::make_unique<ZBatchManager>(Device);
+        Batches->Init();
     }
     void TearDown() override {
+        Batches.reset();
         ZDecalManager::DeleteInstance();
         for (ZTexture* texture : Textures) {
             static_cast<IDirect3DTexture9*>(texture->GetCustomData())->Release();
@@ -116,6 +118,7 @@ protected:
     static int GreenOf(D3DCOLOR c) { return int((c >> 8) & 0xFF); }
 
     std::unique_ptr<DrawingDevice> Effects;
+    std::unique_ptr<ZBatchManager> Batches;
     ZGlobal Engine;
     ZSun Sun;
     ZFileSystem Files;
@@ -247,13 +250,43 @@ TEST_F(DecalPixelTest, BatchedDecalsFadeOnScreenThroughTheDecalShader) {
     ASSERT_TRUE(decals.AddDecal(56, 50, 3.0f, white, 0.0f, 1.0f, false, 1.0f, 0, false));
     decals.Update(7.5f);
     BeginFrame(0xFF404040);
-    EXPECT_EQ(decals.RenderAllDecals(Effects.get(), camera, 1.0e6f), 1u) << "one draw for the texture";
+    EXPECT_EQ(decals.RenderAllDecals(Effects.get(), *Batches, camera, 1.0e6f), 1u) << "one draw for the texture";
     const std::vector<D3DCOLOR> pixels = EndFrame("batched_decals_fading");
-    EXPECT_EQ(Effects->Draws, 1);
     const int fading = Brightness(At(pixels, Project(Device, {44, 0, 50})));
     const int lasting = Brightness(At(pixels, Project(Device, {56, 0, 50})));
     EXPECT_GT(lasting, 200) << "the permanent decal is opaque";
     EXPECT_NEAR(fading, (0x40 + lasting) / 2, 16) << "the fading one is half way at 7.5 s of 10";
+}
+
+} // namespace
+
+namespace {
+
+uint32_t Ring(UINT x, UINT y) {
+    const float dx = (float(x) + 0.5f) / 32.0f - 0.5f, dy = (float(y) + 0.5f) / 32.0f - 0.5f;
+    const float d = dx * dx + dy * dy;
+    return d < 0.16f && d > 0.04f ? 0xFF2040E0u : 0x002040E0u;
+}
+
+TEST_F(DecalPixelTest, DecalsOfTwoTexturesOverlapInTheOrderTheyWereFiled) {
+    ZCamera camera;
+    LookAt({50, 30, 75}, {50, 0, 50}, &camera);
+    ZDecalManager& decals = ZDecalManager::GetInstance();
+    ZTexture* disc = Texture("disc.dds", Disc);
+    ZTexture* ring = Texture("ring.dds", Ring);
+    for (const float x : {38.0f, 46.0f, 54.0f, 62.0f})
+        ASSERT_TRUE(decals.AddDecal(x, 48, 4.0f, disc, 0.0f, 1.0f, false, 1.0f, 0, false));
+    for (const float x : {42.0f, 58.0f})
+        ASSERT_TRUE(decals.AddDecal(x, 54, 5.0f, ring, 0.5f, 1.0f, false, 1.0f, 0, false));
+    ASSERT_TRUE(decals.AddDecal(50, 58, 3.0f, disc, 0.0f, 1.0f, false, 1.0f, 10000, false));
+    decals.Update(7.5f);
+    BeginFrame(0xFF404040);
+    EXPECT_EQ(decals.RenderAllDecals(Effects.get(), *Batches, camera, 1.0e6f), 2u) << "one draw for each texture";
+    const std::vector<D3DCOLOR> pixels = EndFrame("batched_decals_two_textures");
+    EXPECT_GT(Brightness(At(pixels, Project(Device, {38, 0, 48}))), 150) << "a white disc";
+    const D3DCOLOR blue = At(pixels, Project(Device, {42 + 3.6f, 0, 54}));
+    EXPECT_GT(int(blue & 0xFF), 150) << "the ring over the discs: " << std::hex << blue;
+    EXPECT_EQ(At(pixels, Project(Device, {50, 0, 40})), 0xFF404040u) << "no decal there";
 }
 
 } // namespace
