@@ -1,7 +1,7 @@
 // The path thread and unit movement, side by side in one run, over the maps of the shared bench-maps folder and
 // generated open, random-obstacle and maze maps of 512 x 512:
 // - throughput: 500 units ordered across the map, filed 40 at a time as slots free up, until every unit has its
-//   path (wall time);
+//   path (wall time), and the cells the searches expanded per path (the same on any machine);
 // - latency: 40 requests filed at once, from filing to the unit's path (mean and 99th percentile);
 // - per request on the benchmark thread: mean time, misses (paths that end short of a reachable goal) and plain
 //   fallbacks; length over the scenario's optimum of a search job's path before and after shortening;
@@ -155,9 +155,11 @@ std::vector<BenchScenario> GroupMove(const BenchMap& map, std::mt19937& rng) {
     return out;
 }
 
-// Wall time until every unit has its path; `attached` is less than GroupSize when the budget ran out first.
-double Throughput(const Level& level, std::mt19937& rng, int& attached) {
+// Wall time until every unit has its path; `attached` is less than GroupSize when the budget ran out first, `nodes`
+// the cells the searches expanded per path.
+double Throughput(const Level& level, std::mt19937& rng, int& attached, double& nodes) {
     ZPathManager* manager = ZPathManager::Get();
+    const uint64_t expandedBefore = manager->GetExpandedNodes();
     ZLevelPathThread thread;
     Waiter waiter;
     const std::vector<BenchScenario> scenarios = GroupMove(level.Map, rng);
@@ -177,6 +179,7 @@ double Throughput(const Level& level, std::mt19937& rng, int& attached) {
     attached = waiter.WaitFor(GroupSize, deadline);
     const double ms = Ms(Clock::now() - t0);
     thread.Stop();
+    nodes = attached ? static_cast<double>(manager->GetExpandedNodes() - expandedBefore) / attached : 0;
     manager->ResetForLevel();
     return ms;
 }
@@ -371,10 +374,10 @@ int main(int argc, char** argv) {
                 "quality %llds.\n'attached' < 500 and the counts say where a budget cut a measurement short.\n\n",
                 QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
                 static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
-    std::printf("%-22s %10s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "map", "500 paths", "attached", "40 mean",
-                "40 p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "shown");
-    std::printf("%-22s %10s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "", "ms", "", "ms", "ms", "", "ms", "", "",
-                "", "x opt", "x opt", "");
+    std::printf("%-22s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "map", "500 paths", "attached", "nodes",
+                "40 mean", "40 p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "shown");
+    std::printf("%-22s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "", "ms", "", "a path", "ms", "ms", "",
+                "ms", "", "", "", "x opt", "x opt", "");
     for (const BenchMapSet& set : sets) {
         if (set.Map.Width != Side || set.Map.Height != Side || set.Scenarios.empty())
             continue;
@@ -384,14 +387,15 @@ int main(int argc, char** argv) {
         if (sample.size() > static_cast<size_t>(QualityScenarios))
             sample.resize(QualityScenarios);
         int attached = 0;
-        const double throughput = Throughput(level, rng, attached);
+        double nodes = 0;
+        const double throughput = Throughput(level, rng, attached, nodes);
         double mean = 0, p99 = 0;
         int timed = 0;
         Latency(level, sample, rng, mean, p99, timed);
         const Quality q = MeasureQuality(level, sample);
-        std::printf("%-22s %10.1f %8d %9.2f %9.2f %6d %9.3f %6d %7d %7d %8.3f %8.3f %6d\n", set.Map.Name.c_str(),
-                    throughput, attached, mean, p99, timed, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before, q.After,
-                    q.Compared);
+        std::printf("%-22s %10.1f %8d %8.0f %9.2f %9.2f %6d %9.3f %6d %7d %7d %8.3f %8.3f %6d\n", set.Map.Name.c_str(),
+                    throughput, attached, nodes, mean, p99, timed, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before,
+                    q.After, q.Compared);
         std::fflush(stdout);
     }
     ZPathManager::DeleteInstance();

@@ -15,6 +15,8 @@ namespace {
 constexpr int MAP = ZPathManager::MAP;
 constexpr int BLOCK = ZRoadMap::BLOCK_CELLS;
 constexpr int BLOCK_COUNT = ZRoadMap::BLOCKS * ZRoadMap::BLOCKS;
+// Cells from its start within which a mover's own footprint lies.
+constexpr int OwnReach = 12;
 // Search bytes of the job's searches: no turning and no smoothing of their own (the job shortens the path under
 // the mover's room), the cost map's heights shifted down by 4.
 constexpr uint8_t ArcTolerance = 2;
@@ -32,20 +34,10 @@ int JobRoom(const ZPathMover& mover) {
     return ZPathManager::Clearance(mover, mover.Entering) == 0 ? 0 : ZPathManager::SearchRoom(mover, mover.Entering);
 }
 
-int BlockX(int block) {
-    return block / ZRoadMap::BLOCKS * BLOCK;
-}
-int BlockZ(int block) {
-    return block % ZRoadMap::BLOCKS * BLOCK;
-}
-
 } // namespace
 
-RMPathFinder::RMPathFinder(ZPathManager* owner)
-    : Result(ZPathManager::PATH_ROOM), Owner(owner), Finder(new (std::nothrow) ZPathFinder), RoomBits(MAP * MAP),
-      Measured(BLOCK_COUNT, 0) {
+RMPathFinder::RMPathFinder(ZPathManager* owner) : Result(ZPathManager::PATH_ROOM), Owner(owner) {
     Result.SetOwner(owner);
-    RoomBits.EnableAll();
 }
 
 RMPathFinder::~RMPathFinder() = default;
@@ -63,103 +55,96 @@ void RMPathFinder::Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPa
     CorridorIndex = request->GetCorridorCount() > 0 ? 0 : -1;
     Result.Clear();
     Room = JobRoom(Mover);
-    // A new request sees the grid anew.
-    Forget();
 }
 
-void RMPathFinder::SetRoom(int room) {
-    if (room == Room)
-        return;
-    Room = room;
-    Forget();
-}
-
-void RMPathFinder::Forget() {
-    for (int block : MeasuredBlocks) {
-        for (int x = BlockX(block); x < BlockX(block) + BLOCK; ++x)
-            for (int z = BlockZ(block); z < BlockZ(block) + BLOCK; ++z)
-                RoomBits.Enable(x * MAP + z);
-        Measured[static_cast<size_t>(block)] = 0;
-    }
-    MeasuredBlocks.clear();
-}
-
-void RMPathFinder::MeasureBlock(int block) {
-    ZPathGridView& view = View();
-    view.SetMover(Mover.ObjectId);
-    const int width = std::min(view.GetWidth(), Owner->MapWidth);
-    const int height = std::min(view.GetHeight(), Owner->MapHeight);
-    const ZBitArray& statics = Owner->ClassObstacles[Mover.WidthClass];
-    const int x0 = BlockX(block);
-    const int z0 = BlockZ(block);
-    const int r = Room;
-    const int side = BLOCK + 2 * r;
-    // The blockers around the block, then widened by the room along z and along x.
-    Scratch.assign(static_cast<size_t>(side * side + side * BLOCK), 0);
-    uint8_t* blocker = Scratch.data();
-    uint8_t* alongZ = blocker + side * side;
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j) {
-            const int x = x0 - r + i;
-            const int z = z0 - r + j;
-            const bool outside = x < 0 || z < 0 || x >= width || z >= height;
-            blocker[i * side + j] = outside || view.IsBlocked(x, z, Mover.Strength) ? 1 : 0;
-        }
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < BLOCK; ++j) {
-            uint8_t any = 0;
-            for (int k = 0; k <= 2 * r; ++k)
-                any |= blocker[i * side + j + k];
-            alongZ[i * BLOCK + j] = any;
-        }
-    for (int i = 0; i < BLOCK; ++i)
-        for (int j = 0; j < BLOCK; ++j) {
-            uint8_t any = 0;
-            for (int k = 0; k <= 2 * r; ++k)
-                any |= alongZ[(i + k) * BLOCK + j];
-            const int cell = (x0 + i) * MAP + z0 + j;
-            RoomBits.Set(cell, any || statics.IsEnabled(cell));
-        }
-    Measured[static_cast<size_t>(block)] = 1;
-    MeasuredBlocks.push_back(block);
+RMPathFinderRooms::Layer* RMPathFinder::CurrentLayer() {
+    return Owner->Rooms.Get(View(), Owner->ClassObstacles[Mover.WidthClass], Room, Mover.Strength, Owner->MapWidth,
+                            Owner->MapHeight);
 }
 
 bool RMPathFinder::RoomBlocked(int x, int z) {
-    if (x < 0 || z < 0 || x >= MAP || z >= MAP)
-        return true;
-    const int block = ZRoadMap::BlockOf(x, z);
-    if (!Measured[static_cast<size_t>(block)])
-        MeasureBlock(block);
-    return RoomBits.IsEnabled(x * MAP + z) != 0;
+    RMPathFinderRooms::Layer* layer = CurrentLayer();
+    return !layer || layer->Blocked(x, z);
 }
 
-bool RMPathFinder::Search(const ZBitArray& bits) {
-    if (!Finder || Finder->Init(MAP, MAP, Owner->CostMap.get(), &bits, nullptr, false) != PF_FOUND)
+RMPathFinder::OwnCellsScope::OwnCellsScope(RMPathFinder& job) : Job(job) {
+    RMPathFinderRooms::Layer* layer = job.CurrentLayer();
+    if (!layer)
+        return;
+    const int reach = OwnReach + job.Room;
+    X0 = std::clamp(job.Start.x - reach, 0, MAP);
+    Z0 = std::clamp(job.Start.z - reach, 0, MAP);
+    X1 = std::clamp(job.Start.x + reach + 1, 0, MAP);
+    Z1 = std::clamp(job.Start.z + reach + 1, 0, MAP);
+    if (X0 >= X1 || Z0 >= Z1)
+        return;
+    // Blocks measured later would write over the laid cells.
+    for (int bx = X0 / BLOCK; bx <= (X1 - 1) / BLOCK; ++bx)
+        for (int bz = Z0 / BLOCK; bz <= (Z1 - 1) / BLOCK; ++bz)
+            layer->Ensure(bx * ZRoadMap::BLOCKS + bz);
+    layer->MeasureRect(job.Mover.ObjectId, X0, Z0, X1, Z1, job.OwnCells);
+    ZBitArray& bits = layer->GetBits();
+    job.SavedCells.resize(job.OwnCells.size());
+    size_t k = 0;
+    for (int x = X0; x < X1; ++x)
+        for (int z = Z0; z < Z1; ++z, ++k) {
+            job.SavedCells[k] = bits.IsEnabled(x * MAP + z) ? 1 : 0;
+            bits.Set(x * MAP + z, job.OwnCells[k]);
+        }
+}
+
+RMPathFinder::OwnCellsScope::~OwnCellsScope() {
+    RMPathFinderRooms::Layer* layer = Job.CurrentLayer();
+    if (!layer)
+        return;
+    ZBitArray& bits = layer->GetBits();
+    size_t k = 0;
+    for (int x = X0; x < X1; ++x)
+        for (int z = Z0; z < Z1; ++z, ++k)
+            bits.Set(x * MAP + z, Job.SavedCells[k]);
+}
+
+bool RMPathFinder::Search(const ZBitArray& bits, bool partial) {
+    // The jobs run their searches one at a time, each to its end: they share one finder and one path.
+    if (!Owner->JobFinder)
+        Owner->JobFinder.reset(new (std::nothrow) ZPathFinder);
+    ZPathFinder* finder = Owner->JobFinder.get();
+    std::unique_ptr<ZPath>& searchPath = Owner->JobPath;
+    if (!finder || finder->Init(MAP, MAP, Owner->CostMap.get(), &bits, nullptr, false) != PF_FOUND)
         return false;
     // Ways near the shortest within what the search may enter, found quickly: the shortening starts from a path near
     // the optimum.
-    Finder->SetEstimate(ZPathFinder::Estimate::WeightedOctile);
+    finder->SetEstimate(ZPathFinder::Estimate::WeightedOctile);
+    finder->SetLandmarks(Owner->GetLandmarks(Mover.WidthClass));
     // A way that turns more often than the path has room for is searched again with four times the room.
     for (int room = SearchRoom; room <= MAP * MAP; room *= 4) {
-        if (!SearchPath || SearchPath->GetCapacity() < room) {
-            SearchPath.reset(new (std::nothrow) ZPath(room));
-            if (!SearchPath || SearchPath->GetCapacity() == 0) {
-                SearchPath.reset();
+        if (!searchPath || searchPath->GetCapacity() < room) {
+            searchPath.reset(new (std::nothrow) ZPath(room));
+            if (!searchPath || searchPath->GetCapacity() == 0) {
+                searchPath.reset();
                 return false;
             }
         }
-        ZPath* path = SearchPath.get();
+        ZPath* path = searchPath.get();
         path->Clear();
         path->SetEntity(Mover.Entity);
-        ePathFindRV r = Finder->FindPathInit(Start, ZPathFinder::NO_DIRECTION, Goal, ZPathFinder::NO_DIRECTION, 0, 0,
+        ePathFindRV r = finder->FindPathInit(Start, ZPathFinder::NO_DIRECTION, Goal, ZPathFinder::NO_DIRECTION, 0, 0,
                                              ArcTolerance, Smoothing, CostShift, path, Astar);
+        // A goal that blocks the mover (a unit holds it) was moved to the first free cell on the way back to the
+        // start: the job now heads there.
+        if (r == PF_FOUND)
+            Goal = finder->GetGoal();
         while (r == PF_FOUND || r == PF_NOT_FINISHED) {
-            r = Finder->FindPathUpdate(-1);
+            r = finder->FindPathUpdate(-1);
             if (r != PF_NOT_FINISHED)
                 break;
         }
+        if (r == PF_NO_PATH && partial)
+            r = finder->GetPathToClosestNode();
         if (r == PF_PATH_FULL)
             continue;
+        if (partial && r == PF_FOUND)
+            return true;
         const int n = path->GetCount();
         const bool reached =
             r == PF_FOUND && n > 0 && path->GetPoint(n - 1).x == Goal.x && path->GetPoint(n - 1).z == Goal.z;
@@ -171,24 +156,22 @@ bool RMPathFinder::Search(const ZBitArray& bits) {
 }
 
 bool RMPathFinder::CorridorSearch(int room) {
-    SetRoom(room);
+    Room = room;
     auto valid = [](int x, int z) { return x >= 0 && z >= 0 && x < MAP && z < MAP; };
-    if (!RoadMap || !valid(Start.x, Start.z) || !valid(Goal.x, Goal.z))
+    RMPathFinderRooms::Layer* layer = CurrentLayer();
+    if (!layer || !RoadMap || !valid(Start.x, Start.z) || !valid(Goal.x, Goal.z))
         return false;
     // The blocks of the start, the goal, the line between them and every cell that the corridor names, with the
     // blocks around them: the graph counts block steps only, so the shortest way may pass other regions and blocks
-    // beside its route.
+    // beside its route. (Blocks that other jobs of the pass measured are open to the search too.)
     auto take = [&](int x, int z) {
         if (!valid(x, z))
             return;
         const int bx = x / BLOCK;
         const int bz = z / BLOCK;
         for (int i = std::max(0, bx - BandBlocks); i <= std::min(ZRoadMap::BLOCKS - 1, bx + BandBlocks); ++i)
-            for (int j = std::max(0, bz - BandBlocks); j <= std::min(ZRoadMap::BLOCKS - 1, bz + BandBlocks); ++j) {
-                const int block = i * ZRoadMap::BLOCKS + j;
-                if (!Measured[static_cast<size_t>(block)])
-                    MeasureBlock(block);
-            }
+            for (int j = std::max(0, bz - BandBlocks); j <= std::min(ZRoadMap::BLOCKS - 1, bz + BandBlocks); ++j)
+                layer->Ensure(i * ZRoadMap::BLOCKS + j);
     };
     if (RoadMap->GetRegionValue(Start.x, Start.z) >= ZRoadMap::UNASSIGNED)
         return false;
@@ -201,18 +184,21 @@ bool RMPathFinder::CorridorSearch(int room) {
         take(corridor[i].FromX, corridor[i].FromZ);
         take(corridor[i].x, corridor[i].z);
     }
+    const OwnCellsScope own(*this);
     // The start is always left; a goal inside the room is reached all the same.
+    ZBitArray& bits = layer->GetBits();
     const int startCell = Start.x * MAP + Start.z;
     const int goalCell = Goal.x * MAP + Goal.z;
-    const uint32_t startBit = RoomBits.IsEnabled(startCell);
-    const uint32_t goalBit = RoomBits.IsEnabled(goalCell);
-    RoomBits.Disable(startCell);
+    const uint32_t startBit = bits.IsEnabled(startCell);
+    const uint32_t goalBit = bits.IsEnabled(goalCell);
+    bits.Disable(startCell);
+    View().SetMover(Mover.ObjectId);
     if (!Owner->ClassObstacles[Mover.WidthClass].IsEnabled(goalCell) &&
         !View().IsBlocked(Goal.x, Goal.z, Mover.Strength))
-        RoomBits.Disable(goalCell);
-    const bool reached = Search(RoomBits);
-    RoomBits.Set(goalCell, static_cast<int>(goalBit));
-    RoomBits.Set(startCell, static_cast<int>(startBit));
+        bits.Disable(goalCell);
+    const bool reached = Search(bits, false);
+    bits.Set(goalCell, static_cast<int>(goalBit));
+    bits.Set(startCell, static_cast<int>(startBit));
     return reached;
 }
 
@@ -232,7 +218,7 @@ int RMPathFinder::Step() {
     Request->SetEntity(Mover.Entity);
     Request->GetCorridorList().swap(kept);
     if (reached)
-        (void)Request->Merge(*SearchPath, 0);
+        (void)Request->Merge(*Owner->JobPath, 0);
     return 0;
 }
 
@@ -281,6 +267,7 @@ void RMPathFinder::Shorten(ZPath& path) {
     const int count = path.GetCount();
     if (count < 3)
         return;
+    const OwnCellsScope own(*this);
     const std::vector<ZTerrainPoint> points(path.GetPoints(), path.GetPoints() + count);
     std::vector<ZTerrainPoint> kept{points[0]};
     for (int from = 0; from + 1 < count;) {
@@ -301,17 +288,22 @@ bool RMPathFinder::FallBack() {
     if (Start.x < 0 || Start.z < 0 || Start.x >= MAP || Start.z >= MAP)
         return false;
     // The plain search keeps no room: it serves whatever the region graph and the blockers leave.
-    SetRoom(0);
+    Room = 0;
+    RMPathFinderRooms::Layer* layer = CurrentLayer();
+    if (!layer)
+        return false;
     for (int block = 0; block < BLOCK_COUNT; ++block)
-        if (!Measured[static_cast<size_t>(block)])
-            MeasureBlock(block);
-    const uint32_t startBit = RoomBits.IsEnabled(Start.x * MAP + Start.z);
-    RoomBits.Disable(Start.x * MAP + Start.z);
-    const bool reached = Search(RoomBits);
-    RoomBits.Set(Start.x * MAP + Start.z, static_cast<int>(startBit));
-    if (!reached)
+        layer->Ensure(block);
+    const OwnCellsScope own(*this);
+    ZBitArray& bits = layer->GetBits();
+    const uint32_t startBit = bits.IsEnabled(Start.x * MAP + Start.z);
+    bits.Disable(Start.x * MAP + Start.z);
+    const bool found = Search(bits, true);
+    bits.Set(Start.x * MAP + Start.z, static_cast<int>(startBit));
+    if (!found)
         return false;
     Result.Clear();
-    (void)Result.Merge(*SearchPath, 0);
-    return true;
+    (void)Result.Merge(*Owner->JobPath, 0);
+    const int n = Result.GetCount();
+    return n > 0 && Result.GetPoint(n - 1).x == Goal.x && Result.GetPoint(n - 1).z == Goal.z;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Zelkor/core/maths/ZBitArray.h"
+#include "Zelkor/units/RMPathFinderRooms.h"
 #include "Zelkor/units/ZPath.h"
 #include "Zelkor/units/ZPathMover.h"
 #include "Zelkor/units/ZPoint.h"
@@ -34,8 +35,8 @@ public:
     int Step();
     // Greedy line of sight: from each kept point, the farthest of the following points that it sees in one walk.
     void Shorten(ZPath& path);
-    // Whether a path ending there serves the request; else the plain search over the whole map is tried, and its
-    // path replaces the result when it reaches the goal. True when it did.
+    // The plain search over the whole map, for a result that does not end at the goal: its path replaces the result,
+    // or, when the goal cannot be reached, the path to the reachable cell nearest it. True when it reached the goal.
     bool FallBack();
     // Whether every cell that the straight segment between the two cells' centres touches keeps the room of the
     // job's last search (a segment through a corner point needs both cells beside it, as a diagonal step does).
@@ -52,29 +53,37 @@ public:
     int CorridorIndex = -1;
 
 private:
+    // While it lives, the mover's own cells around its start lie over the shared layer of the job's room, measured
+    // for the mover: its footprint and the room around it never block it.
+    class OwnCellsScope {
+    public:
+        explicit OwnCellsScope(RMPathFinder& job);
+        ~OwnCellsScope();
+        OwnCellsScope(const OwnCellsScope&) = delete;
+        OwnCellsScope& operator=(const OwnCellsScope&) = delete;
+
+    private:
+        RMPathFinder& Job;
+        int X0 = 0, Z0 = 0, X1 = 0, Z1 = 0;
+    };
+
     ZPathGridView& View() const;
-    void SetRoom(int room);
-    // Marks every measured block blocked again.
-    void Forget();
+    // The pass's shared cells under the job's room (null when memory ran out: then everything blocks).
+    RMPathFinderRooms::Layer* CurrentLayer();
     // Whether the cell is blocked under the current room (the region graph's obstacles, or a blocker of the mover
-    // within the room); measured a region-graph block at a time, once per room and request.
+    // within the room).
     bool RoomBlocked(int x, int z);
-    void MeasureBlock(int block);
     // The search over the blocks along the corridor under that room; true when it reached the goal.
     bool CorridorSearch(int room);
-    // A* from the start to the goal over `bits` into the search path; true when it reached the goal.
-    bool Search(const ZBitArray& bits);
+    // A* from the start to the goal over `bits` into the search path; true when it reached the goal (with
+    // `partial`: also when the open list ran empty, the path then ending at the touched cell nearest the goal).
+    // A goal that blocks the mover is moved first (the job's goal with it).
+    bool Search(const ZBitArray& bits, bool partial);
 
     ZPathManager* Owner;
     ZRoadMap* RoadMap = nullptr;
-    std::unique_ptr<ZPathFinder> Finder;
     int Room = 0;
-    // Blocked under the room in the measured blocks, every cell of the others blocked: the searches enter the
-    // measured blocks only.
-    ZBitArray RoomBits;
-    std::vector<uint8_t> Measured; // per block
-    std::vector<int> MeasuredBlocks;
-    std::vector<uint8_t> Scratch;
-    // The searches' path: a way across the whole map may turn many times.
-    std::unique_ptr<ZPath> SearchPath;
+    // The cells of the layer under the mover's own cells while they are laid over it, and the mover's own.
+    std::vector<uint8_t> SavedCells;
+    std::vector<uint8_t> OwnCells;
 };

@@ -160,6 +160,11 @@ bool ZPathFinder::AstarInit(int radius, int offset) {
         return false;
     ResetNodes();
     Open.Clear();
+    UseLandmarks =
+        Landmarks && Landmarks->IsBuilt() && EstimateKind != Estimate::Manhattan && Height == GRID && Width == GRID;
+    if (UseLandmarks)
+        std::copy_n(Landmarks->Row(static_cast<int>(CellOf(Goal.x, Goal.z))), ZPathFinderLandmarks::COUNT,
+                    GoalLandmarks);
     const uint32_t cell = CellOf(Start.x, Start.z);
     Nodes[cell] = NODE_START;
     Touched.push_back(cell);

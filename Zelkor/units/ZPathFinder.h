@@ -9,6 +9,7 @@
 
 #include "Zelkor/scene/ZTerrainPoint.h"
 #include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/ZPathFinderLandmarks.h"
 #include "Zelkor/units/ZPathOpenList.h"
 #include "Zelkor/units/ZPoint.h"
 #include "Zelkor/units/ZRegionWaypoint.h"
@@ -67,6 +68,9 @@ public:
     // which finds ways at most 5/4 of the shortest (close to it in practice) through far fewer cells.
     enum class Estimate : uint8_t { Manhattan, Octile, WeightedOctile };
     void SetEstimate(Estimate estimate) { EstimateKind = estimate; }
+    // With the octile estimates on a grid of 512 x 512: the larger of the octile distance and the landmarks' bound
+    // (none: the octile distance alone). The landmarks must be built from obstacles that the search bits include.
+    void SetLandmarks(const ZPathFinderLandmarks* landmarks) { Landmarks = landmarks; }
 
     ePathFindRV FindPathInit(ZPoint start, int startDirection, ZPoint goal, int goalDirection, uint8_t turningRadius,
                              uint8_t flag, uint8_t arcTolerance, uint8_t smoothing, uint8_t costShift, ZPath* path,
@@ -91,14 +95,22 @@ private:
     const ZBitArray* SearchBits() const { return SearchObstacles ? SearchObstacles : Obstacles; }
     // f = g + the estimate to the goal, then x, then z.
     uint64_t SortKey(uint32_t cost, int x, int z) const {
+        const uint64_t f = cost + static_cast<uint64_t>(Rest(x, z));
+        return (f << ZPathOpenList::CELL_BITS) | (static_cast<uint64_t>(x) * GRID + static_cast<uint64_t>(z));
+    }
+    // The estimate of the rest of the way from (x, z) to the goal.
+    int Rest(int x, int z) const {
         const int dx = x > Goal.x ? x - Goal.x : Goal.x - x;
         const int dz = z > Goal.z ? z - Goal.z : Goal.z - z;
-        const int octile = STRAIGHT_COST * (dx > dz ? dx : dz) + (DIAGONAL_COST - STRAIGHT_COST) * (dx > dz ? dz : dx);
-        const int h = EstimateKind == Estimate::Manhattan ? STRAIGHT_COST * (dx + dz)
-                      : EstimateKind == Estimate::Octile  ? octile
-                                                          : octile * 5 / 4;
-        const uint64_t f = cost + static_cast<uint64_t>(h);
-        return (f << ZPathOpenList::CELL_BITS) | (static_cast<uint64_t>(x) * GRID + static_cast<uint64_t>(z));
+        if (EstimateKind == Estimate::Manhattan)
+            return STRAIGHT_COST * (dx + dz);
+        int h = STRAIGHT_COST * (dx > dz ? dx : dz) + (DIAGONAL_COST - STRAIGHT_COST) * (dx > dz ? dz : dx);
+        if (UseLandmarks) {
+            const int bound =
+                ZPathFinderLandmarks::Estimate(Landmarks->Row(x * ZPathFinderLandmarks::GRID + z), GoalLandmarks);
+            h = bound > h ? bound : h;
+        }
+        return EstimateKind == Estimate::Octile ? h : h * 5 / 4;
     }
     bool RelocateGoal();
     bool AstarInit(int radius, int offset);
@@ -142,6 +154,10 @@ private:
     const ZBitArray* SearchObstacles = nullptr;
     const ZMovementGrid* Grid = nullptr;
     Estimate EstimateKind = Estimate::Manhattan;
+    const ZPathFinderLandmarks* Landmarks = nullptr;
+    // Whether the current pass uses them, and the goal's row.
+    bool UseLandmarks = false;
+    uint16_t GoalLandmarks[ZPathFinderLandmarks::COUNT] = {};
 
     ZPoint Start, Goal; // of the current pass
     int StartDirection = NO_DIRECTION;

@@ -1,6 +1,7 @@
 #include "Zelkor/units/ZPathManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "Platform/Win/Thread.h"
@@ -8,11 +9,14 @@
 #include "Zelkor/units/ZLocalPathFinder.h"
 #include "Zelkor/units/ZMovableEntity.h"
 #include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/ZPathFinder.h"
 #include "Zelkor/units/ZRoadMap.h"
 
 namespace {
 
 std::mutex CreationLock;
+// Cells (Manhattan) within which a request first tries one windowed search straight to its goal.
+constexpr int DirectReach = 160;
 
 } // namespace
 
@@ -66,6 +70,8 @@ ZPMRV ZPathManager::Update(uint32_t) {
         std::lock_guard<std::mutex> lock(IdleLock);
         Idle.store(true, std::memory_order_release);
     }
+    // Units move between passes: each pass measures the cells its jobs search anew.
+    Rooms.Forget();
     for (ZPathRequestSlot& slot : Slots) {
         if (!slot.Pending.load(std::memory_order_acquire))
             continue;
@@ -96,6 +102,10 @@ ZPMRV ZPathManager::Update(uint32_t) {
             FinishJob(job);
     }
     return ZPM_OK;
+}
+
+uint64_t ZPathManager::GetExpandedNodes() const {
+    return JobFinder ? JobFinder->GetExpandedNodes() : 0;
 }
 
 void ZPathManager::FinishJob(RMPathFinder& job) {
@@ -173,7 +183,11 @@ ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainP
     const ZPoint startCell{start.x, start.z};
     ZPoint goalCell{goal.x, goal.z};
     ZPath* local = nullptr;
-    (void)FindLocalPath(start, goal, mover, &local, false);
+    // A goal within reach of one window is tried there first (its search keeps the mover's margin from blockers);
+    // farther goals go to the job's search at once: a window of their size rarely holds the way on a map of walls,
+    // and reading and searching it costs as much as the job's own search.
+    if (std::abs(goal.x - start.x) + std::abs(goal.z - start.z) < DirectReach)
+        (void)FindLocalPath(start, goal, mover, &local, false);
     if (local) {
         const ZTerrainPoint& last = local->GetPoint(local->GetCount() - 1);
         if (last.x == goal.x && last.z == goal.z) {
@@ -253,6 +267,9 @@ void ZPathManager::ResetForLevel() {
     std::lock_guard<std::mutex> lock(WorkLock);
     ClearSlots();
     Clear();
+    for (ZPathFinderLandmarks& landmarks : Landmarks)
+        landmarks.Clear();
+    Rooms.Clear();
     Loaded = false;
     {
         std::lock_guard<std::mutex> idle(IdleLock);

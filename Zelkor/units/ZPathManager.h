@@ -21,6 +21,8 @@
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/scene/ZTerrainPoint.h"
+#include "Zelkor/units/RMPathFinderRooms.h"
+#include "Zelkor/units/ZPathFinderLandmarks.h"
 #include "Zelkor/units/ZPathGridView.h"
 #include "Zelkor/units/ZPathMapSource.h"
 #include "Zelkor/units/ZPathMover.h"
@@ -29,6 +31,7 @@ class RMPathFinder;
 class ZLocalPathFinder;
 class ZMovableEntity;
 class ZPath;
+class ZPathFinder;
 class ZRoadMap;
 class ZTerrain;
 
@@ -96,6 +99,9 @@ public:
     const ZPathRequestSlot& GetSlot(int i) const { return Slots[i]; }
     // Requests whose corridor missed and that the plain search served.
     uint32_t GetFallbackCount() const { return Fallbacks; }
+    // Cells that the jobs' searches expanded since the manager was made (a measure of their work that does not
+    // depend on the machine).
+    uint64_t GetExpandedNodes() const;
     const uint8_t* GetCostMap() const { return CostMap.get(); }
     int GetMapWidth() const { return MapWidth; }
     int GetMapHeight() const { return MapHeight; }
@@ -104,6 +110,9 @@ public:
     const ZPathGridView& GetAirView() const { return AirView; }
     // The widened static obstacles of a width class, as its region graph was built from them.
     const ZBitArray& GetClassObstacles(int widthClass) const { return ClassObstacles[widthClass]; }
+    // The landmark costs over a width class's static obstacles, measured on first use (path thread); null when
+    // memory ran out.
+    const ZPathFinderLandmarks* GetLandmarks(int widthClass);
 
     ZPath* GetFreePath();
     static void ReleasePath(ZPath* path);
@@ -121,6 +130,12 @@ private:
     ZBitArray StaticObstacles;
     std::unique_ptr<ZRoadMap> RoadMaps[WIDTH_CLASSES];
     ZBitArray ClassObstacles[WIDTH_CLASSES];
+    ZPathFinderLandmarks Landmarks[WIDTH_CLASSES];
+    // The blocked cells the jobs of the current pass share.
+    RMPathFinderRooms Rooms;
+    // The grid finder and the path that the jobs' searches share, made on first use.
+    std::unique_ptr<ZPathFinder> JobFinder;
+    std::unique_ptr<ZPath> JobPath;
     uint8_t PreprocessedWidth = 0;
     bool Loaded = false;
     int32_t MapWidth = 0;

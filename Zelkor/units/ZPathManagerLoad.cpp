@@ -54,6 +54,9 @@ ZPMRV ZPathManager::LoadFromSource(const ZPathMapSource& source) {
     AirView = ZPathGridView(Source.AirGrid, &Source.Air);
     (void)StaticObstacles.Resize(MAP * MAP);
     StaticObstacles.DisableAll();
+    for (ZPathFinderLandmarks& landmarks : Landmarks)
+        landmarks.Clear();
+    Rooms.Clear();
     Loaded = true;
     if (!CostMap)
         return ZPM_FAILED;
@@ -114,6 +117,13 @@ ZPMRV ZPathManager::PreprocessWidth(uint8_t width, uint8_t, ZBitArray& bits) {
             if (x < r || z < r || x >= right - r || z >= bottom - r)
                 bits.Enable(x * MAP + z);
     return ZPM_OK;
+}
+
+const ZPathFinderLandmarks* ZPathManager::GetLandmarks(int widthClass) {
+    ZPathFinderLandmarks& landmarks = Landmarks[widthClass];
+    if (!landmarks.IsBuilt() && !landmarks.Build(ClassObstacles[widthClass], MapWidth, MapHeight))
+        return nullptr;
+    return &landmarks;
 }
 
 bool ZPathManager::InWideObstacles(int x, int z, int widthClass) const {

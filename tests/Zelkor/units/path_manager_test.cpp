@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -167,6 +169,50 @@ TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHolds
         ASSERT_EQ(received.size(), 1u);
         ExpectWalkable(received[0], c.From, c.To);
         EXPECT_EQ(manager->GetFallbackCount(), c.Fallbacks);
+    }
+}
+
+TEST_F(PathManagerTest, AnOrderOntoACellAUnitHoldsEndsBesideItUnlessTheUnitLetsOthersThrough) {
+    world.Wall(200, 250, 203, 350);
+    world.Load(*manager);
+    struct Case {
+        const char* Name;
+        ZTerrainPoint From, To;
+        bool HolderSearching; // the holder is looking for a path itself: its cells block no one
+    };
+    const Case cases[] = {
+        {"far, behind a wall", Cell(20, 300), Cell(400, 300), false},
+        {"near", Cell(300, 100), Cell(340, 110), false},
+        {"far, the holder searching", Cell(20, 300), Cell(400, 300), true},
+    };
+    uint32_t index = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordingUnit holder(ENTID_HUMAN, UnitId(index++), static_cast<float>(c.To.x) + 0.5f,
+                             static_cast<float>(c.To.z) + 0.5f);
+        if (c.HolderSearching)
+            holder.SetStateFlags(holder.GetStateFlags() | ZES_SEARCHING_PATH);
+        world.Ground->Push(&holder);
+        ASSERT_NE(world.Ground->GetTileInfo(c.To.x, c.To.z) & ZTILE_PLAYER_MASK, 0u);
+        RecordingUnit soldier(ENTID_HUMAN, UnitId(index++), static_cast<float>(c.From.x) + 0.5f,
+                              static_cast<float>(c.From.z) + 0.5f);
+        ASSERT_EQ(manager->FindPath(c.From, c.To, &soldier), ZPM_OK);
+        RunUntilDone();
+        world.Ground->Forget(&holder);
+        const auto received = soldier.Received();
+        ASSERT_EQ(received.size(), 1u);
+        const std::vector<ZTerrainPoint>& path = received[0];
+        ASSERT_GE(path.size(), 2u);
+        EXPECT_EQ(path.front(), c.From);
+        const ZTerrainPoint end = path.back();
+        if (c.HolderSearching) {
+            EXPECT_EQ(end, c.To);
+        } else {
+            EXPECT_NE(end, c.To);
+            EXPECT_LE(std::max(std::abs(end.x - c.To.x), std::abs(end.z - c.To.z)), 1);
+        }
+        for (size_t i = 1; i < path.size(); ++i)
+            EXPECT_TRUE(world.SegmentFree(path[i - 1], path[i])) << "segment " << i;
     }
 }
 
