@@ -2,8 +2,11 @@
 // colours and width, when the bars show and how transparent, the side marks, a carrier's places and ammunition,
 // the group digit, what draws nothing, and the batch's limit with many units in view.
 #include "Platform/Direct3D9/D3D9.h"
+#include "Platform/Win/User/SendInput.h"
+#include "Platform/Win/User/Window.h"
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
@@ -11,6 +14,7 @@
 #include "tests/Zelkor/core/engine/selection_world.h"
 #include "tests/support/TestDevice.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -202,6 +206,36 @@ TEST_F(EntityInfoBarsTest, BarsShowWhenSelectedRequestedOrHoveredAndAHoveredUnit
         Scene().DeSelect(nullptr);
         unit->FlagDisable(ZEF_VISIBLE);
     }
+}
+
+TEST_F(EntityInfoBarsTest, EitherAltKeyShowsTheBarsOfEveryUnitWhileHeld) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    HWND window = TestSupport::CreateHiddenWindow(64, 64);
+    ASSERT_NE(window, nullptr);
+    SetForegroundWindow(window);
+    ASSERT_TRUE(ZelkorInputInit(nullptr, window));
+    const auto key = [](bool extended, bool down) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = 0x38;
+        input.ki.dwFlags = KEYEVENTF_SCANCODE | (extended ? KEYEVENTF_EXTENDEDKEY : 0u) | (down ? 0u : KEYEVENTF_KEYUP);
+        ASSERT_EQ(SendInput(1, &input, sizeof input), 1u);
+        ZelkorInputUpdate();
+    };
+    HandedUnit* enemy = Unit(ENTID_HUMAN, SelectionWorld::EnemySide);
+    for (bool right : {false, true}) {
+        SCOPED_TRACE(right);
+        key(right, true);
+        const std::vector<Quad> held = Overlay(*enemy);
+        ASSERT_EQ(held.size(), 3u) << "frame, filling and side mark";
+        EXPECT_EQ(held[0].Colour >> 24, 0xFFu);
+        key(right, false);
+        EXPECT_EQ(Overlay(*enemy).size(), 1u);
+    }
+    ZelkorInputDestroy();
+    DestroyWindow(window);
 }
 
 TEST_F(EntityInfoBarsTest, SideMarksTellOwnComputerLedAndEnemyUnitsApart) {
