@@ -103,9 +103,12 @@ public:
     }
 
 private:
-    // A full batch drops the quad, and the rest of this frame's overlay with it.
+    // A rectangle without width (a bar of too few hit points) takes no room; a full batch drops the quad, and the
+    // rest of this frame's overlay with it.
     bool Add(float left, float right, float top, float bottom, uint32_t colour, float u0, float v0, float u1,
              float v1) {
+        if (right <= left)
+            return true;
         return Batches.AddInfoQuad({X + left, Y - top, X + right, Y - bottom, colour, u0, v0, u1, v1});
     }
 

@@ -124,23 +124,30 @@ TEST_F(EntityInfoBarsTest, TheHealthBarTakesItsColourFromHealthAndItsWidthFromHi
         uint32_t HitPoints, Armour;
         float Half, FillRight;
         uint32_t Fill, Frame;
+        size_t Quads;
     } cases[] = {
-        {100.0f, 10000, 0, 10.0f, 9.0f, 0xFF00FF00u, 0xFF004C00u},
-        {50.0f, 2500, 0, 3.0f, 0.0f, 0xFFFFFF00u, 0xFF4C4C00u}, // 2.5 rounds up
-        {25.0f, 2000, 50, 3.0f, -1.0f, 0xFFFF7F00u, 0xFF4C2600u},
-        {1.0f, 1400, 0, 1.0f, 0.0f, 0xFFFF0500u, 0xFF4C0100u}, // 1.4 rounds down
+        {100.0f, 10000, 0, 10.0f, 9.0f, 0xFF00FF00u, 0xFF004C00u, 2},
+        {50.0f, 2500, 0, 3.0f, 0.0f, 0xFFFFFF00u, 0xFF4C4C00u, 2}, // 2.5 rounds up
+        {25.0f, 2000, 50, 3.0f, -1.0f, 0xFFFF7F00u, 0xFF4C2600u, 2},
+        {90.0f, 1600, 0, 2.0f, 1.0f, 0xFF33FF00u, 0xFF0F4C00u, 2},
+        {1.0f, 1400, 0, 1.0f, 0.0f, 0, 0xFF4C0100u, 1}, // 1.4 rounds down: a filling without width
+        {100.0f, 100, 0, 0.0f, 0.0f, 0, 0, 0},          // no width at all
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Health);
+        SCOPED_TRACE(c.HitPoints);
         HandedUnit* unit = Unit(ENTID_HUMAN, SelectionWorld::LocalSide, c.Health, c.HitPoints, c.Armour);
         Scene().Select(unit, false);
         const std::vector<Quad> quads = Overlay(*unit);
-        ASSERT_EQ(quads.size(), 2u) << "frame and filling; no side mark for a selected unit";
-        ExpectPlace(quads[0], *unit, -c.Half, c.Half, 16.0f, 12.0f);
-        EXPECT_EQ(quads[0].Colour, c.Frame);
-        ExpectSolid(quads[0]);
-        ExpectPlace(quads[1], *unit, -(c.Half - 1.0f), c.FillRight, 15.0f, 13.0f);
-        EXPECT_EQ(quads[1].Colour, c.Fill);
+        ASSERT_EQ(quads.size(), c.Quads) << "frame and filling; no side mark for a selected unit";
+        if (c.Quads > 0) {
+            ExpectPlace(quads[0], *unit, -c.Half, c.Half, 16.0f, 12.0f);
+            EXPECT_EQ(quads[0].Colour, c.Frame);
+            ExpectSolid(quads[0]);
+        }
+        if (c.Quads > 1) {
+            ExpectPlace(quads[1], *unit, -(c.Half - 1.0f), c.FillRight, 15.0f, 13.0f);
+            EXPECT_EQ(quads[1].Colour, c.Fill);
+        }
         Scene().DeSelect(nullptr);
     }
 }
