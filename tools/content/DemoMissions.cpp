@@ -1,5 +1,6 @@
 #include "tools/content/DemoMissions.h"
 #include "tools/content/LevelBytes.h"
+#include "tools/content/LevelRecords.h"
 #include "tools/content/LevelWriter.h"
 
 #include <cmath>
@@ -38,19 +39,13 @@ struct Mine {
     int32_t Type;
 };
 
-struct Action {
-    int32_t Kind;
-    const char* Param1;
-    const char* Param2;
-};
-
 // A mission-script item: one condition on the units of the player's side in an area, counted against a number.
 struct ScriptItem {
     const char* Name;
     const char* Area;
     int32_t Operation;
     int32_t Number;
-    std::vector<Action> Actions;
+    std::vector<ScriptAction> Actions;
 };
 
 struct Mission {
@@ -97,56 +92,19 @@ bool UnderWater(const Mission& m, int32_t x, int32_t z) {
     return false;
 }
 
+LevelPoint Ground(const Mission& m, float x, float z) {
+    return {x, HeightAt(m, x, z), z};
+}
+
 void EntityRecord(LevelBytes& out, const Mission& m, const Placed& p, int32_t group) {
-    out.Name(p.Description, 32);
-    out.Name(p.ScriptName, 32);
-    out.I32(108);
-    out.Vec3(p.X, HeightAt(m, p.X, p.Z) + p.Above, p.Z);
-    out.Vec3(1.0f, 0.0f, 0.0f);
-    out.I32(100);
-    out.I32(7);
-    out.I32(group);
-    out.I32(0);
+    ObjectRecord(out, p.Description, p.ScriptName, {p.X, HeightAt(m, p.X, p.Z) + p.Above, p.Z}, {1.0f, 0.0f, 0.0f}, 100,
+                 group);
 }
 
-// An aligned terrain decal with its mesh records: texture coordinates across the decal, an upright normal.
+// An aligned terrain decal with its mesh records.
 void TerrainDecal(LevelBytes& out, const Mission& m, const Rect& r) {
-    out.I32(2);
-    out.I32(0);
-    out.F32(23.0f);
-    out.Name("terrain/grass_04.dds", 64);
-    out.Name("", 64);
-    out.Vec3(r.X0, HeightAt(m, r.X0, r.Z0), r.Z0);
-    out.Vec3(r.X1, HeightAt(m, r.X1, r.Z1), r.Z1);
-    for (uint8_t flag : {1, 0, 0, 0})
-        out.U8(flag);
-    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
-        out.F32(value);
-    for (uint8_t flag : {1, 1, 0, 0})
-        out.U8(flag);
-    out.F32(1.0f);
-    out.I32(0);
-    const int32_t columns = int32_t(r.X1 - r.X0) + 1, rows = int32_t(r.Z1 - r.Z0) + 1;
-    for (int32_t row = 0; row < rows; ++row)
-        for (int32_t column = 0; column < columns; ++column) {
-            out.F32(float(column) / float(columns - 1));
-            out.F32(float(row) / float(rows - 1));
-            out.I32(0);
-            out.I32(127);
-            out.I32(0);
-        }
-}
-
-void Road(LevelBytes& out, const Mission& m) {
-    out.I32(1);
-    out.I32(0);
-    out.F32(23.0f);
-    out.Name("terrain/grass_04.dds", 64);
-    out.I32(6);
-    out.I32(int32_t(m.Road.size()));
-    for (const Point& p : m.Road)
-        out.Vec3(p.X, HeightAt(m, p.X, p.Z), p.Z);
-    out.I32(0);
+    TerrainDecalHead(out, 0, Ground(m, r.X0, r.Z0), Ground(m, r.X1, r.Z1), 0);
+    TerrainDecalMesh(out, int32_t(r.X1 - r.X0) + 1, int32_t(r.Z1 - r.Z0) + 1);
 }
 
 void StaticPart(LevelBytes& out, const Mission& m) {
@@ -160,20 +118,15 @@ void StaticPart(LevelBytes& out, const Mission& m) {
     out.I32(int32_t(m.Decals.size()) + 1);
     for (const Rect& decal : m.Decals)
         TerrainDecal(out, m, decal);
-    Road(out, m);
+    std::vector<LevelPoint> road;
+    for (const Point& p : m.Road)
+        road.push_back(Ground(m, p.X, p.Z));
+    RoadRecord(out, road);
 }
 
 // A water record: the scenery record of the name the engine keeps for water, then the body's values.
 void WaterRecord(LevelBytes& out, const Water& w) {
-    out.Name(".Water.", 32);
-    out.Name("", 32);
-    out.I32(108);
-    out.Vec3(w.X, w.Surface, w.Z);
-    out.Vec3(0.0f, 0.0f, 1.0f);
-    out.I32(100);
-    out.I32(7);
-    out.I32(0);
-    out.I32(0);
+    ObjectRecord(out, ".Water.", "", {w.X, w.Surface, w.Z}, {0.0f, 0.0f, 1.0f}, 100, 0);
     out.F32(w.Width);
     out.F32(w.Length);
     out.I32(int32_t(w.Width) / 10);
@@ -208,36 +161,6 @@ void Units(LevelBytes& out, const Mission& m, int32_t sideCode, const std::vecto
     }
 }
 
-void Item(LevelBytes& out, const ScriptItem& item) {
-    constexpr int32_t ExistIn = 3, UnitsOfType = 1, AnyType = 0, LocalSide = 1;
-    out.I32(7);
-    out.F32(1.0f);
-    out.I32(1);
-    out.I32(0);
-    out.Name(item.Name, 32);
-    out.I32(1);
-    out.I32(ExistIn);
-    out.I32(UnitsOfType);
-    out.Name(item.Area, 32);
-    out.Name("", 32);
-    out.Name("", 32);
-    out.I32(AnyType);
-    out.I32(LocalSide);
-    out.U8(0);
-    out.I32(0);
-    out.I32(item.Number);
-    out.I32(item.Operation);
-    out.Name("", 32);
-    out.Name("", 32);
-    out.I32(int32_t(item.Actions.size()));
-    for (const Action& action : item.Actions) {
-        out.I32(action.Kind);
-        out.Name(action.Param1, 32);
-        out.Name(action.Param2, 32);
-        out.U8(0);
-    }
-}
-
 void DynamicPart(LevelBytes& out, const Mission& m) {
     out.I32(LevelVersion);
     out.I32(int32_t(m.Mines.size()));
@@ -265,7 +188,7 @@ void DynamicPart(LevelBytes& out, const Mission& m) {
     }
     out.I32(int32_t(m.Items.size()));
     for (const ScriptItem& item : m.Items)
-        Item(out, item);
+        ScriptItemRecord(out, item.Name, item.Area, item.Operation, item.Number, item.Actions);
 }
 
 std::string WriteMission(const Mission& m) {

@@ -1,7 +1,7 @@
 #include "tools/content/LevelWriter.h"
 #include "tools/content/LevelBytes.h"
+#include "tools/content/LevelRecords.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -23,61 +23,23 @@ struct Record {
     int32_t Group;
 };
 
+// A point on the ground, its height read at the sample its coordinates truncate to.
+LevelPoint Ground(float x, float z) {
+    return {x, HeightAt(int32_t(x), int32_t(z)), z};
+}
+
 void Entity(LevelBytes& out, const Record& r) {
-    out.Name(r.Description, 32);
-    out.Name(r.ScriptName, 32);
-    out.I32(108);
-    out.Vec3(r.X, HeightAt(int32_t(r.X), int32_t(r.Z)), r.Z);
-    out.Vec3(1.0f, 0.0f, 0.0f);
-    out.I32(r.Health);
-    out.I32(7);
-    out.I32(r.Group);
-    out.I32(0);
+    ObjectRecord(out, r.Description, r.ScriptName, Ground(r.X, r.Z), {1.0f, 0.0f, 0.0f}, r.Health, r.Group);
 }
 
-// A terrain decal's record up to its mesh orientation: untextured alpha, default placement.
-void TerrainDecal(LevelBytes& out, int32_t locked, float x0, float z0, float x1, float z1, int32_t orientation) {
-    out.I32(2);
-    out.I32(locked);
-    out.F32(23.0f);
-    out.Name("terrain/grass_04.dds", 64);
-    out.Name("", 64);
-    out.Vec3(x0, HeightAt(int32_t(x0), int32_t(z0)), z0);
-    out.Vec3(x1, HeightAt(int32_t(x1), int32_t(z1)), z1);
-    for (uint8_t flag : {1, 0, 0, 0})
-        out.U8(flag);
-    for (float value : {0.0f, 0.0f, 0.0f, 0.0f, 1.0f})
-        out.F32(value);
-    for (uint8_t flag : {1, 1, 0, 0})
-        out.U8(flag);
-    out.F32(1.0f);
-    out.I32(orientation);
-}
-
-// An aligned terrain decal, a turned one and a road. The aligned decal's mesh records give each vertex its texture
-// coordinates across the decal and an upright normal (stored as 127 for 1).
+// An aligned terrain decal with its mesh records, a turned one and a road.
 void TerrainDecals(LevelBytes& out) {
     out.I32(3);
     constexpr int32_t Columns = 8, Rows = 6;
-    TerrainDecal(out, 0, 20.0f, 20.0f, 20.0f + Columns - 1, 20.0f + Rows - 1, 0);
-    for (int32_t r = 0; r < Rows; ++r)
-        for (int32_t c = 0; c < Columns; ++c) {
-            out.F32(float(c) / float(Columns - 1));
-            out.F32(float(r) / float(Rows - 1));
-            out.I32(0);
-            out.I32(127);
-            out.I32(0);
-        }
-    TerrainDecal(out, 1, 40.0f, 40.0f, 40.0f, 46.0f, 1);
-    out.I32(1);
-    out.I32(0);
-    out.F32(23.0f);
-    out.Name("terrain/grass_04.dds", 64);
-    out.I32(6);
-    out.I32(3);
-    for (const auto& [x, z] : {std::pair{10.0f, 60.0f}, {40.0f, 64.0f}, {70.0f, 60.0f}})
-        out.Vec3(x, HeightAt(int32_t(x), int32_t(z)), z);
-    out.I32(0);
+    TerrainDecalHead(out, 0, Ground(20.0f, 20.0f), Ground(20.0f + Columns - 1, 20.0f + Rows - 1), 0);
+    TerrainDecalMesh(out, Columns, Rows);
+    TerrainDecalHead(out, 1, Ground(40.0f, 40.0f), Ground(40.0f, 46.0f), 1);
+    RoadRecord(out, {Ground(10.0f, 60.0f), Ground(40.0f, 64.0f), Ground(70.0f, 60.0f)});
 }
 
 void StaticPart(LevelBytes& out) {
@@ -124,43 +86,12 @@ void Unit(LevelBytes& out, const Record& r, int32_t passengerId) {
     out.I32(0);
 }
 
-// A mission-script item with one condition on the units of the local side in an area, counted against a number,
-// and one action.
-void ScriptItem(LevelBytes& out, const std::string& name, const std::string& area, int32_t operation, int32_t number,
-                int32_t action) {
-    constexpr int32_t ExistIn = 3, UnitsOfType = 1, AnyType = 0, LocalSide = 1;
-    out.I32(7);
-    out.F32(1.0f);
-    out.I32(1);
-    out.I32(0);
-    out.Name(name, 32);
-    out.I32(1);
-    out.I32(ExistIn);
-    out.I32(UnitsOfType);
-    out.Name(area, 32);
-    out.Name("", 32);
-    out.Name("", 32);
-    out.I32(AnyType);
-    out.I32(LocalSide);
-    out.U8(0);
-    out.I32(0);
-    out.I32(number);
-    out.I32(operation);
-    out.Name("", 32);
-    out.Name("", 32);
-    out.I32(1);
-    out.I32(action);
-    out.Name("", 32);
-    out.Name("", 32);
-    out.U8(0);
-}
-
 // Victory once a unit of the local side reaches the ford; defeat once none is left alive.
 void ScriptItems(LevelBytes& out) {
     constexpr int32_t AtLeast = 0, AtMost = 2, Success = 8, Failure = 9;
     out.I32(2);
-    ScriptItem(out, "take_the_ford", "ford", AtLeast, 1, Success);
-    ScriptItem(out, "all_lost", "battlefield", AtMost, 0, Failure);
+    ScriptItemRecord(out, "take_the_ford", "ford", AtLeast, 1, {{Success, "", ""}});
+    ScriptItemRecord(out, "all_lost", "battlefield", AtMost, 0, {{Failure, "", ""}});
 }
 
 void DynamicPart(LevelBytes& out) {
@@ -212,34 +143,6 @@ void DynamicPart(LevelBytes& out) {
 }
 
 } // namespace
-
-void TerrainHeights(LevelBytes& out, int32_t side, const std::function<float(int32_t x, int32_t z)>& heightAt) {
-    constexpr int32_t InfoCells = 32, InfoCellSize = 16, Margin = 8;
-    out.U16(0x5449);
-    out.U16(23);
-    out.I32(16);
-    out.I32(side);
-    out.I32(side);
-    for (int32_t v : {Margin, Margin, side - 1 - Margin, side - 1 - Margin})
-        out.I32(v);
-    for (int32_t z = 0; z < side; ++z)
-        for (int32_t x = 0; x < side; ++x)
-            out.F32(heightAt(x, z));
-    // Cells beyond the terrain hold height 0.
-    out.I32(InfoCells);
-    for (int32_t cz = 0; cz < InfoCells; ++cz)
-        for (int32_t cx = 0; cx < InfoCells; ++cx) {
-            float highest = -1e30f, lowest = 1e30f;
-            for (int32_t z = cz * InfoCellSize; z < (cz + 1) * InfoCellSize; ++z)
-                for (int32_t x = cx * InfoCellSize; x < (cx + 1) * InfoCellSize; ++x) {
-                    const float h = x < side && z < side ? heightAt(x, z) : 0.0f;
-                    highest = std::max(highest, h);
-                    lowest = std::min(lowest, h);
-                }
-            out.F32(highest);
-            out.F32(lowest);
-        }
-}
 
 std::string MeshesProperty(int32_t n, const std::string& model) {
     return "  prop_" + std::to_string(n) + " = {\"Meshes\",271,{\"" + model + "\"}},\r\n";

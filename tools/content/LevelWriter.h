@@ -7,17 +7,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
-class LevelBytes;
-
-// A level's head and terrain statics up to its path flags: the head of a square terrain of `side` samples with its
-// playable rectangle 8 samples in from each edge, the heights (row by row along z) and the height-information
-// table of highest and lowest height per 16 x 16 cell over the engine's 512-sample space.
-void TerrainHeights(LevelBytes& out, int32_t side, const std::function<float(int32_t x, int32_t z)>& heightAt);
 // An entity description's object script: class 22, the entity type as its optional id, and the property lines.
 std::string Description(const std::string& name, int32_t type, const std::string& properties);
 // The n-th property line of a description: its "Meshes" collection holding the one model.

@@ -1,0 +1,41 @@
+// The records of the engine's level files (version 23) that the content level and the demo missions both write.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class LevelBytes;
+
+struct LevelPoint {
+    float X, Y, Z;
+};
+
+// A mission-script action: its kind and its two name parameters.
+struct ScriptAction {
+    int32_t Kind;
+    std::string Param1, Param2;
+};
+
+// A level's head and terrain statics up to its path flags: the head of a square terrain of `side` samples with its
+// playable rectangle 8 samples in from each edge, the heights (row by row along z) and the height-information
+// table of highest and lowest height per 16 x 16 cell over the engine's 512-sample space.
+void TerrainHeights(LevelBytes& out, int32_t side, const std::function<float(int32_t x, int32_t z)>& heightAt);
+// An object's record (scenery, a unit, a water body's head): description and script names, its flags, position and
+// facing, full or partial hit points and its group.
+void ObjectRecord(LevelBytes& out, const std::string& description, const std::string& scriptName, const LevelPoint& at,
+                  const LevelPoint& facing, int32_t health, int32_t group);
+// A terrain decal's record up to its mesh orientation, with the terrain's grass texture, untextured alpha and the
+// default placement, between two corners on the ground.
+void TerrainDecalHead(LevelBytes& out, int32_t locked, const LevelPoint& first, const LevelPoint& last,
+                      int32_t orientation);
+// An aligned terrain decal's mesh records, a vertex a terrain sample: texture coordinates across the decal and an
+// upright normal (stored as 127 for 1).
+void TerrainDecalMesh(LevelBytes& out, int32_t columns, int32_t rows);
+// A road of the grass texture along its control points on the ground.
+void RoadRecord(LevelBytes& out, const std::vector<LevelPoint>& points);
+// A mission-script item: one condition on the units of the local side in an area, counted against a number by the
+// operation, and its actions.
+void ScriptItemRecord(LevelBytes& out, const std::string& name, const std::string& area, int32_t operation,
+                      int32_t number, const std::vector<ScriptAction>& actions);
