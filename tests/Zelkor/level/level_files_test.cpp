@@ -20,21 +20,6 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-ZEntity* UnitNamed(ZPlayer* player, const char16_t* scriptName) {
-    for (ZEntity* unit : player->GetUnits())
-        if (std::u16string(unit->GetScriptName()) == scriptName)
-            return unit;
-    return nullptr;
-}
-
-void PutI32(std::string& bytes, size_t at, uint32_t value) {
-    std::memcpy(&bytes[at], &value, 4);
-}
-
-} // namespace
-
 TEST_F(LevelTest, ContentLevelLoadsEveryPart) {
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0) << Win::Utf16ToUtf8(Level.LastError);
     EXPECT_EQ(Level.LevelName, u"ContentLevel.map");

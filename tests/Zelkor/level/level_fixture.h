@@ -12,6 +12,7 @@
 #include "Zelkor/level/ZLevel.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
+#include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -72,6 +74,15 @@ protected:
         return Wide(Folder.Path("Levels/" + name));
     }
     static size_t UnitCount(uint32_t side) { return Player(side)->GetUnits().size(); }
+    // The player's first unit of that script name, or null.
+    static ZEntity* UnitNamed(ZPlayer* player, const char16_t* scriptName) {
+        for (ZEntity* unit : player->GetUnits())
+            if (std::u16string(unit->GetScriptName()) == scriptName)
+                return unit;
+        return nullptr;
+    }
+    // Writes a 32-bit value into a file's bytes, for damaging a level on purpose.
+    static void PutI32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
     // Everything a level put into the scene: units, updated entities, scenery, marks, script items, objectives and
     // mines.
     static size_t MissionObjectCount() {

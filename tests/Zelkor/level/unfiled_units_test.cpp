@@ -9,8 +9,6 @@
 #include "Zelkor/level/ZSaveGame.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
-#include <cstring>
-
 namespace {
 
 // The enemy soldier of the content level stands at (100, 100).
@@ -22,17 +20,6 @@ size_t RecordOf(const std::string& bytes, const char* scriptName) {
     const size_t name = bytes.find(std::string(scriptName) + '\0');
     EXPECT_NE(name, std::string::npos) << scriptName;
     return name - 32;
-}
-
-void PutI32(std::string& bytes, size_t at, uint32_t value) {
-    std::memcpy(&bytes[at], &value, 4);
-}
-
-ZEntity* UnitNamed(ZPlayer* player, const char16_t* scriptName) {
-    for (ZEntity* unit : player->GetUnits())
-        if (std::u16string(unit->GetScriptName()) == scriptName)
-            return unit;
-    return nullptr;
 }
 
 } // namespace
