@@ -34,8 +34,9 @@ bool overGui = false;
 } // namespace
 
 void Game::InitGUI() {
-    const ZTPath* data = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_SCREENSHOTS);
-    const std::u16string folder = (data ? std::u16string(data->GetPath()) : u"") + u"gui\\dxgui\\";
+    // The dialogs' pictures lie in the dialog folder below the GUI data's search path.
+    const ZTPath* gui = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_GUI);
+    const std::u16string folder = (gui ? std::u16string(gui->GetPath()) : u"") + u"dxGUI\\";
     GlimraInit(folder.c_str(), ScreenWidth, ScreenHeight);
 }
 
