@@ -74,6 +74,14 @@ protected:
         unit->Release();
         return unitAdded ? unit : nullptr;
     }
+    // The terrain's minimap, switched on; null without one.
+    static ZMiniMap* EnabledMiniMap() {
+        ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+        ZMiniMap* miniMap = terrain ? terrain->GetMiniMap() : nullptr;
+        if (miniMap)
+            miniMap->Enable(true);
+        return miniMap;
+    }
     // The GUI library reports the pointer over a dialog from the message before the one passed in.
     void PointerAt(float x, float y) {
         Game::Pointer.SetPosition(x, y);
@@ -142,11 +150,8 @@ TEST_F(GameFrameTest, LeftDragShowsTheSelectionBoxAboveThePanel) {
 
 // A drag that starts on the minimap shows no selection box; one that starts beside it does.
 TEST_F(GameFrameTest, DragFromTheMiniMapShowsNoSelectionBox) {
-    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
-    ASSERT_NE(terrain, nullptr);
-    ZMiniMap* miniMap = terrain->GetMiniMap();
+    const ZMiniMap* miniMap = EnabledMiniMap();
     ASSERT_NE(miniMap, nullptr);
-    miniMap->Enable(true);
     const ZRect& rect = miniMap->GetScreenRect();
     ASSERT_LT(rect.left, rect.right);
     const struct {
@@ -274,16 +279,15 @@ TEST_F(GameFrameTest, TeamKeysActOnPressAndAQuickSecondPressCentresTheCamera) {
     scene.RemoveEntity(unit);
 }
 
-// A dialog with one large button over the upper middle of the 800 x 600 screen, on top of the GUI library's list;
-// it counts the window messages it is given.
+// A dialog with one button, by default a large one over the upper middle of the 800 x 600 screen, on top of the GUI
+// library's list; it counts the window messages it is given.
 class ButtonDialog : public ZGUIDialog {
 public:
-    static constexpr float Left = 300.0f, Top = 100.0f, Right = 500.0f, Bottom = 200.0f;
-
-    ButtonDialog() {
+    explicit ButtonDialog(const ZRect& button = ZRect(300, 100, 500, 200)) {
         ZDxDialog::GetScreenScale(KeptScaleX, KeptScaleY);
         ZDxDialog::SetScreenScale(1.0f, 1.0f);
-        (void)AddButton(u"OkID", nullptr, int(Left), int(Top), int(Right - Left), int(Bottom - Top), u"OK");
+        (void)AddButton(u"OkID", nullptr, button.left, button.top, button.right - button.left,
+                        button.bottom - button.top, u"OK");
         Glimra::GetSingleton().AddDialog(this);
     }
     ~ButtonDialog() override {
@@ -343,6 +347,31 @@ TEST_F(GameFrameTest, ClicksOverADialogStayTheDialogs) {
     ZMisc::AvailableCommands = 0;
     scene.DeSelect(nullptr);
     scene.RemoveEntity(unit);
+}
+
+// The minimap lies under the interface panel's dialog: a press there starts a drag, which moves the minimap's view.
+TEST_F(GameFrameTest, APressOnTheMiniMapUnderADialogStartsADrag) {
+    const ZMiniMap* miniMap = EnabledMiniMap();
+    ASSERT_NE(miniMap, nullptr);
+    const ZRect rect = miniMap->GetScreenRect();
+    ButtonDialog panel(ZRect(rect.left - 20, rect.top - 20, rect.right + 20, rect.bottom + 20));
+    const struct {
+        const char* Where;
+        int32_t X, Y;
+        bool Drag;
+    } presses[] = {
+        {"on the minimap", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, true},
+        {"on the panel beside it", rect.left - 10, rect.top - 10, false},
+    };
+    for (const auto& press : presses) {
+        PointerAt(float(press.X), float(press.Y));
+        Mouse(MOUSEEVENTF_LEFTDOWN);
+        FrameWith(WM_LBUTTONDOWN);
+        EXPECT_EQ(Game::IsLeftDragging(), press.Drag) << press.Where;
+        Mouse(MOUSEEVENTF_LEFTUP);
+        FrameWith(WM_LBUTTONUP);
+        EXPECT_FALSE(Game::IsLeftDragging());
+    }
 }
 
 // A drag that starts in the playfield goes on over a dialog and ends as a selection box; the dialog sees none of
