@@ -7,9 +7,11 @@
 #include "Zelkor/core/api/ZSelectionExports.h"
 #include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZMisc.h"
 
 #include <algorithm>
 
@@ -26,6 +28,8 @@ int32_t dragStartX = -1, dragStartY = -1;
 int32_t lastDeltaX = -1, lastDeltaY = -1;
 bool middleHeld = false;
 bool rightHeld = false;
+// The right button went down while a special option was aimed.
+bool cancelOnRightRelease = false;
 // The window reported a double click since the last left release.
 bool doubleClickPending = false;
 
@@ -90,10 +94,20 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
         doubleClickPending = false;
         EndDrag();
     }
+    // The right click acts on release: it gives the order, or drops a special option that was being aimed when it
+    // went down.
     const bool right = ZelkorInputIsMouse(kRightButton);
-    if (right && !rightHeld)
-        ZelkorEngineClick(uint32_t(x), uint32_t(y), kEngineRightButton);
-    rightHeld = right;
+    if (right && !rightHeld) {
+        rightHeld = true;
+        cancelOnRightRelease = ZSpecialOptions::GetInstance().IsSpecOptionSelected() && ZMisc::GetPointer() == ZPK_ATTACK;
+    } else if (!right && rightHeld) {
+        if (cancelOnRightRelease)
+            ZSpecialOptions::GetInstance().SelectSpecOption(ZSpecialOptions::SPECOPT_NONE);
+        else
+            ZelkorEngineClick(uint32_t(x), uint32_t(y), kEngineRightButton);
+        rightHeld = false;
+        cancelOnRightRelease = false;
+    }
     middleHeld = ZelkorInputIsMouse(kMiddleButton);
 }
 

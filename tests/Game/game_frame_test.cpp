@@ -14,6 +14,7 @@
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/scene/render/ZViewport.h"
@@ -344,6 +345,39 @@ TEST_F(GameFrameTest, ClicksOverADialogStayTheDialogs) {
         }
         Frame();
     }
+    ZMisc::AvailableCommands = 0;
+    scene.DeSelect(nullptr);
+    scene.RemoveEntity(unit);
+}
+
+// The right click acts when the button comes up: it gives the offered order then, or, when a special option was
+// being aimed as it went down, drops that option and gives no order.
+TEST_F(GameFrameTest, ARightClickActsOnReleaseAndDropsAnAimedSpecialOption) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZMovableEntity* unit = AddOwnSoldier();
+    ASSERT_NE(unit, nullptr);
+    ZViewport* viewport = Zelkor::GetInstance().CreateViewPort(ZVT_GAME, reinterpret_cast<int64_t>(Engine.Window));
+    viewport->GetCamera()->SetPositionAndLookAt(ZVector3(200.0f, 60.0f, 150.0f), ZVector3(230.0f, 0.0f, 220.0f));
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    for (const bool aiming : {false, true}) {
+        scene.DeSelect(nullptr);
+        scene.Select(unit, false);
+        ZMisc::AvailableCommands = ZUC_MOVE | ZUC_ATTACK;
+        ASSERT_TRUE(ZMisc::SetDefaultAction(ZUC_ATTACK));
+        options.SelectSpecOption(aiming ? ZSpecialOptions::SPECOPT_ARTILLERY : ZSpecialOptions::SPECOPT_NONE);
+        ZMisc::PointerOverride = aiming ? ZPK_ATTACK : ZPK_NO_OVERRIDE;
+        PointerAt(400.0f, 350.0f);
+        Mouse(MOUSEEVENTF_RIGHTDOWN);
+        FrameWith(WM_RBUTTONDOWN);
+        EXPECT_EQ(ZMisc::DefaultAction, ZUC_ATTACK) << "aiming " << aiming << ": nothing happens on the press";
+        EXPECT_EQ(options.IsSpecOptionSelected(), aiming);
+        Mouse(MOUSEEVENTF_RIGHTUP);
+        FrameWith(WM_RBUTTONUP);
+        EXPECT_EQ(ZMisc::DefaultAction != ZUC_ATTACK, !aiming) << "aiming " << aiming << ": the order is given";
+        EXPECT_FALSE(options.IsSpecOptionSelected()) << "aiming " << aiming;
+        Frame();
+    }
+    ZMisc::PointerOverride = ZPK_NO_OVERRIDE;
     ZMisc::AvailableCommands = 0;
     scene.DeSelect(nullptr);
     scene.RemoveEntity(unit);
