@@ -1,4 +1,4 @@
-// Distances from a few landmark cells on the map's border to every cell of a static obstacle grid, for the grid
+// Distances from a few landmark cells spread over the map to every cell of a static obstacle grid, for the grid
 // search's estimate of the rest of a way. The cost between two cells is at least the difference of their costs
 // from any landmark (the triangle inequality), and obstacles that come later (units) only make ways longer, so the
 // estimate never overestimates while it sees walls, rooms and maze corridors that the straight distance does not.

@@ -70,12 +70,16 @@ ZPMRV ZPathManager::Update(uint32_t) {
         std::lock_guard<std::mutex> lock(IdleLock);
         Idle.store(true, std::memory_order_release);
     }
-    // Units move between passes: each pass measures the cells its jobs search anew.
-    Rooms.Forget();
+    bool measured = false;
     for (ZPathRequestSlot& slot : Slots) {
         if (!slot.Pending.load(std::memory_order_acquire))
             continue;
         Idle.store(false, std::memory_order_release);
+        // Units move between passes: a pass that takes new requests measures the cells its jobs search anew (a pass
+        // that only finishes jobs keeps what their searches saw).
+        if (!measured)
+            Rooms.Forget();
+        measured = true;
         {
             std::lock_guard<std::mutex> lock(WorkLock);
             // Withdraw may have freed the slot since.
