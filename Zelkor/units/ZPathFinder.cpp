@@ -163,8 +163,7 @@ bool ZPathFinder::AstarInit(int radius, int offset) {
     UseLandmarks =
         Landmarks && Landmarks->IsBuilt() && EstimateKind != Estimate::Manhattan && Height == GRID && Width == GRID;
     if (UseLandmarks)
-        std::copy_n(Landmarks->Row(static_cast<int>(CellOf(Goal.x, Goal.z))), ZPathFinderLandmarks::COUNT,
-                    GoalLandmarks);
+        GoalLandmarks = Landmarks->GoalAt(static_cast<int>(CellOf(Goal.x, Goal.z)));
     const uint32_t cell = CellOf(Start.x, Start.z);
     Nodes[cell] = NODE_START;
     Touched.push_back(cell);

@@ -106,8 +106,7 @@ private:
             return STRAIGHT_COST * (dx + dz);
         int h = STRAIGHT_COST * (dx > dz ? dx : dz) + (DIAGONAL_COST - STRAIGHT_COST) * (dx > dz ? dz : dx);
         if (UseLandmarks) {
-            const int bound =
-                ZPathFinderLandmarks::Estimate(Landmarks->Row(x * ZPathFinderLandmarks::GRID + z), GoalLandmarks);
+            const int bound = Landmarks->Estimate(x * ZPathFinderLandmarks::GRID + z, GoalLandmarks);
             h = bound > h ? bound : h;
         }
         return EstimateKind == Estimate::Octile ? h : h * 5 / 4;
@@ -157,7 +156,7 @@ private:
     const ZPathFinderLandmarks* Landmarks = nullptr;
     // Whether the current pass uses them, and the goal's row.
     bool UseLandmarks = false;
-    uint16_t GoalLandmarks[ZPathFinderLandmarks::COUNT] = {};
+    ZPathFinderLandmarks::Goal GoalLandmarks;
 
     ZPoint Start, Goal; // of the current pass
     int StartDirection = NO_DIRECTION;

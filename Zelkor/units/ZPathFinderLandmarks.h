@@ -24,15 +24,28 @@ public:
     void Clear() { Costs.reset(); }
     bool IsBuilt() const { return Costs != nullptr; }
 
-    // The COUNT landmark costs of cell (x, z), index x * GRID + z.
-    const uint16_t* Row(int cell) const { return Costs.get() + static_cast<size_t>(cell) * COUNT; }
-    // A lower bound of the cost between the cells of the two rows (0 when no landmark reaches both).
-    static int Estimate(const uint16_t* a, const uint16_t* b) {
-        int best = 0;
+    // What the estimate needs of a goal: its landmark costs, and which landmarks reach it (the others tell nothing).
+    struct Goal {
+        uint16_t Costs[COUNT] = {};
+        uint16_t Reached[COUNT] = {}; // 0xFFFF where the landmark reaches the goal, else 0
+    };
+    Goal GoalAt(int cell) const {
+        Goal goal;
         for (int k = 0; k < COUNT; ++k) {
-            if (a[k] == UNREACHED || b[k] == UNREACHED)
-                continue;
-            const int d = a[k] > b[k] ? a[k] - b[k] : b[k] - a[k];
+            goal.Costs[k] = Row(cell)[k];
+            goal.Reached[k] = goal.Costs[k] == UNREACHED ? 0 : 0xFFFF;
+        }
+        return goal;
+    }
+    // A lower bound of the cost between the cell (index x * GRID + z) and the goal, 0 when no landmark applies. A
+    // cell that a landmark which reaches the goal does not reach lies apart from the goal: it gets a large bound.
+    int Estimate(int cell, const Goal& goal) const {
+        const uint16_t* row = Row(cell);
+        uint16_t best = 0;
+        for (int k = 0; k < COUNT; ++k) {
+            const uint16_t a = row[k];
+            const uint16_t b = goal.Costs[k];
+            const uint16_t d = static_cast<uint16_t>((a > b ? a - b : b - a) & goal.Reached[k]);
             best = d > best ? d : best;
         }
         // Each stored cost lies up to UNIT - 1 below the true one.
@@ -40,5 +53,8 @@ public:
     }
 
 private:
+    // The COUNT landmark costs of a cell.
+    const uint16_t* Row(int cell) const { return Costs.get() + static_cast<size_t>(cell) * COUNT; }
+
     std::unique_ptr<uint16_t[]> Costs;
 };
