@@ -66,14 +66,23 @@ bool Near(D3DCOLOR colour, int red, int green, int blue) {
            std::abs(int(colour & 0xFF) - blue) <= 8;
 }
 
-TEST_F(EntityInfoBarsPixelTest, ASelectedUnitAtHalfHealthShowsAHalfYellowBarAndAnEnemyItsSideMark) {
+TEST_F(EntityInfoBarsPixelTest,
+       ASelectedUnitAtHalfHealthShowsAHalfYellowBarAndItsGroupAnEnemyItsSideMarkAndAHouseItsPlaces) {
     HandedUnit* own = World->AddUnit(ENTID_HUMAN, 250.0f, 256.0f);
     own->GetHitPoints() = 20000; // half-width 20
     own->SetHealth(50.0f);
     ZSceneManager& scene = ZSceneManager::GetInstance();
     scene.Select(own, false);
+    own->SetSelectionGroup(1);
     HandedUnit* enemy = World->AddUnit(ENTID_HUMAN, 262.0f, 256.0f, u"Rifleman", SelectionWorld::EnemySide);
     enemy->GetHitPoints() = 20000;
+    // An occupied house of the player's with a free place left; its occupant is out of sight.
+    HandedUnit* house = World->AddUnit(ENTID_GENERAL, 256.0f, 268.0f);
+    house->GetHitPoints() = 4000; // half-width 4
+    ASSERT_TRUE(house->SetProperty(u"Capacity", u"2", true));
+    HandedUnit* occupant = World->AddUnit(ENTID_HUMAN, 256.0f, 268.0f);
+    house->ShipMe(occupant);
+    occupant->FlagDisable(ZEF_VISIBLE);
 
     ZCamera camera;
     LookAt({256, 20, 240}, {256, 0, 256}, &camera);
@@ -99,6 +108,10 @@ TEST_F(EntityInfoBarsPixelTest, ASelectedUnitAtHalfHealthShowsAHalfYellowBarAndA
     EXPECT_EQ(Pixel(frame, UINT(x + 20), UINT(y - 14)), Background);
     EXPECT_EQ(Pixel(frame, UINT(x - 10), UINT(y - 17)), Background);
     EXPECT_EQ(Pixel(frame, UINT(x), UINT(y - 20)), Background) << "no side mark over a selected unit";
+    // The digit 1 of its group, white on its stem, clear beside it.
+    for (int py : {y - 28, y - 26, y - 24})
+        EXPECT_TRUE(Near(Pixel(frame, UINT(x - 11), UINT(py)), 255, 255, 255)) << py;
+    EXPECT_EQ(Pixel(frame, UINT(x - 13), UINT(y - 26)), Background);
 
     // The enemy, neither selected nor under the cursor, has no bar but its red mark, widest on its middle row.
     Anchor(*enemy, x, y);
@@ -107,6 +120,12 @@ TEST_F(EntityInfoBarsPixelTest, ASelectedUnitAtHalfHealthShowsAHalfYellowBarAndA
     EXPECT_TRUE(Near(Pixel(frame, UINT(x), UINT(y - 22)), 0xF0, 0x30, 0x30)) << "the diamond's tip";
     EXPECT_EQ(Pixel(frame, UINT(x - 2), UINT(y - 22)), Background) << "beside the tip";
     EXPECT_EQ(Pixel(frame, UINT(x), UINT(y - 14)), Background);
+
+    // The house's two places from the left end of its bar: the taken one pale blue, the free one faint.
+    Anchor(*house, x, y);
+    EXPECT_TRUE(Near(Pixel(frame, UINT(x - 4), UINT(y - 4)), 0xA0, 0xD0, 0xFF));
+    EXPECT_TRUE(Near(Pixel(frame, UINT(x - 1), UINT(y - 4)), 80, 108, 136)) << "a quarter and more of the blue";
+    EXPECT_EQ(Pixel(frame, UINT(x - 2), UINT(y - 4)), Background) << "the gap between them";
 }
 
 } // namespace
