@@ -104,7 +104,8 @@ void EntityRecord(LevelBytes& out, const Mission& m, const Placed& p, int32_t gr
 // An aligned terrain decal with its mesh records.
 void TerrainDecal(LevelBytes& out, const Mission& m, const Rect& r) {
     TerrainDecalHead(out, 0, Ground(m, r.X0, r.Z0), Ground(m, r.X1, r.Z1), 0);
-    TerrainDecalMesh(out, int32_t(r.X1 - r.X0) + 1, int32_t(r.Z1 - r.Z0) + 1);
+    TerrainDecalMesh(out, int32_t(r.X0), int32_t(r.Z0), int32_t(r.X1 - r.X0) + 1, int32_t(r.Z1 - r.Z0) + 1,
+                     [&m](int32_t x, int32_t z) { return HeightAt(m, float(x), float(z)); });
 }
 
 void StaticPart(LevelBytes& out, const Mission& m) {

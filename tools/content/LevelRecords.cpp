@@ -2,6 +2,7 @@
 #include "tools/content/LevelBytes.h"
 
 #include <algorithm>
+#include <cmath>
 
 void TerrainHeights(LevelBytes& out, int32_t side, const std::function<float(int32_t x, int32_t z)>& heightAt) {
     constexpr int32_t InfoCells = 32, InfoCellSize = 16, Margin = 8;
@@ -63,14 +64,18 @@ void TerrainDecalHead(LevelBytes& out, int32_t locked, const LevelPoint& first, 
     out.I32(orientation);
 }
 
-void TerrainDecalMesh(LevelBytes& out, int32_t columns, int32_t rows) {
+void TerrainDecalMesh(LevelBytes& out, int32_t x0, int32_t z0, int32_t columns, int32_t rows,
+                      const std::function<float(int32_t x, int32_t z)>& heightAt) {
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t column = 0; column < columns; ++column) {
             out.F32(float(column) / float(columns - 1));
             out.F32(float(row) / float(rows - 1));
-            out.I32(0);
-            out.I32(127);
-            out.I32(0);
+            const int32_t x = x0 + column, z = z0 + row;
+            const float h = heightAt(x, z);
+            const float n[3] = {heightAt(x + 1, z) - h, -1.0f, heightAt(x, z + 1) - h};
+            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (const float component : n)
+                out.I32(int32_t(std::floor(component / length * 127.0f + 0.5f)));
         }
 }
 

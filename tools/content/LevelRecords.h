@@ -30,9 +30,11 @@ void ObjectRecord(LevelBytes& out, const std::string& description, const std::st
 // default placement, between two corners on the ground.
 void TerrainDecalHead(LevelBytes& out, int32_t locked, const LevelPoint& first, const LevelPoint& last,
                       int32_t orientation);
-// An aligned terrain decal's mesh records, a vertex a terrain sample: texture coordinates across the decal and an
-// upright normal (stored as 127 for 1).
-void TerrainDecalMesh(LevelBytes& out, int32_t columns, int32_t rows);
+// An aligned terrain decal's mesh records, a vertex a terrain sample from (x0, z0) on: texture coordinates across
+// the decal and the terrain's normal there, the unit vector of (h(x + 1, z) - h, -1, h(x, z + 1) - h) pointing down
+// as the engine's decal shader takes it (stored as 127 for 1).
+void TerrainDecalMesh(LevelBytes& out, int32_t x0, int32_t z0, int32_t columns, int32_t rows,
+                      const std::function<float(int32_t x, int32_t z)>& heightAt);
 // A road of the grass texture along its control points on the ground.
 void RoadRecord(LevelBytes& out, const std::vector<LevelPoint>& points);
 // A mission-script item: one condition on the units of the local side in an area, counted against a number by the

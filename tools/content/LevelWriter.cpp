@@ -37,7 +37,7 @@ void TerrainDecals(LevelBytes& out) {
     out.I32(3);
     constexpr int32_t Columns = 8, Rows = 6;
     TerrainDecalHead(out, 0, Ground(20.0f, 20.0f), Ground(20.0f + Columns - 1, 20.0f + Rows - 1), 0);
-    TerrainDecalMesh(out, Columns, Rows);
+    TerrainDecalMesh(out, 20, 20, Columns, Rows, HeightAt);
     TerrainDecalHead(out, 1, Ground(40.0f, 40.0f), Ground(40.0f, 46.0f), 1);
     RoadRecord(out, {Ground(10.0f, 60.0f), Ground(40.0f, 64.0f), Ground(70.0f, 60.0f)});
 }

@@ -72,7 +72,7 @@ TEST_F(LevelTest, ContentLevelLoadsEveryPart) {
     EXPECT_FALSE(aligned->IsLocked());
     EXPECT_FLOAT_EQ(aligned->GetSpecularExponent(), 23.0f);
     ASSERT_EQ(aligned->GetMeshVertices().size(), 8u * 6u);
-    EXPECT_FLOAT_EQ(aligned->GetMeshVertices()[0].ny, 1.0f);
+    EXPECT_FLOAT_EQ(aligned->GetMeshVertices()[0].ny, -1.0f) << "the records' normal, pointing down";
     auto* turned = dynamic_cast<ZTerrainDecal*>(decals.GetTDecal(1));
     ASSERT_NE(turned, nullptr);
     EXPECT_TRUE(turned->IsLocked());

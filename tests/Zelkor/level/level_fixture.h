@@ -19,6 +19,7 @@
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/content/DemoMissions.h"
 #include "tools/content/LevelWriter.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +99,16 @@ protected:
     std::unique_ptr<ZScript> Host;
     ZLevel Level;
     std::unique_ptr<std::string> OldDataHome;
+};
+
+// The same with the demo campaign's missions in Levels/ and their entity descriptions in Entities/.
+class DemoLevelTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        for (const auto& [name, text] : DemoMissionEntities())
+            Folder.Write("Entities/" + name, text);
+        for (const auto& [name, bytes] : DemoMissions())
+            Folder.Write("Levels/" + name, bytes);
+    }
 };

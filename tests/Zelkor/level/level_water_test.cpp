@@ -7,22 +7,14 @@
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/NoviPathManager.h"
-#include "tools/content/DemoMissions.h"
 
 namespace {
 
-class LevelWaterTest : public LevelTest {
+class LevelWaterTest : public DemoLevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        for (const auto& [name, text] : DemoMissionEntities())
-            Folder.Write("Entities/" + name, text);
-        for (const auto& [name, bytes] : DemoMissions())
-            Folder.Write("Levels/" + name, bytes);
-    }
     void TearDown() override {
         NoviPathManager::DeleteInstance();
-        LevelTest::TearDown();
+        DemoLevelTest::TearDown();
     }
 };
 
