@@ -287,6 +287,8 @@ public:
     void RenderNodes(bool alpha);
     // The information bars of every visible node.
     void RenderSprites();
+    // The burned ground under every visible piece of scenery that has some, blended over the terrain.
+    void RenderBurnedDecals();
     float GetDrawDistanceSq() const;
     float GetShadowDrawDistanceSq() const { return ShadowDrawDistanceSq; }
     // The placement that the model importers give every mesh they make; the identity at construction.

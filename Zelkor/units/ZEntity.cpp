@@ -3,6 +3,7 @@
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/scene/decals/ZDecal.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class ZDecal;
 class ZDynamicMap;
 class ZFile;
 class ZFStateMachine;
@@ -255,6 +256,13 @@ public:
     // carrier left empty goes to the neutral side (a general entity only stops counting as a unit).
     void UnShipMe(ZEntity* passenger);
 
+    // The burned ground under a ruined building: a decal the entity owns and destroys with itself.
+    ZDecal* GetBurnDecal() const { return BurnDecal.get(); }
+    void SetBurnDecal(std::unique_ptr<ZDecal> decal);
+    void DestroyBurnDecal();
+    // Draws the burn decal, when there is one, with the device's current states.
+    void RenderBurnDecal(ZRenderDevice& device) const;
+
     // Whole-class statics of the entity shader: the burn level and burned texture of the entity being drawn, and
     // the selection blink.
     static float BurnLevel;
@@ -337,6 +345,7 @@ private:
     bool EnteredVehicle = false;
     bool EnteredBuilding = false;
     std::unique_ptr<ZBoundAABB> EntityBox;
+    std::unique_ptr<ZDecal> BurnDecal;
     ZObjectProperty* CapacityProperty = nullptr;
 
     // The optional id of the object script: the type code, so that a loaded entity is of its kind again.

@@ -233,12 +233,13 @@ int32_t Zelkor::RenderNodes() {
     if (ZTerrain* terrain = scene.GetMap())
         terrain->Render(device, nullptr);
     scene.RenderNodes(false);
-    // Outside the shadow pass: the decal manager's decals, then the terrain's border, then the land mines, then the
-    // move-order marker, then the blast decals. Burned ground is not drawn.
+    // Outside the shadow pass: the decal manager's decals, then the burned ground, then the terrain's border, then
+    // the land mines, then the move-order marker, then the blast decals.
     if (!shadowPass) {
         if (const ZCamera* camera = Global ? Global->Camera : nullptr)
             ZDecalManager::GetInstance().RenderAllDecals(device, scene.GetBatchManager(), *camera,
                                                          scene.GetDrawDistanceSq());
+        scene.RenderBurnedDecals();
         if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
             scene.GetTerrainBorder().Render();
         ZLandMineManager::GetInstance().Render();

@@ -5,8 +5,10 @@
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/quadtree/ZQuadTree.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/units/ZEntityEffects.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
@@ -43,6 +45,8 @@ ZActiveEntity::ZActiveEntity(int32_t typeCode) : ZEntity(typeCode) {
     machine->AddStateDescription(ZFSM_DYING, 0, ZFSMP_DEFAULT);
     SetStateMachine(std::move(machine));
     ClearVoiceSlots();
+    ExpEffectBig = FindEntityEffect(u"exp_effect_big");
+    ExpEffect1 = FindEntityEffect(u"exp_effect_1");
 }
 
 void ZActiveEntity::RegisterActiveProperties() {
@@ -73,6 +77,9 @@ void ZActiveEntity::RegisterActiveProperties() {
 ZActiveEntity::~ZActiveEntity() {
     for (ZObject** one : {&BurnEffect, &IdleSound, &TrackTexture, &GUITexture, &OperateEffect, &CarriedEntity})
         ReleaseOne(*one);
+    for (ZParticleSystem* effect : {ExpEffectBig, ExpEffect1})
+        if (effect)
+            effect->Release();
     for (std::vector<ZObject*>* list :
          {&VoiceSelection, &VoiceAttack, &VoiceGuard, &VoiceNegative, &VoiceUnderFire, &VoiceDying, &VoiceMove})
         ReleaseAll(*list);

@@ -26,6 +26,7 @@
 #include <deque>
 #include <vector>
 
+class ZParticleSystem;
 class ZSound;
 class ZWeaponEntity;
 
@@ -217,6 +218,8 @@ private:
     void HandleDamageReport(ZMessagePacket& packet);
     void HandleDestroyed(ZMessagePacket& packet);
     void HandleRemoveWreck();
+    // The death's effect and the wreck's ground decal, when the dying state starts.
+    void MarkDeath();
     // Seat count that an attack on the ground needs: two crew for a carrier, one for a bunker.
     bool HasGroundAttackCrew() const;
     bool HasCrew() const;
@@ -271,4 +274,7 @@ private:
     float FadeTime = 100.0f;
     ZObject* CarriedEntity = nullptr;
     std::deque<ZCommand> Commands;
+    // The explosions of a wreck's removal and of a death without a burn effect; references held.
+    ZParticleSystem* ExpEffectBig = nullptr;
+    ZParticleSystem* ExpEffect1 = nullptr;
 };

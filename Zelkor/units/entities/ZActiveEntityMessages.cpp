@@ -3,8 +3,10 @@
 
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
+#include "Zelkor/units/ZEntityEffects.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
@@ -219,13 +221,14 @@ void ZActiveEntity::HandleDamageReport(ZMessagePacket& packet) {
             machine->SetState(ZFSM_ATTACK, ZFSMP_INITIATIVE);
 }
 
-// The effect of the wreck's end and its burn decal come with the effect manager and the decals.
 void ZActiveEntity::HandleRemoveWreck() {
     if (!(GetDeathTime() > WreckTime))
         return;
+    FireEntityEffect(ExpEffectBig, GetPosition());
     if (ZFStateMachine* machine = GetStateMachine())
         if (ZFSMState* dying = machine->IsStateActive(ZFSM_DYING))
             dying->ActivateEvent(ZFSME_END);
     ClearFootprint();
     ZSceneManager::GetInstance().QTreeRemove(this);
+    DestroyBurnDecal();
 }

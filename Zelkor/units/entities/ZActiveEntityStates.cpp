@@ -79,7 +79,6 @@ bool ZActiveEntity::Update(float dt, ZFSMState& state) {
     }
 }
 
-// The burn effect and the ground decal of a wreck come with the effect manager and the decals.
 bool ZActiveEntity::UpdateDyingState(float dt, ZFSMState& state) {
     switch (state.ActiveEvent()) {
     case ZFSME_ACTIVATED:
@@ -89,6 +88,7 @@ bool ZActiveEntity::UpdateDyingState(float dt, ZFSMState& state) {
         LeaveSelection();
         SetStateFlags(GetStateFlags() & ~(ZES_LETS_THROUGH | ZES_BLOCKS));
         StampFootprint();
+        MarkDeath();
         state.ActivateEvent(ZFSME_RUNNING);
         return true;
     case ZFSME_RUNNING:

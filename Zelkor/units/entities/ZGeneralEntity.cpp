@@ -60,13 +60,13 @@ ZEntity* ZGeneralEntity::GetCurrentTransition() const {
     return Current;
 }
 
-// The transition effects' particle systems start and stop with the particle systems.
 void ZGeneralEntity::CheckCurrentState() const {
     if (TransitionEntities.empty() || Current)
         return;
     auto* self = const_cast<ZGeneralEntity*>(this);
     if (StateIndex < TransitionEntities.size()) {
         Current = dynamic_cast<ZEntity*>(TransitionEntities[StateIndex]);
+        self->SetEffects(true);
         self->SetBulletPass(Current ? Current->IsBulletPass() : true);
     } else {
         self->SetBulletPass(true);
@@ -88,8 +88,8 @@ void ZGeneralEntity::MoveVolumes() {
         Current->GetBoundingVolume()->Transform(GetTransformationM());
 }
 
-// Firing the held effect at the switch comes with the effect manager.
 void ZGeneralEntity::SwitchState(uint32_t index) {
+    SetEffects(false);
     ClearFootprint();
     StateIndex = index;
     Current = index < TransitionEntities.size() ? dynamic_cast<ZEntity*>(TransitionEntities[index]) : nullptr;
@@ -100,9 +100,10 @@ void ZGeneralEntity::SwitchState(uint32_t index) {
     if (index >= 1 && index - 1 < TransitionEffects.size())
         EffectHeld = TransitionEffects[index - 1];
     StampFootprint();
+    FireHeldEffect();
+    SetEffects(true);
 }
 
-// Burn decals under dead buildings come with the decals.
 int32_t ZGeneralEntity::Update(float dt, ZMatrix4* parent) {
     CheckCurrentState();
     if (Falling && !Fallen) {
@@ -111,6 +112,7 @@ int32_t ZGeneralEntity::Update(float dt, ZMatrix4* parent) {
             Falling = false;
             Fallen = true;
             StampFootprint();
+            SetEffects(false);
         } else {
             Rotate(ZVector3(0.0f, 0.0f, -(dt * FallSpeed)));
         }
@@ -123,6 +125,8 @@ int32_t ZGeneralEntity::Update(float dt, ZMatrix4* parent) {
         SwitchState(index);
     if (Current && !Fallen)
         Current->Update(dt, parent);
+    if (IsBuilding && IsDead() && !GetBurnDecal())
+        PlaceBurnDecal();
     return 0;
 }
 
@@ -158,6 +162,7 @@ void ZGeneralEntity::StartFall() {
     if (FallEffect && FallEffect != EffectHeld) {
         ++StateIndex;
         EffectHeld = FallEffect;
+        FireHeldEffect();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Zelkor/units/ZEntity.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ZGeneralEntity : public ZEntity {
@@ -67,6 +68,14 @@ private:
     // The current transition entity with the entity's health and, in `world`, the matrix it is drawn with;
     // null when there is none.
     ZEntity* PrepareDrawing(ZMatrix4* parent, ZMatrix4& world);
+    // Plays (on) or stops the particle systems of the current damage state, each at the entity's position plus
+    // its own offset.
+    void SetEffects(bool on);
+    ZVector3 EffectOffset(const ZNode& system);
+    // Fires the effect held (of the last state switch or fall) at the entity's position.
+    void FireHeldEffect();
+    // Gives a dead building its burned ground.
+    void PlaceBurnDecal();
 
     bool IsWaterFlag = false;
     uint32_t NumberOfStates = 0;
@@ -85,4 +94,5 @@ private:
     ZObject* EffectHeld = nullptr;
     uint32_t TransitionValues[ThresholdCount] = {};
     ZObject* PlayableSound = nullptr;
+    std::vector<std::pair<const ZNode*, ZVector3>> EffectOffsets;
 };
