@@ -1,8 +1,9 @@
 // Every file that the game's entity descriptions, models, dialogs and sounds name is in the data the build writes: the
 // models of the descriptions' "Meshes" collections and the textures those models name, the sounds of their sound
 // properties, the dialogs' skins and backgrounds and the music the briefings name, the sounds the program asks for
-// by name, each sound's sample, and the textures the engine and the GUI library load by fixed names. Names are found
-// without regard to case, as the engine's file system finds them.
+// by name, each sound's sample, the particle effects the engine fires by name with their emitters, materials and
+// textures, and the textures the engine and the GUI library load by fixed names. Names are found without regard to
+// case, as the engine's file system finds them.
 #include "Components/Glimra/ZguiFile.h"
 #include "Platform/Win/WideString.h"
 #include "RenderEngine/Plugins/Geometry/Dunvek/JxoModel.h"
@@ -150,6 +151,18 @@ TEST(GameDataFilesTest, EveryFileTheDescriptionsModelsAndDialogsNameIsInTheData)
         EXPECT_FALSE(sample.empty()) << script;
         named.push_back("sounds/" + Lower(sample));
     }
+    // The effects the engine fires by name, the emitters they hold, the emitters' materials and their textures.
+    for (const char* effect : {"exp_effect_1", "exp_effect_big", "exp_effect_2"})
+        named.push_back("effects/" + std::string(effect) + ".zps");
+    for (const fs::path& system : FilesIn("Effects", ".zps"))
+        for (const std::string& emitter : CollectionItems(ReadFile(system), ZCLSID_COLLECTION | ZCLSID_PARTICLEEMITER))
+            named.push_back("effects/" + Lower(emitter) + ".zpe");
+    for (const fs::path& emitter : FilesIn("Effects", ".zpe"))
+        for (const std::string& material : ReferenceValues(ReadFile(emitter), ZCLSID_MATERIAL))
+            named.push_back("materials/" + Lower(material) + ".mat");
+    for (const fs::path& material : FilesIn("Materials", ".mat"))
+        for (const std::string& texture : ReferenceValues(ReadFile(material), ZCLSID_TEXTURE))
+            named.push_back("textures/" + Lower(texture));
     // Textures the engine and the GUI library load by fixed names.
     for (const char* texture : {"textures/info_bar.dds", "textures/decals/round.dds", "textures/decals/move_02.dds",
                                 "textures/skycube.dds", "textures/objects/m_mine.dds", "textures/objects/v_mine.dds",

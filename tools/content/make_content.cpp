@@ -8,12 +8,14 @@
 // Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names, and the chunked map
 // Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
 // under Levels with the helicopter's description under Entities, and the textures that the engine and the GUI
-// library load by fixed names.
+// library load by fixed names, and the particle effects that the engine fires by name with their emitters, materials
+// and sprites.
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
 #include "tools/content/DemoMissions.h"
 #include "tools/content/EngineTextures.h"
+#include "tools/content/GameEffects.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/MapWriter.h"
 #include "tools/content/XFileModels.h"
@@ -96,6 +98,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, text] : DemoMissionEntities())
         ok = ok && WriteFile(data / "Entities" / name, text);
     for (const auto& [name, bytes] : EngineTextureFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : GameEffectFiles())
         ok = ok && WriteFile(data / name, bytes);
     return ok ? 0 : 1;
 }

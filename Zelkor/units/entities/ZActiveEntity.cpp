@@ -241,6 +241,10 @@ void ZActiveEntity::PropertyChanged(ZObjectProperty* property) {
             SortVoices(VoiceUnderFire, UnderFireSides);
         } else if (value == &VoiceDying) {
             SortVoices(VoiceDying, DyingSides);
+        } else if (value == &OperateEffect) {
+            // Runs without a parent node: the entity updates and draws it.
+            if (auto* effect = dynamic_cast<ZParticleSystem*>(OperateEffect))
+                effect->SetDetachedRun(true);
         }
     }
     ZEntity::PropertyChanged(property);
@@ -251,11 +255,14 @@ int32_t ZActiveEntity::Update(float dt, ZMatrix4* parent) {
         SetSelectionTime(GetSelectionTime() + dt);
     if (ZFStateMachine* machine = GetStateMachine())
         machine->Update(dt);
+    UpdateOperateEffect(dt);
     return ZEntity::Update(dt, parent);
 }
 
 int32_t ZActiveEntity::Render(ZRenderDevice* device, ZMatrix4* parent) {
     if (!IsDead() && !IsFlagSet(ZEF_VISIBLE) && !ZelkorGameIsMenuActive())
         return 0;
-    return ZEntity::Render(device, parent);
+    const int32_t result = ZEntity::Render(device, parent);
+    RenderOperateEffect(device);
+    return result;
 }

@@ -205,6 +205,12 @@ protected:
     // The unit classes that run their own dying state count the time dead themselves.
     void AddTimeDead(float dt) { TimeDead += dt; }
     ZObject* GetOperateEffect() const { return OperateEffect; }
+    // The effect of healing or repairing: started at a point, stopped (its particles run out), run and drawn with
+    // the entity.
+    void PlayOperateEffect(const ZVector3& at);
+    void StopPlayingOperateEffect();
+    void UpdateOperateEffect(float dt);
+    void RenderOperateEffect(ZRenderDevice* device);
     // The weapon list, for the unit classes that switch between their weapons.
     std::vector<ZWeaponEntity*>& WeaponList() { return Weapons; }
 

@@ -1,4 +1,5 @@
-// What an active entity's death shows: its burn effect (or the small explosion) and the wreck's ground decal.
+// What an active entity shows beyond its meshes: its death's burn effect (or the small explosion) and the wreck's
+// ground decal, and the effect that runs while it heals or repairs.
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include "Zelkor/core/engine/ZDamageTextures.h"
@@ -31,4 +32,30 @@ void ZActiveEntity::MarkDeath() {
     if (texture)
         static_cast<void>(ZDecalManager::GetInstance().AddDecal(at.x, at.z, 0.5f * extent + WreckMargin, texture, 0.0f,
                                                                 1.0f, true, 1.0f, WreckDecalLifetimeMs, false));
+}
+
+void ZActiveEntity::PlayOperateEffect(const ZVector3& at) {
+    if (auto* effect = dynamic_cast<ZParticleSystem*>(OperateEffect)) {
+        effect->SetPosition(at);
+        effect->Play(true);
+    }
+}
+
+void ZActiveEntity::StopPlayingOperateEffect() {
+    if (auto* effect = dynamic_cast<ZParticleSystem*>(OperateEffect); effect && effect->GetState() != ZPS_FINISHED)
+        effect->Stop();
+}
+
+// A playing effect follows the entity until its last particle is gone.
+void ZActiveEntity::UpdateOperateEffect(float dt) {
+    auto* effect = dynamic_cast<ZParticleSystem*>(OperateEffect);
+    if (!effect || effect->GetState() != ZPS_PLAYING)
+        return;
+    effect->SetPosition(GetPosition());
+    effect->Update(dt, nullptr);
+}
+
+void ZActiveEntity::RenderOperateEffect(ZRenderDevice* device) {
+    if (auto* effect = dynamic_cast<ZParticleSystem*>(OperateEffect); effect && IsFlagSet(ZEF_EFFECTS_SHOWN))
+        effect->Render(device, nullptr);
 }

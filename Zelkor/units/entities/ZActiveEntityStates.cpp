@@ -105,7 +105,6 @@ bool ZActiveEntity::UpdateDyingState(float dt, ZFSMState& state) {
     }
 }
 
-// The operate effect comes with the effect manager.
 bool ZActiveEntity::UpdateHealState(float dt, ZFSMState& state) {
     ZHeldEntity target(ResolveEntity(HealTarget));
     switch (state.ActiveEvent()) {
@@ -121,9 +120,13 @@ bool ZActiveEntity::UpdateHealState(float dt, ZFSMState& state) {
         }
         const float reach =
             static_cast<float>(static_cast<int32_t>((target.Entity->GetLength() + GetLength()) * 0.5f + 0.5f)) + 8.0f;
-        if (target.Entity->GetPosition().Distance(GetPosition()) >= reach)
+        if (target.Entity->GetPosition().Distance(GetPosition()) >= reach) {
+            StopPlayingOperateEffect();
             return true;
+        }
         target.Entity->SetShowInfo(true);
+        if (HealTimer == 0.0f)
+            PlayOperateEffect(target.Entity == this ? GetPosition() : target.Entity->GetPosition());
         if (HealTimer >= HealWarmUp && HealTimer - LastHealStep >= HealStep) {
             LastHealStep = HealTimer;
             target.Entity->SetHealth(target.Entity->GetHealth() + static_cast<float>(GetHealSpeed()));
@@ -131,6 +134,7 @@ bool ZActiveEntity::UpdateHealState(float dt, ZFSMState& state) {
         if (target.Entity->GetHealth() >= FullHealth) {
             target.Entity->SetHealth(FullHealth);
             target.Entity->SetShowInfo(false);
+            StopPlayingOperateEffect();
             SetGoingClose(false);
             state.ActivateEvent(ZFSME_END);
             const uint32_t side = SideOfObjID(GetObjID());
@@ -141,6 +145,7 @@ bool ZActiveEntity::UpdateHealState(float dt, ZFSMState& state) {
         return true;
     }
     case ZFSME_END:
+        StopPlayingOperateEffect();
         if (target.Entity)
             target.Entity->SetShowInfo(false);
         SetGoingClose(false);

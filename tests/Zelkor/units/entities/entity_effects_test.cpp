@@ -288,3 +288,54 @@ TEST_F(EntityEffectsTest, ADyingUnitExplodesAndItsWreckGoesWithABigExplosion) {
         }
     EXPECT_EQ(wrecks, 2u);
 }
+
+namespace {
+
+// A unit that heals with a looping operate effect.
+class Medic : public ZActiveEntity {
+public:
+    Medic() : ZActiveEntity(ENTID_BUNKER) {
+        GetStateMachine()->AddStateDescription(ZFSM_HEAL, 0, ZFSMP_DEFAULT);
+        EXPECT_TRUE(SetProperty(u"HealSpeed", u"50", true));
+        auto* effect = new ZParticleSystem;
+        auto* sparks = new ZParticleEmiter;
+        EXPECT_TRUE(sparks->SetProperty(u"Loop", u"T", true));
+        EXPECT_TRUE(sparks->SetProperty(u"Life time", u"0.3", true));
+        effect->AddEmiter(sparks);
+        sparks->Release();
+        ZObject* object = effect;
+        SetProperty(u"OperateEffect", &object, false);
+        effect->Release();
+    }
+    void Heal(ZEntity* target) {
+        SetHealTarget(target->GetObjID());
+        GetStateMachine()->SetState(ZFSM_HEAL, ZFSMP_ORDER);
+    }
+    ZParticleSystem* Effect() const { return static_cast<ZParticleSystem*>(GetOperateEffect()); }
+};
+
+} // namespace
+
+TEST_F(EntityEffectsTest, HealingRunsTheOperateEffectWithTheHealerUntilTheTargetIsWhole) {
+    Medic* medic = AddUnit(new Medic, LocalSide, 5);
+    medic->InitialSetPO(ZVector3(100, 0, 100), ZVector3(0, 0, 1));
+    auto* patient = AddUnit(new ZActiveEntity(ENTID_BUNKER), LocalSide, 6);
+    patient->InitialSetPO(ZVector3(103, 0, 100), ZVector3(0, 0, 1));
+    patient->SetHealth(40.0f);
+    EXPECT_TRUE(medic->Effect()->GetDetachedRun()) << "it runs without a parent node";
+
+    medic->Heal(patient);
+    medic->Update(0.1f, nullptr);
+    medic->Update(0.1f, nullptr);
+    EXPECT_EQ(medic->Effect()->GetState(), ZPS_PLAYING);
+    medic->SetPosition(ZVector3(101, 0, 100));
+    medic->Update(0.1f, nullptr);
+    EXPECT_EQ(medic->Effect()->GetPosition(), ZVector3(101, 0, 100)) << "it follows the healer";
+
+    for (int i = 0; i < 60 && patient->GetHealth() < 100.0f; ++i)
+        medic->Update(0.1f, nullptr);
+    EXPECT_EQ(patient->GetHealth(), 100.0f);
+    for (int i = 0; i < 10; ++i)
+        medic->Update(0.1f, nullptr);
+    EXPECT_EQ(medic->Effect()->GetState(), ZPS_FINISHED) << "stopped once the patient is whole";
+}

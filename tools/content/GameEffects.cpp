@@ -1,0 +1,170 @@
+#include "tools/content/GameEffects.h"
+
+#include "tools/content/DdsWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr uint32_t SpriteSize = 32;
+
+// A round sprite of that colour whose alpha falls from `centre` in the middle to 0 at the rim.
+std::vector<uint32_t> SoftDisc(uint32_t rgb, float centre) {
+    std::vector<uint32_t> pixels(SpriteSize * SpriteSize);
+    const float half = float(SpriteSize) * 0.5f;
+    for (uint32_t y = 0; y < SpriteSize; ++y)
+        for (uint32_t x = 0; x < SpriteSize; ++x) {
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float fall = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            const auto alpha = static_cast<uint32_t>(255.0f * centre * fall * fall + 0.5f);
+            pixels[y * SpriteSize + x] = alpha << 24 | (rgb & 0xFFFFFFu);
+        }
+    return pixels;
+}
+
+struct Property {
+    const char* Name;
+    int Type;
+    std::string Value;
+};
+
+std::string ObjectScript(const std::string& name, int classId, const std::vector<Property>& properties) {
+    std::string text = "CreateObject{ Name = \"" + name + "\", CLSID = " + std::to_string(classId) + ", OptionalID = 0";
+    for (size_t i = 0; i < properties.size(); ++i) {
+        const Property& p = properties[i];
+        const bool list = p.Value.starts_with("{");
+        text += ",\r\n  prop_" + std::to_string(i + 1) + " = {\"" + p.Name + "\"," + std::to_string(p.Type) + "," +
+                (list ? p.Value : "\"" + p.Value + "\"") + "}";
+    }
+    return text + " }\r\n";
+}
+
+// One burst of sprites: how many, how long they live, how they grow and rise, their colours over their life.
+struct Emitter {
+    const char* Name;
+    const char* Material;
+    int Blend;
+    int Particles;
+    float Life, StartSize, EndSize, Force;
+    const char* Spread;
+    const char* Colours[4];
+};
+
+std::string EmitterScript(const Emitter& e) {
+    std::vector<Property> properties = {
+        {"Loop", 4, "F"},
+        {"Air slowdown", 4, "T"},
+        {"Max. particles", 1, std::to_string(e.Particles)},
+        {"Fire rate", 1, std::to_string(e.Particles)},
+        {"Initial force", 3, std::to_string(e.Force)},
+        {"Mass of particle", 3, "1"},
+        {"Start size", 3, std::to_string(e.StartSize)},
+        {"End size", 3, std::to_string(e.EndSize)},
+        {"Size offset", 3, std::to_string(e.StartSize * 0.5f)},
+        {"Emiter Angle", 8, "-90 0 0"},
+        {"Position offset", 8, e.Spread},
+        {"Life time", 3, std::to_string(e.Life)},
+        {"Life offset", 3, std::to_string(e.Life * 0.3f)},
+        {"Material", 17, e.Material},
+        {"Color 0", 13, e.Colours[0]},
+        {"Color 1", 13, e.Colours[1]},
+        {"Color 2", 13, e.Colours[2]},
+        {"Color 3", 13, e.Colours[3]},
+        {"Blend Mode", 1, std::to_string(e.Blend)},
+    };
+    return ObjectScript(e.Name, 21, properties);
+}
+
+struct System {
+    const char* Name;
+    std::vector<const char*> Emitters;
+    const char* LightRange;
+};
+
+std::string SystemScript(const System& s) {
+    std::string emitters = "{";
+    for (size_t i = 0; i < s.Emitters.size(); ++i)
+        emitters += std::string(i ? "," : "") + "\"" + s.Emitters[i] + "\"";
+    emitters += "}";
+    return ObjectScript(s.Name, 20,
+                        {{"Emiters", 0x100 | 21, emitters},
+                         {"IsExplosion", 4, "T"},
+                         {"LightColor", 12, "255 190 110"},
+                         {"LightRange", 3, s.LightRange},
+                         {"LightTime", 3, "1.2"}});
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> GameEffectFiles() {
+    const Emitter emitters[] = {
+        {"fire_burst",
+         "fx_fire",
+         1,
+         24,
+         0.8f,
+         1.0f,
+         4.0f,
+         6.0f,
+         "2 1 2",
+         {"1 0.95 0.6 1", "1 0.7 0.25 0.9", "0.9 0.35 0.1 0.6", "0.3 0.1 0.05 0"}},
+        {"smoke_puff",
+         "fx_smoke",
+         0,
+         12,
+         2.5f,
+         2.0f,
+         6.0f,
+         3.0f,
+         "2 1 2",
+         {"0.3 0.28 0.25 0.8", "0.25 0.24 0.22 0.6", "0.3 0.3 0.3 0.35", "0.4 0.4 0.4 0"}},
+        {"big_fire_burst",
+         "fx_fire",
+         1,
+         48,
+         1.1f,
+         2.0f,
+         8.0f,
+         9.0f,
+         "5 2 5",
+         {"1 1 0.7 1", "1 0.75 0.3 0.95", "1 0.4 0.1 0.7", "0.4 0.12 0.05 0"}},
+        {"big_smoke",
+         "fx_smoke",
+         0,
+         24,
+         3.5f,
+         4.0f,
+         10.0f,
+         4.0f,
+         "5 2 5",
+         {"0.2 0.19 0.17 0.85", "0.22 0.21 0.2 0.7", "0.3 0.3 0.3 0.4", "0.45 0.45 0.45 0"}},
+        {"dirt_burst",
+         "fx_smoke",
+         0,
+         20,
+         1.6f,
+         1.5f,
+         5.0f,
+         8.0f,
+         "1.5 0.5 1.5",
+         {"0.45 0.35 0.22 0.9", "0.4 0.32 0.2 0.7", "0.38 0.32 0.25 0.4", "0.4 0.36 0.3 0"}},
+    };
+    const System systems[] = {
+        {"exp_effect_1", {"fire_burst", "smoke_puff"}, "8"},
+        {"exp_effect_big", {"big_fire_burst", "big_smoke"}, "14"},
+        {"exp_effect_2", {"dirt_burst", "fire_burst"}, "6"},
+    };
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"Textures/Effects/fire.dds", WriteDds(SpriteSize, SpriteSize, SoftDisc(0xFFFFFF, 1.0f))},
+        {"Textures/Effects/smoke.dds", WriteDds(SpriteSize, SpriteSize, SoftDisc(0xFFFFFF, 0.8f))},
+        {"Materials/fx_fire.mat", ObjectScript("fx_fire", 17, {{"Diffuse texture", 19, "Effects/fire.dds"}})},
+        {"Materials/fx_smoke.mat", ObjectScript("fx_smoke", 17, {{"Diffuse texture", 19, "Effects/smoke.dds"}})},
+    };
+    for (const Emitter& emitter : emitters)
+        files.emplace_back("Effects/" + std::string(emitter.Name) + ".zpe", EmitterScript(emitter));
+    for (const System& system : systems)
+        files.emplace_back("Effects/" + std::string(system.Name) + ".zps", SystemScript(system));
+    return files;
+}
