@@ -62,14 +62,17 @@ RMPathFinderRooms::Layer* RMPathFinder::CurrentLayer() {
                             Owner->MapHeight);
 }
 
-bool RMPathFinder::RoomBlocked(int x, int z) {
-    RMPathFinderRooms::Layer* layer = CurrentLayer();
-    return !layer || layer->Blocked(x, z);
-}
-
 RMPathFinder::OwnCellsScope::OwnCellsScope(RMPathFinder& job) : Job(job) {
     RMPathFinderRooms::Layer* layer = job.CurrentLayer();
     if (!layer)
+        return;
+    // Every cell of a footprint carries the same tile word: when the start's tile blocks no one (the mover stands on
+    // none, or it is searching or lets others through), none of the mover's cells does.
+    ZPathGridView& view = job.View();
+    view.SetMover(0);
+    const bool onGrid =
+        job.Start.x >= 0 && job.Start.z >= 0 && job.Start.x < view.GetWidth() && job.Start.z < view.GetHeight();
+    if (!onGrid || !view.IsBlocked(job.Start.x, job.Start.z, job.Mover.Strength))
         return;
     const int reach = OwnReach + job.Room;
     X0 = std::clamp(job.Start.x - reach, 0, MAP);
@@ -223,11 +226,12 @@ int RMPathFinder::Step() {
 }
 
 bool RMPathFinder::LineOfSight(const ZTerrainPoint& a, const ZTerrainPoint& b) {
+    RMPathFinderRooms::Layer* layer = CurrentLayer();
     // The path's own ends were left to its search whatever the room.
     auto blocked = [&](int x, int z) {
         if ((x == Start.x && z == Start.z) || (x == Goal.x && z == Goal.z))
             return false;
-        return RoomBlocked(x, z);
+        return !layer || layer->Blocked(x, z);
     };
     int x = a.x;
     int z = a.z;

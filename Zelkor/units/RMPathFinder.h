@@ -70,9 +70,6 @@ private:
     ZPathGridView& View() const;
     // The pass's shared cells under the job's room (null when memory ran out: then everything blocks).
     RMPathFinderRooms::Layer* CurrentLayer();
-    // Whether the cell is blocked under the current room (the region graph's obstacles, or a blocker of the mover
-    // within the room).
-    bool RoomBlocked(int x, int z);
     // The search over the blocks along the corridor under that room; true when it reached the goal.
     bool CorridorSearch(int room);
     // A* from the start to the goal over `bits` into the search path; true when it reached the goal (with

@@ -13,7 +13,7 @@ class ZBitArray;
 class ZPathFinderLandmarks {
 public:
     static constexpr int GRID = 512;
-    static constexpr int COUNT = 8;
+    static constexpr int COUNT = 16;
     // Costs are kept in steps of UNIT, rounded down; UNREACHED marks a cell no landmark way reaches.
     static constexpr int UNIT = 16;
     static constexpr uint16_t UNREACHED = 0xFFFF;

@@ -216,6 +216,28 @@ TEST_F(PathManagerTest, AnOrderOntoACellAUnitHoldsEndsBesideItUnlessTheUnitLetsO
     }
 }
 
+TEST_F(PathManagerTest, AUnitStampedOnTheGridIsNotBlockedByItsOwnFootprint) {
+    world.Wall(200, 0, 203, 440);
+    world.Load(*manager);
+    struct Case {
+        int32_t TypeCode;
+        float Width;
+        ZTerrainPoint Covered; // a cell of the footprint
+    };
+    uint32_t index = 1;
+    for (const Case& c : {Case{ENTID_HUMAN, 1.0f, Cell(20, 40)}, Case{ENTID_CAR, 3.0f, Cell(21, 41)}}) {
+        RecordingUnit unit(c.TypeCode, UnitId(index++), 20.5f, 40.5f, c.Width);
+        world.Ground->Push(&unit);
+        ASSERT_NE(world.Ground->GetTileInfo(c.Covered.x, c.Covered.z) & ZTILE_PLAYER_MASK, 0u);
+        ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(480, 450), &unit), ZPM_OK);
+        RunUntilDone();
+        world.Ground->Forget(&unit);
+        const auto received = unit.Received();
+        ASSERT_EQ(received.size(), 1u);
+        ExpectWalkable(received[0], Cell(20, 40), Cell(480, 450));
+    }
+}
+
 TEST_F(PathManagerTest, ARequestThatCannotStartIsDroppedAndTheNextOneIsTaken) {
     world.Load(*manager);
     RecordingUnit unit(ENTID_CAR, UnitId(1), 10.5f, 10.5f);
