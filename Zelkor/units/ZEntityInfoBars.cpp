@@ -1,6 +1,8 @@
 // The information overlay of an entity: its health bar, a vehicle's ammunition bar, the side mark of a unit that
 // is not selected, a carrier's places and the digit of its selection group, written as screen quads into the
 // scene's info-bar batch, which the scene draws once for every unit.
+#include "Zelkor/units/ZEntityInfoBars.h"
+
 #include "Zelkor/units/ZEntity.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
@@ -119,6 +121,10 @@ private:
 
 } // namespace
 
+float InfoBarHalfWidth(uint32_t hitPoints, uint32_t armour) {
+    return Nearest(0.002f * (float(hitPoints) * 0.5f + float(armour) * 5.0f));
+}
+
 void ZEntity::RenderInfo(ZRenderDevice*) {
     if (!InGame() || ZGlobal::EditorMode || !IsFlagSet(ZEF_UNIT | ZEF_VISIBLE) || Health == 0.0f)
         return;
@@ -142,7 +148,7 @@ void ZEntity::RenderInfo(ZRenderDevice*) {
     const bool selected = IsFlagSet(ZEF_SELECTED);
     const bool hovered = scene.GetEntityUnderMouse() == this;
     const uint32_t alpha = hovered && !selected ? HoverAlpha : FullAlpha;
-    const float half = Nearest(0.002f * (float(HitPoints) * 0.5f + float(Armor) * 5.0f));
+    const float half = InfoBarHalfWidth(HitPoints, Armor);
     const auto* active = dynamic_cast<const ZActiveEntity*>(this);
     const int32_t weapons = active ? active->GetWeaponsCount() : 0;
     if (selected || ShowInfo != 0 || hovered || ZelkorInputIsKey(LeftAlt) || ZelkorInputIsKey(RightAlt)) {

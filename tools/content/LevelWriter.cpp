@@ -193,25 +193,34 @@ std::string WriteContentLevel() {
 }
 
 std::vector<std::pair<std::string, std::string>> ContentLevelEntities() {
+    // Hit points in thousands, so that the units' health bars are some pixels wide: a soldier's 5000 give a bar of
+    // 10 pixels. The weapons' damage is on the same scale; the tank's armour is above a rifle's damage, and its hit
+    // points take several of the cannon's shells. The rock's armour is above every blast in the game.
     return {
-        {"LevelRock.ent", Description("LevelRock", 0, "  prop_1 = {\"Width\",3,\"2\"},\r\n")},
+        {"LevelRock.ent",
+         Description("LevelRock", 0, "  prop_1 = {\"Width\",3,\"2\"},\r\n  prop_2 = {\"Armor\",1,\"3000\"},\r\n")},
         {"LevelHouse.ent",
-         Description("LevelHouse", 141, "  prop_1 = {\"Capacity\",1,\"4\"},\r\n  prop_2 = {\"Width\",3,\"6\"},\r\n")},
+         Description("LevelHouse", 141,
+                     "  prop_1 = {\"Capacity\",1,\"4\"},\r\n  prop_2 = {\"Width\",3,\"6\"},\r\n"
+                     "  prop_3 = {\"HitPoints\",1,\"12000\"},\r\n  prop_4 = {\"Armor\",1,\"400\"},\r\n")},
         {"LevelSoldier.ent",
          Description("LevelSoldier", 1,
-                     "  prop_1 = {\"ViewingRange\",3,\"30\"},\r\n  prop_2 = {\"HitPoints\",1,\"100\"},\r\n" +
+                     "  prop_1 = {\"ViewingRange\",3,\"30\"},\r\n  prop_2 = {\"HitPoints\",1,\"5000\"},\r\n" +
                          WeaponsProperty(3, "LevelRifle") + MeshesProperty(4, "demo_soldier.jxo") +
                          "  prop_5 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
                          "  prop_6 = {\"VoiceAttack\",280,{\"voice_attack\"}},\r\n")},
-        {"LevelTank.ent", Description("LevelTank", 3,
-                                      "  prop_1 = {\"Width\",3,\"3\"},\r\n  prop_2 = {\"Length\",3,\"5\"},\r\n" +
-                                          WeaponsProperty(3, "LevelCannon") + MeshesProperty(4, "demo_tank.jxo") +
-                                          "  prop_5 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
-                                          "  prop_6 = {\"StartMoveSound\",24,\"tank_engine\"},\r\n")},
+        {"LevelTank.ent",
+         Description("LevelTank", 3,
+                     "  prop_1 = {\"Width\",3,\"3\"},\r\n  prop_2 = {\"Length\",3,\"5\"},\r\n" +
+                         WeaponsProperty(3, "LevelCannon") + MeshesProperty(4, "demo_tank.jxo") +
+                         "  prop_5 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
+                         "  prop_6 = {\"StartMoveSound\",24,\"tank_engine\"},\r\n" +
+                         "  prop_7 = {\"HitPoints\",1,\"10000\"},\r\n  prop_8 = {\"Armor\",1,\"600\"},\r\n")},
+        // A rifle's blast radius of 1 unit: a bullet hurts what it strikes (a radius of 0 would hurt nothing).
         {"LevelRifle.ent",
-         Description("LevelRifle", 134, WeaponProperties("0 25 0", "10", "0", "0.7", "2", "30", "3"))},
+         Description("LevelRifle", 134, WeaponProperties("0 25 0", "500", "1", "0.7", "2", "30", "3"))},
         {"LevelCannon.ent",
-         Description("LevelCannon", 135, WeaponProperties("5 40 0", "40", "2", "0.9", "0.25", "10", "5"))},
+         Description("LevelCannon", 135, WeaponProperties("5 40 0", "2000", "2", "0.9", "0.25", "10", "5"))},
     };
 }
 

@@ -73,7 +73,7 @@ TEST_F(LevelTest, SavegameLoadAppliesTheSkillLevel) {
     const struct {
         int32_t Skill;
         uint32_t HitPoints;
-    } cases[] = {{0, 70}, {1, 100}, {2, 120}};
+    } cases[] = {{0, 3500}, {1, 5000}, {2, 6000}};
     for (const auto& c : cases) {
         ZelkorGameSetSkillLevel(c.Skill);
         ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"skill.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
@@ -83,7 +83,7 @@ TEST_F(LevelTest, SavegameLoadAppliesTheSkillLevel) {
             ASSERT_NE(dynamic_cast<ZMovableEntity*>(unit), nullptr);
             EXPECT_EQ(dynamic_cast<ZMovableEntity*>(unit)->GetMovingMode(), ZMM_STRICT);
         }
-        EXPECT_EQ(Player(LocalSide)->GetUnits()[0]->GetHitPoints(), 100u);
+        EXPECT_EQ(Player(LocalSide)->GetUnits()[0]->GetHitPoints(), 5000u);
     }
 }
 
