@@ -6,12 +6,16 @@
 #include "Zelkor/core/api/ZelkorExports.h"
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/decals/ZDecal.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
+#include "Platform/Direct3D9/Resources.h"
 #include "tests/support/RecordingEngine.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +189,42 @@ TEST_F(EngineFrameTest, TheFrameAppliesTheCameraMotion) {
         ++frames;
     }
     EXPECT_EQ(frames, 3) << "0.3 decays by exp(-0.15) a frame and stops below 0.2145";
+}
+
+// A ruin in view draws its burned ground once in the frame, alpha-blended over the ground with the depth test
+// letting it lie on the terrain and its second sampler tiling.
+TEST_F(EngineFrameTest, ARuinInViewDrawsItsBurnedGround) {
+    ZelkorGameShadowMappingEnable(false);
+    ZRenderDevice* device = Global->RenderDevice;
+    ZTexture* burned = nullptr;
+    ASSERT_EQ(device->CreateDynamicTexture(8, 8, &burned, false), 0);
+    Probe ruin("ruin", ZVector3(100, 0, 100), false, 0), tree("tree", ZVector3(104, 0, 100), false, 0);
+    ZDecalCircle circle;
+    circle.X = 101;
+    circle.Z = 101;
+    circle.Radius = 4;
+    ruin.SetBurnDecal(ZDecalManager::GetInstance().CreateDecal(circle, burned));
+    Place({&ruin, &tree}, {});
+    Engine.Recorder->calls.clear();
+    ASSERT_EQ(ZelkorEngineRender(false, nullptr, nullptr), 0);
+
+    const IDirect3DBaseTexture9* wanted = static_cast<IDirect3DTexture9*>(burned->GetCustomData());
+    std::vector<const D3D9::RecordedCall*> draws;
+    for (const D3D9::RecordedCall* draw : Engine.Recorder->Calls(Kind::Draw))
+        if (draw->state->textures[0] && draw->state->textures[0]->Object() == wanted)
+            draws.push_back(draw);
+    ASSERT_EQ(draws.size(), 1u) << "the ruin's burned ground, once";
+    const D3D9::DeviceState& state = *draws[0]->state;
+    EXPECT_EQ(state.renderStates[D3DRS_ALPHABLENDENABLE], DWORD(TRUE));
+    EXPECT_EQ(state.renderStates[D3DRS_SRCBLEND], DWORD(D3DBLEND_SRCALPHA));
+    EXPECT_EQ(state.renderStates[D3DRS_DESTBLEND], DWORD(D3DBLEND_INVSRCALPHA));
+    EXPECT_EQ(state.renderStates[D3DRS_ZFUNC], DWORD(D3DCMP_LESSEQUAL));
+    EXPECT_EQ(state.samplerStates[2][D3DSAMP_ADDRESSU], DWORD(D3DTADDRESS_WRAP));
+    EXPECT_EQ(Log, (std::vector<std::string>{"scene ruin", "scene tree"}));
+
+    ruin.DestroyBurnDecal();
+    device->ReleaseTexture(burned);
+    burned->Release();
 }
 
 } // namespace
