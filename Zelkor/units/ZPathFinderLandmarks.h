@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 class ZBitArray;
@@ -25,9 +26,10 @@ public:
     bool IsBuilt() const { return Costs != nullptr; }
 
     // What the estimate needs of a goal: its landmark costs, and which landmarks reach it (the others tell nothing).
+    using Lanes = uint16_t __attribute__((vector_size(COUNT * sizeof(uint16_t))));
     struct Goal {
-        uint16_t Costs[COUNT] = {};
-        uint16_t Reached[COUNT] = {}; // 0xFFFF where the landmark reaches the goal, else 0
+        Lanes Costs = {};
+        Lanes Reached = {}; // 0xFFFF where the landmark reaches the goal, else 0
     };
     Goal GoalAt(int cell) const {
         Goal goal;
@@ -40,14 +42,14 @@ public:
     // A lower bound of the cost between the cell (index x * GRID + z) and the goal, 0 when no landmark applies. A
     // cell that a landmark which reaches the goal does not reach lies apart from the goal: it gets a large bound.
     int Estimate(int cell, const Goal& goal) const {
-        const uint16_t* row = Row(cell);
+        // All lanes at once (the compiler's vector types), then the largest difference.
+        Lanes a;
+        std::memcpy(&a, Row(cell), sizeof a);
+        const Lanes above = a > goal.Costs;
+        const Lanes d = (((a - goal.Costs) & above) | ((goal.Costs - a) & ~above)) & goal.Reached;
         uint16_t best = 0;
-        for (int k = 0; k < COUNT; ++k) {
-            const uint16_t a = row[k];
-            const uint16_t b = goal.Costs[k];
-            const uint16_t d = static_cast<uint16_t>((a > b ? a - b : b - a) & goal.Reached[k]);
-            best = d > best ? d : best;
-        }
+        for (int k = 0; k < COUNT; ++k)
+            best = d[k] > best ? d[k] : best;
         // Each stored cost lies up to UNIT - 1 below the true one.
         return best > 0 ? best * UNIT - (UNIT - 1) : 0;
     }
