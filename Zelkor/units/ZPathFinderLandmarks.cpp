@@ -75,45 +75,54 @@ void Measure(const std::vector<uint8_t>& free, int source, std::vector<uint32_t>
 
 } // namespace
 
-bool ZPathFinderLandmarks::Build(const ZBitArray& obstacles, int width, int height) {
-    Costs.reset();
+bool ZPathFinderLandmarks::Begin(const ZBitArray& obstacles, int width, int height) {
+    Clear();
     width = std::clamp(width, 0, GRID);
     height = std::clamp(height, 0, GRID);
     std::unique_ptr<uint16_t[]> costs(new (std::nothrow) uint16_t[static_cast<size_t>(CELLS) * COUNT]);
     if (!costs)
         return false;
-    std::vector<uint8_t> free(SIDE * SIDE, 0);
+    // Landmarks not measured yet reach nothing: the estimate passes them over.
+    std::fill(costs.get(), costs.get() + static_cast<size_t>(CELLS) * COUNT, UNREACHED);
+    Free.assign(SIDE * SIDE, 0);
     for (int x = 0; x < width; ++x)
         for (int z = 0; z < height; ++z)
-            free[static_cast<size_t>(Padded(x, z))] = obstacles.IsEnabled(x * GRID + z) ? 0 : 1;
+            Free[static_cast<size_t>(Padded(x, z))] = obstacles.IsEnabled(x * GRID + z) ? 0 : 1;
+    Nearest.assign(SIDE * SIDE, FAR);
     // The first landmark is the free cell nearest a corner, each next one the cell that lies farthest from those
     // chosen: a way across the map then runs away from some of them and toward others, which is where their costs
     // tell most.
-    std::vector<uint32_t> cost(SIDE * SIDE);
-    std::vector<uint32_t> nearest(SIDE * SIDE, FAR);
-    int source = NearestFree(free, 0, 0, width, height);
-    for (int k = 0; k < COUNT; ++k) {
-        if (source < 0)
-            std::fill(cost.begin(), cost.end(), FAR);
-        else
-            Measure(free, source, cost);
-        source = -1;
-        uint32_t farthest = 0;
-        for (int x = 0; x < GRID; ++x)
-            for (int z = 0; z < GRID; ++z) {
-                const auto cell = static_cast<size_t>(Padded(x, z));
-                const uint32_t c = cost[cell];
-                costs[static_cast<size_t>(x * GRID + z) * COUNT + static_cast<size_t>(k)] =
-                    c == FAR ? UNREACHED : static_cast<uint16_t>(std::min<uint32_t>(c / UNIT, UNREACHED - 1));
-                if (c == FAR)
-                    continue;
-                nearest[cell] = std::min(nearest[cell], c);
-                if (nearest[cell] > farthest) {
-                    farthest = nearest[cell];
-                    source = static_cast<int>(cell);
-                }
-            }
-    }
+    Source = NearestFree(Free, 0, 0, width, height);
+    Measured = 0;
     Costs = std::move(costs);
     return true;
+}
+
+void ZPathFinderLandmarks::MeasureNext() {
+    if (!Costs || IsComplete())
+        return;
+    std::vector<uint32_t> cost(SIDE * SIDE, FAR);
+    if (Source >= 0)
+        Measure(Free, Source, cost);
+    Source = -1;
+    uint32_t farthest = 0;
+    const auto lane = static_cast<size_t>(Measured);
+    for (int x = 0; x < GRID; ++x)
+        for (int z = 0; z < GRID; ++z) {
+            const auto cell = static_cast<size_t>(Padded(x, z));
+            const uint32_t c = cost[cell];
+            if (c == FAR)
+                continue;
+            Costs[static_cast<size_t>(x * GRID + z) * COUNT + lane] =
+                static_cast<uint16_t>(std::min<uint32_t>(c / UNIT, UNREACHED - 1));
+            Nearest[cell] = std::min(Nearest[cell], c);
+            if (Nearest[cell] > farthest) {
+                farthest = Nearest[cell];
+                Source = static_cast<int>(cell);
+            }
+        }
+    if (++Measured == COUNT) {
+        std::vector<uint8_t>().swap(Free);
+        std::vector<uint32_t>().swap(Nearest);
+    }
 }

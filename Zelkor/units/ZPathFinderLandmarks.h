@@ -2,12 +2,14 @@
 // search's estimate of the rest of a way. The cost between two cells is at least the difference of their costs
 // from any landmark (the triangle inequality), and obstacles that come later (units) only make ways longer, so the
 // estimate never overestimates while it sees walls, rooms and maze corridors that the straight distance does not.
-// Built once per obstacle grid; the costs are those of the search (10 straight, 14 diagonal, no corner cutting).
+// Measured once per obstacle grid, one landmark at a time so that no search waits for all of them; the costs are
+// those of the search (10 straight, 14 diagonal, no corner cutting).
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 class ZBitArray;
 
@@ -19,11 +21,17 @@ public:
     static constexpr int UNIT = 16;
     static constexpr uint16_t UNREACHED = 0xFFFF;
 
-    // Measures the landmarks' costs over the first width x height cells of `obstacles` (index x * GRID + z, set =
-    // blocked; cells beyond are blocked). False when memory runs out (the estimate then stays the straight one).
-    [[nodiscard]] bool Build(const ZBitArray& obstacles, int width, int height);
-    void Clear() { Costs.reset(); }
+    // Takes the first width x height cells of `obstacles` (index x * GRID + z, set = blocked; cells beyond are
+    // blocked), with no landmark measured yet. False when memory runs out (the estimate then stays the straight one).
+    [[nodiscard]] bool Begin(const ZBitArray& obstacles, int width, int height);
+    // Measures the costs of the next landmark; nothing once all are measured.
+    void MeasureNext();
+    void Clear() {
+        Costs.reset();
+        Measured = 0;
+    }
     bool IsBuilt() const { return Costs != nullptr; }
+    bool IsComplete() const { return Measured == COUNT; }
 
     // What the estimate needs of a goal: its landmark costs, and which landmarks reach it (the others tell nothing).
     using Lanes = uint16_t __attribute__((vector_size(COUNT * sizeof(uint16_t))));
@@ -59,4 +67,10 @@ private:
     const uint16_t* Row(int cell) const { return Costs.get() + static_cast<size_t>(cell) * COUNT; }
 
     std::unique_ptr<uint16_t[]> Costs;
+    int Measured = 0;
+    // While measuring: the grid (padded by a blocked border), each cell's cost from its nearest landmark so far, and
+    // the next landmark's cell (padded index; -1 when none).
+    std::vector<uint8_t> Free;
+    std::vector<uint32_t> Nearest;
+    int Source = -1;
 };

@@ -61,7 +61,9 @@ void ZPathManager::WaitForWork() {
 
 ZPMRV ZPathManager::Update(uint32_t) {
     if (Idle.load(std::memory_order_acquire)) {
-        WaitForWork();
+        // Idle time measures the landmarks that later searches use; with none left to measure the thread waits.
+        if (!MeasureIdleLandmark())
+            WaitForWork();
         return ZPM_OK;
     }
     {

@@ -110,8 +110,8 @@ public:
     const ZPathGridView& GetAirView() const { return AirView; }
     // The widened static obstacles of a width class, as its region graph was built from them.
     const ZBitArray& GetClassObstacles(int widthClass) const { return ClassObstacles[widthClass]; }
-    // The landmark costs over a width class's static obstacles, measured on first use (path thread); null when
-    // memory ran out.
+    // The landmark costs over a width class's static obstacles, measured on first use where the idle path thread has
+    // not measured them yet (path thread); null when memory ran out.
     const ZPathFinderLandmarks* GetLandmarks(int widthClass);
 
     ZPath* GetFreePath();
@@ -123,6 +123,8 @@ private:
     RMPathFinder* GetFreePathFinder();
     ZPMRV FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover);
     void FinishJob(RMPathFinder& job);
+    // Measures one more landmark of the first width class whose landmarks are not complete; false when all are.
+    bool MeasureIdleLandmark();
     void WaitForWork();
     void ClearSlots();
 

@@ -121,9 +121,27 @@ ZPMRV ZPathManager::PreprocessWidth(uint8_t width, uint8_t, ZBitArray& bits) {
 
 const ZPathFinderLandmarks* ZPathManager::GetLandmarks(int widthClass) {
     ZPathFinderLandmarks& landmarks = Landmarks[widthClass];
-    if (!landmarks.IsBuilt() && !landmarks.Build(ClassObstacles[widthClass], MapWidth, MapHeight))
+    if (!landmarks.IsBuilt() && !landmarks.Begin(ClassObstacles[widthClass], MapWidth, MapHeight))
         return nullptr;
+    while (!landmarks.IsComplete())
+        landmarks.MeasureNext();
     return &landmarks;
+}
+
+bool ZPathManager::MeasureIdleLandmark() {
+    if (!Loaded)
+        return false;
+    // The narrow ground units first: they are the most, and their searches the longest.
+    for (int w : {1, 2, 0}) {
+        ZPathFinderLandmarks& landmarks = Landmarks[w];
+        if (landmarks.IsComplete())
+            continue;
+        if (!landmarks.IsBuilt() && !landmarks.Begin(ClassObstacles[w], MapWidth, MapHeight))
+            continue;
+        landmarks.MeasureNext();
+        return true;
+    }
+    return false;
 }
 
 bool ZPathManager::InWideObstacles(int x, int z, int widthClass) const {
