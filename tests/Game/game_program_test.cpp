@@ -43,7 +43,11 @@ protected:
         fs::copy_file(GAME_PROGRAM, Scratch.Path("Game/bin/game"));
         fs::permissions(Scratch.Path("Game/bin/game"), fs::perms::owner_all);
         fs::create_symlink(ZELKOR_LIBRARY, Scratch.Path("Game/bin/") + fs::path(ZELKOR_LIBRARY).filename().string());
-        fs::create_symlink(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+        // The render driver and, as in the game's own layout, the importers that read the data's models.
+        for (const auto& plugin : fs::directory_iterator(fs::path(VEXEL_PLUGIN).parent_path()))
+            if (plugin.path().extension() == ".zp")
+                fs::create_symlink(plugin.path(),
+                                   fs::path(Scratch.Path("Game/bin/Plugins")) / plugin.path().filename());
         // 320 x 240, a 512 shadow map, shadows on.
         Scratch.Write("Game/bin/cfg.dat",
                       TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
@@ -323,6 +327,27 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionWithMouseAndKeys) {
             << bmp;
     }
     EXPECT_GE(shots, 3) << "the steps' screenshots while the mission plays\n" << run.Output;
+}
+
+// The demo mission's units are drawn: where the player's tank stands in the first view, the playfield holds pixels
+// of its brown body among the green of the grass, which has more green than red everywhere.
+TEST_F(GameProgramTest, DrawsTheDemoMissionsUnits) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const RunResult run = Run({"--frames", "12", "--key", "6:68", "--level", "Vardane - Border Watch - Alpha.map"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << run.Output;
+    fs::create_directories("frames");
+    std::ofstream(fs::path("frames") / "game_demo_units.bmp", std::ios::binary) << bmp;
+    int32_t notGrass = 0;
+    for (int32_t y = 0; y < 450; ++y)
+        for (int32_t x = 0; x < 800; ++x) {
+            const TestSupport::Colour pixel = TestSupport::BmpPixel(bmp, x, y);
+            notGrass += pixel.R >= pixel.G ? 1 : 0;
+        }
+    EXPECT_GT(notGrass, 400) << "the tank's body in the playfield\n" << Scratch.Read("errors.log");
 }
 
 } // namespace

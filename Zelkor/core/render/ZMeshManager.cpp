@@ -1,7 +1,9 @@
 #include "Zelkor/core/render/ZMeshManager.h"
 
+#include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/plugins/ZGeometryIO.h"
 #include "Zelkor/game/ZObjectScript.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"
@@ -35,7 +37,7 @@ ZMesh* ZMeshManager::GetObjectW(const char16_t* name) {
 
 ZObject* ZMeshManager::LoadObject(const char16_t* name) {
     ZFileSystem* files = ZObjectFileSystem();
-    if (!name || !name[0] || !files || !Plugins || Plugins->TypeCount(ZPLUGIN_GEOMETRY) == 0)
+    if (!name || !name[0] || !files)
         return nullptr;
     std::u16string requested = name;
     std::u16string fileName = requested;
@@ -54,17 +56,24 @@ ZObject* ZMeshManager::LoadObject(const char16_t* name) {
     file->SetPathFilter(kind);
     file->SetName(fileName.c_str());
     ZObject* result = nullptr;
-    for (uint32_t i = 0; i < Plugins->TypeCount(ZPLUGIN_GEOMETRY) && !result; ++i) {
+    bool detected = false;
+    const uint32_t importers = Plugins ? Plugins->TypeCount(ZPLUGIN_GEOMETRY) : 0;
+    for (uint32_t i = 0; i < importers && !result; ++i) {
         ZGeometryIO* importer = static_cast<ZGeometryIO*>(Plugins->CreateInstanceIndexed(i, ZPLUGIN_GEOMETRY));
         if (!importer)
             continue;
         ZObject* loaded = nullptr;
-        if (importer->Detect(fileName.c_str()) == 1 &&
-            importer->Load(ZSceneManager::GetInstancePtr(), file, ZRenderDriver::RenderDevice, &loaded) == 0)
-            result = loaded;
+        if (importer->Detect(fileName.c_str()) == 1) {
+            detected = true;
+            if (importer->Load(ZSceneManager::GetInstancePtr(), file, ZRenderDriver::RenderDevice, &loaded) == 0)
+                result = loaded;
+        }
         delete importer;
     }
     files->Destroy(file);
+    // An importer that takes the file logs its own refusals; a model that none takes would otherwise vanish unseen.
+    if (!detected && Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"Model file %s not loaded: no importer plug-in takes it", fileName.c_str());
     if (result)
         result->SetName(requested.c_str());
     return result;

@@ -87,6 +87,16 @@ TEST_F(JxoImportTest, BrokenModelsFailWithALogLine) {
     EXPECT_EQ(Meshes.GetCount(), 0);
 }
 
+// Without an importer for its kind a model is not loaded, and the error log names it.
+TEST_F(JxoImportTest, AModelThatNoImporterTakesIsNamedInTheLog) {
+    Folder.Write("models/crate.jxo", WriteJxo(CubeModel(1.0f, "crate.tga")));
+    ZPluginManager none;
+    Meshes.SetImporters(&none);
+    EXPECT_EQ(Meshes.GetObjectW(u"crate"), nullptr);
+    EXPECT_TRUE(Logged("Model file crate.jxo not loaded: no importer plug-in takes it"));
+    Meshes.SetImporters(&Plugins);
+}
+
 TEST_F(JxoImportTest, AnimatedNamesAreReadFromTheirOwnPathAndNeverShared) {
     Folder.Write("anim/walk.x.jxo", WriteJxo(CubeModel(1.0f, "a.tga")));
     ZMesh* first = Meshes.GetObjectW(u"walk.x.jxo");
