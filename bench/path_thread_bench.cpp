@@ -9,7 +9,7 @@
 // Each map takes at most QualityScenarios of its scenarios (a seeded sample), and each measurement stops at its
 // time budget; the table says how many paths each figure covers, so that a slow search still ends the run.
 //
-// Usage: path_thread_bench <maps folder>
+// Usage: path_thread_bench <maps folder> [text]: with a text, only the maps whose names hold it.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -356,7 +356,7 @@ void Movement(double& mean, double& worst) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <maps folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <maps folder> [text]\n", argv[0]);
         return 2;
     }
     std::vector<std::string> problems;
@@ -380,6 +380,8 @@ int main(int argc, char** argv) {
                 "ms", "", "", "", "x opt", "x opt", "");
     for (const BenchMapSet& set : sets) {
         if (set.Map.Width != Side || set.Map.Height != Side || set.Scenarios.empty())
+            continue;
+        if (argc > 2 && set.Map.Name.find(argv[2]) == std::string::npos)
             continue;
         const Level level(set.Map);
         std::vector<BenchScenario> sample = set.Scenarios;
