@@ -89,6 +89,7 @@ bool ZPathFinderLandmarks::Begin(const ZBitArray& obstacles, int width, int heig
         for (int z = 0; z < height; ++z)
             Free[static_cast<size_t>(Padded(x, z))] = obstacles.IsEnabled(x * GRID + z) ? 0 : 1;
     Nearest.assign(SIDE * SIDE, FAR);
+    Measuring.assign(SIDE * SIDE, FAR);
     // The first landmark is the free cell nearest a corner, each next one the cell that lies farthest from those
     // chosen: a way across the map then runs away from some of them and toward others, which is where their costs
     // tell most.
@@ -101,9 +102,11 @@ bool ZPathFinderLandmarks::Begin(const ZBitArray& obstacles, int width, int heig
 void ZPathFinderLandmarks::MeasureNext() {
     if (!Costs || IsComplete())
         return;
-    std::vector<uint32_t> cost(SIDE * SIDE, FAR);
+    std::vector<uint32_t>& cost = Measuring;
     if (Source >= 0)
         Measure(Free, Source, cost);
+    else
+        std::fill(cost.begin(), cost.end(), FAR);
     Source = -1;
     uint32_t farthest = 0;
     const auto lane = static_cast<size_t>(Measured);
@@ -124,5 +127,6 @@ void ZPathFinderLandmarks::MeasureNext() {
     if (++Measured == COUNT) {
         std::vector<uint8_t>().swap(Free);
         std::vector<uint32_t>().swap(Nearest);
+        std::vector<uint32_t>().swap(Measuring);
     }
 }

@@ -83,9 +83,11 @@ private:
 
     std::unique_ptr<uint16_t[]> Costs;
     int Measured = 0;
-    // While measuring: the grid (padded by a blocked border), each cell's cost from its nearest landmark so far, and
-    // the next landmark's cell (padded index; -1 when none).
+    // While measuring: the grid (padded by a blocked border), each cell's cost from its nearest landmark so far, the
+    // costs from the landmark being measured (kept, so that each landmark does not pay for fresh memory), and the next
+    // landmark's cell (padded index; -1 when none).
     std::vector<uint8_t> Free;
     std::vector<uint32_t> Nearest;
+    std::vector<uint32_t> Measuring;
     int Source = -1;
 };
