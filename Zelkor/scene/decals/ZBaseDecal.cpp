@@ -9,6 +9,7 @@
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
+#include "Zelkor/scene/decals/ZDecalShading.h"
 #include "Zelkor/scene/decals/ZGroundPass.h"
 
 #include "Platform/Direct3D9/D3D9.h"
@@ -28,7 +29,7 @@ void Drop(ZTexture*& texture) {
 } // namespace
 
 ZBaseDecal::ZBaseDecal() {
-    Shader = static_cast<ZShader*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_SHADER, u"Decal"));
+    Shader = ZFindDecalShader();
 }
 
 ZBaseDecal::~ZBaseDecal() {

@@ -1,9 +1,11 @@
 #include "Zelkor/scene/decals/ZDecal.h"
 
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/decals/ZDecalBatcher.h"
 #include "Zelkor/scene/decals/ZDecalIndexPatterns.h"
+#include "Zelkor/scene/decals/ZDecalShading.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
 #include <algorithm>
@@ -13,6 +15,9 @@ namespace {
 
 // Coordinates beyond this are no map position; they would overflow the integer grid bounds.
 constexpr float MaxCoordinate = 1.0e6f;
+// The "Decal" shader's techniques for one decal: plain, and with the decal's technique flag.
+constexpr uint32_t SingleTechnique = 0;
+constexpr uint32_t FlaggedTechnique = 7;
 
 bool IsUsable(float value) {
     return std::isfinite(value) && std::fabs(value) < MaxCoordinate;
@@ -21,7 +26,8 @@ bool IsUsable(float value) {
 } // namespace
 
 ZDecal::ZDecal(const ZTerrain* terrain, const ZDecalCircle& circle, ZTexture* texture, bool batched)
-    : Terrain(terrain), Circle(circle), Batched(batched), Texture(texture) {
+    : Terrain(terrain), Shader(batched ? nullptr : ZFindDecalShader()), Circle(circle), Batched(batched),
+      Texture(texture) {
     if (Texture)
         Texture->AddRef();
     BuildCircle(false, {}, {});
@@ -29,7 +35,7 @@ ZDecal::ZDecal(const ZTerrain* terrain, const ZDecalCircle& circle, ZTexture* te
 
 ZDecal::ZDecal(const ZTerrain* terrain, const ZDecalCircle& circle, ZTexture* texture, const ZVector2& uvStart,
                const ZVector2& uvEnd)
-    : Terrain(terrain), Circle(circle), Batched(false), Texture(texture) {
+    : Terrain(terrain), Shader(ZFindDecalShader()), Circle(circle), Batched(false), Texture(texture) {
     if (Texture)
         Texture->AddRef();
     BuildCircle(true, uvStart, uvEnd);
@@ -37,7 +43,7 @@ ZDecal::ZDecal(const ZTerrain* terrain, const ZDecalCircle& circle, ZTexture* te
 
 ZDecal::ZDecal(const ZTerrain* terrain, const ZVector2& p0, const ZVector2& p1, const ZVector2& p2, const ZVector2& p3,
                ZTexture* texture, bool batched, float heightOffset)
-    : Terrain(terrain), Quad(true), Batched(batched), Texture(texture) {
+    : Terrain(terrain), Shader(batched ? nullptr : ZFindDecalShader()), Quad(true), Batched(batched), Texture(texture) {
     if (Texture)
         Texture->AddRef();
     Circle.X = p0.x;
@@ -49,6 +55,8 @@ ZDecal::ZDecal(const ZTerrain* terrain, const ZVector2& p0, const ZVector2& p1, 
 ZDecal::~ZDecal() {
     if (Texture)
         Texture->Release();
+    if (Shader)
+        Shader->Release();
 }
 
 void ZDecal::StripCorners(const ZVector2& a, const ZVector2& b, float halfWidth, ZVector2 corners[4]) {
@@ -174,11 +182,32 @@ void ZDecal::Render(ZRenderDevice& device, bool setStates) const {
         device.RenderStateEnable(ZRS_ALPHABLENDING);
         device.RenderStateEnable(ZRS_DEPTHTEST);
     }
-    device.BindTexture(0, Texture);
-    device.RenderIndexedArrayFVF(ZPT_TRIANGLELIST, GetVertexCount(), Triangles, Vertices.data(), sizeof(ZVERTEXDECAL),
-                                 pattern->data(), ZIDX_16, ZVERTEXDECAL_FORMAT);
+    if (ZBeginDecalShader(&device, Shader, Terrain)) {
+        void* effect = Shader->GetHandle();
+        ZSetDecalTexture(*Shader, ZSH_DIFFUSETEXTURE, Texture);
+        ZSetDecalTexture(*Shader, ZSH_ALPHATEXTURE, Texture);
+        const float colour[4] = {Colour.x, Colour.y, Colour.z, Colour.w};
+        Shader->SetValue(ZSH_DECALCOLOR, colour, sizeof colour);
+        device.SetEffectTechnique(effect, Shader->GetTechnique(Circle.Technique ? FlaggedTechnique : SingleTechnique));
+        const uint32_t passes = device.BeginEffect(effect);
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            device.BeginEffectPass(effect, pass);
+            device.CommitChanges(effect);
+            Draw(device, *pattern);
+            device.EndEffectPass(effect);
+        }
+        device.EndEffect(effect);
+    } else {
+        device.BindTexture(0, Texture);
+        Draw(device, *pattern);
+    }
     if (setStates)
         device.RenderStateDisable(ZRS_ALPHABLENDING);
+}
+
+void ZDecal::Draw(ZRenderDevice& device, const std::vector<uint16_t>& pattern) const {
+    device.RenderIndexedArrayFVF(ZPT_TRIANGLELIST, GetVertexCount(), Triangles, Vertices.data(), sizeof(ZVERTEXDECAL),
+                                 pattern.data(), ZIDX_16, ZVERTEXDECAL_FORMAT);
 }
 
 bool ZDecal::Batch(ZDecalBatcher& batcher) const {

@@ -13,6 +13,7 @@
 
 class ZDecalBatcher;
 class ZRenderDevice;
+class ZShader;
 class ZTerrain;
 class ZTexture;
 
@@ -48,8 +49,9 @@ public:
     static void GetTransformationMatrix(const ZVector2& p0, const ZVector2& p1, const ZVector2& p2, float& a, float& b,
                                         float& c, float& d, float& e, float& f);
 
-    // Draws a single-draw decal with the device's current states, or with its own when setStates is true.
-    // Nothing for a batched decal, one without triangles or one outside the index patterns.
+    // Draws a single-draw decal through the "Decal" shader in its colour (technique 7 with the technique flag, else
+    // 0); without a compiled shader, with the device's current states. Blending and depth-testing on its own when
+    // setStates is true. Nothing for a batched decal, one without triangles or one outside the index patterns.
     void Render(ZRenderDevice& device, bool setStates) const;
     // Appends a batched decal to the batch of its texture. False when it has no index pattern or no room.
     [[nodiscard]] bool Batch(ZDecalBatcher& batcher) const;
@@ -81,8 +83,12 @@ private:
     void BuildCircle(bool linearUV, const ZVector2& uvStart, const ZVector2& uvEnd);
     void BuildCorners(const ZVector2& p0, const ZVector2& p1, const ZVector2& p2, const ZVector2& p3);
     float GroundHeight(int32_t x, int32_t z) const;
+    // One indexed draw of the vertices from memory through the pattern.
+    void Draw(ZRenderDevice& device, const std::vector<uint16_t>& pattern) const;
 
     const ZTerrain* Terrain;
+    // The "Decal" shader of a single-draw decal; a reference is held.
+    ZShader* Shader = nullptr;
     ZDecalCircle Circle;
     float Radius = 0.0f;
     bool Quad = false;

@@ -2,9 +2,9 @@
 
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/maths/ZRect.h"
-#include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZShader.h"
+#include "Zelkor/scene/decals/ZDecalShading.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
@@ -27,8 +27,7 @@ ZDecalManager::~ZDecalManager() {
 ZShader* ZDecalManager::GetShader() {
     if (!ShaderLookedUp) {
         ShaderLookedUp = true;
-        if (ZClassFarm* farm = ZClassFarm::GetExistingInstance())
-            Shader = static_cast<ZShader*>(farm->GetObjectW(ZCLSID_SHADER, u"Decal"));
+        Shader = ZFindDecalShader();
     }
     return Shader;
 }

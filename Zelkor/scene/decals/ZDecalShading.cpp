@@ -3,6 +3,7 @@
 #include "Zelkor/core/engine/ZConfiguration.h"
 #include "Zelkor/core/engine/ZGlobal.h"
 #include "Zelkor/core/maths/ZMatrix4.h"
+#include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
@@ -52,6 +53,11 @@ void SetFrameValues(ZShader& shader, const ZTerrain* terrain) {
 }
 
 } // namespace
+
+ZShader* ZFindDecalShader() {
+    ZClassFarm* farm = ZClassFarm::GetExistingInstance();
+    return farm ? static_cast<ZShader*>(farm->GetObjectW(ZCLSID_SHADER, u"Decal")) : nullptr;
+}
 
 bool ZBeginDecalShader(ZRenderDevice* device, ZShader* shader, const ZTerrain* terrain) {
     if (!device || !shader || !shader->GetHandle())

@@ -10,6 +10,9 @@ class ZTerrain;
 class ZTexture;
 class ZVector3;
 
+// The "Decal" shader of the class farm's shader manager, with a reference for the caller; null without a class
+// farm or such a shader.
+ZShader* ZFindDecalShader();
 // Makes the shader's effect active and, when its first-render flag is set, sets the frame's values (matrices,
 // sun, shadow map, fog of war of the terrain, camera) and clears the flag. False without a compiled effect.
 bool ZBeginDecalShader(ZRenderDevice* device, ZShader* shader, const ZTerrain* terrain);

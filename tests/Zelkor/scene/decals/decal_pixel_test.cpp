@@ -22,6 +22,7 @@
 #include "tests/Zelkor/scene/ScenePixelFixture.h"
 #include "tests/support/StubRenderDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -287,6 +288,53 @@ TEST_F(DecalPixelTest, DecalsOfTwoTexturesOverlapInTheOrderTheyWereFiled) {
     const D3DCOLOR blue = At(pixels, Project(Device, {42 + 3.6f, 0, 54}));
     EXPECT_GT(int(blue & 0xFF), 150) << "the ring over the discs: " << std::hex << blue;
     EXPECT_EQ(At(pixels, Project(Device, {50, 0, 40})), 0xFF404040u) << "no decal there";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DecalPixelTest, CallerOwnedDecalsLookLikeTheSameDecalsBatched) {
+    ZCamera camera;
+    LookAt({50, 30, 75}, {50, 0, 50}, &camera);
+    ZDecalManager& decals = ZDecalManager::GetInstance();
+    ZTexture* const textures[] = {Texture("ring.dds", Ring), Texture("mark.dds", White)};
+    const ZDecalCircle circles[] = {{44, 50, 4.0f, 0.5f, 1.0f, false, 1.0f, 0.0f},
+                                    {56, 50, 3.0f, 0.0f, 1.0f, true, 0.5f, 0.0f}};
+    for (int i = 0; i < 2; ++i) {
+        const ZDecalCircle& c = circles[i];
+        ASSERT_TRUE(
+            decals.AddDecal(c.X, c.Z, c.Radius, textures[i], c.Angle, c.Scale, c.Technique, c.Opacity, 0, false));
+    }
+    BeginFrame(0xFF404040);
+    EXPECT_EQ(decals.RenderAllDecals(Effects.get(), *Batches, camera, 1.0e6f), 2u);
+    const std::vector<D3DCOLOR> batched = EndFrame("decals_batched");
+
+    BeginFrame(0xFF404040);
+    for (int i = 0; i < 2; ++i) {
+        const std::unique_ptr<ZDecal> decal = decals.CreateDecal(circles[i], textures[i]);
+        ASSERT_NE(decal, nullptr);
+        decal->Render(*Effects, true);
+    }
+    const std::vector<D3DCOLOR> alone = EndFrame("decals_one_by_one");
+    int differing = 0;
+    for (size_t p = 0; p < alone.size(); ++p)
+        for (const int shift : {0, 8, 16})
+            if (std::abs(int((alone[p] >> shift) & 0xFF) - int((batched[p] >> shift) & 0xFF)) > 2) {
+                ++differing;
+                break;
+            }
+    EXPECT_EQ(differing, 0) << "the same pixels drawn one by one as batched";
+    EXPECT_NE(At(alone, Project(Device, {56, 0, 50})), 0xFF404040u) << "the decals were drawn";
+
+    BeginFrame(0xFF404040);
+    ZDecal(&Ground, circles[0], textures[0], true).Render(*Effects, true);
+    ZDecalCircle tooLarge = circles[1];
+    tooLarge.Radius = 21.5f;
+    decals.CreateDecalExt(tooLarge, textures[1])->Render(*Effects, true);
+    const std::vector<D3DCOLOR> none = EndFrame("decals_not_drawn_alone");
+    EXPECT_EQ(std::count(none.begin(), none.end(), 0xFF404040u), std::ptrdiff_t(none.size()))
+        << "neither a batched decal nor one beyond the index patterns draws alone";
 }
 
 } // namespace
