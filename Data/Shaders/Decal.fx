@@ -85,6 +85,13 @@ vec3 Gloss(vec3 n, vec3 at, vec2 uv) {
     return SunColor * texture(GlossTexture, uv).rgb * pow(max(dot(n, halfway), 0.0), SpecularExponent);
 }
 
+// 1 on the texture's square, 0 beyond it: a decal's grid reaches past the square its texture covers, and there
+// the decal is transparent, as a border of transparent black gives it.
+float OnTexture(vec2 uv) {
+    vec2 inside = step(vec2(0.0), uv) * step(uv, vec2(1.0));
+    return inside.x * inside.y;
+}
+
 vec4 Fogged(vec4 colour, float depth) {
     float f = clamp((depth * depth - fog_start_sq) * inv_fog_range_sq, 0.0, 1.0) * d3d_Fog.w;
     return vec4(mix(colour.rgb, d3d_Fog.rgb, f), colour.a);
@@ -152,7 +159,7 @@ out vec4 colour;
 void main() {
     vec4 texel = texture(DiffuseTexture, texCoord) * DecalColor;
     vec3 light = Light(normalize(worldNormal), worldPosition, shadowCoord);
-    colour = Fogged(vec4(texel.rgb * light, texel.a), 1.0 / gl_FragCoord.w);
+    colour = Fogged(vec4(texel.rgb * light, texel.a * OnTexture(texCoord)), 1.0 / gl_FragCoord.w);
 }
 end
 
@@ -166,7 +173,8 @@ out vec4 colour;
 void main() {
     vec4 texel = texture(DiffuseTexture, texCoord);
     vec3 light = Light(normalize(worldNormal), worldPosition, shadowCoord);
-    colour = Fogged(vec4(texel.rgb * light, texel.a * clamp(texCoord2.x, 0.0, 1.0)), 1.0 / gl_FragCoord.w);
+    float opacity = clamp(texCoord2.x, 0.0, 1.0) * OnTexture(texCoord);
+    colour = Fogged(vec4(texel.rgb * light, texel.a * opacity), 1.0 / gl_FragCoord.w);
 }
 end
 

@@ -338,3 +338,28 @@ TEST_F(DecalPixelTest, CallerOwnedDecalsLookLikeTheSameDecalsBatched) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DecalPixelTest, DecalsAreTransparentBeyondTheirTexturesSquare) {
+    ZCamera camera;
+    LookAt({50, 30, 75}, {50, 0, 50}, &camera);
+    ZDecalManager& decals = ZDecalManager::GetInstance();
+    ZTexture* white = Texture("mark.dds", White);
+    ASSERT_TRUE(decals.AddDecal(44, 50, 3.0f, white, 0.0f, 1.0f, false, 1.0f, 0, false));
+    const std::unique_ptr<ZDecal> alone = decals.CreateDecal({56, 50, 3.0f, 0.0f, 1.0f, false, 1.0f, 0.0f}, white);
+    ASSERT_NE(alone, nullptr);
+    BeginFrame(0xFF404040);
+    EXPECT_EQ(decals.RenderAllDecals(Effects.get(), *Batches, camera, 1.0e6f), 1u);
+    alone->Render(*Effects, true);
+    const std::vector<D3DCOLOR> pixels = EndFrame("decal_edges");
+    for (const float x : {44.0f, 56.0f}) {
+        SCOPED_TRACE(x);
+        EXPECT_GT(Brightness(At(pixels, Project(Device, {x + 2.5f, 0, 50}))), 200) << "on the texture's square";
+        for (const ZVector3 beyond : {ZVector3(x + 3.6f, 0, 50), ZVector3(x, 0, 53.6f), ZVector3(x - 3.6f, 0, 46.4f)})
+            EXPECT_EQ(At(pixels, Project(Device, beyond)), 0xFF404040u)
+                << "the grid reaches " << beyond.x << ", " << beyond.z << " but the texture does not";
+    }
+}
+
+} // namespace
