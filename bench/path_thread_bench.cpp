@@ -157,18 +157,30 @@ std::vector<BenchScenario> GroupMove(const BenchMap& map, std::mt19937& rng) {
 
 // Wall time until every unit has its path; `attached` is less than GroupSize when the budget ran out first, `nodes`
 // the cells the searches expanded per path.
-double Throughput(const Level& level, std::mt19937& rng, int& attached, double& nodes) {
+// Waits until the idle thread has loaded the level and measured its landmarks, as it does between a level's start
+// and the player's first order; answers the time that took.
+double WaitUntilPrepared(const ZPathManager& manager, Clock::time_point deadline) {
+    const Clock::time_point t0 = Clock::now();
+    while (!manager.IsPrepared() && Clock::now() < deadline)
+        std::this_thread::yield();
+    return Ms(Clock::now() - t0);
+}
+
+// The group move's wall time from the order, on a level whose path data is prepared; `ready` is the time the thread
+// took to prepare it after the level started.
+double Throughput(const Level& level, std::mt19937& rng, int& attached, double& nodes, double& ready) {
     ZPathManager* manager = ZPathManager::Get();
     const uint64_t expandedBefore = manager->GetExpandedNodes();
     ZLevelPathThread thread;
     Waiter waiter;
     const std::vector<BenchScenario> scenarios = GroupMove(level.Map, rng);
     auto units = waiter.Make(scenarios);
-    const Clock::time_point t0 = Clock::now();
-    const Clock::time_point deadline = t0 + ThroughputBudget;
     attached = 0;
     if (!StartThread(thread, manager, level.Source))
         return -1;
+    ready = WaitUntilPrepared(*manager, Clock::now() + ThroughputBudget);
+    const Clock::time_point t0 = Clock::now();
+    const Clock::time_point deadline = t0 + ThroughputBudget;
     size_t next = 0;
     while (next < units.size() && Clock::now() < deadline) {
         if (File(*units[next], scenarios[next]))
@@ -191,6 +203,7 @@ void Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt
     ZLevelPathThread thread;
     if (!StartThread(thread, manager, level.Source))
         return;
+    (void)WaitUntilPrepared(*manager, Clock::now() + LatencyBudget);
     std::vector<double> times;
     const Clock::time_point deadline = Clock::now() + LatencyBudget;
     for (int round = 0; round < LatencyRounds && Clock::now() < deadline; ++round) {
@@ -371,13 +384,16 @@ int main(int argc, char** argv) {
         sets.push_back(std::move(set));
     }
     std::printf("Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and "
-                "quality %llds.\n'attached' < 500 and the counts say where a budget cut a measurement short.\n\n",
+                "quality %llds.\n'ready': the path thread's loading and landmark measuring after the level starts; '500 paths' and "
+                "the latencies are timed from the orders, once it is done.\n'attached' < 500 and the counts say where a "
+                "budget cut a measurement short.\n\n",
                 QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
                 static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
-    std::printf("%-22s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "map", "500 paths", "attached", "nodes",
-                "40 mean", "40 p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "shown");
-    std::printf("%-22s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "", "ms", "", "a path", "ms", "ms", "",
-                "ms", "", "", "", "x opt", "x opt", "");
+    std::printf("%-22s %8s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "map", "ready", "500 paths",
+                "attached", "nodes", "40 mean", "40 p99", "timed", "req mean", "paths", "misses", "plain", "before",
+                "after", "shown");
+    std::printf("%-22s %8s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "", "ms", "ms", "", "a path", "ms",
+                "ms", "", "ms", "", "", "", "x opt", "x opt", "");
     for (const BenchMapSet& set : sets) {
         if (set.Map.Width != Side || set.Map.Height != Side || set.Scenarios.empty())
             continue;
@@ -389,14 +405,14 @@ int main(int argc, char** argv) {
         if (sample.size() > static_cast<size_t>(QualityScenarios))
             sample.resize(QualityScenarios);
         int attached = 0;
-        double nodes = 0;
-        const double throughput = Throughput(level, rng, attached, nodes);
+        double nodes = 0, ready = 0;
+        const double throughput = Throughput(level, rng, attached, nodes, ready);
         double mean = 0, p99 = 0;
         int timed = 0;
         Latency(level, sample, rng, mean, p99, timed);
         const Quality q = MeasureQuality(level, sample);
-        std::printf("%-22s %10.1f %8d %8.0f %9.2f %9.2f %6d %9.3f %6d %7d %7d %8.3f %8.3f %6d\n", set.Map.Name.c_str(),
-                    throughput, attached, nodes, mean, p99, timed, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before,
+        std::printf("%-22s %8.1f %10.1f %8d %8.0f %9.2f %9.2f %6d %9.3f %6d %7d %7d %8.3f %8.3f %6d\n",
+                    set.Map.Name.c_str(), ready, throughput, attached, nodes, mean, p99, timed, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before,
                     q.After, q.Compared);
         std::fflush(stdout);
     }

@@ -277,6 +277,7 @@ void ZPathManager::ResetForLevel() {
         landmarks.Clear();
     Rooms.Clear();
     Loaded = false;
+    Prepared.store(false, std::memory_order_release);
     {
         std::lock_guard<std::mutex> idle(IdleLock);
         Interrupted = false;

@@ -94,6 +94,8 @@ public:
 
     bool IsLoaded() const { return Loaded; }
     bool IsIdle() const { return Idle.load(std::memory_order_acquire); }
+    // The level's map is loaded and the idle thread has measured every landmark: searches pay for neither.
+    bool IsPrepared() const { return Prepared.load(std::memory_order_acquire); }
     uint32_t GetUpdateCounter() const { return UpdateCounter; }
     int32_t GetRunningCount() const { return Running; }
     const ZPathRequestSlot& GetSlot(int i) const { return Slots[i]; }
@@ -144,6 +146,7 @@ private:
     int32_t MapHeight = 0;
     int32_t Running = 0;
     std::atomic<bool> Idle{false};
+    std::atomic<bool> Prepared{false};
     ZPathRequestSlot Slots[SLOTS];
     std::vector<std::unique_ptr<RMPathFinder>> Jobs;
     std::vector<std::unique_ptr<ZPath>> Paths;

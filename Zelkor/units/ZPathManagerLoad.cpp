@@ -141,6 +141,7 @@ bool ZPathManager::MeasureIdleLandmark() {
         landmarks.MeasureNext();
         return true;
     }
+    Prepared.store(true, std::memory_order_release);
     return false;
 }
 

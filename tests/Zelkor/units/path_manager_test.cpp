@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -338,6 +339,21 @@ TEST_F(PathManagerTest, PathThreadServesRequestsAcrossALevelChange) {
     }
     EXPECT_TRUE(stale.Received().empty());
     EXPECT_EQ(first.Received().size(), 1u);
+}
+
+// Left idle after loading, the thread measures every landmark and says the level is prepared; a level change
+// makes it unprepared until the next level's are measured.
+TEST_F(PathManagerTest, AnIdleThreadPreparesTheLevelAndALevelChangeUndoesIt) {
+    ZLevelPathThread thread;
+    world.Wall(200, 0, 203, 440);
+    EXPECT_FALSE(manager->IsPrepared());
+    ASSERT_TRUE(StartThread(thread, manager, std::make_shared<ZPathMapSource>(world.Source())));
+    while (!manager->IsPrepared())
+        std::this_thread::yield();
+    EXPECT_TRUE(manager->IsLoaded());
+    thread.Stop();
+    manager->ResetForLevel();
+    EXPECT_FALSE(manager->IsPrepared());
 }
 
 } // namespace
