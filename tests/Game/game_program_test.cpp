@@ -444,7 +444,9 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     drive.Drag("395:305:480:375");
     drive.F10();
     drive.RightClick("218:307");
-    drive.AwaitArrival("62:32:10.5", 2000);
+    // A level's first order may wait while the path thread prepares the level's path data, which takes seconds
+    // under the sanitizers on a busy machine; the wait ends as soon as the squad arrives.
+    drive.AwaitArrival("62:32:10.5", 6000);
     drive.F10();
     drive.Key(F6);
     drive.Await("Message", 50);
