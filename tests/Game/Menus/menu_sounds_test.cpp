@@ -112,17 +112,33 @@ TEST_F(MenuSoundsTest, ButtonsPlayTheHoverAndClickSoundsExceptOnTheInGamePanel) 
     EXPECT_TRUE(Driver.Calls.empty());
 }
 
+// The sound driver and the sound manager over the game's built sounds, as the object scripts reach them.
+class GameSoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Files.RemovePaths();
+        const std::u16string sounds = std::filesystem::path(MENUS_BIN_DIR).u16string() + u"/Data/Sounds/";
+        Files.AddPath(sounds.c_str(), ZFSP_SAMPLES);
+        ZScript::FileSystem = &Files;
+        Host = std::make_unique<ZScript>(true);
+        ASSERT_EQ(ZelkorSoundInit(0), 0);
+        ZClassFarm::GetInstance().Init();
+        ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZSoundManager::GetInstancePtr()));
+    }
+    void TearDown() override {
+        ZClassFarm::DeleteInstance();
+        ZSoundManager::DeleteInstance();
+        ZelkorSoundDestroy();
+        Host.reset();
+        ZScript::FileSystem = nullptr;
+    }
+
+    ZFileSystem Files;
+    std::unique_ptr<ZScript> Host;
+};
+
 // The sounds of the game's data, loaded through the sound manager's object scripts and played by the driver.
-TEST(InterfaceSoundsTest, TheGamesDataHoldsBothSoundsAndAClickPlaysOne) {
-    ZFileSystem files;
-    files.RemovePaths();
-    const std::u16string sounds = std::filesystem::path(MENUS_BIN_DIR).u16string() + u"/Data/Sounds/";
-    files.AddPath(sounds.c_str(), ZFSP_SAMPLES);
-    ZScript::FileSystem = &files;
-    auto host = std::make_unique<ZScript>(true);
-    ASSERT_EQ(ZelkorSoundInit(0), 0);
-    ZClassFarm::GetInstance().Init();
-    ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZSoundManager::GetInstancePtr()));
+TEST_F(GameSoundsTest, TheGamesDataHoldsBothSoundsAndAClickPlaysOne) {
     Glimra::GetSingleton().RemoveAllDialogs();
     {
         ZMenuManager menus;
@@ -143,24 +159,10 @@ TEST(InterfaceSoundsTest, TheGamesDataHoldsBothSoundsAndAClickPlaysOne) {
         EXPECT_TRUE(SoundDriver->IsObjectPlaying(static_cast<ZSound*>(ZSoundManager::GetInstance().Find(u"click"))));
         Glimra::GetSingleton().RemoveAllDialogs();
     }
-    ZClassFarm::DeleteInstance();
-    ZSoundManager::DeleteInstance();
-    ZelkorSoundDestroy();
-    host.reset();
-    ZScript::FileSystem = nullptr;
 }
 
 // The game's music and jingles as the data writes them: streams, the music looping and the jingles played once.
-TEST(MenuMusicTest, TheGamesMusicLoopsAndItsJinglesPlayOnce) {
-    ZFileSystem files;
-    files.RemovePaths();
-    const std::u16string sounds = std::filesystem::path(MENUS_BIN_DIR).u16string() + u"/Data/Sounds/";
-    files.AddPath(sounds.c_str(), ZFSP_SAMPLES);
-    ZScript::FileSystem = &files;
-    auto host = std::make_unique<ZScript>(true);
-    ASSERT_EQ(ZelkorSoundInit(0), 0);
-    ZClassFarm::GetInstance().Init();
-    ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZSoundManager::GetInstancePtr()));
+TEST_F(GameSoundsTest, TheGamesMusicLoopsAndItsJinglesPlayOnce) {
     const std::pair<const char16_t*, bool> cases[] = {
         {u"main_menu_music", true}, {u"level_music", true}, {u"Victory", false}, {u"Defeat", false}};
     for (const auto& [name, loops] : cases) {
@@ -170,11 +172,6 @@ TEST(MenuMusicTest, TheGamesMusicLoopsAndItsJinglesPlayOnce) {
         EXPECT_EQ(sound->GetLoopCount() != 0, loops) << Win::Utf16ToUtf8(name);
         sound->Release();
     }
-    ZClassFarm::DeleteInstance();
-    ZSoundManager::DeleteInstance();
-    ZelkorSoundDestroy();
-    host.reset();
-    ZScript::FileSystem = nullptr;
 }
 
 } // namespace
