@@ -1,7 +1,7 @@
 // The per-frame update of 1,000 active entities on a 512 x 512 level: two sides of 500 armed units spread over
 // the map, each running its state machine and searching for enemies in its viewing range every 1 to 2 seconds
 // through the scene's dynamic quadtree, at 60 frames a second.
-#include "bench/BenchPlayers.h"
+#include "tests/support/LevelPlayers.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -37,7 +37,7 @@ void BuildLevel(int units) {
     FillRandomTable(99u);
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    AddBenchPlayers(scene);
+    TestSupport::AddLevelPlayers(scene);
     ZTerrain* terrain = scene.GetMap();
     for (int i = 0; i < units; ++i) {
         const uint32_t side = i % 2 == 0 ? 2u : 3u;

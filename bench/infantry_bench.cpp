@@ -3,7 +3,7 @@
 // the soldiers search for enemies, turn toward them and lock their fire, their guns fire and post impacts, the
 // game server resolves the damage, and every figure's animation advances. The soldiers have so many hit points
 // that the battle lasts the whole run.
-#include "bench/BenchPlayers.h"
+#include "tests/support/LevelPlayers.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -149,7 +149,7 @@ void BM_InfantryCombatFrame(benchmark::State& state) {
     FillRandomTable(99u);
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    AddBenchPlayers(scene);
+    TestSupport::AddLevelPlayers(scene);
     (void)scene.GetMap();
     std::vector<ZHumanEntity*> soldiers;
     for (int i = 0; i < SoldiersPerSide; ++i) {

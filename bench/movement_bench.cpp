@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bench/BenchPlayers.h"
+#include "tests/support/LevelPlayers.h"
 #include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
@@ -63,7 +63,7 @@ std::vector<ZMovableEntity*> BuildLevel() {
     FillRandomTable(31u);
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    AddBenchPlayers(scene);
+    TestSupport::AddLevelPlayers(scene);
     ZTerrain* terrain = scene.GetMap();
     ZDynamicMap* grid = terrain->GetDynamicMap();
     for (int x = FirstLane + LaneGap / 2; x < FirstLane + LaneLength; x += LaneGap)

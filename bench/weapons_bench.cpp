@@ -12,6 +12,7 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"
+#include "tests/support/LevelPlayers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,14 +39,7 @@ std::vector<ZGunEntity*> BuildFirefight(int pairs) {
     FillRandomTable(5u);
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    const std::pair<ZPLAYERKIND, uint32_t> players[] = {{ZPK_NEUTRAL, 1}, {ZPK_HUMAN, LocalSide}, {ZPK_AI, EnemySide}};
-    for (auto [kind, side] : players) {
-        auto* player = new ZPlayer(kind, side);
-        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
-        scene.AddObject(player);
-        player->Release();
-        scene.SetPlayerNumber(kind, side);
-    }
+    TestSupport::AddLevelPlayers(scene);
     std::vector<ZGunEntity*> guns;
     std::vector<ZActiveEntity*> units;
     for (int i = 0; i < pairs; ++i) {

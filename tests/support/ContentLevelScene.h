@@ -9,6 +9,7 @@
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/ZPlayer.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
+#include "tests/support/LevelPlayers.h"
 
 #include <cstdint>
 #include <vector>
@@ -39,14 +40,7 @@ inline void PrepareContentLevelScene() {
         manager->ForbidenAddObject(entity);
     }
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    const std::pair<ZPLAYERKIND, uint32_t> players[] = {{ZPK_NEUTRAL, 1}, {ZPK_HUMAN, 2}, {ZPK_AI, 3}};
-    for (auto [kind, side] : players) {
-        auto* player = new ZPlayer(kind, side);
-        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
-        scene.AddObject(player);
-        player->Release();
-        scene.SetPlayerNumber(kind, side);
-    }
+    TestSupport::AddLevelPlayers(scene);
     std::vector<float> heights(128 * 128, 1.0f);
     static_cast<void>(scene.GetMap()->LoadFromData(heights.data(), 128, 128));
 }

@@ -9,6 +9,7 @@
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/ZMisc.h"
 #include "Zelkor/units/ZPlayer.h"
+#include "tests/support/LevelPlayers.h"
 
 #include <chrono>
 #include <cstring>
@@ -80,14 +81,7 @@ SelectionWorld::SelectionWorld() {
     Zelkor& engine = Zelkor::GetInstance();
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    const std::pair<ZPLAYERKIND, uint32_t> players[] = {{ZPK_NEUTRAL, 1}, {ZPK_HUMAN, LocalSide}, {ZPK_AI, EnemySide}};
-    for (auto [kind, side] : players) {
-        auto* player = new ZPlayer(kind, side);
-        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
-        scene.AddObject(player);
-        player->Release();
-        scene.SetPlayerNumber(kind, side);
-    }
+    TestSupport::AddLevelPlayers(scene);
     EXPECT_NE(scene.GetMap(), nullptr);
     ZGlobal::MapRect = ZRect(0, 0, 512, 512);
     const Matrices matrices = CameraMatrices();

@@ -6,6 +6,7 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZPlayer.h"
+#include "tests/support/LevelPlayers.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,11 @@ constexpr uint32_t EntityID(uint32_t side, uint32_t index) {
     return (index << 12) | (side << 9) | 22u;
 }
 
-// The three level players filed with the scene, their sides recorded.
-inline void AddLevelPlayers() {
-    ZSceneManager& scene = ZSceneManager::GetInstance();
-    const std::pair<ZPLAYERKIND, uint32_t> players[] = {
-        {ZPK_NEUTRAL, NeutralSide}, {ZPK_HUMAN, LocalSide}, {ZPK_AI, EnemySide}};
-    for (auto [kind, side] : players) {
-        auto* player = new ZPlayer(kind, side);
-        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
-        scene.AddObject(player);
-        player->Release();
-        scene.SetPlayerNumber(kind, side);
-    }
-}
-
 class EntitySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ZClassFarm::GetInstance().Init();
-        AddLevelPlayers();
+        TestSupport::AddLevelPlayers(ZSceneManager::GetInstance());
     }
     void TearDown() override {
         ZMessageServer::DeleteInstance();

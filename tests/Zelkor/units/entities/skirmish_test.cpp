@@ -10,6 +10,7 @@
 #include "Zelkor/units/entities/ZHeldEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
+#include "tests/support/LevelPlayers.h"
 
 #include <gtest/gtest.h>
 
@@ -101,13 +102,7 @@ Outcome RunSkirmish(unsigned seed) {
     FillRandomTable(seed);
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    for (auto [kind, side] : {std::pair{ZPK_NEUTRAL, NeutralSide}, {ZPK_HUMAN, LocalSide}, {ZPK_AI, EnemySide}}) {
-        auto* player = new ZPlayer(kind, side);
-        player->SetObjID((side << 12) | (side << 9) | ZCLSID_PLAYER);
-        scene.AddObject(player);
-        player->Release();
-        scene.SetPlayerNumber(kind, side);
-    }
+    TestSupport::AddLevelPlayers(scene);
     const float phase = RandomFloat(0.0f, 6.28f);
     std::vector<float> heights(128 * 128);
     for (int z = 0; z < 128; ++z)

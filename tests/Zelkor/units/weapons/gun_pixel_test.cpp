@@ -44,7 +44,7 @@ protected:
         texture->SetWidth(16);
         texture->SetHeight(16);
         ASSERT_TRUE(ZTextureManager::GetInstance().ForbidenAddObject(texture));
-        AddLevelPlayers();
+        TestSupport::AddLevelPlayers(ZSceneManager::GetInstance());
     }
     void TearDown() override {
         ZGameServer::DeleteInstance();

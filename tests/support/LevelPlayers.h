@@ -1,4 +1,6 @@
-#include "bench/BenchPlayers.h"
+// The three players of a level filed with the scene, their sides recorded: neutral 1, the human player 2 and the
+// computer player 3.
+#pragma once
 
 #include <cstdint>
 #include <utility>
@@ -6,7 +8,9 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZPlayer.h"
 
-void AddBenchPlayers(ZSceneManager& scene) {
+namespace TestSupport {
+
+inline void AddLevelPlayers(ZSceneManager& scene) {
     const std::pair<ZPLAYERKIND, uint32_t> players[] = {{ZPK_NEUTRAL, 1}, {ZPK_HUMAN, 2}, {ZPK_AI, 3}};
     for (auto [kind, side] : players) {
         auto* player = new ZPlayer(kind, side);
@@ -16,3 +20,5 @@ void AddBenchPlayers(ZSceneManager& scene) {
         scene.SetPlayerNumber(kind, side);
     }
 }
+
+} // namespace TestSupport
