@@ -5,7 +5,7 @@
 #include "Game/ProgramState.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/input/ZInput.h"
 
 namespace {

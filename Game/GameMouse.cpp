@@ -4,14 +4,14 @@
 #include "Game/GamePointer.h"
 #include "Game/ProgramState.h"
 
-#include "Zelkor/core/api/ZSelectionExports.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZSelectionExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
 #include <algorithm>
 

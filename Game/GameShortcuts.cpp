@@ -1,11 +1,11 @@
 #include "Game/GameFrame.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
-#include "Zelkor/core/api/ZSelectionExports.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZSelectionExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 #include "Zelkor/units/entities/ZUnitCommands.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "Game/GameSpeed.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/input/ZInput.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Platform/Win/Time.h"
-#include "Zelkor/core/api/ZSelectionExports.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZSelectionExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/input/ZInput.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "Game/Voice/VoiceCommands.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
-#include "Zelkor/core/api/ZProfileExports.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZProfileExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/input/ZInput.h"
 
 namespace {

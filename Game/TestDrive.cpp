@@ -8,7 +8,7 @@
 #include "Platform/Win/User/SendInput.h"
 #include "Platform/Win/User/Window.h"
 #include "Platform/Win/WideString.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include <charconv>
 #include <cstdio>

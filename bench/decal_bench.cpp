@@ -2,7 +2,7 @@
 // camera and written by texture into the batch manager's decal batch on a recording device, then faded by one
 // update step; and the frame's whole decal pass with 20 roads besides, drawn by the render driver on the
 // recording backend.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"

@@ -1,11 +1,11 @@
 // The fog of war's per-frame cost: 300 units of the player's side with a sight radius of 40 spread over a
 // 512 x 512 map, the four update steps of one cycle timed together; per_frame_ms is a quarter of a cycle, the share
 // of one frame (goal: under 0.3 ms on one core).
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZFogOfWar.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The engine's frame over a generated 512 x 512 level with 5,000 pieces of scenery and 500 units: culling, the
 // render lists and the draws they issue, through the render driver. On the recording backend the time is the
 // engine's own (the backend only notes each call); through OpenGL the same frame gives frames per second.
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"

@@ -12,7 +12,7 @@
 #include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"

@@ -1,7 +1,7 @@
 // Loading and saving a generated 512 x 512 level with 300 terrain decals (a quarter of them turned), 20 roads,
 // 5,000 scenery entities and 500 units (two sides of soldiers and tanks), its heights rolling hills, through the
 // level files' reader and writer on a file in a temporary folder.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/level/ZEntityRecord.h"
 #include "Zelkor/level/ZLevelFiles.h"

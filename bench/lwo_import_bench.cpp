@@ -7,7 +7,7 @@
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/plugins/ZGeometryIO.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"
 
 #include "Platform/Win/WideString.h"

@@ -14,10 +14,10 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,7 +21,7 @@
 #include <sys/resource.h>
 
 #include "Zelkor/core/maths/ZBitArray.h"
-#include "Zelkor/units/ZPathFinder.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
 #include "bench/maps/BenchMapFolder.h"
 #include "bench/maps/BenchMapGenerators.h"
 #include "bench/maps/BenchPathScore.h"

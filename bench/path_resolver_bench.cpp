@@ -1,5 +1,5 @@
 // Resolving data names written in another case and with backslashes, in a tree of mixed-case folders.
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // 512 x 512 map (each 1 x 2 x 1, uncovered to the local side), through the scene's quadtree and the terrain; the
 // rays look down at random ground points as the game's camera does, so that some meet a unit and most the ground.
 // per_pick_us is the time of one pick (goal: under 20 microseconds).
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <benchmark/benchmark.h>

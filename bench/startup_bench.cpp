@@ -1,8 +1,8 @@
 // Engine start-up: the time from ZelkorEngineInit on a fresh window to the first frame presented through the
 // render driver. The program lies in a folder of its own with the render driver in Plugins/ beside it.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include "Platform/Win/User/Window.h"
 

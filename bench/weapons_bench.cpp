@@ -8,7 +8,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZTracerManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"

@@ -5,7 +5,7 @@
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/WidgetLists.h"
 
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 #include "Platform/Direct3D9/RecordingBackend.h"
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"

@@ -1,9 +1,9 @@
 #include "Components/Glimra/FrameworkUtilities.h"
 #include "Components/Glimra/Framework.h"
 
-#include "Platform/Win/FullPathName.h"
-#include "Platform/Win/ModulePath.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/FullPathName.h"
+#include "Platform/Win/Files/ModulePath.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 
 #include <algorithm>

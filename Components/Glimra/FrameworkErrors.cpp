@@ -5,7 +5,7 @@
 
 #include "Platform/Win/MessageBox.h"
 #include "Platform/Win/User/WinUser.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 
 #include <string>

@@ -7,7 +7,7 @@
 #include "Components/Glimra/WidgetToolTips.h"
 #include "Components/Glimra/ZDxControl.h"
 
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Components/Glimra/ZDxControl.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"

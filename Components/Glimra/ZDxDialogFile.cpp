@@ -8,11 +8,11 @@
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/ZguiFile.h"
 
-#include "Platform/Win/DiskFile.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 
 namespace {

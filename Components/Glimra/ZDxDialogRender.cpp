@@ -6,7 +6,7 @@
 
 #include "Platform/D3DX9/D3DX9Tex.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 
 #include <algorithm>

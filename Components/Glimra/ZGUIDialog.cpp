@@ -6,7 +6,7 @@
 #include "Components/Glimra/ZDxPictureControls.h"
 
 #include "Platform/D3DX9/D3DX9Tex.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 #include <algorithm>
 #include <string>

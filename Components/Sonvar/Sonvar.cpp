@@ -1,7 +1,7 @@
 // The sound-device probe: writes the name of the first qualifying OpenAL device to "al.txt" in the current
 // directory, with no line end, or leaves the file empty. Runs in its own process so that a device which
 // crashes or hangs while opening cannot take the game with it. Always exits with 0.
-#include "Components/Sonvar/OpenALDeviceChoice.h"
+#include "Zelkor/core/sound/OpenALDeviceChoice.h"
 
 #include <cstdio>
 

@@ -7,8 +7,8 @@
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 
-#include "Platform/Win/DiskFile.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
 std::vector<ZEntity*> ZEngineSelection::Selected() const {
     ZSceneManager& scene = ZSceneManager::GetInstance();

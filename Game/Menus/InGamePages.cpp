@@ -10,7 +10,7 @@
 
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/ZGUIDialog.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 
 #include <string_view>

@@ -7,7 +7,7 @@
 
 #include "Components/Glimra/ZDxListControls.h"
 #include "Components/Glimra/ZGUIDialog.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/level/ZSaveGame.h"
 #include "Zelkor/level/ZSaveGameHead.h"

@@ -1,6 +1,6 @@
 #include "Game/Menus/ZMenuDialogs.h"
 
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/global/ZGameState.h"
 
 #include "Platform/Win/Thread.h"
 #include "Platform/Win/User/Messages.h"

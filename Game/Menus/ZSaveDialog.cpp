@@ -6,7 +6,7 @@
 
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/ZGUIDialog.h"
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/level/ZSaveGame.h"
 
 #include "Platform/Win/Time.h"

@@ -5,7 +5,7 @@
 #include "Components/Glimra/WidgetElement.h"
 #include "Components/Glimra/ZDxListControls.h"
 #include "Components/Glimra/ZGUIDialog.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/level/ZLevelFileIO.h"
 #include "Zelkor/level/ZLevelStream.h"

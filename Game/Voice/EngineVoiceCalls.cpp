@@ -1,8 +1,8 @@
 #include "Game/Voice/EngineVoiceCalls.h"
 
-#include "Zelkor/core/api/ZSelectionExports.h"
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZSelectionExports.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"

@@ -2,8 +2,8 @@
 
 #include "Game/Voice/VoiceCommandNames.h"
 #include "Game/Voice/VoiceCommandTargets.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 namespace {
 

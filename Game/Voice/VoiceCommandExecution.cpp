@@ -3,11 +3,11 @@
 #include "Game/Voice/VoiceCommandNames.h"
 #include "Game/Voice/VoiceCommandTargets.h"
 #include "Platform/Win/User/Messages.h"
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
 #include "Zelkor/core/messages/ZTimer.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/units/ZEntity.h"
 
 namespace {

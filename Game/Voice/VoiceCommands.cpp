@@ -6,8 +6,8 @@
 #include "Game/Voice/VoiceCommandNames.h"
 #include "Platform/Speech/RecognizerFactory.h"
 #include "Platform/Win/Event.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include <cstdio>
 

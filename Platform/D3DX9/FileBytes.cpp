@@ -2,7 +2,7 @@
 #include "Platform/D3DX9/FileBytes.h"
 
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 
 #include <cstdio>

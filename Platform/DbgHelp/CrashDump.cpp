@@ -2,7 +2,7 @@
 
 #include "Platform/DbgHelp/MiniDumpWriter.h"
 #include "Platform/DbgHelp/SignalSafeIo.h"
-#include "Platform/Win/UserDataFolder.h"
+#include "Platform/Win/Files/UserDataFolder.h"
 
 #include <signal.h>
 

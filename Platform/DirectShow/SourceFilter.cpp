@@ -1,7 +1,7 @@
 #include "Platform/DirectShow/SourceFilter.h"
 
 #include "Platform/DirectShow/Log.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 
 namespace DirectShow {

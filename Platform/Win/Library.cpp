@@ -1,7 +1,7 @@
 #include "Platform/Win/Library.h"
 
 #include "Platform/Win/LastError.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 
 #include <dlfcn.h>

@@ -1,8 +1,8 @@
 #include "Platform/Win/Process.h"
 
 #include "Platform/Win/LastError.h"
-#include "Platform/Win/ModulePath.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/ModulePath.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 
 #include <spawn.h>

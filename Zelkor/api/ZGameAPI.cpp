@@ -1,7 +1,7 @@
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/game/profiles/ZCampaignLevels.h"

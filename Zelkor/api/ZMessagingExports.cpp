@@ -1,4 +1,4 @@
-#include "Zelkor/core/api/ZMessagingExports.h"
+#include "Zelkor/api/ZMessagingExports.h"
 
 #include "Zelkor/core/messages/ZMessageServer.h"
 

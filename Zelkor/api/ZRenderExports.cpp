@@ -1,7 +1,7 @@
-#include "Zelkor/core/api/ZRenderExports.h"
+#include "Zelkor/api/ZRenderExports.h"
 
 #include "Zelkor/core/maths/ZColorRGB.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 

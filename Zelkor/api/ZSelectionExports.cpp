@@ -1,8 +1,8 @@
-#include "Zelkor/core/api/ZSelectionExports.h"
+#include "Zelkor/api/ZSelectionExports.h"
 
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/api/ZSoundExports.h"
 
 #include "Zelkor/core/sound/OpenALSoundDriver.h"
 

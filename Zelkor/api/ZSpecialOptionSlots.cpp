@@ -1,14 +1,14 @@
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 #include "Zelkor/core/render/ZTexture.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/ZEntity.h"

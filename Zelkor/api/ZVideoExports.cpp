@@ -1,6 +1,6 @@
-#include "Zelkor/core/video/ZVideoExports.h"
+#include "Zelkor/api/ZVideoExports.h"
 
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 

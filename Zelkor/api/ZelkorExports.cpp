@@ -1,13 +1,13 @@
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/scene/render/ZResourceReloader.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // calls one of its operations.
 #pragma once
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/scene/render/ZViewport.h"
 

@@ -1,4 +1,4 @@
-#include "Zelkor/core/engine/ZEngineSteps.h"
+#include "Zelkor/engine/ZEngineSteps.h"
 
 namespace {
 

@@ -1,22 +1,24 @@
-#include "Zelkor/core/engine/ZGlobal.h"
+// The global object's start-up and tear-down: it builds the engine's services in their fixed order, so it sits with
+// the central object above every layer it builds.
+#include "Zelkor/core/global/ZGlobal.h"
 
 #include "Zelkor/scene/ZRegion.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/core/engine/ZEngineSteps.h"
+#include "Zelkor/engine/ZEngineSteps.h"
 #include "Zelkor/core/files/ZFileSystem.h"
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMeshManager.h"
-#include "Zelkor/units/ZPlayerExports.h"
+#include "Zelkor/units/players/ZPlayerExports.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/game/ZScriptExports.h"
 #include "Zelkor/core/render/ZShaderManager.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/sound/ZSound.h"
-#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/api/ZSoundExports.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
@@ -25,14 +27,6 @@
 #include "Zelkor/units/entities/ZEntityPropertyModificatorManager.h"
 
 #include <new>
-
-ZGlobal* Global = nullptr;
-
-bool ZGlobal::FullScreenMode = false;
-bool ZGlobal::EditorMode = false;
-float ZGlobal::CurrentAspectC = 0.0f;
-ZGlobal::eApplicationID ZGlobal::ApplicationID = ZGlobal::APPLICATION_GAME;
-ZRect ZGlobal::MapRect;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Zelkor/core/engine/ZHeadsUpDisplay.h"
+#include "Zelkor/engine/ZHeadsUpDisplay.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Win/WideFormat.h"

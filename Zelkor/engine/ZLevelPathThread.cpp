@@ -1,4 +1,4 @@
-#include "Zelkor/core/engine/ZLevelPathThread.h"
+#include "Zelkor/engine/ZLevelPathThread.h"
 
 #include "Platform/Win/Event.h"
 #include "Platform/Win/Thread.h"

@@ -1,9 +1,9 @@
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZDamageTextures.h"
-#include "Zelkor/core/engine/ZEngineSteps.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/engine/ZEngineSteps.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/core/sound/ZSound.h"
@@ -17,8 +17,8 @@
 #include "Zelkor/scene/effects/ZParticleQueue.h"
 #include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/core/engine/ZLevelMusic.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/engine/ZLevelMusic.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
@@ -28,8 +28,8 @@
 #include "Zelkor/core/render/ZMeshManager.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZObjectManager.h"
-#include "Zelkor/units/ZPathManager.h"
-#include "Zelkor/units/ZPlayerManager.h"
+#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/players/ZPlayerManager.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
@@ -39,12 +39,12 @@
 #include "Zelkor/core/render/ZShaderManager.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
-#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/api/ZSoundExports.h"
 #include "Zelkor/core/files/ZStringTable.h"
 #include "Zelkor/scene/render/ZResourceReloader.h"
 #include "Zelkor/scene/render/ZViewportManager.h"
 
-#include "Platform/Win/ModulePath.h"
+#include "Platform/Win/Files/ModulePath.h"
 #include "Platform/Win/User/Window.h"
 #include "Platform/Win/WideString.h"
 
@@ -70,6 +70,7 @@ Zelkor::Zelkor() : Viewports(std::make_unique<ZViewportManager>()) {
     ZLog::SetRootSource(ZFileSystem::Root);
     Global = new (std::nothrow) ZGlobal;
     PluginManager = new (std::nothrow) ZPluginManager;
+    SetPlayingStatus(false);
 }
 
 Zelkor::~Zelkor() {
@@ -146,7 +147,7 @@ int32_t Zelkor::Init(int64_t window, bool fullScreen, bool editorMode, ZGlobal::
     ZEngineStep("reset flags");
     OutputString[0] = 0;
     ShadowMapDirty = true;
-    PlayingStatus = false;
+    SetPlayingStatus(false);
     ShowMicrophone = false;
     if (!Global || !PluginManager)
         return E_FAIL;

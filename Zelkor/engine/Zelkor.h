@@ -3,10 +3,11 @@
 // Its operations return 0 for success and 0x80004005 for failure.
 #pragma once
 
-#include "Zelkor/core/engine/ZCameraMotion.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/engine/ZCameraMotion.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/input/ZAniPointers.h"
-#include "Zelkor/core/engine/ZLevelPathThread.h"
+#include "Zelkor/engine/ZLevelPathThread.h"
 #include "Zelkor/level/ZLevel.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/maths/ZVector2.h"
@@ -260,8 +261,8 @@ public:
     uint32_t GetWeather() const { return WeatherFlags; }
     bool IsDrawingCursor() const { return DrawCursorFlag; }
     bool IsShadowMapDirty() const { return ShadowMapDirty; }
-    bool GetPlayingStatus() const { return PlayingStatus; }
-    void SetPlayingStatus(bool playing) { PlayingStatus = playing; }
+    bool GetPlayingStatus() const { return ZGameState::IsPlaying(); }
+    void SetPlayingStatus(bool playing) { ZGameState::SetPlaying(playing); }
     void SetOutputString(const char16_t* text);
     // Settings that the frame reads: the dynamic-obstacle display and its quadrant, the voice text's colour, the
     // screen fade factor, the GUI scale factors and the edit-mode shadows.
@@ -330,7 +331,6 @@ private:
     uint32_t PointerFrame = 0;
     float PointerAnimClock = 0.0f;
     bool ShadowMapDirty = false;
-    bool PlayingStatus = false;
     uint32_t WeatherFlags = 1;
     uint32_t SpecialOptions[ZSPECIAL_OPTION_COUNT] = {};
     bool DisplayVoiceText = true;

@@ -1,6 +1,6 @@
 // The camera motion that a game frame applies: the pan at once, orbit and zoom dying away at the rate 15 per
 // second after their input stops; the camera never comes closer than 17 units to its look-at point.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/scene/world/ZCamera.h"
 

@@ -1,8 +1,8 @@
 // The keyboard's camera commands on the working viewport's camera. In the game the moving commands feed the
 // camera motion that the next frames apply; in the editor, where frames apply none, they move the camera at once.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/scene/world/ZCamera.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // The heads-up display over the 3-D view: the selection rectangle, the dynamic-obstacle overlay, the special
 // options' timer lines, the voice text handed to the menus, the minimap of the terrain, the GUI library's dialogs
 // and the game program's progress-bar overlays over them.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/ZHeadsUpDisplay.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/ZHeadsUpDisplay.h"
 #include "Zelkor/core/render/ZFontTable.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -49,7 +49,7 @@ int32_t Zelkor::RenderHUD() {
         RenderSelectionBox();
     if (ShowDynamicObstacles)
         RenderDynamicObstacles();
-    if (!ZGlobal::EditorMode && PlayingStatus) {
+    if (!ZGlobal::EditorMode && GetPlayingStatus()) {
         RenderTimerLines();
         HandOverVoiceText();
     }

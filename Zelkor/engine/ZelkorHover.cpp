@@ -1,12 +1,12 @@
 // The central object's hover: once a frame, what lies under the cursor sets the pointer override and the tooltip.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZMisc.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/orders/ZMisc.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ int32_t Zelkor::Hover() {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     if (TooltipFont == -1)
         CreateTooltipFont();
-    if (ShowSelectionBoxFlag || !PlayingStatus) {
+    if (ShowSelectionBoxFlag || !GetPlayingStatus()) {
         ShownUnit = 0;
         return 0;
     }

@@ -1,12 +1,12 @@
 // The level change of the central object and the savegame exports.
-#include "Zelkor/core/engine/ZelkorLevelExports.h"
+#include "Zelkor/engine/ZelkorLevelExports.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/api/ZProfileExports.h"
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZLevelMusic.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZProfileExports.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -22,8 +22,8 @@
 #include "Zelkor/scene/sky/ZSkyBox.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/scene/world/ZTerrainBorder.h"
-#include "Zelkor/units/ZPlayer.h"
-#include "Zelkor/units/ZPlayerExports.h"
+#include "Zelkor/units/players/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayerExports.h"
 
 #include <cstdlib>
 #include <string>

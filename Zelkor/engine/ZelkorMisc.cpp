@@ -1,12 +1,12 @@
 // The central object's slots kept for the editor, the camera's two commands on the scene's selection, a savegame
 // loaded into the running level and the pointer's place over the dialogs.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/level/ZSaveGame.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 #include "Zelkor/units/ZEntity.h"
 
 int32_t Zelkor::get_DriverCount() {

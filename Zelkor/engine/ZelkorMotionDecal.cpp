@@ -1,6 +1,6 @@
 // The move-order marker, an animated decal at the target of the last move order, and the drawn pointer's
 // animation frame, both advanced once a frame by ZelkorEngineSetPointerAnimIndex.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/decals/ZDecal.h"

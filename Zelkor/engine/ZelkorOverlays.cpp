@@ -1,15 +1,15 @@
 // What the frame draws over the 3-D view: the software pointer and the fade to black.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
-#include "Zelkor/core/api/ZRenderExports.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/ZHeadsUpDisplay.h"
+#include "Zelkor/api/ZRenderExports.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/ZHeadsUpDisplay.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Win/User/Cursor.h"
@@ -58,7 +58,7 @@ int32_t Zelkor::RenderPointer() {
         }
         return 0;
     }
-    const RECT cell = ZAniPointers::SoftwareCell(int32_t(PointerFrame), ZMisc::GetPointer(), PlayingStatus);
+    const RECT cell = ZAniPointers::SoftwareCell(int32_t(PointerFrame), ZMisc::GetPointer(), GetPlayingStatus());
     ZRect source(cell.left, cell.top, cell.right, cell.bottom);
     const int32_t hw = int32_t(std::trunc(float(CursorSize[0] / 2) * GUIScale[0] + 0.5f));
     const int32_t hh = int32_t(std::trunc(float(CursorSize[1] / 2) * GUIScale[1] + 0.5f));

@@ -1,14 +1,14 @@
 // The level's path thread: started by the level loading once the movement grids are filled, stopped whenever the
 // level's resources are cleared.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
 #include <memory>
 
 #include "Platform/Win/Event.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/units/paths/ZPathManager.h"
 
 namespace {
 

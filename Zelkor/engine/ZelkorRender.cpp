@@ -1,14 +1,14 @@
 // The central object's frame: the menu frame over a cleared screen, or the game's camera motion, shadow map, scene
 // and its nodes, then the heads-up display, the pointer, the fade and the caller's callback, presented.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/render/ZFontTable.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"

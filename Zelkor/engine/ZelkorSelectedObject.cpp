@@ -1,14 +1,14 @@
 // The central object's selected object, its properties and collections, the file walk, and objects made and saved
 // through the class farm.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 #include <optional>
 

@@ -1,16 +1,16 @@
 // The central object's mouse selection: clicks, double clicks and the selection box turned into changes of the
 // scene's selection, right clicks handed to the orders.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/render/ZViewportManager.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZMisc.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/orders/ZMisc.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <cstdlib>
@@ -99,7 +99,7 @@ void Zelkor::UpdateSelectionActions() {
 }
 
 int32_t Zelkor::Click(uint32_t x, uint32_t y, uint32_t button) {
-    if (!PlayingStatus)
+    if (!GetPlayingStatus())
         return 0;
     ZSceneManager& scene = ZSceneManager::GetInstance();
     const bool shift = ShiftHeld();

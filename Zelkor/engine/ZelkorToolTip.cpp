@@ -1,14 +1,14 @@
 // Two drawing services of a frame: the tooltip box beside the pointer, which the engine shows for the unit under
 // the cursor and the GUI library for its controls, and the preview of one model in a screen rectangle.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZHeadsUpDisplay.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/engine/ZHeadsUpDisplay.h"
 #include "Zelkor/core/render/ZFontTable.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/scene/ZBoundVolume.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZNode.h"
 #include "Zelkor/scene/world/ZCamera.h"
 
 #include "Platform/Direct3D9/D3D9.h"

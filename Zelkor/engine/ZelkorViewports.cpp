@@ -1,5 +1,5 @@
 // The central object's viewports: making them on render windows, the active and the working one.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"

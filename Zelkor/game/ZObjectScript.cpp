@@ -3,11 +3,11 @@
 //   CreateObject{ Name = "...", CLSID = n, OptionalID = n, IsDescription = 0|1, Description = "...",
 //                 prop_1 = {"property name", type, "value text"}, prop_2 = {"name", type, {"item", ...}}, ... }
 // which builds the object through the class farm, sets its properties and leaves it in "Loading_RetVal".
-#include "Zelkor/game/ZObjectScript.h"
+#include "Zelkor/core/objects/ZObjectScript.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/files/ZLog.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/objects/ZObjectManager.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/game/ZScriptObjectRefs.h"

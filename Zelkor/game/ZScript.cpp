@@ -3,7 +3,7 @@
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZLog.h"
-#include "Zelkor/game/ZObjectScript.h"
+#include "Zelkor/core/objects/ZObjectScript.h"
 #include "Zelkor/game/ZScriptBindings.h"
 
 #include "Platform/Win/CodePage.h"

@@ -1,7 +1,7 @@
 #include "Zelkor/game/ZScriptObjectRefs.h"
 
 #include "Zelkor/game/LuaCompat.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "Zelkor/level/ZDynamicLevelPart.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/game/mission/ZScriptItem.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
@@ -13,7 +13,7 @@
 #include "Zelkor/level/ZWeaponTargets.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"

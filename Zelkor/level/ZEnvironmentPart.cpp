@@ -1,6 +1,6 @@
 #include "Zelkor/level/ZEnvironmentPart.h"
 
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/rules/ZRuleRecords.h"

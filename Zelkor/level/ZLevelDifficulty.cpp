@@ -1,8 +1,8 @@
 #include "Zelkor/level/ZLevelDifficulty.h"
 
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 namespace {
 

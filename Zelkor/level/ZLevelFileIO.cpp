@@ -1,12 +1,12 @@
 #include "Zelkor/level/ZLevelFileIO.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/level/ZLevelStream.h"
 
-#include "Platform/Win/DiskFile.h"
-#include "Platform/Win/FileHandle.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileHandle.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "Zelkor/level/ZLevelFiles.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/game/ZScript.h"

@@ -1,10 +1,10 @@
 #include "Zelkor/level/ZLevelStream.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 
 #include "Platform/Win/CodePage.h"
-#include "Platform/Win/FileHandle.h"
+#include "Platform/Win/Files/FileHandle.h"
 #include "Platform/Win/WideFormat.h"
 
 #include <cstring>

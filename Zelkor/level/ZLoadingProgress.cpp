@@ -1,7 +1,7 @@
 #include "Zelkor/level/ZLoadingProgress.h"
 
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/level/ZLoadingScreen.h"
 
 #include "Platform/Win/Time.h"

@@ -1,7 +1,7 @@
 #include "Zelkor/level/ZLoadingScreen.h"
 
-#include "Zelkor/core/api/ZTextureExports.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZColorRGB.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/render/ZRenderDevice.h"

@@ -3,7 +3,7 @@
 #include "Zelkor/level/ZLevel.h"
 #include "Zelkor/level/ZLevelStream.h"
 
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 void WriteSaveGameHead(ZLevelWriter& out, const ZSaveGameHead& head) {
     out.Name16(ZLEVEL_NAME_UNITS, head.PlayerName);

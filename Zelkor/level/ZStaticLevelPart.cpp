@@ -1,6 +1,6 @@
 #include "Zelkor/level/ZStaticLevelPart.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/level/ZLevelDecals.h"

@@ -3,7 +3,7 @@
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"

@@ -5,7 +5,7 @@
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/objects/ZObjectManagerTemplate.h"
 #include "Zelkor/core/objects/ZSingleton.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 class ZRegion : public ZObject {
 public:

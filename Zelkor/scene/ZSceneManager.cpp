@@ -1,15 +1,15 @@
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include "Zelkor/core/debug/ZProfiler.h"
-#include "Zelkor/core/engine/ZEngineSteps.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/ZLevelMusic.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/ZEngineSteps.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/world/ZCamera.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
@@ -24,6 +24,7 @@
 #include "Zelkor/scene/effects/ZTracerManager.h"
 #include "Zelkor/scene/render/ZVisibleNodes.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
+#include "Zelkor/core/render/ZMeshManager.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 
 #include "Zelkor/scene/world/ZDynamicMap.h"
@@ -34,11 +35,11 @@
 #include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
-#include "Zelkor/scene/ZObject.h"
-#include "Zelkor/units/ZMisc.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/core/objects/ZObject.h"
+#include "Zelkor/units/orders/ZMisc.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include "Platform/Win/WideString.h"
 
@@ -46,6 +47,18 @@
 #include <new>
 
 namespace {
+
+// Local messages reach their receivers through the scene's object lookup, filed as the library loads.
+const bool ReceiverLookupFiled = [] {
+    ZMessageServer::ReceiverLookup = [](uint32_t id) { return ZSceneManager::GetInstance().GetObjectW(id); };
+    return true;
+}();
+
+// The importers build the models that the mesh manager loads for this scene.
+const bool ImportSceneFiled = [] {
+    ZMeshManager::ImportScene = [] { return ZSceneManager::GetInstancePtr(); };
+    return true;
+}();
 
 // The central object's weather flag of rain.
 constexpr uint32_t WeatherRain = 0x2;
@@ -550,7 +563,7 @@ int32_t ZSceneManager::UpdateGui(float dt) {
 
 // The mission-script items, unless a menu is open; a finished item that is not permanent is switched off.
 void ZSceneManager::UpdateScriptItems(float dt) {
-    if (ZelkorGameIsMenuActive())
+    if (ZGameState::IsMenuActive())
         return;
     for (size_t i = 0; i < ScriptItems.size(); ++i)
         ScriptItems[i]->Update(dt);

@@ -1,7 +1,7 @@
 // The end of a mission, which the menus show.
 #include "Zelkor/scene/ZSceneManager.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 

@@ -3,11 +3,11 @@
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include "Zelkor/core/debug/ZProfiler.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/game/rules/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"

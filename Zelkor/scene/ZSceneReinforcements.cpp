@@ -9,7 +9,7 @@
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include <cmath>
 

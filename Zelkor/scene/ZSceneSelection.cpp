@@ -1,11 +1,11 @@
 // The scene's selection of the local side's units and its ten keyboard groups, both kept as object ids.
 #include "Zelkor/scene/ZSceneManager.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZMisc.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/orders/ZMisc.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // spoil their weapons' aim.
 #include "Zelkor/scene/ZSceneManager.h"
 
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZObjectProperty.h"
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 namespace {

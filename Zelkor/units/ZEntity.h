@@ -8,7 +8,7 @@
 // is kept by object id and found again through the scene.
 #pragma once
 
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 #include "Zelkor/units/entities/ZEntityPropertyModificator.h"
 #include "Zelkor/units/entities/ZFSMState.h"
 

@@ -3,7 +3,7 @@
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <algorithm>

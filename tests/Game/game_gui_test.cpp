@@ -4,7 +4,7 @@
 
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/ZDxVideoPlayer.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 

@@ -6,11 +6,11 @@
 #include "tests/Platform/DirectShow/VideoFixture.h"
 #include "Platform/Win/WideString.h"
 
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 
-#include "Zelkor/core/video/ZVideoExports.h"
+#include "Zelkor/api/ZVideoExports.h"
 
 #include "Platform/Direct3D9/RecordingBackend.h"
 #include "tests/support/GlLeakCheck.h"

@@ -1,5 +1,5 @@
 // Fuzz target: an arbitrary file image read as "cfg.dat", the engine's display and quality settings.
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 
 #include "Platform/Win/WideString.h"
 

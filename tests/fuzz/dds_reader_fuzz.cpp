@@ -1,5 +1,5 @@
 // Fuzz target: an arbitrary file image read as a DDS file, header only and whole.
-#include "Platform/D3DX9/DdsReader.h"
+#include "Platform/D3DX9/Images/DdsReader.h"
 
 #include <cstddef>
 #include <cstdint>

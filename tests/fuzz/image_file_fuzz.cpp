@@ -1,6 +1,6 @@
 // Fuzz target: an arbitrary file image read as a texture file (DDS, BMP, TGA, PNG or JPEG), then converted to
 // ARGB, colour-keyed and given a full mip chain, as texture loading does.
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 
 #include <cstddef>
 #include <cstdint>

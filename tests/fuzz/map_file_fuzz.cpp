@@ -1,7 +1,7 @@
 // Fuzz target: an arbitrary file read as a chunked map, then as the second height file of the size it gave.
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
-#include "Zelkor/scene/map/ZMapFile.h"
+#include "Zelkor/level/map/ZMapFile.h"
 #include "Platform/Win/WideString.h"
 #include "tests/fuzz/FuzzFolder.h"
 

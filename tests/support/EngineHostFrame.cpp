@@ -1,8 +1,8 @@
 #include "tests/support/EngineHostFrame.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "tests/support/GlLeakCheck.h"
 #include "tests/support/TestDevice.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 namespace TestSupport {
 

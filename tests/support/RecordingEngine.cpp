@@ -4,9 +4,9 @@
 
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZVexel.h"
 
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/engine/Zelkor.h"
 
 namespace TestSupport {
 

@@ -1,6 +1,6 @@
 // The colour key: texels of exactly the key colour become transparent black. DXT images are edited in place,
 // block by block, so that a keyed texture keeps its compressed format.
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 
 #include <algorithm>
 #include <cstring>

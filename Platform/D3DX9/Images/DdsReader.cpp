@@ -1,6 +1,6 @@
 // DDS files: a 4-byte signature, a 124-byte header with a 32-byte pixel-format record, then the texels of
 // every face, each face holding its mip chain from the largest level down.
-#include "Platform/D3DX9/DdsReader.h"
+#include "Platform/D3DX9/Images/DdsReader.h"
 
 #include <cstring>
 

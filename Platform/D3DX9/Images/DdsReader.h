@@ -3,7 +3,7 @@
 // extended DX10 header are refused.
 #pragma once
 
-#include "Platform/D3DX9/ImageData.h"
+#include "Platform/D3DX9/Images/ImageData.h"
 
 namespace d3dx {
 

@@ -1,5 +1,5 @@
 // Sizes of the pixel formats that the image readers produce.
-#include "Platform/D3DX9/ImageData.h"
+#include "Platform/D3DX9/Images/ImageData.h"
 
 #include <algorithm>
 

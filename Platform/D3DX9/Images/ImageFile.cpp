@@ -1,8 +1,8 @@
 // Image files through the DDS reader, libpng, libjpeg-turbo and stb_image; format conversion, mips, BMP encoding.
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 
-#include "Platform/D3DX9/DdsReader.h"
-#include "Platform/D3DX9/JpegImage.h"
+#include "Platform/D3DX9/Images/DdsReader.h"
+#include "Platform/D3DX9/Images/JpegImage.h"
 #include "Platform/Win/PngImage.h"
 
 #include <stb/stb_image.h>

@@ -3,7 +3,7 @@
 // formats to ARGB, the colour key, box-filtered mip levels, and BMP encoding for saved surfaces.
 #pragma once
 
-#include "Platform/D3DX9/ImageData.h"
+#include "Platform/D3DX9/Images/ImageData.h"
 
 namespace d3dx {
 

@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/JpegImage.h"
+#include "Platform/D3DX9/Images/JpegImage.h"
 
 #include <csetjmp>
 #include <cstdio>

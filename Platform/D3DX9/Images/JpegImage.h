@@ -1,7 +1,7 @@
 // JPEG files decoded through libjpeg-turbo.
 #pragma once
 
-#include "Platform/D3DX9/ImageData.h"
+#include "Platform/D3DX9/Images/ImageData.h"
 
 namespace d3dx {
 

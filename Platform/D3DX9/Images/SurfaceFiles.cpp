@@ -2,7 +2,7 @@
 #include "Platform/D3DX9/D3DX9Tex.h"
 
 #include "Platform/D3DX9/FileBytes.h"
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 #include "Platform/Direct3D9/Log.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 
 #include "Platform/Direct3D9/ComObject.h"
 #include "Platform/D3DX9/FileBytes.h"
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 #include "Platform/Direct3D9/Log.h"
 
 #include <cstring>

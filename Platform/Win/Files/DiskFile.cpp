@@ -1,4 +1,4 @@
-#include "Platform/Win/DiskFile.h"
+#include "Platform/Win/Files/DiskFile.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "Platform/Win/FileHandle.h"
+#include "Platform/Win/Files/FileHandle.h"
 
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/WideString.h"

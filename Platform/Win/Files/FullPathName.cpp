@@ -1,6 +1,6 @@
-#include "Platform/Win/FullPathName.h"
+#include "Platform/Win/Files/FullPathName.h"
 
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "Platform/Win/ModulePath.h"
+#include "Platform/Win/Files/ModulePath.h"
 
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/WideString.h"

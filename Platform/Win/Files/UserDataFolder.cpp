@@ -1,4 +1,4 @@
-#include "Platform/Win/UserDataFolder.h"
+#include "Platform/Win/Files/UserDataFolder.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Cursor handles: images loaded from files, turned into SDL cursors when first shown, animated by the clock.
 #include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/CursorFile.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 #include "Platform/Win/User/WindowRegistry.h"
 

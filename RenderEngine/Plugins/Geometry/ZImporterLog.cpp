@@ -1,6 +1,6 @@
 #include "RenderEngine/Plugins/Geometry/ZImporterLog.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 
 #include "Platform/Win/WideFormat.h"

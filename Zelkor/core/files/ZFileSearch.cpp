@@ -2,12 +2,12 @@
 // without case, and zip archives.
 #include "Zelkor/core/files/ZFile.h"
 
-#include "Platform/Win/DiskFile.h"
+#include "Platform/Win/Files/DiskFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZZipArchive.h"
 
 #include "Platform/Win/CodePage.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "Zelkor/core/files/ZFile.h"
 
-#include "Platform/Win/ModulePath.h"
+#include "Platform/Win/Files/ModulePath.h"
 #include "Platform/Win/WideString.h"
 
 #include <algorithm>

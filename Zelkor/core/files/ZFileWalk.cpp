@@ -1,7 +1,7 @@
 #include "Zelkor/core/files/ZFileWalk.h"
 
 #include "Platform/Win/CodePage.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 const char16_t* ZFileWalk::First(const std::vector<std::unique_ptr<ZTPath>>& paths, ZTFILESYSPATH kind) {
     Close();

@@ -5,7 +5,7 @@
 #include "Zelkor/core/files/ZTPath.h"
 #include "Zelkor/core/files/ZZipArchive.h"
 
-#include "Platform/Win/FileSearch.h"
+#include "Platform/Win/Files/FileSearch.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "Zelkor/core/files/ZFileSystem.h"
 
-#include "Platform/Win/ModulePath.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/ModulePath.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Time.h"
 #include "Platform/Win/WideFormat.h"
 #include "Platform/Win/WideString.h"

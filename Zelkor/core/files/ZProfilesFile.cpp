@@ -1,8 +1,8 @@
 #include "Zelkor/core/files/ZProfilesFile.h"
 
-#include "Platform/Win/DiskFile.h"
+#include "Platform/Win/Files/DiskFile.h"
 
-#include "Platform/Win/ModulePath.h"
+#include "Platform/Win/Files/ModulePath.h"
 #include "Platform/Win/WinTypes.h"
 
 #include <cstring>

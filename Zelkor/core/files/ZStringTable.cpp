@@ -1,9 +1,9 @@
 #include "Zelkor/core/files/ZStringTable.h"
 
-#include "Platform/Win/DiskFile.h"
+#include "Platform/Win/Files/DiskFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the archive open for its reads.
 #pragma once
 
-#include "Platform/Win/DiskFile.h"
+#include "Platform/Win/Files/DiskFile.h"
 
 #include <cstdint>
 #include <memory>

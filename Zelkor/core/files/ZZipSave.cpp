@@ -2,7 +2,7 @@
 // stored (no recompression) and the new entry last, then renamed into place.
 #include "Zelkor/core/files/ZZipArchive.h"
 
-#include "Platform/Win/DiskFile.h"
+#include "Platform/Win/Files/DiskFile.h"
 #include "Zelkor/core/files/ZZipDirectory.h"
 
 #include <minizip/zip.h>

@@ -1,10 +1,10 @@
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 
-#include "Platform/Win/DiskFile.h"
+#include "Platform/Win/Files/DiskFile.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 
-#include "Platform/Win/ModulePath.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/ModulePath.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Process.h"
 #include "Platform/Win/WideString.h"
 

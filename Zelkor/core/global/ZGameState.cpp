@@ -1,6 +1,4 @@
-#include "Zelkor/core/engine/ZGameState.h"
-
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/global/ZGameState.h"
 
 void ZGameState::Set(int32_t state) {
     if (state == Current)
@@ -8,7 +6,7 @@ void ZGameState::Set(int32_t state) {
     Previous = Current;
     Current = state;
     MenuActive = state == ZGS_MENU;
-    Zelkor::GetInstance().SetPlayingStatus(state == ZGS_PLAYING);
+    Playing = state == ZGS_PLAYING;
 }
 
 int32_t ZelkorSetGameState(int32_t state) {

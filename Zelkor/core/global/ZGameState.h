@@ -31,10 +31,15 @@ public:
     static bool IsMenuActive() { return MenuActive; }
     static void SetMenuActive(bool active) { MenuActive = active; }
 
+    // The central object's playing status: set with state 4, and on its own by the engine's exports.
+    static bool IsPlaying() { return Playing; }
+    static void SetPlaying(bool playing) { Playing = playing; }
+
 private:
     static inline int32_t Current = ZGS_STARTUP;
     static inline int32_t Previous = ZGS_STARTUP;
     static inline bool MenuActive = false;
+    static inline bool Playing = false;
 };
 
 extern "C" {

@@ -1,6 +1,7 @@
 // The engine-wide objects that every part reaches without the central object: the two logs, the sun, the
 // render driver with its device, and the active camera and render window; and the engine's static settings.
-// One instance exists while the central object lives, exported as `Global`.
+// One instance exists while the central object lives, exported as `Global`. Every layer reads it; its Init and
+// destructor, which build and tear down the services of every layer, are the engine's (Zelkor/engine/ZGlobalInit.cpp).
 #pragma once
 
 #include "Zelkor/core/maths/ZRect.h"
@@ -9,6 +10,7 @@
 
 class ZCamera;
 class ZLog;
+class ZNode;
 class ZRenderDevice;
 class ZRenderDriver;
 class ZRenderWindow;
@@ -40,6 +42,9 @@ public:
     ZRenderDevice* RenderDevice = nullptr;
     // Of the active viewport.
     ZCamera* Camera = nullptr;
+    // The active camera as a scene node (null without one), for the layers below the camera's; the camera's own
+    // file defines it.
+    ZNode* CameraNode() const;
     ZRenderWindow* RenderWindow = nullptr;
 
     static bool FullScreenMode;

@@ -1,15 +1,13 @@
 #include "Zelkor/core/messages/ZMessageServer.h"
 
-#include "Zelkor/game/rules/ZGameServer.h"
-#include "Zelkor/scene/ZObject.h"
-#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include <algorithm>
 
 using Node = ZMessagePool::Node;
 using Place = ZMessagePool::Place;
 
-ZMessageServer::ZMessageServer() : GameServer(&ZGameServer::DeliverGlobal) {}
+ZMessageServer::ZMessageServer() : GameServer(DefaultGameServer) {}
 
 ZMessageServer::~ZMessageServer() {
     Kill();
@@ -149,7 +147,7 @@ void ZMessageServer::Update(float dt) {
 
 void ZMessageServer::SendMessageW(ZMessagePacket* packet) {
     if (packet->Local || packet->Sender == ZGameServerObjectID) {
-        ZObject* receiver = ZSceneManager::GetInstance().GetObjectW(packet->Receiver);
+        ZObject* receiver = ReceiverLookup ? ReceiverLookup(packet->Receiver) : nullptr;
         if (receiver) {
             receiver->HandleMessage(packet);
             receiver->Release();

@@ -14,6 +14,8 @@ class ZObject;
 
 // Receives every global message that the game server did not send itself.
 using ZGameServerHandler = bool (*)(ZMessagePacket* packet);
+// Finds the scene object with an object id, with a reference the caller releases; null when there is none.
+using ZMessageReceiverLookup = ZObject* (*)(uint32_t objectID);
 
 class ZMessageServer : public ZSingleton<ZMessageServer> {
     friend class ZSingleton<ZMessageServer>;
@@ -52,6 +54,11 @@ public:
 
     float GetTime() const { return Clock; }
     // The receiver of global messages: the game server unless a caller sets another; with none they are dropped.
+    // The layers above the server fill these in as the library loads: the game server's handler that every new
+    // server starts with, and the scene's lookup of a local message's receiver.
+    static inline ZGameServerHandler DefaultGameServer = nullptr;
+    static inline ZMessageReceiverLookup ReceiverLookup = nullptr;
+
     void SetGameServer(ZGameServerHandler handler) { GameServer = handler; }
 
 protected:

@@ -1,4 +1,4 @@
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The debug drawing of bounding boxes: their edges queued as world-space lines on the render device.
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 
 #include "Zelkor/core/maths/ZLine3.h"
 #include "Zelkor/core/render/ZRenderDevice.h"

@@ -1,4 +1,4 @@
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 // children that each hold one reference, and a bounding volume.
 #pragma once
 
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/core/maths/ZMatrix4.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/maths/ZVector3.h"
 
 #include <memory>

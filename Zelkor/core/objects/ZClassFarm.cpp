@@ -1,6 +1,6 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/objects/ZObjectManager.h"
 
 ZClassFarm::~ZClassFarm() {

@@ -1,7 +1,7 @@
 #include "Zelkor/core/objects/ZDescriptionManager.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include "Zelkor/core/maths/ZVector3.h"
 

@@ -2,8 +2,8 @@
 
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
-#include "Zelkor/scene/ZObject.h"
-#include "Zelkor/game/ZObjectScript.h"
+#include "Zelkor/core/objects/ZObject.h"
+#include "Zelkor/core/objects/ZObjectScript.h"
 
 #include "Platform/Win/WideFormat.h"
 #include "Platform/Win/WideString.h"

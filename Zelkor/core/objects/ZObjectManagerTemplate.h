@@ -1,7 +1,7 @@
 // The object manager of the objects of class T.
 #pragma once
 
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/objects/ZObjectManager.h"
 
 #include <new>

@@ -1,7 +1,7 @@
 #include "Zelkor/core/objects/ZObjectReferenceProperty.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/objects/ZObjectPropertiesHolder.h"
 
 #include "Platform/Win/WideString.h"

@@ -1,5 +1,5 @@
 // The object-script body of an object: one "  key = value," line each, ended by CR LF.
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/objects/ZScriptText.h"

@@ -1,7 +1,7 @@
 #include "Zelkor/core/objects/ZSelectedObject.h"
 
-#include "Zelkor/scene/ZNode.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/nodes/ZNode.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include "Platform/Win/WideString.h"
 

@@ -2,7 +2,7 @@
 
 #include "Zelkor/core/files/ZLog.h"
 
-#include "Platform/Win/FileSearch.h"
+#include "Platform/Win/Files/FileSearch.h"
 #include "Platform/Win/Library.h"
 #include "Platform/Win/WideString.h"
 

@@ -1,7 +1,7 @@
 // Building animated meshes from .x files through the cache, and their animation and sub-mesh operations.
 #include "Zelkor/core/render/ZAnimatedMesh.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/render/ZAnimatedMeshAllocator.h"
@@ -9,7 +9,7 @@
 #include "Zelkor/core/render/ZAnimatedMeshPose.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZShader.h"
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 
 #include "Platform/D3DX9/Animation/D3DX9Anim.h"
 #include "Platform/Win/CodePage.h"

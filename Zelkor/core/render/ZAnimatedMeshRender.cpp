@@ -2,11 +2,11 @@
 // of skinned meshes by bone combination and of rigid meshes by material.
 #include "Zelkor/core/render/ZAnimatedMesh.h"
 
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/render/ZAnimatedMeshPose.h"
-#include "Zelkor/scene/effects/ZDynamicLights.h"
+#include "Zelkor/core/render/ZDynamicLights.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
@@ -39,8 +39,7 @@ ZRenderDriver* Driver() {
 }
 
 bool InGame() {
-    Zelkor* engine = Zelkor::GetInstancePtr();
-    return engine && engine->GetPlayingStatus();
+    return ZGameState::IsPlaying();
 }
 
 ZMatrix4 ToEngine(const D3DXMATRIX& m) {

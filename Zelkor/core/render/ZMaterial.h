@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Zelkor/core/maths/ZColorRGB.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/objects/ZObjectManagerTemplate.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 

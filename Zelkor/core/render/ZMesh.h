@@ -4,7 +4,7 @@
 
 #include "Zelkor/core/maths/ZMatrix4.h"
 #include "Zelkor/core/render/ZMeshGeometry.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 #include "Zelkor/core/maths/ZVector3.h"
 
 #include <cstdint>

@@ -1,14 +1,13 @@
 #include "Zelkor/core/render/ZMeshManager.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/plugins/ZGeometryIO.h"
-#include "Zelkor/game/ZObjectScript.h"
+#include "Zelkor/core/objects/ZObjectScript.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/scene/ZSceneManager.h"
 
 #include <algorithm>
 #include <string>
@@ -65,7 +64,7 @@ ZObject* ZMeshManager::LoadObject(const char16_t* name) {
         ZObject* loaded = nullptr;
         if (importer->Detect(fileName.c_str()) == 1) {
             detected = true;
-            if (importer->Load(ZSceneManager::GetInstancePtr(), file, ZRenderDriver::RenderDevice, &loaded) == 0)
+            if (importer->Load(ImportScene ? ImportScene() : nullptr, file, ZRenderDriver::RenderDevice, &loaded) == 0)
                 result = loaded;
         }
         delete importer;

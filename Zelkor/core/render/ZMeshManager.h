@@ -7,6 +7,7 @@
 #include "Zelkor/core/objects/ZSingleton.h"
 
 class ZPluginManager;
+class ZSceneManager;
 
 class ZMeshManager : public ZObjectManagerTemplate<ZMesh>, public ZSingleton<ZMeshManager> {
 public:
@@ -24,6 +25,9 @@ public:
     // first importer that detects and loads the file, named as asked; null when none does. A file that no importer
     // detects (none is filed for its kind) is named in the error log.
     ZObject* LoadObject(const char16_t* name) override;
+
+    // The scene the importers build for, made on first use; the scene manager files it as the library loads.
+    static inline ZSceneManager* (*ImportScene)() = nullptr;
 
 private:
     ZPluginManager* Plugins = nullptr;

@@ -2,8 +2,8 @@
 // meshes, the shadow pass and the fixed-function minimap pass.
 #include "Zelkor/core/render/ZMesh.h"
 
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"

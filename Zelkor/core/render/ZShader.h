@@ -2,7 +2,7 @@
 // "Technique0".."Technique15" and of the named parameters that the engine sets every frame.
 #pragma once
 
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/render/ZShaderHandle.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the loaded image. Textures are shared through the texture manager and live while they are referenced.
 #pragma once
 
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
-#include "Zelkor/game/ZObjectScript.h"
+#include "Zelkor/core/objects/ZObjectScript.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 

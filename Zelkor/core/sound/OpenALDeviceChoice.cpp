@@ -1,4 +1,4 @@
-#include "Components/Sonvar/OpenALDeviceChoice.h"
+#include "Zelkor/core/sound/OpenALDeviceChoice.h"
 
 #include <cstring>
 

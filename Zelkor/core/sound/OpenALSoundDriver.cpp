@@ -1,10 +1,10 @@
 // Device set-up and tear-down, volumes, samples and the music stream of the OpenAL sound driver.
 #include "Zelkor/core/sound/OpenALSoundDriver.h"
 
-#include "Components/Sonvar/OpenALDeviceChoice.h"
-#include "Platform/Win/PathResolver.h"
+#include "Zelkor/core/sound/OpenALDeviceChoice.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WinTypes.h"
-#include "Platform/Win/DiskFile.h"
+#include "Platform/Win/Files/DiskFile.h"
 #include "Zelkor/core/sound/ZSample.h"
 #include "Zelkor/core/sound/ZSampleCollection.h"
 #include "Zelkor/core/sound/ZSound.h"

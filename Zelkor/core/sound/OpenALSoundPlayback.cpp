@@ -2,8 +2,8 @@
 #include "Zelkor/core/sound/OpenALSoundDriver.h"
 
 #include "Zelkor/core/debug/ZProfiler.h"
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/sound/ZSample.h"
@@ -269,7 +269,7 @@ void OpenALSoundDriver::SetListenerAbsolutePosition(const ZVector3& position, fl
     if (!Context)
         return;
     alListener3f(AL_POSITION, position.x, position.y, -position.z);
-    ZCamera* camera = Global ? Global->Camera : nullptr;
+    ZNode* camera = Global ? Global->CameraNode() : nullptr;
     if (!camera)
         return;
     const float* m = camera->GetTransformationM().m;

@@ -1,8 +1,8 @@
 #include "Zelkor/core/sound/ZSound.h"
 
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Zelkor/core/files/ZFile.h"
-#include "Zelkor/game/ZObjectScript.h"
+#include "Zelkor/core/objects/ZObjectScript.h"
 #include "Zelkor/core/sound/ZSample.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Zelkor/core/files/ZFileTypes.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/objects/ZObjectManagerTemplate.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"

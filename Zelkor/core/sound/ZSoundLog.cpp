@@ -2,7 +2,7 @@
 
 #include "Platform/Win/WideFormat.h"
 #include "Platform/Win/WideString.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 
 #include <cstdarg>

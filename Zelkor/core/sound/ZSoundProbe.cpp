@@ -1,6 +1,6 @@
 #include "Zelkor/core/sound/ZSoundProbe.h"
 
-#include "Platform/Win/ModulePath.h"
+#include "Platform/Win/Files/ModulePath.h"
 #include "Platform/Win/Process.h"
 #include "Platform/Win/WideString.h"
 

@@ -3,7 +3,7 @@
 #include "Zelkor/game/mission/ZScriptBase.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 namespace {
 

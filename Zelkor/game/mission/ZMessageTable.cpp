@@ -4,8 +4,8 @@
 #include "Zelkor/core/files/ZTPath.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 
-#include "Platform/Win/DiskFile.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 void ZMessageTable::Parse(const std::string& bytes) {
     std::u16string text;

@@ -1,6 +1,6 @@
 #include "Zelkor/game/mission/ZScriptActionKinds.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -16,7 +16,7 @@
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 

@@ -1,6 +1,6 @@
 #include "Zelkor/game/rules/ZGameServer.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"
@@ -9,7 +9,7 @@
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include "Platform/Win/Rand.h"
@@ -19,6 +19,12 @@
 #include <string>
 
 namespace {
+
+// Every new message server hands its global messages to the game server, filed as the library loads.
+const bool GameServerFiled = [] {
+    ZMessageServer::DefaultGameServer = &ZGameServer::DeliverGlobal;
+    return true;
+}();
 
 // Fire within this squared distance of a neutral unit, or of the shooter near it, warns the unit.
 constexpr float WarningDistanceSq = 400.0f;

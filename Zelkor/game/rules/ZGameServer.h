@@ -6,7 +6,7 @@
 
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/objects/ZSingleton.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/game/rules/ZLandMine.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include <cstdint>
 #include <cstdio>

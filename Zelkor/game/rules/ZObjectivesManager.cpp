@@ -1,6 +1,6 @@
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/game/rules/ZRuleRecords.h"
 #include "Zelkor/units/entities/ZSaveRecord.h"

@@ -3,7 +3,7 @@
 // such name).
 #pragma once
 
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 class ZTriggerAction;
 

@@ -3,7 +3,7 @@
 // registry has no such name). Levels describe the condition's arguments as further named properties.
 #pragma once
 
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 class ZTriggerFunction;
 

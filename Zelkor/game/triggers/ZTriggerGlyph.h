@@ -3,7 +3,7 @@
 // names of the one left operand) and "RightGlyph" or "RightFunction"; the glyph holds a reference to each.
 #pragma once
 
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 
 #include "Zelkor/core/maths/ZPlane.h"
 #include "Zelkor/core/maths/ZVector3.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 #include <array>
 #include <cstdint>

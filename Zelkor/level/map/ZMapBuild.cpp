@@ -1,9 +1,9 @@
 // The map's geometry build: index lists per texture slot and patch, the patches' vertex buffers, the index buffers,
 // the movement grids' obstacles, the blend cells and their buffers.
-#include "Zelkor/scene/map/ZMap.h"
+#include "Zelkor/level/map/ZMap.h"
 
 #include "Zelkor/core/render/ZRenderDevice.h"
-#include "Zelkor/scene/map/ZMapFile.h"
+#include "Zelkor/level/map/ZMapFile.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "Zelkor/scene/map/ZMapFile.h"
+#include "Zelkor/level/map/ZMapFile.h"
 
 #include "Zelkor/core/files/ZFile.h"
 

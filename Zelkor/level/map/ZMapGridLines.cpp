@@ -1,6 +1,6 @@
 // The map's tile grid drawn over it for editing: a line strip along each row and each column that the camera sees
 // (every fourth in the sparse mode), those on multiples of four in blue.
-#include "Zelkor/scene/map/ZMap.h"
+#include "Zelkor/level/map/ZMap.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/render/ZRenderDevice.h"

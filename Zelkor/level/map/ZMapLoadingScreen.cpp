@@ -1,8 +1,8 @@
-#include "Zelkor/scene/map/ZMapLoadingScreen.h"
+#include "Zelkor/level/map/ZMapLoadingScreen.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/maths/ZColorRGB.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -69,7 +69,7 @@ void DrawMapLoadingProgress(int32_t scriptPercent, int32_t buildPercent) {
     driver->RenderBegin(nullptr);
     uint32_t x = 0, y = 0, width = 0, height = 0;
     device->GetViewport(&x, &y, &width, &height);
-    if (Live && ZelkorGameIsMenuActive()) {
+    if (Live && ZGameState::IsMenuActive()) {
         DrawWhole(*device, Live->LoadingMenu, width, height);
     } else if (Live && Live->Loading) {
         DrawWhole(*device, Live->Loading, width, height);

@@ -1,5 +1,5 @@
 // Picking on the map: a ray against the height field, narrowed down square by square.
-#include "Zelkor/scene/map/ZMap.h"
+#include "Zelkor/level/map/ZMap.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
 

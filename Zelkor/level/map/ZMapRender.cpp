@@ -1,11 +1,11 @@
 // The map's frame: the minimap's refresh, then the visible patches slot by slot and the blend cells over them,
 // each blend cell's texture faded in through its terrain type's mask on the second stage, and the grid lines.
-#include "Zelkor/scene/map/ZMap.h"
+#include "Zelkor/level/map/ZMap.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/scene/map/ZMapFile.h"
+#include "Zelkor/level/map/ZMapFile.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
 

@@ -1,11 +1,11 @@
 // The level-script functions of the world: camera, weather, sun, triggers, music, special options, land mines,
 // terrain types and textures, regions, mission goals and the camera's range; their registration and the progress.
-#include "Zelkor/scene/map/ZMapScript.h"
+#include "Zelkor/level/map/ZMapScript.h"
 
-#include "Zelkor/core/api/ZTextureExports.h"
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/core/engine/ZLevelMusic.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -17,9 +17,9 @@
 #include "Zelkor/scene/ZMissionGoal.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
-#include "Zelkor/scene/map/ZMap.h"
-#include "Zelkor/scene/map/ZMapLoadingScreen.h"
-#include "Zelkor/scene/map/ZMapScriptArgs.h"
+#include "Zelkor/level/map/ZMap.h"
+#include "Zelkor/level/map/ZMapLoadingScreen.h"
+#include "Zelkor/level/map/ZMapScriptArgs.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 

@@ -3,8 +3,8 @@
 #include "Zelkor/scene/batch/ZBatchManager.h"
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"

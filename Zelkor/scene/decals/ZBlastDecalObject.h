@@ -6,7 +6,7 @@
 
 #include "Zelkor/core/objects/ZObjectManagerTemplate.h"
 #include "Zelkor/core/objects/ZSingleton.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/scene/decals/ZBlastDecal.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Zelkor/scene/decals/ZTerrainDecal.h"
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/maths/ZLine3.h"
 #include "Zelkor/core/objects/ZClassFarm.h"

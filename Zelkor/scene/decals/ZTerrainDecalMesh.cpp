@@ -2,7 +2,7 @@
 // a terrain sample with the sample's normal and the texture and alpha texture laid by the decal's placement.
 #include "Zelkor/scene/decals/ZTerrainDecal.h"
 
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/decals/ZTerrainDecalCache.h"
 #include "Zelkor/scene/world/ZTerrain.h"

@@ -1,4 +1,4 @@
-#include "Zelkor/scene/effects/ZDynamicLights.h"
+#include "Zelkor/core/render/ZDynamicLights.h"
 
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"

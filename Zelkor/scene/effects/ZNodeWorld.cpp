@@ -1,6 +1,6 @@
 #include "Zelkor/scene/effects/ZNodeWorld.h"
 
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 ZMatrix4 ZNodeWorldMatrix(ZNode& node) {
     ZMatrix4 world = node.GetTransformationM();

@@ -8,7 +8,7 @@
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/objects/ZObjectManagerTemplate.h"
 #include "Zelkor/core/objects/ZSingleton.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "Zelkor/scene/effects/ZParticleQueue.h"
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/effects/ZParticlePool.h"

@@ -6,7 +6,7 @@
 #include "Zelkor/core/maths/ZMatrix4.h"
 #include "Zelkor/core/objects/ZObjectManagerTemplate.h"
 #include "Zelkor/core/objects/ZSingleton.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 #include "Zelkor/scene/effects/ZParticleEmiter.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "Zelkor/scene/effects/ZTracerManager.h"
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/core/api/ZTextureExports.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/world/ZCamera.h"

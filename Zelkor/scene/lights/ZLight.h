@@ -4,7 +4,7 @@
 
 #include "Zelkor/core/maths/ZColorRGB.h"
 #include "Zelkor/core/maths/ZVector3.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "Zelkor/core/maths/ZColorRGB.h"
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/maths/ZVector4.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 class ZSun : public ZNode {
 public:

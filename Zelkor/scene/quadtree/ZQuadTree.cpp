@@ -1,7 +1,7 @@
 #include "Zelkor/scene/quadtree/ZQuadTree.h"
 
-#include "Zelkor/scene/ZBoundVolume.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 #include <algorithm>
 #include <cassert>

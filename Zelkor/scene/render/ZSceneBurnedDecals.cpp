@@ -3,7 +3,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/scene/render/ZVisibleNodes.h"

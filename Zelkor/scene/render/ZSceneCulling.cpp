@@ -2,10 +2,10 @@
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include "Zelkor/core/debug/ZProfiler.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/scene/map/ZMap.h"
+#include "Zelkor/level/map/ZMap.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/render/ZViewCulling.h"
 #include "Zelkor/scene/render/ZVisibleNodes.h"

@@ -2,8 +2,8 @@
 // special options' entities and the aircraft, and the information bars.
 #include "Zelkor/scene/ZSceneManager.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/render/ZVisibleNodes.h"

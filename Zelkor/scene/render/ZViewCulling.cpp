@@ -1,7 +1,7 @@
 #include "Zelkor/scene/render/ZViewCulling.h"
 
-#include "Zelkor/scene/ZBoundVolume.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZNode.h"
 #include "Zelkor/scene/world/ZCamera.h"
 
 #include <algorithm>

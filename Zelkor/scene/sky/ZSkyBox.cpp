@@ -2,7 +2,7 @@
 
 #include "Platform/D3DX9/D3DX9Tex.h"
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZTPath.h"
 #include "Zelkor/core/objects/ZClassFarm.h"

@@ -2,8 +2,8 @@
 
 #include "Platform/D3DX9/D3DX9Effect.h"
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/messages/ZMessage.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"

@@ -1,7 +1,7 @@
 #include "Zelkor/scene/world/ZCamera.h"
 
 #include "Platform/Win/Rand.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
@@ -380,4 +380,8 @@ void ZCamera::Shake(float dt) {
 void ZCamera::UpdateNodeMatrix() {
     ZNode::SetOrientation(LookAt - Position);
     ZNode::SetPosition(Position);
+}
+
+ZNode* ZGlobal::CameraNode() const {
+    return Camera;
 }

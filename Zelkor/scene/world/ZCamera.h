@@ -8,7 +8,7 @@
 #include "Zelkor/core/maths/ZPlane.h"
 #include "Zelkor/core/maths/ZVector2.h"
 #include "Zelkor/core/maths/ZVector3.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 #include "Zelkor/scene/world/ZDynamicMap.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include <new>
 

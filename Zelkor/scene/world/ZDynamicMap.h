@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"
-#include "Zelkor/units/ZMovementGrid.h"
+#include "Zelkor/scene/world/ZMovementGrid.h"
 
 #include <atomic>
 #include <cstdint>

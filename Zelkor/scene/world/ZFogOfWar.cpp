@@ -1,8 +1,8 @@
 #include "Zelkor/scene/world/ZFogOfWar.h"
 
-#include "Platform/Win/FileHandle.h"
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Platform/Win/Files/FileHandle.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/maths/ZRect.h"
@@ -82,7 +82,7 @@ void ZFogOfWar::UpdateFOW(ZRenderDevice* device, uint32_t step) {
     assert(step < Steps);
     if (!device)
         device = Device;
-    if (ZelkorGameIsMenuActive()) {
+    if (ZGameState::IsMenuActive()) {
         std::fill(Shown.begin(), Shown.end(), SeenNow);
         std::fill(OpposingSight.begin(), OpposingSight.end(), SeenNow);
         Upload(device, Shown);

@@ -3,11 +3,11 @@
 // players' lists marked as seen or not.
 #include "Zelkor/scene/world/ZFogOfWar.h"
 
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/scene/world/ZSceneUnits.h"
 
 #include <algorithm>

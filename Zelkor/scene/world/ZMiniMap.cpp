@@ -1,14 +1,14 @@
 #include "Zelkor/scene/world/ZMiniMap.h"
 
-#include "Platform/Win/FileHandle.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Platform/Win/Files/FileHandle.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZDiscSpans.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
 #include <algorithm>
 #include <bit>

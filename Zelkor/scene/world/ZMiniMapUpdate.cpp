@@ -3,15 +3,16 @@
 // camera's outline; units are marked visible on the way.
 #include "Zelkor/scene/world/ZMiniMap.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/scene/world/ZSceneUnits.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ template <class Plot> void ForEachRingTexel(int32_t x, int32_t z, int32_t radius
 } // namespace
 
 void ZMiniMap::UpdateMiniMap(uint32_t frame) {
-    if (ZelkorGameIsMenuActive()) {
+    if (ZGameState::IsMenuActive()) {
         std::fill(Display.begin(), Display.end(), White);
         Upload();
         return;

@@ -4,7 +4,7 @@
 
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 // Calls visit(player, unit) for each unit of each player, in the players' order.
 template <class Visit> void ForEachUnit(const ZSceneManager& scene, Visit visit) {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZFogOfWar.h"
 #include "Zelkor/scene/world/ZMiniMap.h"

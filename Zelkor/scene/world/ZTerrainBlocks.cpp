@@ -3,7 +3,7 @@
 // rebuild also marks slopes as fixed obstacles and sets entities standing on the block onto the ground.
 #include "Zelkor/scene/world/ZTerrain.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/units/ZEntity.h"

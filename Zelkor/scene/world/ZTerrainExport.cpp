@@ -1,7 +1,7 @@
 // The terrain as a Wavefront OBJ file: one vertex per sample, two triangles per inner cell.
 #include "Zelkor/scene/world/ZTerrain.h"
 
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "Zelkor/units/NoviPathFinder.h"
+#include "Zelkor/units/detours/NoviPathFinder.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Zelkor/units/ZDistanceMap.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/detours/ZDistanceMap.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/paths/ZPath.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "Zelkor/units/NoviPathManager.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
 
 #include <new>
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 
 namespace {
 

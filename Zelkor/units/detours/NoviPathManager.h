@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "Zelkor/core/objects/ZSingleton.h"
-#include "Zelkor/units/NoviPathFinder.h"
-#include "Zelkor/units/NoviPathWorker.h"
-#include "Zelkor/units/ZDistanceMap.h"
-#include "Zelkor/units/ZPathRequest.h"
+#include "Zelkor/units/detours/NoviPathFinder.h"
+#include "Zelkor/units/detours/NoviPathWorker.h"
+#include "Zelkor/units/detours/ZDistanceMap.h"
+#include "Zelkor/units/paths/ZPathRequest.h"
 
 class ZMovableEntity;
 class ZPath;

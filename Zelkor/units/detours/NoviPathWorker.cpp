@@ -1,10 +1,10 @@
-#include "Zelkor/units/NoviPathWorker.h"
+#include "Zelkor/units/detours/NoviPathWorker.h"
 
 #include <algorithm>
 #include <new>
 
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/paths/ZPath.h"
 
 namespace {
 

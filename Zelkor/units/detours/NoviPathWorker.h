@@ -13,10 +13,10 @@
 #include <memory>
 #include <mutex>
 
-#include "Zelkor/core/engine/ZLevelPathThread.h"
-#include "Zelkor/units/NoviPathFinder.h"
-#include "Zelkor/units/ZDistanceMap.h"
-#include "Zelkor/units/ZPathRequest.h"
+#include "Zelkor/engine/ZLevelPathThread.h"
+#include "Zelkor/units/detours/NoviPathFinder.h"
+#include "Zelkor/units/detours/ZDistanceMap.h"
+#include "Zelkor/units/paths/ZPathRequest.h"
 
 class ZMovableEntity;
 

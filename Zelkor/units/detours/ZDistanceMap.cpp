@@ -1,4 +1,4 @@
-#include "Zelkor/units/ZDistanceMap.h"
+#include "Zelkor/units/detours/ZDistanceMap.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "Zelkor/units/ZLocalPathFinder.h"
+#include "Zelkor/units/detours/ZLocalPathFinder.h"
 
 #include <algorithm>
 #include <new>
 
-#include "Zelkor/units/ZMovementGrid.h"
+#include "Zelkor/scene/world/ZMovementGrid.h"
 
 ZLocalPathFinder::ZLocalPathFinder()
     : WindowCost(new (std::nothrow) uint8_t[MAX_WINDOW_CELLS]()), WindowObstacles(MAX_WINDOW_CELLS),

@@ -6,7 +6,7 @@
 
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/scene/ZTerrainPoint.h"
-#include "Zelkor/units/ZPathFinder.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
 
 class ZMovementGrid;
 class ZRoadMap;

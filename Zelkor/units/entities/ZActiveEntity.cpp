@@ -1,9 +1,9 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/sound/ZSound.h"
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/quadtree/ZQuadTree.h"
@@ -260,7 +260,7 @@ int32_t ZActiveEntity::Update(float dt, ZMatrix4* parent) {
 }
 
 int32_t ZActiveEntity::Render(ZRenderDevice* device, ZMatrix4* parent) {
-    if (!IsDead() && !IsFlagSet(ZEF_VISIBLE) && !ZelkorGameIsMenuActive())
+    if (!IsDead() && !IsFlagSet(ZEF_VISIBLE) && !ZGameState::IsMenuActive())
         return 0;
     const int32_t result = ZEntity::Render(device, parent);
     RenderOperateEffect(device);

@@ -2,11 +2,11 @@
 // queue), and the idle, attack, dying and heal states.
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 

@@ -5,7 +5,7 @@
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include <algorithm>
 #include <string_view>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZHumanAnimSet.h"
 
 #include <cstdint>

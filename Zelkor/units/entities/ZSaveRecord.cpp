@@ -1,6 +1,6 @@
 #include "Zelkor/units/entities/ZSaveRecord.h"
 
-#include "Platform/Win/FileHandle.h"
+#include "Platform/Win/Files/FileHandle.h"
 
 #include <bit>
 #include <vector>

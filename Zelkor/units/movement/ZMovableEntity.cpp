@@ -1,13 +1,13 @@
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "Platform/Win/Thread.h"
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZObjectProperty.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
@@ -16,10 +16,10 @@
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPathManager.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/scene/ZTerrainPoint.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
-#include "Zelkor/units/ZMovableEntityControlor.h"
+#include "Zelkor/units/movement/ZMovableEntityControlor.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 class ZPath;

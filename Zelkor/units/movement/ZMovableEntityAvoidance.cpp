@@ -1,6 +1,6 @@
 // The controller's per-frame collision work: predicted collisions with the units nearby, crushing, braking and
 // short detours through the detour finder.
-#include "Zelkor/units/ZMovableEntityControlor.h"
+#include "Zelkor/units/movement/ZMovableEntityControlor.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,10 +11,10 @@
 #include "Zelkor/scene/quadtree/ZQuadTree.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 namespace {
 

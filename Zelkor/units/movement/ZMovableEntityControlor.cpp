@@ -1,12 +1,12 @@
-#include "Zelkor/units/ZMovableEntityControlor.h"
+#include "Zelkor/units/movement/ZMovableEntityControlor.h"
 
 #include <algorithm>
 #include <numbers>
 
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/paths/ZPath.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // How a movable entity answers messages: move, guard, sortie, stop, attack, hit and hostile reports.
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 

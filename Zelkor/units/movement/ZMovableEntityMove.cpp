@@ -1,20 +1,20 @@
 // The movable entity's movement: the controller run in fixed sub-steps and written back to the entity, track
 // marks, and the steering operations of the vehicle classes.
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "Zelkor/core/debug/ZProfiler.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/maths/ZMatrix4.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 namespace {

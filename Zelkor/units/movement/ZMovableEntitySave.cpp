@@ -1,6 +1,6 @@
 // The movable entity's savegame record: after the entity's own record (state machine, selection group) the flag
 // words, chasing and arrived, and the movement controller's heading, speed, route index, mode and route.
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 
 #include "Zelkor/units/entities/ZSaveRecord.h"
 

@@ -1,6 +1,6 @@
 // The movable entity's AI tick: the move, idle, dying and approach states, the enemy search with closing in,
 // and the queued move commands.
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include "Zelkor/core/sound/ZSoundDriver.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 

@@ -1,14 +1,14 @@
 // The selection's move in formation.
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include <algorithm>

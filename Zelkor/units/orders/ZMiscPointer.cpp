@@ -1,9 +1,9 @@
 // The pointer and override action that what lies under the cursor suggests.
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 namespace {
 

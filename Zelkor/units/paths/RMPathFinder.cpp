@@ -1,14 +1,14 @@
-#include "Zelkor/units/RMPathFinder.h"
+#include "Zelkor/units/paths/RMPathFinder.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
-#include "Zelkor/units/ZPathFinder.h"
-#include "Zelkor/units/ZPathGridView.h"
-#include "Zelkor/units/ZPathManager.h"
-#include "Zelkor/units/ZRegionWaypoint.h"
-#include "Zelkor/units/ZRoadMap.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
+#include "Zelkor/units/paths/ZPathGridView.h"
+#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/paths/ZRegionWaypoint.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "Zelkor/core/maths/ZBitArray.h"
-#include "Zelkor/units/RMPathFinderRooms.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPathMover.h"
-#include "Zelkor/units/ZPoint.h"
+#include "Zelkor/units/paths/RMPathFinderRooms.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZPathMover.h"
+#include "Zelkor/units/paths/ZPoint.h"
 
 class ZPathFinder;
 class ZPathGridView;

@@ -1,10 +1,10 @@
-#include "Zelkor/units/RMPathFinderRooms.h"
+#include "Zelkor/units/paths/RMPathFinderRooms.h"
 
 #include <algorithm>
 #include <new>
 
-#include "Zelkor/units/ZPathGridView.h"
-#include "Zelkor/units/ZRoadMap.h"
+#include "Zelkor/units/paths/ZPathGridView.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {
 

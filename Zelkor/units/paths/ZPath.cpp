@@ -1,4 +1,4 @@
-#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/paths/ZPath.h"
 
 #include <algorithm>
 #include <cmath>

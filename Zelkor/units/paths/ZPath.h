@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Zelkor/scene/ZTerrainPoint.h"
-#include "Zelkor/units/ZRegionWaypoint.h"
+#include "Zelkor/units/paths/ZRegionWaypoint.h"
 
 class ZMovableEntity;
 class ZPathManager;

@@ -1,11 +1,11 @@
-#include "Zelkor/units/ZPathFinder.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "Zelkor/core/maths/ZBitArray.h"
-#include "Zelkor/units/ZMovementGrid.h"
-#include "Zelkor/units/ZRoadMap.h"
+#include "Zelkor/scene/world/ZMovementGrid.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {
 

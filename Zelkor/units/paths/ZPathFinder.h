@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "Zelkor/scene/ZTerrainPoint.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPathFinderLandmarks.h"
-#include "Zelkor/units/ZPathOpenList.h"
-#include "Zelkor/units/ZPoint.h"
-#include "Zelkor/units/ZRegionWaypoint.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZPathFinderLandmarks.h"
+#include "Zelkor/units/paths/ZPathOpenList.h"
+#include "Zelkor/units/paths/ZPoint.h"
+#include "Zelkor/units/paths/ZRegionWaypoint.h"
 
 class ZBitArray;
 class ZMovementGrid;

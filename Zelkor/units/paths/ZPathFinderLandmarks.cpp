@@ -1,11 +1,11 @@
-#include "Zelkor/units/ZPathFinderLandmarks.h"
+#include "Zelkor/units/paths/ZPathFinderLandmarks.h"
 
 #include <algorithm>
 #include <new>
 #include <vector>
 
 #include "Zelkor/core/maths/ZBitArray.h"
-#include "Zelkor/units/ZPathFinder.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
 
 namespace {
 

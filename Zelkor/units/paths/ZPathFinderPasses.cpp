@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "Zelkor/core/maths/ZBitArray.h"
-#include "Zelkor/units/ZPathFinder.h"
-#include "Zelkor/units/ZRoadMap.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
 
 bool ZPathFinder::StartGeneralisedPass() {
     const int distance = std::abs(FinalGoal.x - Start.x) + std::abs(FinalGoal.z - Start.z);

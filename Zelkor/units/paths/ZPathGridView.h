@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Zelkor/units/ZMovementGrid.h"
+#include "Zelkor/scene/world/ZMovementGrid.h"
 
 struct ZPathSceneryLayer;
 

@@ -1,16 +1,16 @@
-#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/paths/ZPathManager.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
 #include "Platform/Win/Thread.h"
-#include "Zelkor/units/RMPathFinder.h"
-#include "Zelkor/units/ZLocalPathFinder.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPathFinder.h"
-#include "Zelkor/units/ZRoadMap.h"
+#include "Zelkor/units/paths/RMPathFinder.h"
+#include "Zelkor/units/detours/ZLocalPathFinder.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/scene/ZTerrainPoint.h"
-#include "Zelkor/units/RMPathFinderRooms.h"
-#include "Zelkor/units/ZPathFinderLandmarks.h"
-#include "Zelkor/units/ZPathGridView.h"
-#include "Zelkor/units/ZPathMapSource.h"
-#include "Zelkor/units/ZPathMover.h"
+#include "Zelkor/units/paths/RMPathFinderRooms.h"
+#include "Zelkor/units/paths/ZPathFinderLandmarks.h"
+#include "Zelkor/units/paths/ZPathGridView.h"
+#include "Zelkor/units/paths/ZPathMapSource.h"
+#include "Zelkor/units/paths/ZPathMover.h"
 
 class RMPathFinder;
 class ZLocalPathFinder;

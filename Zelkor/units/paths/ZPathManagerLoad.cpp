@@ -1,14 +1,14 @@
 // Loading the grid path manager from a level's map, width preprocessing and the windowed local search.
-#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/paths/ZPathManager.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZLocalPathFinder.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZRoadMap.h"
+#include "Zelkor/units/detours/ZLocalPathFinder.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {
 

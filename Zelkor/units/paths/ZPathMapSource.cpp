@@ -1,4 +1,4 @@
-#include "Zelkor/units/ZPathMapSource.h"
+#include "Zelkor/units/paths/ZPathMapSource.h"
 
 #include <algorithm>
 

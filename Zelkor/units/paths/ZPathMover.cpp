@@ -1,8 +1,8 @@
-#include "Zelkor/units/ZPathMover.h"
+#include "Zelkor/units/paths/ZPathMover.h"
 
 #include <algorithm>
 
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 
 ZPathMover ZPathMover::Of(ZMovableEntity* entity) {
     ZPathMover mover;

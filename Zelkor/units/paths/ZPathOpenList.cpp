@@ -1,4 +1,4 @@
-#include "Zelkor/units/ZPathOpenList.h"
+#include "Zelkor/units/paths/ZPathOpenList.h"
 
 #include <algorithm>
 #include <new>

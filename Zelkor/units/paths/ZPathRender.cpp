@@ -1,5 +1,5 @@
 // The debug drawing of a path: its segments as world-space lines just above the ground.
-#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/paths/ZPath.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"

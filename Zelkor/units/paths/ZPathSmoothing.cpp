@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Zelkor/units/ZPathFinder.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Zelkor/units/ZRoadMap.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Zelkor/scene/ZTerrainPoint.h"
-#include "Zelkor/units/ZPoint.h"
-#include "Zelkor/units/ZRegionWaypoint.h"
+#include "Zelkor/units/paths/ZPoint.h"
+#include "Zelkor/units/paths/ZRegionWaypoint.h"
 
 class ZBitArray;
 

@@ -1,4 +1,4 @@
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/scene/ZSceneManager.h"

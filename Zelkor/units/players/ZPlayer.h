@@ -1,7 +1,7 @@
 // One side of the game: the list of its units, found by object id or name.
 #pragma once
 
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,7 +1,7 @@
-#include "Zelkor/units/ZPlayerExports.h"
+#include "Zelkor/units/players/ZPlayerExports.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/units/ZPlayerManager.h"
+#include "Zelkor/units/players/ZPlayerManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include "Platform/Win/WinTypes.h"

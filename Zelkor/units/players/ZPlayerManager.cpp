@@ -1,4 +1,4 @@
-#include "Zelkor/units/ZPlayerManager.h"
+#include "Zelkor/units/players/ZPlayerManager.h"
 
 #include "Zelkor/core/files/ZFileTypes.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Zelkor/core/objects/ZObjectManager.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 class ZPlayerManager : public ZObjectManager {
 public:

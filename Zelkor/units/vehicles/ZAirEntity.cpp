@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Platform/Win/Rand.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -20,7 +20,7 @@
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/paths/ZPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 

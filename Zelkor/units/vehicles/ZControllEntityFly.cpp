@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "Platform/Win/Rand.h"
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 namespace {

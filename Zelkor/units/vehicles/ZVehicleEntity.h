@@ -14,7 +14,7 @@
 // - The vehicle's savegame record is the movable entity's: abandonment is the disabled state that record keeps.
 #pragma once
 
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 
 #include <cstdint>
 

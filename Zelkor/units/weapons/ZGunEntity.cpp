@@ -4,8 +4,8 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/effects/ZTracerManager.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 
 namespace {

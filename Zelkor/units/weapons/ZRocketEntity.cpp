@@ -10,8 +10,8 @@
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 
 #include <algorithm>

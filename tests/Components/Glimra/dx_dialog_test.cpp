@@ -9,7 +9,7 @@
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Platform/Win/User/Messages.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "Components/Glimra/Framework.h"
 #include "Components/Glimra/FrameworkUtilities.h"
 
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Components/Glimra/FrameworkTimer.h"
 #include "Components/Glimra/FrameworkUtilities.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "Components/Glimra/ZGUIDialog.h"
 
 #include "Platform/D3DX9/D3DX9Core.h"
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 #include "Platform/Win/User/WinUser.h"
 
 #include <filesystem>

@@ -7,7 +7,7 @@
 #include "Components/Glimra/WidgetLists.h"
 
 #include "Platform/D3DX9/D3DX9Font.h"
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 #include "Platform/Win/User/WinUser.h"
 
 #include <filesystem>

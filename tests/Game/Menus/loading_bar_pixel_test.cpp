@@ -5,8 +5,8 @@
 
 #include "Components/Glimra/ZGUIDialog.h"
 
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
 
 namespace {
 

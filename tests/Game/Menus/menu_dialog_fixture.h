@@ -9,7 +9,7 @@
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/ZDxListControls.h"
 #include "Components/Glimra/ZGUIDialog.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/files/ZStringTable.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 

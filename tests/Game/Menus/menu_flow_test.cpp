@@ -5,9 +5,9 @@
 
 #include "Game/Menus/MenuMusic.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/api/ZProfileExports.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZProfileExports.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"

@@ -7,8 +7,8 @@
 #include "Game/Menus/InGamePanel.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZMisc.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/orders/ZMisc.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Components/Glimra/Glimra.h"
 
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,7 +3,7 @@
 
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/ZGUIDialog.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/global/ZGameState.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/WidgetElement.h"
 #include "Components/Glimra/ZGUIDialog.h"
-#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/api/ZSoundExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/objects/ZTCLSID.h"

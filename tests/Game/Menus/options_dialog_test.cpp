@@ -4,7 +4,7 @@
 
 #include "Components/Glimra/WidgetControl.h"
 #include "Components/Glimra/WidgetControls.h"
-#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/api/ZSoundExports.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 
 namespace {

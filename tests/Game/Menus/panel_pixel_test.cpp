@@ -5,8 +5,8 @@
 #include "tests/Game/Menus/menu_pixel_fixture.h"
 #include "tools/content/MenuDialogs.h"
 
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include "Platform/Win/WideString.h"

@@ -3,7 +3,7 @@
 #include "Game/Menus/ListSelection.h"
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 
-#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/api/ZSoundExports.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 
 #include <vector>

@@ -3,7 +3,7 @@
 #include "Game/Menus/SpecialOptionOverlay.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 
 #include <filesystem>
 #include <fstream>

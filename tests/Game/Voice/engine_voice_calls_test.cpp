@@ -5,12 +5,12 @@
 #include "Game/Voice/VoiceCommandAvailability.h"
 #include "Game/Voice/VoiceCommandExecution.h"
 #include "Game/Voice/VoiceCommandNames.h"
-#include "tests/Zelkor/core/engine/selection_world.h"
+#include "tests/Zelkor/engine/selection_world.h"
 
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Game/Voice/VoiceCommandAvailability.h"
 #include "tests/Game/Voice/RecordingVoiceEngine.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include <gtest/gtest.h>
 

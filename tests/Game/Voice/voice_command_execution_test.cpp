@@ -1,10 +1,10 @@
 #include "Game/Voice/VoiceCommandExecution.h"
 #include "tests/Game/Voice/RecordingVoiceEngine.h"
 #include "Platform/Win/User/Messages.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
 #include "Zelkor/core/messages/ZTimer.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/units/ZEntity.h"
 
 #include <gtest/gtest.h>

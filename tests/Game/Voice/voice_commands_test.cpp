@@ -1,8 +1,8 @@
 #include "Game/Voice/VoiceCommands.h"
 #include "tests/Game/Voice/RecordingVoiceEngine.h"
-#include "Zelkor/core/engine/Zelkor.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include <gtest/gtest.h>
 

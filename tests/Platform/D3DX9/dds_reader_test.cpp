@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/DdsReader.h"
+#include "Platform/D3DX9/Images/DdsReader.h"
 #include "tests/Platform/D3DX9/dds_test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Platform/D3DX9/D3DX9.h"
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/Platform/D3DX9/dds_test_files.h"
 

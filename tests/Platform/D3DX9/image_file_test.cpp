@@ -1,4 +1,4 @@
-#include "Platform/D3DX9/ImageFile.h"
+#include "Platform/D3DX9/Images/ImageFile.h"
 #include "tests/Platform/D3DX9/dds_test_files.h"
 
 #include <gtest/gtest.h>

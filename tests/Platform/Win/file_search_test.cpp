@@ -1,4 +1,4 @@
-#include "Platform/Win/FileSearch.h"
+#include "Platform/Win/Files/FileSearch.h"
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/WideString.h"
 

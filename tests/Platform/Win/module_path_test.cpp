@@ -1,5 +1,5 @@
 #include "Platform/Win/LastError.h"
-#include "Platform/Win/ModulePath.h"
+#include "Platform/Win/Files/ModulePath.h"
 #include "Platform/Win/WideString.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZObjectManagerTemplate.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The engine's own video playback into a window through the windowless mixing renderer.
-#include "Zelkor/core/video/ZVideoExports.h"
+#include "Zelkor/api/ZVideoExports.h"
 
 #include "tests/support/GlLeakCheck.h"
 #include "tests/support/TestDevice.h"

@@ -1,5 +1,5 @@
-#include "Zelkor/core/engine/Zelkor.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include "Platform/Win/Handle.h"
 #include "Platform/Win/Thread.h"

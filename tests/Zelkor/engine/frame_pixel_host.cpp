@@ -3,10 +3,10 @@
 // with crates standing on it, lets the scene's fog close in from 60 units, and draws the engine's own frames with
 // their shadow pass; the last frame is saved as a screenshot before it is presented. It prints where probe points
 // of the scene lie on the screen.
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZMaterial.h"

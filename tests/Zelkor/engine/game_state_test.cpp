@@ -1,7 +1,7 @@
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/messages/ZTimer.h"
-#include "Zelkor/core/engine/Zelkor.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include <gtest/gtest.h>
 

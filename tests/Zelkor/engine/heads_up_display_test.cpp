@@ -1,11 +1,11 @@
 // What the heads-up display works out before drawing (timer lines, the dynamic-obstacle overlay and its
 // quadrants), and the model preview's camera.
-#include "Zelkor/core/engine/ZHeadsUpDisplay.h"
+#include "Zelkor/engine/ZHeadsUpDisplay.h"
 
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/Zelkor.h"
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/units/ZEntity.h"

@@ -5,12 +5,12 @@
 // update (with the timer line), the selection rectangle, two tooltips (pushed in at the bottom-right corner
 // and beside a pointer at the top-left one), the profiler's statistics and a debug drawing. It prints where the
 // minimap's dots and the camera outline's edges lie on the screen.
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/debug/ZProfiler.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -20,7 +20,7 @@
 #include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include "Platform/Win/User/Window.h"
 #include "tests/support/EngineHostFrame.h"

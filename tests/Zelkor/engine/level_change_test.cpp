@@ -1,9 +1,9 @@
 // The engine's level change on the central object without a render driver: the path thread it starts, the game
 // state it gives back, and a level that cannot be read.
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/Zelkor.h"
-#include "Zelkor/core/engine/ZelkorLevelExports.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/engine/ZelkorLevelExports.h"
 
 #include "Platform/Win/Registry.h"
 #include "tests/support/ScratchFolder.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/units/ZPathManager.h"
-#include "tests/Zelkor/units/path_world.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/units/paths/ZPathManager.h"
+#include "tests/Zelkor/units/paths/path_world.h"
 
 namespace {
 

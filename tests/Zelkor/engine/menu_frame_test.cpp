@@ -1,8 +1,8 @@
 // The frame in the menus: a cleared screen with the heads-up display and the pointer, also while the "Escape"
 // dialog is over a running mission.
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/maths/ZMatrix4.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "tests/support/StubRenderDriver.h"

@@ -1,12 +1,12 @@
 // The software pointer: which cell of the pointer atlas the frame draws for the current right-click action, and
 // when it draws none.
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 #include "tests/support/StubRenderDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "tests/Zelkor/core/engine/selection_world.h"
+#include "tests/Zelkor/engine/selection_world.h"
 
-#include "Zelkor/core/api/ZSelectionExports.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZSelectionExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/scene/decals/ZRangeDecal.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 #include "tests/Zelkor/units/entities/test_weapon.h"
 #include "tests/support/StubRenderDevice.h"
 

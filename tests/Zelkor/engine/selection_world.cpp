@@ -1,14 +1,14 @@
-#include "tests/Zelkor/core/engine/selection_world.h"
+#include "tests/Zelkor/engine/selection_world.h"
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/objects/ZDescriptionManager.h"
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
-#include "Zelkor/units/ZMisc.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/orders/ZMisc.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "tests/support/LevelPlayers.h"
 
 #include <chrono>

@@ -5,7 +5,7 @@
 
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 
 #include <gtest/gtest.h>
 

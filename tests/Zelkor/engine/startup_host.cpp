@@ -5,13 +5,13 @@
 //   startup_host          start and release
 //   startup_host frame    also draw one cleared frame, save it as a screenshot and present it
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include "Platform/Win/User/Window.h"
 

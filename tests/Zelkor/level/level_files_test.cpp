@@ -2,7 +2,7 @@
 // read back, the ".dyn" file that replaces the sections of the ".map", and damaged files refused whole.
 #include "tests/Zelkor/level/level_fixture.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/game/rules/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"

@@ -6,7 +6,7 @@
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/NoviPathManager.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
 
 namespace {
 

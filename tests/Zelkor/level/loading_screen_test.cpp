@@ -2,14 +2,14 @@
 // with its bar filled to the progress, at most a frame a second, the picture released at the end of the load.
 #include "Zelkor/level/ZLoadingScreen.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/level/ZLoadingProgress.h"
-#include "tests/Zelkor/scene/map/MapTestDevice.h"
+#include "tests/Zelkor/level/map/MapTestDevice.h"
 
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"

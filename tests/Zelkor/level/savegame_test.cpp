@@ -3,13 +3,13 @@
 // the quick save's names.
 #include "tests/Zelkor/level/level_fixture.h"
 
-#include "Zelkor/core/api/ZProfileExports.h"
+#include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/level/ZLevelFileIO.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZSaveGame.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 

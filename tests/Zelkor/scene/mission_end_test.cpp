@@ -3,7 +3,7 @@
 // demo campaign's missions won at their objectives.
 #include "tests/Zelkor/level/level_fixture.h"
 
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/level/ZLevelFiles.h"

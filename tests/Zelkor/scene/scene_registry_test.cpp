@@ -1,7 +1,7 @@
 #include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/quadtree/ZQuadTree.h"
 

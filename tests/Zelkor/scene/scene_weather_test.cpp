@@ -1,8 +1,8 @@
 // The weather's effect on a unit the level places: rain and a sky without sun each take a third off its sight, its
 // speed and its weapons' accuracy; the scaled values are not saved with the unit.
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/Zelkor.h"
-#include "Zelkor/units/ZMovableEntity.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 

@@ -3,12 +3,12 @@
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/D3DX9/D3DX9Tex.h"
 #include "Platform/Win/WideString.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
-#include "tests/Zelkor/core/engine/selection_world.h"
+#include "tests/Zelkor/engine/selection_world.h"
 #include "tests/Zelkor/scene/ScenePixelFixture.h"
 
 #include <cmath>

@@ -4,14 +4,14 @@
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Win/User/SendInput.h"
 #include "Platform/Win/User/Window.h"
-#include "Zelkor/core/engine/ZGlobal.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
-#include "tests/Zelkor/core/engine/selection_world.h"
+#include "tests/Zelkor/engine/selection_world.h"
 #include "tests/support/TestDevice.h"
 
 #include <SDL2/SDL.h>

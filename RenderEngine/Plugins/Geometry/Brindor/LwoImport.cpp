@@ -10,7 +10,7 @@
 #include "Zelkor/core/files/ZFile.h"
 
 #include "Platform/Win/CodePage.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideString.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "RenderEngine/Plugins/Geometry/Brindor/LwoChunkReaders.h"
 
-#include "Platform/Win/DiskFile.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/PathResolver.h"
 
 #include <new>
 

@@ -4,9 +4,9 @@
 #include "RenderEngine/Plugins/Geometry/ZImporterPlugin.h"
 #include "RenderEngine/Plugins/Geometry/ZStaticMeshHandOver.h"
 
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/files/ZFile.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 
 #include "Platform/Win/CodePage.h"

@@ -2,7 +2,7 @@
 
 #include "RenderEngine/Plugins/Geometry/ZImporterPlugin.h"
 
-#include "Zelkor/scene/map/ZMap.h"
+#include "Zelkor/level/map/ZMap.h"
 
 #include <new>
 

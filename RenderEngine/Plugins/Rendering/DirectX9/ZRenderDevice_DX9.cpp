@@ -2,8 +2,8 @@
 
 #include "RenderEngine/Plugins/Rendering/DirectX9/VexelCom.h"
 
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/maths/ZMatrix4.h"
 #include "Zelkor/core/files/ZFile.h"

@@ -1,6 +1,6 @@
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZRenderDevice_DX9.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/maths/ZMatrix4.h"
 #include "Zelkor/core/render/ZTexture.h"

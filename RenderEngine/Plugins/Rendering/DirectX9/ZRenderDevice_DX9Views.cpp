@@ -4,7 +4,7 @@
 
 #include "RenderEngine/Plugins/Rendering/DirectX9/VexelMatrices.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/render/ZViewport.h"

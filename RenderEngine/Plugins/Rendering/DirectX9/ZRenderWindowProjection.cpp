@@ -2,7 +2,7 @@
 
 #include "RenderEngine/Plugins/Rendering/DirectX9/VexelMatrices.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 
 #include <cmath>

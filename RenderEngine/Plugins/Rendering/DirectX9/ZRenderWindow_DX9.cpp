@@ -5,14 +5,14 @@
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZVexel.h"
 
 #include "Zelkor/core/files/ZFileSystem.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/files/ZTPath.h"
 
 #include "Platform/D3DX9/D3DX9Tex.h"
 
 #include "Platform/Win/User/Messages.h"
-#include "Platform/Win/PathResolver.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideFormat.h"
 #include "Platform/Win/User/Window.h"
 

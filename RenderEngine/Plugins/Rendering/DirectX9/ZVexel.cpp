@@ -5,10 +5,10 @@
 #include "RenderEngine/Plugins/Rendering/DirectX9/VexelCom.h"
 
 #include "Zelkor/core/maths/ZColorRGB.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/lights/ZDeviceLight.h"
 #include "Zelkor/scene/render/ZViewport.h"

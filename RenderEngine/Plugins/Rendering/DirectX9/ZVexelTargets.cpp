@@ -2,7 +2,7 @@
 
 #include "RenderEngine/Plugins/Rendering/DirectX9/VexelCom.h"
 
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 

@@ -3,7 +3,7 @@
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZRenderDevice_DX9.h"
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZRenderWindow_DX9.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 
 #include "Platform/Win/User/Window.h"
 

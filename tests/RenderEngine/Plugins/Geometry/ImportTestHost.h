@@ -6,7 +6,7 @@
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/files/ZFileSystem.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/render/ZMeshManager.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"

@@ -1,6 +1,6 @@
 #include "tests/RenderEngine/Plugins/Geometry/animated_scene.h"
 
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZAnimatedMesh.h"
 #include "Zelkor/core/render/ZAnimatedMeshAllocator.h"

@@ -3,8 +3,8 @@
 #include "Zelkor/core/plugins/ZGeometryIO.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
-#include "tests/Zelkor/scene/map/map_fixture.h"
+#include "Zelkor/units/players/ZPlayer.h"
+#include "tests/Zelkor/level/map/map_fixture.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // A stand-in game program for the map pixel test: the test copies it beside the render driver and the map importer
 // with a chunked map under Data/Levels, and runs it there. It starts the engine, hands "pixel.map" to the map
 // importer, draws the map from above, saves a screenshot and prints where probe points of the map lie on the screen.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/plugins/ZGeometryIO.h"
@@ -9,7 +9,7 @@
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/scene/map/ZMap.h"
+#include "Zelkor/level/map/ZMap.h"
 
 #include "tests/RenderEngine/Plugins/Geometry/host_view.h"
 #include "tests/support/EngineHostFrame.h"

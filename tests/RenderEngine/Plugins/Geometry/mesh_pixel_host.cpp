@@ -5,7 +5,7 @@
 // points of the scene lie on the screen. It then loads a broken effect and a broken model and prints what came
 // back. With "--animated" it draws the animated scene of .x models instead.
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZMeshManager.h"
@@ -15,8 +15,8 @@
 #include "Zelkor/core/render/ZShaderManager.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/render/ZTextureManager.h"
-#include "Zelkor/core/engine/Zelkor.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/D3DX9/D3DX9Math.h"

@@ -1,6 +1,6 @@
 #include "tests/support/ScratchFolder.h"
 #include "Zelkor/core/files/ZZipArchive.h"
-#include "Platform/Win/DiskFile.h"
+#include "Platform/Win/Files/DiskFile.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>

@@ -1,7 +1,7 @@
 #include "tests/support/ScratchFolder.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 
-#include "Platform/Win/ModulePath.h"
+#include "Platform/Win/Files/ModulePath.h"
 #include "Platform/Win/WideString.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
 
 #include <gtest/gtest.h>
 

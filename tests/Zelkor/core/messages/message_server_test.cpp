@@ -1,6 +1,6 @@
 #include "Zelkor/core/messages/ZMessageServer.h"
-#include "Zelkor/core/api/ZMessagingExports.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/api/ZMessagingExports.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include <gtest/gtest.h>

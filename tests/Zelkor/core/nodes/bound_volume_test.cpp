@@ -1,5 +1,5 @@
-#include "Zelkor/scene/ZBoundVolume.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "tests/support/LineRecorder.h"

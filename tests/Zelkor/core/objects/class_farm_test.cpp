@@ -1,6 +1,6 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/objects/ZDescriptionManager.h"
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/objects/ZObjectManagerTemplate.h"
 
 #include "tests/support/ScratchFolder.h"

@@ -1,4 +1,4 @@
-#include "Zelkor/scene/ZObject.h"
+#include "Zelkor/core/objects/ZObject.h"
 
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/game/ZScript.h"

@@ -1,7 +1,7 @@
 #include "Zelkor/core/objects/ZSelectedObject.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Zelkor/core/render/ZAnimatedMeshCache.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZShader.h"
-#include "Zelkor/scene/ZBoundVolume.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 
 #include "Platform/D3DX9/Animation/D3DX9Anim.h"
 #include "Platform/Win/WideString.h"

@@ -1,7 +1,7 @@
 #include "Zelkor/core/sound/OpenALSoundDriver.h"
 #include "Zelkor/core/sound/ZSample.h"
 #include "Zelkor/core/sound/ZSound.h"
-#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/api/ZSoundExports.h"
 #include "tests/Zelkor/core/sound/sound_child_process.h"
 #include "tests/Zelkor/core/sound/sound_fixtures.h"
 
@@ -10,7 +10,7 @@
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/game/ZScript.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/world/ZCamera.h"
 
 #include <gtest/gtest.h>

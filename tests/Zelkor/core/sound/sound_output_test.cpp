@@ -1,6 +1,6 @@
 // A played sample reaches the output: OpenAL Soft's wave writer backend records what the driver plays.
 #include "Zelkor/core/sound/ZSound.h"
-#include "Zelkor/core/api/ZSoundExports.h"
+#include "Zelkor/api/ZSoundExports.h"
 #include "tests/Zelkor/core/sound/sound_child_process.h"
 #include "tests/Zelkor/core/sound/sound_fixtures.h"
 

@@ -1,4 +1,4 @@
-#include "Zelkor/core/api/ZProfileExports.h"
+#include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "tests/Zelkor/game/profiles/profile_fixture.h"
 

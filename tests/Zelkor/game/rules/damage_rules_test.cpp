@@ -1,6 +1,6 @@
 // The game server's damage rules: falloff with distance against armour and hit points, kills, hits on dead
 // entities, warnings to neutral units, battle mode and the target-hit report, driven through the message server.
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/game/rules/ZGameServer.h"
 #include "tests/Zelkor/game/rules/rules_fixture.h"

@@ -3,7 +3,7 @@
 // soldier at a tenth of its health, leave the tank unhurt by rifles and standing after a cannon's shell.
 #include "tests/Zelkor/level/level_fixture.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/level/ZLevelFiles.h"

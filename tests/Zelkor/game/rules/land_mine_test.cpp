@@ -1,6 +1,6 @@
 // Land mines: ids, types, the marks' fade, which units set a mine off and what that reports, removal by a kill
 // report, the scene's lookup of mines and the mines' savegame records.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"

@@ -1,8 +1,8 @@
 // The special options on a clock of the test's own: firing, delays, the sentry's drop, the grouped cool-downs,
 // the satellite-linked attack, the pulse, the robots' takeover, timers across a pause and a savegame, and the
 // table's savegame record.
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/api/ZSpecialOptionSlots.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"

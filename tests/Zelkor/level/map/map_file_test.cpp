@@ -1,7 +1,7 @@
 // The chunked map file's reader: sizes, tiles and normals, and the files it refuses.
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
-#include "Zelkor/scene/map/ZMapFile.h"
+#include "Zelkor/level/map/ZMapFile.h"
 
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"

@@ -4,7 +4,7 @@
 // level (Entities/) and textures.
 #pragma once
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZLog.h"
@@ -15,11 +15,11 @@
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/scene/map/ZMap.h"
+#include "Zelkor/level/map/ZMap.h"
 #include "Zelkor/scene/world/ZCamera.h"
-#include "Zelkor/units/ZPlayerExports.h"
+#include "Zelkor/units/players/ZPlayerExports.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
-#include "tests/Zelkor/scene/map/MapTestDevice.h"
+#include "tests/Zelkor/level/map/MapTestDevice.h"
 
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"

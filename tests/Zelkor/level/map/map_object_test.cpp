@@ -1,11 +1,11 @@
 // The map object: reading a chunked map into tiles, vertices and movement grids, the index lists, blend cells and
 // device buffers of its build, its queries, picking and drawing.
 #include "Platform/D3DX9/D3DX9Math.h"
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/scene/map/ZMapFile.h"
-#include "Zelkor/scene/map/ZMapLoadingScreen.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/level/map/ZMapFile.h"
+#include "Zelkor/level/map/ZMapLoadingScreen.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
-#include "tests/Zelkor/scene/map/map_fixture.h"
+#include "tests/Zelkor/level/map/map_fixture.h"
 #include "tests/support/StubRenderDriver.h"
 
 #include <algorithm>

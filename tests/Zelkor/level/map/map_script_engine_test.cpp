@@ -1,9 +1,9 @@
 // The level-script functions that act on the engine's central object: weather and special options.
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/ZScript.h"
-#include "Zelkor/scene/map/ZMap.h"
+#include "Zelkor/level/map/ZMap.h"
 
 #include <gtest/gtest.h>
 

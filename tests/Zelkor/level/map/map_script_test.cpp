@@ -1,17 +1,17 @@
 // The level-script functions as a map's level script calls them: terrain types and textures within the statics,
 // camera, land mines, entities on their sides, properties, patrol routes, regions, the progress and the sandbox.
-#include "Zelkor/core/engine/ZLevelMusic.h"
+#include "Zelkor/engine/ZLevelMusic.h"
 #include "Zelkor/core/objects/ZObjectManager.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/game/rules/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/ZRegion.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
-#include "Zelkor/scene/map/ZMapLoadingScreen.h"
-#include "Zelkor/scene/map/ZMapScript.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPlayer.h"
-#include "tests/Zelkor/scene/map/map_fixture.h"
+#include "Zelkor/level/map/ZMapLoadingScreen.h"
+#include "Zelkor/level/map/ZMapScript.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/players/ZPlayer.h"
+#include "tests/Zelkor/level/map/map_fixture.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // two textures and foliage fans through the "Default" effect on a Direct3D device of the test's own, both frames
 // kept as BMPs.
 #include "Platform/Win/WideString.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZMaterial.h"

@@ -2,7 +2,7 @@
 // alpha texture and a road over hills through the "Decal" effect, a fading blast decal and a range ring.
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Win/WideString.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"

@@ -1,8 +1,8 @@
 // The effect manager: fired effects in and out of view, their reaping, and the nearest-light queries.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/scene/effects/ZDynamicLights.h"
+#include "Zelkor/core/render/ZDynamicLights.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleQueue.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"

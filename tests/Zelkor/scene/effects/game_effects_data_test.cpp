@@ -1,6 +1,6 @@
 // The game data's particle effects that the engine fires by name load through the engine's managers, with their
 // emitters, materials and sprites, and a fired one throws particles.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/maths/ZRandomTable.h"

@@ -1,5 +1,5 @@
 // An explosion fired through the effect manager, drawn mid-flight: additive fire over a cloud of smoke.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZMaterial.h"

@@ -1,5 +1,5 @@
 // A tracer crossing the view, and the air-strike marker turning on the ground beneath it.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/render/ZTextureManager.h"

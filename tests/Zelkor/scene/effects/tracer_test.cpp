@@ -1,5 +1,5 @@
 // Tracers: slots, flight, removal, the order quads are written in; and the special-option markers' turning.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/effects/ZSpecialOptionFx.h"
 #include "Zelkor/scene/effects/ZTracerManager.h"
 

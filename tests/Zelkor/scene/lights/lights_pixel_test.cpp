@@ -1,5 +1,5 @@
 // A ground lit by the sun at night and by day, and by a point light at night, through the device's lights.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/lights/ZDeviceLight.h"
 #include "Zelkor/scene/lights/ZLight.h"
 #include "Zelkor/scene/lights/ZSun.h"

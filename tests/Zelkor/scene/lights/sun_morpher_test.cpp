@@ -1,5 +1,5 @@
 // The sun's time of day: keys kept in order, blending by the clock, long frames, lightning flashes.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/lights/ZLight.h"
 #include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"

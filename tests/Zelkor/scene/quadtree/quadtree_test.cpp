@@ -1,7 +1,7 @@
 #include "Zelkor/scene/quadtree/ZQuadTree.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 
-#include "Zelkor/scene/ZNode.h"
+#include "Zelkor/core/nodes/ZNode.h"
 
 #include <gtest/gtest.h>
 

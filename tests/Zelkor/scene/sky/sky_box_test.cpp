@@ -3,7 +3,7 @@
 #include "Zelkor/scene/sky/ZSkyBox.h"
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "tests/support/ScratchFolder.h"

@@ -1,8 +1,8 @@
 // A water body drawn with the "water" effect over the device, its reflection target holding a red sky object
 // above a blue one: the reflection shows on the water.
 #include "Platform/Win/WideString.h"
-#include "Zelkor/core/engine/ZConfiguration.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"

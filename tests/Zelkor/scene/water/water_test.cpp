@@ -1,5 +1,5 @@
 // Water bodies: their grid, depth values, staying inside the map and shrugging off destruction.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/messages/ZMessage.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"

@@ -2,10 +2,10 @@
 
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Win/Rand.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include <gtest/gtest.h>
 

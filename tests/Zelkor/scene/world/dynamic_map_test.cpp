@@ -1,10 +1,10 @@
 #include "Zelkor/scene/world/ZDynamicMap.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,17 +2,17 @@
 // savegames.
 #include "Zelkor/scene/world/ZFogOfWar.h"
 
-#include "Platform/Win/FileHandle.h"
+#include "Platform/Win/Files/FileHandle.h"
 #include "Platform/Win/WideString.h"
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/maths/ZRect.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

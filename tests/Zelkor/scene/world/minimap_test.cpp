@@ -2,9 +2,9 @@
 // over the scene's units and its base picture in savegames.
 #include "Zelkor/scene/world/ZMiniMap.h"
 
-#include "Platform/Win/FileHandle.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Platform/Win/Files/FileHandle.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
@@ -12,7 +12,7 @@
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/StubRenderDevice.h"

@@ -2,10 +2,10 @@
 // units stamped onto the grid are what the search walks around.
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/ZPathFinder.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
 
-#include "tests/Zelkor/units/grid_map.h"
-#include "tests/Zelkor/units/path_finder_reference.h"
+#include "tests/Zelkor/units/paths/grid_map.h"
+#include "tests/Zelkor/units/paths/path_finder_reference.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // darkens it with a fog of war seen in the middle and explored in a corner, looks at it through a camera that hands
 // its view to the render device, draws the blocks, saves a screenshot and prints where probe points of the scene
 // lie on the screen.
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/units/ZPath.h"
-#include "tests/Zelkor/units/path_world.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "tests/Zelkor/units/paths/path_world.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "tests/Zelkor/units/grid_map.h"
-#include "Zelkor/units/ZLocalPathFinder.h"
-#include "Zelkor/units/ZMovementGrid.h"
+#include "tests/Zelkor/units/paths/grid_map.h"
+#include "Zelkor/units/detours/ZLocalPathFinder.h"
+#include "Zelkor/scene/world/ZMovementGrid.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What entities leave and fire: a dead building's burned ground, a dying unit's effect and wreck decal, the big
 // explosion of a wreck's removal, and the effects of general entities' damage states.
-#include "Zelkor/core/engine/ZDamageTextures.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"

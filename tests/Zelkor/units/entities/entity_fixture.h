@@ -5,7 +5,7 @@
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "tests/support/LevelPlayers.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // clearing mines and dying, run frame by frame on the scene's flat terrain.
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/render/ZMesh.h"

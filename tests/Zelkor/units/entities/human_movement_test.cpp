@@ -6,12 +6,12 @@
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/units/paths/ZPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/test_weapon.h"
-#include "tests/Zelkor/units/path_world.h"
+#include "tests/Zelkor/units/paths/path_world.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and bytes handed to a reader as a C stream.
 #pragma once
 
-#include "Platform/Win/FileHandle.h"
+#include "Platform/Win/Files/FileHandle.h"
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"
 

@@ -5,7 +5,7 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"

@@ -5,18 +5,18 @@
 
 #include <gtest/gtest.h>
 
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/debug/ZProfiler.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/units/paths/ZPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/record_io.h"
-#include "tests/Zelkor/units/path_world.h"
+#include "tests/Zelkor/units/paths/path_world.h"
 #include "tests/support/ProfileTree.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "tests/Zelkor/core/engine/selection_world.h"
+#include "tests/Zelkor/engine/selection_world.h"
 
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZMisc.h"
+#include "Zelkor/units/orders/ZMisc.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "tests/Zelkor/units/grid_map.h"
+#include "tests/Zelkor/units/paths/grid_map.h"
 
 GridMap::GridMap(const std::vector<std::string>& rows)
     : Width(static_cast<int>(rows.size())), Height(static_cast<int>(rows[0].size())), Bits(Width * Height),

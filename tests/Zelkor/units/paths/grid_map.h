@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Zelkor/core/maths/ZBitArray.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPoint.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZPoint.h"
 
 struct GridMap {
     int Width = 0;

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Zelkor/core/maths/ZBitArray.h"
-#include "Zelkor/units/ZPathFinderLandmarks.h"
+#include "Zelkor/units/paths/ZPathFinderLandmarks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/Zelkor/units/path_finder_reference.h"
+#include "tests/Zelkor/units/paths/path_finder_reference.h"
 
 #include <algorithm>
 #include <cstdlib>

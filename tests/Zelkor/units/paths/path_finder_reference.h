@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/Zelkor/units/grid_map.h"
+#include "tests/Zelkor/units/paths/grid_map.h"
 
 struct ReferenceResult {
     int Result = 0; // 0 found, 2 no path

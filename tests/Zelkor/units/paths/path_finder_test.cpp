@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <random>
 
-#include "tests/Zelkor/units/grid_map.h"
-#include "tests/Zelkor/units/path_finder_reference.h"
-#include "Zelkor/units/ZPathFinder.h"
+#include "tests/Zelkor/units/paths/grid_map.h"
+#include "tests/Zelkor/units/paths/path_finder_reference.h"
+#include "Zelkor/units/paths/ZPathFinder.h"
 
 namespace {
 

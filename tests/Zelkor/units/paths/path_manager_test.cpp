@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Win/Event.h"
-#include "Zelkor/core/engine/ZLevelPathThread.h"
-#include "Zelkor/units/ZPathManager.h"
-#include "tests/Zelkor/units/path_world.h"
+#include "Zelkor/engine/ZLevelPathThread.h"
+#include "Zelkor/units/paths/ZPathManager.h"
+#include "tests/Zelkor/units/paths/path_world.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/Zelkor/units/grid_map.h"
-#include "Zelkor/units/ZPath.h"
+#include "tests/Zelkor/units/paths/grid_map.h"
+#include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "tests/support/LineRecorder.h"

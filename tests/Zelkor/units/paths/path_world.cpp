@@ -1,4 +1,4 @@
-#include "tests/Zelkor/units/path_world.h"
+#include "tests/Zelkor/units/paths/path_world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "Zelkor/scene/world/ZDynamicMap.h"
-#include "Zelkor/units/ZMovableEntity.h"
-#include "Zelkor/units/ZPath.h"
-#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZPathManager.h"
 
 // A unit that keeps a copy of each path handed to it and lets a test wait for them.
 class RecordingUnit : public ZMovableEntity {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Zelkor/units/RMPathFinder.h"
-#include "Zelkor/units/ZPathManager.h"
-#include "Zelkor/units/ZRoadMap.h"
-#include "tests/Zelkor/units/path_world.h"
+#include "Zelkor/units/paths/RMPathFinder.h"
+#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
+#include "tests/Zelkor/units/paths/path_world.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "tests/Zelkor/units/grid_map.h"
-#include "Zelkor/units/ZRoadMap.h"
+#include "tests/Zelkor/units/paths/grid_map.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/units/ZPlayerExports.h"
-#include "Zelkor/units/ZPlayerManager.h"
+#include "Zelkor/units/players/ZPlayerExports.h"
+#include "Zelkor/units/players/ZPlayerManager.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZelkorExports.h"
 
 #include <gtest/gtest.h>
 

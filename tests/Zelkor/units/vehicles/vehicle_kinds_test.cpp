@@ -5,7 +5,7 @@
 
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZPath.h"
+#include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/vehicles/ZAirEntity.h"
 #include "Zelkor/units/vehicles/ZBunkerEntity.h"

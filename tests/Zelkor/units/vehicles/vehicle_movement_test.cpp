@@ -5,15 +5,15 @@
 
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/NoviPathManager.h"
-#include "Zelkor/units/ZPathManager.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+#include "Zelkor/units/paths/ZPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/units/vehicles/ZAirEntity.h"
 #include "Zelkor/units/vehicles/ZCarEntity.h"
 #include "Zelkor/units/vehicles/ZTankEntity.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
-#include "tests/Zelkor/units/path_world.h"
+#include "tests/Zelkor/units/paths/path_world.h"
 
 namespace {
 

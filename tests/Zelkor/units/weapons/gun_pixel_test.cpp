@@ -1,5 +1,5 @@
 // A gun on a bunker fires at a target ahead of it: the frame shows its tracer between muzzle and target.
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -9,7 +9,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZTracerManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
-#include "Zelkor/units/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"

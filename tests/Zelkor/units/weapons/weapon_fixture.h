@@ -3,7 +3,7 @@
 // message server and the game server's damage rules step by step.
 #pragma once
 
-#include "Zelkor/core/api/ZGameAPI.h"
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/game/rules/ZGameServer.h"

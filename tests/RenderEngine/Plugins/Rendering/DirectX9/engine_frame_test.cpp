@@ -1,10 +1,10 @@
 // The central object's frame on the render driver over the recording backend: which passes run, in which order,
 // and what each draws.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/ZSceneManager.h"

@@ -1,10 +1,10 @@
 // The order in which the engine comes up, runs a scene update, clears its resources and goes down, with the render
 // driver on the recording backend, followed through the steps the engine names.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
-#include "Zelkor/core/api/ZelkorExports.h"
-#include "Zelkor/core/engine/ZEngineSteps.h"
-#include "Zelkor/core/engine/ZGameState.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/engine/ZEngineSteps.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/plugins/ZPlugin.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"

@@ -1,8 +1,8 @@
 // The central object's viewports and camera commands, with the render driver on the recording backend.
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 
-#include "Zelkor/core/api/ZGameAPI.h"
-#include "Zelkor/core/api/ZelkorExports.h"
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/scene/render/ZViewportManager.h"

@@ -1,7 +1,7 @@
 // The render device against the recording backend of the Direct3D 9 layer: what reaches the device.
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZRenderDevice_DX9.h"
 
-#include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZLine3.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/maths/ZMatrix4.h"

@@ -2,7 +2,7 @@
 // recording backend.
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZVexel.h"
 
-#include "Zelkor/core/engine/Zelkor.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/maths/ZVector4.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/scene/render/ZViewport.h"
