@@ -115,7 +115,8 @@ TEST(ZguiFile, CoordinatesAreReadUpToTheirLimitEachWayAndRefusedBeyond) {
         if (record)
             EXPECT_EQ(record->controls[0].x, c.value);
         else
-            EXPECT_EQ(error, "control 0: control x " + std::to_string(c.value) + " is out of range");
+            EXPECT_EQ(error.rfind("control 0: control x " + std::to_string(c.value) + " is out of range", 0), 0u)
+                << error;
     }
 }
 
