@@ -128,7 +128,8 @@ void ZMisc::OrderAtGround(uint32_t action, const ZVector3& point, bool append) {
         UnitMoveSelected(point, append);
         break;
     case ZUC_ATTACK:
-        UnitAttackSelected(point, false, append);
+        // Shift makes an attack at a ground point an attack on the ground, given at once rather than queued.
+        UnitAttackSelected(point, append, false);
         break;
     case ZUC_GUARD:
         UnitGuardSelected(point);

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <climits>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -92,6 +94,29 @@ TEST(ZguiFile, DamagedFieldsAreRefusedWithTheirReason) {
         std::string error;
         EXPECT_FALSE(ParseZguiFile(bytes, error)) << c.reason;
         EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+    }
+}
+
+TEST(ZguiFile, CoordinatesAreReadUpToTheirLimitEachWayAndRefusedBeyond) {
+    constexpr int32_t limit = kZguiMaxCoordinate;
+    const struct {
+        int32_t value;
+        bool read;
+    } cases[] = {
+        {limit, true},          {limit + 1, false}, {-limit, true},     {-limit - 1, false},
+        {-limit * 1000, false}, {INT32_MIN, false}, {INT32_MAX, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = SampleBytes();
+        Put(bytes, kFirstControlXAt, uint32_t(c.value));
+        std::string error;
+        const auto record = ParseZguiFile(bytes, error);
+        EXPECT_EQ(record.has_value(), c.read) << c.value << ": " << error;
+        if (record)
+            EXPECT_EQ(record->controls[0].x, c.value);
+        else
+            EXPECT_EQ(error.rfind("control 0: control x " + std::to_string(c.value) + " is out of range", 0), 0u)
+                << error;
     }
 }
 

@@ -74,6 +74,29 @@ TEST_F(SelectionTest, ABoxOverFortyUnitsSelectsTwentyEight) {
     EXPECT_EQ(ZelkorEngineSelectionCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
 }
 
+TEST_F(SelectionTest, UnitsAddedOneByOneStopAtTwentyEight) {
+    // What a click with Shift on an unselected unit does: the 28th is taken, a 29th is not.
+    std::vector<ZEntity*> units;
+    for (int i = 0; i < 30; ++i)
+        units.push_back(World.AddUnit(ENTID_HUMAN, 230.0f + float(i % 10) * 2.0f, 240.0f + float(i / 10) * 2.0f));
+    for (int i = 0; i < 27; ++i)
+        Scene().Select(units[size_t(i)], false);
+    ASSERT_EQ(Scene().SelectionCount(), 27);
+    Scene().Select(units[27], false);
+    EXPECT_EQ(Scene().SelectionCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
+    EXPECT_TRUE(units[27]->IsFlagSet(ZEF_SELECTED));
+    for (size_t i : {size_t(28), size_t(29)}) {
+        Scene().Select(units[i], false);
+        EXPECT_EQ(Scene().SelectionCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
+        EXPECT_FALSE(units[i]->IsFlagSet(ZEF_SELECTED));
+    }
+    // Room again once one leaves.
+    Scene().DeSelect(units[0]);
+    Scene().Select(units[28], false);
+    EXPECT_EQ(Scene().SelectionCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
+    EXPECT_TRUE(units[28]->IsFlagSet(ZEF_SELECTED));
+}
+
 TEST_F(SelectionTest, ClicksSelectTheUnitUnderThePointerOrNothing) {
     ZEntity* a = World.AddUnit(ENTID_HUMAN, 250, 250);
     ZEntity* b = World.AddUnit(ENTID_HUMAN, 262, 250);

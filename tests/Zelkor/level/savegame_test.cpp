@@ -8,6 +8,7 @@
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/level/ZSaveGameHead.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
@@ -107,6 +108,115 @@ TEST_F(LevelTest, SavegameKeepsTheWeaponsTargets) {
     const std::string targets = Floats({0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f, 2.5f, 100.0f});
     EXPECT_NE(saved.find(std::string(reinterpret_cast<const char*>(&count), 4) + targets), std::string::npos);
     EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"aimed.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+}
+
+// A name as long as its field less the terminator is kept whole; a longer one is cut to that length. Either way the
+// savegame holds the terminator and loads.
+TEST_F(LevelTest, SavegameNamesUpToTheirFieldsAreKeptAndLongerOnesCutWithTheirTerminator) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    for (size_t length : {ZLEVEL_NAME_UNITS - 2, ZLEVEL_NAME_UNITS - 1, ZLEVEL_NAME_UNITS, ZLEVEL_NAME_UNITS + 1}) {
+        SCOPED_TRACE(length);
+        const std::u16string player(length, u'P');
+        // Way point names lie in 32-byte fields.
+        const std::u16string waypoint(length - ZLEVEL_NAME_UNITS + 32, u'W');
+        auto& waypoints = ZSceneManager::GetInstance().GetWaypoints();
+        waypoints.push_back({waypoint, ZVector3(10.0f, 0.0f, 10.0f)});
+        ASSERT_EQ(WriteSaveGame(Level, u"long", nullptr, player.c_str()), 0);
+        {
+            const std::u16string path = SaveGameFolder() + u"long.sav";
+            ZLevelFilePtr file = OpenLevelFile(path);
+            ASSERT_TRUE(file);
+            ZLevelReader in(file.get(), path);
+            ZSaveGameHead head;
+            ASSERT_TRUE(ReadSaveGameHead(in, head)) << Win::Utf16ToUtf8(in.GetError());
+            EXPECT_EQ(head.PlayerName, player.substr(0, ZLEVEL_NAME_UNITS - 1));
+        }
+        ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"long.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+        const auto& loaded = ZSceneManager::GetInstance().GetWaypoints();
+        EXPECT_NE(std::find_if(loaded.begin(), loaded.end(),
+                               [&](const ZTWAYPOINT& w) { return w.Name == waypoint.substr(0, 31); }),
+                  loaded.end());
+        waypoints.clear();
+    }
+}
+
+namespace {
+
+// What the local side does over some seconds of play after the test's orders: the selection the player can make
+// of the side's units and the tank's deployment, step by step.
+struct PlayedOn {
+    std::vector<bool> Selectable;
+    std::vector<uint32_t> Deployment;
+    bool operator==(const PlayedOn&) const = default;
+};
+
+PlayedOn PlayOn(ZPlayer& side, ZActiveEntity& tank) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    PlayedOn played;
+    scene.DeSelect(nullptr);
+    for (ZEntity* unit : side.GetUnits()) {
+        scene.Select(unit, false);
+        played.Selectable.push_back(unit->IsFlagSet(ZEF_SELECTED));
+    }
+    const auto step = [&](int32_t steps) {
+        for (int32_t i = 0; i < steps; ++i) {
+            ZMessageServer::GetInstance().Update(0.05f);
+            scene.Update(0.05f, false);
+            played.Deployment.push_back(tank.GetDeploymentStatus());
+        }
+    };
+    step(60);
+    // The panel's deploy button, once the tank has packed up.
+    tank.ProcessCommand(ZUC_DEPLOY);
+    step(60);
+    return played;
+}
+
+} // namespace
+
+// A computer-controlled unit of the player's side and a tank that was packing up when the game was saved: after the
+// load the player still cannot select the one, and the other packs up and deploys on order as if never saved.
+TEST_F(LevelTest, SavegameLoadPlaysOnLikeTheGameThatWasNeverSaved) {
+    std::string tank;
+    for (const auto& [name, text] : ContentLevelEntities())
+        if (name == "LevelTank.ent")
+            tank = text;
+    ASSERT_EQ(tank.substr(tank.size() - 3), "}\r\n");
+    tank.insert(tank.size() - 3, "  prop_9 = {\"Deployable\",4,\"T\"},\r\n  prop_10 = {\"DeployTime\",3,\"2\"},\r\n");
+    Folder.Write("Entities/LevelTank.ent", tank);
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+
+    const auto prepare = [] {
+        ZPlayer& side = *Player(LocalSide);
+        EXPECT_EQ(side.GetUnits().size(), 3u);
+        side.GetUnits()[0]->SetComputerControlled(true);
+        auto* packing = dynamic_cast<ZActiveEntity*>(side.GetUnits()[2]);
+        EXPECT_NE(packing, nullptr);
+        if (packing)
+            packing->RestoreDeploymentStatus(ZDS_UNDEPLOYING);
+        return packing;
+    };
+    ZActiveEntity* packing = prepare();
+    ASSERT_NE(packing, nullptr);
+    ASSERT_EQ(WriteSaveGame(Level, u"playon", nullptr), 0);
+    // The step a savegame load ends with.
+    RunOneStep();
+    const PlayedOn unsaved = PlayOn(*Player(LocalSide), *packing);
+    EXPECT_EQ(unsaved.Selectable, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(unsaved.Deployment.front(), uint32_t(ZDS_UNDEPLOYING));
+    EXPECT_EQ(unsaved.Deployment.back(), uint32_t(ZDS_DEPLOYED));
+
+    ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"playon.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ZPlayer& side = *Player(LocalSide);
+    ASSERT_EQ(side.GetUnits().size(), 3u);
+    EXPECT_TRUE(side.GetUnits()[0]->IsComputerCotrolled());
+    EXPECT_FALSE(side.GetUnits()[1]->IsComputerCotrolled());
+    auto* loaded = dynamic_cast<ZActiveEntity*>(side.GetUnits()[2]);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetDeploymentStatus(), uint32_t(ZDS_UNDEPLOYING));
+    const PlayedOn played = PlayOn(side, *loaded);
+    EXPECT_EQ(played.Selectable, unsaved.Selectable);
+    EXPECT_EQ(played.Deployment, unsaved.Deployment);
 }
 
 TEST_F(LevelTest, SavegameOfAnotherLevelLoadsThatLevel) {

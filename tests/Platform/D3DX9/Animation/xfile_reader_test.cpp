@@ -196,6 +196,10 @@ TEST(XFileReader, DamagedFilesAreRefusedWithTheFault) {
          "xof 0303txt 0032 Mesh { 3; 0;0;0;,1;0;0;,0;1;0;; 1; 3;0,1,2;; SkinWeights { \"b\"; 1; 7; 1; "
          "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }",
          "vertex 7 beyond 3"},
+        {"skin vertex one past the last",
+         "xof 0303txt 0032 Mesh { 3; 0;0;0;,1;0;0;,0;1;0;; 1; 3;0,1,2;; SkinWeights { \"b\"; 1; 3; 1; "
+         "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }",
+         "vertex 3 beyond 3"},
         {"key size", "xof 0303txt 0032 AnimationSet { Animation { { F } AnimationKey { 0; 1; 0; 3; 1,0,0;;; } } }",
          "key of 3 values where 4 belong"},
         {"animation without frame", "xof 0303txt 0032 AnimationSet A { Animation B { } }", "names no frame"},
@@ -205,6 +209,17 @@ TEST(XFileReader, DamagedFilesAreRefusedWithTheFault) {
         const std::string fault = Refused(c.bytes);
         EXPECT_NE(fault.find(c.fault), std::string::npos) << c.what << ": " << fault;
     }
+}
+
+TEST(XFileReader, TheLastVertexIsAValidIndexForFacesAndSkinWeights) {
+    const XFileModel model = Read("xof 0303txt 0032 Mesh { 3; 0;0;0;,1;0;0;,0;1;0;; 1; 3;0,1,2;; SkinWeights { "
+                                  "\"b\"; 1; 2; 1; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } }");
+    ASSERT_EQ(model.Frames.size(), 1u);
+    ASSERT_EQ(model.Frames[0].Meshes.size(), 1u);
+    const XMesh& mesh = model.Frames[0].Meshes[0];
+    ASSERT_EQ(mesh.Skin.size(), 1u);
+    ASSERT_EQ(mesh.Skin[0].Vertices.size(), 1u);
+    EXPECT_EQ(mesh.Skin[0].Vertices[0], 2u);
 }
 
 } // namespace

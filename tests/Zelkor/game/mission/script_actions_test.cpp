@@ -91,6 +91,16 @@ TEST_F(ScriptActionTest, ObjectivesTakeOnlyKnownStates) {
     EXPECT_EQ(objectives.Find(u"Bridge")->GetState(), ZOS_PENDING);
     Run(ZScriptAction::SEA_OBJECTIVE_STATE, "Bridge", "Acomplished");
     EXPECT_EQ(objectives.Find(u"Bridge")->GetState(), ZOS_ACOMPLISHED);
+    // Every state by its name, the first and the last of them too; an unknown name leaves the state.
+    const struct {
+        const char* Name;
+        ZOBJECTIVESTATE State;
+    } states[] = {{"Failed", ZOS_FAILED},     {"Inactive", ZOS_INACTIVE}, {"Pending", ZOS_PENDING},
+                  {"Canceled", ZOS_CANCELED}, {"Failed", ZOS_FAILED},     {"Lost", ZOS_FAILED}};
+    for (const auto& s : states) {
+        Run(ZScriptAction::SEA_OBJECTIVE_STATE, "Bridge", s.Name);
+        EXPECT_EQ(objectives.Find(u"Bridge")->GetState(), s.State) << s.Name;
+    }
     objectives.RemoveAll();
 }
 

@@ -128,6 +128,40 @@ TEST_F(ScriptItemTest, GroupAndSideCountsStopOncePastTheNumber) {
     ZScriptBase::FoundUnits.clear();
 }
 
+TEST_F(ScriptItemTest, CountsHoldOnEachSideOfTheirNumber) {
+    // Five enemy trucks of group 4; numbers one below, at and one above the count, by group and by unit type.
+    for (uint32_t i = 0; i < 5; ++i)
+        Unit(EnemySide, 10 + i, ENTID_CAR, u"Truck", 10.0f * float(i), 10.0f)->SetScriptGroup(4);
+    struct CountCase {
+        int32_t Operation;
+        uint32_t Number;
+        bool Holds;
+        size_t Found;
+    } cases[] = {
+        {ZConditionParam::ZCount::AT_MOST, 3, false, 4}, {ZConditionParam::ZCount::AT_MOST, 4, false, 5},
+        {ZConditionParam::ZCount::AT_MOST, 5, true, 5},  {ZConditionParam::ZCount::AT_MOST, 6, true, 5},
+        {ZConditionParam::ZCount::EQUAL, 4, false, 5},   {ZConditionParam::ZCount::EQUAL, 5, true, 5},
+        {ZConditionParam::ZCount::EQUAL, 6, false, 5},   {ZConditionParam::ZCount::AT_LEAST, 4, true, 5},
+        {ZConditionParam::ZCount::AT_LEAST, 5, true, 5}, {ZConditionParam::ZCount::AT_LEAST, 6, false, 5},
+    };
+    for (int32_t selector : {ZConditionParam::SEL_GROUP, ZConditionParam::SEL_UNIT_TYPE})
+        for (const CountCase& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "selector " << selector << " operation " << c.Operation << " number " << c.Number);
+            ZConditionParam param = Param(selector, ZConditionParam::CH_TIME);
+            param.SetGroup("4");
+            param.SetPlayer(PT_ENEMY);
+            param.SetUnitType(ZConditionParam::UT_CAR);
+            param.SetCount(c.Number, c.Operation);
+            std::unique_ptr<ZScriptCondition> condition = ZScriptCondition::Create(param);
+            ASSERT_NE(condition, nullptr);
+            ZScriptBase::FoundUnits.clear();
+            EXPECT_EQ(condition->Evaluate(), c.Holds);
+            EXPECT_EQ(ZScriptBase::FoundUnits.size(), c.Found);
+        }
+    ZScriptBase::FoundUnits.clear();
+}
+
 TEST_F(ScriptItemTest, DiscoverAndSpottedEnemyCheckers) {
     RecordingEntity* scout = Unit(LocalSide, 1, ENTID_HUMAN, u"Scout", 100.0f, 100.0f);
     RecordingEntity* enemy = Unit(EnemySide, 2, ENTID_CAR, u"Raider", 125.0f, 100.0f);

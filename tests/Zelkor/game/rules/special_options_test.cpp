@@ -230,6 +230,48 @@ TEST_F(SpecialOptionRulesTest, AStrikeKeepsTimeAcrossAPauseAndASavegame) {
     EXPECT_EQ(WriteRecord([](void* file) { return Options::GetInstance().Save(file); }), saved);
 }
 
+// Each option's state and elapsed time after every second of play from `from` to `to` milliseconds after firing.
+std::vector<std::pair<int32_t, uint32_t>> PlayOn(uint32_t base, uint32_t from, uint32_t to) {
+    std::vector<std::pair<int32_t, uint32_t>> timeline;
+    for (uint32_t ms = from; ms <= to; ms += 1000) {
+        FakeNow = base + ms;
+        Options::GetInstance().Update(0.1f);
+        ZMessageServer::GetInstance().Update(0.0f);
+        for (const Options::SpecOptionData& option : Options::GetSpecOptionData())
+            timeline.emplace_back(option.State, option.Elapsed);
+    }
+    return timeline;
+}
+
+TEST_F(SpecialOptionRulesTest, AfterASavegameLoadAStrikeAndACoolDownEndWhenTheyWouldHaveWithoutTheSave) {
+    AddPrototype(u"Artillery");
+    // Saved before the strike's delay is over, and while it and the cool-down run.
+    for (uint32_t savedAt : {2000u, 10000u}) {
+        SCOPED_TRACE(savedAt);
+        Options::GetInstance().Init();
+        Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_ARTILLERY, 1);
+        Fire(Options::SPECOPT_ARTILLERY, ZVector3(200.0f, 0.0f, 200.0f));
+        Fire(Options::SPECOPT_SATCOM_COOLDOWN, ZVector3(10.0f, 0.0f, 10.0f));
+        (void)PlayOn(1000, 1000, savedAt);
+        const std::vector<uint8_t> saved = WriteRecord([](void* file) { return Options::GetInstance().Save(file); });
+        const auto unsaved = PlayOn(1000, savedAt + 1000, 320000);
+        const size_t last = unsaved.size() - Options::OptionCount;
+        ASSERT_EQ(unsaved[last + Options::SPECOPT_SATCOM_COOLDOWN].first, Options::Ready) << "the cool-down ends";
+        ASSERT_EQ(unsaved[last + Options::SPECOPT_ARTILLERY].first, Options::Ready) << "the strike ends";
+
+        Options::GetInstance().Init();
+        FakeNow = 777000;
+        RecordStream stream(saved);
+        ASSERT_TRUE(Options::GetInstance().Load(stream.Stream));
+        const auto loaded = PlayOn(777000 - savedAt, savedAt + 1000, 320000);
+        ASSERT_EQ(loaded.size(), unsaved.size());
+        for (size_t i = 0; i < loaded.size(); ++i) {
+            const size_t second = i / Options::OptionCount, option = i % Options::OptionCount;
+            ASSERT_EQ(loaded[i], unsaved[i]) << "option " << option << " at " << savedAt + 1000 * (second + 1) << " ms";
+        }
+    }
+}
+
 TEST_F(SpecialOptionRulesTest, AStrikeSetsOutFromItsWayPointAndEndsFortySecondsAfterFiring) {
     AddPrototype(u"USA_DUZAV_UCAV");
     ZSceneManager::GetInstance().GetWaypoints().push_back({u"WPSPEC1", ZVector3(30.0f, 40.0f, 60.0f)});

@@ -78,6 +78,33 @@ TEST(TriggerGlyphTest, AndAndOrEvaluateTheRightOperandOnlyWhenItCounts) {
     }
 }
 
+TEST(TriggerGlyphTest, AGlyphFalseAtItsFirstEvaluationAnswersTrueOnceItsConditionsHold) {
+    for (uint32_t type : {uint32_t{ZTriggerGlyph::And}, uint32_t{ZTriggerGlyph::Or}}) {
+        Held<ZTriggerGlyph> root, inner;
+        Held<ZTriggerFunction> left, right;
+        left->Bind(Left);
+        right->Bind(Right);
+        SetType(*inner.Object, type);
+        SetOperand(*inner.Object, u"LeftFunction", left.Object);
+        SetOperand(*inner.Object, u"RightFunction", right.Object);
+        SetType(*root.Object, ZTriggerGlyph::And);
+        SetOperand(*root.Object, u"LeftGlyph", inner.Object);
+        SetOperand(*root.Object, u"RightFunction", right.Object);
+        LeftAnswer = false;
+        RightAnswer = false;
+        EXPECT_FALSE(root->Evaluate()) << "type " << type;
+        EXPECT_FALSE(root->Evaluate()) << "type " << type;
+        LeftAnswer = true;
+        RightAnswer = true;
+        EXPECT_TRUE(root->Evaluate()) << "type " << type;
+        EXPECT_TRUE(inner->Evaluate()) << "type " << type;
+        RightAnswer = false;
+        EXPECT_FALSE(root->Evaluate()) << "type " << type;
+        RightAnswer = true;
+        EXPECT_TRUE(root->Evaluate()) << "type " << type;
+    }
+}
+
 TEST(TriggerGlyphTest, TreesMixGlyphsAndConditionsAtAnyDepth) {
     Held<ZTriggerGlyph> root, inner;
     Held<ZTriggerFunction> yes, unbound;
@@ -119,8 +146,14 @@ TEST(TriggerGlyphTest, ATreeThatLoopsAnswersFalseInsteadOfRecursingForever) {
     SetOperand(*a.Object, u"LeftGlyph", b.Object);
     SetOperand(*b.Object, u"LeftGlyph", a.Object);
     EXPECT_FALSE(a->Evaluate());
-    // Break the loop so both can go.
+    // Once the loop is broken the glyph answers by its operands again.
+    Held<ZTriggerFunction> yes;
+    yes->Bind(Right);
+    RightAnswer = true;
     SetOperand(*b.Object, u"LeftGlyph", nullptr);
+    SetOperand(*b.Object, u"RightFunction", yes.Object);
+    EXPECT_TRUE(a->Evaluate());
+    EXPECT_TRUE(b->Evaluate());
 }
 
 TEST(TriggerGlyphTest, ACopyTakesTypeAndOperands) {

@@ -8,11 +8,13 @@
 #include "Zelkor/units/orders/ZMisc.h"
 #include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
+#include "tests/Zelkor/units/entities/entity_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -108,6 +110,150 @@ TEST_F(OrdersTest, VehiclesTakeTheFirstSlots) {
     for (const auto& e : expected) {
         EXPECT_FLOAT_EQ(e.Unit->GetCommandQueue().front().X, e.X);
         EXPECT_FLOAT_EQ(e.Unit->GetCommandQueue().front().Z, e.Z);
+    }
+}
+
+// A unit that keeps the orders it receives.
+class OrderedUnit : public ZActiveEntity {
+public:
+    struct Order {
+        uint32_t Code, Arg1, Arg2;
+        _ZEUnitCommandData Data;
+    };
+    OrderedUnit() : ZActiveEntity(ENTID_HUMAN) {}
+    bool HandleMessage(ZMessagePacket* packet) override {
+        Order order{packet->Code, packet->Arg1, packet->Arg2, {}};
+        if (packet->Payload && packet->PayloadSize >= sizeof order.Data)
+            std::memcpy(&order.Data, packet->Payload, sizeof order.Data);
+        Orders.push_back(order);
+        return true;
+    }
+    std::vector<Order> Orders;
+};
+
+// Two selected units of the local side, each with a move waiting in its queue, and an enemy to attack.
+class AttackOrdersTest : public EntitySceneTest {
+protected:
+    void SetUp() override {
+        EntitySceneTest::SetUp();
+        for (uint32_t i = 0; i < 2; ++i) {
+            OrderedUnit* unit = AddUnit(new OrderedUnit, LocalSide, i + 1);
+            unit->InitialSetPO(ZVector3(240.5f + 2.0f * float(i), 0.0f, 240.5f), ZVector3(0.0f, 0.0f, 1.0f));
+            unit->AddNewCommand({ZActiveEntity::ZCommand::Move, 250.0f, 0.0f, 250.0f, 0, ZActiveEntity::ZCommand::New});
+            ZSceneManager::GetInstance().Select(unit, false);
+            Mine.push_back(unit);
+        }
+        Enemy = AddUnit(new OrderedUnit, EnemySide, 1);
+        Enemy->InitialSetPO(ZVector3(260.5f, 0.0f, 270.5f), ZVector3(0.0f, 0.0f, 1.0f));
+        ASSERT_EQ(ZSceneManager::GetInstance().SelectedObjectCount(), 2);
+    }
+    void TearDown() override {
+        ZMisc::ResetDefaultAction();
+        EntitySceneTest::TearDown();
+    }
+    // The orders each selected unit received at the next message update.
+    void Deliver() { ZMessageServer::GetInstance().Update(Step); }
+
+    std::vector<OrderedUnit*> Mine;
+    OrderedUnit* Enemy = nullptr;
+};
+
+struct AttackCase {
+    const char* Name;
+    bool AtEntity;
+    bool Ground;
+    bool Append;
+    // A queued command of this kind after the waiting move, or (-1) an attack message with this first argument.
+    int32_t Queued;
+    uint32_t FirstArgument;
+};
+
+TEST_F(AttackOrdersTest, AttacksAtAPointOrTheGroundReplaceTheQueueUnlessQueuedWithShift) {
+    const AttackCase cases[] = {
+        {"an attack at a point", false, false, false, -1, 1},
+        {"an attack at a point with Shift is not queued", false, false, true, -1, 1},
+        {"an attack on the ground", false, true, false, -1, 0},
+        {"an attack on the ground with Shift", false, true, true, ZActiveEntity::ZCommand::AttackPoint, 0},
+        {"an attack at an entity", true, false, false, -1, 0},
+        {"an attack at an entity with Shift", true, false, true, ZActiveEntity::ZCommand::AttackEntity, 0},
+    };
+    const ZVector3 point(255.0f, 0.0f, 265.0f);
+    for (const AttackCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (OrderedUnit* unit : Mine) {
+            unit->Orders.clear();
+            unit->ClearAllCommands();
+            unit->AddNewCommand({ZActiveEntity::ZCommand::Move, 250.0f, 0.0f, 250.0f, 0, ZActiveEntity::ZCommand::New});
+        }
+        EXPECT_TRUE(c.AtEntity ? ZMisc::UnitAttackSelected(Enemy, c.Append)
+                               : ZMisc::UnitAttackSelected(point, c.Ground, c.Append));
+        Deliver();
+        const ZVector3 aim = c.AtEntity ? Enemy->GetPosition() : point;
+        const uint32_t target = c.AtEntity ? Enemy->GetObjID() : 0u;
+        for (OrderedUnit* unit : Mine) {
+            const auto& queue = unit->GetCommandQueue();
+            if (c.Queued >= 0) {
+                EXPECT_TRUE(unit->Orders.empty());
+                ASSERT_EQ(queue.size(), 2u) << "appended behind the waiting move";
+                EXPECT_EQ(queue.front().CommandKind, uint32_t(ZActiveEntity::ZCommand::Move));
+                EXPECT_EQ(queue.back().CommandKind, uint32_t(c.Queued));
+                EXPECT_EQ(queue.back().Target, target);
+                EXPECT_EQ(queue.back().X, aim.x);
+                EXPECT_EQ(queue.back().Z, aim.z);
+                continue;
+            }
+            EXPECT_TRUE(queue.empty()) << "the order replaces the waiting move";
+            ASSERT_EQ(unit->Orders.size(), 1u);
+            const OrderedUnit::Order& order = unit->Orders.front();
+            EXPECT_EQ(order.Code, uint32_t(ZEM_ATTACK));
+            EXPECT_EQ(order.Arg1, c.FirstArgument);
+            EXPECT_EQ(order.Arg2, uint32_t(ZFSMP_ORDER));
+            EXPECT_EQ(order.Data.Target, target);
+            EXPECT_EQ(order.Data.X, aim.x);
+            EXPECT_EQ(order.Data.Z, aim.z);
+        }
+        EXPECT_TRUE(Enemy->Orders.empty());
+    }
+}
+
+struct RightClickCase {
+    const char* Name;
+    uint32_t Action;
+    bool Shift;
+    int32_t Queued;
+    uint32_t FirstArgument;
+};
+
+TEST_F(AttackOrdersTest, ARightClickOnTheGroundAttacksThePointOrTheGroundAsItsActionSays) {
+    // The attack action on the ground never queues: Shift makes it an attack on the ground.
+    const RightClickCase cases[] = {
+        {"attack", ZUC_ATTACK, false, -1, 1},
+        {"attack with Shift", ZUC_ATTACK, true, -1, 0},
+        {"attack the ground", ZUC_ATTACK_GROUND, false, -1, 0},
+        {"attack the ground with Shift", ZUC_ATTACK_GROUND, true, ZActiveEntity::ZCommand::AttackPoint, 0},
+    };
+    for (const RightClickCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (OrderedUnit* unit : Mine) {
+            unit->Orders.clear();
+            unit->ClearAllCommands();
+        }
+        ASSERT_TRUE(ZMisc::SetDefaultAction(c.Action));
+        ZMisc::RClick(ZVector3(255.5f, 100.0f, 265.5f), ZVector3(0.0f, -1.0f, 0.0f), c.Shift);
+        Deliver();
+        for (OrderedUnit* unit : Mine) {
+            if (c.Queued >= 0) {
+                EXPECT_TRUE(unit->Orders.empty());
+                ASSERT_EQ(unit->GetCommandQueue().size(), 1u);
+                EXPECT_EQ(unit->GetCommandQueue().front().CommandKind, uint32_t(c.Queued));
+                continue;
+            }
+            ASSERT_EQ(unit->Orders.size(), 1u);
+            EXPECT_EQ(unit->Orders.front().Code, uint32_t(ZEM_ATTACK));
+            EXPECT_EQ(unit->Orders.front().Arg1, c.FirstArgument);
+            EXPECT_NEAR(unit->Orders.front().Data.X, 255.5f, 0.01f);
+            EXPECT_NEAR(unit->Orders.front().Data.Z, 265.5f, 0.01f);
+        }
     }
 }
 

@@ -136,4 +136,41 @@ TEST_F(GunEntityTest, AShotKicksTheBarrelBackAndDrawsATracerFromTheMuzzle) {
     }
 }
 
+struct BlockerCase {
+    const char* Name;
+    uint32_t BlockerSide;
+    bool BlockerDestroyed;
+    int32_t Shots;
+    float BlockerHealth;
+};
+
+TEST_F(GunEntityTest, AUnitInTheLineOfFireTakesTheShotsUnlessItIsAnOwnUnitOrNeutral) {
+    // The target stands 40 units ahead, the blocker halfway; two shots go in 60 steps of 0.05 s.
+    const BlockerCase cases[] = {
+        {"an own unit", LocalSide, false, 0, 100.0f},
+        {"a destroyed own unit", LocalSide, true, 2, 100.0f},
+        {"an enemy", EnemySide, false, 2, 40.0f},
+        {"a neutral unit", NeutralSide, false, 0, 100.0f},
+    };
+    for (const BlockerCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZActiveEntity* blocker = Unit(c.BlockerSide, 3, ENTID_CAR, 120.0f, 100.0f);
+        blocker->SetDead(c.BlockerDestroyed);
+        ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 140.0f, 100.0f);
+        ZGunEntity* gun = Attack(target, {{u"Range", u"5 60 0"},
+                                          {u"Damage", u"30"},
+                                          {u"Radius", u"2"},
+                                          {u"Accuracy", u"1"},
+                                          {u"FireRate", u"1"},
+                                          {u"Ammunition", u"10"},
+                                          {u"AmmoRecycleTime", u"5"}});
+        WeaponSceneTest::Run({Shooter, target}, 60);
+        EXPECT_EQ(gun->GetMaxAmmunition() - gun->GetAmmunition(), c.Shots);
+        EXPECT_FALSE(gun->IsTargetVisible());
+        EXPECT_NEAR(blocker->GetHealth(), c.BlockerHealth, 1e-3f);
+        EXPECT_NEAR(target->GetHealth(), 100.0f, 1e-3f) << "the blocker covers the target";
+        Restart();
+    }
+}
+
 } // namespace

@@ -123,6 +123,59 @@ TEST_F(WeaponEntityTest, AnOrderedTargetLocksOutRetargetingUntilCleared) {
     EXPECT_FLOAT_EQ(aim->y, 1.0f) << "aimed one unit above the target's position";
 }
 
+struct PreferenceCase {
+    const char* Name;
+    bool Firing;
+    const char16_t* CurrentDamage;
+    float CurrentHealth;
+    const char16_t* NextDamage;
+    float NextHealth;
+    bool Switches;
+};
+
+TEST_F(WeaponEntityTest, WhileFiringAtATargetInSightTheGunTakesOnlyAMoreDangerousOrAsDangerousWeakerOne) {
+    // Danger is the damage of a unit's most damaging weapon.
+    const PreferenceCase cases[] = {
+        {"a more dangerous one", true, u"20", 100.0f, u"21", 100.0f, true},
+        {"a less dangerous one", true, u"20", 100.0f, u"19", 10.0f, false},
+        {"as dangerous and weaker", true, u"20", 100.0f, u"20", 99.0f, true},
+        {"as dangerous and as strong", true, u"20", 100.0f, u"20", 100.0f, true},
+        {"as dangerous and stronger", true, u"20", 99.0f, u"20", 100.0f, false},
+        {"a less dangerous one before the first shot", false, u"20", 100.0f, u"19", 100.0f, true},
+    };
+    for (const PreferenceCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZActiveEntity* owner = Unit(LocalSide, 1, ENTID_BUNKER, 100.0f, 100.0f);
+        ZActiveEntity* current = Unit(EnemySide, 2, ENTID_CAR, 130.0f, 100.0f);
+        ZActiveEntity* next = Unit(EnemySide, 3, ENTID_CAR, 100.0f, 130.0f);
+        Mount<ZGunEntity>(current, ENTID_GUN, {{u"Damage", c.CurrentDamage}});
+        Mount<ZGunEntity>(next, ENTID_GUN, {{u"Damage", c.NextDamage}});
+        current->SetHealth(c.CurrentHealth);
+        next->SetHealth(c.NextHealth);
+        // Harmless shots, so that the healths stay as set.
+        ZGunEntity* gun = Mount<ZGunEntity>(owner, ENTID_GUN,
+                                            {{u"Range", u"0 60 0"},
+                                             {u"Damage", u"0"},
+                                             {u"Accuracy", u"1"},
+                                             {u"FireRate", u"0.1"},
+                                             {u"Ammunition", u"50"},
+                                             {u"AmmoRecycleTime", u"5"}});
+        const _ZEUnitCommandData atCurrent{current->GetObjID(), 130.0f, 0.0f, 100.0f, {}};
+        const _ZEUnitCommandData atNext{next->GetObjID(), 100.0f, 0.0f, 130.0f, {}};
+        ASSERT_TRUE(gun->SetTarget(&atCurrent, false));
+        if (c.Firing) {
+            gun->SetTargetLocked(true);
+            WeaponSceneTest::Run({owner}, 5);
+            ASSERT_LT(gun->GetAmmunition(), 50);
+            ASSERT_TRUE(gun->IsInRange());
+            ASSERT_TRUE(gun->IsTargetVisible());
+        }
+        EXPECT_EQ(gun->SetTarget(&atNext, false), c.Switches);
+        EXPECT_EQ(gun->GetTargetRecord().Target, (c.Switches ? next : current)->GetObjID());
+        Restart();
+    }
+}
+
 TEST_F(WeaponEntityTest, ATargetThatLeavesTheSceneIsDroppedAndItsPointKept) {
     ZActiveEntity* owner = Unit(LocalSide, 1, ENTID_BUNKER, 100.0f, 100.0f);
     ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 130.0f, 100.0f);
