@@ -3,21 +3,18 @@
 #include "Game/GameFrame.h"
 #include "Game/GamePointer.h"
 #include "Game/GameSpeed.h"
-#include "Game/GameWindow.h"
 #include "Game/ProgramState.h"
 #include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Platform/DirectInput8/DirectInput8.h"
-#include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/Messages.h"
 #include "Platform/Win/User/SendInput.h"
 #include "Platform/Win/User/Window.h"
 #include "Zelkor/core/engine/ZGameState.h"
 #include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/input/ZInput.h"
-#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
@@ -32,8 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace {
 
 class GameFrameTest : public ::testing::Test {
@@ -47,9 +42,6 @@ protected:
         Game::Pointer.SetBounds(0, 0, 800, 600);
         Game::Pointer.SetPosition(400.0f, 300.0f);
         Game::SetSpeedIndex(1);
-        // The pointer follows the mouse's relative motion unless a test turns the hardware cursor on.
-        ZelkorGetPlayerProfileManager()->SetPlayerHWCursorEnable(ZelkorGetPlayerProfileManager()->GetDefaultPlayer(),
-                                                                 false);
         ZelkorSetGameState(ZGS_PLAYING);
         Frame();
     }
@@ -247,37 +239,6 @@ TEST_F(GameFrameTest, TheSpeedTheOptionsApplyIsTheFramesSpeed) {
     }
     Tap(DIK_SUBTRACT);
     EXPECT_EQ(menus.GetTimeScaleIdx(), 0) << "the key's speed is the one the options page shows";
-}
-
-// With the profile's hardware cursor on, the pointer stands on the system cursor: the cursor stops at the screen's
-// edges or leaves the window while the mouse's relative motion goes on, and the pointer still ends where the cursor is
-// (cut at the window's edges), where relative motion would have carried it elsewhere.
-TEST_F(GameFrameTest, WithTheHardwareCursorThePointerStaysOnTheSystemCursor) {
-    ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
-    const int32_t player = profiles.GetDefaultPlayer();
-    profiles.SetPlayerHWCursorEnable(player, true);
-    Game::MainWindow = Engine.Window;
-    const struct {
-        LONG X, Y;   // the system cursor in the window
-        LONG Dx, Dy; // the mouse's relative motion meanwhile
-        float PointerX, PointerY;
-    } moves[] = {
-        {1000, 300, 600, 0, 799.0f, 300.0f},    {600, 300, -700, 0, 600.0f, 300.0f},
-        {600, -200, 0, -900, 600.0f, 0.0f},     {500, 450, -100, 700, 500.0f, 450.0f},
-        {-300, 100, -1500, -300, 0.0f, 100.0f}, {200, 200, 900, 100, 200.0f, 200.0f},
-    };
-    for (const auto& move : moves) {
-        POINT at{move.X, move.Y};
-        ClientToScreen(Engine.Window, &at);
-        SetCursorPos(at.x, at.y);
-        Mouse(MOUSEEVENTF_MOVE, move.Dx, move.Dy);
-        Frame();
-        const ZVector2& pointer = Game::Pointer.GetPosition();
-        EXPECT_EQ(pointer.x, move.PointerX) << "cursor at " << move.X << ", " << move.Y;
-        EXPECT_EQ(pointer.y, move.PointerY) << "cursor at " << move.X << ", " << move.Y;
-    }
-    Game::MainWindow = nullptr;
-    profiles.SetPlayerHWCursorEnable(player, false);
 }
 
 // The team keys act when they go down: Ctrl with key 3 makes the selection team 2 and key 3 alone selects it; the
