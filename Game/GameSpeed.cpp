@@ -1,5 +1,6 @@
 #include "Game/GameSpeed.h"
 
+#include "Game/Menus/ZMenuManager.h"
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/input/ZInput.h"
@@ -9,27 +10,27 @@
 namespace {
 
 constexpr float kSpeedTable[3] = {0.5f, 1.0f, 2.0f};
-int32_t speedIndex = 1;
 
 } // namespace
 
+// One speed for the keys and the options page: the menu manager's time-scale index.
 int32_t Game::GetSpeedIndex() {
-    return speedIndex;
+    return std::clamp(ZMenuManager::GetInstance().GetTimeScaleIdx(), 0, 2);
 }
 
 void Game::SetSpeedIndex(int32_t index) {
-    speedIndex = std::clamp(index, 0, 2);
+    ZMenuManager::GetInstance().SetTimeScaleIdx(std::clamp(index, 0, 2));
 }
 
 float Game::SpeedFactor() {
-    return kSpeedTable[speedIndex];
+    return kSpeedTable[GetSpeedIndex()];
 }
 
 void Game::UpdateGameSpeedKeys() {
     if (ZelkorGetGameState() != ZGS_PLAYING)
         return;
     if (ZelkorInputIsKeyUp(DIK_ADD))
-        SetSpeedIndex(speedIndex + 1);
+        SetSpeedIndex(GetSpeedIndex() + 1);
     if (ZelkorInputIsKeyUp(DIK_SUBTRACT))
-        SetSpeedIndex(speedIndex - 1);
+        SetSpeedIndex(GetSpeedIndex() - 1);
 }

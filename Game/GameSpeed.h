@@ -1,5 +1,6 @@
 // The game speeds: the frame's step is multiplied by the factor of the speed index (0.5, 1.0 or 2.0), which the
-// numeric pad's plus and minus keys raise and lower while playing.
+// numeric pad's plus and minus keys raise and lower while playing and the options page chooses: both keep it as the
+// menu manager's time-scale index.
 #pragma once
 
 #include <cstdint>

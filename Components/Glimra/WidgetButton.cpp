@@ -95,5 +95,5 @@ void CWidgetButton::Render(IDirect3DDevice9*, float elapsedTime) {
         m_pDialog->DrawSprite(element, &m_rcBoundingBox);
     }
     CWidgetElement* fill = m_Elements[1].get();
-    m_pDialog->DrawTextW(m_strText.c_str(), fill, &window, false, -1, fill->dwTextFormat);
+    m_pDialog->DrawTextW(m_strText.c_str(), fill, &window, false, -1, false, fill->dwTextFormat);
 }

@@ -3,6 +3,7 @@
 #include "Components/Glimra/WidgetControls.h"
 #include "Components/Glimra/WidgetEditBox.h"
 #include "Components/Glimra/WidgetLists.h"
+#include "Components/Glimra/ZDxDialog.h"
 
 #include <algorithm>
 
@@ -292,6 +293,17 @@ HRESULT CWidgetDialog::SetFont(UINT index, const char16_t* faceName, LONG height
 
 WidgetFontNode* CWidgetDialog::GetFont(UINT index) {
     return index < m_Fonts.size() ? GetWidgetResourceManager().GetFontNode(m_Fonts[index]) : nullptr;
+}
+
+WidgetFontNode* CWidgetDialog::GetBaseScreenFont(UINT index) {
+    WidgetFontNode* font = GetFont(index);
+    float scaleX = 1.0f, scaleY = 1.0f;
+    ZDxDialog::GetScreenScale(scaleX, scaleY);
+    if (!font || scaleX <= 0.0f || scaleX == 1.0f)
+        return font;
+    const auto height = static_cast<LONG>(static_cast<float>(font->nHeight) / scaleX + 0.5f);
+    CWidgetResourceManager& manager = GetWidgetResourceManager();
+    return manager.GetFontNode(manager.AddFont(font->strFace.data(), height, font->nWeight));
 }
 
 HRESULT CWidgetDialog::SetTexture(UINT index, const char16_t* fileName) {

@@ -114,8 +114,10 @@ public:
     // One line strip through the points, without the rectangles' half-pixel shift or the caption's offset.
     HRESULT DrawPolyLine(const POINT* points, UINT count, D3DCOLOR color);
     HRESULT DrawSprite(CWidgetElement* element, const RECT* destination);
+    // Scaled text is laid out in base-screen units with its font at the base-screen height and drawn through the
+    // screen scale: it grows with the screen like the dialog, and lies where carets measured the same way put it.
     HRESULT DrawTextW(const char16_t* text, CWidgetElement* element, const RECT* destination, bool shadow = false,
-                      int count = -1, DWORD format = 0xFFFFFFFF);
+                      int count = -1, bool scaled = false, DWORD format = 0xFFFFFFFF);
     [[nodiscard]] HRESULT CalcTextRect(const char16_t* text, CWidgetElement* element, RECT* rect, int count = -1);
 
     bool GetVisible() const { return m_bVisible; }
@@ -139,6 +141,8 @@ public:
     // Table entries grow with -1 (unset) up to the index; the node comes from the shared manager.
     HRESULT SetFont(UINT index, const char16_t* faceName, LONG height, LONG weight);
     WidgetFontNode* GetFont(UINT index);
+    // The table's font at the base-screen height it was scaled from (the font itself at scale 1).
+    WidgetFontNode* GetBaseScreenFont(UINT index);
     HRESULT SetTexture(UINT index, const char16_t* fileName);
     WidgetTextureNode* GetTexture(UINT index);
 

@@ -7,8 +7,9 @@
 #include "Components/Glimra/WidgetToolTips.h"
 #include "Components/Glimra/ZDxControl.h"
 
+#include "Components/Glimra/ZDxDialog.h"
+
 #include "Zelkor/api/ZelkorExports.h"
-#include "Components/Glimra/ZDxControl.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
 
@@ -82,28 +83,33 @@ HRESULT CWidgetDialog::OnRender(float elapsedTime, const std::vector<CWidgetCont
             own.push_back(control.get());
         controls = &own;
     }
-    // The dialog layer's wrappers draw their own textures (videos, pictures) first, beneath the batch.
-    if (!m_bMinimized && m_pZDxDialog) {
-        for (CWidgetControl* control : *controls)
-            if (control != s_pControlFocus)
-                control->GetZDxControl()->PreRender(elapsedTime);
-        if (Owns(s_pControlFocus))
-            s_pControlFocus->GetZDxControl()->PreRender(elapsedTime);
-        SetTexturedStates(device);
-        device->SetTexture(0, texture ? texture->pTexture : nullptr);
-    }
-
-    // One sprite batch for the caption and every control: their sprites and glyphs are drawn grouped by texture
+    // One sprite batch for the caption and the controls: their sprites and glyphs are drawn grouped by texture
     // where they do not overlap, a few draw calls for the whole dialog. The sprite keeps the dialog's blending.
-    sprite->Begin(D3DXSPRITE_DONOTSAVESTATE | D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE);
+    constexpr DWORD kBatchFlags = D3DXSPRITE_DONOTSAVESTATE | D3DXSPRITE_ALPHABLEND | D3DXSPRITE_SORT_TEXTURE;
+    sprite->Begin(kBatchFlags);
     if (m_bCaption)
         DrawCaption();
+    // A wrapper that draws a texture of its own (a video, a picture) ends the batch so far, draws, and starts the
+    // next one: it lies over the controls before it in the list and under those after it.
+    const auto drawControl = [&](CWidgetControl* control) {
+        if (m_pZDxDialog) {
+            ZDxControl* wrapper = control->GetZDxControl();
+            if (wrapper->DrawsOwnTexture()) {
+                sprite->End();
+                wrapper->PreRender(elapsedTime);
+                SetTexturedStates(device);
+                device->SetTexture(0, texture ? texture->pTexture : nullptr);
+                sprite->Begin(kBatchFlags);
+            }
+        }
+        control->Render(device, elapsedTime);
+    };
     if (!m_bMinimized) {
         for (CWidgetControl* control : *controls)
             if (control != s_pControlFocus)
-                control->Render(device, elapsedTime);
+                drawControl(control);
         if (Owns(s_pControlFocus))
-            s_pControlFocus->Render(device, elapsedTime);
+            drawControl(s_pControlFocus);
     }
     sprite->End();
 
@@ -223,20 +229,29 @@ HRESULT CWidgetDialog::DrawSprite(CWidgetElement* element, const RECT* destinati
 }
 
 HRESULT CWidgetDialog::DrawTextW(const char16_t* text, CWidgetElement* element, const RECT* destination, bool shadow,
-                                 int count, DWORD format) {
+                                 int count, bool scaled, DWORD format) {
     if (element->FontColor.Current.a == 0.0f)
         return S_OK;
-    const WidgetFontNode* font = GetFont(element->iFont);
+    const WidgetFontNode* font = scaled ? GetBaseScreenFont(element->iFont) : GetFont(element->iFont);
     ID3DXSprite* sprite = Manager().GetSprite();
     if (!font || !font->pFont || !sprite)
         return E_FAIL;
     if (format == 0xFFFFFFFF)
         format = element->dwTextFormat;
-    D3DXMATRIX identity;
-    D3DXMatrixIdentity(&identity);
-    sprite->SetTransform(&identity);
     const LONG dy = m_bCaption ? m_nCaptionHeight : 0;
     RECT screen = WidgetOffsetRect(*destination, m_x, m_y + dy);
+    D3DXMATRIX transform;
+    D3DXMatrixIdentity(&transform);
+    if (scaled) {
+        float scaleX = 1.0f, scaleY = 1.0f;
+        ZDxDialog::GetScreenScale(scaleX, scaleY);
+        int left = screen.left, top = screen.top, right = screen.right, bottom = screen.bottom;
+        ZDxDialog::ScreenToDialog(left, top);
+        ZDxDialog::ScreenToDialog(right, bottom);
+        screen = WidgetRect(left, top, right, bottom);
+        D3DXMatrixScaling(&transform, scaleX, scaleY, 1.0f);
+    }
+    sprite->SetTransform(&transform);
     if (shadow) {
         RECT shadowRect = WidgetOffsetRect(screen, 1, 1);
         font->pFont->DrawTextW(sprite, text, count, &shadowRect, format, element->dwShadowColor);

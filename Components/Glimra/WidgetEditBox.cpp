@@ -4,6 +4,7 @@
 #include "Components/Glimra/Framework.h"
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/ZDxListControls.h"
 
 #include "Platform/Win/User/Caret.h"
 #include "Platform/Win/User/Clipboard.h"
@@ -48,8 +49,17 @@ RECT Intersect(const RECT& a, const RECT& b) {
 } // namespace
 
 CWidgetEditBox::CWidgetEditBox(CWidgetDialog* dialog)
-    : CWidgetControl(dialog), m_dfBlink(GetCaretBlinkTime() * 0.001), m_dfLastBlink(FrameworkGetTime()) {
+    : CWidgetControl(dialog), m_Buffer(this), m_dfBlink(GetCaretBlinkTime() * 0.001),
+      m_dfLastBlink(FrameworkGetTime()) {
     m_Type = WIDGET_CONTROL_EDITBOX;
+}
+
+bool CWidgetEditBox::ScalesText() const {
+    // Only the controls of a dialog-layer dialog carry a wrapper in their IDs.
+    if (!m_pDialog || !m_pDialog->GetZDxDialog())
+        return false;
+    const auto* wrapper = dynamic_cast<const ZDxEditBox*>(GetZDxControl());
+    return wrapper && wrapper->GetScaledText();
 }
 
 void CWidgetEditBox::UpdateRects() {
@@ -292,7 +302,8 @@ bool CWidgetEditBox::HandleMouse(UINT message, POINT point, WPARAM, LPARAM) {
 void CWidgetEditBox::Render(IDirect3DDevice9*, float elapsedTime) {
     if (!m_bVisible)
         return;
-    m_Buffer.SetFontNode(m_pDialog->GetFont(m_Elements[0]->iFont));
+    const UINT font = m_Elements[0]->iFont;
+    m_Buffer.SetFontNode(ScalesText() ? m_pDialog->GetBaseScreenFont(font) : m_pDialog->GetFont(font));
     PlaceCaret(m_nCaret);
     for (size_t i = 0; i < m_rcRender.size() && i < m_Elements.size(); ++i) {
         CWidgetElement* element = m_Elements[i].get();
@@ -318,12 +329,13 @@ void CWidgetEditBox::DrawText() {
 
     CWidgetElement* text = m_Elements[0].get();
     text->FontColor.Current = WidgetColorFromArgb(m_bHasFocus ? kFocusedTextColor : kUnfocusedTextColor);
-    m_pDialog->DrawTextW(m_Buffer.GetBuffer() + m_nFirstVisible, text, &m_rcText);
+    const bool scaled = ScalesText();
+    m_pDialog->DrawTextW(m_Buffer.GetBuffer() + m_nFirstVisible, text, &m_rcText, false, -1, scaled);
     if (m_nCaret != m_nSelStart) {
         const int first = std::max(m_nFirstVisible, std::min(m_nSelStart, m_nCaret));
         const int count = std::max(m_nSelStart, m_nCaret) - first;
         text->FontColor.Current = WidgetColorFromArgb(m_SelTextColor);
-        m_pDialog->DrawTextW(m_Buffer.GetBuffer() + first, text, &selection, false, count);
+        m_pDialog->DrawTextW(m_Buffer.GetBuffer() + first, text, &selection, false, count, scaled);
     }
     DrawCaret(firstX);
 }

@@ -6,6 +6,8 @@
 #include "Components/Glimra/WidgetUniBuffer.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 class CWidgetEditBox : public CWidgetControl {
 public:
@@ -29,6 +31,8 @@ public:
     int GetFirstVisible() const { return m_nFirstVisible; }
     bool GetInsertMode() const { return m_bInsertMode; }
     const RECT& GetTextRect() const { return m_rcText; }
+    // Whether the text follows the screen scale: the dialog layer's edit-box wrapper keeps that flag.
+    bool ScalesText() const;
 
     // Shared by every edit box: while set no caret is drawn.
     static void SetHideCaret(bool hide) { s_bHideCaret = hide; }
@@ -71,21 +75,41 @@ protected:
     static inline bool s_bHideCaret = false;
 };
 
-// The IME edit box without an input method of its own: composed text comes as characters, and the indicator
-// beside the text shows the input language.
+// The IME edit box: the system's input method composes through the window layer's composition messages, and the
+// box draws the composition at its caret (underlined, the clause being converted highlighted, with its own caret)
+// until the input method commits it as characters; Enter commits it too. The indicator beside the text shows the
+// input language. There are no candidate or reading windows: the window layer reports none.
 class CWidgetIMEEditBox : public CWidgetEditBox {
 public:
     explicit CWidgetIMEEditBox(CWidgetDialog* dialog);
 
     void Render(IDirect3DDevice9* device, float elapsedTime) override;
+    // The composition messages, and Enter, which commits a composition; other messages as the edit box.
+    bool MsgProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnFocusOut() override;
     const RECT& GetIndicatorRect() const { return m_rcIndicator; }
+    const char16_t* GetComposition() const { return m_Composition.GetBuffer(); }
+    int GetCompositionCaret() const { return m_nCompositionCaret; }
 
 protected:
     // The edit box's rectangles in the width left of the indicator.
     void UpdateRects() override;
     void RenderIndicator(float elapsedTime);
+    void RenderComposition();
+    // Types the composition at the caret and ends it.
+    void CommitComposition();
+    void EndComposition();
 
     D3DCOLOR m_IndicatorEngColor = 0xFF000000;
+    D3DCOLOR m_IndicatorImeColor = 0xFFFFFFFF;
+    D3DCOLOR m_CompTextColor = 0xFFC8C8FF;
+    D3DCOLOR m_CompWindowColor = 0xC6000000;
+    D3DCOLOR m_CompCaretColor = 0xFFFFFFFF;
+    D3DCOLOR m_CompTargetColor = 0xFFFFFFFF;
+    D3DCOLOR m_CompTargetBkColor = 0xFF969696;
     int m_nIndicatorWidth = 0;
     RECT m_rcIndicator{};
+    CWidgetUniBuffer m_Composition{this};
+    std::vector<BYTE> m_CompositionAttributes;
+    int m_nCompositionCaret = 0;
 };

@@ -6,6 +6,9 @@
 
 #include "Platform/D3DX9/D3DX9Tex.h"
 
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/files/ZLog.h"
+
 #include <algorithm>
 
 namespace {
@@ -33,6 +36,12 @@ void CopyName(std::array<char16_t, kWidgetNameUnits>& destination, const char16_
     for (; i < kCompareUnits && name[i] != 0; ++i)
         destination[i] = name[i];
     destination[i] = 0;
+}
+
+void LogTextureFailure(const WidgetTextureNode& node, HRESULT result) {
+    if (Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"Glimra: texture \"%s\" not made (0x%08x)", node.strFilename.data(),
+                                static_cast<uint32_t>(result));
 }
 
 template <typename T> void ReleaseObject(T*& object) {
@@ -100,13 +109,16 @@ HRESULT CWidgetResourceManager::CreateFont(WidgetFontNode& node) {
 HRESULT CWidgetResourceManager::CreateTexture(WidgetTextureNode& node) {
     if (node.strFilename[0] == 0)
         return S_OK;
-    std::array<char16_t, kWidgetNameUnits> path{};
-    const HRESULT found =
-        FindMediaFile(path.data(), static_cast<int>(path.size()), node.strFilename.data(), GlimraGetMediaPath());
-    if (FAILED(found))
-        return found;
+    if (node.strPath[0] == 0) {
+        std::array<char16_t, kWidgetNameUnits> path{};
+        const HRESULT found =
+            FindMediaFile(path.data(), static_cast<int>(path.size()), node.strFilename.data(), GlimraGetMediaPath());
+        if (FAILED(found))
+            return found;
+        node.strPath = path;
+    }
     D3DXIMAGE_INFO info{};
-    const HRESULT created = D3DXCreateTextureFromFileExW(m_pd3dDevice, path.data(), D3DX_DEFAULT, D3DX_DEFAULT,
+    const HRESULT created = D3DXCreateTextureFromFileExW(m_pd3dDevice, node.strPath.data(), D3DX_DEFAULT, D3DX_DEFAULT,
                                                          D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
                                                          D3DX_DEFAULT, 0, &info, nullptr, &node.pTexture);
     if (FAILED(created))
@@ -121,9 +133,11 @@ HRESULT CWidgetResourceManager::OnCreateDevice(IDirect3DDevice9* device) {
     for (auto& node : m_FontCache)
         if (const HRESULT result = CreateFont(*node); FAILED(result))
             return result;
+    // A skin or picture whose file is gone leaves only its own node empty, with a log line: the dialogs draw on
+    // without it, and the other textures are still made.
     for (auto& node : m_TextureCache)
         if (const HRESULT result = CreateTexture(*node); FAILED(result))
-            return result;
+            LogTextureFailure(*node, result);
     ReleaseObject(m_pSprite);
     return D3DXCreateSprite(device, &m_pSprite);
 }

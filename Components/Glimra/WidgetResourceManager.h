@@ -22,6 +22,9 @@ struct WidgetFontNode {
 
 struct WidgetTextureNode {
     std::array<char16_t, kWidgetNameUnits> strFilename{};
+    // Where the file was found the first time: a device made again reads the same file whatever the media path
+    // has become since.
+    std::array<char16_t, kWidgetNameUnits> strPath{};
     IDirect3DTexture9* pTexture = nullptr;
     DWORD dwWidth = 0;
     DWORD dwHeight = 0;
@@ -41,6 +44,8 @@ public:
     WidgetFontNode* GetFontNode(int32_t index);
     WidgetTextureNode* GetTextureNode(int32_t index);
 
+    // Fonts, textures and the sprite; a font or the sprite that cannot be made fails the call, a texture that cannot
+    // be made is logged and left empty.
     [[nodiscard]] HRESULT OnCreateDevice(IDirect3DDevice9* device);
     [[nodiscard]] HRESULT OnResetDevice();
     void OnLostDevice();

@@ -19,5 +19,5 @@ void CWidgetStatic::Render(IDirect3DDevice9*, float) {
     element->TextureColor.SetCurrent(state);
     element->FontColor.SetCurrent(state);
     m_pDialog->DrawSprite(element, &m_rcBoundingBox);
-    m_pDialog->DrawTextW(m_strText.c_str(), element, &m_rcBoundingBox, m_bShadow, -1, m_dwTextFormat);
+    m_pDialog->DrawTextW(m_strText.c_str(), element, &m_rcBoundingBox, m_bShadow, -1, false, m_dwTextFormat);
 }

@@ -1,6 +1,9 @@
 // Edit-box text within its limit, measured with the font's caret positions.
 #include "Components/Glimra/WidgetUniBuffer.h"
 
+#include "Components/Glimra/WidgetEditBox.h"
+#include "Components/Glimra/ZDxDialog.h"
+
 #include <algorithm>
 
 namespace {
@@ -105,12 +108,21 @@ bool CWidgetUniBuffer::Measure() {
     return true;
 }
 
+float CWidgetUniBuffer::ScaleX() const {
+    if (!m_pOwner || !m_pOwner->ScalesText())
+        return 1.0f;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    ZDxDialog::GetScreenScale(scaleX, scaleY);
+    return scaleX > 0.0f ? scaleX : 1.0f;
+}
+
 HRESULT CWidgetUniBuffer::CPtoX(int index, bool trailing, int* x) {
     *x = 0;
     if (!Measure())
         return E_FAIL;
     index = std::clamp(index, 0, GetTextSize());
-    *x = m_Positions[static_cast<size_t>(trailing ? NextCharPos(index) : index)];
+    const int fontX = m_Positions[static_cast<size_t>(trailing ? NextCharPos(index) : index)];
+    *x = static_cast<int>(static_cast<float>(fontX) * ScaleX() + 0.5f);
     return S_OK;
 }
 
@@ -119,6 +131,7 @@ HRESULT CWidgetUniBuffer::XtoCP(int x, int* index, bool* trailing) {
     *trailing = false;
     if (!Measure())
         return E_FAIL;
+    x = static_cast<int>(static_cast<float>(x) / ScaleX() + 0.5f);
     if (x < m_Positions.front())
         return S_OK;
     for (int i = 0; i < GetTextSize(); i = NextCharPos(i)) {

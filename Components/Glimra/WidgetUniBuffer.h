@@ -10,9 +10,12 @@
 // Units an edit box's text may take, its terminator included.
 constexpr int kWidgetMaxEditBoxLength = 0xFFFF;
 
+class CWidgetEditBox;
+
 class CWidgetUniBuffer {
 public:
-    CWidgetUniBuffer() = default;
+    // The owning edit box decides whether positions follow the screen scale.
+    explicit CWidgetUniBuffer(const CWidgetEditBox* owner = nullptr) : m_pOwner(owner) {}
 
     int GetBufferSize() const { return m_nBufferSize; }
     int GetTextSize() const { return static_cast<int>(m_Text.size()); }
@@ -31,10 +34,11 @@ public:
 
     // Measurements follow this font; a change of font or text measures again.
     void SetFontNode(const WidgetFontNode* font);
-    // Pixel x of the leading edge of the unit at `index`, or of its character's trailing edge.
+    // Pixel x of the leading edge of the unit at `index`, or of its character's trailing edge. With scaled text the
+    // font's x is multiplied by the horizontal screen scale, rounded.
     [[nodiscard]] HRESULT CPtoX(int index, bool trailing, int* x);
     // The character under pixel x and whether x lies on its trailing half. Left of the text gives (0, leading);
-    // right of it (length, trailing).
+    // right of it (length, trailing). With scaled text x is divided by the screen scale first.
     [[nodiscard]] HRESULT XtoCP(int x, int* index, bool* trailing);
 
     // Character stops: a surrogate pair is stepped over whole.
@@ -48,7 +52,10 @@ private:
     [[nodiscard]] bool Grow(int request);
     [[nodiscard]] bool Measure();
     bool IsWordStart(int index) const;
+    // The horizontal screen scale when the owner scales its text, else 1.
+    float ScaleX() const;
 
+    const CWidgetEditBox* m_pOwner = nullptr;
     std::u16string m_Text;
     int m_nBufferSize = 1;
     const WidgetFontNode* m_pFontNode = nullptr;

@@ -78,6 +78,9 @@ public:
     virtual void OnMouseEnter();
     virtual void OnMouseLeave();
     virtual void Render(IDirect3DDevice9*, float) {}
+    // Whether Render draws a texture of the wrapper's own (videos, pictures), which the toolkit dialog draws in the
+    // controls' order outside its sprite batch.
+    virtual bool DrawsOwnTexture() const { return false; }
 
     // Handler slots 0 to 31; the caller keeps the code in range.
     void SetEventHandler(uint32_t event, ZDxEventHandler handler);

@@ -35,6 +35,7 @@ public:
     void OnLostDevice() override { Clear(); }
     // The video's texture over the control, flipped upright; a looping video restarts near its end.
     void Render(IDirect3DDevice9* device, float elapsedTime) override;
+    bool DrawsOwnTexture() const override { return true; }
 
     static inline int instanceCount = 0;
 
@@ -75,6 +76,7 @@ public:
     void OnLostDevice() override;
     // Makes the surface at the control's size when it has none or another size, then draws it over the control.
     void Render(IDirect3DDevice9* device, float elapsedTime) override;
+    bool DrawsOwnTexture() const override { return true; }
 
 private:
     HRESULT ReCreateTexture(IDirect3DDevice9* device, int width, int height);

@@ -4,6 +4,7 @@
 #include "Game/GamePointer.h"
 #include "Game/GameSpeed.h"
 #include "Game/ProgramState.h"
+#include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/ZGUIDialog.h"
@@ -221,6 +222,23 @@ TEST_F(GameFrameTest, SpeedKeysStepTheGameSpeedWhilePlaying) {
         EXPECT_EQ(Game::GetSpeedIndex(), step.Index) << int(step.Key) << " x" << step.Taps;
         EXPECT_EQ(Game::SpeedFactor(), step.Factor);
     }
+}
+
+// The options page's Apply stores its speed as the menu manager's time-scale index: that index is the frame's speed,
+// and the speed keys move the mark the options page shows.
+TEST_F(GameFrameTest, TheSpeedTheOptionsApplyIsTheFramesSpeed) {
+    ZMenuManager& menus = ZMenuManager::GetInstance();
+    const struct {
+        int32_t Chosen;
+        float Factor;
+    } choices[] = {{0, 0.5f}, {2, 2.0f}, {1, 1.0f}};
+    for (const auto& choice : choices) {
+        menus.SetTimeScaleIdx(choice.Chosen);
+        EXPECT_EQ(Game::GetSpeedIndex(), choice.Chosen);
+        EXPECT_EQ(Game::SpeedFactor(), choice.Factor);
+    }
+    Tap(DIK_SUBTRACT);
+    EXPECT_EQ(menus.GetTimeScaleIdx(), 0) << "the key's speed is the one the options page shows";
 }
 
 // The team keys act when they go down: Ctrl with key 3 makes the selection team 2 and key 3 alone selects it; the

@@ -2,6 +2,7 @@
 // are sent straight to the window procedure as the platform does with its sent messages.
 #include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/HotKey.h"
+#include "Platform/Win/User/Ime.h"
 #include "Platform/Win/User/KeyCodes.h"
 #include "Platform/Win/User/KeyState.h"
 #include "Platform/Win/User/MessageQueue.h"
@@ -110,6 +111,7 @@ void TranslateKey(const SDL_KeyboardEvent& key, bool down) {
 
 void TranslateText(const SDL_TextInputEvent& text) {
     const HWND window = KeyboardTarget(text.windowID);
+    EndImeComposition(window);
     if (!window)
         return;
     for (char16_t unit : Utf8ToUtf16(text.text))
@@ -229,6 +231,9 @@ void Translate(const SDL_Event& event) {
         break;
     case SDL_TEXTINPUT:
         TranslateText(event.text);
+        break;
+    case SDL_TEXTEDITING:
+        TranslateTextEditing(KeyboardTarget(event.edit.windowID), event.edit.text, event.edit.start, event.edit.length);
         break;
     case SDL_MOUSEMOTION:
         TranslateMotion(event.motion);

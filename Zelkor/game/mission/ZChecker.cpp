@@ -20,12 +20,16 @@ public:
         const bool players = side != scene.GetEnemyPlayerNumber() && side != scene.GetNeutralPlayerNumber();
         return (unit->GetFlags() & (players ? 0x400u : 0x100u)) != 0;
     }
+    std::u16string ToString(const std::u16string& subject) const override { return Truth() + u" Discover " + subject; }
 };
 
 class TimeChecker : public ZChecker {
 public:
     using ZChecker::ZChecker;
     bool Check(ZEntity*) override { return true; }
+    std::u16string ToString(const std::u16string&) const override {
+        return u"Time " + Param.ToString(ZConditionParam::KW_COUNT) + u" expired";
+    }
 };
 
 // A live unit of another, non-neutral side with the unit flag lies within the unit's sight range.
@@ -48,6 +52,9 @@ public:
                     return true;
         }
         return false;
+    }
+    std::u16string ToString(const std::u16string& subject) const override {
+        return Truth() + u" " + subject + u" spotted enemy";
     }
 };
 
@@ -73,9 +80,21 @@ public:
             return false;
         }
     }
+    std::u16string ToString(const std::u16string& subject) const override {
+        std::u16string text = Truth() + u" " + subject + u" exist in ";
+        if (Param.GetCondition() == ZConditionParam::CH_BUILDING_IN)
+            text += u"building in ";
+        else if (Param.GetCondition() == ZConditionParam::CH_VEHICLE_IN)
+            text += u"vehicle in ";
+        return text + Param.ToString(ZConditionParam::KW_AREA);
+    }
 };
 
 } // namespace
+
+std::u16string ZChecker::Truth() const {
+    return ZConditionParam::KeywordName(Param.GetIsComplement() ? ZConditionParam::KW_FALSE : ZConditionParam::KW_TRUE);
+}
 
 std::unique_ptr<ZChecker> ZChecker::Make(const ZConditionParam& param) {
     switch (param.GetCondition()) {

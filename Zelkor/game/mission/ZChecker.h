@@ -6,6 +6,7 @@
 #include "Zelkor/game/mission/ZConditionParam.h"
 
 #include <memory>
+#include <string>
 
 class ZEntity;
 
@@ -18,10 +19,15 @@ public:
 
     // The test on the unit; the unit may be null for a condition that names none.
     virtual bool Check(ZEntity* unit) = 0;
+    // The editor's text of the test on the subject (the condition's units as text), e.g. "T: Discover unit:Tank1".
+    virtual std::u16string ToString(const std::u16string& subject) const = 0;
 
     // The checker of the parameter's condition kind, or null for a kind outside 0 to 5.
     static std::unique_ptr<ZChecker> Make(const ZConditionParam& param);
 
 protected:
+    // "F:" for a complemented condition, else "T:".
+    std::u16string Truth() const;
+
     const ZConditionParam& Param;
 };

@@ -129,6 +129,32 @@ void ZConditionParam::SetConditionParam2(const char* text) {
     CopyField(Param2, text);
 }
 
+const char16_t* ZConditionParam::KeywordName(int32_t keyword) {
+    static constexpr const char16_t* names[] = {u"unit:", u"area:", u"group:", u"unit_type:", u"T:", u"F:", u"count:"};
+    return keyword >= KW_UNIT && keyword <= KW_COUNT ? names[keyword - KW_UNIT] : u"";
+}
+
+std::u16string ZConditionParam::ToString(int32_t keyword) const {
+    const std::u16string name = KeywordName(keyword);
+    switch (keyword) {
+    case KW_UNIT:
+        return name + FieldText(UnitText);
+    case KW_AREA:
+        return name + FieldText(AreaText);
+    case KW_GROUP:
+        return name + Win::Utf8ToUtf16(std::to_string(static_cast<int32_t>(Numeric)));
+    case KW_UNIT_TYPE:
+        return name + FieldText(UnitTypeText) + u"_from_player_" + FieldText(PlayerText);
+    case KW_TRUE:
+    case KW_FALSE:
+        return name;
+    case KW_COUNT:
+        return name + GetOperation() + Win::Utf8ToUtf16(std::to_string(static_cast<int32_t>(Count.Number))) + u" from";
+    default:
+        return {};
+    }
+}
+
 const char16_t* ZConditionParam::GetOperation() const {
     return Count.Operation >= ZCount::AT_LEAST && Count.Operation <= ZCount::AT_MOST ? OperationNames[Count.Operation]
                                                                                      : u"";

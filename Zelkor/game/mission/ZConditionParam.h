@@ -26,6 +26,16 @@ public:
     };
     enum SELECTORS : int32_t { SEL_UNIT = 0, SEL_UNIT_TYPE = 1, SEL_GROUP = 2, SEL_NONE = 3 };
     enum UnitType : int32_t { UT_ANY = 0, UT_HUMAN = 1, UT_CAR = 2, UT_TANK = 3, UT_AIR = 4 };
+    // The keywords of the texts that list a condition for an editor.
+    enum KEYWORDS : int32_t {
+        KW_UNIT = 1,
+        KW_AREA = 2,
+        KW_GROUP = 3,
+        KW_UNIT_TYPE = 4,
+        KW_TRUE = 5,
+        KW_FALSE = 6,
+        KW_COUNT = 7,
+    };
 
     struct ZCount {
         enum NumOperations : int32_t { AT_LEAST = 0, EQUAL = 1, AT_MOST = 2 };
@@ -88,6 +98,13 @@ public:
     void SetConditionParam2(const char* text);
     // The operation's text: "_at_least_", "_equal_", "_at_most_", or empty.
     const char16_t* GetOperation() const;
+
+    // "unit:", "area:", "group:", "unit_type:", "T:", "F:", "count:"; empty for another value.
+    static const char16_t* KeywordName(int32_t keyword);
+    // One keyword with its value: "unit:" and the unit text, "area:" and the area text, "group:" and the group
+    // number, "unit_type:" with the unit type and "_from_player_" with the side, "T:", "F:", or "count:" with the
+    // operation, the number and " from". Empty for another value.
+    std::u16string ToString(int32_t keyword) const;
 
     // The 189-byte record. False when a write fails.
     [[nodiscard]] bool Save(void* file) const;

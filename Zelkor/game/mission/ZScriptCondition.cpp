@@ -96,6 +96,26 @@ std::unique_ptr<ZScriptCondition> ZScriptCondition::Create(const ZConditionParam
     return condition;
 }
 
+std::u16string ZScriptCondition::ToString() const {
+    if (!Checker)
+        return {};
+    std::u16string subject;
+    switch (Param.GetSelector()) {
+    case ZConditionParam::SEL_UNIT:
+        subject = Param.ToString(ZConditionParam::KW_UNIT);
+        break;
+    case ZConditionParam::SEL_GROUP:
+        subject = Param.ToString(ZConditionParam::KW_COUNT) + u" " + Param.ToString(ZConditionParam::KW_GROUP);
+        break;
+    case ZConditionParam::SEL_UNIT_TYPE:
+        subject = Param.ToString(ZConditionParam::KW_COUNT) + u" " + Param.ToString(ZConditionParam::KW_UNIT_TYPE);
+        break;
+    default:
+        break;
+    }
+    return Checker->ToString(subject);
+}
+
 void ZScriptCondition::SetCondition(int32_t condition) {
     Param.SetCondition(condition);
     Checker = ZChecker::Make(Param);

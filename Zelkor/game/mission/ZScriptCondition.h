@@ -8,6 +8,7 @@
 #include "Zelkor/game/mission/ZScriptBase.h"
 
 #include <memory>
+#include <string>
 
 class ZScriptCondition : public ZScriptBase {
 public:
@@ -16,6 +17,9 @@ public:
     ZScriptCondition& operator=(const ZScriptCondition&) = delete;
 
     virtual bool Evaluate() = 0;
+    // The editor's text of the condition: its checker's text about the condition's units ("unit:" and the unit,
+    // the count and "group:" with the group, or the count and "unit_type:" with the side); empty without a checker.
+    std::u16string ToString() const;
 
     // The condition of the parameter's selector (0 to 3) with that parameter and its checker; null for another
     // selector.

@@ -42,6 +42,15 @@ std::vector<std::string>& Events() {
 }
 
 void AdoptedDeviceTest::SetUp() {
+    const FrameworkState& state = GetFrameworkState();
+    foundCallbacks_.onDeviceCreated = state.Get(&FrameworkFields::onDeviceCreated);
+    foundCallbacks_.onDeviceReset = state.Get(&FrameworkFields::onDeviceReset);
+    foundCallbacks_.onDeviceLost = state.Get(&FrameworkFields::onDeviceLost);
+    foundCallbacks_.onDeviceDestroyed = state.Get(&FrameworkFields::onDeviceDestroyed);
+    foundCallbacks_.onFrameRender = state.Get(&FrameworkFields::onFrameRender);
+    foundCallbacks_.onMessage = state.Get(&FrameworkFields::onMessage);
+    foundCallbacks_.onKeyboard = state.Get(&FrameworkFields::onKeyboard);
+    foundCallbacks_.onMouse = state.Get(&FrameworkFields::onMouse);
     Events().clear();
     FrameworkSetCallbackDeviceCreated(OnCreated);
     FrameworkSetCallbackDeviceReset(OnReset);
@@ -75,14 +84,14 @@ void AdoptedDeviceTest::TearDown() {
         direct3D_->Release();
     if (IsWindow(window_))
         DestroyWindow(window_);
-    FrameworkSetCallbackDeviceLost(nullptr);
-    FrameworkSetCallbackDeviceDestroyed(nullptr);
-    FrameworkSetCallbackDeviceCreated(nullptr);
-    FrameworkSetCallbackDeviceReset(nullptr);
-    FrameworkSetCallbackFrameRender(nullptr);
-    FrameworkSetCallbackMessage(nullptr);
-    FrameworkSetCallbackKeyboard(nullptr);
-    FrameworkSetCallbackMouse(nullptr);
+    FrameworkSetCallbackDeviceLost(foundCallbacks_.onDeviceLost);
+    FrameworkSetCallbackDeviceDestroyed(foundCallbacks_.onDeviceDestroyed);
+    FrameworkSetCallbackDeviceCreated(foundCallbacks_.onDeviceCreated);
+    FrameworkSetCallbackDeviceReset(foundCallbacks_.onDeviceReset);
+    FrameworkSetCallbackFrameRender(foundCallbacks_.onFrameRender);
+    FrameworkSetCallbackMessage(foundCallbacks_.onMessage);
+    FrameworkSetCallbackKeyboard(foundCallbacks_.onKeyboard);
+    FrameworkSetCallbackMouse(foundCallbacks_.onMouse);
 }
 
 } // namespace GlimraTest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Components/Glimra/Framework.h"
+#include "Components/Glimra/FrameworkState.h"
 
 #include "Platform/Direct3D9/RecordingBackend.h"
 
@@ -34,6 +35,11 @@ protected:
     IDirect3D9* direct3D_ = nullptr;
     IDirect3DDevice9* device_ = nullptr;
     D3D9::RecordingBackend* recorder_ = nullptr;
+
+private:
+    // The framework's callback slots as the test found them (the GUI library's, once its singleton exists), put
+    // back at the end.
+    FrameworkFields foundCallbacks_;
 };
 
 } // namespace GlimraTest

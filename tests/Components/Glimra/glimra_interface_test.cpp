@@ -98,6 +98,8 @@ TEST_F(GlimraInterfaceTest, InitSetsTheMediaPathAndTheScale) {
     EXPECT_EQ(std::u16string(GlimraGetMediaPath()), u"gui/");
     ZDxDialog::GetScreenScale(scaleX, scaleY);
     EXPECT_FLOAT_EQ(scaleX, 1.0f);
+    // No media path, as the other tests find their files.
+    GlimraInit(u"", 1024, 768);
 }
 
 } // namespace

@@ -61,6 +61,8 @@ protected:
     void TearDown() override {
         Glimra::GetSingleton().RemoveAllDialogs();
         GlimraOnDestroyDevice();
+        // No media path, as the other tests find their files.
+        GlimraInit(u"", 1024, 768);
         PixelTest::TearDown();
     }
 

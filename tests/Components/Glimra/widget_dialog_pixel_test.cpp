@@ -8,7 +8,14 @@
 
 #include "Platform/D3DX9/D3DX9Font.h"
 #include "Platform/D3DX9/Images/ImageFile.h"
+#include "Platform/Win/User/Ime.h"
+#include "Platform/Win/User/SdlWindow.h"
 #include "Platform/Win/User/WinUser.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -245,6 +252,128 @@ TEST_F(WidgetAllControlsPixelTest, DrawsEveryControlKind) {
     for (int y = 213; y <= 215; ++y)
         lineFound = lineFound || ColorDistance(At(pixels, 150, y), kLine) <= 8;
     EXPECT_TRUE(lineFound) << "the line strip";
+}
+
+// The IME edit box over the window layer's composition: SDL's text-editing events become the composition drawn at
+// the caret, underlined, with the clause being converted highlighted and its own caret; Enter commits it.
+class WidgetImeEditBoxPixelTest : public WidgetDialogPixelTest {
+protected:
+    void SetUp() override {
+        WidgetDialogPixelTest::SetUp();
+        Win::Detail::ResetIme();
+    }
+    void TearDown() override {
+        Win::Detail::ResetIme();
+        CWidgetDialog::ClearFocus();
+        CWidgetEditBox::SetHideCaret(false);
+        WidgetDialogPixelTest::TearDown();
+    }
+    // Posts SDL's event for the window and hands the messages it becomes to the dialog.
+    void Deliver(SDL_Event event, CWidgetDialog& dialog) {
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        MSG msg{};
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            dialog.MsgProc(window_, msg.message, msg.wParam, msg.lParam);
+    }
+    void Editing(const char* text, int start, int length, CWidgetDialog& dialog) {
+        SDL_Event event{};
+        event.type = SDL_TEXTEDITING;
+        event.edit.windowID = SDL_GetWindowID(Win::SdlWindowOf(window_));
+        std::strncpy(event.edit.text, text, sizeof(event.edit.text) - 1);
+        event.edit.start = start;
+        event.edit.length = length;
+        Deliver(event, dialog);
+    }
+};
+
+TEST_F(WidgetImeEditBoxPixelTest, CompositionIsDrawnUnderlinedAtTheCaretAndEnterCommitsIt) {
+    CWidgetDialog dialog(nullptr);
+    dialog.SetLocation(kDialogX, kDialogY);
+    dialog.SetSize(224, 60);
+    ASSERT_EQ(dialog.SetFont(0, u"Arial", 16, FW_NORMAL), S_OK);
+    ASSERT_EQ(dialog.SetTexture(0, kSkin), S_OK);
+    CWidgetIMEEditBox* ime = nullptr;
+    ASSERT_EQ(dialog.AddIMEEditBox(1, u"ab", 10, 10, 200, 28, false, &ime), S_OK);
+    ASSERT_EQ(dialog.OnRender(0.1f), S_OK) << "drawing gives the text its font";
+    dialog.RequestFocus(ime);
+    ASSERT_EQ(ime->GetCaretPos(), 2);
+
+    // "xyz" composed, the cursor after "x" and "yz" the clause being converted.
+    Editing("xyz", 1, 2, dialog);
+    EXPECT_EQ(std::u16string(ime->GetComposition()), u"xyz");
+    EXPECT_EQ(ime->GetCompositionCaret(), 1);
+    EXPECT_EQ(std::u16string(ime->GetText()), u"ab") << "nothing is typed while composing";
+    EXPECT_TRUE(Win::IsImeInUse());
+
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    device_->BeginScene();
+    EXPECT_EQ(dialog.OnRender(10.0f), S_OK);
+    device_->EndScene();
+    const auto pixels = ReadTarget();
+    SaveFrame(pixels, "widget_ime_composition.bmp");
+
+    const RECT& text = ime->GetTextRect();
+    const std::vector<INT> typed = [&] {
+        std::vector<INT> xs(3);
+        EXPECT_EQ(dialog.GetFont(0)->pFont->GetCaretPositions(u"ab", 2, xs.data()), S_OK);
+        return xs;
+    }();
+    std::vector<INT> composed(4);
+    ASSERT_EQ(dialog.GetFont(0)->pFont->GetCaretPositions(u"xyz", 3, composed.data()), S_OK);
+    const int left = int(text.left) + typed[2];
+    const int underline = int(text.bottom) - 1;
+    for (int x = left + 1; x < left + composed[3] - 1; ++x) {
+        if (x < left + composed[1] || x >= left + composed[1] + 2) {
+            EXPECT_COLOR_NEAR(At(pixels, x, underline), 0xFFC8C8FF, 8) << "the underline at x " << x;
+        }
+    }
+    EXPECT_COLOR_NEAR(At(pixels, left - 3, underline), kEdit, 8) << "no underline under the committed text";
+    EXPECT_COLOR_NEAR(At(pixels, left + composed[1], int(text.top)), 0xFFFFFFFF, 8) << "the composition's caret";
+    EXPECT_COLOR_NEAR(At(pixels, left + composed[3] - 2, int(text.top)), 0xFF969696, 8) << "the clause being converted";
+    EXPECT_COLOR_NEAR(At(pixels, left + composed[3] + 3, int(text.top)), kEdit, 8) << "nothing past the composition";
+
+    EXPECT_TRUE(dialog.MsgProc(window_, WM_CHAR, 13, 0));
+    EXPECT_EQ(std::u16string(ime->GetText()), u"abxyz") << "Enter commits the composition";
+    EXPECT_EQ(ime->GetCaretPos(), 5);
+    EXPECT_EQ(std::u16string(ime->GetComposition()), u"");
+
+    // The input method's own commit: the composition ends before its characters arrive.
+    Editing("q", 1, 0, dialog);
+    SDL_Event commit{};
+    commit.type = SDL_TEXTINPUT;
+    commit.text.windowID = SDL_GetWindowID(Win::SdlWindowOf(window_));
+    std::strncpy(commit.text.text, "Q", sizeof(commit.text.text) - 1);
+    Deliver(commit, dialog);
+    EXPECT_EQ(std::u16string(ime->GetText()), u"abxyzQ");
+    EXPECT_EQ(std::u16string(ime->GetComposition()), u"");
+}
+
+// The indicator's mark: "En" until the input method composes, then the mark of the user's language.
+TEST_F(WidgetImeEditBoxPixelTest, IndicatorShowsTheLanguageOnceTheInputMethodComposes) {
+    EXPECT_EQ(Win::GetInputLanguageMark(), u"En");
+    Win::Detail::TranslateTextEditing(nullptr, "x", 1, 0);
+    const struct {
+        const char* Locale;
+        std::u16string Mark;
+    } languages[] = {
+        {"zh_CN.UTF-8", u"\u7B80"}, {"zh_TW.UTF-8", u"\u7E41"}, {"ko_KR.UTF-8", u"\uAC00"},
+        {"ja_JP.UTF-8", u"\u3042"}, {"de_DE.UTF-8", u"De"},
+    };
+    const char* saved[] = {std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LANG")};
+    const std::string kept[] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
+    for (const auto& language : languages) {
+        ::unsetenv("LANGUAGE");
+        ::setenv("LC_ALL", language.Locale, 1);
+        ::setenv("LANG", language.Locale, 1);
+        EXPECT_EQ(Win::GetInputLanguageMark(), language.Mark) << language.Locale;
+    }
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LANG"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i])
+            ::setenv(names[i], kept[i].c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+    }
 }
 
 } // namespace

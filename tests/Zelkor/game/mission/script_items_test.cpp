@@ -1,5 +1,6 @@
 // Mission-script items and their conditions: when items fire, the Time condition, the selectors and checkers,
-// complements, counts, the accessors' out-of-range answers and the condition parameter's texts.
+// complements, counts, the accessors' out-of-range answers, the condition parameter's texts and the editor texts
+// of conditions and checkers.
 #include "tests/Zelkor/game/mission/mission_fixture.h"
 
 #include <cstring>
@@ -214,6 +215,53 @@ TEST_F(ScriptItemTest, AccessorsAnswerEmptyOutOfRangeAndParametersKeepTheirTexts
     param.SetCount(3, 9);
     EXPECT_EQ(std::u16string(param.GetOperation()), u"");
     EXPECT_FALSE(param.GetCount().Holds(3));
+}
+
+// The texts that list an item's conditions: the subject by selector, the wording by checker kind.
+TEST_F(ScriptItemTest, ConditionsListThemselvesAsEditorTexts) {
+    AddArea(u"Bridge", 0.0f, 0.0f, 10.0f, 10.0f);
+    const auto param = [](int32_t selector, int32_t condition, bool complement) {
+        ZConditionParam p = Param(selector, condition);
+        p.SetUnit("Tank1");
+        p.SetArea("Bridge");
+        p.SetGroup("4");
+        p.SetUnitType(ZConditionParam::UT_HUMAN);
+        p.SetPlayer(PT_ENEMY);
+        p.SetCount(3, ZConditionParam::ZCount::AT_MOST);
+        p.SetIsComplement(complement);
+        return p;
+    };
+    const struct {
+        int32_t Selector;
+        int32_t Condition;
+        bool Complement;
+        std::u16string Text;
+    } cases[] = {
+        {ZConditionParam::SEL_UNIT, ZConditionParam::CH_DISCOVER, false, u"T: Discover unit:Tank1"},
+        {ZConditionParam::SEL_UNIT, ZConditionParam::CH_DISCOVER, true, u"F: Discover unit:Tank1"},
+        {ZConditionParam::SEL_GROUP, ZConditionParam::CH_SPOTTED_ENEMY, false,
+         u"T: count:_at_most_3 from group:4 spotted enemy"},
+        {ZConditionParam::SEL_UNIT_TYPE, ZConditionParam::CH_EXIST_IN, true,
+         u"F: count:_at_most_3 from unit_type:Human_from_player_Enemy exist in area:Bridge"},
+        {ZConditionParam::SEL_UNIT, ZConditionParam::CH_BUILDING_IN, false,
+         u"T: unit:Tank1 exist in building in area:Bridge"},
+        {ZConditionParam::SEL_UNIT, ZConditionParam::CH_VEHICLE_IN, false,
+         u"T: unit:Tank1 exist in vehicle in area:Bridge"},
+        {ZConditionParam::SEL_NONE, ZConditionParam::CH_TIME, false, u"Time count:_at_most_3 from expired"},
+        {ZConditionParam::SEL_NONE, ZConditionParam::CH_DISCOVER, false, u"T: Discover "},
+        {ZConditionParam::SEL_UNIT, 9, false, u""},
+    };
+    for (const auto& c : cases) {
+        const auto condition = ZScriptCondition::Create(param(c.Selector, c.Condition, c.Complement));
+        ASSERT_NE(condition, nullptr);
+        EXPECT_EQ(condition->ToString(), c.Text) << "selector " << c.Selector << ", checker " << c.Condition;
+    }
+
+    const ZConditionParam keywords = param(ZConditionParam::SEL_UNIT, ZConditionParam::CH_DISCOVER, false);
+    EXPECT_EQ(keywords.ToString(ZConditionParam::KW_TRUE), u"T:");
+    EXPECT_EQ(keywords.ToString(ZConditionParam::KW_FALSE), u"F:");
+    EXPECT_EQ(keywords.ToString(0), u"");
+    EXPECT_EQ(keywords.ToString(8), u"");
 }
 
 } // namespace
