@@ -115,6 +115,8 @@ BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMillisecond);
 void BM_SaveLevel(benchmark::State& state) {
     const std::u16string& path = GeneratedLevel();
     ZLevel level;
+    // Each run saves the level as loaded, not on top of what the runs before loaded.
+    ZSceneManager::GetInstance().RemoveMissionObjects();
     if (LoadLevelFiles(level, path, false) != 0)
         state.SkipWithError("the generated level was refused");
     const std::u16string copy = Win::Utf8ToUtf16(Folder() + "/Saved.map");

@@ -71,6 +71,8 @@ void ZMenuManager::LoadLevelUnderBriefing(const std::u16string& path) {
     ZGUIDialog* briefing = LoadGUI(GetStrBriefing(), true);
     ShowControl(*briefing, u"ProgressBar1ID", false);
     ShowControl(*briefing, u"LevelID", false);
+    // The last level's reports go with it.
+    RemoveAllReports();
     if (ZelkorEngineLoadLevel(path.c_str(), false) != 0) {
         // Nothing was loaded that could be played: back to the menu with the reason.
         OpenMainMenu();

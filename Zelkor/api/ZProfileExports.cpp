@@ -1,5 +1,6 @@
 #include "Zelkor/api/ZProfileExports.h"
 
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ bool ZelkorGameIsVoiceEnabled() {
 void ZelkorGameVoiceEnable(bool enable) {
     Profiles().SetPlayerVoiceEnable(Current(), enable);
     Profiles().Save();
+    if (Zelkor* engine = Zelkor::GetExistingInstance())
+        engine->DisplayVoice(enable);
 }
 
 const char16_t* ZelkorGameGetCurrentPlayerName() {

@@ -269,6 +269,11 @@ int32_t Zelkor::ClearResources() {
     MotionDecalTexture = nullptr;
     ZEngineStep("clear: motion decal");
     MotionDecal.reset();
+    // Running effects and live blast marks draw with the kinds, textures and emitters the managers below destroy.
+    ZEngineStep("clear: effects and blast marks");
+    if (ZEffectManager* effects = ZEffectManager::GetExistingInstance())
+        effects->StopAll();
+    ZBlastDecalObject::ClearBlastDecals();
     ZEngineStep("clear: particle queue");
     ZParticleQueue::DeleteInstance();
     ZEngineStep("clear: damage textures");

@@ -5,6 +5,11 @@
 #include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/core/files/ZFile.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/plugins/ZGeometryIO.h"
+#include "Zelkor/core/plugins/ZPluginManager.h"
+#include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
@@ -12,11 +17,16 @@
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/game/mission/ZScriptItem.h"
+#include "Zelkor/game/rules/ZGameServer.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/level/ZLevelDifficulty.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZSaveGame.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
+#include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/render/ZResourceReloader.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
@@ -25,7 +35,9 @@
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/players/ZPlayerExports.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -82,6 +94,9 @@ void PrepareLevel(Zelkor& engine) {
         terrain->GetDynamicMap()->Populate(scene, false);
     // The detour finder and the path thread take the level's map once the movement grid is filled.
     static_cast<void>(engine.StartLevelPathThread());
+    // A turn the camera had in the last level does not carry on into this one.
+    engine.GetCameraMotion().OrbitSpeed = 0.0f;
+    engine.GetCameraMotion().OrbitInput = false;
     if (engine.GetWeather() & WeatherThunder)
         ZSunMorpher::GetInstance().AddLightning();
     if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
@@ -118,12 +133,18 @@ int32_t ZelkorEngineLoadLevel(const char16_t* name, bool savegame) {
     ZSceneManager::GetInstance().GetBatchManager().Init();
     ActivateSides();
     engine.PreloadTextures();
+    ZSpecialOptions::GetInstance().Init();
+    ZDecalManager::GetInstance().RemoveDynamicDecals();
+    ZEffectManager::GetInstance().StopAll();
+    ZBlastDecalObject::ClearBlastDecals();
+    ZGameServer::LastAttackTime = 0.0f;
     ZSunMorpher::GetInstance().Reset();
     if (name && name[0]) {
         const int32_t result = LoadLevelFiles(engine.GetLevel(), name, savegame);
         if (result != 0)
             return result;
     }
+    ZSpecialOptions::GetInstance().PreloadResources();
     PrepareLevel(engine);
     engine.DrawCursor(true);
     ZGameState::Set(state);
@@ -155,4 +176,37 @@ int32_t ZelkorEngineSaveLevel(const char16_t* path) {
 int32_t ZelkorEngineSaveDynamicLvlPart(const char16_t* path) {
     Zelkor::GetInstance();
     return path ? SaveDynamicLevelFile(path) : int32_t(0x80004005);
+}
+
+int32_t LoadGeometryC(const char16_t* name) {
+    constexpr size_t MaxFileName = 255;
+    ZPluginManager* plugins = Zelkor::GetInstance().GetPluginManager();
+    ZFileSystem* files = ZSingleton<ZFileSystem>::GetInstancePtr();
+    const uint32_t importers = plugins ? plugins->TypeCount(ZPLUGIN_GEOMETRY) : 0;
+    if (importers == 0 || !files || !name)
+        return int32_t(0x80004005);
+    ZFile* file = files->Create();
+    if (!file)
+        return int32_t(0x80004005);
+    std::u16string fileName = name;
+    fileName.resize(std::min(fileName.size(), MaxFileName));
+    file->SetPathFilter(ZFSP_CURRENT);
+    file->SetName(fileName.c_str());
+    bool loaded = false;
+    for (uint32_t i = 0; i < importers && !loaded; ++i) {
+        std::unique_ptr<ZGeometryIO> importer(
+            static_cast<ZGeometryIO*>(plugins->CreateInstanceIndexed(i, ZPLUGIN_GEOMETRY)));
+        if (!importer || importer->Detect(fileName.c_str()) != 1)
+            continue;
+        ZObject* object = nullptr;
+        if (importer->Load(ZSceneManager::GetInstancePtr(), file, ZRenderDriver::RenderDevice, &object) != 0)
+            continue;
+        loaded = true;
+        if (object) {
+            ZSceneManager::GetInstance().AddObject(object);
+            object->Release();
+        }
+    }
+    files->Destroy(file);
+    return loaded ? 0 : int32_t(0x80004005);
 }

@@ -21,4 +21,8 @@ int32_t ZelkorEngineQuickLoadGame();
 int32_t ZelkorEngineSaveLevel(const char16_t* path);
 // Writes the environment and dynamic-objects sections as a ".dyn" file; 0, or 0x80004005.
 int32_t ZelkorEngineSaveDynamicLvlPart(const char16_t* path);
+// Loads one geometry file (the name as given, searched in every folder kind) through the first importer plug-in
+// that detects and loads it, and adds the object to the scene unnamed. 0, or 0x80004005 when there is no importer
+// or file system, or no importer loaded it.
+int32_t LoadGeometryC(const char16_t* name);
 }

@@ -145,6 +145,9 @@ int32_t Zelkor::Click(uint32_t x, uint32_t y, uint32_t button) {
             } else {
                 scene.Select(best, SelectionVoice(*best));
             }
+            // The clicked unit is the one whose properties the central object's property calls read and set.
+            best->AddRef();
+            static_cast<void>(SelectedObject.SelectObject(best));
         });
         ZEntity* carrier = nullptr;
         bestDistance = NoHit;

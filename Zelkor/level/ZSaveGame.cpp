@@ -17,7 +17,12 @@
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZSaveGameHead.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
+#include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
@@ -111,8 +116,14 @@ int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {
     ZSunMorpher::GetInstance().Reset();
     ZSceneManager& scene = ZSceneManager::GetInstance();
     scene.RemoveMissionObjects();
+    scene.GetBatchManager().Init();
+    ZSpecialOptions::GetInstance().Init();
+    ZDecalManager::GetInstance().RemoveDynamicDecals();
+    ZEffectManager::GetInstance().StopAll();
+    ZBlastDecalObject::ClearBlastDecals();
 
     const int32_t result = LoadSaveGameSections(level, path);
+    ZSpecialOptions::GetInstance().PreloadResources();
     if (engine)
         engine->DrawCursor(true);
     if (result == 0) {

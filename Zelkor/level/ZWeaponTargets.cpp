@@ -62,13 +62,20 @@ void RestoreWeaponTargets(const std::vector<ZPendingWeaponTarget>& pending) {
             continue;
         const int32_t x = static_cast<int32_t>(entry.Point.x), z = static_cast<int32_t>(entry.Point.z);
         const int32_t n = tree.GetObjectsInRect(ZRect(x, z, x, z), found, CellCandidates);
-        for (int32_t k = 0; k < n; ++k) {
+        uint32_t targetUnit = 0;
+        bool ownUnit = false;
+        for (int32_t k = 0; k < n && targetUnit == 0; ++k) {
             const uint32_t side = found[k] ? SideOfObjID(found[k]->GetObjID()) : 0;
-            if (side == 0 || side == SideOfObjID(entry.Unit))
-                continue;
-            const _ZEUnitCommandData target{found[k]->GetObjID(), entry.Point.x, entry.Point.y, entry.Point.z, {}};
-            weapon->SetTarget(&target, false);
-            break;
+            if (side == SideOfObjID(entry.Unit))
+                ownUnit = true;
+            else if (side != 0)
+                targetUnit = found[k]->GetObjID();
         }
+        // A unit of the shooter's own side is never its target; with no unit of any side on the cell the weapon
+        // aimed at the ground there, and does so again.
+        if (targetUnit == 0 && ownUnit)
+            continue;
+        const _ZEUnitCommandData target{targetUnit, entry.Point.x, entry.Point.y, entry.Point.z, {}};
+        weapon->SetTarget(&target, false);
     }
 }

@@ -1,6 +1,7 @@
 // The weapon targets of a savegame's units: each weapon's aim point (zeros without a target). A loaded target is
 // found again as the first unit of another side standing on that point's cell, once every unit is in the scene
-// (the units of the sides read later are the targets of those read earlier).
+// (the units of the sides read later are the targets of those read earlier); with no unit of any side there it is
+// a ground target at the point.
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"
@@ -24,5 +25,6 @@ void WriteWeaponTargets(ZLevelWriter& out, ZEntity& unit);
 // Reads what WriteWeaponTargets wrote, keeping the points of the unit's weapons; false (with the reader's error)
 // when the stream is cut short or a point is not a number.
 [[nodiscard]] bool ReadWeaponTargets(ZLevelReader& in, const ZEntity& unit, std::vector<ZPendingWeaponTarget>& pending);
-// Gives each weapon the unit found on its point's cell, when that unit belongs to another side.
+// Gives each weapon the unit found on its point's cell, when that unit belongs to another side; the point as a
+// ground target when no unit stands there.
 void RestoreWeaponTargets(const std::vector<ZPendingWeaponTarget>& pending);

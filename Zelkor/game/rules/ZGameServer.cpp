@@ -103,6 +103,7 @@ bool ZGameServer::HandleMessage(ZMessagePacket* packet) {
     else if (sender)
         weapon = dynamic_cast<ZWeaponEntity*>(sender->GetChild(packet->Arg1));
     if (weapon) {
+        LastAttackTime = ZelkorGameGetTimeElapsed();
         _ZEUnitCommandData impact;
         std::copy_n(packet->Payload, sizeof impact, reinterpret_cast<uint8_t*>(&impact));
         if (CalculateDamage(weapon, ZVector3(impact.X, impact.Y, impact.Z), packet->Arg2 != 0)) {

@@ -22,6 +22,8 @@ class ZGameServer : public ZObject, public ZSingleton<ZGameServer> {
 public:
     // Most objects taken from each scene quadtree per impact.
     static constexpr int32_t MaxQueried = 500;
+    // The game time of the last weapon impact the server handled; 0 when a level starts.
+    static inline float LastAttackTime = 0.0f;
 
     ZGameServer(const ZGameServer&) = delete;
     ZGameServer& operator=(const ZGameServer&) = delete;

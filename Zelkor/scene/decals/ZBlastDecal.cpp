@@ -22,6 +22,16 @@ constexpr float MaxCoordinate = 1.0e5f;
 
 ZBlastDecal::~ZBlastDecal() {
     Release();
+    Hold(First, nullptr);
+    Hold(Second, nullptr);
+}
+
+void ZBlastDecal::Hold(ZTexture*& slot, ZTexture* texture) {
+    if (texture)
+        texture->AddRef();
+    if (slot)
+        slot->Release();
+    slot = texture;
 }
 
 void ZBlastDecal::Release() {
@@ -35,8 +45,8 @@ bool ZBlastDecal::Create(const ZVector2& centre, float radius, ZTexture* first, 
     Vertices.clear();
     Bands.clear();
     VertexCount = TriangleCount = 0;
-    First = first;
-    Second = second;
+    Hold(First, first);
+    Hold(Second, second);
     if (!(std::fabs(centre.x) < MaxCoordinate) || !(std::fabs(centre.y) < MaxCoordinate) || !(radius >= 0.0f) ||
         !(radius < MaxCoordinate))
         return false;

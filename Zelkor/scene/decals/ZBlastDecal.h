@@ -68,13 +68,17 @@ public:
     bool HasBuffers() const { return VertexBuffer && IndexBuffer; }
 
 private:
+    // Takes a reference on the texture and drops the one the slot held: a decal outlives the blast kind and the
+    // texture manager's entries it was made from.
+    static void Hold(ZTexture*& slot, ZTexture* texture);
+
     int32_t MinX = 0, MinZ = 0, MaxX = 0, MaxZ = 0;
     uint32_t VertexCount = 0, TriangleCount = 0;
     uint32_t PerRow = 0, Rows = 0;
     IDirect3DVertexBuffer9* VertexBuffer = nullptr;
     IDirect3DIndexBuffer9* IndexBuffer = nullptr;
-    ZTexture* First = nullptr;
-    ZTexture* Second = nullptr;
+    ZTexture* First = nullptr;  // reference held
+    ZTexture* Second = nullptr; // reference held
     bool Blend = false;
     float Radius = 0.0f, SecondRadius = 0.0f, FinalRadius = 0.0f, SecondFinalRadius = 0.0f;
     float StartRadius = 0.0f, LifeTime = 0.0f, Elapsed = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/core/nodes/ZNode.h"
+#include "Zelkor/scene/quadtree/ZFixedPool.h"
 
 #include <algorithm>
 #include <cassert>
@@ -13,6 +14,10 @@ constexpr float MapLow = 0.0f;
 constexpr float MapHigh = 512.0f;
 
 } // namespace
+
+ZQuadTree::ZQuadTree() {
+    static_cast<void>(ZFixedPool::Shared());
+}
 
 ZQuadTree::~ZQuadTree() {
     Destroy();

@@ -20,7 +20,9 @@ public:
         float x0 = 0.0f, z0 = 0.0f, x1 = 0.0f, z1 = 0.0f;
     };
 
-    ZQuadTree() = default;
+    // Makes the shared entry pool first, so that a tree that lives until the process ends is torn down before the
+    // pool it gives its entries back to.
+    ZQuadTree();
     ~ZQuadTree();
     ZQuadTree(const ZQuadTree&) = delete;
     ZQuadTree& operator=(const ZQuadTree&) = delete;

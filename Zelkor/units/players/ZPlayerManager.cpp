@@ -63,4 +63,7 @@ void ZPlayerManager::RemoveAllPlayers() {
         if (auto* player = dynamic_cast<ZPlayer*>(GetObjectByIndex(i)))
             player->Clear();
     Destroy();
+    // Entity ids carry the side number in three bits: each level numbers its sides from 1 again, or they would
+    // run past 7 after a few level loads and leave the next level's units with no player.
+    SideCounter = 0;
 }

@@ -18,7 +18,7 @@ public:
     // or behind the table's end.
     bool GetInfo(int32_t what, int32_t* value, char16_t** text) override;
 
-    // Clears every held player's units, then releases the players (Destroy).
+    // Clears every held player's units, then releases the players (Destroy); the next player created gets side 1.
     void RemoveAllPlayers();
 
 private:

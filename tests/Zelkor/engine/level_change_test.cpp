@@ -5,10 +5,43 @@
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/engine/ZelkorLevelExports.h"
 
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/core/plugins/ZGeometryIO.h"
+#include "Zelkor/core/plugins/ZPlugin.h"
+#include "Zelkor/core/plugins/ZPluginManager.h"
+#include "Zelkor/core/files/ZFile.h"
+#include "Zelkor/core/objects/ZObject.h"
+#include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/core/render/ZTextureManager.h"
+#include "Zelkor/game/ZScript.h"
+#include "Zelkor/game/ZScriptExports.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
+#include "Zelkor/scene/effects/ZEffectManager.h"
+#include "Zelkor/scene/effects/ZParticleEmiter.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
+#include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/units/players/ZPlayer.h"
+#include "Zelkor/units/players/ZPlayerExports.h"
+#include "Zelkor/units/entities/ZEntityManager.h"
+
+#include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Win/Registry.h"
+#include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/content/DemoMissions.h"
+#include "tools/content/LevelWriter.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -40,6 +73,204 @@ TEST_F(LevelChangeTest, LevelThatCannotBeReadLeavesTheLoadingStateAndNoPathThrea
     EXPECT_EQ(ZGameState::Get(), ZGS_LOADING);
     EXPECT_FALSE(Zelkor::GetInstance().GetPathThread().IsRunning());
     EXPECT_FALSE(Zelkor::GetInstance().IsDrawingCursor());
+}
+
+ZMatrix4 Matrix(const D3DXMATRIX& m) {
+    ZMatrix4 out;
+    std::memcpy(out.m, &m, sizeof out.m);
+    return out;
+}
+
+// A geometry importer that takes names ending in ".fake" and makes a plain object of class 16 from them, naming
+// the file it was handed in the object.
+class FakeImporter : public ZGeometryIO {
+public:
+    int32_t Detect(const char16_t* fileName) override {
+        const std::u16string name = fileName;
+        return name.size() > 5 && name.substr(name.size() - 5) == u".fake" ? 1 : 0;
+    }
+    int32_t Load(ZSceneManager*, ZFile* file, ZRenderDevice*, ZObject** out) override {
+        auto* object = new ZObject;
+        object->SetClassID(ZTCLSID(16));
+        object->SetObjID(16u | (++Made << 12));
+        object->SetName(file->GetName());
+        *out = object;
+        return 0;
+    }
+    int32_t Save(ZSceneManager*, ZFile*) override { return 0; }
+    static inline uint32_t Made = 0;
+};
+
+class FakeImporterDesc : public ZPluginClassDesc {
+public:
+    int32_t PublicPlugin() override { return 1; }
+    int32_t Create(void** out) override {
+        *out = new FakeImporter;
+        return 1;
+    }
+    int32_t CreateDlg(void**) override { return 0; }
+    ZPLUGIN_TYPE PluginType() override { return ZPLUGIN_GEOMETRY; }
+    uint32_t PluginClassID() override { return 0xFD0000F0; }
+    const char* PluginName() override { return "fake geometry"; }
+    const char* AuthorName() override { return ""; }
+};
+
+class FakeImporterPlugin : public ZPlugin {
+public:
+    uint32_t PluginVersion() override { return 0x10000; }
+    uint32_t ClassCount() override { return 1; }
+    ZPluginClassDesc* GetClassDesc(uint32_t index) override { return index == 0 ? new FakeImporterDesc : nullptr; }
+};
+
+TEST_F(LevelChangeTest, LoadGeometryHandsTheFileToTheImporterThatTakesItAndFilesTheObject) {
+    EXPECT_EQ(LoadGeometryC(u"rock.fake"), int32_t(0x80004005)) << "no importer yet";
+    ASSERT_EQ(Zelkor::GetInstance().GetPluginManager()->AddPlugin(new FakeImporterPlugin), 0);
+    const uint32_t before = FakeImporter::Made;
+    EXPECT_EQ(LoadGeometryC(u"rock.fake"), 0);
+    ASSERT_EQ(FakeImporter::Made, before + 1);
+    ZObject* filed = ZSceneManager::GetInstance().GetObjectW(16u | (FakeImporter::Made << 12));
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(std::u16string(filed->GetName()), u"rock.fake");
+    filed->Release();
+    EXPECT_EQ(LoadGeometryC(u"rock.jxo"), int32_t(0x80004005)) << "no importer takes it";
+    EXPECT_EQ(FakeImporter::Made, before + 1);
+    EXPECT_EQ(LoadGeometryC(nullptr), int32_t(0x80004005));
+}
+
+// The same change over the demo campaign's missions, with the engine's player and entity-description managers
+// filed with the class farm and the levels and descriptions in a scratch folder.
+class DemoLevelChangeTest : public LevelChangeTest {
+protected:
+    void SetUp() override {
+        LevelChangeTest::SetUp();
+        for (const auto& [name, text] : ContentLevelEntities())
+            Folder.Write("Entities/" + name, text);
+        for (const auto& [name, text] : DemoMissionEntities())
+            Folder.Write("Entities/" + name, text);
+        for (const auto& [name, bytes] : DemoMissions())
+            Folder.Write("Levels/" + name, bytes);
+        ZFileSystem& files = ZSingleton<ZFileSystem>::GetInstance();
+        files.RemovePaths();
+        files.AddPath(Win::Utf8ToUtf16(Folder.Path("Entities/")).c_str(), ZFSP_ENTITIES);
+        files.AddPath(Win::Utf8ToUtf16(Folder.Path("Levels/")).c_str(), ZFSP_LEVELS);
+        ZScript::FileSystem = &files;
+        ASSERT_EQ(ZelkorScriptInit(), 0);
+        Zelkor::GetInstance();
+        ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZEntityManager::GetInstancePtr()));
+        ASSERT_EQ(ZelkorGamePlayerInit(), 0);
+    }
+    void TearDown() override {
+        LevelChangeTest::TearDown();
+        ZScript::FileSystem = nullptr;
+        ZSingleton<ZFileSystem>::GetInstance().RemovePaths();
+    }
+    std::u16string Level(const char* name) const {
+        return Win::Utf8ToUtf16(Folder.Path(std::string("Levels/") + name));
+    }
+    // The units of each side of the scene, by the side's kind (neutral, local, enemy).
+    static std::array<size_t, 3> UnitsBySide() {
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        const uint32_t sides[3] = {scene.GetNeutralPlayerNumber(), scene.GetLocalPlayerNumber(),
+                                   scene.GetEnemyPlayerNumber()};
+        std::array<size_t, 3> units{};
+        for (int32_t i = 0; i < scene.GetNumPlayers(); ++i)
+            for (size_t k = 0; k < 3; ++k)
+                if (scene.GetPlayer(i)->GetPlayerNumber() == sides[k])
+                    units[k] += scene.GetPlayer(i)->GetUnits().size();
+        return units;
+    }
+};
+
+TEST_F(DemoLevelChangeTest, FailedLoadsLeaveTheNextLevelsAllTheirUnits) {
+    const char* first = "Vardane - Border Watch - Alpha.map";
+    const char* second = "Vardane - River Crossing - Alpha.map";
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level(first).c_str(), false), 0);
+    const std::array<size_t, 3> firstUnits = UnitsBySide();
+    EXPECT_GT(firstUnits[1], 0u);
+    EXPECT_GT(firstUnits[2], 0u);
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level(second).c_str(), false), 0);
+    const std::array<size_t, 3> secondUnits = UnitsBySide();
+    EXPECT_GT(secondUnits[1], 0u);
+
+    // A missing tutorial, then the campaign's missions one after another and again, as a player goes on.
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_NE(ZelkorEngineLoadLevel(Level("Tutorial.map").c_str(), false), 0);
+        ASSERT_EQ(ZelkorEngineLoadLevel(Level(first).c_str(), false), 0);
+        EXPECT_EQ(UnitsBySide(), firstUnits);
+        ASSERT_EQ(ZelkorEngineLoadLevel(Level(second).c_str(), false), 0);
+        EXPECT_EQ(UnitsBySide(), secondUnits);
+        const ZSceneManager& scene = ZSceneManager::GetInstance();
+        EXPECT_EQ(scene.GetNeutralPlayerNumber(), 1u);
+        EXPECT_EQ(scene.GetLocalPlayerNumber(), 2u);
+        EXPECT_EQ(scene.GetEnemyPlayerNumber(), 3u);
+    }
+}
+
+TEST_F(DemoLevelChangeTest, EffectsAndBlastMarksOfALevelGoWithIt) {
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - Border Watch - Alpha.map").c_str(), false), 0);
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    for (ZObjectManager* manager : std::initializer_list<ZObjectManager*>{
+             ZParticleSystemManager::GetInstancePtr(), ZParticleEmiterManager::GetInstancePtr(),
+             ZTextureManager::GetInstancePtr(), ZBlastDecalManager::GetInstancePtr()})
+        if (!farm.GetManager(manager->GetClassID())) {
+            ASSERT_TRUE(farm.RegisterManager(manager));
+        }
+    ZCamera camera;
+    camera.SetPositionAndLookAt({64, 40, 20}, {64, 0, 64});
+    D3DXVECTOR3 eye(64, 40, 20), at(64, 0, 64), up(0, 1, 0);
+    D3DXMATRIX view, projection;
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovRH(&projection, camera.GetFOV(), camera.GetAspect(), camera.GetClipNear(), 150.0f);
+    camera.CalcFrustumPlanes(Matrix(view), Matrix(projection));
+    camera.UpdateFrustumPlanes(Matrix(view), Matrix(projection));
+    Global->Camera = &camera;
+
+    // A fired effect, whose emitter the emitter manager files, and a blast kind drawing with a texture of the
+    // texture manager, fired twice.
+    auto* effect = new ZParticleSystem;
+    auto* emiter = new ZParticleEmiter;
+    effect->AddEmiter(emiter);
+    ASSERT_TRUE(ZParticleEmiterManager::GetInstance().ForbidenAddObject(emiter));
+    ZEffectManager& effects = ZEffectManager::GetInstance();
+    effects.Fire(effect, {64, 0, 64});
+    effect->Release();
+    ASSERT_EQ(effects.GetRunningCount(), 1);
+    auto* texture = new ZTexture("scorch.dds");
+    ASSERT_TRUE(ZTextureManager::GetInstance().ForbidenAddObject(texture));
+    auto* kind = new ZBlastDecalObject;
+    kind->SetProperty(u"Texture", static_cast<const void*>(&texture), false);
+    ASSERT_TRUE(ZBlastDecalManager::GetInstance().ForbidenAddObject(kind));
+    ASSERT_TRUE(kind->Fire({60, 0, 60}));
+    ASSERT_TRUE(kind->Fire({70, 0, 70}));
+    ASSERT_EQ(ZBlastDecalManager::GetInstance().GetDecals().size(), 2u);
+
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - River Crossing - Alpha.map").c_str(), false), 0);
+    EXPECT_EQ(effects.GetRunningCount(), 0);
+    EXPECT_TRUE(ZBlastDecalManager::GetInstance().GetDecals().empty());
+    for (int frame = 0; frame < 5; ++frame) {
+        ZSceneManager::GetInstance().Update(0.05f, false);
+        effects.Update(0.05f);
+        ZBlastDecalObject::UpdateBlastDecals(0.05f);
+        ZBlastDecalObject::RenderBlastDecals();
+    }
+    Global->Camera = nullptr;
+}
+
+TEST_F(DemoLevelChangeTest, ALevelLoadedAndSavedFiftyTimesIsSavedTheSameEachTime) {
+    const std::u16string level = Level("Vardane - Border Watch - Alpha.map");
+    const std::u16string copy = Level("Copy.map");
+    ASSERT_EQ(ZelkorEngineLoadLevel(level.c_str(), false), 0);
+    ASSERT_EQ(ZelkorEngineSaveLevel(copy.c_str()), 0);
+    const std::string first = Folder.Read("Levels/Copy.map");
+    ASSERT_FALSE(first.empty());
+    for (int round = 1; round < 50; ++round) {
+        ASSERT_EQ(ZelkorEngineLoadLevel((round % 2 ? copy : level).c_str(), false), 0) << round;
+        ASSERT_EQ(ZelkorEngineSaveLevel(copy.c_str()), 0) << round;
+        const std::string saved = Folder.Read("Levels/Copy.map");
+        ASSERT_EQ(saved.size(), first.size()) << "round " << round;
+        ASSERT_TRUE(saved == first) << "round " << round;
+    }
 }
 
 } // namespace

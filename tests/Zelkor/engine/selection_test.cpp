@@ -2,6 +2,7 @@
 
 #include "Zelkor/api/ZSelectionExports.h"
 #include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
@@ -113,6 +114,26 @@ TEST_F(SelectionTest, ClicksSelectTheUnitUnderThePointerOrNothing) {
     EXPECT_EQ(Scene().SelectionCount(), 0);
     EXPECT_EQ(ZMisc::DefaultAction, ZUC_NONE);
     EXPECT_EQ(ZMisc::Pointer, int32_t(ZPK_NORMAL));
+}
+
+TEST_F(SelectionTest, AClickMakesTheUnitTheObjectThePropertyCallsReadAndSet) {
+    ZEntity* a = World.AddUnit(ENTID_HUMAN, 250, 250);
+    ZEntity* b = World.AddUnit(ENTID_HUMAN, 262, 250);
+    Zelkor& engine = Zelkor::GetInstance();
+    for (ZEntity* unit : {a, b, a}) {
+        Click(Over(unit));
+        ZObject* selected = nullptr;
+        EXPECT_EQ(engine.GetSelectedObj(&selected), 0);
+        EXPECT_EQ(selected, unit);
+        uint32_t count = 0;
+        EXPECT_EQ(engine.get_PropertyCount(&count), 0);
+        EXPECT_EQ(count, uint32_t(unit->GetPropertiesCount()));
+    }
+    // A click on empty ground keeps the last unit for the property calls.
+    Click(SelectionWorld::ScreenOf({270, 0, 240}));
+    ZObject* selected = nullptr;
+    EXPECT_EQ(engine.GetSelectedObj(&selected), 0);
+    EXPECT_EQ(selected, a);
 }
 
 TEST_F(SelectionTest, ADoubleClickSelectsTheUnitsOfItsKindOnScreen) {

@@ -69,4 +69,22 @@ TEST_F(WeaponTargetsTest, TargetsComeBackAsTheEnemyOnTheirCell) {
     EXPECT_FALSE(RoundTrip(*shooter, cut, 4)) << "a record cut short is refused";
 }
 
+TEST_F(WeaponTargetsTest, AGroundTargetComesBackAsTheSamePointOnTheGround) {
+    ZActiveEntity* shooter = Unit(LocalSide, 1, ENTID_BUNKER, 100.0f, 100.0f);
+    ZGunEntity* gun = Mount<ZGunEntity>(shooter, ENTID_GUN, {});
+    const _ZEUnitCommandData ground{0, 160.5f, 2.0f, 170.25f, {}};
+    ASSERT_TRUE(gun->SetTarget(&ground, false));
+
+    std::vector<ZPendingWeaponTarget> pending;
+    ASSERT_TRUE(RoundTrip(*shooter, pending));
+    ASSERT_EQ(pending.size(), 1u);
+    gun->SetTarget(nullptr, true);
+    RestoreWeaponTargets(pending);
+    ASSERT_TRUE(gun->HasTargetFlag());
+    EXPECT_FALSE(gun->IsTargetEntity());
+    const ZVector3* aim = gun->GetTargetPos();
+    ASSERT_NE(aim, nullptr);
+    EXPECT_EQ(*aim, ZVector3(160.5f, 2.0f, 170.25f));
+}
+
 } // namespace

@@ -36,6 +36,8 @@ protected:
 };
 
 TEST_F(ProfilerTest, ScopesBuildATreeOfCallsByNamePointer) {
+    // Scopes that earlier frames in the process opened stay in the tree.
+    const size_t earlier = Children(&ZProfileManager::GetRoot()).size();
     ZProfileManager::StartProfile(Outer);
     ZProfileManager::StartProfile(Inner);
     ZProfileManager::StopProfile();
@@ -52,7 +54,7 @@ TEST_F(ProfilerTest, ScopesBuildATreeOfCallsByNamePointer) {
     const std::u16string copy = u"Outer";
     ZProfileManager::StartProfile(copy.c_str());
     ZProfileManager::StopProfile();
-    EXPECT_EQ(Children(&ZProfileManager::GetRoot()).size(), 2u);
+    EXPECT_EQ(Children(&ZProfileManager::GetRoot()).size(), earlier + 2u);
 }
 
 TEST_F(ProfilerTest, AScopeStartedTwiceCountsTwoCallsAndOneInterval) {

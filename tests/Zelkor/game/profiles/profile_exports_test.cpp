@@ -1,4 +1,6 @@
 #include "Zelkor/api/ZProfileExports.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "tests/Zelkor/game/profiles/profile_fixture.h"
 
@@ -33,6 +35,18 @@ TEST_F(ProfileExportsTest, TheFlatFunctionsActOnTheDefaultPlayerAndSave) {
     EXPECT_EQ(stored.GetPlayerDifficulty(1), 2);
     EXPECT_FALSE(stored.GetPlayerVoiceEnable(1));
     EXPECT_EQ(stored.GetPlayerCampaignStatus(1, 2), 4);
+}
+
+TEST_F(ProfileExportsTest, TheVoiceSwitchAlsoTurnsTheEnginesVoiceTextOnAndOff) {
+    ZelkorGetPlayerProfileManager()->Load();
+    Zelkor& engine = Zelkor::GetInstance();
+    ASSERT_TRUE(engine.GetDisplayVoice());
+    ZelkorGameVoiceEnable(false);
+    EXPECT_FALSE(engine.GetDisplayVoice());
+    EXPECT_FALSE(ZelkorGameIsVoiceEnabled());
+    ZelkorGameVoiceEnable(true);
+    EXPECT_TRUE(engine.GetDisplayVoice());
+    EXPECT_EQ(ZelkorEngineRelease(), 0);
 }
 
 } // namespace

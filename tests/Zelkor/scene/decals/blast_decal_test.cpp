@@ -1,5 +1,6 @@
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/decals/ZBlastDecal.h"
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
@@ -81,6 +82,22 @@ TEST(BlastDecal, FadeTimingOfADecalThatDoesNotGrow) {
     flat.SetSpeed(10.0f, 0.0f);
     EXPECT_FALSE(flat.Update(0.1f)) << "a final radius of 0 finishes at once";
     EXPECT_FALSE(std::isnan(flat.GetOpacity()));
+}
+
+TEST(BlastDecal, KeepsItsTextureAliveUntilItGoes) {
+    auto* texture = new ZTexture("scorch.dds");
+    auto decal = std::make_unique<ZBlastDecal>();
+    ASSERT_TRUE(decal->Create({10, 10}, 2.0f, texture, nullptr, nullptr));
+    EXPECT_EQ(texture->GetRefCount(), 2u);
+    // The kind and the texture manager let go of the texture, as a level change does.
+    EXPECT_EQ(texture->Release(), 1u);
+    EXPECT_EQ(texture->GetRefCount(), 1u) << "the live mark still draws with it";
+    texture->AddRef();
+    ASSERT_TRUE(decal->Create({20, 20}, 2.0f, nullptr, nullptr, nullptr));
+    EXPECT_EQ(texture->GetRefCount(), 1u) << "a mark made anew lets go of its old texture";
+    ASSERT_TRUE(decal->Create({20, 20}, 2.0f, texture, nullptr, nullptr));
+    texture->Release();
+    decal.reset();
 }
 
 TEST(BlastDecalObject, FiringAddsLiveDecalsThatTheManagerUpdatesAndClears) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -161,6 +162,21 @@ TEST(SceneQuadTrees, TheStaticTreeTakesNoNullAndKeepsItsNodesToItself) {
     ZQuadTreeDynamic::Destroy();
     ZQuadTreeDynamic::Destroy();
     EXPECT_FALSE(ZQuadTreeDynamic::Instance().IsCreated());
+}
+
+// A process that ends with nodes still filed in a scene quadtree tears the tree down before the entry pool it gives
+// them back to; the child starts afresh, so the tree is made before the pool is first used.
+TEST(QuadTreeTeardown, AProcessEndingWithFiledNodesExitsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ZQuadTree& tree = ZQuadTreeDynamic::Instance();
+            ZQuadTreeDynamic::Create();
+            static BoxNode node(ZVector3(10.0f, 0.0f, 10.0f), ZVector3(12.0f, 1.0f, 12.0f));
+            tree.InsertObject(&node);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
