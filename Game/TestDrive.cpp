@@ -167,6 +167,9 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             SkipIntro = true;
             continue;
         }
+        // The original's intro switch, taken and ignored: the intro always plays.
+        if (option == "/skipintro")
+            continue;
         if (option == "--help" || option == "-h") {
             HelpAsked = true;
             continue;

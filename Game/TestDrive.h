@@ -23,7 +23,8 @@
 // Frames count from 1 and only while no wait runs: the steps of the frames after a wait come as many frames later
 // as the wait took. A wait that does not end within LIMIT frames, or a control that is not open when it is to be
 // pressed, ends the program with exit code 3 and a line on the standard error saying what did not happen.
-// "--help" (or "-h") asks for the list of options; any other argument is refused as unknown.
+// "--help" (or "-h") asks for the list of options; "/skipintro" is taken and changes nothing; any other argument is
+// refused as unknown.
 #pragma once
 
 #include <cstdint>
