@@ -1,4 +1,4 @@
-// The game program: installs the crash-dump writer, reads the test-drive options and runs the shell.
+// The game program: reads its options (printing them for --help), installs the crash-dump writer and runs the shell.
 #include "Game/GameShell.h"
 #include "Game/TestDrive.h"
 
@@ -9,13 +9,17 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (!InstallCrashDumpWriter())
-        std::fprintf(stderr, "game: crash dumps are off: %s cannot be written\n", Win::CrashDumpPath().c_str());
     TestDrive drive;
     std::string error;
     if (!drive.Parse(std::vector<std::string>(argv + 1, argv + argc), error)) {
         std::fprintf(stderr, "game: %s\n", error.c_str());
         return 2;
     }
+    if (drive.IsHelpAsked()) {
+        std::fputs(TestDrive::Usage(), stdout);
+        return 0;
+    }
+    if (!InstallCrashDumpWriter())
+        std::fprintf(stderr, "game: crash dumps are off: %s cannot be written\n", Win::CrashDumpPath().c_str());
     return Game::WinMain(nullptr, SW_SHOW, drive);
 }

@@ -90,9 +90,10 @@ void SendButtons(uint32_t flags) {
 
 } // namespace
 
+// The press and its release fall within one frame, as a quick player's click does at a low frame rate.
 void TestDrive::Click(int64_t frame, bool right) {
     Mouse.push_back({MouseStep::Buttons, frame + 2, 0, 0, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN});
-    Mouse.push_back({MouseStep::Buttons, frame + 4, 0, 0, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP});
+    Mouse.push_back({MouseStep::Buttons, frame + 2, 0, 0, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP});
 }
 
 bool TestDrive::ParseMouse(const std::string& option, const std::string& value, std::string& error) {
@@ -166,11 +167,20 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             SkipIntro = true;
             continue;
         }
+        // The original's intro switch, taken and ignored: the intro always plays.
+        if (option == "/skipintro")
+            continue;
+        if (option == "--help" || option == "-h") {
+            HelpAsked = true;
+            continue;
+        }
         const bool mouse = option == "--click" || option == "--rclick" || option == "--drag" || option == "--press";
         const bool wait = option == "--until-dialog" || option == "--until-arrived";
         if (option != "--frames" && option != "--key" && option != "--level" && option != "--text" &&
-            option != "--shot" && !mouse && !wait)
-            continue;
+            option != "--shot" && !mouse && !wait) {
+            error = "unknown option \"" + option + "\" (game --help lists the options)";
+            return false;
+        }
         if (i + 1 == arguments.size()) {
             error = option + " needs a value";
             return false;
@@ -221,6 +231,30 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         Keys.push_back({frame, uint8_t(key)});
     }
     return true;
+}
+
+const char* TestDrive::Usage() {
+    return "Usage: game [OPTION]...\n"
+           "Vardane, a real-time tactics game. Without options it shows the intro and the main menu.\n"
+           "\n"
+           "  -h, --help              print these options and exit\n"
+           "  --level FILE            play the level FILE of the levels folder in place of the main menu\n"
+           "  --skip-intro            end each intro video at once\n"
+           "\n"
+           "Options that drive the game without a player (frames count from 1):\n"
+           "  --frames N              end the game after N frames (exit code 0)\n"
+           "  --key F:K               press the key of DirectInput number K (1..255) at frame F\n"
+           "  --text F:TEXT           type TEXT at frame F\n"
+           "  --click F:X:Y           click the left button at the window point (X, Y) two frames after F\n"
+           "  --rclick F:X:Y          the same with the right button\n"
+           "  --drag F:X:Y:X2:Y2      draw a selection box from (X, Y) to (X2, Y2)\n"
+           "  --press F:DIALOG:CONTROL  click the control CONTROL of the open dialog DIALOG\n"
+           "  --shot F                save a screenshot of frame F\n"
+           "  --until-dialog F:DIALOG:LIMIT  after frame F, run frames until DIALOG is on top\n"
+           "  --until-arrived F:X:Z:R:LIMIT  after frame F, run frames until the selected units stand within R of\n"
+           "                          the ground point (X, Z)\n"
+           "A wait that does not end within LIMIT frames ends the game with exit code 3; a malformed or unknown\n"
+           "option ends it at once with exit code 2.\n";
 }
 
 void TestDrive::BeforeIntro() {

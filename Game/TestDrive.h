@@ -9,7 +9,7 @@
 //   --text F:T   types the characters of the text T (UTF-8, everything after the first colon) at frame F, as the
 //                keyboard delivers typed text;
 //   --click F:X:Y     moves the pointer to the window point (X, Y) at frame F, presses the left button at F + 2 and
-//                     releases it at F + 4 (a frame between each, so that each event has been taken);
+//                     releases it at once, within that frame (a click shorter than a frame);
 //   --rclick F:X:Y    the same with the right button;
 //   --drag F:X:Y:X2:Y2  moves to (X, Y) at frame F, presses the left button at F + 2, moves to (X2, Y2) at F + 4
 //                     and releases the button there at F + 8 (a selection box);
@@ -22,8 +22,9 @@
 //                                   selected unit stands within R of the ground point (X, Z).
 // Frames count from 1 and only while no wait runs: the steps of the frames after a wait come as many frames later
 // as the wait took. A wait that does not end within LIMIT frames, or a control that is not open when it is to be
-// pressed, ends the program with exit code 3 and a line on the standard error saying what did not happen. Other
-// arguments are left alone.
+// pressed, ends the program with exit code 3 and a line on the standard error saying what did not happen.
+// "--help" (or "-h") asks for the list of options; "/skipintro" is taken and changes nothing; any other argument is
+// refused as unknown.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +36,12 @@ public:
     // Exit code of a run whose awaited condition or pressed control did not come.
     static constexpr int kFailedExitCode = 3;
 
-    // False for a malformed value of one of the options, with the reason in `error`.
+    // False for an unknown option or a malformed value of one, with the reason in `error`.
     [[nodiscard]] bool Parse(const std::vector<std::string>& arguments, std::string& error);
+    // "--help" or "-h" was among the arguments.
+    bool IsHelpAsked() const { return HelpAsked; }
+    // The list of options that "--help" prints.
+    static const char* Usage();
 
     // The level to play at once; empty for the main menu.
     const std::string& LevelName() const { return Level; }
@@ -86,6 +91,7 @@ private:
 
     std::string Level;
     bool SkipIntro = false;
+    bool HelpAsked = false;
     int64_t FrameLimit = -1;
     int64_t Frame = 0;
     std::vector<KeyPress> Keys;

@@ -37,8 +37,9 @@ bool ZDxDialog::Load(const char16_t* path) {
     std::u16string name = path ? path : u"";
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(name, bytes)) {
-        name = std::u16string(GlimraGetMediaPath()) + name;
-        if (!ReadWholeFile(name, bytes)) {
+        // Only a relative name is looked for below the media folder too; a full path names the one place to look.
+        const bool full = !name.empty() && (name.front() == u'/' || name.front() == u'\\');
+        if (full || !ReadWholeFile(name = std::u16string(GlimraGetMediaPath()) + name, bytes)) {
             LogRefusal(name, "it cannot be opened");
             return false;
         }

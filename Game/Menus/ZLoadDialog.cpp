@@ -45,8 +45,8 @@ void ZLoadDialog::Load(const std::u16string& name) {
         return;
     }
     Menus.Clear();
-    if (IsBriefingName(head.BriefingName)) {
-        ZGUIDialog* briefing = Menus.LoadGUI(head.BriefingName.c_str(), true);
+    if (const std::u16string shown = BriefingOfSaveGame(head); !shown.empty()) {
+        ZGUIDialog* briefing = Menus.LoadGUI(shown.c_str(), true);
         for (const char16_t* hidden : {u"ProgressBar1ID", u"LevelID"})
             if (ZDxControl* control = briefing->GetControlByID(hidden))
                 control->SetVisible(false);

@@ -88,7 +88,7 @@ void ZProfileDialog::NewProfile() {
     }
     profiles.SetPlayerName(added, EditTextOf(*dialog).c_str());
     profiles.Save();
-    FillList(*dialog);
+    FillList(*dialog, added);
 }
 
 void ZProfileDialog::DeleteProfile() {
@@ -118,7 +118,7 @@ void ZProfileDialog::Load() {
     ShowCurrentOnTop();
 }
 
-void ZProfileDialog::FillList(ZGUIDialog& dialog) {
+void ZProfileDialog::FillList(ZGUIDialog& dialog, int32_t selected) {
     ZDxListBox* list = ListOf(dialog);
     if (!list)
         return;
@@ -128,7 +128,7 @@ void ZProfileDialog::FillList(ZGUIDialog& dialog) {
     for (int32_t i = 0; i < profiles.GetPlayersCount(); ++i)
         (void)list->AddItem(profiles.GetPlayerName(i), nullptr);
     if (list->GetItemCount() > 0)
-        list->SelectItem(0);
+        list->SelectItem(selected >= 0 && selected < list->GetItemCount() ? selected : 0);
 }
 
 void ZProfileDialog::ShowCurrentOnTop() {

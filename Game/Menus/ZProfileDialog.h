@@ -3,6 +3,8 @@
 // asking. Names compare with regard to case here.
 #pragma once
 
+#include <cstdint>
+
 class ZGUIDialog;
 class ZMenuManager;
 class ZQuestionDialog;
@@ -20,8 +22,9 @@ public:
 private:
     void Click(const char16_t* id);
     void Load();
-    // "listBoxID" holds every profile name in profile order, item 0 selected.
-    static void FillList(ZGUIDialog& dialog);
+    // "listBoxID" holds every profile name in profile order, the item `selected` selected (item 0 when there is no
+    // such item).
+    static void FillList(ZGUIDialog& dialog, int32_t selected = 0);
     // The dialog now on top shows the current profile's name in "CurrentProfileID".
     void ShowCurrentOnTop();
 

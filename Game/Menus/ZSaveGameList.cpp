@@ -6,6 +6,7 @@
 #include "Components/Glimra/ZDxListControls.h"
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/game/profiles/ZCampaignLevels.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/level/ZLevelFileIO.h"
 #include "Zelkor/level/ZLevelStream.h"
@@ -103,6 +104,20 @@ bool IsBriefingName(const std::u16string& name) {
     return name.size() == BriefingPrefix.size() + BriefingCodeUnits &&
            Win::FoldCase(std::u16string_view(name).substr(0, BriefingPrefix.size())) == BriefingPrefix &&
            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(BriefingPrefix.size()), name.end(), IsPlainAlnum);
+}
+
+std::u16string BriefingOfSaveGame(const ZSaveGameHead& head) {
+    if (!IsBriefingName(head.BriefingName))
+        return {};
+    if (Win::FoldCase(head.BriefingName) != u"briefing_xxx")
+        return head.BriefingName;
+    const std::u16string level = Win::FoldCase(head.LevelName);
+    for (int32_t index = 0; index < ZCAMPAIGN_LEVEL_COUNT; ++index) {
+        const ZCampaignLevel* campaign = ZGetCampaignLevel(index);
+        if (campaign && level == Win::FoldCase(std::u16string(campaign->FileName) + u".map"))
+            return std::u16string(BriefingPrefix) + campaign->Code;
+    }
+    return {};
 }
 
 ZSaveGameActions EngineSaveGameActions() {

@@ -27,6 +27,9 @@ std::vector<std::u16string> SaveGamesOf(const std::u16string& player);
 void FillSaveGameList(ZGUIDialog& dialog);
 // A briefing name that a savegame may name: "briefing_" and three letters or digits, as the dialog files are named.
 bool IsBriefingName(const std::u16string& name);
+// The briefing to show while a savegame loads: the one its head names, or for the quick save's "briefing_xxx", which
+// names no level, the briefing of the campaign level whose file it holds; empty when there is none of ours.
+std::u16string BriefingOfSaveGame(const ZSaveGameHead& head);
 
 // The savegame operations the dialogs run on the engine; tests put their own in.
 struct ZSaveGameActions {

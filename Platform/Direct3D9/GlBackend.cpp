@@ -816,6 +816,13 @@ void GlBackend::Present(const SurfaceTarget& image, const RECT& sourceRect, SDL_
             SDL_GL_SetSwapInterval(1);
     }
     SDL_GL_SwapWindow(window);
+    // A hidden window has no display to wait for: tests and tools that draw offscreen run at full speed.
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window);
+        pacer_.AfterPresent(interval,
+                            display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
+    }
     if (window != own)
         MakeCurrent();
 }

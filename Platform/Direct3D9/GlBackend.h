@@ -5,6 +5,7 @@
 #include "Platform/Direct3D9/Backend.h"
 #include "Platform/Direct3D9/FixedFunction.h"
 #include "Platform/Direct3D9/GlFormats.h"
+#include "Platform/Direct3D9/PresentPacer.h"
 
 #include <map>
 #include <tuple>
@@ -140,6 +141,7 @@ private:
     GLuint currentProgram_ = 0;
     GlState gl_;
     int swapInterval_ = -1;
+    PresentPacer pacer_;
     // Versions of the device state last applied.
     uint64_t renderTargetsVersion_ = 0, viewportVersion_ = 0, renderStatesVersion_ = 0, scissorVersion_ = 0,
              texturesVersion_ = 0, samplersVersion_ = 0, vertexInputVersion_ = 0, keyVersion_[6] = {};

@@ -16,6 +16,9 @@ constexpr HRESULT DIERR_OTHERAPPHASPRIO = static_cast<HRESULT>(0x80070005u);
 constexpr HRESULT DIERR_NOTACQUIRED = static_cast<HRESULT>(0x8007000Cu);
 constexpr HRESULT DIERR_INPUTLOST = static_cast<HRESULT>(0x8007001Eu);
 constexpr HRESULT DIERR_ACQUIRED = static_cast<HRESULT>(0x800700AAu);
+constexpr HRESULT DIERR_NOTBUFFERED = static_cast<HRESULT>(0x80040207u);
+// Buffered data were lost because the buffer was full.
+constexpr HRESULT DI_BUFFEROVERFLOW = S_FALSE;
 
 // Cooperative levels.
 constexpr DWORD DISCL_EXCLUSIVE = 0x01;
@@ -65,6 +68,43 @@ struct DIMOUSESTATE2 {
     BYTE rgbButtons[8];
 };
 
+// One buffered change: the object's offset in the device's state record (a DIK_ code for a key), its new value
+// (bit 7 for a key or button down; the relative move for an axis), when it happened in milliseconds, and its place
+// in the order of all devices' changes.
+struct DIDEVICEOBJECTDATA {
+    DWORD dwOfs;
+    DWORD dwData;
+    DWORD dwTimeStamp;
+    DWORD dwSequence;
+    uintptr_t uAppData;
+};
+
+constexpr DWORD DIMOFS_X = 0;
+constexpr DWORD DIMOFS_Y = 4;
+constexpr DWORD DIMOFS_Z = 8;
+constexpr DWORD DIMOFS_BUTTON0 = 12;
+
+// Leaves the buffered data in the buffer.
+constexpr DWORD DIGDD_PEEK = 0x01;
+
+struct DIPROPHEADER {
+    DWORD dwSize;
+    DWORD dwHeaderSize;
+    DWORD dwObj;
+    DWORD dwHow;
+};
+
+struct DIPROPDWORD {
+    DIPROPHEADER diph;
+    DWORD dwData;
+};
+
+constexpr DWORD DIPH_DEVICE = 0;
+
+// The number of changes the device buffers for GetDeviceData (a DIPROPDWORD on the whole device); 0, the default,
+// buffers none.
+inline constexpr GUID DIPROP_BUFFERSIZE = {0x00000001, 0x0000, 0x0000, {0, 0, 0, 0, 0, 0, 0, 0}};
+
 class IDirectInputDevice8W {
 public:
     virtual ULONG AddRef() = 0;
@@ -80,6 +120,12 @@ public:
     virtual HRESULT Poll() = 0;
     // Keyboard: 256 bytes by DIK_ code, bit 7 for keys down. Mouse: DIMOUSESTATE or DIMOUSESTATE2.
     virtual HRESULT GetDeviceState(DWORD size, void* data) = 0;
+    // DIPROP_BUFFERSIZE, set before the device is acquired.
+    virtual HRESULT SetProperty(REFGUID property, const DIPROPHEADER* header) = 0;
+    // Takes up to *count buffered changes, oldest first, and sets *count to the number taken; with DIGDD_PEEK they
+    // stay buffered. Null data with a count of INFINITE empties the buffer. DI_BUFFEROVERFLOW when changes were
+    // lost since the last call because the buffer was full.
+    virtual HRESULT GetDeviceData(DWORD objectSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) = 0;
 
 protected:
     virtual ~IDirectInputDevice8W() = default;

@@ -5,6 +5,7 @@
 #include "Platform/Win/User/KeyCodes.h"
 #include "Platform/Win/User/Window.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace DirectInput {
@@ -26,6 +27,9 @@ int ButtonIndex(Uint8 button) {
         return -1;
     }
 }
+
+// One order for the changes of every device, as the sequence numbers of buffered data give it.
+DWORD nextSequence = 1;
 
 } // namespace
 
@@ -96,6 +100,8 @@ HRESULT InputDevice::Acquire() {
     std::lock_guard lock(InputLock());
     acquired_ = true;
     motionX_ = motionY_ = motionZ_ = 0;
+    buffered_.clear();
+    overflowed_ = false;
     return DI_OK;
 }
 
@@ -132,6 +138,53 @@ HRESULT InputDevice::GetDeviceState(DWORD size, void* data) {
     return DI_OK;
 }
 
+HRESULT InputDevice::SetProperty(REFGUID property, const DIPROPHEADER* header) {
+    if (!header || header->dwHeaderSize != sizeof(DIPROPHEADER))
+        return DIERR_INVALIDPARAM;
+    if (!(property == DIPROP_BUFFERSIZE) || header->dwSize != sizeof(DIPROPDWORD) || header->dwHow != DIPH_DEVICE)
+        return DIERR_INVALIDPARAM;
+    if (acquired_)
+        return DIERR_ACQUIRED;
+    std::lock_guard lock(InputLock());
+    bufferSize_ = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
+    buffered_.clear();
+    return DI_OK;
+}
+
+HRESULT InputDevice::GetDeviceData(DWORD objectSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) {
+    if (!count || objectSize != sizeof(DIDEVICEOBJECTDATA) || (flags & ~DIGDD_PEEK))
+        return DIERR_INVALIDPARAM;
+    if (bufferSize_ == 0)
+        return DIERR_NOTBUFFERED;
+    if (!acquired_)
+        return DIERR_NOTACQUIRED;
+    if (!InForeground()) {
+        Unacquire();
+        return DIERR_INPUTLOST;
+    }
+    std::lock_guard lock(InputLock());
+    const size_t taken = std::min<size_t>(*count, buffered_.size());
+    if (data)
+        std::copy_n(buffered_.begin(), taken, data);
+    if (!(flags & DIGDD_PEEK))
+        buffered_.erase(buffered_.begin(), buffered_.begin() + std::ptrdiff_t(taken));
+    *count = DWORD(taken);
+    const bool overflowed = overflowed_;
+    if (!(flags & DIGDD_PEEK))
+        overflowed_ = false;
+    return overflowed ? DI_BUFFEROVERFLOW : DI_OK;
+}
+
+void InputDevice::Buffer(DWORD offset, DWORD value, uint32_t time) {
+    if (!acquired_ || bufferSize_ == 0)
+        return;
+    if (buffered_.size() >= bufferSize_) {
+        overflowed_ = true;
+        return;
+    }
+    buffered_.push_back(DIDEVICEOBJECTDATA{offset, value, time, nextSequence++, 0});
+}
+
 void InputDevice::Feed(const SDL_Event& event) {
     bool changed = false;
     if (kind_ == DeviceKind::Keyboard) {
@@ -140,21 +193,29 @@ void InputDevice::Feed(const SDL_Event& event) {
             const BYTE state = event.type == SDL_KEYDOWN ? 0x80 : 0;
             if (code && keys_[code] != state) {
                 keys_[code] = state;
+                Buffer(code, state, event.key.timestamp);
                 changed = true;
             }
         }
     } else if (event.type == SDL_MOUSEMOTION) {
         motionX_ += event.motion.xrel;
         motionY_ += event.motion.yrel;
+        if (event.motion.xrel)
+            Buffer(DIMOFS_X, DWORD(event.motion.xrel), event.motion.timestamp);
+        if (event.motion.yrel)
+            Buffer(DIMOFS_Y, DWORD(event.motion.yrel), event.motion.timestamp);
         changed = true;
     } else if (event.type == SDL_MOUSEWHEEL) {
         const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         motionZ_ += notches * 120;
+        if (notches)
+            Buffer(DIMOFS_Z, DWORD(notches * 120), event.wheel.timestamp);
         changed = notches != 0;
     } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
         const int index = ButtonIndex(event.button.button);
         if (index >= 0) {
             buttons_[index] = event.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+            Buffer(DIMOFS_BUTTON0 + DWORD(index), buttons_[index], event.button.timestamp);
             changed = true;
         }
     }

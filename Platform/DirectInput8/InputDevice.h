@@ -6,6 +6,8 @@
 #include <SDL.h>
 
 #include <array>
+#include <cstdint>
+#include <deque>
 
 namespace DirectInput {
 
@@ -24,6 +26,8 @@ public:
     HRESULT Unacquire() override;
     HRESULT Poll() override;
     HRESULT GetDeviceState(DWORD size, void* data) override;
+    HRESULT SetProperty(REFGUID property, const DIPROPHEADER* header) override;
+    HRESULT GetDeviceData(DWORD objectSize, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD flags) override;
 
     // Takes one input event (called with the input lock held).
     void Feed(const SDL_Event& event);
@@ -32,6 +36,8 @@ private:
     ~InputDevice() override;
     // A foreground device counts as lost while its window is not the active one.
     bool InForeground() const;
+    // Keeps one change for GetDeviceData while the device is acquired (called with the input lock held).
+    void Buffer(DWORD offset, DWORD value, uint32_t time);
 
     DeviceKind kind_;
     ULONG references_ = 1;
@@ -46,6 +52,9 @@ private:
     LONG motionX_ = 0;
     LONG motionY_ = 0;
     LONG motionZ_ = 0;
+    DWORD bufferSize_ = 0;
+    std::deque<DIDEVICEOBJECTDATA> buffered_;
+    bool overflowed_ = false;
 };
 
 } // namespace DirectInput

@@ -1,6 +1,7 @@
 #include "Platform/Win/Registry.h"
 
 #include "Platform/Win/LastError.h"
+#include "Platform/Win/Files/UserDataFolder.h"
 #include "Platform/Win/WideString.h"
 
 #include <sys/stat.h>
@@ -60,11 +61,7 @@ const char16_t* RootName(HKEY key) {
 std::string Folder() {
     if (testFolder)
         return *testFolder;
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return std::string(config) + "/vardane";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/.config/vardane";
+    return Win::GetUserConfigFolder();
 }
 
 std::string StorePath() {

@@ -26,7 +26,12 @@
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZEntityPropertyModificatorManager.h"
 
+#include "Platform/Win/Files/UserDataFolder.h"
+#include "Platform/Win/WideString.h"
+
+#include <cstdio>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -38,15 +43,25 @@ void Register(const char* step, ZObjectManager* manager) {
         ZClassFarm::GetInstance().RegisterManager(manager);
 }
 
+// A folder of the player's data folder, with a separator at its end; made when it is missing.
+std::u16string UserFolder(const std::string& name) {
+    const std::string folder = Win::GetUserDataFolder() + (name.empty() ? "" : "/" + name);
+    if (!Win::MakeFolders(folder))
+        std::fprintf(stderr, "Vardane: the folder %s cannot be made\n", folder.c_str());
+    return Win::Utf8ToUtf16(folder + "/");
+}
+
 } // namespace
 
 void ZGlobal::Init() {
     Camera = nullptr;
     // The file system fixes the engine's root folder, where the logs are written.
     ZScript::FileSystem = ZSingleton<ZFileSystem>::GetInstancePtr();
+    // The logs lie in the player's data folder: the game's own folders may not be writable.
     ZEngineStep("logs");
-    MainLog = new (std::nothrow) ZLog(u"zelkor.log", u"Vardane log\n");
-    ErrorLog = new (std::nothrow) ZLog(u"errors.log", u"Vardane error log\n");
+    const std::u16string logFolder = UserFolder("");
+    MainLog = new (std::nothrow) ZLog((logFolder + u"zelkor.log").c_str(), u"Vardane log\n");
+    ErrorLog = new (std::nothrow) ZLog((logFolder + u"errors.log").c_str(), u"Vardane error log\n");
 
     ZEngineStep("sound driver");
     ZelkorSoundInit(32);
@@ -56,6 +71,10 @@ void ZGlobal::Init() {
     ZEngineStep("script host");
     ZScript::ErrorLog = ErrorLog;
     ZelkorScriptInit();
+    // Screenshots go to the player's data folder unless the start-up script named a folder for them.
+    ZFileSystem& files = ZSingleton<ZFileSystem>::GetInstance();
+    if (!files.GetPath(ZFSP_SCREENSHOTS))
+        files.AddPath(UserFolder("Screenshots").c_str(), ZFSP_SCREENSHOTS);
 
     Register("particle systems", ZParticleSystemManager::GetInstancePtr());
     Register("particle emitters", ZParticleEmiterManager::GetInstancePtr());

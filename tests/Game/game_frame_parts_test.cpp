@@ -55,7 +55,7 @@ TEST(GamePointerTest, MovesWithinItsBounds) {
     EXPECT_EQ(pointer.GetPosition().y, 599.0f);
 }
 
-TEST(TestDriveTest, RefusesMalformedOptionsAndLeavesOthersAlone) {
+TEST(TestDriveTest, RefusesMalformedAndUnknownOptions) {
     const struct {
         std::vector<std::string> Arguments;
         bool Accepted;
@@ -63,6 +63,8 @@ TEST(TestDriveTest, RefusesMalformedOptionsAndLeavesOthersAlone) {
         {{"--frames", "10", "--key", "3:68", "--level", "ContentLevel.map"}, true},
         {{"--level"}, false},
         {{"/skipintro", "--frames", "1"}, true},
+        {{"--frames", "1", "--fullscreen"}, false},
+        {{"-h"}, true},
         {{"--frames"}, false},
         {{"--frames", "0"}, false},
         {{"--frames", "12x"}, false},

@@ -32,14 +32,13 @@ struct RunResult {
 
 // The game's layout in a scratch folder: the program with its engine library, cfg.dat and Plugins folder two folders
 // below the engine's root, which holds the game's data (without the intro videos, so the intro passes at once) and
-// search paths of its own; screenshots go to Shots/. The user's configuration and data folders lie in the scratch
-// folder too, the data folder named "user": a folder "data" beside "Data" would be the one that the dialogs' path
-// "data\gui\dxgui" finds, as the exact name comes before a name that differs only in case.
+// search paths of its own. The user's configuration and data folders lie in the scratch folder too, the data folder
+// named "user": a folder "data" beside "Data" would be the one that the dialogs' path "data\gui\dxgui" finds, as the
+// exact name comes before a name that differs only in case. Logs and screenshots go to the data folder.
 class GameProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(Scratch.Path("Game/bin/Plugins"));
-        fs::create_directories(Scratch.Path("Shots"));
         fs::copy_file(GAME_PROGRAM, Scratch.Path("Game/bin/game"));
         fs::permissions(Scratch.Path("Game/bin/game"), fs::perms::owner_all);
         fs::create_symlink(ZELKOR_LIBRARY, Scratch.Path("Game/bin/") + fs::path(ZELKOR_LIBRARY).filename().string());
@@ -55,8 +54,7 @@ protected:
         for (const char* folder : {"Entities", "Levels", "Materials", "Models", "Shaders", "Textures"})
             fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path("Data/") + folder);
         Scratch.Write("Data/Scripts/init.zls", "");
-        Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Shots\\\\\", 2)\n"
-                                                  "Z_AddPath(\"Data\\\\Textures\\\\\", 5)\n"
+        Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Data\\\\Textures\\\\\", 5)\n"
                                                   "Z_AddPath(\"Data\\\\Models\\\\\", 7)\n"
                                                   "Z_AddPath(\"Data\\\\Models\\\\\", 8)\n"
                                                   "Z_AddPath(\"Data\\\\Entities\\\\\", 12)\n"
@@ -138,7 +136,8 @@ protected:
     ScratchFolder Scratch;
 };
 
-constexpr const char* kShot = "Shots/ZelkorShot     0.bmp";
+constexpr const char* kShots = "user/vardane/Screenshots";
+constexpr const char* kShot = "user/vardane/Screenshots/ZelkorShot     0.bmp";
 
 struct PlayCase {
     const char* Name;
@@ -269,6 +268,77 @@ TEST_F(GameProgramTest, MalformedOptionIsRefused) {
         << run.Output;
 }
 
+// Ctrl+C and SIGTERM end the game with exit code 0 within a second, in the main menu as in a mission.
+TEST_F(GameProgramTest, InterruptAndTerminateEndTheGameAtOnce) {
+    UseAllTheData();
+    const struct {
+        const char* Where;
+        std::vector<std::string> Arguments;
+    } places[] = {
+        {"main menu", {"--skip-intro", "--frames", "100000", "--shot", "3"}},
+        {"mission", {"--frames", "100000", "--level", "ContentLevel.map", "--key", "3:68"}},
+    };
+    for (const auto& place : places)
+        for (const int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(place.Where) + ", signal " + std::to_string(signal));
+            fs::remove(Scratch.Path(kShot));
+            std::chrono::steady_clock::time_point sentAt{};
+            const RunResult run = Run(place.Arguments, [&](pid_t child) {
+                // The screenshot of frame 3 or 4 tells that the game runs its frames.
+                if (sentAt == std::chrono::steady_clock::time_point{} && fs::exists(Scratch.Path(kShot)) &&
+                    kill(child, signal) == 0)
+                    sentAt = std::chrono::steady_clock::now();
+            });
+            const auto took = std::chrono::steady_clock::now() - sentAt;
+            ASSERT_NE(sentAt, std::chrono::steady_clock::time_point{}) << run.Output;
+            ASSERT_TRUE(run.Exited) << run.Output;
+            EXPECT_EQ(run.ExitCode, 0) << run.Output;
+            EXPECT_LT(took, std::chrono::seconds(1)) << run.Output;
+        }
+}
+
+// With vertical sync set in the display settings the game presents with the default interval, which waits for the
+// display, full screen as in a window: idle in the main menu it draws at most 60 frames a second (the refresh rate
+// when the display does not tell one), timed between the screenshots of two frames 120 frames apart.
+TEST_F(GameProgramTest, IdleInTheMainMenuDrawsAtMostSixtyFramesASecond) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 0, 1, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "windowed" : "full screen");
+        if (windowed)
+            AskForWindow();
+        fs::remove_all(Scratch.Path(kShots));
+        const RunResult run = Run({"--skip-intro", "--shot", "20", "--shot", "140", "--frames", "141"});
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        const fs::path first = Scratch.Path(kShot);
+        const fs::path last = Scratch.Path(std::string(kShots) + "/ZelkorShot     1.bmp");
+        ASSERT_TRUE(fs::exists(first) && fs::exists(last)) << run.Output;
+        const auto took = fs::last_write_time(last) - fs::last_write_time(first);
+        EXPECT_GE(took, std::chrono::milliseconds(1950)) << "120 frames at no more than 60 a second";
+    }
+}
+
+// "--help" lists the options and ends at once with exit code 0, starting nothing; an unknown option is refused with
+// exit code 2, saying which it was.
+TEST_F(GameProgramTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
+    for (const char* help : {"--help", "-h"}) {
+        const RunResult run = Run({help});
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        for (const char* option : {"--help", "--level FILE", "--frames N", "--click F:X:Y", "--until-dialog"})
+            EXPECT_NE(run.Output.find(option), std::string::npos) << option << "\n" << run.Output;
+        EXPECT_FALSE(fs::exists(Scratch.Path("user/vardane"))) << "nothing started";
+    }
+    const RunResult run = Run({"--skip-intro", "--fullscreen", "--frames", "2"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Output.find("game: unknown option \"--fullscreen\" (game --help lists the options)"),
+              std::string::npos)
+        << run.Output;
+}
+
 // A wait that does not end within its frames, or a control that is not open when it is to be pressed, ends the run
 // with its own exit code and says what did not happen.
 TEST_F(GameProgramTest, TestDriveFailureEndsTheRunWithItsOwnCode) {
@@ -320,8 +390,8 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionWithMouseAndKeys) {
         << "the quick save";
     fs::create_directories("frames");
     int32_t shots = 0;
-    for (const auto& entry : fs::directory_iterator(Scratch.Path("Shots"))) {
-        const std::string bmp = Scratch.Read("Shots/" + entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(Scratch.Path(kShots))) {
+        const std::string bmp = Scratch.Read(std::string(kShots) + "/" + entry.path().filename().string());
         EXPECT_EQ(bmp.substr(0, 2), "BM");
         std::ofstream(fs::path("frames") / ("game_end_to_end_" + std::to_string(shots++) + ".bmp"), std::ios::binary)
             << bmp;
@@ -347,7 +417,7 @@ TEST_F(GameProgramTest, DrawsTheDemoMissionsUnits) {
             const TestSupport::Colour pixel = TestSupport::BmpPixel(bmp, x, y);
             notGrass += pixel.R >= pixel.G ? 1 : 0;
         }
-    EXPECT_GT(notGrass, 400) << "the tank's body in the playfield\n" << Scratch.Read("errors.log");
+    EXPECT_GT(notGrass, 400) << "the tank's body in the playfield\n" << Scratch.Read("user/vardane/errors.log");
 }
 
 } // namespace
@@ -492,13 +562,13 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
 
     fs::create_directories("frames");
     std::vector<fs::path> shots;
-    for (const auto& entry : fs::directory_iterator(Scratch.Path("Shots")))
+    for (const auto& entry : fs::directory_iterator(Scratch.Path(kShots)))
         shots.push_back(entry.path());
     std::sort(shots.begin(), shots.end());
     EXPECT_EQ(int32_t(shots.size()), drive.Shots) << run.Output;
     for (size_t i = 0; i < shots.size(); ++i) {
         SCOPED_TRACE(shots[i].filename().string());
-        const std::string bmp = Scratch.Read("Shots/" + shots[i].filename().string());
+        const std::string bmp = Scratch.Read(std::string(kShots) + "/" + shots[i].filename().string());
         ASSERT_GE(bmp.size(), 54u);
         EXPECT_EQ(bmp.substr(0, 2), "BM");
         EXPECT_EQ(TestSupport::Read32(bmp, 18), 800u);

@@ -1,6 +1,8 @@
 #include "tests/support/HostProgram.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -12,6 +14,10 @@ namespace TestSupport {
 HostOutput RunHostProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& outputFile) {
     const std::string folder = program.substr(0, program.find_last_of('/'));
+    // The player's folders lie in the scratch layout too: "user" and "config" beside the engine's root folder's
+    // Data, two folders above the program.
+    const std::filesystem::path root = std::filesystem::path(folder).parent_path().parent_path();
+    const std::string userData = (root / "user").string(), userConfig = (root / "config").string();
     std::vector<std::string> owned = arguments;
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
     for (std::string& argument : owned)
@@ -19,6 +25,8 @@ HostOutput RunHostProgram(const std::string& program, const std::vector<std::str
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        setenv("XDG_DATA_HOME", userData.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", userConfig.c_str(), 1);
         if (chdir(folder.c_str()) == 0 && freopen(outputFile.c_str(), "w", stdout))
             execv(program.c_str(), argv.data());
         _exit(127);

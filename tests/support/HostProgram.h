@@ -18,7 +18,8 @@ struct HostOutput {
     std::map<std::string, std::pair<int, int>> Probes;
 };
 
-// Runs `program` in its own folder with the arguments, its standard output going to `outputFile`.
+// Runs `program` in its own folder with the arguments, its standard output going to `outputFile`. The player's data
+// and configuration folders are "user/vardane" and "config/vardane" two folders above the program's folder.
 HostOutput RunHostProgram(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& outputFile);
 

@@ -291,5 +291,6 @@ std::vector<std::pair<std::string, std::string>> DemoMissionEntities() {
          Description("DemoHelicopter", 4,
                      "  prop_1 = {\"Width\",3,\"4\"},\r\n  prop_2 = {\"Length\",3,\"8\"},\r\n" +
                          MeshesProperty(3, "demo_helicopter.jxo") + "  prop_4 = {\"MovingSound\",24,\"rotor\"},\r\n" +
-                         "  prop_5 = {\"HitPoints\",1,\"6000\"},\r\n  prop_6 = {\"Armor\",1,\"100\"},\r\n")}};
+                         "  prop_5 = {\"HitPoints\",1,\"6000\"},\r\n  prop_6 = {\"Armor\",1,\"100\"},\r\n" +
+                         PanelProperties(7, 3, "Helicopter", "A transport helicopter, unarmed"))}};
 }

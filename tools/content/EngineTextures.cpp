@@ -38,6 +38,20 @@ std::vector<uint32_t> Ring(uint32_t size, float r, float g, float b) {
                  [](float, float, float d) { return std::clamp(1.0f - std::abs(d - 0.8f) * 8.0f, 0.0f, 1.0f); });
 }
 
+// The weapon-range ring's band, white for the ring's colour to tint: the ring lays its texture diagonally across its
+// width, (0, 0) at the outer edge and (1, 1) at the inner one, so the cover follows u + v. A solid line at the outer
+// edge, then a glow fading towards the inside.
+std::vector<uint32_t> RangeRing(uint32_t size) {
+    std::vector<uint32_t> pixels(size_t(size) * size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float across = (float(x) + float(y) + 1.0f) / (2.0f * float(size));
+            const float cover = across < 0.2f ? 1.0f : 0.6f * (1.0f - across) / 0.8f;
+            pixels[size_t(y) * size + x] = Argb(cover, 1.0f, 1.0f, 1.0f);
+        }
+    return pixels;
+}
+
 // A disc with a cross through it, as a mine's mark.
 std::vector<uint32_t> MineMark(uint32_t size, float r, float g, float b) {
     return Shape(size, r, g, b, [](float dx, float dy, float d) {
@@ -87,6 +101,7 @@ std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
     std::vector<std::pair<std::string, std::string>> files = {
         {"Textures/info_bar.dds", WriteDds(ZInfoBarCells::TextureWidth, ZInfoBarCells::TextureHeight, InfoBarAtlas())},
         {"Textures/decals/Round.dds", WriteDds(64, 64, Disc(64, 1.0f, 1.0f, 1.0f))},
+        {"Textures/rangedecal.dds", WriteDds(32, 32, RangeRing(32))},
         {"Textures/skycube.dds", WriteCubeDds(32, SkyCube(32))},
         {"Textures/Objects/m_mine.dds", WriteDds(32, 32, MineMark(32, 0.9f, 0.2f, 0.1f))},
         {"Textures/Objects/v_mine.dds", WriteDds(32, 32, MineMark(32, 0.95f, 0.6f, 0.1f))},

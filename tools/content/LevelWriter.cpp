@@ -179,6 +179,15 @@ std::string WeaponProperties(const std::string& range, const std::string& damage
 
 } // namespace
 
+std::string PanelProperties(int32_t first, int32_t icon, const std::string& name, const std::string& details) {
+    const auto property = [](int32_t n, const std::string& key, int32_t type, const std::string& value) {
+        return "  prop_" + std::to_string(n) + " = {\"" + key + "\"," + std::to_string(type) + ",\"" + value +
+               "\"},\r\n";
+    };
+    return property(first, "GUI_ID", 1, std::to_string(icon)) + property(first + 1, "UnitName", 5, name) +
+           property(first + 2, "UnitDetails", 6, details);
+}
+
 std::string Description(const std::string& name, int32_t type, const std::string& properties) {
     return "CreateObject{\r\n  Name = \"" + name + "\",\r\n  CLSID = 22,\r\n  OptionalID = " + std::to_string(type) +
            ",\r\n  IsDescription = 1,\r\n" + properties + "}\r\n";
@@ -208,14 +217,16 @@ std::vector<std::pair<std::string, std::string>> ContentLevelEntities() {
                      "  prop_1 = {\"ViewingRange\",3,\"30\"},\r\n  prop_2 = {\"HitPoints\",1,\"5000\"},\r\n" +
                          WeaponsProperty(3, "LevelRifle") + MeshesProperty(4, "demo_soldier.jxo") +
                          "  prop_5 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
-                         "  prop_6 = {\"VoiceAttack\",280,{\"voice_attack\"}},\r\n")},
+                         "  prop_6 = {\"VoiceAttack\",280,{\"voice_attack\"}},\r\n" +
+                         PanelProperties(7, 1, "Rifleman", "Infantry with a rifle"))},
         {"LevelTank.ent",
          Description("LevelTank", 3,
                      "  prop_1 = {\"Width\",3,\"3\"},\r\n  prop_2 = {\"Length\",3,\"5\"},\r\n" +
                          WeaponsProperty(3, "LevelCannon") + MeshesProperty(4, "demo_tank.jxo") +
                          "  prop_5 = {\"VoiceSelection\",280,{\"voice_ready\"}},\r\n" +
                          "  prop_6 = {\"StartMoveSound\",24,\"tank_engine\"},\r\n" +
-                         "  prop_7 = {\"HitPoints\",1,\"10000\"},\r\n  prop_8 = {\"Armor\",1,\"600\"},\r\n")},
+                         "  prop_7 = {\"HitPoints\",1,\"10000\"},\r\n  prop_8 = {\"Armor\",1,\"600\"},\r\n" +
+                         PanelProperties(9, 2, "Battle tank", "Armoured, with a cannon"))},
         // A rifle's blast radius of 1 unit: a bullet hurts what it strikes (a radius of 0 would hurt nothing).
         {"LevelRifle.ent",
          Description("LevelRifle", 134, WeaponProperties("0 25 0", "500", "1", "0.7", "2", "30", "3"))},

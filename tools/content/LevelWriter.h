@@ -13,6 +13,9 @@
 
 // An entity description's object script: class 22, the entity type as its optional id, and the property lines.
 std::string Description(const std::string& name, int32_t type, const std::string& properties);
+// The properties that the in-game panel shows, numbered from `first`: the icon number "GUI_ID" (its cell in the
+// panel's icon sheet), the unit's name "UnitName" and the line about it "UnitDetails".
+std::string PanelProperties(int32_t first, int32_t icon, const std::string& name, const std::string& details);
 // The n-th property line of a description: its "Meshes" collection holding the one model.
 std::string MeshesProperty(int32_t n, const std::string& model);
 // The ".map" file "Levels/ContentLevel.map".

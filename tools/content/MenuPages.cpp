@@ -2,6 +2,9 @@
 
 #include "tools/content/MenuBackground.h"
 #include "tools/content/MenuDialogs.h"
+#include "tools/content/PanelArt.h"
+
+#include <string_view>
 
 namespace {
 
@@ -46,6 +49,7 @@ DialogControl TextBlock(const char16_t* id, const char16_t* text, int32_t x, int
     return {u"ZDX_STATIC", x, y, width, height, WordBreak, 0, id, text, {Element(0, 0, 0, 0, kNone, WordBreak)}};
 }
 
+// The box is the dark field's colour; ticked, the light pressed colour fills it.
 DialogControl CheckBox(const char16_t* id, const char16_t* text, int32_t x, int32_t y) {
     return {u"ZDX_CHECKBOX",
             x,
@@ -56,7 +60,7 @@ DialogControl CheckBox(const char16_t* id, const char16_t* text, int32_t x, int3
             0,
             id,
             text,
-            {Element(0, 32, 32, 64, kWhite, kLeftMiddle), Element(32, 32, 64, 64, kWhite, kLeftMiddle, true)}};
+            {Element(32, 32, 64, 64, kWhite, kLeftMiddle), Element(0, 32, 32, 64, kWhite, kLeftMiddle, true)}};
 }
 
 // A centred panel of a title and a column of buttons on the panel's colour.
@@ -95,11 +99,34 @@ DialogFile MissionList() {
     return Page(std::move(controls), kMenuBackground);
 }
 
+// A mission's title and orders as its briefing shows them.
+struct MissionBriefing {
+    const char16_t* Code;
+    const char16_t* Title;
+    const char16_t* Orders;
+};
+
+constexpr MissionBriefing Briefings[] = {
+    {u"a01", u"Border Watch",
+     u"Enemy scouts have been seen along the border road. Take the squad and the tank north across the road and "
+     u"secure the outpost there. Expect resistance near the crossroads; keep the squad together and let the tank "
+     u"lead."},
+    {u"a02", u"River Crossing",
+     u"The bridge is down and the river cannot be forded here. Find the dry way round in the east, cross to the far "
+     u"bank and hold it until reinforcements arrive. Mind the mines on the approach."},
+};
+
 DialogFile Briefing(const char16_t* code) {
-    return Page({Label(u"TitleID", (std::u16string(u"Briefing ") + code).c_str(), 112, 80, 600),
-                 TextBlock(u"TextID", u"Your orders follow once the area is loaded.", 112, 140, 800, 200),
-                 Label(u"LevelID", code, 112, 620, 200), Picture(u"ProgressBar0ID", 3, 112, 660, 800, 24),
-                 Picture(u"ProgressBar1ID", 1, 112, 660, 800, 24),
+    std::u16string title = u"Mission " + std::u16string(code);
+    std::u16string orders = u"This mission is not part of the demo campaign.";
+    for (const MissionBriefing& briefing : Briefings)
+        if (std::u16string_view(briefing.Code) == code) {
+            title += u": " + std::u16string(briefing.Title);
+            orders = briefing.Orders;
+        }
+    return Page({Label(u"TitleID", title.c_str(), 112, 80, 600),
+                 TextBlock(u"TextID", orders.c_str(), 112, 140, 800, 200), Label(u"LevelID", code, 112, 620, 200),
+                 Picture(u"ProgressBar0ID", 3, 112, 660, 800, 24), Picture(u"ProgressBar1ID", 1, 112, 660, 800, 24),
                  HiddenControl(TextBlock(u"MusicID", u"level_music", 0, 0, 8, 8))},
                 kMenuBackground);
 }
@@ -142,13 +169,17 @@ std::u16string Numbered(char16_t letter, int32_t n) {
     return {letter, char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)};
 }
 
-// The panel under the playfield: menu buttons and the unit under the pointer on the left, the orders, modes and
-// special options in the middle, the selection on the right (28 small icons with health bars, or one unit).
+// The panel under the playfield, on its own skin with the units' icon and health sheets, leaving the minimap at its
+// left (160 x 160 from 14 across, 3 above the panel's top) free: the menu buttons and the last voice command beside
+// the minimap, the orders, modes and special options in the middle above the strip that names the unit under the
+// pointer, the selection on the right (28 small icons with health bars, or one unit).
 DialogFile InGamePanel() {
-    std::vector<DialogControl> controls{
-        SizedButton(u"MenuID", u"Menu", 8, 8, 120, 40), SizedButton(u"ObjectivesID", u"Objectives", 8, 52, 120, 40),
-        Label(u"Title_ID", u"", 8, 96, 120), TextBlock(u"Text_ID", u"", 8, 124, 120, 48)};
-    const std::pair<const char16_t*, const char16_t*> orders[] = {
+    constexpr int32_t left = 186, orders = 270;
+    std::vector<DialogControl> controls{SizedButton(u"MenuID", u"Menu", left, 8, 80, 30),
+                                        SizedButton(u"ObjectivesID", u"Objectives", left, 42, 80, 30),
+                                        Label(u"MicID", u"", left, 78, 80), Label(u"Title_ID", u"", orders, 146, 120),
+                                        TextBlock(u"Text_ID", u"", orders + 124, 146, 240, 28)};
+    const std::pair<const char16_t*, const char16_t*> commands[] = {
         {u"MoveID", u"Move"},         {u"StopID", u"Stop"},       {u"AttackID", u"Attack"},
         {u"AttackGroundID", u"Fire"}, {u"ExitObjectID", u"Exit"}, {u"UnloadID", u"Unload"},
         {u"DeployID", u"Deploy"},     {u"UnDeployID", u"Pack"},   {u"HealID", u"Heal"},
@@ -156,27 +187,31 @@ DialogFile InGamePanel() {
         {u"guardid", u"Guard"},       {u"strictid", u"Strict"},   {u"looseid", u"Loose"},
         {u"fireretid", u"Return"},    {u"fireholdid", u"Hold"},   {u"fireatwillid", u"At will"}};
     for (int32_t i = 0; i < 18; ++i)
-        controls.push_back(SizedButton(orders[i].first, orders[i].second, 136 + i % 6 * 80, 8 + i / 6 * 36, 76, 32));
-    controls.push_back(HiddenControl(Picture(u"Special_ID", 3, 136, 116, 8, 8)));
+        controls.push_back(
+            SizedButton(commands[i].first, commands[i].second, orders + i % 6 * 62, 8 + i / 6 * 34, 58, 30));
+    controls.push_back(HiddenControl(Picture(u"Special_ID", 3, orders, 112, 8, 8)));
     for (int32_t n = 0; n < 10; ++n) {
         const std::u16string id = u"Special_" + std::u16string(1, char16_t(u'0' + n)) + u"_ID";
-        controls.push_back(HiddenControl(SizedButton(id.c_str(), u"", 136, 116, 40, 36)));
+        controls.push_back(HiddenControl(SizedButton(id.c_str(), u"", orders, 112, 40, 30)));
     }
-    controls.push_back(Label(u"MicID", u"", 540, 120, 84));
 
     // The selection: the sheets of icons and health bars, hidden; 7 x 4 small icons with their health bars.
-    controls.push_back(HiddenControl(Picture(u"smallIconID", 1, 0, 0, 8, 8)));
-    controls.push_back(HiddenControl(Picture(u"HealthID", 3, 0, 0, 8, 8)));
+    const SkinRect icons{PanelArt::IconSheet[0], PanelArt::IconSheet[1], PanelArt::IconSheet[2],
+                         PanelArt::IconSheet[3]};
+    const SkinRect health{PanelArt::HealthSheet[0], PanelArt::HealthSheet[1], PanelArt::HealthSheet[2],
+                          PanelArt::HealthSheet[3]};
+    controls.push_back(HiddenControl(SkinPicture(u"smallIconID", icons, 0, 0, 8, 8)));
+    controls.push_back(HiddenControl(SkinPicture(u"HealthID", health, 0, 0, 8, 8)));
 
     for (int32_t i = 0; i < 28; ++i) {
         const int32_t x = 640 + i % 7 * 52, y = 8 + i / 7 * 42;
-        controls.push_back(HiddenControl(Picture(Numbered(u's', i + 1).c_str(), 1, x, y, 48, 32)));
-        controls.push_back(HiddenControl(Picture(Numbered(u'h', i + 1).c_str(), 3, x, y + 34, 48, 6)));
+        controls.push_back(HiddenControl(SkinPicture(Numbered(u's', i + 1).c_str(), icons, x, y, 48, 32)));
+        controls.push_back(HiddenControl(SkinPicture(Numbered(u'h', i + 1).c_str(), health, x, y + 34, 48, 6)));
     }
     // One unit: its picture, name and load, and a row per bar (a label, the bar's ground, the bar).
-    // The big icons' sheet lies under the unit's picture, which shows one cell of it.
-    controls.push_back(HiddenControl(Picture(u"BigIconID", 1, 640, 8, 96, 96)));
-    controls.push_back(HiddenControl(Picture(u"BigPictureID", 1, 640, 8, 96, 96)));
+    // The big icons' sheet, the same pictures as the small ones, lies under the unit's picture, which shows one cell.
+    controls.push_back(HiddenControl(SkinPicture(u"BigIconID", icons, 640, 8, 96, 96)));
+    controls.push_back(HiddenControl(SkinPicture(u"BigPictureID", icons, 640, 8, 96, 96)));
     controls.push_back(HiddenControl(Label(u"UnitNameID", u"", 744, 4, 270)));
     controls.push_back(HiddenControl(Label(u"CapacityID", u"Load", 640, 110, 96)));
     controls.push_back(HiddenControl(Label(u"CapacityTextID", u"", 640, 138, 96)));
@@ -193,7 +228,24 @@ DialogFile InGamePanel() {
         controls.push_back(HiddenControl(Picture(bar.c_str(), 1, 848, y, rows[i].second, 12)));
     }
     controls.push_back(HiddenControl(Label(u"WeaponStatusTextID", u"", 952, 148, 64)));
-    return Panel(0, 592, 1024, 176, std::move(controls));
+    DialogFile panel = Panel(0, 592, 1024, 176, std::move(controls));
+    panel.skin = PanelArt::SkinName;
+    panel.fonts = {{u"Arial", 14, 700}};
+    return panel;
+}
+
+// The mission is won: a line on the outcome above the way on.
+DialogFile Victory() {
+    DialogFile dialog = ButtonColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}});
+    constexpr int32_t line = 64;
+    dialog.height += line;
+    dialog.y -= line / 2;
+    dialog.controls.front().height = dialog.height;
+    for (size_t i = 2; i < dialog.controls.size(); ++i)
+        dialog.controls[i].y += line;
+    dialog.controls.push_back(
+        TextBlock(u"OutcomeID", u"Every objective is met. The campaign goes on.", 40, 52, dialog.width - 80, line - 8));
+    return dialog;
 }
 
 DialogFile Report() {
@@ -229,7 +281,7 @@ std::vector<std::pair<std::u16string, DialogFile>> MenuPageDialogs() {
         {u"objectives", Objectives()},
         {u"ingame8", InGamePanel()},
         {u"Report", Report()},
-        {u"Victory", ButtonColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}})},
+        {u"Victory", Victory()},
         {u"VictoryFinal", ButtonColumn(u"The campaign is won", {{u"NextLevelID", u"Epilogue"}})},
         {u"Defeat", ButtonColumn(u"Defeat", {{u"RestartID", u"Restart"}, {u"MainMenuID", u"Main menu"}})},
         {u"Epilog", ButtonColumn(u"Epilogue", {{u"cancelID", u"Credits"}})},

@@ -1,11 +1,13 @@
 // Writes the sample dialog GUI/dxGUI/sample.zgui with its skin sample_skin.dds and background sample_back.dds beside
-// it, and the menus' dialogs with their skin and background pictures, below the data folder named on the command line.
+// it, and the menus' dialogs with their skins (the in-game panel's of its own) and background pictures, below the data
+// folder named on the command line.
 #include "tools/content/ContentFile.h"
 #include "tools/content/DialogWriter.h"
 #include "tools/content/MenuBackground.h"
 #include "tools/content/MenuDialogs.h"
 #include "tools/content/MenuPages.h"
 #include "tools/content/OptionDialogs.h"
+#include "tools/content/PanelArt.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +26,7 @@ int main(int argc, char** argv) {
         WriteContentFile("make_dialogs", folder / "sample_skin.dds", SampleDialogSkin()) &&
         WriteContentFile("make_dialogs", folder / "sample_back.dds", SampleDialogBackground()) &&
         WriteContentFile("make_dialogs", folder / "menu_skin.dds", MenuDialogSkin()) &&
+        WriteContentFile("make_dialogs", folder / "panel_skin.dds", PanelArt::PanelSkin()) &&
         WriteContentFile("make_dialogs", folder / std::filesystem::path(kMenuBackground), MenuBackground()) &&
         WriteContentFile("make_dialogs", folder / std::filesystem::path(kMainMenuBackground), MainMenuBackground());
     std::vector<std::pair<std::u16string, DialogFile>> dialogs = MenuDialogs();

@@ -4,7 +4,8 @@
 // content), the nine animated pointers
 // GUI/Cursors/<name>.ani, the menus' interface sounds Sounds/click.wav and Sounds/click_over.wav, the game's sounds
 // and music (their object scripts Sounds/<name>.sfx with their samples), and the menus' string table
-// GUI/dxGUI/stringtable.txt, in UTF-16 with its byte-order mark, from the UTF-8 source named second.
+// GUI/dxGUI/stringtable.txt, in UTF-16 with its byte-order mark, from the UTF-8 source named second; and beside the
+// data folder the display settings "cfg.dat" that the game ships as its defaults.
 #include "tools/content/ContentFile.h"
 #include "tools/content/CursorWriter.h"
 #include "tools/content/DdsWriter.h"
@@ -68,6 +69,18 @@ bool WriteIntroVideo(const std::filesystem::path& path, const IntroVideo& video)
     return true;
 }
 
+// The shipped display settings, as the configuration program writes them: 800 x 600 at 60 Hz, quality code 200, a
+// 512 shadow map, shadows and specular lighting on, no antialiasing, and vertical sync on, so that the game draws
+// no more frames than the display shows.
+std::string DefaultDisplaySettings() {
+    const int32_t fields[18] = {800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 1, 0, 0, 2, 1, -1, 0, 1};
+    std::string bytes;
+    for (const int32_t value : fields)
+        for (int i = 0; i < 4; ++i)
+            bytes += char(uint32_t(value) >> (8 * i));
+    return bytes;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +97,7 @@ int main(int argc, char** argv) {
     }
     const TitlePicture logo = LogoPicture(1024, 768);
     bool ok =
+        WriteContentFile("make_game_data", data.parent_path() / "cfg.dat", DefaultDisplaySettings()) &&
         WriteContentFile("make_game_data", data / "GUI" / "dxGUI" / "stringtable.txt", ToUtf16(table)) &&
         WriteContentFile("make_game_data", data / "Textures" / "Vardane_logo.dds", WriteDds(1024, 768, logo.Pixels)) &&
         WriteContentFile("make_game_data", data / "Textures" / "decals" / "move_02.dds",

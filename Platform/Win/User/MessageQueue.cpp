@@ -75,24 +75,33 @@ bool Passes(const MSG& msg, HWND window, UINT first, UINT last) {
     return (first == 0 && last == 0) || (msg.message >= first && msg.message <= last);
 }
 
+// Keyboard and mouse input, painting and timers rank below the quit flag, as on the platform: a program whose
+// input never runs dry (a pointer warped every frame reports a move every frame) still receives its WM_QUIT.
+bool RanksBelowQuit(UINT message) {
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           message == WM_PAINT || message == WM_TIMER;
+}
+
 bool Fetch(ThreadQueue& queue, MSG* out, HWND window, UINT first, UINT last, bool remove) {
     std::lock_guard lock(queue.mutex);
+    const bool threadFilter = !window || window == reinterpret_cast<HWND>(intptr_t{-1});
+    const bool quitPasses =
+        queue.quit && threadFilter && ((first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last));
+    const auto takeQuit = [&] {
+        *out = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
+        if (remove)
+            queue.quit = false;
+        return true;
+    };
     for (auto it = queue.messages.begin(); it != queue.messages.end(); ++it) {
-        if (!Passes(*it, window, first, last))
+        if (!Passes(*it, window, first, last) || (quitPasses && RanksBelowQuit(it->message)))
             continue;
         *out = *it;
         if (remove)
             queue.messages.erase(it);
         return true;
     }
-    const bool threadFilter = !window || window == reinterpret_cast<HWND>(intptr_t{-1});
-    if (queue.quit && threadFilter && ((first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last))) {
-        *out = MakeMessage(nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0);
-        if (remove)
-            queue.quit = false;
-        return true;
-    }
-    return false;
+    return quitPasses && takeQuit();
 }
 
 } // namespace

@@ -55,7 +55,8 @@ ZLog::~ZLog() {
 }
 
 bool ZLog::Init(const char16_t* name, const char16_t* banner) {
-    const std::u16string path = Prefix() + (name ? name : u"");
+    const std::u16string given = name ? name : u"";
+    const std::u16string path = given.starts_with(u'/') ? given : Prefix() + given;
     FileName[0] = 0;
     if (path.size() >= sizeof FileName / sizeof FileName[0])
         return false;

@@ -6,6 +6,7 @@
 #include "Platform/Win/Files/ModulePath.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Process.h"
+#include "Platform/Win/Files/UserDataFolder.h"
 #include "Platform/Win/WideString.h"
 
 #include <array>
@@ -124,17 +125,20 @@ ZConfigSettings& ZConfig() {
     return settings;
 }
 
-// A file shorter than its 18 values is not trusted: the defaults apply, and the configuration program is
-// not started because a file is there.
+// A file shorter than its 18 values is not trusted: the player's gives way to the shipped one, and without a
+// readable one the defaults apply, the configuration program not started because a file is there.
 void ZLoadConfiguration(const ZConfigEnvironment& environment) {
     const std::u16string folder = FolderOf(environment.ExecutablePath);
     const std::u16string file = folder + u"cfg.dat";
+    std::u16string userFile;
+    if (!environment.UserFolder.empty())
+        userFile = environment.UserFolder + (environment.UserFolder.ends_with(u'/') ? u"" : u"/") + u"cfg.dat";
     std::array<int32_t, FieldCount> fields{};
     std::string disk;
-    if (ReadFields(file, fields)) {
+    if ((!userFile.empty() && ReadFields(userFile, fields)) || ReadFields(file, fields)) {
         ApplyFields(fields, environment);
     } else {
-        bool exists = Win::ResolvePath(file, disk);
+        const bool exists = Win::ResolvePath(file, disk) || (!userFile.empty() && Win::ResolvePath(userFile, disk));
         if (!exists && environment.StartProgram && environment.StartProgram(folder + u"VardaneConfig.exe", folder)) {
             if (environment.EndProcess)
                 environment.EndProcess(0);
@@ -149,6 +153,7 @@ void ZLoadConfiguration(const ZConfigEnvironment& environment) {
 void ZelkorLoadConfiguration() {
     ZConfigEnvironment environment;
     environment.ExecutablePath = Win::Utf8ToUtf16(Win::GetModulePath());
+    environment.UserFolder = Win::Utf8ToUtf16(Win::GetUserConfigFolder());
     environment.StartProgram = StartProgram;
     environment.EndProcess = [](int code) { std::exit(code); };
     environment.ApplyTextureQuality = [](int32_t level) {

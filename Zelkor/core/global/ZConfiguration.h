@@ -1,5 +1,6 @@
-// The engine's display and quality settings, read once at start-up from "cfg.dat" beside the executable:
-// 18 little-endian 32-bit values. Without the file the configuration program is started (and the engine
+// The engine's display and quality settings, read once at start-up from "cfg.dat": 18 little-endian 32-bit values.
+// The player's own file in the per-user configuration folder comes first; without it the file the game ships
+// beside the executable holds the defaults. Without either the configuration program is started (and the engine
 // ends so the user configures first); when that program can't be started the built-in defaults apply.
 #pragma once
 
@@ -33,8 +34,11 @@ using ZConfigValidateCallback = void (*)(int32_t* width, int32_t* height);
 
 // What loading the configuration reaches outside the settings.
 struct ZConfigEnvironment {
-    // The executable's full path; cfg.dat and the configuration program lie in its folder.
+    // The executable's full path; the shipped cfg.dat and the configuration program lie in its folder.
     std::u16string ExecutablePath;
+    // The player's configuration folder (with or without a separator at its end), whose cfg.dat comes before the
+    // shipped one; empty for none.
+    std::u16string UserFolder;
     // Starts a program by its path with a working folder; true when it started.
     std::function<bool(const std::u16string& program, const std::u16string& folder)> StartProgram;
     // Ends the process with an exit code.
@@ -45,8 +49,8 @@ struct ZConfigEnvironment {
 
 // The engine-wide settings.
 ZConfigSettings& ZConfig();
-// Reads cfg.dat, or starts the configuration program and ends the process, or applies the defaults; then
-// lets the validate callback change width and height.
+// Reads the player's cfg.dat or else the shipped one, or starts the configuration program and ends the process, or
+// applies the defaults; then lets the validate callback change width and height.
 void ZLoadConfiguration(const ZConfigEnvironment& environment);
 
 extern "C" {

@@ -33,9 +33,9 @@ public:
     // Builds the engine's services in their fixed order.
     void Init();
 
-    // "zelkor.log": its banner, start and close lines.
+    // "zelkor.log" in the player's data folder: its banner, start and close lines.
     ZLog* MainLog = nullptr;
-    // "errors.log": the failure messages of the GUI library, the render driver and the importers.
+    // "errors.log" beside it: the failure messages of the GUI library, the render driver and the importers.
     ZLog* ErrorLog = nullptr;
     ZSun* Sun = nullptr;
     ZRenderDriver* RenderDriver = nullptr;

@@ -70,10 +70,12 @@ ZInput* ZInput::Create(HINSTANCE instance, HWND window) {
     auto created = std::make_unique<ZInput>(input, keyboard, mouse, mouseEvent);
     if (!keyboard || !mouse || !mouseEvent)
         return nullptr;
+    DIPROPDWORD bufferSize{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, MouseBufferSize};
     if (FAILED(keyboard->SetDataFormat(&c_dfDIKeyboard)) ||
         FAILED(keyboard->SetCooperativeLevel(window, KeyboardCooperation)) ||
         FAILED(mouse->SetDataFormat(&c_dfDIMouse)) || FAILED(mouse->SetCooperativeLevel(window, MouseCooperation)) ||
-        FAILED(mouse->SetEventNotification(mouseEvent)))
+        FAILED(mouse->SetEventNotification(mouseEvent)) ||
+        FAILED(mouse->SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph)))
         return nullptr;
     keyboard->Acquire();
     mouse->Acquire();
@@ -99,7 +101,38 @@ void ZInput::Update() {
     Mouse = DIMOUSESTATE{};
     if (!Read(Keyboard, sizeof Keys, Keys))
         return;
-    Read(MouseDevice, sizeof Mouse, &Mouse);
+    if (Read(MouseDevice, sizeof Mouse, &Mouse))
+        KeepShortClicks();
+}
+
+void ZInput::KeepShortClicks() {
+    int presses[ButtonCount] = {};
+    DIDEVICEOBJECTDATA changes[MouseBufferSize];
+    DWORD count = MouseBufferSize;
+    while (SUCCEEDED(MouseDevice->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0)) && count > 0) {
+        for (DWORD i = 0; i < count; ++i) {
+            const DWORD button = changes[i].dwOfs - DIMOFS_BUTTON0;
+            if (changes[i].dwOfs >= DIMOFS_BUTTON0 && button < ButtonCount && IsDown(BYTE(changes[i].dwData)))
+                ++presses[button];
+        }
+        if (count < MouseBufferSize)
+            break;
+        count = MouseBufferSize;
+    }
+    for (int button = 0; button < ButtonCount; ++button) {
+        const int pressed = presses[button] + (ClickPending[button] ? 1 : 0);
+        ClickPending[button] = false;
+        if (IsDown(Mouse.rgbButtons[button]) || pressed == 0)
+            continue;
+        // Released now, pressed since the last update: down for this update unless the last one showed the button
+        // down, whose release this update shows first. One more click waits for the next updates.
+        if (IsDown(PreviousMouse.rgbButtons[button])) {
+            ClickPending[button] = true;
+        } else {
+            Mouse.rgbButtons[button] = 0x80;
+            ClickPending[button] = pressed > 1;
+        }
+    }
 }
 
 bool ZInput::IsKey(int32_t key) const {

@@ -35,6 +35,7 @@ TEST_F(ProfileDialogTest, NewProfilesTakeACheckedNameAndAnExistingNameIsAskedFor
     EXPECT_EQ(ProfileNames(), (std::vector<std::u16string>{u"Default", u"Anna"}));
     EXPECT_EQ(Profiles().GetDefaultPlayer(), 1) << "a new profile is the current one";
     EXPECT_EQ(List().GetItemCount(), 2);
+    EXPECT_EQ(std::u16string(List().GetSelectedText()), u"Anna") << "the list shows the new profile chosen";
 
     struct Refused {
         std::u16string name;

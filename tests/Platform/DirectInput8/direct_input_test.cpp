@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -118,6 +119,72 @@ TEST_F(DirectInputTest, ForegroundKeyboardIsLostWithTheFocus) {
     Focus(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(keyboard->Acquire(), DI_OK);
     EXPECT_EQ(keyboard->GetDeviceState(256, keys.data()), DI_OK);
+}
+
+SDL_Event MouseButton(Uint8 button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = button;
+    return event;
+}
+
+bool SetBufferSize(IDirectInputDevice8W* device, DWORD size) {
+    DIPROPDWORD property{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, size};
+    return device->SetProperty(DIPROP_BUFFERSIZE, &property.diph) == DI_OK;
+}
+
+// The buffer keeps every change in order, also a press and release that the state, read afterwards, no longer
+// shows; peeking leaves them, a full buffer loses the newest changes and says so once.
+TEST_F(DirectInputTest, BufferedDataKeepEveryChangeInOrder) {
+    DWORD count = 4;
+    DIDEVICEOBJECTDATA changes[4]{};
+    EXPECT_EQ(mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DIERR_NOTBUFFERED);
+    ASSERT_TRUE(SetBufferSize(mouse, 4));
+    ASSERT_TRUE(SetBufferSize(keyboard, 4));
+    ASSERT_EQ(mouse->Acquire(), DI_OK);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_FALSE(SetBufferSize(mouse, 8)) << "not while acquired";
+    Push(MouseButton(SDL_BUTTON_LEFT, true));
+    Push(KeyEvent(window.sdlId(), SDL_SCANCODE_ESCAPE, true));
+    Push(MouseButton(SDL_BUTTON_LEFT, false));
+    Push(MouseMotion(3, 0));
+    Push(MouseButton(SDL_BUTTON_RIGHT, true));
+    Push(MouseButton(SDL_BUTTON_RIGHT, false));
+
+    DIMOUSESTATE state{};
+    ASSERT_EQ(mouse->GetDeviceState(sizeof(state), &state), DI_OK);
+    EXPECT_EQ(state.rgbButtons[0], 0);
+    count = 4;
+    ASSERT_EQ(mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, DIGDD_PEEK), DI_BUFFEROVERFLOW);
+    ASSERT_EQ(count, 4u);
+    const std::pair<DWORD, DWORD> expected[] = {
+        {DIMOFS_BUTTON0, 0x80}, {DIMOFS_BUTTON0, 0}, {DIMOFS_X, 3}, {DIMOFS_BUTTON0 + 1, 0x80}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(changes[i].dwOfs, expected[i].first) << i;
+        EXPECT_EQ(changes[i].dwData, expected[i].second) << i;
+    }
+    EXPECT_LT(changes[0].dwSequence, changes[1].dwSequence);
+    count = 3;
+    ASSERT_EQ(mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_BUFFEROVERFLOW);
+    EXPECT_EQ(count, 3u);
+    count = 4;
+    ASSERT_EQ(mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(changes[0].dwOfs, DIMOFS_BUTTON0 + 1);
+    count = 4;
+    ASSERT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(changes[0].dwOfs, DWORD(DIK_ESCAPE));
+    EXPECT_EQ(changes[0].dwData, 0x80u);
+
+    Push(KeyEvent(window.sdlId(), SDL_SCANCODE_ESCAPE, false));
+    count = INFINITE;
+    ASSERT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), nullptr, &count, 0), DI_OK);
+    EXPECT_EQ(count, 1u);
+    count = 4;
+    ASSERT_EQ(keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0), DI_OK);
+    EXPECT_EQ(count, 0u);
+    window.Drain();
 }
 
 TEST_F(DirectInputTest, RefusesWrongSetUp) {

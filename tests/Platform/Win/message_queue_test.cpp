@@ -58,6 +58,37 @@ TEST(MessageQueue, QuitComesAfterEverythingElseAndEndsGetMessage) {
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// Input, painting and timers never hold the quit back: a loop that takes one message a frame while every frame
+// brings a new pointer move (a pointer warped on a real display) still ends. Posted messages still come first.
+TEST(MessageQueue, QuitComesBeforeInputPaintAndTimers) {
+    TestWindow window;
+    const UINT belowQuit[] = {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR, WM_PAINT, WM_TIMER};
+    for (const UINT message : belowQuit)
+        PostMessageW(window.handle(), message, 0, 0);
+    PostQuitMessage(4);
+    PostMessageW(window.handle(), WM_APP, 0, 0);
+
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_APP);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    PostMessageW(window.handle(), WM_MOUSEMOVE, 0, 0);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 4u);
+    // The quit is taken once; the input waits behind it, in its order.
+    ASSERT_EQ(GetMessageW(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_MOUSEMOVE);
+    for (size_t i = 1; i < std::size(belowQuit); ++i) {
+        ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, belowQuit[i]);
+    }
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_MOUSEMOVE);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
 TEST(MessageQueue, AnotherThreadEndsTheLoopWithPostThreadMessage) {
     MSG msg{};
     PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); // makes this thread's queue

@@ -245,7 +245,8 @@ TEST(MessageTranslation, TranslateMessageAddsControlCharactersAfterTheirKey) {
 
 } // namespace
 
-// Ctrl+C and SIGTERM reach the program as WM_QUIT, as does SDL's own quit request.
+// Ctrl+C and SIGTERM reach the program as WM_QUIT, as does SDL's own quit request; at once, even while the pointer
+// moves on every pass of a loop that takes one message a pass.
 TEST(MessageTranslation, InterruptAndTerminateBecomeTheQuitMessage) {
     TestWindow window;
     window.Drain();
@@ -260,12 +261,20 @@ TEST(MessageTranslation, InterruptAndTerminateBecomeTheQuitMessage) {
         {"SIGTERM", [] { std::raise(SIGTERM); }},
     };
     for (const auto& [what, request] : requests) {
+        SDL_Event move = Motion(5, 5);
+        move.motion.windowID = window.sdlId();
+        Push(move);
         request();
         MSG msg{};
+        int passes = 0;
         bool quit = false;
-        for (int i = 0; i < 100 && !quit; ++i)
+        for (; passes < 100 && !quit; ++passes) {
+            move.motion.x = 6 + passes % 2;
+            Push(move);
             quit = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT;
+        }
         EXPECT_TRUE(quit) << what;
+        EXPECT_EQ(passes, 1) << what;
         EXPECT_EQ(msg.wParam, 0u) << what;
         window.Drain();
     }

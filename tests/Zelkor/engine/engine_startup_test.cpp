@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -12,8 +13,8 @@
 
 namespace {
 
-// The game's layout in a scratch folder: the engine's root holds Data/ and the logs; the program, its cfg.dat and
-// its Plugins folder lie two folders below it.
+// The game's layout in a scratch folder: the engine's root holds Data/; the program, its cfg.dat and its Plugins
+// folder lie two folders below it; the logs go to the player's data folder, "user/vardane".
 class EngineStartupTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,6 +54,8 @@ protected:
         const std::string output = Scratch.Path("host.out");
         const pid_t pid = fork();
         if (pid == 0) {
+            setenv("XDG_DATA_HOME", Scratch.Path("user").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", Scratch.Path("config").c_str(), 1);
             if (chdir(folder.c_str()) == 0 && freopen(output.c_str(), "w", stdout)) {
                 const std::string program = folder + "/startup_host";
                 execl(program.c_str(), "startup_host", mode.empty() ? nullptr : mode.c_str(), nullptr);
@@ -90,7 +93,7 @@ TEST_F(EngineStartupTest, FailsWithoutAWorkingDriverAndLeavesNothingRunning) {
         const std::string out = RunHost();
         EXPECT_TRUE(HostSucceeded) << out;
         EXPECT_EQ(out, std::string(kFailed) + "released 1\n");
-        const std::string errors = Scratch.Read("errors.log");
+        const std::string errors = Scratch.Read("user/vardane/errors.log");
         EXPECT_TRUE(Has(errors, "Vardane error log\n")) << errors;
         EXPECT_TRUE(Has(errors, "CloseTime: ")) << errors;
         EXPECT_TRUE(Has(errors, c.Logged)) << errors;
@@ -105,10 +108,10 @@ TEST_F(EngineStartupTest, StartsTheFirstDriverOfTheFolderAndWritesBothLogs) {
     EXPECT_TRUE(HostSucceeded) << out;
     EXPECT_EQ(out, "init 0\nstate 0 0\ndriver 1\nscript 1\nmanagers 15 17 18 19 20 21 22 24 28 31 32 33\nreleased 1\n");
 
-    const std::string main = Scratch.Read("zelkor.log");
+    const std::string main = Scratch.Read("user/vardane/zelkor.log");
     EXPECT_EQ(main.rfind("Vardane log\nInitTime: ", 0), 0u) << main;
     EXPECT_TRUE(Has(main, "CloseTime: ")) << main;
-    const std::string errors = Scratch.Read("errors.log");
+    const std::string errors = Scratch.Read("user/vardane/errors.log");
     EXPECT_EQ(errors.rfind("Vardane error log\nInitTime: ", 0), 0u) << errors;
 }
 
@@ -151,6 +154,21 @@ TEST_F(EngineStartupTest, PresentsAClearedFrameThroughTheDriverAndSavesItAsAScre
         EXPECT_EQ(uint8_t(bmp[at + 1]), 0x7F) << x << "," << y;
         EXPECT_EQ(uint8_t(bmp[at + 2]), 0x3F) << x << "," << y;
     }
+}
+
+// Without a screenshot folder named by the start-up script, screenshots go to the player's data folder, made when
+// missing, as the logs do; nothing is written into the game's own folders.
+TEST_F(EngineStartupTest, ScreenshotsAndLogsGoToThePlayersDataFolder) {
+    UseRenderDriver("Shots");
+    Scratch.Write("Data/Scripts/addpath.zls", "");
+
+    const std::string out = RunHost("frame");
+    EXPECT_TRUE(HostSucceeded) << out;
+    EXPECT_TRUE(Has(out, "screenshot 0\n")) << out;
+    EXPECT_EQ(Scratch.Read("user/vardane/Screenshots/ZelkorShot     0.bmp").substr(0, 2), "BM");
+    EXPECT_TRUE(Has(Scratch.Read("user/vardane/zelkor.log"), "CloseTime: "));
+    for (const char* beside : {"zelkor.log", "errors.log", "Game/bin/zelkor.log", "Game/bin/errors.log", "Shots"})
+        EXPECT_FALSE(std::filesystem::exists(Scratch.Path(beside))) << beside;
 }
 
 // Shadow maps too large for the device are not made, and shadows are then not reported as supported; a

@@ -3,6 +3,7 @@
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZRenderDevice_DX9.h"
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZRenderWindow_DX9.h"
 
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGlobal.h"
 
 #include "Platform/Win/User/Window.h"
@@ -48,7 +49,8 @@ int32_t ZVexel::CreateRenderWindowHandle(int64_t handle, ZRenderWindow** out) {
     parameters.Windowed = TRUE;
     parameters.EnableAutoDepthStencil = FALSE;
     parameters.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER | D3DPRESENTFLAG_VIDEO;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    // As the device's own presents: a window waits for the display when vertical sync is set.
+    parameters.PresentationInterval = ZelkorRenderVSync() ? D3DPRESENT_INTERVAL_DEFAULT : D3DPRESENT_INTERVAL_IMMEDIATE;
     IDirect3DSwapChain9* swapChain = nullptr;
     if (FAILED(Device->CreateAdditionalSwapChain(&parameters, &swapChain)))
         return E_FAIL;

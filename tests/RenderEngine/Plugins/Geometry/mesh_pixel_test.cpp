@@ -114,7 +114,7 @@ TEST_F(MeshPixelTest, DrawsOurModelTexturedLitAndShadowed) {
     EXPECT_EQ(Said["present"], " 0") << out;
     EXPECT_EQ(Said["screenshot"], " 0") << out;
     EXPECT_EQ(Said["broken"], " 0 0") << out;
-    const std::string errors = Scratch.Read("errors.log");
+    const std::string errors = Scratch.Read("user/vardane/errors.log");
     EXPECT_NE(errors.find("SHADER ERROR"), std::string::npos) << errors;
     EXPECT_NE(errors.find("Can't find file broken.jxo"), std::string::npos) << errors;
 
@@ -141,7 +141,7 @@ TEST_F(MeshPixelTest, DrawsLightWaveObjectsTexturedLitAndShadowed) {
     const std::string out = RunHost({"lwcrate.lwo", "lwground.lwo", "lwmarker.lwo"});
     ASSERT_TRUE(HostSucceeded) << out;
     EXPECT_EQ(Said["models"], " 1 1 1") << out;
-    EXPECT_EQ(Said["texture"], " 1 64") << out << Scratch.Read("errors.log");
+    EXPECT_EQ(Said["texture"], " 1 64") << out << Scratch.Read("user/vardane/errors.log");
     EXPECT_EQ(Said["upload"], " 0 0 0") << out;
     EXPECT_EQ(Said["screenshot"], " 0") << out;
 
@@ -178,7 +178,7 @@ bool IsBackground(const Colour& c) {
 
 TEST_F(MeshPixelTest, DrawsTheSkinnedSoldierInTwoPosesAndMidCrossFade) {
     const std::string out = RunHost({"--animated"});
-    const std::string errors = Scratch.Read("errors.log");
+    const std::string errors = Scratch.Read("user/vardane/errors.log");
     ASSERT_TRUE(HostSucceeded) << out;
     EXPECT_EQ(Said["models"], " 1 1 1 0") << out << errors;
     EXPECT_EQ(Said["shared"], " 1 1") << "one frame tree, two controllers";

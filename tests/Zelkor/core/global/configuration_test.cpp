@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,14 +140,60 @@ TEST_F(ConfigurationTest, ValidateCallbackSeesAndChangesTheSize) {
     EXPECT_EQ(ZelkorGetScreenHeight(), 768);
 }
 
+// The player's file in the configuration folder comes before the one shipped beside the program; a short one of
+// the player's gives way to the shipped one.
+TEST_F(ConfigurationTest, ThePlayersFileComesBeforeTheShippedOne) {
+    ProgramStarts = true;
+    Environment.UserFolder = Win::Utf8ToUtf16(Folder.Path("user"));
+    std::array<int32_t, 18> shipped = Typical();
+    shipped[0] = 640;
+    WriteFile(shipped);
+    std::string players;
+    for (int32_t v : Typical())
+        for (int i = 0; i < 4; ++i)
+            players += char(uint32_t(v) >> (8 * i));
+    Folder.Write("user/cfg.dat", players);
+    ZLoadConfiguration(Environment);
+    EXPECT_EQ(ZelkorGetScreenWidth(), 1024);
+
+    Folder.Write("user/cfg.dat", players.substr(0, 40));
+    ZLoadConfiguration(Environment);
+    EXPECT_EQ(ZelkorGetScreenWidth(), 640);
+
+    std::filesystem::remove(Folder.Path("cfg.dat"));
+    Folder.Write("user/cfg.dat", players);
+    Environment.UserFolder += u"/";
+    ZLoadConfiguration(Environment);
+    EXPECT_EQ(ZelkorGetScreenWidth(), 1024);
+    EXPECT_TRUE(Started.empty());
+}
+
 TEST(ZelkorLoadConfiguration, WithoutFileOrProgramTheDefaultsApplyAndTheProcessGoesOn) {
     std::filesystem::path beside = std::filesystem::path(Win::GetModulePath()).parent_path();
     if (std::filesystem::exists(beside / "cfg.dat") || std::filesystem::exists(beside / "VardaneConfig.exe"))
         GTEST_SKIP() << "a configuration lies beside the test program";
+    ScratchFolder config;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string oldConfig = old ? old : "";
+    setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
     ZConfig() = ZConfigSettings();
     ZelkorLoadConfiguration();
     EXPECT_EQ(ZelkorGetScreenWidth(), 800);
     EXPECT_EQ(ZelkorGetTextureQuality(), 2);
+
+    // The player's own file, found through the configuration folder.
+    std::string bytes;
+    for (int32_t v : {1280, 720, 512, 200, 60, 1, 1, 0, 0, 0, 1, 0, 0, 2, 1, -1, 0, 1})
+        for (int i = 0; i < 4; ++i)
+            bytes += char(uint32_t(v) >> (8 * i));
+    config.Write("vardane/cfg.dat", bytes);
+    ZelkorLoadConfiguration();
+    EXPECT_EQ(ZelkorGetScreenWidth(), 1280);
+    EXPECT_TRUE(ZelkorRenderVSync());
+    if (old)
+        setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

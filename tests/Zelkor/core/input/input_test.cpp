@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -40,7 +41,22 @@ public:
         return DI_OK;
     }
 
+    HRESULT SetProperty(REFGUID, const DIPROPHEADER*) override { return DI_OK; }
+    // Each call takes the next batch of scripted changes; none left, none come.
+    HRESULT GetDeviceData(DWORD, DIDEVICEOBJECTDATA* data, DWORD* count, DWORD) override {
+        if (Changes.empty()) {
+            *count = 0;
+            return DI_OK;
+        }
+        EXPECT_LE(Changes.front().size(), *count);
+        std::copy(Changes.front().begin(), Changes.front().end(), data);
+        *count = DWORD(Changes.front().size());
+        Changes.pop_front();
+        return DI_OK;
+    }
+
     std::deque<std::vector<uint8_t>> States;
+    std::deque<std::vector<DIDEVICEOBJECTDATA>> Changes;
     HRESULT FailNext = DI_OK;
     int Reads = 0;
     int Acquires = 0;
@@ -115,6 +131,62 @@ TEST_F(InputTest, MouseButtonsMotionAndWheel) {
     for (int32_t button : {-1, 4, 8}) {
         EXPECT_FALSE(Input.IsMouse(button));
         EXPECT_FALSE(Input.IsMButtonChanged(button));
+    }
+}
+
+DIDEVICEOBJECTDATA ButtonChange(int32_t button, bool down) {
+    return DIDEVICEOBJECTDATA{DIMOFS_BUTTON0 + DWORD(button), down ? 0x80u : 0u, 0, 0, 0};
+}
+
+// A press and its release between two updates, which the state never shows, read as down for one update and up on
+// the next; a second click within the same time comes on the update after the first one's release.
+TEST_F(InputTest, APressAndReleaseBetweenTwoUpdatesIsAClick) {
+    const std::array<uint8_t, 4> up{}, leftDown{0x80, 0, 0, 0};
+    const struct {
+        const char* What;
+        int32_t Button;
+        std::vector<std::array<uint8_t, 4>> States;
+        std::vector<std::vector<DIDEVICEOBJECTDATA>> Changes;
+        std::vector<bool> Down; // the button read after each update
+    } cases[] = {
+        {"a short left click",
+         0,
+         {up, up, up},
+         {{ButtonChange(0, true), ButtonChange(0, false)}, {}, {}},
+         {true, false, false}},
+        {"a short right click", 1, {up, up}, {{ButtonChange(1, true), ButtonChange(1, false)}, {}}, {true, false}},
+        {"a held click, then a short one within the update of its release",
+         0,
+         {leftDown, up, up, up},
+         {{ButtonChange(0, true)}, {ButtonChange(0, false), ButtonChange(0, true), ButtonChange(0, false)}, {}, {}},
+         {true, false, true, false}},
+        {"two short clicks in one update",
+         0,
+         {up, up, up, up},
+         {{ButtonChange(0, true), ButtonChange(0, false), ButtonChange(0, true), ButtonChange(0, false)}, {}, {}, {}},
+         {true, false, true, false}},
+        {"another button's short click",
+         0,
+         {up, up},
+         {{ButtonChange(2, true), ButtonChange(2, false)}, {}},
+         {false, false}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        ScriptedDevice keyboard, mouse;
+        ZInput input(nullptr, &keyboard, &mouse, nullptr);
+        for (size_t i = 0; i < test.States.size(); ++i) {
+            keyboard.States.push_back(KeyState({}));
+            mouse.States.push_back(MouseState(0, 0, 0, test.States[i]));
+        }
+        mouse.Changes.assign(test.Changes.begin(), test.Changes.end());
+        bool before = false;
+        for (size_t i = 0; i < test.Down.size(); ++i) {
+            input.Update();
+            EXPECT_EQ(input.IsMouse(test.Button), test.Down[i]) << "update " << i;
+            EXPECT_EQ(input.IsMButtonChanged(test.Button), test.Down[i] != before) << "update " << i;
+            before = test.Down[i];
+        }
     }
 }
 

@@ -14,11 +14,14 @@
 #include "RenderEngine/Plugins/Rendering/DirectX9/ZVexel.h"
 
 #include "tests/support/ProfileTree.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,10 @@ class EngineOrderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Steps.clear();
+        // The engine's logs and screenshot folder go to the player's data folder: a scratch folder here.
+        const char* old = std::getenv("XDG_DATA_HOME");
+        OldDataHome = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("XDG_DATA_HOME", UserData.Path().c_str(), 1);
         Window = TestSupport::CreateHiddenWindow(320, 240);
         ZSetEngineStepObserver(Record);
     }
@@ -106,6 +113,10 @@ protected:
         ZelkorEngineRelease();
         ZGameState::Reset();
         DestroyWindow(Window);
+        if (OldDataHome)
+            setenv("XDG_DATA_HOME", OldDataHome->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
     }
 
     // Starts the engine with the recording driver as the only render-driver plug-in.
@@ -115,6 +126,8 @@ protected:
     }
 
     HWND Window = nullptr;
+    ScratchFolder UserData;
+    std::optional<std::string> OldDataHome;
 };
 
 TEST_F(EngineOrderTest, StartUpFrameClearAndShutDownRunEveryStepInOrder) {

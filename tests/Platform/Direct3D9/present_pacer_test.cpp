@@ -1,0 +1,54 @@
+#include "Platform/Direct3D9/PresentPacer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The time that `presents` paced presents take.
+Clock::duration TimeOf(int presents, int interval, int refreshHz) {
+    D3D9::PresentPacer pacer;
+    const auto start = Clock::now();
+    for (int i = 0; i < presents; ++i)
+        pacer.AfterPresent(interval, refreshHz);
+    return Clock::now() - start;
+}
+
+// Presents with an interval come no faster than the display refreshes (60 Hz when it does not say), one period per
+// present after the first; the immediate interval is never held.
+TEST(PresentPacer, HoldsPresentsToTheRefreshUnlessImmediate) {
+    using std::chrono::milliseconds;
+    const struct {
+        int Presents, Interval, RefreshHz;
+        milliseconds AtLeast;
+    } cases[] = {
+        {21, 1, 100, milliseconds(200)},
+        {11, 2, 100, milliseconds(200)},
+        {13, 1, 0, milliseconds(200)},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(::testing::Message() << test.Interval << " at " << test.RefreshHz << " Hz");
+        const auto took = TimeOf(test.Presents, test.Interval, test.RefreshHz);
+        EXPECT_GE(took, test.AtLeast);
+        EXPECT_LT(took, test.AtLeast * 3) << "a period too long";
+    }
+    EXPECT_LT(TimeOf(1000, 0, 60), milliseconds(50));
+}
+
+// A present that comes later than its period is not held, and the next period counts from it.
+TEST(PresentPacer, ALatePresentIsNotHeld) {
+    D3D9::PresentPacer pacer;
+    pacer.AfterPresent(1, 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    const auto start = Clock::now();
+    pacer.AfterPresent(1, 50);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(15));
+    pacer.AfterPresent(1, 50);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(19));
+}
+
+} // namespace
