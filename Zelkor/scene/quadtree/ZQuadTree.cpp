@@ -1,5 +1,7 @@
 #include "Zelkor/scene/quadtree/ZQuadTree.h"
 
+#include "Zelkor/core/maths/ZFloatToInt.h"
+
 #include "Zelkor/scene/ZBoundVolume.h"
 #include "Zelkor/scene/ZNode.h"
 
@@ -61,7 +63,7 @@ void ZQuadTree::RemoveAllObjects() {
 }
 
 int32_t ZQuadTree::Clamp(float quotient) const {
-    return std::clamp(int32_t(quotient), 0, N - 1);
+    return ClampToInt(quotient, 0, N - 1);
 }
 
 bool ZQuadTree::NodeRange(ZNode* node, CellRange& range) const {
