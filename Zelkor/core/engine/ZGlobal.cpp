@@ -4,6 +4,7 @@
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/engine/ZEngineSteps.h"
+#include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/api/ZGameAPI.h"
 #include "Zelkor/core/files/ZLog.h"
@@ -61,6 +62,7 @@ void ZGlobal::Init() {
 
     ZEngineStep("script host");
     ZScript::ErrorLog = ErrorLog;
+    ZFile::ErrorLog = ErrorLog;
     ZelkorScriptInit();
 
     Register("particle systems", ZParticleSystemManager::GetInstancePtr());
@@ -117,6 +119,7 @@ ZGlobal::~ZGlobal() {
 
     ZEngineStep("logs");
     ZScript::ErrorLog = nullptr;
+    ZFile::ErrorLog = nullptr;
     delete MainLog;
     MainLog = nullptr;
     delete ErrorLog;
