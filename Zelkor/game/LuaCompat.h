@@ -47,7 +47,7 @@ using ErrorReport = void (*)(void* context, int code, const char* message);
 void SetErrorReport(lua_State* L, ErrorReport report, void* context);
 
 // What a script may use: each outermost run may execute `instructions` virtual-machine instructions and take
-// `milliseconds` of time, and the state may hold `bytes` of memory while a script runs (0: no limit). Going past
+// `milliseconds` of its thread's processor time, and the state may hold `bytes` of memory while a script runs (0: no limit). Going past
 // any of them is a script error. Runs stopped so add their time up: once that passes `totalMilliseconds`, every
 // later run of the state is stopped at its start, so that a script which makes each host call run to its budget
 // (a looping index method on the globals) cannot hold the game for long in all.

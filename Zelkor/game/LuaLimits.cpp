@@ -2,7 +2,12 @@
 // compiled code), a time budget checked by the same hook, by the library functions that work for the script and
 // by every large allocation, and a memory cap enforced by the state's allocator while a script runs. Outside a
 // run the cap is not enforced, so that the host's own unprotected pushes never fail.
+//
+// The time is the script thread's processor time: a script can't wait for anything, and a busy machine (or a
+// sanitizer build) must not stop a script that would end in time on its own.
 #include "Zelkor/game/LuaCompatState.h"
+
+#include "Platform/Win/ThreadTime.h"
 
 #include <luajit.h>
 
@@ -15,7 +20,12 @@ namespace LuaCompat {
 namespace Detail {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The script thread's processor time as a clock.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() { return time_point(duration(Win::ThreadCpuNanoseconds())); }
+};
 
 // Instructions between two calls of the counting hook.
 constexpr int HookInterval = 100;

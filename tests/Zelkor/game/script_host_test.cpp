@@ -325,7 +325,8 @@ TEST_F(ScriptHostTest, BacktrackingPatternsEndWhenTheyPassTheBudget) {
 }
 
 // Loops around library functions that each do much work for few instructions, and a pattern that backtracks
-// without end, are stopped by the time budget (instructions are not counted here) soon after it runs out.
+// without end, are stopped by the time budget (instructions are not counted here) soon after it runs out. The
+// budget is processor time; the wall-clock bound leaves room for a busy machine.
 TEST_F(ScriptHostTest, HostileScriptsEndWithinTheirTimeBudget) {
     const char* hostile[] = {
         "while true do local s = string.rep('x', 2^24) end",
@@ -345,7 +346,7 @@ TEST_F(ScriptHostTest, HostileScriptsEndWithinTheirTimeBudget) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_NE(host.DoFile(u"hostile.zls", ZFSP_ROOT), 0);
         const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::seconds(2));
+        EXPECT_LT(took, std::chrono::seconds(5));
         const std::vector<std::string> lines = NewLogLines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("hostile.zls"), std::string::npos) << lines[0];
@@ -366,7 +367,7 @@ TEST_F(ScriptHostTest, StoppedRunsAddUpToABoundedTotal) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i)
         EXPECT_NE(host.DoString("local y = missing"), 0) << i;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     const std::vector<std::string> lines = NewLogLines();
     ASSERT_EQ(lines.size(), 20u);
     EXPECT_NE(lines.front().find("time budget of 100 ms"), std::string::npos) << lines.front();
