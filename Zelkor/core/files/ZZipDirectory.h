@@ -43,10 +43,8 @@ public:
     // given) says which.
     uint32_t Read(const ZZipEntryRef& entry, std::string_view name, void* buffer, uint32_t size,
                   std::string* why = nullptr) const;
-    // True when the entry's method is readable, its compressed bytes lie inside the archive and its declared
-    // size is one they can hold: only then is it worth allocating for.
-    bool Plausible(const ZZipEntryRef& entry) const { return Refusal(entry).empty(); }
-    // Why the entry is not plausible; empty when it is.
+    // Empty when the entry's method is readable, its compressed bytes lie inside the archive and its declared
+    // size is one they can hold (only then is it worth allocating for); otherwise why it is not.
     std::string Refusal(const ZZipEntryRef& entry) const;
 
     explicit ZZipDirectory(const std::string& path) : Archive(path) {}
