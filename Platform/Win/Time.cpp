@@ -1,5 +1,6 @@
 #include "Platform/Win/Time.h"
 
+#include "Platform/Win/ThreadTime.h"
 #include "Platform/Win/WideString.h"
 
 #include <time.h>
@@ -88,3 +89,8 @@ struct tm LocalTimeNow() {
 }
 
 } // namespace Win
+
+uint64_t Win::ThreadCpuNanoseconds() {
+    const timespec t = Now(CLOCK_THREAD_CPUTIME_ID);
+    return uint64_t(t.tv_sec) * 1'000'000'000u + uint64_t(t.tv_nsec);
+}

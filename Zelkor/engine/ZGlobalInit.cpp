@@ -6,6 +6,7 @@
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/engine/ZEngineSteps.h"
+#include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/files/ZLog.h"
@@ -70,6 +71,7 @@ void ZGlobal::Init() {
 
     ZEngineStep("script host");
     ZScript::ErrorLog = ErrorLog;
+    ZFile::ErrorLog = ErrorLog;
     ZelkorScriptInit();
     // Screenshots go to the player's data folder unless the start-up script named a folder for them.
     ZFileSystem& files = ZSingleton<ZFileSystem>::GetInstance();
@@ -130,6 +132,7 @@ ZGlobal::~ZGlobal() {
 
     ZEngineStep("logs");
     ZScript::ErrorLog = nullptr;
+    ZFile::ErrorLog = nullptr;
     delete MainLog;
     MainLog = nullptr;
     delete ErrorLog;

@@ -46,11 +46,16 @@ constexpr int AnyTag = -1;
 using ErrorReport = void (*)(void* context, int code, const char* message);
 void SetErrorReport(lua_State* L, ErrorReport report, void* context);
 
-// What a script may use: each outermost run may execute `instructions` virtual-machine instructions, and the
-// state may hold `bytes` of memory while a script runs (0: no limit). Going past either is a script error.
+// What a script may use: each outermost run may execute `instructions` virtual-machine instructions and take
+// `milliseconds` of its thread's processor time, and the state may hold `bytes` of memory while a script runs (0: no limit). Going past
+// any of them is a script error. Runs stopped so add their time up: once that passes `totalMilliseconds`, every
+// later run of the state is stopped at its start, so that a script which makes each host call run to its budget
+// (a looping index method on the globals) cannot hold the game for long in all.
 struct Limits {
     uint64_t instructions;
     size_t bytes;
+    uint32_t milliseconds = 3000;
+    uint32_t totalMilliseconds = 10000;
 };
 constexpr Limits DefaultLimits{200'000'000, size_t{256} << 20};
 
@@ -60,6 +65,7 @@ lua_State* Open();
 // Closes a state made by Open.
 void Close(lua_State* L);
 void SetLimits(lua_State* L, const Limits& limits);
+Limits GetLimits(lua_State* L);
 // Protects the globals that now hold functions or tables (the libraries, the engine's functions) and the fields
 // of those tables: a script that replaces or removes one changes it for itself only, since the next script run
 // finds it put back (and the change reported). setfenv refuses the shared environment (level 0) and protected

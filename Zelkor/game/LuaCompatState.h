@@ -46,6 +46,8 @@ bool BudgetExhausted(lua_State* L);
 // budget's error once the run is past it.
 uint64_t StepsLeft(lua_State* L);
 void SpendSteps(lua_State* L, uint64_t steps);
+// False once the running script is past its time: long library work polls it to stop early.
+bool WithinTime(lua_State* L);
 // "<chunk>: not enough memory" with the state's cap.
 std::string MemoryErrorMessage(lua_State* L, const char* chunk);
 

@@ -55,6 +55,46 @@ void OpenLibrary(lua_State* L, lua_CFunction open) {
     ProtectedCall(L, 0, 0);
 }
 
+size_t StringBytes(lua_State* L, int from, int to) {
+    size_t bytes = 0;
+    for (int i = from; i <= to; ++i)
+        if (lua_type(L, i) == LUA_TSTRING)
+            bytes += lua_objlen(L, i);
+    return bytes;
+}
+
+// A string function (its up-value) run within the script's budget: it may not start past the run's time, and the
+// bytes it was handed and gave back count as work, one step for every BytesPerStep. Without this a loop of a few
+// instructions around a function that copies megabytes would take hours between two looks of the counting hook.
+constexpr size_t BytesPerStep = 64;
+
+int CallWithinBudget(lua_State* L) {
+    SpendSteps(L, 0);
+    const int arguments = lua_gettop(L);
+    const size_t given = StringBytes(L, 1, arguments);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, arguments, LUA_MULTRET);
+    const int results = lua_gettop(L);
+    SpendSteps(L, (given + StringBytes(L, 1, results)) / BytesPerStep);
+    return results;
+}
+
+// Puts every C function of the table on the top under CallWithinBudget.
+void BudgetTableFunctions(lua_State* L) {
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != CallWithinBudget) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_pushcclosure(L, CallWithinBudget, 1);
+            lua_rawset(L, -4);
+            lua_pushvalue(L, -1);
+        }
+        lua_pop(L, 1);
+    }
+}
+
 void SetGlobalFunction(lua_State* L, const char* name, lua_CFunction function) {
     lua_pushstring(L, name);
     if (function)
@@ -81,6 +121,9 @@ void OpenStrLib(lua_State* L) {
     OpenLibrary(L, luaopen_string);
     lua_getfield(L, LUA_GLOBALSINDEX, "string");
     OpenPatternFunctions(L);
+    lua_getfield(L, LUA_GLOBALSINDEX, "string");
+    BudgetTableFunctions(L);
+    lua_pop(L, 1);
     OpenOldStrLib(L);
 }
 

@@ -108,7 +108,7 @@ Outcome Matcher::Search(size_t from, bool anchored) {
 }
 
 bool Matcher::Step() {
-    if (++steps <= stepLimit)
+    if (++steps <= stepLimit && (!poll || steps % PollInterval != 0 || poll(pollContext)))
         return true;
     outOfSteps = true;
     return false;

@@ -29,6 +29,12 @@ public:
     // starts again at zero.
     void SetStepLimit(uint64_t limit);
     uint64_t Steps() const { return steps; }
+    // While a search runs, `keepGoing(context)` is asked every PollInterval steps; false ends it as out of steps.
+    static constexpr uint64_t PollInterval = 4096;
+    void SetPoll(bool (*keepGoing)(void*), void* context) {
+        poll = keepGoing;
+        pollContext = context;
+    }
 
     // Tries the pattern at each position from `from` to the subject's end, or at `from` only when anchored. On
     // Matched, Start(), End() and the captures describe the match; on Malformed, Error() says why.
@@ -63,6 +69,8 @@ private:
     uint64_t steps = 0;
     uint64_t stepLimit = UINT64_MAX;
     bool outOfSteps = false;
+    bool (*poll)(void*) = nullptr;
+    void* pollContext = nullptr;
     const char* error = nullptr;
     size_t matchStart = 0;
     size_t matchEnd = 0;

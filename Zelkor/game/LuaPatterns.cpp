@@ -4,6 +4,7 @@
 #include "Zelkor/game/LuaCompatState.h"
 #include "Zelkor/game/LuaPattern.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace LuaCompat::Detail {
@@ -15,11 +16,13 @@ using LuaPattern::Matcher;
 using LuaPattern::Outcome;
 
 constexpr std::string_view Specials = "^$*+?.([%-";
+constexpr size_t PlainBytesPerStep = 64;
 
 // One search within the running script's budget; a malformed pattern or a search past the budget raises its
 // script error.
 bool Search(lua_State* L, Matcher& matcher, size_t from, bool anchored) {
     matcher.SetStepLimit(StepsLeft(L));
+    matcher.SetPoll([](void* state) { return WithinTime(static_cast<lua_State*>(state)); }, L);
     Outcome outcome = matcher.Search(from, anchored);
     SpendSteps(L, matcher.Steps());
     if (outcome == Outcome::Malformed)
@@ -74,6 +77,8 @@ int FindOrMatch(lua_State* L, bool find) {
     const std::string_view patternText(pattern, patternLength);
     if (find && (lua_toboolean(L, 4) || patternText.find_first_of(Specials) == std::string_view::npos)) {
         const size_t at = std::string_view(subject, length).find(patternText, start);
+        // A plain search is one step for every PlainBytesPerStep bytes it passed.
+        SpendSteps(L, ((at == std::string_view::npos ? length : at) - std::min(start, length)) / PlainBytesPerStep);
         if (at == std::string_view::npos) {
             lua_pushnil(L);
             return 1;

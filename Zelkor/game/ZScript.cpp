@@ -80,8 +80,21 @@ void ZScript::Init(bool openLibraries) {
 }
 
 void ZScript::SetLimits(uint64_t instructions, size_t bytes) {
-    if (State)
-        LuaCompat::SetLimits(State, {instructions, bytes});
+    if (!State)
+        return;
+    LuaCompat::Limits limits = LuaCompat::GetLimits(State);
+    limits.instructions = instructions;
+    limits.bytes = bytes;
+    LuaCompat::SetLimits(State, limits);
+}
+
+void ZScript::SetTimeLimits(uint32_t runMilliseconds, uint32_t totalMilliseconds) {
+    if (!State)
+        return;
+    LuaCompat::Limits limits = LuaCompat::GetLimits(State);
+    limits.milliseconds = runMilliseconds;
+    limits.totalMilliseconds = totalMilliseconds;
+    LuaCompat::SetLimits(State, limits);
 }
 
 void ZScript::RegisterZelkorFunctions() {

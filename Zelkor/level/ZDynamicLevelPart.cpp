@@ -162,7 +162,7 @@ uint32_t PlayerOfSideCode(int32_t code) {
 
 bool ReadUnitSavegameFields(ZLevelReader& in, ZEntity& unit, std::vector<ZPendingWeaponTarget>& targets) {
     if (unit.GetStateMachine() && !unit.LoadStates(in.GetFile()))
-        return in.Fail(u"a unit's states are cut short or damaged");
+        return in.Fail(u"a unit's states are cut short, damaged or lead far outside the map");
     uint32_t deployment = 0;
     if (!in.U32(deployment))
         return false;
@@ -297,7 +297,7 @@ bool ReadMarks(ZLevelReader& in) {
         return false;
     for (int32_t i = 0; i < count; ++i) {
         ZTWAYPOINT waypoint;
-        if (!in.Name8(NameSize, waypoint.Name) || !in.Vec3(waypoint.Position))
+        if (!in.Name8(NameSize, waypoint.Name) || !in.Position(waypoint.Position))
             return false;
         scene.GetWaypoints().push_back(std::move(waypoint));
     }
@@ -306,7 +306,7 @@ bool ReadMarks(ZLevelReader& in) {
         return false;
     for (int32_t i = 0; i < count; ++i) {
         ZTAREA area;
-        if (!in.Name8(NameSize, area.Name) || !in.Vec3(area.First) || !in.Vec3(area.Second))
+        if (!in.Name8(NameSize, area.Name) || !in.Position(area.First) || !in.Position(area.Second))
             return false;
         scene.GetAreas().push_back(std::move(area));
     }
@@ -370,7 +370,7 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
     if (savegame) {
         in.SetSection(u"special options");
         if (!in.Require(SpecialOptionsSize) || !ZSpecialOptions::GetInstance().Load(in.GetFile()))
-            return in.Fail(u"the special options are cut short");
+            return in.Fail(u"the special options are cut short or aim far outside the map");
     }
     if (savegame && level.SaveGameVersion >= 23) {
         in.SetSection(u"fog of war");

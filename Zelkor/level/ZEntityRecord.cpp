@@ -54,7 +54,7 @@ void WriteEntityRecord(ZLevelWriter& out, const ZEntityRecord& record) {
 bool ReadEntityRecord(ZLevelReader& in, int32_t version, ZEntityRecord& record) {
     int32_t length = 0;
     if (!in.Name8(NameSize, record.Description) || !in.Name8(NameSize, record.ScriptName) || !in.I32(length) ||
-        !in.Vec3(record.Position) || !in.Vec3(record.Orientation) || !in.I32(record.Health) ||
+        !in.Position(record.Position) || !in.Vec3(record.Orientation) || !in.I32(record.Health) ||
         !in.I32(record.LoadingLevel) || !in.I32(record.ScriptingGroup))
         return false;
     record.Locked = 0;
@@ -62,8 +62,8 @@ bool ReadEntityRecord(ZLevelReader& in, int32_t version, ZEntityRecord& record) 
         return false;
     if (length != (version >= 17 ? ZENTITY_RECORD_LENGTH : ZENTITY_RECORD_LENGTH - 4))
         return in.Fail(u"an entity record's length field is wrong");
-    if (!Finite(record.Position) || !Finite(record.Orientation))
-        return in.Fail(u"an entity's position or orientation is no number");
+    if (!Finite(record.Orientation))
+        return in.Fail(u"an entity's orientation is no number");
     return true;
 }
 

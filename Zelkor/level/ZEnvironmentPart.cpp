@@ -141,7 +141,7 @@ bool LoadEnvironmentPart(ZLevelReader& in, int32_t version, float& progress) {
     in.SetSection(u"camera and weather");
     ZVector3 position, lookAt;
     uint32_t weather = 0;
-    if (!in.Vec3(position) || !in.Vec3(lookAt) || !in.U32(weather))
+    if (!in.Position(position) || !in.Position(lookAt) || !in.U32(weather))
         return false;
     if (Global && Global->Camera)
         Global->Camera->SetPositionAndLookAt(position, lookAt);
@@ -167,7 +167,7 @@ bool LoadEnvironmentPart(ZLevelReader& in, int32_t version, float& progress) {
         if (!in.CountAhead(objectives, ZObjectiveRecordSize))
             return false;
         if (!scene.GetObjectivesManager().Load(in.GetFile()))
-            return in.Fail(u"an objective is cut short");
+            return in.Fail(u"an objective is cut short or lies far outside the map");
     }
 
     in.SetSection(u"scenery");

@@ -2,6 +2,7 @@
 
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/scene/world/ZMapReach.h"
 
 #include "Platform/Win/CodePage.h"
 #include "Platform/Win/Files/FileHandle.h"
@@ -105,6 +106,12 @@ bool ZLevelReader::F32(float& value) {
 
 bool ZLevelReader::Vec3(ZVector3& value) {
     return F32(value.x) && F32(value.y) && F32(value.z);
+}
+
+bool ZLevelReader::Position(ZVector3& value) {
+    if (!Vec3(value))
+        return false;
+    return IsNearTheMap(value) || Fail(u"a position is no number or lies far outside the map");
 }
 
 bool ZLevelReader::Name8(size_t width, std::u16string& out) {

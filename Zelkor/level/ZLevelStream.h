@@ -42,6 +42,8 @@ public:
     [[nodiscard]] bool U32(uint32_t& value);
     [[nodiscard]] bool F32(float& value);
     [[nodiscard]] bool Vec3(ZVector3& value);
+    // A point in the world: three floats, refused unless finite and on the scene's map or near it.
+    [[nodiscard]] bool Position(ZVector3& value);
     // An 8-bit name field of `width` bytes: the text up to its terminator, which must lie in the field.
     [[nodiscard]] bool Name8(size_t width, std::u16string& out);
     // A UTF-16 name field of `width` units, likewise terminated inside the field.

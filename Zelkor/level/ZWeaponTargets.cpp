@@ -8,8 +8,6 @@
 #include "Zelkor/units/entities/ZHeldEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr size_t TargetSize = 12;
@@ -39,10 +37,8 @@ bool ReadWeaponTargets(ZLevelReader& in, const ZEntity& unit, std::vector<ZPendi
         return false;
     for (int32_t i = 0; i < count; ++i) {
         ZVector3 point;
-        if (!in.Vec3(point))
+        if (!in.Position(point))
             return false;
-        if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
-            return in.Fail(u"a weapon's target is not a number");
         if (point != ZVector3(0.0f, 0.0f, 0.0f))
             pending.push_back({unit.GetObjID(), i, point});
     }

@@ -80,6 +80,11 @@ XToken XBinaryTokens::Next() {
         case TokenName:
         case TokenString: {
             const XToken kind = token == TokenName ? XToken::Name : XToken::String;
+            uint32_t count = 0;
+            if (size_ - at_ >= 4)
+                std::memcpy(&count, data_ + at_, 4);
+            if (count > MaxTextBytes)
+                return TooLong(count, start);
             if (!ReadText(kind))
                 return Fail("truncated text at byte " + std::to_string(start));
             return kind;

@@ -13,6 +13,8 @@ namespace {
 constexpr size_t HeaderBytes = 16;
 constexpr size_t BlockBytes = 0x8000;
 constexpr size_t DictionaryBytes = 0x8000;
+// What a model's body may expand to; the game's largest models hold a few MiB.
+constexpr size_t MaxExpandedBytes = size_t{64} << 20;
 
 // Inflates one block of `packed` bytes into out at `at`; `expanded` bytes are expected.
 bool InflateBlock(const uint8_t* packed, size_t packedSize, std::vector<uint8_t>& out, size_t expanded) {
@@ -49,6 +51,11 @@ bool ExpandXFileBody(const uint8_t* data, size_t size, std::vector<uint8_t>& out
         return false;
     }
     const size_t expected = total - HeaderBytes;
+    if (expected > MaxExpandedBytes) {
+        fault = "compressed body would expand to " + std::to_string(expected) + " bytes, more than the " +
+                std::to_string(MaxExpandedBytes >> 20) + " MiB a model may hold";
+        return false;
+    }
     out.clear();
     // The stated size is not trusted for the reservation: no block expands beyond 32 KiB.
     size_t at = 4;

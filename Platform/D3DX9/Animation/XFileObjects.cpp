@@ -77,7 +77,10 @@ private:
 
     // template Name { <guid> members [restrictions] }: nothing of it is kept.
     bool SkipTemplate() {
-        if (tokens_.Next() != XToken::Name)
+        const XToken name = tokens_.Next();
+        if (name == XToken::Error)
+            return false;
+        if (name != XToken::Name)
             return Fail("template without a name");
         if (tokens_.Next() != XToken::OpenBrace)
             return Fail("template " + tokens_.Text() + " without a body");

@@ -68,6 +68,8 @@ XToken XTextTokens::Next() {
             ++at_;
         if (at_ >= size_)
             return Fail("unterminated string");
+        if (at_ - start - 1 > MaxTextBytes)
+            return TooLong(at_ - start - 1, start);
         text_.assign(reinterpret_cast<const char*>(data_ + start + 1), at_ - start - 1);
         ++at_;
         return XToken::String;
@@ -99,6 +101,8 @@ XToken XTextTokens::Next() {
     if (NameStart(c)) {
         while (at_ < size_ && NamePart(data_[at_]))
             ++at_;
+        if (at_ - start > MaxTextBytes)
+            return TooLong(at_ - start, start);
         text_.assign(reinterpret_cast<const char*>(data_ + start), at_ - start);
         return text_ == "template" ? XToken::Template : XToken::Name;
     }

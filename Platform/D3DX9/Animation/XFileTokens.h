@@ -21,6 +21,9 @@ enum class XToken {
 
 class XTokenSource {
 public:
+    // Names (of frames, templates, objects) and strings are refused beyond this length.
+    static constexpr size_t MaxTextBytes = 1024;
+
     virtual ~XTokenSource() = default;
     // The next token; Error with Fault() set on bad input.
     virtual XToken Next() = 0;
@@ -34,6 +37,10 @@ protected:
     XToken Fail(std::string fault) {
         fault_ = std::move(fault);
         return XToken::Error;
+    }
+    XToken TooLong(size_t bytes, size_t at) {
+        return Fail("a name or string of " + std::to_string(bytes) + " bytes at byte " + std::to_string(at) +
+                    " is longer than the " + std::to_string(MaxTextBytes) + " a .x file may hold");
     }
     std::string text_;
     double number_ = 0;

@@ -11,9 +11,14 @@
 #include <vector>
 
 class ZFileSystem;
+class ZLog;
 
 class ZFile {
 public:
+    // Where an archive entry that cannot be read (bad method, checksum, sizes beyond the archive) is reported,
+    // one line naming the archive, the entry and why; set by the engine while its error log exists.
+    static ZLog* ErrorLog;
+
     explicit ZFile(ZFileSystem* fileSystem = nullptr);
     // Copies path, name, state and a private copy of the data.
     ZFile(const ZFile&) = default;

@@ -4,10 +4,14 @@
 
 #include "Platform/Win/Files/DiskFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/files/ZZipArchive.h"
 
 #include "Platform/Win/CodePage.h"
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/WideString.h"
+
+ZLog* ZFile::ErrorLog = nullptr;
 
 namespace {
 
@@ -28,8 +32,12 @@ uint32_t ZFile::SearchPath(const ZTPath& path, const char16_t* name, void* buffe
             return 0;
         ZZipArchive archive;
         archive.SetArchiveName(disk.c_str());
-        return lengthOnly || !buffer ? archive.EntryLength(entry.c_str())
-                                     : archive.LoadEntry(entry.c_str(), buffer, size);
+        const uint32_t found =
+            lengthOnly || !buffer ? archive.EntryLength(entry.c_str()) : archive.LoadEntry(entry.c_str(), buffer, size);
+        if (!archive.GetRefusal().empty() && ErrorLog)
+            ErrorLog->Print(u"Archive \"%s\": the entry \"%s\" is refused: %s", Win::Utf8ToUtf16(disk).c_str(), name,
+                            Win::Utf8ToUtf16(archive.GetRefusal()).c_str());
+        return found;
     }
     if (!Win::ResolvePath(path.Path + name, disk))
         return 0;

@@ -16,15 +16,18 @@ void ZZipArchive::SetArchiveName(const char* name) {
 }
 
 uint32_t ZZipArchive::EntryLength(const char* entryName) {
+    Refusal.clear();
     auto directory = ZZipDirectory::Of(ArchiveName);
     const ZZipEntryRef* entry = directory && entryName ? directory->Find(entryName) : nullptr;
-    // An entry that can't be read, or claims more than its bytes can hold, has no length to allocate for.
-    if (!entry || !directory->Plausible(*entry) || entry->UncompressedSize > std::numeric_limits<uint32_t>::max())
+    if (!entry)
         return 0;
-    return uint32_t(entry->UncompressedSize);
+    // An entry that can't be read, or claims more than its bytes can hold, has no length to allocate for.
+    Refusal = directory->Refusal(*entry);
+    return Refusal.empty() ? uint32_t(entry->UncompressedSize) : 0;
 }
 
 uint32_t ZZipArchive::LoadEntry(const char* entryName, void* buffer, uint32_t size) {
+    Refusal.clear();
     if (!entryName || !buffer)
         return 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -32,8 +35,10 @@ uint32_t ZZipArchive::LoadEntry(const char* entryName, void* buffer, uint32_t si
         const ZZipEntryRef* entry = directory ? directory->Find(entryName) : nullptr;
         if (!entry)
             return 0;
-        if (uint32_t count = directory->Read(*entry, entryName, buffer, size))
+        if (uint32_t count = directory->Read(*entry, entryName, buffer, size, &Refusal)) {
+            Refusal.clear();
             return count;
+        }
         // The index may be out of date: read it again once.
         ZZipDirectory::Forget(ArchiveName);
     }

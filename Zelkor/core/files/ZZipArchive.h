@@ -20,8 +20,11 @@ public:
     // Reads up to size bytes of the entry into buffer; the count read, 0 when the archive or the entry is
     // missing or its data is damaged.
     uint32_t LoadEntry(const char* entryName, void* buffer, uint32_t size);
-    // The uncompressed size of the entry; 0 when missing.
+    // The uncompressed size of the entry; 0 when missing or refused.
     uint32_t EntryLength(const char* entryName);
+    // Why the last LoadEntry or EntryLength refused an entry that the archive lists; empty after a success and
+    // when the entry or archive is missing.
+    const std::string& GetRefusal() const { return Refusal; }
     // Stores data as the entry of that name, replacing an entry of the same name and keeping every other
     // entry. False when the archive could not be written; the archive is then left as it was.
     bool SaveEntry(const char* entryName, const void* data, uint32_t size);
@@ -39,6 +42,7 @@ public:
 
 private:
     std::string ArchiveName;
+    std::string Refusal;
     unzFile Handle = nullptr;
     char EntryName[128] = {};
     uint32_t CompressedSize = 0;

@@ -8,6 +8,8 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -169,42 +171,55 @@ bool ZZipDirectory::Build() {
     return true;
 }
 
-bool ZZipDirectory::Plausible(const ZZipEntryRef& entry) const {
-    if ((entry.Flags & EncryptedFlag) || entry.LocalHeaderOffset > Archive.Size() ||
-        entry.CompressedSize > Archive.Size() - entry.LocalHeaderOffset)
-        return false;
-    if (entry.Method == Stored)
-        return entry.UncompressedSize == entry.CompressedSize;
-    return entry.Method == Deflated && entry.UncompressedSize / MaxDeflateRatio <= entry.CompressedSize;
+std::string ZZipDirectory::Refusal(const ZZipEntryRef& entry) const {
+    if (entry.Flags & EncryptedFlag)
+        return "it is encrypted";
+    if (entry.LocalHeaderOffset > Archive.Size() || entry.CompressedSize > Archive.Size() - entry.LocalHeaderOffset)
+        return "its data would lie beyond the archive's end";
+    if (entry.Method != Stored && entry.Method != Deflated)
+        return "its compression method " + std::to_string(entry.Method) + " is neither stored nor deflated";
+    if (entry.Method == Stored && entry.UncompressedSize != entry.CompressedSize)
+        return "it is stored with two different sizes";
+    if (entry.Method == Deflated && entry.UncompressedSize / MaxDeflateRatio > entry.CompressedSize)
+        return "its size is more than its compressed bytes can hold";
+    if (entry.UncompressedSize > std::numeric_limits<uint32_t>::max())
+        return "its size is beyond 4 GiB";
+    return {};
 }
 
-uint32_t ZZipDirectory::Read(const ZZipEntryRef& entry, std::string_view name, void* buffer, uint32_t size) const {
-    if (!Plausible(entry) || entry.UncompressedSize > std::numeric_limits<uint32_t>::max())
+uint32_t ZZipDirectory::Read(const ZZipEntryRef& entry, std::string_view name, void* buffer, uint32_t size,
+                             std::string* why) const {
+    const auto refuse = [why](std::string reason) -> uint32_t {
+        if (why)
+            *why = std::move(reason);
         return 0;
+    };
+    if (std::string reason = Refusal(entry); !reason.empty())
+        return refuse(std::move(reason));
     // The local record must still carry the name: an archive rewritten in place within the file clock's
     // resolution keeps an outdated index.
     uint8_t local[LocalSize];
     uint32_t signature = 0, nameSize = 0, extraSize = 0;
     if (!Archive.ReadAt(entry.LocalHeaderOffset, local, sizeof local) || !ReadU32(local, 0, signature) ||
         signature != LocalSignature || !ReadU16(local, 26, nameSize) || !ReadU16(local, 28, extraSize))
-        return 0;
+        return refuse("its local record is missing");
     std::string stored(nameSize, '\0');
     if (!Archive.ReadAt(entry.LocalHeaderOffset + LocalSize, stored.data(), nameSize) || Key(stored) != Key(name))
-        return 0;
+        return refuse("its local record names another entry");
     const uint64_t dataAt = entry.LocalHeaderOffset + LocalSize + nameSize + extraSize;
     if (dataAt > Archive.Size() || entry.CompressedSize > Archive.Size() - dataAt)
-        return 0;
+        return refuse("its data would lie beyond the archive's end");
 
     const uint32_t wanted = std::min<uint32_t>(size, uint32_t(entry.UncompressedSize));
     const bool whole = wanted == entry.UncompressedSize;
     auto* out = static_cast<uint8_t*>(buffer);
     if (entry.Method == Stored) {
         if (!Archive.ReadAt(dataAt, out, wanted))
-            return 0;
+            return refuse("its data cannot be read");
     } else {
         z_stream stream{};
         if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-            return 0;
+            return refuse("there is no memory to inflate it");
         std::vector<uint8_t> input(size_t(std::min<uint64_t>(entry.CompressedSize, ReadStep)));
         uint64_t consumed = 0;
         int status = Z_OK;
@@ -224,11 +239,11 @@ uint32_t ZZipDirectory::Read(const ZZipEntryRef& entry, std::string_view name, v
         const uint32_t produced = uint32_t(stream.total_out);
         inflateEnd(&stream);
         if (produced != wanted || (status != Z_OK && status != Z_STREAM_END))
-            return 0;
+            return refuse("its compressed data is damaged or shorter than its size");
     }
     // The checksum covers the whole entry; a partial read has nothing to check it against.
     if (whole && uint32_t(crc32_z(0, out, wanted)) != entry.Crc)
-        return 0;
+        return refuse("its checksum is wrong");
     return wanted;
 }
 

@@ -39,11 +39,13 @@ public:
 
     // Reads the entry's data (up to size bytes) into buffer, checking its local record's name against name and
     // its checksum when the whole entry is read; the count read, 0 when the data is damaged, stored in a way
-    // other than stored or deflated, encrypted, or larger than its compressed bytes can hold.
-    uint32_t Read(const ZZipEntryRef& entry, std::string_view name, void* buffer, uint32_t size) const;
-    // True when the entry's method is readable, its compressed bytes lie inside the archive and its declared
-    // size is one they can hold: only then is it worth allocating for.
-    bool Plausible(const ZZipEntryRef& entry) const;
+    // other than stored or deflated, encrypted, or larger than its compressed bytes can hold. On 0, `why` (when
+    // given) says which.
+    uint32_t Read(const ZZipEntryRef& entry, std::string_view name, void* buffer, uint32_t size,
+                  std::string* why = nullptr) const;
+    // Empty when the entry's method is readable, its compressed bytes lie inside the archive and its declared
+    // size is one they can hold (only then is it worth allocating for); otherwise why it is not.
+    std::string Refusal(const ZZipEntryRef& entry) const;
 
     explicit ZZipDirectory(const std::string& path) : Archive(path) {}
 

@@ -114,7 +114,8 @@ bool ZObjectivesManager::Load(FILE* file) {
         ZObjectiveItem objective;
         if (!ReadObjectiveRecord(file, objective)) {
             if (Global && Global->ErrorLog)
-                Global->ErrorLog->Print(u"Objectives: the list ends inside objective %d of %d", i, count);
+                Global->ErrorLog->Print(u"Objectives: objective %d of %d is cut short or lies far outside the map", i,
+                                        count);
             return false;
         }
         Add(objective);

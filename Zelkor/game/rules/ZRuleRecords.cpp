@@ -1,6 +1,7 @@
 #include "Zelkor/game/rules/ZRuleRecords.h"
 
 #include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/scene/world/ZMapReach.h"
 #include "Zelkor/units/entities/ZSaveRecord.h"
 
 using namespace ZSaveRecord;
@@ -31,7 +32,8 @@ bool ReadObjectiveRecord(FILE* file, ZObjectiveItem& objective) {
     ZVector2 coords{0.0f, 0.0f};
     if (!ReadText(file, title, ZObjectiveItem::TitleSize) ||
         !ReadText(file, description, ZObjectiveItem::DescriptionSize) || !ReadI32(file, state) ||
-        !ReadU32(file, flags) || !ReadF32(file, coords.x) || !ReadF32(file, coords.y))
+        !ReadU32(file, flags) || !ReadF32(file, coords.x) || !ReadF32(file, coords.y) ||
+        !IsNearTheMap(ZVector3(coords.x, 0.0f, coords.y)))
         return false;
     objective.SetTitle(title);
     objective.SetDescription(description);

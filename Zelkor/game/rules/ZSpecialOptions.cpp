@@ -8,6 +8,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/scene/world/ZMapReach.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
@@ -15,6 +16,8 @@
 #include "Zelkor/units/entities/ZSaveRecord.h"
 
 #include "Platform/Win/Time.h"
+
+#include <cmath>
 
 namespace {
 
@@ -381,6 +384,11 @@ bool ZSpecialOptions::Load(FILE* file) {
             !ReadF32(file, option.Target.x) || !ReadF32(file, option.Target.y) || !ReadF32(file, option.Target.z)) {
             if (Global && Global->ErrorLog)
                 Global->ErrorLog->Print(u"Special options: the savegame's table ends inside option %d", i);
+            return false;
+        }
+        if (!IsNearTheMap(option.Target) || !std::isfinite(option.Delay)) {
+            if (Global && Global->ErrorLog)
+                Global->ErrorLog->Print(u"Special options: option %d of the savegame aims far outside the map", i);
             return false;
         }
     }

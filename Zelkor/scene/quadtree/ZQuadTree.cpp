@@ -1,8 +1,9 @@
 #include "Zelkor/scene/quadtree/ZQuadTree.h"
 
+#include "Zelkor/core/maths/ZFloatToInt.h"
+
 #include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/core/nodes/ZNode.h"
-#include "Zelkor/scene/quadtree/ZFixedPool.h"
 
 #include <algorithm>
 #include <cassert>
@@ -66,7 +67,7 @@ void ZQuadTree::RemoveAllObjects() {
 }
 
 int32_t ZQuadTree::Clamp(float quotient) const {
-    return std::clamp(int32_t(quotient), 0, N - 1);
+    return ClampToInt(quotient, 0, N - 1);
 }
 
 bool ZQuadTree::NodeRange(ZNode* node, CellRange& range) const {

@@ -5,6 +5,7 @@
 
 #include "Zelkor/api/ZSpecialOptionSlots.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/maths/ZFloatToInt.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/players/ZPlayer.h"
@@ -47,12 +48,16 @@ void ZFogOfWar::Rebuild() {
         if (!player.IsEnabled() || side == neutral || unit.HasEntered() || unit.IsDead() || !unit.IsFlagSet(ZEF_UNIT) ||
             unit.IsDisabled())
             return;
+        // Held within a map's side beyond the edges, so that no position or range leaves the integers.
         const ZVector3 position = unit.GetPosition();
-        const int32_t radius = int32_t(unit.GetViewingRange());
+        const int32_t width = int32_t(Width), depth = int32_t(Depth);
+        const int32_t x = ClampToInt(position.x, -width, 2 * width);
+        const int32_t z = ClampToInt(position.z, -depth, 2 * depth);
+        const int32_t radius = ClampToInt(unit.GetViewingRange(), 0, 2 * std::max(width, depth));
         if (side == local)
-            DrawCircle(int32_t(position.x), int32_t(position.z), radius, SeenNow, Explored);
+            DrawCircle(x, z, radius, SeenNow, Explored);
         else if (side == enemy && OpposingToggle)
-            MarkOpposingSight(int32_t(position.x), int32_t(position.z), radius);
+            MarkOpposingSight(x, z, radius);
     });
 
     float targetX = 0.0f, targetZ = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "Platform/Win/Files/FileHandle.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/maths/ZFloatToInt.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
@@ -104,9 +105,15 @@ void ZMiniMap::SetClip() {
 }
 
 void ZMiniMap::WorldToTexel(float x, float z, int32_t& tx, int32_t& tz) const {
+    // A point far off the map (or not a number) is held a map's width beyond its edge, still off the minimap.
     const ZRect& map = ZGlobal::MapRect;
-    tx = int32_t(float(int32_t(x) - map.left) * ScaleX + OffsetX);
-    tz = int32_t(float(int32_t(z) - map.top) * ScaleZ + OffsetZ);
+    const int32_t width = std::max(map.right - map.left, 1);
+    const int32_t depth = std::max(map.bottom - map.top, 1);
+    const int32_t ix = ClampToInt(x, map.left - width, map.right + width);
+    const int32_t iz = ClampToInt(z, map.top - depth, map.bottom + depth);
+    const int32_t size = int32_t(Size);
+    tx = ClampToInt(float(ix - map.left) * ScaleX + OffsetX, -size, 2 * size);
+    tz = ClampToInt(float(iz - map.top) * ScaleZ + OffsetZ, -size, 2 * size);
 }
 
 bool ZMiniMap::IsCursorOverMiniMap(const ZVector3& point) const {

@@ -179,10 +179,11 @@ int32_t ZTerrain::GetPolygonCount() {
 }
 
 float ZTerrain::GetHeight(float x, float z) const {
+    // Checked as floats first: a point far off the grid (or not a number) has no integer cell.
+    if (!(x > -1.0f) || !(z > -1.0f) || !(x < float(Width)) || !(z < float(Depth)))
+        return 0.0f;
     const int32_t ix = int32_t(x);
     const int32_t iz = int32_t(z);
-    if (ix < 0 || iz < 0 || ix > int32_t(Width) - 1 || iz > int32_t(Depth) - 1)
-        return 0.0f;
     const float fx = x - float(ix);
     const float fz = z - float(iz);
     const float* row = &Heights[size_t(iz) * Width + size_t(ix)];

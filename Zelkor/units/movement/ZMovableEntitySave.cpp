@@ -2,7 +2,10 @@
 // words, chasing and arrived, and the movement controller's heading, speed, route index, mode and route.
 #include "Zelkor/units/movement/ZMovableEntity.h"
 
+#include "Zelkor/scene/world/ZMapReach.h"
 #include "Zelkor/units/entities/ZSaveRecord.h"
+
+#include <cmath>
 
 bool ZMovableEntity::SaveStates(void* file) {
     if (!ZEntity::SaveStates(file))
@@ -44,13 +47,13 @@ bool ZMovableEntity::LoadStates(FILE* file) {
         !ZSaveRecord::ReadU8(file, chasing) || !ZSaveRecord::ReadU8(file, arrived) ||
         !ZSaveRecord::ReadF32(file, heading) || !ZSaveRecord::ReadF32(file, speed) ||
         !ZSaveRecord::ReadI32(file, index) || !ZSaveRecord::ReadI32(file, mode) || !ZSaveRecord::ReadI32(file, count) ||
-        count < 0)
+        count < 0 || !std::isfinite(heading) || !std::isfinite(speed))
         return false;
     std::vector<ZVector2> route;
     for (int32_t i = 0; i < count; ++i) {
         float x = 0.0f;
         float z = 0.0f;
-        if (!ZSaveRecord::ReadF32(file, x) || !ZSaveRecord::ReadF32(file, z))
+        if (!ZSaveRecord::ReadF32(file, x) || !ZSaveRecord::ReadF32(file, z) || !IsNearTheMap(ZVector3(x, 0.0f, z)))
             return false;
         route.emplace_back(x, z);
     }

@@ -1,10 +1,13 @@
 // The vehicles' savegame records, after the movable entity's: a ground vehicle's abandonment, reversing and
 // avoidance state with the kept terrain heights under its body; an aircraft's fall; a car's last turn; a tank's
 // just-started reversal.
+#include "Zelkor/scene/world/ZMapReach.h"
 #include "Zelkor/units/entities/ZSaveRecord.h"
 #include "Zelkor/units/vehicles/ZAirEntity.h"
 #include "Zelkor/units/vehicles/ZCarEntity.h"
 #include "Zelkor/units/vehicles/ZTankEntity.h"
+
+#include <cmath>
 
 namespace {
 
@@ -38,7 +41,8 @@ bool ZVehicleEntity::LoadStates(FILE* file) {
     ZVector3 heights;
     if (!ZSaveRecord::ReadU8(file, abandoned) || !ZSaveRecord::ReadU8(file, reversing) ||
         !ZSaveRecord::ReadU8(file, step) || !ZSaveRecord::ReadU8(file, blocked) || !ReadVector(file, start) ||
-        !ReadVector(file, heights) || abandoned > 1 || reversing > 1 || step >= AvoidanceSteps)
+        !ReadVector(file, heights) || abandoned > 1 || reversing > 1 || step >= AvoidanceSteps ||
+        !IsNearTheMap(start) || !std::isfinite(heights.x) || !std::isfinite(heights.y) || !std::isfinite(heights.z))
         return false;
     Abandoned = abandoned != 0;
     if (Abandoned) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -320,6 +322,56 @@ TEST_F(ScriptHostTest, BacktrackingPatternsEndWhenTheyPassTheBudget) {
         EXPECT_EQ(Text(host, "string.find(string.rep('a', 1000) .. 'b', '.-.-b')"), "1001");
         EXPECT_EQ(Text(host, "(string.gsub('hello world', 'o', '0'))"), "hell0 w0rld");
     }
+}
+
+// Loops around library functions that each do much work for few instructions, and a pattern that backtracks
+// without end, are stopped by the time budget (instructions are not counted here) soon after it runs out. The
+// budget is processor time; the wall-clock bound leaves room for a busy machine.
+TEST_F(ScriptHostTest, HostileScriptsEndWithinTheirTimeBudget) {
+    const char* hostile[] = {
+        "while true do local s = string.rep('x', 2^24) end",
+        "while true do pcall(string.rep, 'x', 2^24) end",
+        "local s = string.rep('x', 2^22) while true do local u = string.upper(s) end",
+        "local s = string.rep('x', 2^24) while true do string.find(s, 'y', 1, true) end",
+        "local s = string.rep('x', 2^24) while true do local t = s .. s end",
+        "return string.find(string.rep('a', 30000), '.-.-.-.-b')",
+        "return gsub(string.rep('(', 30000), '%b()', '')",
+    };
+    for (const char* script : hostile) {
+        SCOPED_TRACE(script);
+        ZScript host;
+        host.SetLimits(0, size_t{256} << 20);
+        host.SetTimeLimits(200, 0);
+        Folder.Write("hostile.zls", script);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NE(host.DoFile(u"hostile.zls", ZFSP_ROOT), 0);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(5));
+        const std::vector<std::string> lines = NewLogLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("hostile.zls"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("time budget of 200 ms"), std::string::npos) << lines[0];
+        EXPECT_EQ(host.DoString("collectgarbage()"), 0);
+        EXPECT_EQ(host.DoString("x = 0 for i = 1, 1000 do x = x + i end"), 0);
+        EXPECT_EQ(host.ConfigGetInteger("_G", "x", 0), 500500);
+    }
+}
+
+// An index method on the globals that never returns makes every later script run end at its budget: once the
+// stopped runs took the total time, later runs stop at once, so the host's calls take bounded time in all.
+TEST_F(ScriptHostTest, StoppedRunsAddUpToABoundedTotal) {
+    ZScript host;
+    host.SetTimeLimits(100, 300);
+    EXPECT_EQ(host.DoString("setmetatable(_G, {__index = function() while true do end end})"), 0);
+    NewLogLines();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(host.DoString("local y = missing"), 0) << i;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const std::vector<std::string> lines = NewLogLines();
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_NE(lines.front().find("time budget of 100 ms"), std::string::npos) << lines.front();
+    EXPECT_NE(lines.back().find("budgets for 300 ms in all"), std::string::npos) << lines.back();
 }
 
 TEST_F(ScriptHostTest, ScriptsPastTheMemoryCapEndAsLoggedErrors) {

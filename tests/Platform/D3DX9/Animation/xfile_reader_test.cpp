@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -158,6 +160,15 @@ TEST(XFileReader, DamagedFilesAreRefusedWithTheFault) {
     std::string deep = "xof 0303txt 0032";
     for (int i = 0; i < 300; ++i)
         deep += "Frame {";
+    // A body that states 1 GiB: refused before any of it is inflated.
+    std::string bomb = zipped;
+    const uint32_t gibibyte = (1u << 30) + 16;
+    std::memcpy(&bomb[16], &gibibyte, 4);
+    const std::string longName(2000, 'n');
+    std::string binaryName = std::string("xof 0303bin 0032") + std::string("\x01\x00", 2);
+    const uint32_t nameBytes = uint32_t(longName.size());
+    binaryName.append(reinterpret_cast<const char*>(&nameBytes), 4);
+    binaryName += longName;
     const struct {
         const char* what;
         std::string bytes;
@@ -172,6 +183,11 @@ TEST(XFileReader, DamagedFilesAreRefusedWithTheFault) {
         {"stated size", wrongSize, "compressed"},
         {"compressed truncated", zipped.substr(0, zipped.size() - 10), "compressed block"},
         {"deep nesting", deep, "nested too deeply"},
+        {"compressed body of 1 GiB", bomb, "more than the 64 MiB a model may hold"},
+        {"frame name of 2000 bytes", "xof 0303txt 0032 Frame " + longName + " { }", "longer than the 1024"},
+        {"template name of 2000 bytes", "xof 0303txt 0032 template " + longName + " { }", "longer than the 1024"},
+        {"string of 2000 bytes", "xof 0303txt 0032 TextureFilename { \"" + longName + "\"; }", "longer than the 1024"},
+        {"binary name of 2000 bytes", binaryName, "longer than the 1024"},
         {"unterminated string", "xof 0303txt 0032 Frame { \"abc", "unterminated string"},
         {"end inside object", "xof 0303txt 0032 Frame { Frame {", "unexpected end of file"},
         {"stray character", "xof 0303txt 0032 Frame { @ }", "unexpected character"},

@@ -1,13 +1,19 @@
 #include "tests/support/ScratchFolder.h"
+#include "Zelkor/core/files/ZFile.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/files/ZZipArchive.h"
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/WideString.h"
 
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -157,6 +163,73 @@ TEST_F(ZipArchiveTest, EntriesThatCannotHoldWhatTheyClaimAreRefused) {
         }
     }
     EXPECT_EQ(Load("good"), "fine");
+}
+
+// Points an entry's central record at a local record that lies far beyond the archive's end.
+void SetCentralOffset(const std::string& archive, const std::string& name, uint32_t offset) {
+    std::fstream file(archive, std::ios::binary | std::ios::in | std::ios::out);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string signature("PK\x01\x02", 4);
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1))
+        if (bytes.compare(at + 46, name.size(), name) == 0)
+            std::memcpy(&bytes[at + 42], &offset, 4);
+    file.seekp(0);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::u16string& LogFolder() {
+    static std::u16string folder;
+    return folder;
+}
+
+const char16_t* LogRoot() {
+    return LogFolder().c_str();
+}
+
+// Every refused entry says why; read through the file system, one line in the error log names the archive, the
+// entry and the reason.
+TEST_F(ZipArchiveTest, RefusedEntriesAreLoggedWithTheArchiveTheEntryAndTheReason) {
+    ASSERT_TRUE(Save("good", "fine"));
+    AddRawEntry(Name, "huge", Z_DEFLATED, "\x03\x00\x00\x00", 0x80000000u, 0);
+    AddRawEntry(Name, "bzip2", 0, "abcd", 4, Crc("abcd"));
+    SetMethod(Name, "bzip2", 12);
+    AddRawEntry(Name, "stored-short", 0, "abcd", 5, Crc("abcd"));
+    AddRawEntry(Name, "bad-crc", 0, "abcd", 4, Crc("abce"));
+    AddRawEntry(Name, "elsewhere", 0, "abcd", 4, Crc("abcd"));
+    SetCentralOffset(Name, "elsewhere", 0x7FFFFFF0u);
+    const struct {
+        const char* Entry;
+        const char* Reason;
+    } cases[] = {{"huge", "more than its compressed bytes can hold"},
+                 {"bzip2", "compression method 12"},
+                 {"stored-short", "two different sizes"},
+                 {"bad-crc", "checksum is wrong"},
+                 {"elsewhere", "beyond the archive's end"}};
+
+    LogFolder() = Win::Utf8ToUtf16(Folder.Path() + "/");
+    ZLog::SetRootSource(LogRoot);
+    auto log = std::make_unique<ZLog>(u"errors.log", u"test");
+    ZFile::ErrorLog = log.get();
+    ZFileSystem files;
+    files.RemovePaths();
+    files.AddPath(Win::Utf8ToUtf16(Folder.Path()).c_str(), u"pak.zfa", ZFSP_LEVELS);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        EXPECT_EQ(Load(c.Entry), "");
+        EXPECT_NE(Archive.GetRefusal().find(c.Reason), std::string::npos) << Archive.GetRefusal();
+        const size_t seen = Folder.Read("errors.log").size();
+        ZFile file(&files);
+        EXPECT_FALSE(file.Open(Win::Utf8ToUtf16(c.Entry).c_str(), ZFM_READ));
+        const std::string logged = Folder.Read("errors.log").substr(seen);
+        EXPECT_NE(logged.find("pak.zfa"), std::string::npos) << logged;
+        EXPECT_NE(logged.find(std::string("\"") + c.Entry + "\""), std::string::npos) << logged;
+        EXPECT_NE(logged.find(c.Reason), std::string::npos) << logged;
+    }
+    EXPECT_EQ(Load("good"), "fine");
+    EXPECT_EQ(Archive.GetRefusal(), "");
+    ZFile::ErrorLog = nullptr;
+    log.reset();
+    ZLog::SetRootSource(nullptr);
 }
 
 // Saving next to an entry whose extra field is damaged (a block running past the field, a length that reads as

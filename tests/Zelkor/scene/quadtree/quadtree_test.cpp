@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -55,6 +55,14 @@ TEST_F(QuadTreeTest, NodesAreFiledInTheCellsOfTheirClampedBox) {
         {"partly below 0", -20.0f, -20.0f, 3.0f, 3.0f, {{0, 0}}},
         {"wholly beyond 512", 600.0f, 1.0f, 700.0f, 2.0f, {{63, 0}}},
         {"minimum above maximum", 20.0f, 20.0f, 10.0f, 10.0f, {}},
+        {"far beyond the map", 1e28f, 1.0f, 1e29f, 2.0f, {{63, 0}}},
+        {"far below 0", -1e29f, 1.0f, -1e28f, 2.0f, {{0, 0}}},
+        {"corners that are no number",
+         std::numeric_limits<float>::quiet_NaN(),
+         1.0f,
+         std::numeric_limits<float>::quiet_NaN(),
+         2.0f,
+         {{0, 0}}},
     };
     for (const Case& c : cases) {
         auto node = Box(c.x0, c.z0, c.x1, c.z1);

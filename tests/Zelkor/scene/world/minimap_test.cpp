@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -75,6 +76,29 @@ TEST(MiniMap, TheMapRectangleIsCentredInTheSquarePicture) {
         minimap.WorldToTexel(c.World.x, c.World.z, x, z);
         EXPECT_EQ(x, c.TexelX);
         EXPECT_EQ(z, c.TexelZ);
+    }
+}
+
+// A point far off the map, or no number at all, lands off the picture near its edge instead of on an undefined
+// texel.
+TEST(MiniMap, PointsFarOffTheMapLandOffThePicture) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float X, Z;
+        bool LowX, LowZ;
+    } cases[] = {{1e28f, 1e28f, false, false},
+                 {-1e28f, 1e24f, true, false},
+                 {1e20f, -inf, false, true},
+                 {nan, nan, true, true},
+                 {inf, -1e24f, false, true}};
+    MapRectGuard guard(ZRect(0, 0, 512, 512));
+    ZMiniMap minimap(128, nullptr, nullptr);
+    for (const auto& c : cases) {
+        int32_t x = 0, z = 0;
+        minimap.WorldToTexel(c.X, c.Z, x, z);
+        EXPECT_TRUE(c.LowX ? x < 0 && x >= -128 : x >= 128 && x <= 256) << c.X << " gives " << x;
+        EXPECT_TRUE(c.LowZ ? z < 0 && z >= -128 : z >= 128 && z <= 256) << c.Z << " gives " << z;
     }
 }
 

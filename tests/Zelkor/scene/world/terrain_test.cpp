@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <array>
 #include <fstream>
@@ -47,6 +48,12 @@ TEST(TerrainHeight, InterpolatesTowardTheFarCornerAndAnswersZeroOffTheGrid) {
         {128.0f, 3.0f, 0.0f},
         {3.0f, -1.0f, 0.0f},
         {-1.0f, 3.0f, 0.0f},
+        // Points with no cell at all: far off the grid or no number.
+        {1e28f, 3.0f, 0.0f},
+        {3.0f, -1e28f, 0.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 3.0f, 0.0f},
+        {3.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0.0f},
     };
     for (const HeightCase& c : cases)
         EXPECT_FLOAT_EQ(t.GetHeight(c.X, c.Z), c.Expected) << c.X << ", " << c.Z;
