@@ -11,6 +11,7 @@
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/decals/ZDecal.h"
+#include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrainBorder.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleEmiter.h"
@@ -70,9 +71,14 @@ Zelkor::Zelkor() : Viewports(std::make_unique<ZViewportManager>()) {
     ZLog::SetRootSource(ZFileSystem::Root);
     Global = new (std::nothrow) ZGlobal;
     PluginManager = new (std::nothrow) ZPluginManager;
+    ZSoundDriver::SetCameraShaker([](float amplitude, float duration) {
+        if (Global && Global->Camera)
+            Global->Camera->ShakeCamera(amplitude, duration);
+    });
 }
 
 Zelkor::~Zelkor() {
+    ZSoundDriver::SetCameraShaker(nullptr);
     ZEngineStep("release device resources");
     ZResourceReloader::GetInstance().ReleaseAll();
     ClearResources();
