@@ -1,9 +1,11 @@
 #include "tests/RenderEngine/Plugins/Geometry/host_view.h"
 
 #include "Zelkor/core/engine/ZGlobal.h"
+#include "Zelkor/core/engine/Zelkor.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShaderManager.h"
+#include "Zelkor/scene/lights/ZSun.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 
@@ -28,6 +30,15 @@ void DrawAll(const std::function<void()>& draw) {
 }
 
 } // namespace
+
+void SetHostSun(const HostView& view, float ambient, float diffuse) {
+    if (!Global || !Global->Sun)
+        return;
+    Global->Sun->SetDirection(-ZVector3(view.SunDirection.x, view.SunDirection.y, view.SunDirection.z));
+    Global->Sun->SetAmbient(ZColorRGB(ambient, ambient, ambient));
+    Global->Sun->SetDiffuse(ZColorRGB(diffuse, diffuse, diffuse));
+    Zelkor::PrepareFrameShading();
+}
 
 void SetHostView(const HostView& host) {
     D3DXMATRIX view, projection, lightView, lightProjection, light, biased;
