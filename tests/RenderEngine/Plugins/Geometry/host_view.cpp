@@ -5,7 +5,10 @@
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShaderManager.h"
+#include "Zelkor/core/maths/ZRect.h"
+#include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/lights/ZSun.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 
@@ -37,6 +40,13 @@ void SetHostSun(const HostView& view, float ambient, float diffuse) {
     Global->Sun->SetDirection(-ZVector3(view.SunDirection.x, view.SunDirection.y, view.SunDirection.z));
     Global->Sun->SetAmbient(ZColorRGB(ambient, ambient, ambient));
     Global->Sun->SetDiffuse(ZColorRGB(diffuse, diffuse, diffuse));
+    // The player's side sees the whole map, so that the fog of war leaves the models as they are.
+    if (ZTerrain* map = ZSceneManager::GetInstance().GetMap()) {
+        ZFogOfWar::SetClipRect(ZRect(0, 0, int32_t(map->GetWidth()), int32_t(map->GetDepth())));
+        map->GetFOW()->DrawCircle(int32_t(map->GetWidth() / 2), int32_t(map->GetDepth() / 2),
+                                  int32_t(map->GetWidth() + map->GetDepth()), ZFogOfWar::SeenNow, ZFogOfWar::SeenNow);
+        map->UpdateFogAndMiniMap();
+    }
     Zelkor::PrepareFrameShading();
 }
 
