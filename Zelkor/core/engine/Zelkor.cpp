@@ -12,6 +12,7 @@
 #include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/decals/ZDecal.h"
 #include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/scene/world/ZTerrainBorder.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleEmiter.h"
@@ -79,6 +80,8 @@ Zelkor::Zelkor() : Viewports(std::make_unique<ZViewportManager>()) {
 
 Zelkor::~Zelkor() {
     ZSoundDriver::SetCameraShaker(nullptr);
+    // The frame's shading goes back to its defaults with the engine's sun, map and camera.
+    ZFrameShading::Current() = ZFrameShading();
     ZEngineStep("release device resources");
     ZResourceReloader::GetInstance().ReleaseAll();
     ClearResources();
