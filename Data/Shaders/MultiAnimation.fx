@@ -13,14 +13,18 @@ parameter int CurNumBones
 parameter float4x4 ViewProjection
 parameter float4x4 ShadowViewProjection
 parameter float4x4 TextureMatrix
-parameter float3 LightDirection = 0 -1 0
+parameter float3 LightDirection = 0 1 0
 parameter float3 SunColor = 1 1 1
 parameter float3 Ambient = 0.3 0.3 0.3
 parameter float3 CameraPosition
 parameter float4 ZBias
 parameter float4 ShadowOffset
 parameter float UseShadows = 1
+parameter float FOW_Width
+parameter float FOW_Depth
 parameter float BlinkFactor
+# The material's colour (alpha 1) for a mesh without a diffuse texture; alpha 0 while the texture colours it.
+parameter float4 DiffuseColor = 1 1 1 0
 parameter float BurnFactor
 parameter float3 LightPosition1 = -100 -100 -100
 parameter float3 LightColor1
@@ -37,6 +41,7 @@ parameter float LightRange4 = 1
 parameter texture DiffuseTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
 parameter texture SpecularTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
 parameter texture BurnedTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
+parameter texture FogOfWar MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
 parameter textureshadow ShadowTexture MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
 parameter float fog_start_sq
 parameter float inv_fog_range_sq
@@ -71,9 +76,14 @@ vec3 PointLight(vec3 n, vec3 at, vec3 position, vec3 colour, float range) {
     return colour * falloff * max(dot(n, toLight / max(distance, 0.001)), 0.0);
 }
 
+// The surface's own colour: the diffuse texture's texel, or the material's colour where there is no texture.
+vec4 Base(vec2 uv) {
+    return DiffuseColor.a > 0.0 ? vec4(DiffuseColor.rgb, 1.0) : texture(DiffuseTexture, uv);
+}
+
 // The lit colour of a texel at a world point with its normal.
 vec4 Lit(vec4 texel, vec3 at, vec3 n, vec2 uv, vec4 shadowCoord, bool specular) {
-    float sun = max(dot(n, -normalize(LightDirection)), 0.0) * max(Shadow(shadowCoord), UseShadows);
+    float sun = max(dot(n, normalize(LightDirection)), 0.0) * max(Shadow(shadowCoord), UseShadows);
     vec3 light = Ambient + SunColor * sun;
 #if DYNAMIC_LIGHTS
     light += PointLight(n, at, LightPosition1, LightColor1, LightRange1);
@@ -83,10 +93,13 @@ vec4 Lit(vec4 texel, vec3 at, vec3 n, vec2 uv, vec4 shadowCoord, bool specular) 
 #endif
     vec3 rgb = texel.rgb * light;
     if (specular) {
-        vec3 halfway = normalize(normalize(CameraPosition - at) - normalize(LightDirection));
+        vec3 halfway = normalize(normalize(CameraPosition - at) + normalize(LightDirection));
         rgb += SunColor * texture(SpecularTexture, uv).rgb * pow(max(dot(n, halfway), 0.0), 16.0) * sun;
     }
     rgb = mix(rgb, texture(BurnedTexture, uv).rgb * light, clamp(BurnFactor, 0.0, 1.0));
+    // Under the fog of war a mesh darkens as the ground beneath it does; without a map nothing darkens.
+    if (FOW_Width > 0.0)
+        rgb *= texture(FogOfWar, at.xz * vec2(FOW_Width, FOW_Depth)).rgb;
     return vec4(rgb + vec3(BlinkFactor), texel.a);
 }
 end
@@ -158,7 +171,7 @@ in vec2 texCoord;
 in vec4 shadowCoord;
 out vec4 colour;
 void main() {
-    colour = Fogged(Lit(texture(DiffuseTexture, texCoord), worldPosition, normalize(worldNormal), texCoord, shadowCoord, false), 1.0 / gl_FragCoord.w);
+    colour = Fogged(Lit(Base(texCoord), worldPosition, normalize(worldNormal), texCoord, shadowCoord, false), 1.0 / gl_FragCoord.w);
 }
 end
 
@@ -169,7 +182,7 @@ in vec2 texCoord;
 in vec4 shadowCoord;
 out vec4 colour;
 void main() {
-    colour = Fogged(Lit(texture(DiffuseTexture, texCoord), worldPosition, normalize(worldNormal), texCoord, shadowCoord, true), 1.0 / gl_FragCoord.w);
+    colour = Fogged(Lit(Base(texCoord), worldPosition, normalize(worldNormal), texCoord, shadowCoord, true), 1.0 / gl_FragCoord.w);
 }
 end
 

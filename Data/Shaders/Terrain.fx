@@ -6,7 +6,7 @@ parameter float4x4 WorldViewProjection
 parameter float4x4 ShadowViewProjection
 parameter float4x4 WorldView
 parameter float4x4 TextureMatrix
-parameter float3 LightDirection = 0 -1 0
+parameter float3 LightDirection = 0 1 0
 parameter float3 SunColor = 1 1 1
 parameter float4 Ambient = 0.3 0.3 0.3 1
 parameter float3 CameraPosition
@@ -96,7 +96,7 @@ in vec4 shadowCoord;
 out vec4 colour;
 void main() {
     vec3 n = normalize(worldNormal);
-    float sun = max(dot(n, -normalize(LightDirection)), 0.0) * max(Shadow(shadowCoord), UseShadows);
+    float sun = max(dot(n, normalize(LightDirection)), 0.0) * max(Shadow(shadowCoord), UseShadows);
     vec3 light = Ambient.rgb + SunColor * sun;
 #if DYNAMIC_LIGHTS
     light += PointLight(n, worldPosition, LightPosition1, LightColor1, LightRange1);

@@ -31,7 +31,7 @@ float GameClock = 0.0f;
 // The frame step of the camera commands; a reset (negative step) is not a step.
 float LastStep = 1.0f;
 BattleMode Battle;
-bool ShadowMapping = false;
+bool ShadowMapping = true;
 int32_t LevelIndex = 0;
 int32_t Difficulty = 0;
 

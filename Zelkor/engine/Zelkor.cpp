@@ -11,6 +11,8 @@
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/decals/ZDecal.h"
+#include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/scene/world/ZTerrainBorder.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleEmiter.h"
@@ -71,9 +73,16 @@ Zelkor::Zelkor() : Viewports(std::make_unique<ZViewportManager>()) {
     Global = new (std::nothrow) ZGlobal;
     PluginManager = new (std::nothrow) ZPluginManager;
     SetPlayingStatus(false);
+    ZSoundDriver::SetCameraShaker([](float amplitude, float duration) {
+        if (Global && Global->Camera)
+            Global->Camera->ShakeCamera(amplitude, duration);
+    });
 }
 
 Zelkor::~Zelkor() {
+    ZSoundDriver::SetCameraShaker(nullptr);
+    // The frame's shading goes back to its defaults with the engine's sun, map and camera.
+    ZFrameShading::Current() = ZFrameShading();
     ZEngineStep("release device resources");
     ZResourceReloader::GetInstance().ReleaseAll();
     ClearResources();

@@ -213,6 +213,9 @@ public:
     int32_t GetTooltipLineHeight() const { return TooltipLineHeight; }
     // The scene mirrored at the water's surface into the reflection target, for the water's drawing.
     int32_t RenderReflection(float waterHeight, bool drawNodes);
+    // Gathers the frame's shading values (the sun, the map's fog of war, the camera, the clock) that every lit
+    // effect takes; each frame does it before anything draws.
+    static void PrepareFrameShading();
     // The software pointer's atlas, with a reference of the engine's; null shows no drawn pointer.
     void SetPointerTexture(ZTexture* texture);
 

@@ -10,6 +10,7 @@
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/render/ZFontTable.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShaderManager.h"
@@ -18,8 +19,10 @@
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleQueue.h"
+#include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
 #include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/scene/world/ZFogOfWar.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/scene/world/ZTerrainBorder.h"
 
@@ -108,6 +111,7 @@ int32_t Zelkor::Render(bool redirect, ZRect* rect, void (*callback)()) {
         if (ZCamera* camera = WorkingCamera())
             ApplyCameraMotion(*camera, ZelkorGameGetFrameStep());
 
+    PrepareFrameShading();
     IDirect3DDevice9* d3d = ZRenderDevice::Device;
     if (ZelkorRenderShadows()) {
         ResetFirstRender();
@@ -134,6 +138,23 @@ int32_t Zelkor::Render(bool redirect, ZRect* rect, void (*callback)()) {
     driver->RenderEnd();
     window->Blt(Global->RenderDevice);
     return 0;
+}
+
+void Zelkor::PrepareFrameShading() {
+    ZFrameShading& shading = ZFrameShading::Current();
+    if (const ZSun* sun = Global ? Global->Sun : nullptr) {
+        shading.SunDirection = sun->GetDirection().Normalized();
+        shading.SunColor = sun->GetDiffuse();
+        shading.Ambient = sun->GetAmbient();
+    }
+    const ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    const ZFogOfWar* fog = terrain ? terrain->GetFOW() : nullptr;
+    shading.FogOfWar = fog ? fog->GetTexture() : nullptr;
+    shading.FogWidth = terrain && terrain->GetWidth() ? 1.0f / float(terrain->GetWidth()) : 0.0f;
+    shading.FogDepth = terrain && terrain->GetDepth() ? 1.0f / float(terrain->GetDepth()) : 0.0f;
+    if (const ZCamera* camera = Global ? Global->Camera : nullptr)
+        shading.CameraPosition = camera->GetPosition();
+    shading.Time = ZelkorGameGetTimeElapsed();
 }
 
 // The shadow map is drawn in every frame that gets here, whatever the dirty flag says.

@@ -1,6 +1,7 @@
 #include "Zelkor/units/ZEntity.h"
 
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/scene/decals/ZDecal.h"
@@ -203,7 +204,14 @@ int32_t ZEntity::Render(ZRenderDevice* device, ZMatrix4* parent) {
         BurnedTexture = burned ? OwnBurnedTexture : nullptr;
     }
     BlinkFactor = IsFlagSet(ZEF_SELECTED) && GetSelectionTime() < 0.5f ? 2.0f * (0.5f - GetSelectionTime()) : 0.0f;
+    // The look holds while this entity's parts draw; what draws after it gets the look it had before.
+    ZEntityLook& look = ZEntityLook::Current();
+    const ZEntityLook before = look;
+    look.BurnFactor = BurnLevel;
+    look.BurnedTexture = BurnedTexture;
+    look.BlinkFactor = BlinkFactor;
     ZNode::Render(device, parent);
+    look = before;
     return 0;
 }
 

@@ -164,10 +164,11 @@ TEST(GameDataFilesTest, EveryFileTheDescriptionsModelsAndDialogsNameIsInTheData)
         for (const std::string& texture : ReferenceValues(ReadFile(material), ZCLSID_TEXTURE))
             named.push_back("textures/" + Lower(texture));
     // Textures the engine and the GUI library load by fixed names.
-    for (const char* texture :
-         {"textures/info_bar.dds", "textures/decals/round.dds", "textures/decals/move_02.dds",
-          "textures/rangedecal.dds", "textures/skycube.dds", "textures/objects/m_mine.dds",
-          "textures/objects/v_mine.dds", "textures/terrain/road_asfalt_01.dds", "gui/dxgui/default.dds"})
+    for (const char* texture : {"textures/info_bar.dds", "textures/decals/round.dds", "textures/decals/move_02.dds",
+                                "textures/rangedecal.dds", "textures/skycube.dds", "textures/objects/m_mine.dds",
+                                "textures/objects/v_mine.dds", "textures/terrain/road_asfalt_01.dds",
+                                "gui/dxgui/default.dds", "textures/sky_top.dds", "textures/sky_left.dds",
+                                "textures/sky_right.dds", "textures/sky_front.dds", "textures/sky_back.dds"})
         named.push_back(texture);
     std::vector<std::string> missing;
     for (const std::string& path : named)

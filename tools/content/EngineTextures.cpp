@@ -95,6 +95,19 @@ std::array<std::vector<uint32_t>, 6> SkyCube(uint32_t size) {
     return faces;
 }
 
+// A face of the sky box that the water reflects: deep blue high up, pale toward the bottom. `up` gives how high a
+// texel lies on the face, from -1 at its lower edge to 1 at its upper one, as the box maps the face's texture.
+std::vector<uint32_t> SkyFace(uint32_t size, float (*up)(float u, float v)) {
+    std::vector<uint32_t> pixels(size_t(size) * size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float u = (float(x) + 0.5f) / float(size), v = (float(y) + 0.5f) / float(size);
+            const float sky = std::clamp((up(u, v) + 1.0f) * 0.5f, 0.0f, 1.0f);
+            pixels[size_t(y) * size + x] = Argb(1.0f, 0.75f - 0.45f * sky, 0.85f - 0.35f * sky, 0.95f - 0.1f * sky);
+        }
+    return pixels;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
@@ -103,6 +116,11 @@ std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
         {"Textures/decals/Round.dds", WriteDds(64, 64, Disc(64, 1.0f, 1.0f, 1.0f))},
         {"Textures/rangedecal.dds", WriteDds(32, 32, RangeRing(32))},
         {"Textures/skycube.dds", WriteCubeDds(32, SkyCube(32))},
+        {"Textures/sky_top.dds", WriteDds(32, 32, SkyFace(32, [](float, float) { return 1.0f; }))},
+        {"Textures/sky_left.dds", WriteDds(32, 32, SkyFace(32, [](float u, float) { return 2.0f * u - 1.0f; }))},
+        {"Textures/sky_right.dds", WriteDds(32, 32, SkyFace(32, [](float u, float) { return 1.0f - 2.0f * u; }))},
+        {"Textures/sky_front.dds", WriteDds(32, 32, SkyFace(32, [](float, float v) { return 2.0f * v - 1.0f; }))},
+        {"Textures/sky_back.dds", WriteDds(32, 32, SkyFace(32, [](float, float v) { return 1.0f - 2.0f * v; }))},
         {"Textures/Objects/m_mine.dds", WriteDds(32, 32, MineMark(32, 0.9f, 0.2f, 0.1f))},
         {"Textures/Objects/v_mine.dds", WriteDds(32, 32, MineMark(32, 0.95f, 0.6f, 0.1f))},
         {"Textures/terrain/road_asfalt_01.dds", WriteDds(64, 64, Asphalt(64))},

@@ -50,7 +50,8 @@ public:
         F32(fogDistance);
         I32(1);
         F32(0.0f);
-        Vec3(-0.5f, -1.0f, -0.25f);
+        // Toward the sun, high above the map.
+        Vec3(0.5f, 1.0f, 0.25f);
         Vec3(1.0f, 0.95f, 0.8f);
         Vec3(0.3f, 0.3f, 0.35f);
         Name("", 8);

@@ -62,7 +62,8 @@ void EnvironmentPart(LevelBytes& out) {
     out.I32(2);
     for (float time : {0.0f, 120.0f}) {
         out.F32(time);
-        out.Vec3(-0.5f, -1.0f, time > 0.0f ? 0.5f : -0.25f);
+        // Toward the sun, high above the map.
+        out.Vec3(0.5f, 1.0f, time > 0.0f ? -0.5f : 0.25f);
         out.Vec3(1.0f, 0.95f, 0.8f);
         out.Vec3(0.3f, 0.3f, 0.35f);
         out.Name("", 8);

@@ -6,6 +6,7 @@
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/render/ZAnimatedMeshPose.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZDynamicLights.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
@@ -84,6 +85,7 @@ int32_t ZAnimatedMesh::Render(ZRenderDevice* device, ZMatrix4* parent) {
         const bool shadowMaps = driver && driver->SupportShadowMap() == 1;
         Shader->SetValue(ZSH_SHADOWTEXTURE, shadowMaps ? DriverTexture(ZRenderDevice::ShadowMap) : nullptr, 0);
     }
+    ZEntityLook::Current().Apply(*Shader, shadowPass);
     Shader->SetValue(ZSH_WORLDMATRIX, world.m, sizeof(ZMatrix4));
     if (Shader->GetFirstRender())
         SetFrameValues(shadowPass);
@@ -109,6 +111,7 @@ void ZAnimatedMesh::SetFrameValues(bool shadowPass) {
     const float offset = size > 0 ? 1.0f / float(size) : 0.0f;
     const float offsets[4] = {offset, offset, offset, offset};
     Shader->SetValue(ZSH_SHADOWOFFSET, offsets, sizeof offsets);
+    ZFrameShading::Current().Apply(*Shader);
     Shader->SetFirstRender(false);
 }
 
@@ -163,7 +166,9 @@ void ZAnimatedMesh::DrawContainer(ZRenderDevice* device, const ZAnimFrame& frame
 
 void ZAnimatedMesh::DrawMaterial(ZRenderDevice* device, ZAnimMeshContainer& container, uint32_t material,
                                  uint32_t subset, uint32_t technique) {
-    Shader->SetValue(ZSH_DIFFUSETEXTURE, DriverTexture(container.DiffuseTextures[material]), 0);
+    const D3DCOLORVALUE diffuse =
+        container.pMaterials ? container.pMaterials[material].MatD3D.Diffuse : D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    ZSetDiffuseSource(*Shader, container.DiffuseTextures[material], ZColorRGB(diffuse.r, diffuse.g, diffuse.b));
     // The lit techniques have their specular form one number higher.
     const bool lit = technique == Skinned || technique == Rigid;
     if (lit && container.SpecularTextures[material]) {

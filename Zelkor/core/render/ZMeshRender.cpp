@@ -4,11 +4,13 @@
 
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/core/render/ZDynamicLights.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/D3DX9/D3DX9Mesh.h"
@@ -220,6 +222,7 @@ void ZMesh::SetFrameValues(ZShader* shader, bool shadowPass) {
     const float offsets[4] = {offset, offset, offset, offset};
     shader->SetValue(ZSH_SHADOWOFFSET, offsets, sizeof offsets);
     shader->SetValue(ZSH_VIEWIT, ZRenderDriver::ViewIT.m, sizeof(ZMatrix4));
+    ZFrameShading::Current().Apply(*shader);
     shader->SetFirstRender(false);
 }
 
@@ -231,7 +234,7 @@ int32_t ZMesh::Render(ZRenderDevice* device, ZMatrix4* parent) {
     device->SetActiveEffect(effect);
     ZTexture* diffuse = GetDiffuseTexture();
     bool alpha = IsAlpha(diffuse);
-    shader->SetValue(ZSH_DIFFUSETEXTURE, DriverTexture(diffuse), 0);
+    ZSetDiffuseSource(*shader, diffuse, Material ? Material->GetColor(ZCS_DIFFUSE) : ZColorRGB(1.0f, 1.0f, 1.0f));
     if (ZRenderDevice::ShadowMappingInProgress)
         return RenderShadow(device, parent, alpha);
 
@@ -264,9 +267,14 @@ int32_t ZMesh::Render(ZRenderDevice* device, ZMatrix4* parent) {
             OpaqueStates(d3d);
         }
     }
+    ZEntityLook::Current().Apply(*shader, false);
+    if (Foliage)
+        shader->SetValue(ZSH_TIME, &ZFrameShading::Current().Time, sizeof(float));
     shader->SetValue(ZSH_WORLDMATRIX, world.m, sizeof(ZMatrix4));
     if (shader->GetFirstRender())
         SetFrameValues(shader, false);
+    if (ZelkorRenderDynamicLights())
+        ZSetClosestLights(*shader, ZVector3(world.m[12], world.m[13], world.m[14]));
     DrawPasses(device, effect);
     if (d3d && alpha && Foliage)
         saved.Restore(d3d, true);
@@ -293,6 +301,8 @@ int32_t ZMesh::RenderShadow(ZRenderDevice* device, ZMatrix4* parent, bool alpha)
     } else if (d3d && !alpha) {
         OpaqueStates(d3d);
     }
+    if (Foliage)
+        shader->SetValue(ZSH_TIME, &ZFrameShading::Current().Time, sizeof(float));
     shader->SetValue(ZSH_WORLDMATRIX, world.m, sizeof(ZMatrix4));
     if (shader->GetFirstRender())
         SetFrameValues(shader, true);

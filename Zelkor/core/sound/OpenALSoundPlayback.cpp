@@ -76,6 +76,7 @@ int32_t OpenALSoundDriver::PlaySoundW(ZSound* sound, bool clone) {
         return channel;
     }
     ZVector3 listener = GetListenerAbsolutePosition();
+    ShakeCameraFor(*played, listener);
     float priority = kind == ZFMS_MUSIC ? 1000000.0f : played->GetPriority(listener);
     ZSOUNDCHANNELINFO* channel = GetFirstFreeChannel(priority, kind);
     if (!channel) {

@@ -71,8 +71,16 @@ public:
     uint32_t Get2DChannelsCount() const { return Channels2DCount; }
     uint32_t Get3DChannelsCount() const { return Channels3DCount; }
     uint32_t GetChannelCount() const { return ChannelCount; }
+    // What shakes the active camera (amplitude, duration in seconds) when a sound that may shake it starts near the
+    // listener; the engine names it when it is made. Null shakes nothing.
+    static void SetCameraShaker(void (*shaker)(float amplitude, float duration)) { CameraShaker = shaker; }
 
 protected:
+    // A sound that may shake the camera and starts inside its minimum radius of the listener shakes it the harder
+    // and the longer the nearer and the louder it is.
+    static void ShakeCameraFor(const ZSound& sound, const ZVector3& listener);
+
+    static inline void (*CameraShaker)(float amplitude, float duration) = nullptr;
     ZSampleCollection* SampleCollection = nullptr;
     uint32_t ChannelCount = 0;
     uint32_t Channels2DCount = 0;

@@ -5,6 +5,7 @@
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
@@ -91,6 +92,8 @@ void ZBatchManager::RenderFoliageBatches() {
     ZRenderDriver::RenderDevice->SetEffectTechnique(
         effect, shader.GetTechnique(shadowPass ? FoliageShadowTechnique : FoliageTechnique));
     RefreshFrameValues(shader, shadowPass);
+    ZEntityLook{}.Apply(shader, shadowPass);
+    shader.SetValue(ZSH_TIME, &ZFrameShading::Current().Time, sizeof(float));
     Device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     Device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -103,7 +106,7 @@ void ZBatchManager::RenderFoliageBatches() {
     for (int32_t i = 0; i < FoliageCount; ++i) {
         BatchStruct& batch = FoliageBatches[size_t(i)];
         if (batch.Visible && Drawable(batch)) {
-            shader.SetValue(ZSH_DIFFUSETEXTURE, DriverTexture(batch.Texture0), 0);
+            ZSetDiffuseSource(shader, batch.Texture0, ZColorRGB(1.0f, 1.0f, 1.0f));
             DrawSceneryBatch(batch, FoliageFormat);
         }
         batch.Visible = false;
@@ -125,7 +128,6 @@ void ZBatchManager::RenderStaticBatches(bool transparent) {
     Device->GetVertexDeclaration(&saved);
     Device->SetVertexDeclaration(Declarations[StaticMeshDeclaration]);
     const ZMatrix4 identity;
-    const float noBurn = 0.0f;
     for (int32_t i = 0; i < StaticCount; ++i) {
         BatchStruct& batch = StaticBatches[size_t(i)];
         if (!batch.Visible || Transparent(batch.Texture0) != transparent)
@@ -145,13 +147,11 @@ void ZBatchManager::RenderStaticBatches(bool transparent) {
             Device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         }
         shader.SetValue(ZSH_WORLDMATRIX, identity.m, sizeof identity.m);
-        shader.SetValue(ZSH_DIFFUSETEXTURE, DriverTexture(batch.Texture0), 0);
+        ZSetDiffuseSource(shader, batch.Texture0, ZColorRGB(1.0f, 1.0f, 1.0f));
         shader.SetValue(ZSH_NORMALMAP, DriverTexture(batch.Texture1), 0);
         shader.SetValue(ZSH_GLOSSTEXTURE, DriverTexture(batch.Texture2), 0);
-        if (!shadowPass) {
-            shader.SetValue(ZSH_BURNEDTEXTURE, nullptr, 0);
-            shader.SetValue(ZSH_BURNFACTOR, &noBurn, sizeof noBurn);
-        }
+        // Scenery neither burns nor blinks: a look left by an entity's mesh does not carry over.
+        ZEntityLook{}.Apply(shader, shadowPass);
         DrawSceneryBatch(batch, StaticFormat);
     }
     Device->SetVertexDeclaration(saved);

@@ -1,5 +1,7 @@
 #include "Zelkor/core/render/ZDynamicLights.h"
 
+#include "Zelkor/core/render/ZShader.h"
+
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 
@@ -22,4 +24,20 @@ int32_t ZGetClosestLightSources(const ZVector3& at, ZDynamicLight* lights, int32
         lights[k].Range = source.GetLightRange();
     }
     return found;
+}
+
+void ZSetClosestLights(ZShader& shader, const ZVector3& at) {
+    constexpr int32_t Slots = 4;
+    ZDynamicLight lights[Slots];
+    const int32_t count = ZGetClosestLightSources(at, lights, Slots);
+    for (int32_t k = 0; k < Slots; ++k) {
+        ZDynamicLight light = k < count ? lights[k] : ZDynamicLight();
+        if (k >= count)
+            light.Position = ZVector3(-100.0f, -100.0f, -100.0f);
+        const float position[3] = {light.Position.x, light.Position.y, light.Position.z};
+        shader.SetValue(ZSHADERHANDLE(ZSH_LIGHTPOSITION1 + 3 * k), position, sizeof position);
+        shader.SetValue(ZSHADERHANDLE(ZSH_LIGHTCOLOR1 + 3 * k), light.Colour, sizeof light.Colour);
+        if (k < count)
+            shader.SetValue(ZSHADERHANDLE(ZSH_LIGHTRANGE1 + 3 * k), &light.Range, sizeof light.Range);
+    }
 }

@@ -1,16 +1,20 @@
 #include "Zelkor/scene/effects/ZParticleQueue.h"
 
 #include "Platform/Direct3D9/D3D9.h"
+
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/effects/ZParticlePool.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/lights/ZSun.h"
 
-namespace {
+#include <algorithm>
+#include <cstring>
 
-constexpr DWORD ParticleFVF = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+namespace {
 
 // The sun's brightness that particle colours take: the sum of its diffuse channels over 4; 1 without a sun.
 float SunBrightness() {
@@ -23,16 +27,8 @@ float SunBrightness() {
 } // namespace
 
 ZParticleQueue::ZParticleQueue() : Groups(MaxGroups), Records(MaxGroups) {
-    // Every record of the shared store can be one sprite: 4 vertices and 6 indices each, in 16 bits.
+    // Every record of the shared store can be one sprite of 4 vertices.
     Vertices.resize(size_t(ZParticlePool::RecordCount) * 4);
-    Indices.resize(size_t(ZParticlePool::RecordCount) * 6);
-    for (uint32_t quad = 0; quad < uint32_t(ZParticlePool::RecordCount); ++quad) {
-        const auto base = static_cast<uint16_t>(4 * quad);
-        const uint16_t corners[6] = {
-            base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3)};
-        for (int i = 0; i < 6; ++i)
-            Indices[6 * quad + i] = corners[i];
-    }
     SetCorners(ZMatrix4());
 }
 
@@ -101,45 +97,36 @@ void ZParticleQueue::Batch() {
 }
 
 int32_t ZParticleQueue::Render(ZRenderDevice*) {
-    if (GroupCount == 0 || !ZRenderDevice::Device)
+    ZSceneManager* scene = ZSceneManager::GetExistingInstance();
+    if (GroupCount == 0 || BatchedVertices == 0 || !scene)
         return 0;
-    DrawGroups(ZRenderDevice::Device);
-    return 0;
-}
-
-void ZParticleQueue::DrawGroups(IDirect3DDevice9* d3d) {
-    const ZMatrix4 identity;
-    d3d->SetTransform(D3DTS_WORLD, reinterpret_cast<const D3DMATRIX*>(identity.m));
-    d3d->SetVertexShader(nullptr);
-    d3d->SetPixelShader(nullptr);
-    d3d->SetFVF(ParticleFVF);
-    d3d->SetRenderState(D3DRS_LIGHTING, FALSE);
-    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    d3d->SetRenderState(D3DRS_ZENABLE, TRUE);
-    d3d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-    d3d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    d3d->SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
-    d3d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    d3d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    d3d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    d3d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    d3d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    d3d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    d3d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    ZBatchManager& batches = scene->GetBatchManager();
+    // The sprite batch takes as many vertices as it holds; a group past its end is cut at whole quads.
+    const uint32_t vertices = std::min(BatchedVertices, ZBatchManager::SpriteVertices);
+    batches.BeginBatch(ZBatchManager::Sprites, vertices * uint32_t(sizeof(ZParticleVertex)));
+    ZBatchManager::BatchStruct& sprites = batches.GetBatch(ZBatchManager::Sprites);
+    if (!sprites.VertexWrite)
+        return 0;
+    std::memcpy(sprites.VertexWrite, Vertices.data(), size_t(vertices) * sizeof(ZParticleVertex));
+    sprites.VertexCount = vertices;
+    sprites.TriangleCount = vertices / 2;
+    batches.EndBatch(ZBatchManager::Sprites);
+    SpriteGroups.clear();
     for (size_t g = 0; g < GroupCount; ++g) {
         const ZParticleDrawRecord& record = Records[g];
-        if (record.PrimitiveCount == 0 || (record.BlendMode != ZPB_ALPHA && record.BlendMode != ZPB_ADDITIVE))
+        if (record.PrimitiveCount == 0 || record.FirstVertex >= vertices)
             continue;
-        d3d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-        d3d->SetRenderState(D3DRS_DESTBLEND, record.BlendMode == ZPB_ADDITIVE ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
-        d3d->SetTexture(0, record.Texture ? static_cast<IDirect3DBaseTexture9*>(record.Texture->GetCustomData())
-                                          : nullptr);
-        d3d->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, record.PrimitiveCount * 2, record.PrimitiveCount,
-                                    Indices.data(), D3DFMT_INDEX16, &Vertices[record.FirstVertex],
-                                    sizeof(ZParticleVertex));
+        const uint32_t triangles = std::min(record.PrimitiveCount, (vertices - record.FirstVertex) / 4 * 2);
+        SpriteGroups.push_back({record.FirstVertex, triangles, record.Texture, uint32_t(record.BlendMode)});
     }
-    d3d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    // The sprites carry their colours: no lighting. What follows them draws opaque and culled again.
+    IDirect3DDevice9* d3d = ZRenderDevice::Device;
+    if (d3d)
+        d3d->SetRenderState(D3DRS_LIGHTING, FALSE);
+    batches.RenderSpriteGroups(int32_t(SpriteGroups.size()), SpriteGroups.data());
+    if (d3d) {
+        d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    }
+    return 0;
 }

@@ -1,16 +1,17 @@
 // The particle render queue of a frame: the emitters of the visible systems, grouped by texture and blend mode,
-// written into one vertex batch and drawn with one call per group.
+// written into the batch manager's sprite batch, which draws each group with one call, the alpha-blended ones
+// before the additive ones.
 #pragma once
 
 #include "Zelkor/core/maths/ZMatrix4.h"
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/effects/ZParticleVertex.h"
 
 #include <cstdint>
 #include <vector>
 
-class IDirect3DDevice9;
 class ZParticleEmiter;
 class ZParticleSystem;
 class ZRenderDevice;
@@ -55,13 +56,11 @@ private:
         int32_t BlendMode = 0;
         std::vector<ZParticleEmiter*> Emiters;
     };
-    void DrawGroups(IDirect3DDevice9* d3d);
-
     std::vector<Group> Groups;
     size_t GroupCount = 0;
     std::vector<ZParticleDrawRecord> Records;
     std::vector<ZParticleVertex> Vertices;
-    std::vector<uint16_t> Indices;
+    std::vector<ZBatchManager::SpriteGroup> SpriteGroups;
     uint32_t VertexTotal = 0;
     uint32_t BatchedVertices = 0;
     ZVector3 Corners[4];

@@ -111,7 +111,11 @@ void ZParticleSystem::Play(bool pickSound) {
     }
     if (Explosion)
         ZEffectManager::GetInstance().RegisterDynamicLight(this);
-    const ZVector3 at = GetTransformationM().GetTranslateVector();
+    // The marks lie where the system's root node stands: a system carried by a unit burns the ground under the unit.
+    const ZNode* root = this;
+    while (root->GetParent())
+        root = root->GetParent();
+    const ZVector3 at = root->GetPosition();
     for (const ZObject* blast : Blasts)
         if (blast && blast->GetClassID() == ZCLSID_BLASTDECAL)
             static_cast<void>(static_cast<const ZBlastDecalObject*>(blast)->Fire(at));

@@ -2,6 +2,7 @@
 
 #include "Platform/D3DX9/D3DX9Effect.h"
 #include "Platform/Direct3D9/D3D9.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/messages/ZMessage.h"
@@ -318,6 +319,9 @@ int32_t ZWater::Render(ZRenderDevice* device, ZMatrix4* parent) {
     ZMatrix4 world = GetTransformationM();
     if (parent)
         world.Mul(*parent, GetTransformationM());
+    // The sky and the scene mirrored at the surface go into the reflection target before the surface samples it.
+    if (Reflections)
+        ZelkorRenderRefRef(world.m[13], true);
     LastStep = Clock - RenderClock;
     RenderClock = Clock;
     if (Technique == 0) {

@@ -5,11 +5,13 @@
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/core/render/ZDynamicLights.h"
 #include "Zelkor/scene/world/ZCamera.h"
 
 namespace {
@@ -61,6 +63,7 @@ void ZTerrain::UpdateHiddenQuarters(ZRenderDevice* device) {
 }
 
 void ZTerrain::SetFrameParameters(ZShader* shader) const {
+    ZFrameShading::Current().Apply(*shader);
     shader->SetValue(ZSH_WORLDVIEWPROJECTION, ZRenderDriver::ProjectionView.m, sizeof(ZMatrix4));
     shader->SetValue(ZSH_SHADOWVIEWPROJECTION, ZRenderDriver::ShadowProjectionView.m, sizeof(ZMatrix4));
     shader->SetValue(ZSH_WORLDVIEW, ZRenderDriver::ViewMatrix.m, sizeof(ZMatrix4));
@@ -142,6 +145,12 @@ void ZTerrain::DrawBlock(ZRenderDevice* device, ZShader* shader, uint32_t index)
     if (range.Quarters == 0 || !block.VertexBuffer || !indices)
         return;
     device->SetEffectTexture(shader->GetShaderHandle(ZSH_DIFFUSETEXTURE), block.Texture);
+    // The explosions nearest the block's centre light it.
+    if (ZelkorRenderDynamicLights()) {
+        const float half = float(BlockCells / 2);
+        ZSetClosestLights(*shader, ZVector3(float(index / BlocksPerSide * BlockCells) + half, 0.0f,
+                                            float(index % BlocksPerSide * BlockCells) + half));
+    }
     device->CommitChanges(shader->GetHandle());
     device->RenderIndexedVB(ZPT_TRIANGLELIST, block.VertexBuffer, sizeof(ZTerrainVertex), indices, 0, 0,
                             range.FirstQuarter * QuarterIndices, BlockVertexCount, range.Quarters * QuarterTriangles,

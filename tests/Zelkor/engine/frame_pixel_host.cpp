@@ -1,19 +1,21 @@
-// A stand-in game program for the frame pixel test: the test copies it beside the render driver, the .jxo importer
+// A stand-in game program for the frame pixel tests: the test copies it beside the render driver, the .jxo importer
 // and the game's data, and runs it there. It starts the engine, makes the game's viewport, builds a hilly terrain
-// with crates standing on it, lets the scene's fog close in from 60 units, and draws the engine's own frames with
-// their shadow pass; the last frame is saved as a screenshot before it is presented. It prints where probe points
-// of the scene lie on the screen.
+// with crates standing on it, gives the level one sun key, lets the scene's fog close in from 60 units, and updates
+// the scene and draws the engine's own frames as the game does; the last frame is saved as a screenshot before it
+// is presented. It prints where probe points of the scene lie on the screen. Its one argument picks the level:
+//   (none)     the sun of the engine's default key, the whole map seen;
+//   east, west the sun low in the east and to the front, or in the west and behind, without the scene's fog;
+//   unseen     as "east", but the player's side has seen only a far corner of the map.
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
@@ -27,14 +29,19 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr uint32_t Width = 320, Height = 240;
 constexpr float CrateScale = 3.0f;
-// Toward the light: the sun's default direction, which the shadow pass's light takes.
-const ZVector3 Sun = ZVector3(-0.43f, 0.88f, 0.21f).Normalized();
+// Toward the light: the direction of the sun morpher's default key, which the level keeps.
+const ZVector3 DefaultSun = ZVector3(-0.49f, 0.86f, 0.14f).Normalized();
+const ZVector3 EastSun = ZVector3(0.7f, 0.5f, -0.5f).Normalized();
+const ZVector3 WestSun = ZVector3(-0.7f, 0.5f, 0.5f).Normalized();
+
+std::string Mode;
 
 float GroundHeight(int x, int z) {
     const float dx = float(x - 50), dz = float(z - 170);
@@ -45,21 +52,6 @@ void PrintProbe(const char* name, const ZVector3& at) {
     ZVector3 point = at;
     const ZVector3 screen = Global->RenderWindow->Project(point, ZRenderDriver::ViewMatrix);
     std::printf("probe %s %d %d\n", name, int(screen.x), int(screen.y));
-}
-
-void Light(const char16_t* material) {
-    ZMaterial* found = ZelkorMaterialFindByName(material);
-    ZShader* shader = found ? found->GetShader() : nullptr;
-    if (shader) {
-        const float direction[3] = {-Sun.x, -Sun.y, -Sun.z};
-        const float colour[3] = {0.8f, 0.8f, 0.8f};
-        const float ambient[4] = {0.25f, 0.25f, 0.25f, 1.0f};
-        shader->SetValue(ZSH_LIGHTDIRECTION, direction, sizeof direction);
-        shader->SetValue(ZSH_SUNCOLOR, colour, sizeof colour);
-        shader->SetValue(ZSH_AMBIENT, ambient, sizeof ambient);
-    }
-    if (found)
-        found->Release();
 }
 
 // A crate scaled up and standing on the ground, filed as scenery.
@@ -79,6 +71,12 @@ ZEntity* Crate(ZMesh* mesh, const ZTerrain& terrain, float x, float z) {
     return crate;
 }
 
+ZVector3 SunOfMode() {
+    if (Mode == "east" || Mode == "unseen")
+        return EastSun;
+    return Mode == "west" ? WestSun : DefaultSun;
+}
+
 void RunScene(HWND window) {
     uint32_t id = 0;
     const int32_t made = ZelkorEngineCreateViewportWindow(u"Game", ZVT_GAME, window, &id);
@@ -89,38 +87,38 @@ void RunScene(HWND window) {
         for (int x = 0; x < 256; ++x)
             terrain->ModifyTerrain(x, z, GroundHeight(x, z));
     terrain->InvalidateTerrain();
-    // The player's side sees the whole map, so that the fog of war leaves the ground as it is.
+    // The player's side sees the whole map, so that the fog of war leaves the ground as it is; or only a far
+    // corner of it.
     ZFogOfWar::SetClipRect(ZRect(0, 0, 256, 256));
-    terrain->GetFOW()->DrawCircle(128, 128, 200, ZFogOfWar::SeenNow, ZFogOfWar::SeenNow);
+    if (Mode == "unseen")
+        terrain->GetFOW()->DrawCircle(230, 230, 20, ZFogOfWar::SeenNow, ZFogOfWar::SeenNow);
+    else
+        terrain->GetFOW()->DrawCircle(128, 128, 200, ZFogOfWar::SeenNow, ZFogOfWar::SeenNow);
     terrain->UpdateFogAndMiniMap();
     scene.AddObject(terrain);
     terrain->Release();
-    Light(u"Terrain");
+    const ZVector3 sun = SunOfMode();
+    ZSunMorpher& morpher = ZSunMorpher::GetInstance();
+    if (!Mode.empty())
+        morpher.UpdateValue(0, 0.0f, sun, ZColorRGB(0.25f, 0.25f, 0.25f), ZColorRGB(0.8f, 0.8f, 0.8f));
 
     auto* mesh = static_cast<ZMesh*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_MESH, u"crate"));
     std::printf("model %d\n", mesh != nullptr);
     if (!mesh)
         return;
     mesh->Upload();
-    if (ZShader* shader = mesh->GetShader()) {
-        const float direction[3] = {-Sun.x, -Sun.y, -Sun.z};
-        const float colour[3] = {0.8f, 0.8f, 0.8f};
-        const float ambient[3] = {0.25f, 0.25f, 0.25f};
-        shader->SetValue(ZSH_LIGHTDIRECTION, direction, sizeof direction);
-        shader->SetValue(ZSH_SUNCOLOR, colour, sizeof colour);
-        shader->SetValue(ZSH_AMBIENT, ambient, sizeof ambient);
-    }
     std::vector<ZEntity*> crates = {Crate(mesh, *terrain, 120.0f, 90.0f), Crate(mesh, *terrain, 136.0f, 96.0f),
                                     Crate(mesh, *terrain, 112.0f, 110.0f)};
 
     scene.SetFogColor(0xFFB0B0C0);
     scene.SetFogStart(60.0f);
+    scene.EnableFog(Mode.empty());
     ZCamera* camera = Global->Camera;
     camera->SetPositionAndLookAt(ZVector3(128.0f, 45.0f, 50.0f), ZVector3(128.0f, 5.0f, 110.0f));
-    ZelkorGameShadowMappingEnable(true);
     ZelkorSetGameState(4);
     // The shadow map the scene samples is the one the frame before drew: the picture settles by the third frame.
     for (int frame = 0; frame < 4; ++frame) {
+        scene.Update(0.02f, false);
         scene.CullGeometry(camera);
         const bool last = frame == 3;
         void (*shoot)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
@@ -130,13 +128,16 @@ void RunScene(HWND window) {
     const ZVector3 crateTop(120.0f, terrain->GetHeight(120.0f, 90.0f) + 2.0f * CrateScale, 90.0f);
     PrintProbe("crate", crateTop);
     // Beside the crate, away from the sun the ground is in its shadow, toward it lit.
-    const ZVector3 away = ZVector3(Sun.x, 0.0f, Sun.z).Normalized() * -5.0f;
+    const ZVector3 away = ZVector3(sun.x, 0.0f, sun.z).Normalized() * -5.0f;
     const float sx = 120.0f + away.x, sz = 90.0f + away.z;
     PrintProbe("shadow", ZVector3(sx, terrain->GetHeight(sx, sz), sz));
     const float lx = 120.0f - away.x * 1.3f, lz = 90.0f - away.z * 1.3f;
     PrintProbe("lit", ZVector3(lx, terrain->GetHeight(lx, lz), lz));
     PrintProbe("near", ZVector3(128.0f, terrain->GetHeight(128.0f, 84.0f), 84.0f));
     PrintProbe("far", ZVector3(128.0f, terrain->GetHeight(128.0f, 215.0f), 215.0f));
+    // The middle of the crate's face toward the camera, and the hill's eastern slope.
+    PrintProbe("front", ZVector3(120.0f, terrain->GetHeight(120.0f, 90.0f) + CrateScale, 90.0f - CrateScale - 0.05f));
+    PrintProbe("slope", ZVector3(72.0f, terrain->GetHeight(72.0f, 170.0f), 170.0f));
     ZelkorSetGameState(3);
     for (ZEntity* crate : crates)
         crate->Release();
@@ -145,6 +146,7 @@ void RunScene(HWND window) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    Mode = argc > 1 ? argv[1] : "";
     return TestSupport::RunEngineHost(Width, Height, RunScene);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -41,11 +42,39 @@ protected:
                                                   "Z_AddPath(\"Shots\\\\\", 2)\n");
     }
 
+    // Runs the host on the level of that mode; its screenshot is kept in frames/ under `shot`.
+    struct Frame {
+        TestSupport::HostOutput Host;
+        std::string Bmp;
+        Colour Probe(const char* name) const {
+            const auto& at = Host.Probes.at(name);
+            return TestSupport::BmpPixel(Bmp, at.first, at.second);
+        }
+    };
+    Frame Run(const std::string& mode, const char* shot) {
+        namespace fs = std::filesystem;
+        fs::remove(Scratch.Path("Shots/ZelkorShot     0.bmp"));
+        std::vector<std::string> arguments;
+        if (!mode.empty())
+            arguments.push_back(mode);
+        Frame frame{
+            TestSupport::RunHostProgram(Scratch.Path("Game/bin/frame_pixel_host"), arguments, Scratch.Path("host.out")),
+            {}};
+        frame.Bmp = Scratch.Read("Shots/ZelkorShot     0.bmp");
+        fs::create_directories("frames");
+        std::ofstream(fs::path("frames") / shot, std::ios::binary) << frame.Bmp;
+        return frame;
+    }
+
     ScratchFolder Scratch;
 };
 
 int Distance(const Colour& a, const Colour& b) {
     return std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B);
+}
+
+int Brightness(const Colour& c) {
+    return c.R + c.G + c.B;
 }
 
 // The engine's own frame: terrain and crates lit by the sun, the crates' shadows from the frame's shadow pass, the
@@ -81,6 +110,30 @@ TEST_F(FramePixelTest, DrawsTerrainAndModelsWithShadowsAndFog) {
     EXPECT_LT(Distance(distant, fog) + 60, Distance(closeBy, fog)) << "far ground fades into the fog";
     EXPECT_GT(lit.G, shadow.G + 20) << "the crate's shadow falls beside it, away from the sun";
     EXPECT_NE(Distance(probe("crate"), closeBy), 0);
+}
+
+// The level's sun, moved by the sun morpher, lights the frame: with the sun in the east and to the front the
+// crate's face toward the camera and the hill's eastern slope are lit; with the sun in the west and behind, both
+// lie in shade. The test host sets no shader value.
+TEST_F(FramePixelTest, TheSunsDirectionMovesTheLitSideOfBoxAndTerrain) {
+    const Frame east = Run("east", "frame_sun_east.bmp"), west = Run("west", "frame_sun_west.bmp");
+    ASSERT_TRUE(east.Host.Succeeded) << east.Host.Text;
+    ASSERT_TRUE(west.Host.Succeeded) << west.Host.Text;
+    ASSERT_GE(east.Bmp.size(), 54u) << east.Host.Text;
+    ASSERT_GE(west.Bmp.size(), 54u) << west.Host.Text;
+    EXPECT_GT(Brightness(east.Probe("front")), Brightness(west.Probe("front")) + 60) << "the crate's face";
+    EXPECT_GT(Brightness(east.Probe("slope")), Brightness(west.Probe("slope")) + 30) << "the hill's eastern slope";
+}
+
+// A crate on ground that the player's side has never seen is darkened by the fog of war as the ground is.
+TEST_F(FramePixelTest, ModelsUnderTheFogOfWarAreDarkened) {
+    const Frame seen = Run("east", "frame_fow_seen.bmp"), unseen = Run("unseen", "frame_fow_unseen.bmp");
+    ASSERT_TRUE(seen.Host.Succeeded) << seen.Host.Text;
+    ASSERT_TRUE(unseen.Host.Succeeded) << unseen.Host.Text;
+    ASSERT_GE(seen.Bmp.size(), 54u) << seen.Host.Text;
+    ASSERT_GE(unseen.Bmp.size(), 54u) << unseen.Host.Text;
+    EXPECT_GT(Brightness(seen.Probe("front")), Brightness(unseen.Probe("front")) + 60) << "the crate's face";
+    EXPECT_GT(Brightness(seen.Probe("near")), Brightness(unseen.Probe("near")) + 60) << "the ground before it";
 }
 
 } // namespace

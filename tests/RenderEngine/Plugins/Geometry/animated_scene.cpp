@@ -58,19 +58,6 @@ ZAnimatedMesh* LoadAnimated(const char16_t* name) {
     return dynamic_cast<ZAnimatedMesh*>(static_cast<ZMesh*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_MESH, name)));
 }
 
-void SetSun() {
-    auto* shader = static_cast<ZShader*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_SHADER, u"MultiAnimation"));
-    if (!shader)
-        return;
-    const float sun[3] = {View.SunDirection.x, View.SunDirection.y, View.SunDirection.z};
-    const float ambient[3] = {0.35f, 0.35f, 0.35f};
-    const float colour[3] = {0.8f, 0.8f, 0.8f};
-    shader->SetValue(ZSH_LIGHTDIRECTION, sun, sizeof sun);
-    shader->SetValue(ZSH_AMBIENT, ambient, sizeof ambient);
-    shader->SetValue(ZSH_SUNCOLOR, colour, sizeof colour);
-    shader->Release();
-}
-
 } // namespace
 
 void RunAnimatedScene(HWND window) {
@@ -105,7 +92,7 @@ void RunAnimatedScene(HWND window) {
     const std::u16string texture = soldier->GetTextureName();
     std::printf("texture %s\n", std::string(texture.begin(), texture.end()).c_str());
 
-    SetSun();
+    SetHostSun(View, 0.35f, 0.8f);
     ZelkorEnginePlayingStatus(true);
     // The figure walks: half a period of "Move" (the fade to it ends after 0.25 s), then the
     // opposite pose half a stride later; the helmet is hidden in the first frame only.

@@ -1,9 +1,14 @@
 #include "tests/RenderEngine/Plugins/Geometry/host_view.h"
 
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShaderManager.h"
+#include "Zelkor/core/maths/ZRect.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/lights/ZSun.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 
@@ -28,6 +33,22 @@ void DrawAll(const std::function<void()>& draw) {
 }
 
 } // namespace
+
+void SetHostSun(const HostView& view, float ambient, float diffuse) {
+    if (!Global || !Global->Sun)
+        return;
+    Global->Sun->SetDirection(-ZVector3(view.SunDirection.x, view.SunDirection.y, view.SunDirection.z));
+    Global->Sun->SetAmbient(ZColorRGB(ambient, ambient, ambient));
+    Global->Sun->SetDiffuse(ZColorRGB(diffuse, diffuse, diffuse));
+    // The player's side sees the whole map, so that the fog of war leaves the models as they are.
+    if (ZTerrain* map = ZSceneManager::GetInstance().GetMap()) {
+        ZFogOfWar::SetClipRect(ZRect(0, 0, int32_t(map->GetWidth()), int32_t(map->GetDepth())));
+        map->GetFOW()->DrawCircle(int32_t(map->GetWidth() / 2), int32_t(map->GetDepth() / 2),
+                                  int32_t(map->GetWidth() + map->GetDepth()), ZFogOfWar::SeenNow, ZFogOfWar::SeenNow);
+        map->UpdateFogAndMiniMap();
+    }
+    Zelkor::PrepareFrameShading();
+}
 
 void SetHostView(const HostView& host) {
     D3DXMATRIX view, projection, lightView, lightProjection, light, biased;

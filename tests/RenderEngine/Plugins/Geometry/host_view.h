@@ -15,6 +15,9 @@ struct HostView {
     float SunDistance, ShadowExtent; // the sun's eye lies that far back along its direction; the box it covers
 };
 
+// The level's sun shining along the view's sun direction with those colours, taken into the frame's shading as
+// the engine's frame takes it.
+void SetHostSun(const HostView& view, float ambient, float diffuse);
 // Sets the driver's view, projection and shadow matrices and keeps the view-projection for the probes.
 void SetHostView(const HostView& view);
 // Prints where a world point lies on the screen: "probe <name> <x> <y>".

@@ -74,14 +74,7 @@ void RunScene(HWND window, const std::vector<std::u16string>& names) {
         for (ZMesh* mesh : meshes)
             std::printf(" %d", mesh->Upload());
         std::printf("\n");
-        if (shader) {
-            const float sun[3] = {View.SunDirection.x, View.SunDirection.y, View.SunDirection.z};
-            const float ambient[3] = {0.25f, 0.25f, 0.25f};
-            const float colour[3] = {0.75f, 0.75f, 0.75f};
-            shader->SetValue(ZSH_LIGHTDIRECTION, sun, sizeof sun);
-            shader->SetValue(ZSH_AMBIENT, ambient, sizeof ambient);
-            shader->SetValue(ZSH_SUNCOLOR, colour, sizeof colour);
-        }
+        SetHostSun(View, 0.25f, 0.75f);
         // The crate is drawn last.
         std::vector<ZMesh*> order(meshes.begin() + 1, meshes.end());
         order.push_back(crate);

@@ -1,5 +1,6 @@
 // Mesh upload and drawing against a stand-in render device that records what the mesh asks of it, with our
 // effects compiled on a Direct3D device.
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -30,6 +31,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 #include <sstream>
 #include <vector>
 
@@ -42,12 +45,15 @@ public:
         uint32_t Vertices, Triangles, Stride, Format;
         std::vector<uint8_t> VertexBytes;
         void* Technique;
+        // The values of the effect's float parameters named in `Watched` as the draw found them.
+        std::map<std::string, std::vector<float>> Values;
     };
 
     using StubRenderDevice::StubRenderDevice;
 
     int32_t SetEffectTechnique(void* effect, void* technique) override {
         Technique = technique;
+        Effect = static_cast<ID3DXEffect*>(effect);
         return StubRenderDevice::SetEffectTechnique(effect, technique);
     }
     uint32_t BeginEffect(void*) override { return 1; }
@@ -58,13 +64,26 @@ public:
     int32_t RenderIndexedArrayFVF(ZPRIMITIVE_TYPE, uint32_t vertexCount, uint32_t triangles, const void* vertices,
                                   uint32_t stride, const void*, ZIDXSIZE, uint32_t format) override {
         const uint8_t* bytes = static_cast<const uint8_t*>(vertices);
-        Draws.push_back({vertexCount, triangles, stride, format,
-                         std::vector<uint8_t>(bytes, bytes + size_t(vertexCount) * stride), Technique});
+        Draws.push_back({vertexCount,
+                         triangles,
+                         stride,
+                         format,
+                         std::vector<uint8_t>(bytes, bytes + size_t(vertexCount) * stride),
+                         Technique,
+                         {}});
+        for (const auto& [name, size] : Watched) {
+            std::vector<float> value(size);
+            if (Effect && Effect->GetValue(Effect->GetParameterByName(nullptr, name.c_str()), value.data(),
+                                           UINT(size * sizeof(float))) == D3D_OK)
+                Draws.back().Values[name] = value;
+        }
         return 0;
     }
 
     std::vector<Draw> Draws;
     void* Technique = nullptr;
+    ID3DXEffect* Effect = nullptr;
+    std::map<std::string, size_t> Watched;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -227,6 +246,64 @@ TEST_F(MeshRenderTest, DrawsFromMemoryAtTheRealStrideAndPicksTechniques) {
     mesh->GetMaterial()->SetTexture(ZTT_BUMP, bump);
     bump->Release();
     EXPECT_EQ(mesh->TechniqueNumber(false), 3u);
+    mesh->Release();
+    shader->Release();
+}
+
+// Each value of the frame's shading and of the drawn entity's look reaches the mesh effect by the draw; a mesh
+// without a diffuse texture is coloured by its material.
+TEST_F(MeshRenderTest, FrameShadingAndTheEntitysLookReachTheEffect) {
+    ZShader* shader = DefaultShader("Default20dl.fx");
+    ZMesh* mesh = Quad(shader, true);
+    mesh->GetMaterial()->SetColor(ZCS_DIFFUSE, ZColorRGB(0.6f, 0.2f, 0.1f));
+    ZFrameShading& shading = ZFrameShading::Current();
+    const ZFrameShading saved = shading;
+    shading.SunDirection = ZVector3(0.6f, 0.8f, 0.0f);
+    shading.SunColor = ZColorRGB(0.9f, 0.8f, 0.7f);
+    shading.Ambient = ZColorRGB(0.1f, 0.2f, 0.3f);
+    shading.FogWidth = 1.0f / 256.0f;
+    shading.FogDepth = 1.0f / 128.0f;
+    shading.CameraPosition = ZVector3(10.0f, 20.0f, 30.0f);
+    shading.Time = 12.5f;
+    ZEntityLook& look = ZEntityLook::Current();
+    look.BurnFactor = 1.0f;
+    look.BlinkFactor = 0.4f;
+    struct Case {
+        const char* Name;
+        std::vector<float> Value;
+    };
+    const std::vector<Case> cases = {
+        {"LightDirection", {0.6f, 0.8f, 0.0f}},
+        {"SunColor", {0.9f, 0.8f, 0.7f}},
+        {"Ambient", {0.1f, 0.2f, 0.3f}},
+        {"FOW_Width", {1.0f / 256.0f}},
+        {"FOW_Depth", {1.0f / 128.0f}},
+        {"CameraPosition", {10.0f, 20.0f, 30.0f}},
+        {"BurnFactor", {1.0f}},
+        {"BlinkFactor", {0.4f}},
+        {"Time", {12.5f}},
+        {"DiffuseColor", {0.6f, 0.2f, 0.1f, 1.0f}},
+    };
+    for (const Case& c : cases)
+        Device->Watched[c.Name] = c.Value.size();
+    mesh->SetFoliage(true);
+    ASSERT_EQ(mesh->Render(Device, nullptr), 0);
+    look = ZEntityLook();
+    shading = saved;
+    ASSERT_FALSE(Device->Draws.empty());
+    const auto& values = Device->Draws.back().Values;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(values.count(c.Name)) << c.Name;
+        for (size_t k = 0; k < c.Value.size(); ++k)
+            EXPECT_FLOAT_EQ(values.at(c.Name)[k], c.Value[k]) << c.Name << " " << k;
+    }
+
+    // The next draw of another mesh, outside any entity, neither burns nor blinks.
+    ZMesh* plain = Quad(shader, true);
+    ASSERT_EQ(plain->Render(Device, nullptr), 0);
+    EXPECT_FLOAT_EQ(Device->Draws.back().Values.at("BurnFactor")[0], 0.0f);
+    EXPECT_FLOAT_EQ(Device->Draws.back().Values.at("BlinkFactor")[0], 0.0f);
+    plain->Release();
     mesh->Release();
     shader->Release();
 }

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -331,6 +333,36 @@ TEST_F(SoundDriverTest, SoundObjectsLoadFromSfxScripts) {
     EXPECT_NE(Driver().GetChannelInfo(0).Sound, Driver().GetChannelInfo(1).Sound) << "each play its own copy";
     EXPECT_EQ(Driver().GetChannelInfo(1).Sound->GetSample(), shot->GetSample());
     shot->Release();
+}
+
+// A sound that may shake the camera and starts inside its minimum radius of the listener shakes it, the harder and
+// the longer the nearer and the louder it is; one beyond the radius, or without the property, does not.
+TEST_F(SoundDriverTest, NearSoundsThatMayShakeTheCameraShakeIt) {
+    static std::vector<std::pair<float, float>> shakes;
+    shakes.clear();
+    ZSoundDriver::SetCameraShaker([](float amplitude, float duration) { shakes.emplace_back(amplitude, duration); });
+    Driver().SetListenerAbsolutePosition(ZVector3(0, 0, 0), 0.0f);
+    struct Case {
+        bool MayShake;
+        float Distance;
+        bool Shakes;
+    };
+    const Case cases[] = {{true, 5.0f, true}, {true, 25.0f, false}, {false, 5.0f, false}};
+    for (const Case& c : cases) {
+        shakes.clear();
+        ZSound* blast = MakeSound(ZFMS_3DSFX, "tone.wav", 128);
+        blast->SetRange(20.0f, 100.0f);
+        ASSERT_TRUE(blast->SetProperty(u"CanShakeCamera", c.MayShake ? u"T" : u"F", true));
+        blast->SetPosition(ZVector3(c.Distance, 0, 0), 0.0f);
+        ZelkorSoundPlaySound(blast, true);
+        ASSERT_EQ(shakes.size(), c.Shakes ? 1u : 0u) << c.MayShake << " " << c.Distance;
+        if (c.Shakes) {
+            EXPECT_FLOAT_EQ(shakes[0].first, 1.0f - c.Distance / 20.0f);
+            EXPECT_FLOAT_EQ(shakes[0].second, 128.0f / 512.0f + c.Distance / 20.0f);
+        }
+        blast->Release();
+    }
+    ZSoundDriver::SetCameraShaker(nullptr);
 }
 
 TEST_F(SoundDriverTest, ListenerStandsAndFacesWhereTheActiveCameraDoes) {

@@ -4,12 +4,14 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleQueue.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "tests/Zelkor/scene/ScenePixelFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -41,8 +43,12 @@ protected:
         Material->SetName(u"Puff");
         Material->SetTexture(ZTT_DIFFUSE, Texture);
         ASSERT_TRUE(ZMaterialManager::GetInstance().ForbidenAddObject(Material));
+        // The particles draw through the sprite batch of the scene's batch manager, made on this device.
+        ZSceneManager::DeleteInstance();
+        ZSceneManager::GetInstance().GetBatchManager().Init();
     }
     void TearDown() override {
+        ZSceneManager::DeleteInstance();
         ZEffectManager::DeleteInstance();
         ZParticleQueue::DeleteInstance();
         ZClassFarm::DeleteInstance();
@@ -136,6 +142,59 @@ TEST_F(ParticlePixelTest, ExplosionMidFlightShowsFireOverSmoke) {
     ZParticleSystem* light = nullptr;
     EXPECT_TRUE(effects.GetClosestLightSource({100, 0, 100}, light));
     explosion->Release();
+}
+
+// Sparks added over smoke: the spark emitter comes first in its system, so its group is queued first, yet the
+// additive groups draw after the alpha-blended ones and the spark glows through the opaque smoke.
+TEST_F(ParticlePixelTest, AdditiveSparksDrawAfterSmoke) {
+    LookAt({100, 14, 86}, {100, 1, 100}, &Camera);
+    auto* system = new ZParticleSystem;
+    AddEmiter(*system, u"Spark",
+              {{u"Loop", u"false"},
+               {u"Max. particles", u"1"},
+               {u"Fire rate", u"0"},
+               {u"Initial force", u"0"},
+               {u"Start size", u"3"},
+               {u"End size", u"3"},
+               {u"Life time", u"10"},
+               {u"Life offset", u"0"},
+               {u"Blend Mode", u"1"},
+               {u"Color 0", u"0.8,0.5,0.1,1"},
+               {u"Color 1", u"0.8,0.5,0.1,1"},
+               {u"Color 2", u"0.8,0.5,0.1,1"},
+               {u"Color 3", u"0.8,0.5,0.1,1"}});
+    AddEmiter(*system, u"Smoke",
+              {{u"Loop", u"false"},
+               {u"Max. particles", u"1"},
+               {u"Fire rate", u"0"},
+               {u"Initial force", u"0"},
+               {u"Start size", u"3"},
+               {u"End size", u"3"},
+               {u"Life time", u"10"},
+               {u"Life offset", u"0"},
+               {u"Color 0", u"0.3,0.3,0.3,1"},
+               {u"Color 1", u"0.3,0.3,0.3,1"},
+               {u"Color 2", u"0.3,0.3,0.3,1"},
+               {u"Color 3", u"0.3,0.3,0.3,1"}});
+
+    ZEffectManager& effects = ZEffectManager::GetInstance();
+    effects.Fire(system, {100, 1, 100});
+    for (int frame = 0; frame < 3; ++frame)
+        effects.Update(1.0f / 30.0f);
+
+    BeginFrame(0xFF203050);
+    ZParticleQueue::GetInstance().Reset();
+    effects.Render(nullptr);
+    const std::vector<D3DCOLOR> pixels = EndFrame("particles_sparks_after_smoke");
+    ASSERT_EQ(ZParticleQueue::GetInstance().GetGroupCount(), 2);
+    ASSERT_EQ(ZParticleQueue::GetInstance().GetRecord(0).BlendMode, 1) << "the sparks were queued first";
+    // Drawn after the smoke, the spark adds its orange to the smoke's grey: red near full where both are dense.
+    // Drawn before it, the opaque smoke would hide it and leave the red below half.
+    int reddest = 0;
+    for (const D3DCOLOR c : pixels)
+        reddest = std::max(reddest, int((c >> 16) & 0xFF));
+    EXPECT_GT(reddest, 220);
+    system->Release();
 }
 
 } // namespace

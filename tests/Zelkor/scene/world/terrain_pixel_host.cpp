@@ -5,11 +5,13 @@
 // lie on the screen.
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/scene/world/ZTerrain.h"
@@ -56,20 +58,17 @@ void RunScene(HWND window) {
     const ZTexture* grass = terrain->GetTexture(0);
     std::printf("texture %d\n", grass && grass->GetCustomData());
 
-    // The sun shines toward +x: the hill's western slope faces it, the eastern one turns away.
+    // The sun stands in the west and shines toward +x: the hill's western slope faces it, the eastern one turns
+    // away. The engine's frame takes the sun into the shading before anything draws.
     ZMaterial* material = ZelkorMaterialFindByName(u"Terrain");
     ZShader* shader = material ? material->GetShader() : nullptr;
     std::printf("shader %d\n", shader && shader->GetHandle() && shader->GetTechnique(0));
-    if (shader) {
-        const float sun[3] = {0.8f, -0.6f, 0.0f};
-        const float colour[3] = {0.8f, 0.8f, 0.8f};
-        const float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-        shader->SetValue(ZSH_LIGHTDIRECTION, sun, sizeof sun);
-        shader->SetValue(ZSH_SUNCOLOR, colour, sizeof colour);
-        shader->SetValue(ZSH_AMBIENT, ambient, sizeof ambient);
-    }
     if (material)
         material->Release();
+    Global->Sun->SetDirection(ZVector3(-0.8f, 0.6f, 0.0f));
+    Global->Sun->SetDiffuse(ZColorRGB(0.8f, 0.8f, 0.8f));
+    Global->Sun->SetAmbient(ZColorRGB(0.2f, 0.2f, 0.2f));
+    Zelkor::PrepareFrameShading();
 
     ZCamera camera;
     camera.SetPositionAndLookAt({128.0f, 110.0f, -40.0f}, {128.0f, 0.0f, 110.0f});

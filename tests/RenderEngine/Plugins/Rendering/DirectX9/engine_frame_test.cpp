@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override {
         ZGameState::Reset();
-        ZelkorGameShadowMappingEnable(false);
+        ZelkorGameShadowMappingEnable(true);
         ZQuadTreeStatic::Instance().RemoveAllObjects();
         ZQuadTreeDynamic::Instance().RemoveAllObjects();
     }
