@@ -8,7 +8,6 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/ZPath.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
@@ -76,20 +75,16 @@ void ZVehicleEntity::SetReversing(bool reversing) {
         FlagDisable(ZEF_REVERSING);
 }
 
-float ZVehicleEntity::DistanceToPathPoint() const {
-    const ZPath* path = GetPath();
-    if (!path || GetPathIndex() >= path->GetCount())
+float ZVehicleEntity::DistanceToPathPoint() {
+    ZVector2 way;
+    if (!GetControler().GetWaypoint(way))
         return 0.0f;
-    const ZTerrainPoint& point = path->GetPoint(GetPathIndex());
     const ZVector3 here = GetPosition();
-    return std::hypot(static_cast<float>(point.x) - here.x, static_cast<float>(point.z) - here.z);
+    return std::hypot(way.x - here.x, way.y - here.z);
 }
 
-bool ZVehicleEntity::DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) {
-    const float c = heading.Dot(way);
-    if (!IsReversing() && c < ReverseCosine && (distance < MaxReverseDistance || AvoidanceStep != 0))
-        SetReversing(true);
-    else if (IsReversing() && c >= ReverseCosine)
+bool ZVehicleEntity::DrivesBackward(const ZVector2& heading, const ZVector2& way, float) {
+    if (IsReversing() && heading.Dot(way) >= ReverseCosine)
         SetReversing(false);
     return IsReversing();
 }
