@@ -8,6 +8,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/ZPath.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
@@ -76,9 +77,15 @@ void ZVehicleEntity::SetReversing(bool reversing) {
 }
 
 float ZVehicleEntity::DistanceToPathPoint() {
+    // The waypoint being driven to; before the controller has taken the path, the path's current point.
     ZVector2 way;
-    if (!GetControler().GetWaypoint(way))
-        return 0.0f;
+    if (!GetControler().GetWaypoint(way)) {
+        const ZPath* path = GetPath();
+        if (!path || GetPathIndex() >= path->GetCount())
+            return 0.0f;
+        const ZTerrainPoint& point = path->GetPoint(GetPathIndex());
+        way = ZVector2(static_cast<float>(point.x), static_cast<float>(point.z));
+    }
     const ZVector3 here = GetPosition();
     return std::hypot(way.x - here.x, way.y - here.z);
 }

@@ -79,7 +79,8 @@ protected:
     // The cosine between heading and way below which the vehicle backs up; kinds that never do keep -2.
     void SetReverseCosine(float cosine) { ReverseCosine = cosine; }
     void SetReversing(bool reversing);
-    // The horizontal distance to the waypoint the vehicle drives to (0 without one).
+    // The horizontal distance to the waypoint the vehicle drives to, else to its path's current point (0 without
+    // either).
     float DistanceToPathPoint();
 
 private:
