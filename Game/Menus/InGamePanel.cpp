@@ -172,8 +172,8 @@ void ZInGamePanel::LayOutSpecialOptions() {
     for (int32_t n = 0; n < SpecialButtons; ++n) {
         ZDxControl* button = Specials[size_t(n)];
         const ZSpecialOptions::SpecOptionData& option = options[size_t(n)];
-        // A negative count never runs out: those options stay in the row.
-        if (!button || option.UsesLeft == 0)
+        // Only options with uses left stand in the row.
+        if (!button || option.UsesLeft <= 0)
             continue;
         int width = 0, height = 0;
         button->GetSize(width, height);

@@ -162,8 +162,9 @@ public:
     // Line of sight over the terrain's cells from one point to another: false when the ground rises into the
     // line or an entity that bullets do not pass stands in it (that entity then goes to `blocker`, when given),
     // when both points share a cell or either lies off the terrain. Without a viewer entity on the start cell the
-    // answer is true at once.
-    bool Visible(const ZVector3& from, const ZVector3& to, ZEntity** blocker);
+    // answer is true at once. In rocket mode (asked for, or whenever the viewer is no soldier) the shot passes
+    // over those that rockets and grenades fly over (`RocketGranadePass`).
+    bool Visible(const ZVector3& from, const ZVector3& to, ZEntity** blocker, bool rocket = false);
 
     // Reinforcements wait in order, the scene holding a reference to each, until they are called.
     void AddReinforcement(ZEntity* unit);

@@ -6,8 +6,7 @@
 
 #include <cstdlib>
 
-// Rockets passing over infantry come with the human entities: every occupant without "BulletPass" counts here.
-bool ZSceneManager::Visible(const ZVector3& from, const ZVector3& to, ZEntity** blocker) {
+bool ZSceneManager::Visible(const ZVector3& from, const ZVector3& to, ZEntity** blocker, bool rocket) {
     const ZTerrain* terrain = GetMap();
     if (!terrain)
         return false;
@@ -39,6 +38,9 @@ bool ZSceneManager::Visible(const ZVector3& from, const ZVector3& to, ZEntity** 
     const float heightStep = (y1 - y0) / span * static_cast<float>(step);
     float minor = static_cast<float>(minorStart);
     float height = y0;
+    // Anything but a soldier fires from above the heads of those standing around it.
+    if (viewer->GetEntityID() != ENTID_HUMAN)
+        rocket = true;
     for (int32_t major = majorStart + step; major != majorEnd; major += step) {
         minor += minorStep;
         height += heightStep;
@@ -50,6 +52,8 @@ bool ZSceneManager::Visible(const ZVector3& from, const ZVector3& to, ZEntity** 
         const int32_t x = alongX ? major : cellMinor, z = alongX ? cellMinor : major;
         ZEntity* occupant = nullptr;
         if (!map->GetObstacle(x, z, &occupant) || !occupant || occupant->IsBulletPass())
+            continue;
+        if (rocket && RocketGranadePass(occupant))
             continue;
         if (occupant->GetObjID() == viewer->GetObjID() || (target && occupant->GetObjID() == target->GetObjID()))
             continue;

@@ -1,5 +1,6 @@
 #include "Zelkor/units/ZEntity.h"
 
+#include "Zelkor/engine/ZDamageTextures.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMesh.h"
@@ -10,6 +11,7 @@
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZSaveRecord.h"
 
+#include "Platform/Win/Rand.h"
 #include "Platform/Win/WideString.h"
 
 #include <algorithm>
@@ -261,6 +263,14 @@ void ZEntity::ObjectLoaded() {
         if (child->IsRenderable())
             SetRenderable(true);
     }
+    PickBurnedTexture();
+}
+
+void ZEntity::PickBurnedTexture() {
+    if (TypeCode == ENTID_ENTITY || TypeCode == ENTID_GENERAL)
+        OwnBurnedTexture = ZDamageTextures::Get(ZDamageKind::BuildingsBlend, Win::Rand() % 3);
+    else if (TypeCode >= ENTID_CAR && TypeCode <= ENTID_BUNKER)
+        OwnBurnedTexture = ZDamageTextures::Get(ZDamageKind::VehiclesBlend, Win::Rand() & 3);
 }
 
 bool ZEntity::SaveStates(void* file) {

@@ -207,6 +207,9 @@ public:
     uint32_t GetBatchIndex() const { return BatchIndex; }
     bool IsBatched() const { return BatchIndex != NotBatched; }
     void SetBurnedTexture(ZTexture* texture) { OwnBurnedTexture = texture; }
+    // The burned look that loading gives: one of the engine's preloaded building burn textures for buildings and
+    // scenery, one of its vehicle burn textures for vehicles and bunkers, none for other kinds.
+    void PickBurnedTexture();
     ZTexture* GetBurnedTexture() const { return OwnBurnedTexture; }
     uint32_t GetPreviousSide() const { return PreviousSide; }
     ZFStateMachine* GetStateMachine() const { return StateMachine.get(); }

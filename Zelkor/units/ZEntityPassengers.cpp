@@ -68,7 +68,7 @@ void ZEntity::UnShipMe(ZEntity* passenger) {
 void ZEntity::ClearUnmannedWeapons(int32_t) {}
 
 // Every passenger is asked to leave; one that stays aboard (its kind has no way out yet) is let out here, so the
-// loop always ends. An ejecting carrier leaves the selection.
+// loop always ends. The passengers of a selected carrier join the selection, and the carrier leaves it.
 bool ZEntity::EjectPassengers(bool really) {
     if (!really)
         return true;
@@ -79,6 +79,8 @@ bool ZEntity::EjectPassengers(bool really) {
             active->ProcessCommand(LeaveCarrierCommand);
         if (!Passengers.empty() && Passengers.front() == passenger)
             UnShipMe(passenger);
+        if (selected)
+            passenger->SelectInScene();
     }
     if (selected)
         DeSelectInScene();

@@ -11,6 +11,7 @@
 #include "Zelkor/scene/world/ZMapReach.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 #include "Zelkor/units/entities/ZSaveRecord.h"
@@ -51,8 +52,6 @@ constexpr uint32_t TakeoverTime = 20000;
 // A satellite-linked attack is told to stop this long after its delay.
 constexpr float SatcomAttackTime = 50000.0f;
 constexpr int32_t PulseRange = 100;
-// The object flag of a unit that is moving.
-constexpr uint32_t MovingFlag = 0x800000;
 
 // The attached entity, held for the caller's scope: null when it left the scene or acts not.
 struct HeldOptionEntity {
@@ -292,8 +291,12 @@ void ZSpecialOptions::Run(SpecOptionData& option, float dt) {
         HeldOptionEntity strike(option.Entity);
         if (!strike.Entity)
             break;
-        if (option.Option == SPECOPT_UCAV && strike.Entity->IsFlagSet(MovingFlag))
-            strike.Entity->Disable(true);
+        // The aircraft is held once it no longer follows its way but still has its moving byte set.
+        if (auto* aircraft = dynamic_cast<ZMovableEntity*>(strike.Entity);
+            option.Option == SPECOPT_UCAV && aircraft &&
+            aircraft->GetControler().GetMode() != ZMovableEntityControlor::MODE_FOLLOWING &&
+            aircraft->IsMovingByteSet())
+            aircraft->Disable(true);
         if (option.Elapsed > StrikeTime) {
             option.State = Ready;
             strike.Entity->Captured(static_cast<int32_t>(scene.GetNeutralPlayerNumber()));

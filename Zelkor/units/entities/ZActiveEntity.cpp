@@ -11,6 +11,7 @@
 #include "Zelkor/units/ZEntityEffects.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
+#include "Zelkor/units/weapons/ZRocketLauncher.h"
 
 #include <algorithm>
 
@@ -259,9 +260,18 @@ int32_t ZActiveEntity::Update(float dt, ZMatrix4* parent) {
     return ZEntity::Update(dt, parent);
 }
 
+void ZActiveEntity::RenderRocketsInFlight(ZRenderDevice* device, ZMatrix4* parent) {
+    for (int32_t i = 0; i < GetWeaponsCount(); ++i)
+        if (auto* launcher = dynamic_cast<ZRocketLauncher*>(GetWeapon(i)); launcher && launcher->IsRocketLaunched())
+            launcher->RenderRockets(device, parent);
+}
+
 int32_t ZActiveEntity::Render(ZRenderDevice* device, ZMatrix4* parent) {
-    if (!IsDead() && !IsFlagSet(ZEF_VISIBLE) && !ZGameState::IsMenuActive())
+    // A unit hidden by the fog shows only its rockets in flight.
+    if (!IsDead() && !IsFlagSet(ZEF_VISIBLE) && !ZGameState::IsMenuActive()) {
+        RenderRocketsInFlight(device, parent);
         return 0;
+    }
     const int32_t result = ZEntity::Render(device, parent);
     RenderOperateEffect(device);
     return result;

@@ -26,6 +26,7 @@
 #include <deque>
 #include <vector>
 
+class ZMesh;
 class ZParticleSystem;
 class ZSound;
 class ZWeaponEntity;
@@ -183,14 +184,20 @@ public:
     static void ClearVoiceSlots();
 
 protected:
-    // One deployment step: status := (status + 1) mod 4, then the power lookup of a powered unit.
+    // One deployment step: status := (status + 1) mod 4, with the deploy animation and the trucks' mesh layers,
+    // then the power lookup of a powered unit.
     void CycleDeploymentStatus();
+    // The deploy animation: the first animated mesh among the children of the entity's first child.
+    ZMesh* DeployAnimation() const;
     // The object id of the entity being healed or repaired (0: none); the heal orders set it.
     void SetHealTarget(uint32_t objectId) { HealTarget = objectId; }
     void ClearUnmannedWeapons(int32_t mannedCount) override;
     bool IsDeployedOrNotDeployable() const { return !Deployable || DeploymentStatus == ZDS_DEPLOYED; }
     // The part of the state update that every state shares.
     void CommonStateWork(float dt);
+    // The special truck's own work each state update: the satellite uplink and the power source of the local side
+    // attach themselves to their special options while they run (alive, deployed or not deployable).
+    void UpdateSpecialTruck();
     void SetAttackOrder(bool order) { AttackOrder = order; }
     // The command at the front of the queue, which must not be empty, and its removal.
     ZCommand& FrontCommand() { return Commands.front(); }
@@ -211,6 +218,8 @@ protected:
     void StopPlayingOperateEffect();
     void UpdateOperateEffect(float dt);
     void RenderOperateEffect(ZRenderDevice* device);
+    // Draws the rockets its launchers have in flight.
+    void RenderRocketsInFlight(ZRenderDevice* device, ZMatrix4* parent);
     // The weapon list, for the unit classes that switch between their weapons.
     std::vector<ZWeaponEntity*>& WeaponList() { return Weapons; }
 
@@ -279,6 +288,8 @@ private:
     float TimeDead = 0.0f;
     float FadeTime = 100.0f;
     ZObject* CarriedEntity = nullptr;
+    // What the truck's registration with the special options last gave (see UpdateSpecialTruck).
+    uint8_t TruckRegistration = 0;
     std::deque<ZCommand> Commands;
     // The explosions of a wreck's removal and of a death without a burn effect; references held.
     ZParticleSystem* ExpEffectBig = nullptr;

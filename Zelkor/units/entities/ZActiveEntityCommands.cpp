@@ -3,6 +3,7 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
@@ -12,6 +13,9 @@ namespace {
 
 // Radius within which power sources feed units.
 constexpr float PowerRadius = 50.0f;
+// The mesh layers of a special truck's load that its deployed form does not show.
+constexpr const char* AntiAircraftLayers[] = {"Mesh_Truck_AA_bez_tockova_Layer2", "Mesh_Truck_AA_bez_tockova_Layer3"};
+constexpr const char* SentryLayer = "Mesh_ATparts_for_SENTRY_2";
 
 // The kind of the player that owns a side; -1 when no player has it.
 int32_t KindOfSide(uint32_t side) {
@@ -59,24 +63,47 @@ bool ZActiveEntity::ProcessCommand(uint32_t command) {
     return true;
 }
 
-// The special trucks' mesh layers, domes and carried helicopters come with the vehicles.
+// The deploy animation plays forward while deploying and backward while undeploying; a deployed anti-aircraft
+// truck or sentry carrier hides the mesh layers of its travelling load, which an anti-aircraft truck shows again
+// once undeployed. The carried helicopters and the domes come with the vehicles.
 void ZActiveEntity::CycleDeploymentStatus() {
     DeploymentStatus = (DeploymentStatus + 1) & 3u;
+    ZMesh* animation = DeployAnimation();
     switch (DeploymentStatus) {
     case ZDS_DEPLOYING:
     case ZDS_UNDEPLOYING:
         DeployTimer = 0.0f;
+        if (animation)
+            animation->StartAnimation(DeploymentStatus == ZDS_UNDEPLOYING);
         break;
     case ZDS_DEPLOYED:
+        if (animation && SpecialTruckType == ZSTT_ANTI_AIRCRAFT)
+            for (const char* layer : AntiAircraftLayers)
+                animation->HideMesh(layer, nullptr);
+        if (animation && SpecialTruckType == ZSTT_SENTRY_CARRIER)
+            animation->HideMesh(SentryLayer, nullptr);
         if (SpecialTruckType == ZSTT_ANTI_AIRCRAFT || SpecialTruckType == ZSTT_SENTRY_CARRIER)
             Disabled = false;
         break;
     default:
+        if (animation && SpecialTruckType == ZSTT_ANTI_AIRCRAFT)
+            for (const char* layer : AntiAircraftLayers)
+                animation->ShowMesh(layer);
         break;
     }
     if (Powered && DeploymentStatus == ZDS_DEPLOYED)
         FindPowerSource();
     SwitchPowerToUnits(PowerRadius, false, false);
+}
+
+ZMesh* ZActiveEntity::DeployAnimation() const {
+    const ZNode* first = GetChildrenSize() > 0 ? GetChild(0) : nullptr;
+    if (!first)
+        return nullptr;
+    for (int32_t i = 0; i < first->GetChildrenSize(); ++i)
+        if (auto* mesh = dynamic_cast<ZMesh*>(first->GetChild(i)); mesh && mesh->IsAnimMesh())
+            return mesh;
+    return nullptr;
 }
 
 void ZActiveEntity::RestoreDeploymentStatus(uint32_t status) {

@@ -35,6 +35,7 @@ void ZActiveEntity::CommonStateWork(float dt) {
             SearchTimer = 0.0f;
         }
     }
+    UpdateSpecialTruck();
     if (IsDead())
         TimeDead += dt;
     ExecuteNextCommand();

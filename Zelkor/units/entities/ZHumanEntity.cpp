@@ -154,12 +154,13 @@ int32_t ZHumanEntity::Render(ZRenderDevice* device, ZMatrix4* parent) {
     if (IsInVehicle())
         return 0;
     if (IsInHouse()) {
-        for (int32_t i = 0; i < GetWeaponsCount(); ++i)
-            if (auto* launcher = dynamic_cast<ZRocketLauncher*>(GetWeapon(i)); launcher && launcher->IsRocketLaunched())
-                launcher->RenderRockets(device, parent);
+        RenderRocketsInFlight(device, parent);
         return 0;
     }
     (void)ZMovableEntity::Render(device, parent);
+    if (IsFlagSet(ZEF_EFFECTS_SHOWN))
+        if (auto* moving = dynamic_cast<ZParticleSystem*>(GetMovingEffect()))
+            (void)moving->Render(device, &GetTransformationM());
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "Platform/Win/Rand.h"
 #include "Platform/Win/Thread.h"
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/global/ZGlobal.h"
@@ -36,6 +37,12 @@ constexpr float GuardDistance = 10.0f;
 constexpr float TurnOff = 2.4f;
 constexpr float Jitter = 0.25f;
 constexpr float RandomNear = 100000.0f;
+
+// A random shift in [-Jitter, Jitter) of the point behind a unit (the game's 15-bit generator), so that repeated
+// tries do not repeat.
+float JitterShift() {
+    return static_cast<float>(Win::Rand()) / 65535.0f - Jitter;
+}
 
 float Distance2D(const ZVector3& a, const ZVector3& b) {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z));
@@ -189,7 +196,8 @@ void ZMovableEntity::AttachPath(ZPath* path) {
         EndDistance = NoEndDistance;
     }
     Controller.Reset(*this);
-    Controller.TakePath(*path);
+    // The unit's path, with the unit's own cell first when the found path starts at an inserted point.
+    Controller.TakePath(*Path);
     UnlockPath();
     Handover.fetch_or(HANDOVER_ATTACHED | (move ? HANDOVER_MOVE : 0u), std::memory_order_acq_rel);
 }
@@ -251,15 +259,21 @@ void ZMovableEntity::SetStartPoint() {
 }
 
 bool ZMovableEntity::InsertPoint(ZVector3 point) {
-    LockPath();
+    // The unit's own steps inside Move insert points while Move holds the lock.
+    const bool lock = !MoveHoldsLock;
+    if (lock)
+        LockPath();
     const bool hasEnd = Path && Path->GetCount() > 0;
     ZVector3 end;
     if (hasEnd) {
         const ZTerrainPoint& last = Path->GetPoint(Path->GetCount() - 1);
         end = ZVector3(static_cast<float>(last.x), 0.0f, static_cast<float>(last.z));
     }
-    UnlockPath();
-    if (!hasEnd || !FindPath(point, end, true))
+    if (lock)
+        UnlockPath();
+    // The goal stays the path's end, which is the end point already: a search that remembered it would be refused
+    // as a goal too near the last one.
+    if (!hasEnd || !FindPath(point, end, false))
         return false;
     MovePriority = 0;
     StartAtCurrentCell = 1;
@@ -270,8 +284,7 @@ bool ZMovableEntity::InsertPoint(float& angle, bool forward, float distance) {
     const ZVector3 heading = GetOrientation().Normalized();
     ZVector3 offset;
     if (angle == 0.0f) {
-        offset = ZVector3(-heading.x + (static_cast<float>(std::rand()) / 65535.0f - Jitter), 0.0f,
-                          -heading.z + (static_cast<float>(std::rand()) / 65535.0f - Jitter));
+        offset = ZVector3(-heading.x + JitterShift(), 0.0f, -heading.z + JitterShift());
     } else {
         const float turn = angle < 0.0f ? -TurnOff : TurnOff;
         offset = ZVector3(heading.x * std::cos(turn) - heading.z * std::sin(turn), 0.0f,
@@ -434,16 +447,26 @@ void ZMovableEntity::StartPatrol() {
             nearest = i;
         }
     }
-    if (!PatrolCyclic && nearest == PatrolRoute->GetCount() - 1) {
+    const int last = PatrolRoute->GetCount() - 1;
+    if (!PatrolCyclic && nearest == last) {
         PatrolRoute.reset();
         return;
     }
-    AttachPath(PatrolRoute.get());
-    const ZTerrainPoint& last = PatrolRoute->GetPoint(PatrolRoute->GetCount() - 1);
-    EndPoint = ZVector3(static_cast<float>(last.x), 0.0f, static_cast<float>(last.z));
-    LockPath();
-    PathIndex = nearest;
-    UnlockPath();
+    // The leg to walk: from the unit's cell along the route from its nearest point on; a cyclic route closes back
+    // to its first point, where the next leg starts.
+    ZPath leg(PatrolRoute->GetCount() + 2);
+    leg.Clear();
+    const ZTerrainPoint cell = CellOf(here);
+    leg.AddPoint(static_cast<uint32_t>(cell.x), static_cast<uint32_t>(cell.z));
+    for (int i = nearest; i <= last; ++i)
+        leg.AddPoint(static_cast<uint32_t>(PatrolRoute->GetPoint(i).x),
+                     static_cast<uint32_t>(PatrolRoute->GetPoint(i).z));
+    if (PatrolCyclic)
+        leg.AddPoint(static_cast<uint32_t>(PatrolRoute->GetPoint(0).x),
+                     static_cast<uint32_t>(PatrolRoute->GetPoint(0).z));
+    AttachPath(&leg);
+    const ZTerrainPoint& end = leg.GetPoint(leg.GetCount() - 1);
+    EndPoint = ZVector3(static_cast<float>(end.x) + 0.5f, 0.0f, static_cast<float>(end.z) + 0.5f);
 }
 
 void ZMovableEntity::Guard() {

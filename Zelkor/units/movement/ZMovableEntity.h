@@ -61,6 +61,8 @@ public:
     // Whether the unit, facing `heading`, backs up along its way (the unit vector toward where it drives next,
     // `distance` away) instead of turning toward it. Only vehicles ever do.
     virtual bool DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) { return false; }
+    // Whether the unit's own avoidance, blocked by `blocker`, begins by asking it to make way (only vehicles ask).
+    virtual bool AsksToMakeWay(const ZEntity* blocker) const { return false; }
 
     bool HandleMessage(ZMessagePacket* packet) override;
     // A moving effect set while it does not rain is marked to start by itself (it runs without being the unit's
@@ -92,6 +94,8 @@ public:
     bool IsSearching() const { return (GetStateFlags() & ZES_SEARCHING_PATH) != 0; }
     bool IsMoving() const { return (GetStateFlags() & ZES_MOVING) != 0; }
     bool IsHalted() const { return (GetStateFlags() & ZES_HALTED) != 0; }
+    // The moving byte: set while the unit is in a turn of its step corrections, or starts a move.
+    bool IsMovingByteSet() const { return MovingByte != 0; }
     int32_t GetSearchingTimeout() const { return SearchingTimeout; }
     // Start point := position, and the next path point's length field := its 2-D distance from there.
     void SetStartPoint();
@@ -101,6 +105,9 @@ public:
     bool InsertPoint(float& angle, bool forward, float distance);
     void AddPatrolRoute(float startTime, bool cyclic, ZPath& route);
     ZPath* GetPatrolRoute(float& startTime, bool& cyclic) const;
+    // Walks the patrol route once the game clock reaches its start time (the idle state calls it): from the route
+    // point nearest to the unit to the last, and on a cyclic route back to the first; a finished one-way route is
+    // deleted.
     void StartPatrol();
     void Guard();
     void RandomMove();
@@ -108,6 +115,8 @@ public:
     ZVector3 GetRandomPoint(uint32_t size);
     // Yields to a unit whose course crosses this one's soon (halted, speed 1); true when it did.
     bool CrossingPath();
+    // A car or a tank: the kinds that steer with their own step corrections and cross courses with care.
+    bool IsGroundVehicleKind() const;
 
     void Enable() {
         ZActiveEntity::Disable(false);
@@ -168,7 +177,6 @@ protected:
     void ClearFinalOrientation() { HasFinalOrientationFlag = 0; }
     bool IsStartDirectionSettled() const { return StartDirectionSettled != 0; }
     void SetStartDirectionSettled() { StartDirectionSettled = 1; }
-    bool IsMovingByteSet() const { return MovingByte != 0; }
     void SetMovingByte(bool moving) { MovingByte = moving ? 1 : 0; }
     bool HasNewPath() const { return NewPath != 0; }
     bool IsTargetLocked() const { return TargetLocked != 0; }
@@ -176,6 +184,8 @@ protected:
     ZObject* GetMovingSound() const { return MovingSound; }
     // Applies what an attached path left for the game thread.
     void ApplyHandover();
+    // The controller's route index (the waypoint segment being driven).
+    int32_t GetRouteIndex() const { return Controller.GetRouteIndex(); }
     // What the unit classes' own states set of the movement state.
     float& WaitTimerRef() { return WaitTimer; }
     void SetPathIdle(bool idle) { PathIdle = idle ? 1 : 0; }
@@ -207,6 +217,9 @@ private:
     // A path from the unit's cell through the points, attached on this thread.
     void AttachLocalPath(const ZTerrainPoint* points, int count);
     bool UpdateMoveState(float dt, ZFSMState& state);
+    // The vehicle's own correction of the controller's tick (`CorrectPosition` toward the waypoint): a refused
+    // position keeps the unit where it stood, a speed its rules cut to 0 stops the controller too.
+    void CorrectStep(float dt);
     bool UpdateApproachState(float dt, ZFSMState& state);
     void PlayMovingEffect(bool play);
     bool CanMoveNow() const;
@@ -216,6 +229,8 @@ private:
     ZObject* StartMoveSound = nullptr;
     ZObject* MovingSound = nullptr;
     std::atomic_flag PathLock = ATOMIC_FLAG_INIT;
+    // Set while Move holds the path lock (game thread), so that the steps it runs do not take it again.
+    bool MoveHoldsLock = false;
     uint8_t MoveDisabled = 0;
     uint8_t ObstacleCount = 0;
     int32_t SearchingTimeout = 0;
@@ -261,5 +276,6 @@ private:
     bool TrackStarted = false;
     float EndDistance = 10000.0f;
     uint8_t AttackMove = 0;
+    uint32_t RefusedSteps = 0;
     std::atomic<uint32_t> Handover{0};
 };

@@ -1,5 +1,5 @@
-// The controller's per-frame collision work: predicted collisions with the units nearby, crushing, braking and
-// short detours through the detour finder.
+// The controller's per-frame collision work: predicted collisions with the units nearby, crushing, braking, short
+// detours through the detour finder and the units' own avoidance steps.
 #include "Zelkor/units/movement/ZMovableEntityControlor.h"
 
 #include <algorithm>
@@ -32,6 +32,8 @@ constexpr float GoalNear = 0.5f;
 constexpr float RejoinNear = 1.5f;
 constexpr float WideUnit = 2.0f;
 constexpr int MapLast = 511;
+// Seconds a vehicle waits for a unit it asked to make way.
+constexpr float MakeWayTime = 1.5f;
 
 bool IsGroundVehicle(int32_t type) {
     return type == ENTID_CAR || type == ENTID_TANK;
@@ -244,14 +246,42 @@ void ZMovableEntityControlor::AvoidObstacles(float dt) {
         Halt();
         return;
     }
+    ResolveBlockers(blockers, dt);
+}
+
+void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityControlor*>& blockers, float dt) {
+    ZMovableEntity& me = *Owner;
+    const bool vehicle = IsGroundVehicle(me.GetEntityID());
+    const Collision* soonest = nullptr;
+    for (const Collision& c : Collisions)
+        if (std::find(blockers.begin(), blockers.end(), c.Other) != blockers.end() &&
+            (!soonest || c.Gap < soonest->Gap))
+            soonest = &c;
+    ZMovableEntity* blocker = soonest ? soonest->Other->Owner : nullptr;
+    const ZVector3 here(Position.x, Position3D.y, Position.y);
+    // A vehicle that asked a unit to make way gives it the time to step aside.
+    if (vehicle && MakeWayWait > 0.0f) {
+        MakeWayWait -= dt;
+        Halt();
+        return;
+    }
+    if (me.AsksToMakeWay(blocker)) {
+        me.Obstacle(here, Heading3D, blocker);
+        MakeWayWait = MakeWayTime;
+        Halt();
+        return;
+    }
     ZProfileManager::StartProfile(u"FindLocalPath");
     const bool detoured = FindLocalPath();
     ZProfileManager::StopProfile();
-    if (detoured)
-        for (ZMovableEntityControlor* blocker : blockers)
-            Handled[blocker] = true;
-    else
-        Halt();
+    if (detoured) {
+        for (ZMovableEntityControlor* other : blockers)
+            Handled[other] = true;
+        return;
+    }
+    Halt();
+    if ((vehicle || me.GetEntityID() == ENTID_HUMAN) && !me.IsRequestPending() && !me.IsSearching())
+        me.Obstacle(here, Heading3D, blocker);
 }
 
 bool ZMovableEntityControlor::GoalTaken(int32_t x, int32_t z) const {

@@ -68,6 +68,8 @@ ZMovableEntityControlor& ZMovableEntityControlor::operator=(const ZMovableEntity
     Collisions = other.Collisions;
     ActiveValue.store(other.ActiveValue.load());
     PathPoints = other.PathPoints;
+    Backing = other.Backing;
+    MakeWayWait = other.MakeWayWait;
     return *this;
 }
 
@@ -91,6 +93,7 @@ void ZMovableEntityControlor::Reset(ZMovableEntity& entity) {
     Runs.clear();
     RunIndex = 0;
     PathPoints.clear();
+    Backing = false;
     SetActive(true);
 }
 
@@ -146,6 +149,18 @@ bool ZMovableEntityControlor::GetSegment(int32_t index, Segment& segment) const 
     segment.Length = d.Length();
     segment.Direction = d.Normalized();
     return true;
+}
+
+bool ZMovableEntityControlor::GetWaypoint(ZVector2& point) const {
+    if (RouteIndex < 0 || RouteIndex + 1 >= static_cast<int32_t>(Route.size()))
+        return false;
+    point = Route[static_cast<size_t>(RouteIndex) + 1];
+    return true;
+}
+
+void ZMovableEntityControlor::Yield(float speed) {
+    SetActive(false);
+    Speed = std::min(Speed, speed);
 }
 
 ZVector3 ZMovableEntityControlor::GetCurrentSpeed() const {
@@ -227,7 +242,8 @@ bool ZMovableEntityControlor::DriveRun(float dt) {
         const ZVector2 before = Heading;
         // A vehicle that backs up keeps its rear toward the way.
         const float ahead = Position.Distance(run.End);
-        const ZVector2 facing = Owner && Owner->DrivesBackward(Heading, d, ahead) ? d * -1.0f : d;
+        Backing = Owner && Owner->DrivesBackward(Heading, d, ahead);
+        const ZVector2 facing = Backing ? d * -1.0f : d;
         const float limit = Owner ? Owner->TurnLimit(dt, TurnFactor) : Pi;
         const float turn = std::clamp(WrapAngle(std::atan2(facing.y, facing.x) - HeadingAngle), -limit, limit);
         SetHeading(HeadingAngle + turn);

@@ -2,7 +2,9 @@
 // drives the unit along it on the ground plane in fixed sub-steps, turning its heading gradually and slowing
 // while it is turned away, with an acceleration and braking law; each frame it predicts collisions with the
 // units nearby, brakes, or takes a short detour through the detour finder, and lets cars and tanks crush the
-// infantry and scenery of other sides.
+// infantry and scenery of other sides. Blocked vehicles and soldiers also take their own avoidance steps
+// (`ZMovableEntity::Obstacle`): a vehicle asks smaller units of its side to make way, and when no detour can be
+// had a vehicle inserts side points or backs up and a soldier side-steps.
 //
 // The path thread resets it and hands it the path's cells under the entity's path lock; its mode and active byte
 // are atomic, since the game thread reads them outside the lock.
@@ -78,6 +80,12 @@ public:
     static void CalcRectCorners(const ZVector2& centre, const ZVector2& heading, float length, float width,
                                 ZVector2 corners[4]);
     bool GetSegment(int32_t index, Segment& segment) const;
+    // The waypoint the unit drives to; false without one.
+    bool GetWaypoint(ZVector2& point) const;
+    // Whether the last step drove the unit rear first.
+    bool IsBacking() const { return Backing; }
+    // Gives way to a unit crossing its course: inactive, at no more than `speed`.
+    void Yield(float speed);
 
     // The velocity: zero unless following a path.
     ZVector3 GetCurrentSpeed() const;
@@ -118,6 +126,9 @@ private:
     void Crush();
     // A detour around the blockers through the detour finder; false when none could be had.
     bool FindLocalPath();
+    // The unit's own answer to the blockers: a vehicle first asks the soonest one to make way and waits for it;
+    // then the detour; when none can be had the unit's own avoidance steps (side points, backing up, re-planning).
+    void ResolveBlockers(const std::vector<ZMovableEntityControlor*>& blockers, float dt);
     // Whether the unit stops at its route's end in cell (x, z) rather than detour toward it: another unit holds
     // the cell or, for a unit two cells wide or wider, one of the cells around it; a narrower unit also stops once
     // it stands in the cell itself.
@@ -145,4 +156,7 @@ private:
     std::vector<Collision> Collisions;
     std::atomic<uint8_t> ActiveValue{1};
     std::vector<ZVector2> PathPoints;
+    bool Backing = false;
+    // Seconds a vehicle still waits for a unit it asked to make way.
+    float MakeWayWait = 0.0f;
 };

@@ -31,11 +31,16 @@ constexpr float CrossingSlack = 0.4f;
 constexpr float YieldSpeed = 1.0f;
 constexpr size_t MaxMet = 500;
 constexpr float Pi = 3.14159265358979f;
+// Ticks a vehicle may be held in place by its step corrections before it takes its own avoidance steps.
+constexpr uint32_t HeldSteps = 20;
+constexpr float AlignedCosine = 0.96f;
+constexpr float WaypointReachSquared = 0.25f;
 
 } // namespace
 
 void ZMovableEntity::Move(float dt) {
     LockPath();
+    MoveHoldsLock = true;
     static const char16_t* const ProfileName = u"Move";
     ZProfileManager::StartProfile(ProfileName);
     ZSceneManager& scene = ZSceneManager::GetInstance();
@@ -55,10 +60,15 @@ void ZMovableEntity::Move(float dt) {
         Controller.AvoidObstacles(dt);
         if (AttackMove)
             for (int32_t i = 0; i < GetWeaponsCount(); ++i)
-                if (GetCurrentState() & ZECS_ATTACKING) {
+                if (const ZWeaponEntity* weapon = GetWeapon(i); weapon && weapon->HasTargetFlag()) {
                     Controller.Halt();
                     break;
                 }
+        if (IsGroundVehicleKind() && Controller.GetMode() == ZMovableEntityControlor::MODE_FOLLOWING) {
+            if (CrossingPath())
+                Controller.Yield(Speed);
+            CorrectStep(dt);
+        }
         uint32_t flags = GetStateFlags() & ~(ZES_MOVING | ZES_HALTED);
         if (Controller.GetMode() == ZMovableEntityControlor::MODE_FOLLOWING)
             flags |= ZES_MOVING;
@@ -97,7 +107,49 @@ void ZMovableEntity::Move(float dt) {
         for (ZEntity* passenger : GetPassengers())
             passenger->SetPosition(GetPosition());
     ZProfileManager::StopProfile();
+    MoveHoldsLock = false;
     UnlockPath();
+}
+
+bool ZMovableEntity::IsGroundVehicleKind() const {
+    return GetEntityID() == ENTID_CAR || GetEntityID() == ENTID_TANK;
+}
+
+void ZMovableEntity::CorrectStep(float dt) {
+    ZVector2 way;
+    if (!Controller.GetWaypoint(way))
+        return;
+    const ZVector3 current = GetPosition();
+    const ZVector2& at = Controller.GetPosition();
+    const ZVector2& heading = Controller.GetHeading();
+    ZVector3 position(at.x, current.y, at.y);
+    ZVector3 direction(heading.x, 0.0f, heading.y);
+    ZVector3 target(way.x, current.y, way.y);
+    ZVector2 toWay = way - at;
+    // At the waypoint itself the way has no direction to correct toward.
+    if (toWay.LengthSquared() < WaypointReachSquared)
+        return;
+    const ZVector2 facing = Controller.IsBacking() ? heading * -1.0f : heading;
+    const float cosine = facing.Dot(toWay.Normalized());
+    const bool moved = at.x != current.x || at.y != current.z;
+    Speed = Controller.GetSpeed();
+    CorrectPosition(dt, position, direction, target, cosine);
+    if (Speed == 0.0f)
+        Controller.SetSpeed(0.0f);
+    const bool refused = moved && position.x == current.x && position.z == current.z;
+    if (!refused) {
+        RefusedSteps = 0;
+        return;
+    }
+    Controller.SetPosition(ZVector2(current.x, current.z));
+    // A vehicle held in place while it faces its way (not turning on the spot) is blocked: after a while it takes
+    // its own avoidance steps, as when a unit blocks it.
+    if (cosine < AlignedCosine)
+        return;
+    if (++RefusedSteps >= HeldSteps && !IsRequestPending() && !IsSearching()) {
+        RefusedSteps = 0;
+        Obstacle(current, direction, nullptr);
+    }
 }
 
 float ZMovableEntity::TurnLimit(float dt, float factor) const {
@@ -133,7 +185,7 @@ void ZMovableEntity::CorrectPosition(const float& dt, ZVector3& position, ZVecto
         position = current;
         return;
     }
-    ZVector3 next = current;
+    ZVector3 next = MovingByte ? current : position;
     if (MovingByte) {
         ZVector3 toTarget = target - current;
         toTarget.y = 0.0f;

@@ -84,6 +84,8 @@ bool ZMovableEntity::Update(float dt, ZFSMState& state) {
                     Guard();
                 if (guarded)
                     guarded->Release();
+            } else if (!Guarding && PatrolRoute && !IsSearching() && !IsMoving()) {
+                StartPatrol();
             }
             return true;
         case ZFSME_END:

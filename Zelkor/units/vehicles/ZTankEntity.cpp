@@ -53,7 +53,7 @@ void ZTankEntity::CorrectPosition(const float& dt, ZVector3& position, ZVector3&
     }
     ZMovableEntity::CorrectPosition(dt, position, direction, target, cosine);
     if (cosine < SettledFactor) {
-        if (ReversalStarted || GetPathIndex() <= 0)
+        if (ReversalStarted || GetRouteIndex() <= 0)
             position = current;
     } else {
         ReversalStarted = false;

@@ -76,20 +76,22 @@ void ZVehicleEntity::SetReversing(bool reversing) {
         FlagDisable(ZEF_REVERSING);
 }
 
-float ZVehicleEntity::DistanceToPathPoint() const {
-    const ZPath* path = GetPath();
-    if (!path || GetPathIndex() >= path->GetCount())
-        return 0.0f;
-    const ZTerrainPoint& point = path->GetPoint(GetPathIndex());
+float ZVehicleEntity::DistanceToPathPoint() {
+    // The waypoint being driven to; before the controller has taken the path, the path's current point.
+    ZVector2 way;
+    if (!GetControler().GetWaypoint(way)) {
+        const ZPath* path = GetPath();
+        if (!path || GetPathIndex() >= path->GetCount())
+            return 0.0f;
+        const ZTerrainPoint& point = path->GetPoint(GetPathIndex());
+        way = ZVector2(static_cast<float>(point.x), static_cast<float>(point.z));
+    }
     const ZVector3 here = GetPosition();
-    return std::hypot(static_cast<float>(point.x) - here.x, static_cast<float>(point.z) - here.z);
+    return std::hypot(way.x - here.x, way.y - here.z);
 }
 
-bool ZVehicleEntity::DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) {
-    const float c = heading.Dot(way);
-    if (!IsReversing() && c < ReverseCosine && (distance < MaxReverseDistance || AvoidanceStep != 0))
-        SetReversing(true);
-    else if (IsReversing() && c >= ReverseCosine)
+bool ZVehicleEntity::DrivesBackward(const ZVector2& heading, const ZVector2& way, float) {
+    if (IsReversing() && heading.Dot(way) >= ReverseCosine)
         SetReversing(false);
     return IsReversing();
 }

@@ -50,10 +50,12 @@ public:
     // A crewed vehicle fights only with two or more aboard, and with at most one weapon per crew member beyond
     // the driver.
     bool AttackEnemy(ZEntity* target, bool& noWeapons, bool force) override;
-    // A vehicle that may back up does so toward a way behind it (cosine with its heading below its reverse
-    // cosine) that lies nearer than "MaxReverseDistance", or while it steps around a blocker; it stops backing up
-    // once the way no longer lies behind it.
+    // Whether the vehicle backs up: its kind's step correction starts it (`CorrectPosition`); it stops once the
+    // way no longer lies behind it (cosine with its heading at or above its reverse cosine).
     bool DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) override;
+    // At the first avoidance step, for a blocker that may be asked: a smaller unit kind of its side, alive, not the
+    // heal target and not moving or asked already.
+    bool AsksToMakeWay(const ZEntity* blocker) const override;
     // The movable entity's move; a vehicle that has no way left to follow no longer backs up.
     void Move(float dt) override;
     // The movable entity's record, then abandoned, reversing, the avoidance step and blocked count (bytes), where
@@ -77,8 +79,9 @@ protected:
     // The cosine between heading and way below which the vehicle backs up; kinds that never do keep -2.
     void SetReverseCosine(float cosine) { ReverseCosine = cosine; }
     void SetReversing(bool reversing);
-    // The horizontal distance to the current point of the path (0 without a path).
-    float DistanceToPathPoint() const;
+    // The horizontal distance to the waypoint the vehicle drives to, else to its path's current point (0 without
+    // either).
+    float DistanceToPathPoint();
 
 private:
     void RegisterVehicleProperties();
@@ -86,6 +89,7 @@ private:
     void HandleDamage();
     void PlayEngineSmoke(bool play);
     void AskToMakeWay(ZEntity* blocker);
+    bool MayAskToMakeWay(const ZEntity* blocker) const;
 
     float MaxReverseDistance = 10.0f;
     float ReverseCosine = -2.0f;

@@ -131,10 +131,18 @@ void ZVehicleEntity::Obstacle(const ZVector3& position, const ZVector3& directio
     AvoidanceStep = static_cast<uint8_t>((AvoidanceStep + 1) % AvoidanceSteps);
 }
 
+bool ZVehicleEntity::MayAskToMakeWay(const ZEntity* blocker) const {
+    return blocker && blocker->GetEntityID() < GetEntityID() && !blocker->IsDead() &&
+           SideOfObjID(blocker->GetObjID()) == SideOfObjID(GetObjID()) && blocker->GetObjID() != GetHealTarget() &&
+           (blocker->GetStateFlags() & (ZES_MOVING | ZES_HALTED)) == 0;
+}
+
+bool ZVehicleEntity::AsksToMakeWay(const ZEntity* blocker) const {
+    return AvoidanceStep == 0 && MayAskToMakeWay(blocker);
+}
+
 void ZVehicleEntity::AskToMakeWay(ZEntity* blocker) {
-    if (!blocker || blocker->GetEntityID() >= GetEntityID() || blocker->IsDead() ||
-        SideOfObjID(blocker->GetObjID()) != SideOfObjID(GetObjID()) || blocker->GetObjID() == GetHealTarget() ||
-        (blocker->GetStateFlags() & (ZES_MOVING | ZES_HALTED)) != 0)
+    if (!MayAskToMakeWay(blocker))
         return;
     const ZVector3 there = blocker->GetPosition();
     ZVector3 toBlocker = there - GetPosition();
@@ -157,14 +165,20 @@ void ZVehicleEntity::AskToMakeWay(ZEntity* blocker) {
 bool ZVehicleEntity::IgnoreObstacle(int32_t a, int32_t b, int32_t count) {
     if (!ZMovableEntity::IgnoreObstacle(a, b, count))
         return false;
+    const int32_t met = std::min(count, ObstacleRoom);
+    // Infantry as strong as the vehicle is not run over: it blocks the footprint.
+    for (int32_t i = 0; i < met; ++i)
+        if (const ZEntity* other = Obstacles[i];
+            other && !other->IsDead() && other->GetEntityID() == ENTID_HUMAN && other->GetStrength() >= GetStrength())
+            return false;
     const ZVector3 here = GetPosition();
     const _ZEUnitCommandData payload{0, here.x, here.y, here.z, {}};
-    for (int32_t i = 0; i < std::min(count, ObstacleRoom); ++i) {
+    for (int32_t i = 0; i < met; ++i) {
         ZEntity* victim = Obstacles[i];
         if (!victim || victim->IsDead())
             continue;
         const int32_t type = victim->GetEntityID();
-        if (type != ENTID_HUMAN && !(type == ENTID_GENERAL && victim->GetStrength() < GetStrength()))
+        if ((type != ENTID_HUMAN && type != ENTID_GENERAL) || victim->GetStrength() >= GetStrength())
             continue;
         ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 1, 0}, this, victim, 0.0f, ZMP_LOW,
                                                        reinterpret_cast<const uint8_t*>(&payload), sizeof payload);

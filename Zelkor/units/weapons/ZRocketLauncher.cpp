@@ -205,7 +205,7 @@ int32_t ZRocketLauncher::Update(float dt, ZMatrix4* parent) {
             const ZVector3 aim(Target.X, Target.Y, Target.Z);
             const ZVector3 from = parent ? parent->GetTranslateVector() : GetPosition();
             const bool aircraft = owner && owner->GetEntityID() == ENTID_AIR;
-            if (!aircraft && !Mortar && !ZSceneManager::GetInstance().Visible(from, aim, nullptr)) {
+            if (!aircraft && !Mortar && !ZSceneManager::GetInstance().Visible(from, aim, nullptr, true)) {
                 TargetVisible = false;
             } else {
                 TargetVisible = true;

@@ -176,14 +176,14 @@ TEST_F(InGamePanelTest, ClicksGiveTheOrdersAndChooseTheSpecialOptions) {
     EXPECT_TRUE(Shown(u"Special_5_ID"));
     EXPECT_TRUE(Shown(u"Special_9_ID"));
     EXPECT_FALSE(Shown(u"Special_0_ID")) << "an option without uses is not shown";
-    EXPECT_TRUE(Shown(u"Special_6_ID")) << "an option of unlimited uses is shown";
+    EXPECT_FALSE(Shown(u"Special_6_ID")) << "an option whose count is below 0 is not shown";
     EXPECT_EQ(std::u16string(Control(u"Special_5_ID").GetText()), u" 2") << "its uses left";
     EXPECT_EQ(std::u16string(Control(u"Special_6_ID").GetText()), u"") << "an option with a running time";
-    int x5 = 0, x6 = 0, y = 0, width = 0, height = 0;
+    int x5 = 0, x9 = 0, y = 0, width = 0, height = 0;
     Control(u"Special_5_ID").GetLocation(x5, y);
-    Control(u"Special_6_ID").GetLocation(x6, y);
+    Control(u"Special_9_ID").GetLocation(x9, y);
     Control(u"Special_5_ID").GetSize(width, height);
-    EXPECT_EQ(x6 - x5, width) << "the shown options stand in a row";
+    EXPECT_EQ(x9 - x5, width) << "the shown options stand in a row";
     Press(u"ingame8", u"Special_5_ID");
     EXPECT_EQ(options.GetSelectedSpecOption(), ZSpecialOptions::SPECOPT_ARTILLERY) << "fired by the next ground click";
     Press(u"ingame8", u"Special_9_ID");

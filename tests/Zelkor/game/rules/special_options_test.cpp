@@ -68,6 +68,13 @@ protected:
         unit->InitialSetPO(ZVector3(x, 0.0f, z), ZVector3(0.0f, 0.0f, 1.0f));
         return unit;
     }
+    // A running special truck of that kind: its state update attaches it to its special options.
+    RecordingEntity* Truck(uint32_t side, uint32_t index, const char16_t* kind, float x, float z) {
+        RecordingEntity* truck = Unit(side, index, ENTID_CAR, x, z);
+        EXPECT_TRUE(truck->SetProperty(u"SpecialTruckType", kind, true));
+        truck->Update(0.1f, nullptr);
+        return truck;
+    }
 };
 
 TEST_F(SpecialOptionRulesTest, TheTableStartsWithItsUsesDelaysAndDurations) {
@@ -200,6 +207,55 @@ TEST_F(SpecialOptionRulesTest, TheTakeoverLendsNearbyEnemyRobotsForTwentySeconds
     EXPECT_EQ(SideOfObjID(robot->GetObjID()), LocalSide);
     At(20001);
     EXPECT_EQ(SideOfObjID(robot->GetObjID()), EnemySide);
+}
+
+TEST_F(SpecialOptionRulesTest, TheLocalSidesRunningUplinkAndPowerSourceOfferTheirOptions) {
+    RecordingEntity* uplink = Truck(LocalSide, 1, u"2", 20.0f, 20.0f);
+    RecordingEntity* source = Truck(LocalSide, 2, u"4", 100.0f, 100.0f);
+    (void)Truck(EnemySide, 3, u"2", 300.0f, 300.0f);
+    for (int32_t option : {6, 7, 8}) {
+        EXPECT_EQ(Option(option).Entity, uplink->GetObjID()) << option;
+        EXPECT_GT(Option(option).UsesLeft, 0) << option;
+    }
+    EXPECT_EQ(Option(9).Entity, source->GetObjID());
+    EXPECT_EQ(Option(9).UsesLeft, 1);
+
+    // A destroyed uplink takes its options with it.
+    uplink->SetDead(true);
+    uplink->Update(0.1f, nullptr);
+    for (int32_t option : {6, 7, 8}) {
+        EXPECT_EQ(Option(option).Entity, 0u) << option;
+        EXPECT_EQ(Option(option).UsesLeft, 0) << option;
+    }
+}
+
+TEST_F(SpecialOptionRulesTest, TheUplinksTakeoverAndLinkedAttackActOnTheirTargets) {
+    RecordingEntity* uplink = Truck(LocalSide, 901, u"2", 20.0f, 20.0f);
+    RecordingEntity* robot = Unit(EnemySide, 902, ENTID_CAR, 150.0f, 100.0f);
+    Fire(Options::SPECOPT_ROBOT_TAKEOVER, ZVector3(150.0f, 0.0f, 100.0f));
+    At(5000);
+    EXPECT_EQ(SideOfObjID(robot->GetObjID()), LocalSide) << "the robot by the target changed sides";
+    At(20001);
+    EXPECT_EQ(SideOfObjID(robot->GetObjID()), EnemySide);
+    At(450001);
+    ASSERT_EQ(Option(8).State, Options::Ready);
+    uplink->Received.clear();
+    Fire(Options::SPECOPT_SATCOM_ATTACK, ZVector3(200.0f, 0.0f, 210.0f));
+    At(455001);
+    ASSERT_FALSE(uplink->Codes().empty());
+    EXPECT_EQ(uplink->Codes()[0], ZEM_ATTACK) << "the uplink's unit attacks the target";
+    EXPECT_EQ(uplink->Received[0].Data.Z, 210.0f);
+}
+
+TEST_F(SpecialOptionRulesTest, ThePowerSourcesPulseDisablesTheRobotsAroundIt) {
+    RecordingEntity* source = Truck(LocalSide, 1, u"4", 100.0f, 100.0f);
+    RecordingEntity* near = Unit(EnemySide, 2, ENTID_CAR, 150.0f, 100.0f);
+    RecordingEntity* far = Unit(EnemySide, 3, ENTID_CAR, 300.0f, 100.0f);
+    Fire(Options::SPECOPT_EMP, ZVector3(0.0f, 0.0f, 0.0f));
+    At(5000);
+    EXPECT_EQ(near->Codes(), std::vector<uint32_t>{ZEM_DESTROYED});
+    EXPECT_TRUE(far->Codes().empty());
+    EXPECT_EQ(source->Codes(), std::vector<uint32_t>{ZEM_DESTROYED}) << "the pulse burns out its source";
 }
 
 TEST_F(SpecialOptionRulesTest, AStrikeKeepsTimeAcrossAPauseAndASavegame) {

@@ -1,6 +1,7 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,6 +38,16 @@ public:
         return weapon;
     }
     std::vector<uint32_t> Codes;
+};
+
+// A deploy animation that keeps what it was told.
+class RecordingAnimation : public ZMesh {
+public:
+    bool IsAnimMesh() const override { return true; }
+    void StartAnimation(bool reverse) override { Calls.push_back(reverse ? "backward" : "forward"); }
+    void HideMesh(const char* name, D3DXFRAME*) override { Calls.push_back(std::string("hide ") + name); }
+    void ShowMesh(const char* name) override { Calls.push_back(std::string("show ") + name); }
+    std::vector<std::string> Calls;
 };
 
 class ActiveEntityTest : public EntitySceneTest {
@@ -282,4 +294,30 @@ TEST_F(ActiveEntityTest, QueuedAttacksRunInTurn) {
         Frame(0.01f);
     ASSERT_EQ(gunner->GetCommandQueue().size(), 1u) << "a move waits for the movable entity";
     EXPECT_EQ(gunner->GetCommandQueue().front().CommandKind, ZActiveEntity::ZCommand::Move);
+}
+
+TEST_F(ActiveEntityTest, AnAntiAircraftTruckPlaysItsDeployAnimationAndStowsItsLoadWhileDeployed) {
+    Unit* truck = Make(LocalSide, 1, 10, 10, ENTID_CAR);
+    auto* body = new ZNode;
+    auto* animation = new RecordingAnimation;
+    body->AddChildren(animation);
+    animation->Release();
+    truck->AddChildren(body);
+    body->Release();
+    ASSERT_TRUE(truck->SetProperty(u"Deployable", u"T", true));
+    ASSERT_TRUE(truck->SetProperty(u"DeployTime", u"1", true));
+    ASSERT_TRUE(truck->SetProperty(u"SpecialTruckType", u"3", true));
+    truck->ProcessCommand(ZUC_DEPLOY);
+    for (int i = 0; i < 12; ++i)
+        Frame(0.1f);
+    ASSERT_EQ(truck->GetDeploymentStatus(), ZDS_DEPLOYED);
+    EXPECT_EQ(animation->Calls, (std::vector<std::string>{"forward", "hide Mesh_Truck_AA_bez_tockova_Layer2",
+                                                          "hide Mesh_Truck_AA_bez_tockova_Layer3"}));
+    animation->Calls.clear();
+    truck->ProcessCommand(ZUC_UNDEPLOY);
+    for (int i = 0; i < 12; ++i)
+        Frame(0.1f);
+    ASSERT_EQ(truck->GetDeploymentStatus(), ZDS_UNDEPLOYED);
+    EXPECT_EQ(animation->Calls, (std::vector<std::string>{"backward", "show Mesh_Truck_AA_bez_tockova_Layer2",
+                                                          "show Mesh_Truck_AA_bez_tockova_Layer3"}));
 }

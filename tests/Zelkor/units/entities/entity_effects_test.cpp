@@ -339,3 +339,50 @@ TEST_F(EntityEffectsTest, HealingRunsTheOperateEffectWithTheHealerUntilTheTarget
         medic->Update(0.1f, nullptr);
     EXPECT_EQ(medic->Effect()->GetState(), ZPS_FINISHED) << "stopped once the patient is whole";
 }
+
+TEST_F(EntityEffectsTest, LoadedEntitiesPickTheBurnedTextureOfTheirKindAndAWreckDrawsIt) {
+    for (const auto& [table, count] : {std::pair{"buildings", 3}, std::pair{"vehicles", 4}})
+        for (int i = 1; i <= count; ++i) {
+            char name[48];
+            std::snprintf(name, sizeof name, "Damage_%s_blend_%.2d.dds", table, i);
+            auto* texture = new ZTexture;
+            texture->SetName(std::u16string(name, name + std::strlen(name)).c_str());
+            ASSERT_TRUE(ZTextureManager::GetInstance().ForbidenAddObject(texture));
+        }
+    ZDamageTextures::Load();
+    const struct Case {
+        const char* Name;
+        int32_t Type;
+        bool Building;
+        bool Vehicle;
+    } cases[] = {
+        {"scenery", ENTID_ENTITY, true, false},  {"a building", ENTID_GENERAL, true, false},
+        {"a car", ENTID_CAR, false, true},       {"a tank", ENTID_TANK, false, true},
+        {"a bunker", ENTID_BUNKER, false, true}, {"a soldier", ENTID_HUMAN, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZEntity* entity = c.Type == ENTID_GENERAL ? static_cast<ZEntity*>(new ZGeneralEntity(ENTID_GENERAL))
+                                                  : new ZActiveEntity(c.Type);
+        entity->ObjectLoaded();
+        EXPECT_EQ(InTable(entity->GetBurnedTexture(), ZDamageKind::BuildingsBlend), c.Building);
+        EXPECT_EQ(InTable(entity->GetBurnedTexture(), ZDamageKind::VehiclesBlend), c.Vehicle);
+        if (!c.Building && !c.Vehicle) {
+            EXPECT_EQ(entity->GetBurnedTexture(), nullptr);
+        }
+        entity->Release();
+    }
+
+    // A wrecked piece of scenery draws with its burned texture in full; standing, with none.
+    auto* wreck = new ZEntity(ENTID_ENTITY);
+    wreck->FlagEnable(ZEF_VISIBLE);
+    wreck->ObjectLoaded();
+    ASSERT_NE(wreck->GetBurnedTexture(), nullptr);
+    (void)wreck->Render(nullptr, nullptr);
+    EXPECT_EQ(ZEntity::BurnLevel, 0.0f);
+    wreck->SetHealth(0.0f);
+    (void)wreck->Render(nullptr, nullptr);
+    EXPECT_EQ(ZEntity::BurnLevel, 1.0f);
+    EXPECT_EQ(ZEntity::BurnedTexture, wreck->GetBurnedTexture());
+    wreck->Release();
+}

@@ -101,6 +101,46 @@ TEST_F(MovementTest, AUnitReachesItsGoalAroundObstacles) {
     EXPECT_FALSE(unit->IsMoving());
 }
 
+TEST_F(MovementTest, APatrolWalksItsCyclicRouteRoundAndRound) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
+    const int corners[3][2] = {{100, 100}, {120, 100}, {110, 115}};
+    ZPath route(3);
+    route.Clear();
+    for (const auto& corner : corners)
+        route.AddPoint(static_cast<uint32_t>(corner[0]), static_cast<uint32_t>(corner[1]));
+    unit->AddPatrolRoute(0.0f, true, route);
+    int visits[3] = {0, 0, 0};
+    int at = 0;
+    for (int frame = 0; frame < 6000 && visits[0] < 3; ++frame) {
+        Frame1();
+        for (int i = 0; i < 3; ++i)
+            if (i != at && Distance2D(unit->GetPosition(), {corners[i][0] + 0.5f, 0.0f, corners[i][1] + 0.5f}) < 1.0f) {
+                at = i;
+                ++visits[i];
+            }
+    }
+    EXPECT_EQ(visits[0], 3) << "back at the first corner twice after leaving it";
+    EXPECT_GE(visits[1], 2);
+    EXPECT_GE(visits[2], 2);
+}
+
+TEST_F(MovementTest, AOneWayPatrolEndsAtItsLastPoint) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
+    ZPath route(2);
+    route.Clear();
+    route.AddPoint(100, 100);
+    route.AddPoint(115, 100);
+    unit->AddPatrolRoute(0.0f, false, route);
+    float startTime = 0.0f;
+    bool cyclic = true;
+    for (int frame = 0; frame < 1000 && unit->GetPatrolRoute(startTime, cyclic); ++frame)
+        Frame1();
+    EXPECT_EQ(unit->GetPatrolRoute(startTime, cyclic), nullptr) << "the route is done with";
+    EXPECT_LT(Distance2D(unit->GetPosition(), {115.5f, 0.0f, 100.5f}), 1.0f);
+}
+
 TEST_F(MovementTest, TwoUnitsCrossingEachOthersWayDoNotOverlap) {
     LoadLevel();
     RecordingUnit* a = Unit(ENTID_HUMAN, 1, 100.5f, 130.5f);

@@ -87,39 +87,100 @@ TEST_F(VehicleMovementTest, ATankRunsOverAnEnemyInfantrymanInItsWay) {
 }
 
 TEST_F(VehicleMovementTest, VehiclesBackUpToAPointCloseBehindAndTurnForOneFarBehind) {
+    // A car backs up whenever its way starts behind it; for a goal far behind and off to a side it first backs up
+    // to a side point, from where it turns toward the goal (a three-point turn).
     struct Case {
         const char* Name;
         bool Car;
         float Behind;
+        float Aside;
         bool BacksUp;
+        bool Turns;
     } cases[] = {
-        {"a car, 6 behind", true, 6.0f, true},
-        {"a car, 30 behind", true, 30.0f, false},
-        {"a tank, 8 behind", false, 8.0f, true},
-        {"a tank, 12 behind", false, 12.0f, false},
+        {"a car, 6 behind", true, 6.0f, 0.0f, true, false},
+        {"a car, 30 behind and 6 aside", true, 30.0f, 6.0f, true, true},
+        {"a tank, 8 behind", false, 8.0f, 0.0f, true, false},
+        {"a tank, 12 behind", false, 12.0f, 0.0f, false, true},
     };
     uint32_t index = 1;
     float z = 150.5f;
     for (const Case& c : cases) {
         ZVehicleEntity* vehicle = c.Car ? static_cast<ZVehicleEntity*>(new ZCarEntity) : new ZTankEntity;
         Place(vehicle, LocalSide, index++, 100.5f, z, {1.0f, 0.0f, 0.0f});
-        Order(vehicle, 100.5f - c.Behind, z);
+        Order(vehicle, 100.5f - c.Behind, z + c.Aside);
         bool backedUp = false;
         bool turned = false;
         bool arrived = false;
+        float farthestSideways = 0.0f;
         for (int frame = 0; frame < 3000 && !arrived; ++frame) {
             Step();
             backedUp |= vehicle->IsReversing();
-            turned |= vehicle->GetOrientation().x < 0.0f;
-            arrived = std::hypot(vehicle->GetPosition().x - (100.5f - c.Behind), vehicle->GetPosition().z - z) < 1.0f &&
+            turned |= vehicle->GetOrientation().x < -0.5f;
+            farthestSideways = std::max(farthestSideways, z - vehicle->GetPosition().z);
+            arrived = std::hypot(vehicle->GetPosition().x - (100.5f - c.Behind),
+                                 vehicle->GetPosition().z - (z + c.Aside)) < 1.0f &&
                       !vehicle->IsMoving();
         }
         EXPECT_TRUE(arrived) << c.Name << ": " << vehicle->GetPosition().x << ", " << vehicle->GetPosition().z;
         EXPECT_EQ(backedUp, c.BacksUp) << c.Name;
-        EXPECT_EQ(turned, !c.BacksUp) << c.Name;
+        EXPECT_EQ(turned, c.Turns) << c.Name;
         EXPECT_FALSE(vehicle->IsReversing()) << c.Name << ": stopped";
+        if (c.Car && c.Turns) {
+            EXPECT_GT(farthestSideways, 2.0f) << c.Name << ": it backed up to a side point away from the goal's side";
+        }
         z += 40.0f;
     }
+}
+
+TEST_F(VehicleMovementTest, ATankAsksItsOwnSoldierInACorridorToMakeWay) {
+    // A corridor eight cells wide running along z.
+    for (int z = 280; z <= 340; ++z) {
+        (void)terrain->GetDynamicMap()->PutStaticObstacle(96, z);
+        (void)terrain->GetDynamicMap()->PutStaticObstacle(105, z);
+    }
+    ASSERT_EQ(manager->LoadFromZMap(terrain), ZPM_OK);
+    NoviPathManager::GetInstance().LoadFromZMap(terrain);
+    ZTankEntity* tank = Place(new ZTankEntity, LocalSide, 1, 100.5f, 295.5f, {0.0f, 0.0f, 1.0f});
+    tank->SetFootprint(2.0f, 3.0f);
+    auto* soldier = Place(new ZMovableEntity(ENTID_HUMAN), LocalSide, 2, 100.5f, 310.5f, {0.0f, 0.0f, 1.0f});
+    Order(tank, 100.5f, 330.5f);
+    float aside = 0.0f;
+    bool passed = false;
+    for (int frame = 0; frame < 2000 && !passed; ++frame) {
+        Step();
+        aside = std::max(aside, std::fabs(soldier->GetPosition().x - 100.5f));
+        passed = tank->GetPosition().z > 316.0f;
+    }
+    ASSERT_TRUE(passed) << tank->GetPosition().x << ", " << tank->GetPosition().z;
+    EXPECT_GT(aside, 2.0f) << "the soldier stepped out of the tank's way";
+    EXPECT_FALSE(soldier->IsDead()) << "a tank never runs over its own soldiers";
+}
+
+TEST_F(VehicleMovementTest, OfTwoTanksWhoseCoursesCrossOneGivesWayAndNeitherHitsTheOther) {
+    ZTankEntity* north = Place(new ZTankEntity, LocalSide, 1, 200.5f, 185.5f, {0.0f, 0.0f, 1.0f});
+    ZTankEntity* east = Place(new ZTankEntity, LocalSide, 2, 185.5f, 200.5f, {1.0f, 0.0f, 0.0f});
+    north->SetFootprint(2.0f, 3.0f);
+    east->SetFootprint(2.0f, 3.0f);
+    Order(north, 200.5f, 225.5f);
+    Order(east, 225.5f, 200.5f);
+    bool northHalted = false;
+    bool eastHalted = false;
+    float closest = 1e9f;
+    bool arrived = false;
+    for (int frame = 0; frame < 3000 && !arrived; ++frame) {
+        Step();
+        northHalted |= north->IsHalted();
+        eastHalted |= east->IsHalted();
+        if (north->IsMoving() && east->IsMoving())
+            closest = std::min(closest, std::hypot(north->GetPosition().x - east->GetPosition().x,
+                                                   north->GetPosition().z - east->GetPosition().z));
+        arrived = north->GetPosition().z > 224.0f && east->GetPosition().x > 224.0f && !north->IsMoving() &&
+                  !east->IsMoving();
+    }
+    EXPECT_TRUE(arrived) << north->GetPosition().x << ", " << north->GetPosition().z << " / " << east->GetPosition().x
+                         << ", " << east->GetPosition().z;
+    EXPECT_TRUE(northHalted || eastHalted) << "one of them gave way";
+    EXPECT_GT(closest, 1.5f) << "they never drove into each other";
 }
 
 TEST_F(VehicleMovementTest, AHelicopterFliesItsRouteAndFallsWhenDestroyed) {

@@ -303,7 +303,14 @@ TEST_F(VehicleTest, AVehicleRunsOverTheInfantryItsFootprintMeetsButNotItsOwn) {
     auto* enemy = AddUnit(new ZMovableEntity(ENTID_HUMAN), EnemySide, 2);
     auto* friendly = AddUnit(new ZMovableEntity(ENTID_HUMAN), LocalSide, 3);
     auto* crate = AddUnit(new ZGeneralEntity(ENTID_GENERAL), NeutralSide, 4);
+    auto* strong = AddUnit(new ZMovableEntity(ENTID_HUMAN), EnemySide, 5);
     crate->SetStrength(5);
+    enemy->SetStrength(1);
+    strong->SetStrength(tank->GetStrength());
+    ZMovableEntity::Obstacles[0] = strong;
+    EXPECT_FALSE(tank->IgnoreObstacle(0, 0, 1)) << "an enemy as strong as the tank blocks it";
+    ZMessageServer::GetInstance().Update(0.0f);
+    EXPECT_FALSE(strong->IsDead());
     ZMovableEntity::Obstacles[0] = enemy;
     ZMovableEntity::Obstacles[1] = crate;
     EXPECT_TRUE(tank->IgnoreObstacle(0, 0, 2));

@@ -209,6 +209,34 @@ TEST_F(RocketLauncherTest, ARocketPassesOverFriendsAndLowEnemiesButNotThroughAnE
     }
 }
 
+TEST_F(RocketLauncherTest, ASoldierFiresHisRocketOverHisSquadStandingInTheLine) {
+    Shooter = Unit(LocalSide, 1, ENTID_HUMAN, 100.0f, 100.0f);
+    ZRocketLauncher* launcher = Mount<ZRocketLauncher>(Shooter, ENTID_ROCKET,
+                                                       {{u"Range", u"5 100 0"},
+                                                        {u"Damage", u"500"},
+                                                        {u"Radius", u"3"},
+                                                        {u"FireRate", u"0.01"},
+                                                        {u"Ammunition", u"1"},
+                                                        {u"AmmoRecycleTime", u"0"},
+                                                        {u"MaxSpeed", u"20"},
+                                                        {u"Acceleration", u"100"},
+                                                        {u"MaxLifeTime", u"0"},
+                                                        {u"Orientation", u"0 0.5 0.8660254"}});
+    launcher->SetPosition(ZVector3(0.0f, 2.0f, 0.0f));
+    // The squad stands between him and the target, where the line of sight runs at head height.
+    ZActiveEntity* squad[] = {Unit(LocalSide, 4, ENTID_HUMAN, 100.0f, 131.0f),
+                              Unit(LocalSide, 5, ENTID_HUMAN, 100.0f, 134.0f)};
+    ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 100.0f, 140.0f);
+    bool noWeapons = true;
+    ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
+    launcher->SetTargetLocked(true);
+    WeaponSceneTest::Run({Shooter}, 200, Step);
+    ASSERT_EQ(launcher->GetRocketCount(), 1);
+    EXPECT_TRUE(target->IsDead()) << "the rocket flew over the squad to the target";
+    for (ZActiveEntity* soldier : squad)
+        EXPECT_FALSE(soldier->IsDead());
+}
+
 TEST_F(RocketLauncherTest, ARocketWithoutSpeedStaysWhereItWasLaunchedUntilItsLifeEnds) {
     ZRocketLauncher* launcher = Arm({{u"Range", u"5 100 0"},
                                      {u"Damage", u"1"},
