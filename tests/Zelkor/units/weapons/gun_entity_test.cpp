@@ -145,7 +145,8 @@ struct BlockerCase {
 };
 
 TEST_F(GunEntityTest, AUnitInTheLineOfFireTakesTheShotsUnlessItIsAnOwnUnitOrNeutral) {
-    // The target stands 40 units ahead, the blocker halfway; two shots go in 60 steps of 0.05 s.
+    // The target stands 40 units ahead, the blocker halfway; two shots go in 60 steps of 0.05 s. The blocker is a
+    // bunker: a shot from anything but a soldier passes over soldiers, cars, tanks and cannons, not over a bunker.
     const BlockerCase cases[] = {
         {"an own unit", LocalSide, false, 0, 100.0f},
         {"a destroyed own unit", LocalSide, true, 2, 100.0f},
@@ -154,7 +155,7 @@ TEST_F(GunEntityTest, AUnitInTheLineOfFireTakesTheShotsUnlessItIsAnOwnUnitOrNeut
     };
     for (const BlockerCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        ZActiveEntity* blocker = Unit(c.BlockerSide, 3, ENTID_CAR, 120.0f, 100.0f);
+        ZActiveEntity* blocker = Unit(c.BlockerSide, 3, ENTID_BUNKER, 120.0f, 100.0f);
         blocker->SetDead(c.BlockerDestroyed);
         ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 140.0f, 100.0f);
         ZGunEntity* gun = Attack(target, {{u"Range", u"5 60 0"},

@@ -60,6 +60,7 @@ public:
 std::vector<std::string> ClearSteps() {
     return {"clear: textures and selected object",
             "clear: motion decal",
+            "clear: effects and blast marks",
             "clear: particle queue",
             "clear: damage textures",
             "clear: sounds stopped",
