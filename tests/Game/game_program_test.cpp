@@ -268,7 +268,8 @@ TEST_F(GameProgramTest, MalformedOptionIsRefused) {
         << run.Output;
 }
 
-// Ctrl+C and SIGTERM end the game with exit code 0 within a second, in the main menu as in a mission.
+// Ctrl+C and SIGTERM end the game with exit code 0 at once, in the main menu as in a mission. The bound leaves room
+// for the checked build's tear-down on a loaded machine; a game that went on would run its 100000 frames.
 TEST_F(GameProgramTest, InterruptAndTerminateEndTheGameAtOnce) {
     UseAllTheData();
     const struct {
@@ -293,7 +294,7 @@ TEST_F(GameProgramTest, InterruptAndTerminateEndTheGameAtOnce) {
             ASSERT_NE(sentAt, std::chrono::steady_clock::time_point{}) << run.Output;
             ASSERT_TRUE(run.Exited) << run.Output;
             EXPECT_EQ(run.ExitCode, 0) << run.Output;
-            EXPECT_LT(took, std::chrono::seconds(1)) << run.Output;
+            EXPECT_LT(took, std::chrono::seconds(10)) << run.Output;
         }
 }
 

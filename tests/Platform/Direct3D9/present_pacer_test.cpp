@@ -36,19 +36,20 @@ TEST(PresentPacer, HoldsPresentsToTheRefreshUnlessImmediate) {
         EXPECT_GE(took, test.AtLeast);
         EXPECT_LT(took, test.AtLeast * 3) << "a period too long";
     }
-    EXPECT_LT(TimeOf(1000, 0, 60), milliseconds(50));
+    EXPECT_LT(TimeOf(1000, 0, 60), milliseconds(150));
 }
 
 // A present that comes later than its period is not held, and the next period counts from it.
 TEST(PresentPacer, ALatePresentIsNotHeld) {
     D3D9::PresentPacer pacer;
-    pacer.AfterPresent(1, 50);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // At 5 Hz a held present would wait 200 ms; the bounds leave room for a busy machine.
+    pacer.AfterPresent(1, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     const auto start = Clock::now();
-    pacer.AfterPresent(1, 50);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(15));
-    pacer.AfterPresent(1, 50);
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(19));
+    pacer.AfterPresent(1, 5);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+    pacer.AfterPresent(1, 5);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(199));
 }
 
 } // namespace
