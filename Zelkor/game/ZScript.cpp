@@ -88,15 +88,6 @@ void ZScript::SetLimits(uint64_t instructions, size_t bytes) {
     LuaCompat::SetLimits(State, limits);
 }
 
-void ZScript::SetTimeLimits(uint32_t runMilliseconds, uint32_t totalMilliseconds) {
-    if (!State)
-        return;
-    LuaCompat::Limits limits = LuaCompat::GetLimits(State);
-    limits.milliseconds = runMilliseconds;
-    limits.totalMilliseconds = totalMilliseconds;
-    LuaCompat::SetLimits(State, limits);
-}
-
 void ZScript::RegisterZelkorFunctions() {
     ZRegisterObjectFunctions(*this);
     Register("Z_AddPath", L_AddPath);

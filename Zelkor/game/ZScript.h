@@ -89,9 +89,6 @@ public:
     // Each outermost script run may execute `instructions` instructions and the state hold `bytes` of memory
     // while a script runs (0: no limit); going past either is a script error, logged with the script's name.
     void SetLimits(uint64_t instructions, size_t bytes);
-    // Each outermost run may take `runMilliseconds`; once the runs stopped by their budgets took
-    // `totalMilliseconds` in all, every later run is stopped at its start (0: no limit).
-    void SetTimeLimits(uint32_t runMilliseconds, uint32_t totalMilliseconds);
 
     // Runs a script file found through the file system's paths of that kind: 0, the script's error code, or 2
     // when the file cannot be opened.

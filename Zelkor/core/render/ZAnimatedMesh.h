@@ -72,7 +72,6 @@ private:
     // The world matrix of a draw: the mesh's own after the parent's.
     ZMatrix4 World(const ZMatrix4* parent);
     void SetFrameValues(bool shadowPass);
-    void SetLights(const ZMatrix4& world);
     void DrawContainer(ZRenderDevice* device, const ZAnimFrame& frame, ZAnimMeshContainer& container,
                        const ZMatrix4& world, bool shadowPass);
     // One subset with a material's textures, the technique given or its specular form.

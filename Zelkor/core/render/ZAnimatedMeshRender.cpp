@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t Failed = int32_t(0x80004005);
 constexpr int MaxPalette = 32;
-constexpr int DynamicLights = 4;
 enum Technique : uint32_t {
     SkinnedShadow = 0,
     Skinned = 1,
@@ -90,7 +89,7 @@ int32_t ZAnimatedMesh::Render(ZRenderDevice* device, ZMatrix4* parent) {
     if (Shader->GetFirstRender())
         SetFrameValues(shadowPass);
     if (ZelkorRenderDynamicLights())
-        SetLights(world);
+        ZSetClosestLights(*Shader, ZVector3(world.m[12], world.m[13], world.m[14]));
     DrawFrame(device, Root, world, shadowPass);
     return 0;
 }
@@ -113,19 +112,6 @@ void ZAnimatedMesh::SetFrameValues(bool shadowPass) {
     Shader->SetValue(ZSH_SHADOWOFFSET, offsets, sizeof offsets);
     ZFrameShading::Current().Apply(*Shader);
     Shader->SetFirstRender(false);
-}
-
-void ZAnimatedMesh::SetLights(const ZMatrix4& world) {
-    ZDynamicLight lights[DynamicLights];
-    const int32_t count =
-        ZGetClosestLightSources(ZVector3(world.m[12], world.m[13], world.m[14]), lights, DynamicLights);
-    for (int k = 0; k < DynamicLights; ++k) {
-        const ZDynamicLight light = k < count ? lights[k] : ZDynamicLight();
-        const float position[3] = {light.Position.x, light.Position.y, light.Position.z};
-        Shader->SetValue(ZSHADERHANDLE(ZSH_LIGHTPOSITION1 + 3 * k), position, sizeof position);
-        Shader->SetValue(ZSHADERHANDLE(ZSH_LIGHTCOLOR1 + 3 * k), light.Colour, sizeof light.Colour);
-        Shader->SetValue(ZSHADERHANDLE(ZSH_LIGHTRANGE1 + 3 * k), &light.Range, sizeof light.Range);
-    }
 }
 
 void ZAnimatedMesh::DrawFrame(ZRenderDevice* device, D3DXFRAME* frame, const ZMatrix4& world, bool shadowPass) {

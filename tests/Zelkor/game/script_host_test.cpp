@@ -1,5 +1,7 @@
 #include "Zelkor/game/ZScript.h"
 
+#include "Zelkor/game/LuaCompat.h"
+
 #include "tests/support/ScratchFolder.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
@@ -16,6 +18,14 @@
 #include <vector>
 
 namespace {
+
+// Gives the host's state shorter time budgets than the game's, so that the tests run quickly.
+void SetTimeLimits(ZScript& host, uint32_t runMilliseconds, uint32_t totalMilliseconds) {
+    LuaCompat::Limits limits = LuaCompat::GetLimits(host.GetState());
+    limits.milliseconds = runMilliseconds;
+    limits.totalMilliseconds = totalMilliseconds;
+    LuaCompat::SetLimits(host.GetState(), limits);
+}
 
 std::u16string& LogFolder() {
     static std::u16string folder;
@@ -341,7 +351,7 @@ TEST_F(ScriptHostTest, HostileScriptsEndWithinTheirTimeBudget) {
         SCOPED_TRACE(script);
         ZScript host;
         host.SetLimits(0, size_t{256} << 20);
-        host.SetTimeLimits(200, 0);
+        SetTimeLimits(host, 200, 0);
         Folder.Write("hostile.zls", script);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_NE(host.DoFile(u"hostile.zls", ZFSP_ROOT), 0);
@@ -361,7 +371,7 @@ TEST_F(ScriptHostTest, HostileScriptsEndWithinTheirTimeBudget) {
 // stopped runs took the total time, later runs stop at once, so the host's calls take bounded time in all.
 TEST_F(ScriptHostTest, StoppedRunsAddUpToABoundedTotal) {
     ZScript host;
-    host.SetTimeLimits(100, 300);
+    SetTimeLimits(host, 100, 300);
     EXPECT_EQ(host.DoString("setmetatable(_G, {__index = function() while true do end end})"), 0);
     NewLogLines();
     const auto start = std::chrono::steady_clock::now();
