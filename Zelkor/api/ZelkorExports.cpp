@@ -87,8 +87,11 @@ int32_t ZelkorEngineRenderGUI() {
     return 0;
 }
 
+// Water drawn without a running engine (an editor preview, a tool) has no scene to reflect: the call does nothing
+// rather than make an engine in the middle of a draw.
 int32_t ZelkorRenderRefRef(float waterHeight, bool drawNodes) {
-    return Engine().RenderReflection(waterHeight, drawNodes);
+    Zelkor* engine = Zelkor::GetExistingInstance();
+    return engine ? engine->RenderReflection(waterHeight, drawNodes) : E_FAIL;
 }
 
 // Goes straight to the active render window, without making the central object.

@@ -17,11 +17,16 @@ LRESULT DefaultProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 } // namespace
 
 HWND CreateHiddenWindow(int width, int height) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = DefaultProcedure;
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
+    // The class is registered once for the process; every test's window is made of it.
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = DefaultProcedure;
+        windowClass.lpszClassName = kClassName;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    if (!registered)
+        return nullptr;
     return CreateWindowExW(0, kClassName, u"test", WS_POPUP, 0, 0, width, height, nullptr, nullptr, nullptr, nullptr);
 }
 

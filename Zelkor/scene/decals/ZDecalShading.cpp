@@ -44,7 +44,8 @@ void SetFrameValues(ZShader& shader, const ZTerrain* terrain) {
     const float depth = terrain && terrain->GetDepth() ? 1.0f / static_cast<float>(terrain->GetDepth()) : 0.0f;
     shader.SetValue(ZSH_FOW_WIDTH, &width, sizeof width);
     shader.SetValue(ZSH_FOW_DEPTH, &depth, sizeof depth);
-    const float useShadows = ZelkorRenderShadows() ? 0.0f : 1.0f;
+    // Without a shadow map to sample (none made, or the driver has none) decals are drawn unshadowed.
+    const float useShadows = ZelkorRenderShadows() && shadows ? 0.0f : 1.0f;
     shader.SetValue(ZSH_USESHADOWS, &useShadows, sizeof useShadows);
     if (const ZCamera* camera = Global ? Global->Camera : nullptr) {
         const ZVector3 eye = camera->GetPosition();

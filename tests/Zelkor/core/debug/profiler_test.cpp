@@ -36,25 +36,32 @@ protected:
 };
 
 TEST_F(ProfilerTest, ScopesBuildATreeOfCallsByNamePointer) {
-    // Scopes that earlier frames in the process opened stay in the tree.
-    const size_t earlier = Children(&ZProfileManager::GetRoot()).size();
-    ZProfileManager::StartProfile(Outer);
-    ZProfileManager::StartProfile(Inner);
+    // Scopes that earlier frames and tests in the process opened stay in the tree (with their counts reset), so this
+    // test's scopes have names of their own (arrays, not literals another test may share).
+    static const char16_t OuterHere[] = u"Outer";
+    static const char16_t InnerHere[] = u"Inner";
+    ZProfileManager::StartProfile(OuterHere);
+    ZProfileManager::StartProfile(InnerHere);
     ZProfileManager::StopProfile();
     ZProfileManager::StopProfile();
-    ZProfileManager::StartProfile(Outer);
+    ZProfileManager::StartProfile(OuterHere);
     ZProfileManager::StopProfile();
 
-    ZProfileNode* outer = Find(&ZProfileManager::GetRoot(), Outer);
+    ZProfileNode* outer = Find(&ZProfileManager::GetRoot(), OuterHere);
     ASSERT_NE(outer, nullptr);
     EXPECT_EQ(outer->GetTotalCalls(), 2);
     EXPECT_EQ(Children(outer), (std::vector<std::pair<std::u16string, int>>{{u"Inner", 1}}));
 
-    // The same text through another pointer is another scope.
-    const std::u16string copy = u"Outer";
+    // The same text through another pointer is another scope. The tree keeps the pointer for the whole process, so
+    // the copy lives as long.
+    static const std::u16string copy = u"Outer";
     ZProfileManager::StartProfile(copy.c_str());
     ZProfileManager::StopProfile();
-    EXPECT_EQ(Children(&ZProfileManager::GetRoot()).size(), earlier + 2u);
+    ZProfileNode* other = Find(&ZProfileManager::GetRoot(), copy.c_str());
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, outer);
+    EXPECT_EQ(other->GetTotalCalls(), 1);
+    EXPECT_EQ(outer->GetTotalCalls(), 2);
 }
 
 TEST_F(ProfilerTest, AScopeStartedTwiceCountsTwoCallsAndOneInterval) {

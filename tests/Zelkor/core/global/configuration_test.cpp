@@ -27,6 +27,8 @@ protected:
         Environment.EndProcess = [this](int code) { ExitCodes.push_back(code); };
         Environment.ApplyTextureQuality = [this](int32_t level) { AppliedQuality.push_back(level); };
     }
+    // The settings are the process's own: later tests start from the defaults again.
+    ~ConfigurationTest() override { ZConfig() = ZConfigSettings(); }
     // The 18 fields of a typical file: 1024x768, shadows on, quality code 300.
     static std::array<int32_t, 18> Typical() {
         return {1024, 768, 1024, 300, 75, 1, 24, 1, 0, 1, 1, 1, 3, 8, 1, -1, 1, 1};
@@ -194,6 +196,7 @@ TEST(ZelkorLoadConfiguration, WithoutFileOrProgramTheDefaultsApplyAndTheProcessG
         setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+    ZConfig() = ZConfigSettings();
 }
 
 } // namespace

@@ -27,6 +27,8 @@ protected:
     void SetUp() override {
         EntitySceneTest::SetUp();
         ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZEntityManager::GetInstancePtr()));
+        // A fresh manager: an earlier test in the process may have left one with its marks half faded.
+        ZLandMineManager::DeleteInstance();
         ZLandMineManager::FadeDirection = 0;
         Globals.clear();
         GlobalMessages = &Globals;

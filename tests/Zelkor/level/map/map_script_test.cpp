@@ -1,5 +1,6 @@
 // The level-script functions as a map's level script calls them: terrain types and textures within the statics,
 // camera, land mines, entities on their sides, properties, patrol routes, regions, the progress and the sandbox.
+#include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/engine/ZLevelMusic.h"
 #include "Zelkor/core/objects/ZObjectManager.h"
 #include "Zelkor/core/sound/ZSound.h"
@@ -23,6 +24,9 @@ protected:
         MapTest::SetUp();
         Map = new ZMap();
         ZMapScriptBegin(10);
+        // Entities without a skill level of their own take the player's difficulty, which earlier tests may have
+        // raised: the easiest one is never above the skill level the profile starts with.
+        ZelkorGameSetCurrentPlayerDifficulty(1);
     }
     void TearDown() override {
         Map->Release();
