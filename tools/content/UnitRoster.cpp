@@ -1,6 +1,7 @@
 #include "tools/content/UnitRoster.h"
 
 #include "tools/content/LevelWriter.h"
+#include "tools/content/SoldierModels.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -149,6 +150,7 @@ Properties& Voices(Properties& p) {
 
 struct Soldier {
     const char* Name;
+    SoldierKind Kind;
     std::initializer_list<std::string> Arms;
     int32_t AnimationKind; // rifleman 0, gunner 1, rocket 2
     uint32_t ExtraCommands;
@@ -160,8 +162,17 @@ struct Soldier {
 
 void Soldiers(Roster& roster) {
     const Soldier soldiers[] = {
-        {"Rifleman", {"AssaultRifle"}, 0, 0, 0, 30, "Rifleman", "Infantry with an assault rifle"},
+        {"Rifleman",
+         SoldierKind::Rifleman,
+         {"AssaultRifle"},
+         0,
+         0,
+         0,
+         30,
+         "Rifleman",
+         "Infantry with an assault rifle"},
         {"Grenadier",
+         SoldierKind::Grenadier,
          {"Carbine", "BombsHandGrenade"},
          0,
          0,
@@ -169,15 +180,31 @@ void Soldiers(Roster& roster) {
          30,
          "Grenadier",
          "Throws hand grenades at soldiers and light vehicles"},
-        {"RocketSoldier", {"AntiTankRocket"}, 2, 0, 0, 32, "Rocket soldier", "Carries an anti-tank rocket launcher"},
-        {"Sniper", {"SniperRifle"}, 0, 0, 0, 50, "Sniper", "Hits from far away; sees further than the others"},
-        {"Medic", {"Pistol"}, 0, Heal, 400, 30, "Medic", "Heals wounded soldiers"},
-        {"Deminer", {"Carbine"}, 0, Demine, 0, 30, "Deminer", "Finds and clears land mines"},
+        {"RocketSoldier",
+         SoldierKind::RocketSoldier,
+         {"AntiTankRocket"},
+         2,
+         0,
+         0,
+         32,
+         "Rocket soldier",
+         "Carries an anti-tank rocket launcher"},
+        {"Sniper",
+         SoldierKind::Sniper,
+         {"SniperRifle"},
+         0,
+         0,
+         0,
+         50,
+         "Sniper",
+         "Hits from far away; sees further than the others"},
+        {"Medic", SoldierKind::Medic, {"Pistol"}, 0, Heal, 400, 30, "Medic", "Heals wounded soldiers"},
+        {"Deminer", SoldierKind::Deminer, {"Carbine"}, 0, Demine, 0, 30, "Deminer", "Finds and clears land mines"},
     };
     for (const Soldier& s : soldiers) {
         Properties p;
         p.Number("ViewingRange", s.ViewingRange).Integer("HitPoints", 5000);
-        p.List("Entities", EntityList, s.Arms).List("Meshes", MeshList, {"demo_soldier.jxo"});
+        p.List("Entities", EntityList, s.Arms).List("Meshes", MeshList, {SoldierModelName(s.Kind)});
         p.Integer("UnitType", s.AnimationKind).Value("FireOrigin", Vector, "0 1.4 0.4");
         p.Integer("AvailableCommands", SoldierCommands | s.ExtraCommands);
         if (s.HealSpeed > 0)

@@ -10,7 +10,7 @@
 // under Levels with the helicopter's description under Entities, and the textures that the engine and the GUI
 // library load by fixed names, and the particle effects that the engine fires by name with their emitters, materials
 // and sprites; the campaign's roster of entity descriptions under Entities and the ground textures under
-// Textures/terrain.
+// Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim.
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
@@ -19,6 +19,7 @@
 #include "tools/content/GameEffects.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/MapWriter.h"
+#include "tools/content/SoldierModels.h"
 #include "tools/content/TerrainTextures.h"
 #include "tools/content/UnitRoster.h"
 #include "tools/content/XFileModels.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, text] : RosterEntities())
         ok = ok && WriteFile(data / "Entities" / name, text);
     for (const auto& [name, bytes] : TerrainTextureFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : SoldierModelFiles())
         ok = ok && WriteFile(data / name, bytes);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 // The campaign's roster as the game loads it: every description from the made data folder through the entity manager,
 // with its models through the importer plug-ins and its sounds, and not one line in the error log.
-#include "tests/RenderEngine/Plugins/Geometry/ImportTestHost.h"
+#include "tests/RenderEngine/Plugins/Geometry/AnimatedImportHost.h"
 #include "tools/content/UnitRoster.h"
 
 #include "Zelkor/core/render/ZMesh.h"
@@ -15,7 +15,7 @@
 namespace {
 
 // The engine's managers of descriptions, models and sounds over the data folder that the content build made.
-class RosterLoadTest : public ImportTestHost {
+class RosterLoadTest : public AnimatedImportHost {
 protected:
     RosterLoadTest() {
         for (const auto& [folder, kind] : {std::pair{"Models/", ZFSP_MODELS},
@@ -27,15 +27,12 @@ protected:
         ZScript::ErrorLog = Engine.ErrorLog;
         Host = std::make_unique<ZScript>(true);
         ZClassFarm& farm = ZClassFarm::GetInstance();
-        farm.Init();
-        auto* meshes = new ZMeshManager;
-        meshes->SetImporters(&Plugins);
-        EXPECT_TRUE(farm.RegisterManager(meshes));
         EXPECT_TRUE(farm.RegisterManager(new ZEntityManager));
         EXPECT_TRUE(farm.RegisterManager(new ZSoundManager));
         LogStart = Folder.Read("errors.log").size();
     }
     ~RosterLoadTest() override {
+        Held.clear();
         ZClassFarm::DeleteInstance();
         Host.reset();
         ZScript::ErrorLog = nullptr;
