@@ -2,6 +2,7 @@
 
 #include "tools/content/LevelWriter.h"
 #include "tools/content/SoldierModels.h"
+#include "tools/content/VehicleModels.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -44,6 +45,9 @@ public:
     Properties& Integer(const std::string& name, int64_t value) { return Value(name, Long, std::to_string(value)); }
     Properties& Flag(const std::string& name, bool set = true) { return Value(name, Bool, set ? "T" : "F"); }
     Properties& List(const std::string& name, int32_t type, std::initializer_list<std::string> items) {
+        return List(name, type, std::vector<std::string>(items));
+    }
+    Properties& List(const std::string& name, int32_t type, const std::vector<std::string>& items) {
         Written += "  prop_" + std::to_string(++Count) + " = {\"" + name + "\"," + std::to_string(type) + ",{";
         bool first = true;
         for (const std::string& item : items) {
@@ -94,54 +98,73 @@ Properties WeaponValues(const Firing& f) {
     return p;
 }
 
+std::string Triple(const Point3& p) {
+    const auto number = [](float v) {
+        std::string text = std::to_string(v);
+        text.erase(text.find_last_not_of('0') + 1);
+        return text.back() == '.' ? text.substr(0, text.size() - 1) : text;
+    };
+    return number(p[0]) + " " + number(p[1]) + " " + number(p[2]);
+}
+
+// A weapon, drawn by its barrel where it has a mount.
+void AddWeapon(Roster& roster, const std::string& name, int32_t type, Properties properties) {
+    for (const WeaponMount& mount : WeaponMounts())
+        if (mount.Weapon == name)
+            properties.Value("Origin", Vector, Triple(mount.Origin)).List("Meshes", MeshList, {mount.Model});
+    Add(roster, name, type, properties);
+}
+
 void Weapons(Roster& roster) {
     // Small arms. A blast radius of 1: a bullet hurts what it strikes.
-    Add(roster, "AssaultRifle", Gun, WeaponValues({0, 25, 500, 1, 0.7, 2, 30, 3}));
-    Add(roster, "Carbine", Gun, WeaponValues({0, 20, 400, 1, 0.65, 2, 20, 3}));
-    Add(roster, "SniperRifle", Gun, WeaponValues({0, 45, 2200, 1, 0.95, 0.4, 5, 4}));
-    Add(roster, "Pistol", Gun, WeaponValues({0, 12, 250, 1, 0.6, 1.5, 8, 2}));
+    AddWeapon(roster, "AssaultRifle", Gun, WeaponValues({0, 25, 500, 1, 0.7, 2, 30, 3}));
+    AddWeapon(roster, "Carbine", Gun, WeaponValues({0, 20, 400, 1, 0.65, 2, 20, 3}));
+    AddWeapon(roster, "SniperRifle", Gun, WeaponValues({0, 45, 2200, 1, 0.95, 0.4, 5, 4}));
+    AddWeapon(roster, "Pistol", Gun, WeaponValues({0, 12, 250, 1, 0.6, 1.5, 8, 2}));
     // Hand grenades: a launcher of time bombs, thrown over a short arc.
-    Add(roster, "BombsHandGrenade", Launcher,
-        WeaponValues({4, 18, 1500, 4, 0.8, 0.5, 3, 6})
-            .Flag("TimeBomb")
-            .Number("MaxLifeTime", 3)
-            .Number("MaxSpeed", 12)
-            .Flag("ShowBlast")
-            .Flag("Mortar"));
-    Add(roster, "AntiTankRocket", Launcher,
-        WeaponValues({5, 35, 3000, 2.5, 0.85, 0.5, 1, 5})
-            .Number("MaxSpeed", 30)
-            .Number("Acceleration", 40)
-            .Number("MaxLifeTime", 4)
-            .Flag("ShowBlast"));
+    AddWeapon(roster, "BombsHandGrenade", Launcher,
+              WeaponValues({4, 18, 1500, 4, 0.8, 0.5, 3, 6})
+                  .Flag("TimeBomb")
+                  .Number("MaxLifeTime", 3)
+                  .Number("MaxSpeed", 12)
+                  .Flag("ShowBlast")
+                  .Flag("Mortar"));
+    AddWeapon(roster, "AntiTankRocket", Launcher,
+              WeaponValues({5, 35, 3000, 2.5, 0.85, 0.5, 1, 5})
+                  .Number("MaxSpeed", 30)
+                  .Number("Acceleration", 40)
+                  .Number("MaxLifeTime", 4)
+                  .Flag("ShowBlast"));
     // Vehicle and emplacement weapons.
-    Add(roster, "HeavyMachineGun", Gun, WeaponValues({0, 30, 600, 1, 0.7, 5, 100, 5}).Number("RotationSpeed", 3));
-    Add(roster, "TankCannon", Cannon,
-        WeaponValues({5, 40, 2000, 2, 0.9, 0.25, 10, 5}).Number("RotationSpeed", 1.5).Number("Recoil", 0.3));
-    Add(roster, "RocketSalvo", Launcher,
-        WeaponValues({15, 70, 2500, 4, 0.75, 2, 8, 12})
-            .Number("MaxSpeed", 25)
-            .Number("Acceleration", 30)
-            .Number("MaxLifeTime", 6)
-            .Flag("Mortar")
-            .Flag("ShowBlast")
-            .List("RocketOrigins", Text,
-                  {"-0.6 2.2 -1", "-0.2 2.2 -1", "0.2 2.2 -1", "0.6 2.2 -1", "-0.6 2.6 -1", "-0.2 2.6 -1", "0.2 2.6 -1",
-                   "0.6 2.6 -1"}));
-    Add(roster, "FlakCannon", Cannon,
-        WeaponValues({0, 50, 1500, 3, 0.85, 3, 40, 6})
-            .Flag("CanAttackAir")
-            .Flag("CanAttackGround", false)
-            .Number("RotationSpeed", 3));
-    Add(roster, "SentryCannon", Cannon, WeaponValues({3, 35, 1800, 2, 0.85, 0.5, 12, 5}).Number("RotationSpeed", 2));
-    Add(roster, "HelicopterRockets", Launcher,
-        WeaponValues({5, 40, 2000, 3, 0.8, 1, 4, 8})
-            .Number("MaxSpeed", 35)
-            .Number("Acceleration", 40)
-            .Number("MaxLifeTime", 4)
-            .Flag("ShowBlast")
-            .List("RocketOrigins", Text, {"-1.2 -0.4 0.5", "1.2 -0.4 0.5", "-1.2 -0.4 0.5", "1.2 -0.4 0.5"}));
-    Add(roster, "RotaryGun", Gun, WeaponValues({0, 28, 450, 1, 0.7, 6, 120, 5}).Flag("CanAttackAir"));
+    AddWeapon(roster, "JeepMachineGun", Gun, WeaponValues({0, 28, 550, 1, 0.7, 5, 100, 5}).Number("RotationSpeed", 3));
+    AddWeapon(roster, "HeavyMachineGun", Gun, WeaponValues({0, 30, 600, 1, 0.7, 5, 100, 5}).Number("RotationSpeed", 3));
+    AddWeapon(roster, "TankCannon", Cannon,
+              WeaponValues({5, 40, 2000, 2, 0.9, 0.25, 10, 5}).Number("RotationSpeed", 1.5).Number("Recoil", 0.3));
+    AddWeapon(roster, "RocketSalvo", Launcher,
+              WeaponValues({15, 70, 2500, 4, 0.75, 2, 8, 12})
+                  .Number("MaxSpeed", 25)
+                  .Number("Acceleration", 30)
+                  .Number("MaxLifeTime", 6)
+                  .Flag("Mortar")
+                  .Flag("ShowBlast")
+                  .List("RocketOrigins", Text,
+                        {"-0.6 0.5 1.3", "-0.2 0.5 1.3", "0.2 0.5 1.3", "0.6 0.5 1.3", "-0.6 0.85 1.3", "-0.2 0.85 1.3",
+                         "0.2 0.85 1.3", "0.6 0.85 1.3"}));
+    AddWeapon(roster, "FlakCannon", Cannon,
+              WeaponValues({0, 50, 1500, 3, 0.85, 3, 40, 6})
+                  .Flag("CanAttackAir")
+                  .Flag("CanAttackGround", false)
+                  .Number("RotationSpeed", 3));
+    AddWeapon(roster, "SentryCannon", Cannon,
+              WeaponValues({3, 35, 1800, 2, 0.85, 0.5, 12, 5}).Number("RotationSpeed", 2));
+    AddWeapon(roster, "HelicopterRockets", Launcher,
+              WeaponValues({5, 40, 2000, 3, 0.8, 1, 4, 8})
+                  .Number("MaxSpeed", 35)
+                  .Number("Acceleration", 40)
+                  .Number("MaxLifeTime", 4)
+                  .Flag("ShowBlast")
+                  .List("RocketOrigins", Text, {"-1.35 0.92 1.3", "1.35 0.92 1.3", "-1.35 0.92 1.3", "1.35 0.92 1.3"}));
+    AddWeapon(roster, "RotaryGun", Gun, WeaponValues({0, 28, 450, 1, 0.7, 6, 120, 5}).Flag("CanAttackAir"));
 }
 
 Properties& Voices(Properties& p) {
@@ -218,7 +241,7 @@ void Soldiers(Roster& roster) {
 struct Vehicle {
     const char* Name;
     int32_t Type;
-    std::initializer_list<std::string> Arms;
+    std::vector<std::string> Parts; // weapons and turning parts
     const char* Model;
     double Width, Length, Speed;
     int64_t HitPoints, Armour;
@@ -229,12 +252,20 @@ struct Vehicle {
     const char* Details;
 };
 
+// A truck's six wheels and the parts it carries besides.
+std::vector<std::string> OnTruck(std::initializer_list<std::string> carried) {
+    std::vector<std::string> parts = {"TruckWheelFrontLeft",   "TruckWheelFrontRight", "TruckWheelMiddleLeft",
+                                      "TruckWheelMiddleRight", "TruckWheelRearLeft",   "TruckWheelRearRight"};
+    parts.insert(parts.end(), carried);
+    return parts;
+}
+
 void Vehicles(Roster& roster) {
-    const Vehicle vehicles[] = {
+    const std::vector<Vehicle> vehicles = {
         {"Jeep",
          Car,
-         {"HeavyMachineGun"},
-         "demo_tank.jxo",
+         {"JeepWheelFrontLeft", "JeepWheelFrontRight", "JeepWheelRearLeft", "JeepWheelRearRight", "JeepGunMount"},
+         "jeep_body.jxo",
          2,
          4,
          14,
@@ -247,10 +278,10 @@ void Vehicles(Roster& roster) {
          "A fast car with a machine gun"},
         {"Tank",
          Tank,
-         {"TankCannon"},
-         "demo_tank.jxo",
+         {"TankTrackLeft", "TankTrackRight", "TankTurret"},
+         "tank_hull.jxo",
          3,
-         5,
+         5.4,
          8,
          10000,
          600,
@@ -259,108 +290,24 @@ void Vehicles(Roster& roster) {
          VehicleIcon,
          "Battle tank",
          "Armoured, with a cannon"},
-        {"RocketLauncher",
-         Car,
-         {"RocketSalvo"},
-         "demo_tank.jxo",
-         2.5,
-         5,
-         9,
-         7000,
-         300,
-         AttackGround,
-         0,
-         VehicleIcon,
-         "Rocket launcher",
-         "Fires salvos of rockets from afar"},
-        {"RepairTruck",
-         Car,
-         {},
-         "demo_tank.jxo",
-         2.5,
-         5,
-         10,
-         7000,
-         300,
-         Repair,
-         0,
-         VehicleIcon,
-         "Repair truck",
-         "Repairs damaged vehicles"},
-        {"HeliCarrierTruck",
-         Car,
-         {},
-         "demo_tank.jxo",
-         2.5,
-         6,
-         9,
-         8000,
-         300,
-         Deploy | Undeploy,
-         1,
-         VehicleIcon,
-         "Helicopter carrier",
-         "Launches a small scouting helicopter when deployed"},
-        {"UplinkTruck",
-         Car,
-         {},
-         "demo_tank.jxo",
-         2.5,
-         6,
-         9,
-         8000,
-         300,
-         Deploy | Undeploy,
-         2,
-         VehicleIcon,
-         "Satellite uplink",
-         "Calls in reconnaissance and strikes when deployed and powered"},
-        {"AntiAircraftTruck",
-         Car,
-         {"FlakCannon"},
-         "demo_tank.jxo",
-         2.5,
-         6,
-         9,
-         8000,
-         300,
-         Deploy | Undeploy,
-         3,
-         VehicleIcon,
-         "Anti-aircraft truck",
-         "Shoots down aircraft when deployed"},
-        {"PowerTruck",
-         Car,
-         {},
-         "demo_tank.jxo",
-         2.5,
-         6,
-         9,
-         8000,
-         300,
-         Deploy | Undeploy,
-         4,
-         VehicleIcon,
-         "Power truck",
-         "Powers the trucks around it when deployed"},
-        {"SentryTruck",
-         Car,
-         {"SentryCannon"},
-         "demo_tank.jxo",
-         2.5,
-         6,
-         9,
-         8000,
-         300,
-         Deploy,
-         5,
-         VehicleIcon,
-         "Sentry truck",
-         "Sets up an automatic cannon"},
+        {"RocketLauncher", Car, OnTruck({"LauncherRack"}), "launcher_truck.jxo", 2.5, 6, 9, 7000, 300, AttackGround, 0,
+         VehicleIcon, "Rocket launcher", "Fires salvos of rockets from afar"},
+        {"RepairTruck", Car, OnTruck({}), "repair_truck.jxo", 2.5, 6, 10, 7000, 300, Repair, 0, VehicleIcon,
+         "Repair truck", "Repairs damaged vehicles"},
+        {"HeliCarrierTruck", Car, OnTruck({}), "carrier_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 1,
+         VehicleIcon, "Helicopter carrier", "Launches a small scouting helicopter when deployed"},
+        {"UplinkTruck", Car, OnTruck({"UplinkDish"}), "uplink_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 2,
+         VehicleIcon, "Satellite uplink", "Calls in reconnaissance and strikes when deployed and powered"},
+        {"AntiAircraftTruck", Car, OnTruck({"FlakTurret"}), "flak_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy,
+         3, VehicleIcon, "Anti-aircraft truck", "Shoots down aircraft when deployed"},
+        {"PowerTruck", Car, OnTruck({}), "power_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 4, VehicleIcon,
+         "Power truck", "Powers the trucks around it when deployed"},
+        {"SentryTruck", Car, OnTruck({"SentryTurret"}), "sentry_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy, 5,
+         VehicleIcon, "Sentry truck", "Sets up an automatic cannon"},
         {"Helicopter",
          Air,
-         {"HelicopterRockets"},
-         "demo_helicopter.jxo",
+         {"HelicopterRockets", "HelicopterRotor", "HelicopterTailRotor"},
+         "helicopter_body.jxo",
          4,
          8,
          16,
@@ -373,8 +320,8 @@ void Vehicles(Roster& roster) {
          "Fires rockets at ground targets"},
         {"MiniHelicopter",
          Air,
-         {"RotaryGun"},
-         "demo_helicopter.jxo",
+         {"RotaryGun", "MiniHelicopterRotor"},
+         "mini_helicopter_body.jxo",
          2,
          4,
          18,
@@ -388,7 +335,7 @@ void Vehicles(Roster& roster) {
         {"Bunker",
          Bunker,
          {"HeavyMachineGun"},
-         "crate.jxo",
+         "bunker.jxo",
          4,
          4,
          0,
@@ -403,9 +350,8 @@ void Vehicles(Roster& roster) {
     for (const Vehicle& v : vehicles) {
         Properties p;
         p.Size(v.Width, v.Length);
-        if (v.Arms.size() > 0)
-            p.List("Entities", EntityList, v.Arms);
-        p.List("Meshes", MeshList, {v.Model});
+        // The parts first: the unit's bounding volume stays its own model's.
+        p.List("Entities", EntityList, v.Parts).List("Meshes", MeshList, {v.Model});
         p.Number("ViewingRange", v.Type == Air ? 40 : 32);
         if (v.Speed > 0)
             p.Number("MaxSpeed", v.Speed);
@@ -428,6 +374,20 @@ void Vehicles(Roster& roster) {
             Voices(p);
         p.Panel(v.Icon, v.Title, v.Details);
         Add(roster, v.Name, v.Type, p);
+    }
+}
+
+// The vehicles' turning parts, each with its model at its place and the weapon it carries.
+void Parts(Roster& roster) {
+    for (const VehiclePart& part : VehicleParts()) {
+        Properties p;
+        p.Value("Origin", Vector, Triple(part.Origin));
+        if (!part.Weapon.empty())
+            p.List("Entities", EntityList, {part.Weapon});
+        p.List("Meshes", MeshList, {part.Model});
+        if (part.RotationSpeed > 0)
+            p.Number("RotationSpeed", part.RotationSpeed);
+        Add(roster, part.Name, part.Type, p);
     }
 }
 
@@ -484,6 +444,7 @@ std::vector<std::pair<std::string, std::string>> RosterEntities() {
     // Weapons first: the units' "Entities" lines copy them.
     Weapons(roster);
     Soldiers(roster);
+    Parts(roster);
     Vehicles(roster);
     Structures(roster);
     Mines(roster);

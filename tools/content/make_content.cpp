@@ -10,7 +10,8 @@
 // under Levels with the helicopter's description under Entities, and the textures that the engine and the GUI
 // library load by fixed names, and the particle effects that the engine fires by name with their emitters, materials
 // and sprites; the campaign's roster of entity descriptions under Entities and the ground textures under
-// Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim.
+// Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim, and the
+// vehicles' models and their parts' with the vehicle atlas.
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
@@ -22,6 +23,7 @@
 #include "tools/content/SoldierModels.h"
 #include "tools/content/TerrainTextures.h"
 #include "tools/content/UnitRoster.h"
+#include "tools/content/VehicleModels.h"
 #include "tools/content/XFileModels.h"
 
 #include <cstdio>
@@ -110,6 +112,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : TerrainTextureFiles())
         ok = ok && WriteFile(data / name, bytes);
     for (const auto& [name, bytes] : SoldierModelFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : VehicleModelFiles())
         ok = ok && WriteFile(data / name, bytes);
     return ok ? 0 : 1;
 }

@@ -8,7 +8,10 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
+#include "Zelkor/units/vehicles/ZControllEntity.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -115,6 +118,51 @@ TEST_F(RosterLoadTest, UnitsAreOfTheirKindsAndCarryTheirWeapons) {
         EXPECT_EQ(unit->GetWeaponsCount(), c.Weapons);
         EXPECT_EQ(unit->GetAvailableCommands() & c.Commands, c.Commands);
         EXPECT_GE(unit->GetHitPoints(), 2000u) << "on the thousands scale of the game's damage";
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+TEST_F(RosterLoadTest, VehiclesHaveTheTurningPartsTheirKindsAnimate) {
+    // Counts of wheels, steering wheels, caterpillars, domes, vertical and horizontal propellers.
+    const struct {
+        const char* Name;
+        std::array<int32_t, 6> Parts;
+    } cases[] = {
+        {"Jeep", {2, 2, 0, 1, 0, 0}},
+        {"Tank", {0, 0, 2, 1, 0, 0}},
+        {"RocketLauncher", {4, 2, 0, 1, 0, 0}},
+        {"RepairTruck", {4, 2, 0, 0, 0, 0}},
+        {"HeliCarrierTruck", {4, 2, 0, 0, 0, 0}},
+        {"UplinkTruck", {4, 2, 0, 1, 0, 0}},
+        {"AntiAircraftTruck", {4, 2, 0, 1, 0, 0}},
+        {"PowerTruck", {4, 2, 0, 0, 0, 0}},
+        {"SentryTruck", {4, 2, 0, 1, 0, 0}},
+        {"Helicopter", {0, 0, 0, 0, 1, 1}},
+        {"MiniHelicopter", {0, 0, 0, 0, 0, 1}},
+    };
+    const int32_t kinds[] = {ENTID_WHEEL, ENTID_STEERING_WHEEL,     ENTID_CATERPILLAR,
+                             ENTID_DOME,  ENTID_VERTICAL_PROPELLER, ENTID_HORIZONTAL_PROPELLER};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZEntity* vehicle = Load(c.Name);
+        ASSERT_NE(vehicle, nullptr);
+        std::array<int32_t, 6> found{};
+        for (int32_t i = 0; i < vehicle->GetChildrenSize(); ++i) {
+            auto* part = dynamic_cast<ZControllEntity*>(vehicle->GetChild(i));
+            if (!part)
+                continue;
+            for (size_t k = 0; k < found.size(); ++k)
+                found[k] += part->GetEntityID() == kinds[k] ? 1 : 0;
+            EXPECT_GE(MeshCount(*part), 1) << "a part is drawn by its own model";
+            // A wheel turns about its own axle: its model is centred on the part's origin.
+            if (part->GetEntityID() == ENTID_WHEEL || part->GetEntityID() == ENTID_STEERING_WHEEL) {
+                const auto* box = dynamic_cast<const ZBoundAABB*>(part->GetBoundingVolume());
+                ASSERT_NE(box, nullptr);
+                EXPECT_NEAR(box->CornerMax(false).y + box->CornerMin(false).y, 0.0f, 0.01f);
+                EXPECT_NEAR(part->GetPosition().y, box->CornerMax(false).y, 0.03f) << "standing on the ground";
+            }
+        }
+        EXPECT_EQ(found, c.Parts);
     }
     EXPECT_EQ(NewErrors(), "");
 }
