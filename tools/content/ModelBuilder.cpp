@@ -1,5 +1,6 @@
 #include "tools/content/ModelBuilder.h"
 
+#include "tools/content/DdsWriter.h"
 #include "tools/content/TerrainTextures.h"
 
 #include <algorithm>
@@ -71,7 +72,6 @@ ModelBuilder& ModelBuilder::Polygon(const std::vector<Point3>& corners, Paint pa
     }
     for (size_t i = 1; i + 1 < polygon.size(); ++i)
         Triangles.insert(Triangles.end(), {int32_t(polygon[0]), int32_t(polygon[i]), int32_t(polygon[i + 1])});
-    Polygons.push_back(polygon);
     return *this;
 }
 
@@ -163,9 +163,9 @@ LwoSource ModelBuilder::Lwo(const std::string& image) const {
     layer.Uvs = TexCoords;
     for (size_t i = 1; i < layer.Uvs.size(); i += 2)
         layer.Uvs[i] = 1.0f - layer.Uvs[i];
-    // LightWave lists a polygon's corners clockwise seen from the front.
-    for (const std::vector<uint32_t>& polygon : Polygons)
-        layer.Polygons.emplace_back(polygon.rbegin(), polygon.rend());
+    // Triangles, as the importer takes them, with their corners in the order the .jxo models give them.
+    for (size_t t = 0; t + 2 < Triangles.size(); t += 3)
+        layer.Polygons.push_back({uint32_t(Triangles[t]), uint32_t(Triangles[t + 1]), uint32_t(Triangles[t + 2])});
     LwoSource model;
     model.Layers.push_back(layer);
     model.Surfaces = {{"Atlas", 0.0f, 1, "Atlas"}};
@@ -197,4 +197,21 @@ std::vector<uint32_t> ScorchedAtlas(uint32_t size, uint32_t seed) {
         pixels[i] = burned;
     }
     return pixels;
+}
+
+std::vector<std::pair<std::string, std::string>> PaintAtlasFiles() {
+    constexpr uint32_t Size = 128, Seed = 31;
+    const std::string paint = WriteDds(Size, Size, PaintAtlas(Size, Seed));
+    const std::string burned = WriteDds(Size, Size, ScorchedAtlas(Size, Seed));
+    const std::string flat = WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF8080FF, 0xFF8080FF));
+    const std::string dull = WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF303030, 0xFF303030));
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const char* folder : {"Textures/", "Textures/Objects/"})
+        for (const char* name : {"paint_atlas", "paint_atlas_burned"}) {
+            const std::string stem = std::string(folder) + name;
+            files.emplace_back(stem + ".dds", std::string(name) == "paint_atlas" ? paint : burned);
+            files.emplace_back(stem + "-norm.dds", flat);
+            files.emplace_back(stem + "-spec.dds", dull);
+        }
+    return files;
 }

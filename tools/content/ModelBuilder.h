@@ -52,15 +52,17 @@ public:
     uint32_t TriangleCount() const { return uint32_t(Triangles.size() / 3); }
     // The model textured by the named atlas image.
     JxoSource Jxo(const std::string& image) const;
-    // The same as one LightWave layer of polygons with the atlas's UV map, on one surface textured by the image.
+    // The same as one LightWave layer of triangles with the atlas's UV map, on one surface textured by the image.
     LwoSource Lwo(const std::string& image) const;
 
 private:
     std::vector<float> Points, Normals, TexCoords;
     std::vector<int32_t> Triangles;
-    std::vector<std::vector<uint32_t>> Polygons;
 };
 
+// The atlas as the .jxo models find it ("Textures/paint_atlas.dds" with flat normal and specular maps) and as the
+// LightWave objects do ("Textures/Objects/paint_atlas.dds"), and its scorched twin "paint_atlas_burned.dds" in both.
+std::vector<std::pair<std::string, std::string>> PaintAtlasFiles();
 // The atlas image of the paint cells, `size` texels square, with a mottle of noise in each cell.
 std::vector<uint32_t> PaintAtlas(uint32_t size, uint32_t seed);
 // The same atlas scorched: darkened to soot with rust and ash in patches, for the burned looks.

@@ -1,5 +1,6 @@
 #include "tools/content/UnitRoster.h"
 
+#include "tools/content/BuildingModels.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/SoldierModels.h"
 #include "tools/content/VehicleModels.h"
@@ -394,28 +395,65 @@ void Parts(Roster& roster) {
 struct Structure {
     const char* Name;
     int32_t Type;
-    const char* Model;
     double Width, Length;
     int64_t HitPoints, Armour;
     int32_t Capacity; // soldiers it shelters; 0 for none
-    bool Building, Wall;
+    bool Building, Wall, Tree;
     const char* Title;
 };
+
+const std::vector<std::string>& StateModels(const std::string& name) {
+    for (const StructureStates& states : StructureModels())
+        if (states.Name == name)
+            return states.Models;
+    static const std::vector<std::string> none;
+    return none;
+}
+
+// The damage states of a structure: an entity of its own per state, drawn by that state's model. The footprint
+// of each is measured from its model (a tree's is its trunk's); wreckage lets bullets pass.
+std::vector<std::string> StateDescriptions(Roster& roster, const Structure& s) {
+    const std::vector<std::string>& models = StateModels(s.Name);
+    const char* const words[] = {"Intact", "Damaged", "Ruined"};
+    std::vector<std::string> names;
+    for (size_t i = 0; i < models.size(); ++i) {
+        const bool last = i + 1 == models.size() && i > 0;
+        const std::string name = std::string(s.Name) + (last ? "Ruined" : words[i]);
+        Properties p;
+        p.List("Meshes", MeshList, {models[i]}).Integer("Rasterization", s.Tree && i == 0 ? 1 : 2);
+        if (last)
+            p.Flag("BulletPass");
+        Add(roster, name, Scenery, p);
+        names.push_back(name);
+    }
+    return names;
+}
 
 void Structures(Roster& roster) {
     // Scenery of type 0 is never hurt: its armour is above every blast in the game.
     const Structure structures[] = {
-        {"House", General, "crate.jxo", 6, 6, 12000, 400, 4, true, false, "House"},
-        {"Barracks", General, "crate.jxo", 8, 5, 16000, 500, 8, true, false, "Barracks"},
-        {"Depot", General, "crate.jxo", 8, 8, 14000, 400, 0, true, false, "Depot"},
-        {"Tower", General, "crate.jxo", 3, 3, 9000, 500, 2, true, false, "Watch tower"},
-        {"PineTree", General, "crate.jxo", 1.5, 1.5, 3000, 100, 0, false, false, "Pine tree"},
-        {"Rock", Scenery, "crate.jxo", 2, 2, 0, 3000, 0, false, false, "Rock"},
-        {"Fence", General, "crate.jxo", 4, 0.5, 2000, 100, 0, false, true, "Fence"},
+        {"House", General, 6, 6, 12000, 400, 4, true, false, false, "House"},
+        {"Barracks", General, 8, 5, 16000, 500, 8, true, false, false, "Barracks"},
+        {"Depot", General, 8, 8, 14000, 400, 0, true, false, false, "Depot"},
+        {"Tower", General, 3, 3, 9000, 500, 2, true, false, false, "Watch tower"},
+        {"PineTree", General, 1.5, 1.5, 3000, 100, 0, false, false, true, "Pine tree"},
+        {"Rock", Scenery, 2, 2, 0, 3000, 0, false, false, false, "Rock"},
+        {"Fence", General, 4, 0.5, 2000, 100, 0, false, true, false, "Fence"},
     };
     for (const Structure& s : structures) {
         Properties p;
-        p.Size(s.Width, s.Length).List("Meshes", MeshList, {s.Model});
+        p.Size(s.Width, s.Length);
+        if (s.Type == General) {
+            const std::vector<std::string> states = StateDescriptions(roster, s);
+            p.List("TransitionEntities", EntityList, states).Integer("NumberOfStates", int64_t(states.size()));
+            // Health in percent below which each later state shows: damaged under 60, ruined when destroyed.
+            if (states.size() == 3)
+                p.Integer("TransitionValues1", 60).Integer("TransitionValues2", 1);
+            else
+                p.Integer("TransitionValues1", 1);
+        } else {
+            p.List("Meshes", MeshList, {StateModels(s.Name).front()});
+        }
         if (s.HitPoints > 0)
             p.Integer("HitPoints", s.HitPoints);
         p.Integer("Armor", s.Armour);
@@ -425,6 +463,8 @@ void Structures(Roster& roster) {
             p.Flag("IsBuilding");
         if (s.Wall)
             p.Flag("IsWall");
+        if (s.Tree)
+            p.Flag("CanFall");
         p.Value("UnitName", Text, s.Title);
         Add(roster, s.Name, s.Type, p);
     }

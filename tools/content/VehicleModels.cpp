@@ -1,10 +1,8 @@
 #include "tools/content/VehicleModels.h"
 
-#include "tools/content/DdsWriter.h"
-
 namespace {
 
-constexpr const char* Atlas = "vehicle_atlas.tga";
+constexpr const char* Atlas = "paint_atlas.tga";
 constexpr int32_t Wheel = 129, SteeringWheel = 130, Caterpillar = 131, Dome = 133, VerticalPropeller = 136,
                   HorizontalPropeller = 137;
 
@@ -380,10 +378,5 @@ std::vector<std::pair<std::string, std::string>> VehicleModelFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& [name, model] : models)
         files.emplace_back(std::string("Models/") + name + ".jxo", WriteJxo(model.Jxo(Atlas)));
-    files.emplace_back("Textures/vehicle_atlas.dds", WriteDds(128, 128, PaintAtlas(128, 31)));
-    files.emplace_back("Textures/vehicle_atlas-norm.dds",
-                       WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF8080FF, 0xFF8080FF)));
-    files.emplace_back("Textures/vehicle_atlas-spec.dds",
-                       WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF303030, 0xFF303030)));
     return files;
 }

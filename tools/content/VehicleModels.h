@@ -1,7 +1,7 @@
 // The roster's vehicles as static .jxo models facing +z and standing on y = 0, and their turning parts, each part
 // built around its own pivot (a wheel round its axle along x, a turret round its vertical axis, a barrel from its
 // trunnion along +z, a rotor round its hub) so that the part turns in place where its description puts it. All are
-// painted from the vehicle atlas "vehicle_atlas.dds".
+// painted from the paint atlas "paint_atlas.dds".
 #pragma once
 
 #include "tools/content/ModelBuilder.h"
@@ -31,5 +31,5 @@ struct WeaponMount {
 
 const std::vector<VehiclePart>& VehicleParts();
 const std::vector<WeaponMount>& WeaponMounts();
-// "Models/<name>.jxo" of every vehicle, part and barrel, and the atlas under Textures.
+// "Models/<name>.jxo" of every vehicle, part and barrel.
 std::vector<std::pair<std::string, std::string>> VehicleModelFiles();

@@ -11,7 +11,9 @@
 // library load by fixed names, and the particle effects that the engine fires by name with their emitters, materials
 // and sprites; the campaign's roster of entity descriptions under Entities and the ground textures under
 // Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim, and the
-// vehicles' models and their parts' with the vehicle atlas.
+// vehicles' models and their parts', the buildings' and scenery's in their damage states, and the paint atlas they
+// are all painted from.
+#include "tools/content/BuildingModels.h"
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
@@ -20,6 +22,7 @@
 #include "tools/content/GameEffects.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/MapWriter.h"
+#include "tools/content/ModelBuilder.h"
 #include "tools/content/SoldierModels.h"
 #include "tools/content/TerrainTextures.h"
 #include "tools/content/UnitRoster.h"
@@ -114,6 +117,10 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : SoldierModelFiles())
         ok = ok && WriteFile(data / name, bytes);
     for (const auto& [name, bytes] : VehicleModelFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : BuildingModelFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : PaintAtlasFiles())
         ok = ok && WriteFile(data / name, bytes);
     return ok ? 0 : 1;
 }

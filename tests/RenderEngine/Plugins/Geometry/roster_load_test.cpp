@@ -7,6 +7,7 @@
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
+#include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 #include "Zelkor/units/vehicles/ZControllEntity.h"
 #include "Zelkor/core/nodes/ZBoundVolume.h"
@@ -21,6 +22,8 @@ namespace {
 class RosterLoadTest : public AnimatedImportHost {
 protected:
     RosterLoadTest() {
+        // Only the data folder: LightWave objects are read from the first folder of their path kind.
+        Files.RemovePaths();
         for (const auto& [folder, kind] : {std::pair{"Models/", ZFSP_MODELS},
                                            {"Models/", ZFSP_X_MODELS},
                                            {"Entities/", ZFSP_ENTITIES},
@@ -77,7 +80,13 @@ TEST_F(RosterLoadTest, EveryDescriptionLoadsWithItsModelsAndNoErrorLine) {
         const int32_t type = entity->GetEntityID();
         // A weapon is drawn by its unit's model, a mine by its mark on the ground.
         const bool drawnByItself = !(type >= ENTID_GUN && type <= ENTID_ROCKET) && type != ENTID_LANDMINE;
-        if (drawnByItself) {
+        auto* general = dynamic_cast<ZGeneralEntity*>(entity);
+        if (general && !general->GetTransitionEntities().empty()) {
+            for (ZObject* state : general->GetTransitionEntities()) {
+                ASSERT_NE(dynamic_cast<ZEntity*>(state), nullptr);
+                EXPECT_GE(MeshCount(*dynamic_cast<ZEntity*>(state)), 1) << "each damage state drawn by a model";
+            }
+        } else if (drawnByItself) {
             EXPECT_GE(MeshCount(*entity), 1) << "drawn by a model";
         }
         EXPECT_EQ(NewErrors(), "");
@@ -163,6 +172,30 @@ TEST_F(RosterLoadTest, VehiclesHaveTheTurningPartsTheirKindsAnimate) {
             }
         }
         EXPECT_EQ(found, c.Parts);
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+TEST_F(RosterLoadTest, BuildingsAndSceneryShowTheirDamageAsTheirHealthFalls) {
+    // The state shown at full health, below the damage threshold and when destroyed.
+    const struct {
+        const char* Name;
+        uint32_t Whole, Hurt, Destroyed;
+        uint32_t LeastTriangles;
+    } cases[] = {{"House", 0, 1, 2, 40}, {"Barracks", 0, 1, 2, 40}, {"Depot", 0, 1, 2, 40},
+                 {"Tower", 0, 1, 2, 40}, {"PineTree", 0, 0, 1, 20}, {"Fence", 0, 0, 1, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* structure = dynamic_cast<ZGeneralEntity*>(Load(c.Name));
+        ASSERT_NE(structure, nullptr);
+        for (const auto& [health, state] : {std::pair{100.0f, c.Whole}, {40.0f, c.Hurt}, {0.0f, c.Destroyed}}) {
+            structure->SetHealth(health);
+            structure->Update(0.0f, nullptr);
+            EXPECT_EQ(structure->GetStateIndex(), state) << "at health " << health;
+        }
+        auto* intact = dynamic_cast<ZMesh*>(structure->GetTransitionMesh(0));
+        ASSERT_NE(intact, nullptr);
+        EXPECT_GE(GeometryOf(*intact).Triangles, c.LeastTriangles);
     }
     EXPECT_EQ(NewErrors(), "");
 }
