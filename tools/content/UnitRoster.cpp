@@ -4,6 +4,7 @@
 #include "tools/content/LevelWriter.h"
 #include "tools/content/SoldierModels.h"
 #include "tools/content/VehicleModels.h"
+#include "tools/content/WeaponEffects.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -12,7 +13,8 @@ namespace {
 
 // Property types of the description lines: the class ids the engine registers the properties with.
 constexpr int32_t Long = 1, Float = 3, Bool = 4, Text = 5, Text2 = 6, Vector = 8, Sound = 24, Entity = 22;
-constexpr int32_t EntityList = 0x100 | 22, MeshList = 0x100 | 15, SoundList = 0x100 | 24;
+constexpr int32_t Effect = 20, EntityList = 0x100 | 22, MeshList = 0x100 | 15, SoundList = 0x100 | 24,
+                  EffectList = 0x100 | 20;
 
 // Entity type codes.
 constexpr int32_t Scenery = 0, Human = 1, Car = 2, Tank = 3, Air = 4, Bunker = 5, Gun = 134, Cannon = 135,
@@ -108,8 +110,13 @@ std::string Triple(const Point3& p) {
     return number(p[0]) + " " + number(p[1]) + " " + number(p[2]);
 }
 
-// A weapon, drawn by its barrel where it has a mount.
+// A weapon, drawn by its barrel where it has a mount, with its firing and hit effects.
 void AddWeapon(Roster& roster, const std::string& name, int32_t type, Properties properties) {
+    const WeaponLook look = WeaponLookOf(name);
+    if (!look.Fire.empty())
+        properties.List("Effects", EffectList, {look.Fire});
+    if (!look.Hit.empty())
+        properties.Value("GroundHitEffect", Effect, look.Hit).Value("ObjectHitEffect", Effect, look.Hit);
     for (const WeaponMount& mount : WeaponMounts())
         if (mount.Weapon == name)
             properties.Value("Origin", Vector, Triple(mount.Origin)).List("Meshes", MeshList, {mount.Model});
@@ -261,6 +268,13 @@ std::vector<std::string> OnTruck(std::initializer_list<std::string> carried) {
     return parts;
 }
 
+// The engine heard when a ground vehicle starts off: the tank's, the jeep's or a truck's.
+const char* EngineSound(const Vehicle& v) {
+    if (v.Type == Tank)
+        return "tank_engine";
+    return std::string(v.Name) == "Jeep" ? "jeep_engine" : "truck_engine";
+}
+
 void Vehicles(Roster& roster) {
     const std::vector<Vehicle> vehicles = {
         {"Jeep",
@@ -370,7 +384,12 @@ void Vehicles(Roster& roster) {
         }
         if (v.TruckType == 1)
             p.Value("CarriedEntity", Entity, "MiniHelicopter");
-        p.Value(v.Type == Air ? "MovingSound" : "StartMoveSound", Sound, v.Type == Air ? "rotor" : "tank_engine");
+        if (v.Type == Air)
+            p.Value("MovingSound", Sound, "rotor");
+        else if (v.Type != Bunker)
+            p.Value("StartMoveSound", Sound, EngineSound(v));
+        if (v.Type == Tank)
+            p.Value("MovingSound", Sound, "tank_tracks");
         if (v.Type != Bunker)
             Voices(p);
         p.Panel(v.Icon, v.Title, v.Details);

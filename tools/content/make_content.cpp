@@ -12,7 +12,7 @@
 // and sprites; the campaign's roster of entity descriptions under Entities and the ground textures under
 // Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim, and the
 // vehicles' models and their parts', the buildings' and scenery's in their damage states, and the paint atlas they
-// are all painted from.
+// are all painted from, and the weapons' firing and hit effects with their blast kinds under Effects.
 #include "tools/content/BuildingModels.h"
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
@@ -27,6 +27,7 @@
 #include "tools/content/TerrainTextures.h"
 #include "tools/content/UnitRoster.h"
 #include "tools/content/VehicleModels.h"
+#include "tools/content/WeaponEffects.h"
 #include "tools/content/XFileModels.h"
 
 #include <cstdio>
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : BuildingModelFiles())
         ok = ok && WriteFile(data / name, bytes);
     for (const auto& [name, bytes] : PaintAtlasFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : WeaponEffectFiles())
         ok = ok && WriteFile(data / name, bytes);
     return ok ? 0 : 1;
 }

@@ -5,6 +5,9 @@
 
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/sound/ZSound.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
+#include "Zelkor/scene/effects/ZParticleEmiter.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
@@ -28,13 +31,21 @@ protected:
                                            {"Models/", ZFSP_X_MODELS},
                                            {"Entities/", ZFSP_ENTITIES},
                                            {"Sounds/", ZFSP_SOUNDS},
-                                           {"Sounds/", ZFSP_SAMPLES}})
+                                           {"Sounds/", ZFSP_SAMPLES},
+                                           {"Effects/", ZFSP_PARTICLE_SYSTEMS},
+                                           {"Effects/", ZFSP_PARTICLE_EMITTERS},
+                                           {"Effects/", ZFSP_BLAST_DECALS},
+                                           {"Materials/", ZFSP_MATERIALS},
+                                           {"Textures/", ZFSP_TEXTURES}})
             Files.AddPath(Win::Utf8ToUtf16(std::string(GAME_DATA_DIR) + "/" + folder).c_str(), kind);
         ZScript::ErrorLog = Engine.ErrorLog;
         Host = std::make_unique<ZScript>(true);
         ZClassFarm& farm = ZClassFarm::GetInstance();
         EXPECT_TRUE(farm.RegisterManager(new ZEntityManager));
         EXPECT_TRUE(farm.RegisterManager(new ZSoundManager));
+        EXPECT_TRUE(farm.RegisterManager(new ZParticleSystemManager));
+        EXPECT_TRUE(farm.RegisterManager(new ZParticleEmiterManager));
+        EXPECT_TRUE(farm.RegisterManager(new ZBlastDecalManager));
         LogStart = Folder.Read("errors.log").size();
     }
     ~RosterLoadTest() override {
@@ -209,6 +220,47 @@ TEST_F(RosterLoadTest, SpecialTrucksAreDeployableOfTheirTypes) {
         EXPECT_EQ(int32_t(truck->GetSpecialTruckType()), kind);
         EXPECT_TRUE(truck->IsDeployable());
     }
+}
+
+TEST_F(RosterLoadTest, WeaponsFireAndStrikeWithTheirEffectsSoundsAndBlasts) {
+    const struct {
+        const char* Name;
+        bool Fires;       // a firing effect with the shot's sound
+        size_t HitBlasts; // blast kinds its hits leave
+        bool HitSounds;
+    } cases[] = {{"AssaultRifle", true, 0, false},     {"SniperRifle", true, 0, false},
+                 {"BombsHandGrenade", false, 1, true}, {"AntiTankRocket", true, 1, true},
+                 {"TankCannon", true, 1, true},        {"JeepMachineGun", true, 0, false},
+                 {"RocketSalvo", true, 1, true},       {"FlakCannon", true, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* weapon = dynamic_cast<ZWeaponEntity*>(Load(c.Name));
+        ASSERT_NE(weapon, nullptr);
+        ZParticleSystem* fire = nullptr;
+        for (int32_t i = 0; i < weapon->GetChildrenSize(); ++i)
+            if (auto* effect = dynamic_cast<ZParticleSystem*>(weapon->GetChild(i)))
+                fire = effect;
+        EXPECT_EQ(fire != nullptr, c.Fires);
+        if (fire) {
+            EXPECT_GE(fire->GetEmiterCount(), 1);
+            const auto* sounds = static_cast<const std::vector<ZObject*>*>(fire->GetPropertyValue(u"Sound"));
+            ASSERT_NE(sounds, nullptr);
+            ASSERT_EQ(sounds->size(), 1u);
+            EXPECT_NE(dynamic_cast<ZSound*>(sounds->front()), nullptr);
+        }
+        ZParticleSystem* hit = weapon->GetGroundHitEffect();
+        ASSERT_NE(hit, nullptr);
+        EXPECT_NE(weapon->GetObjectHitEffect(), nullptr) << "what strikes a unit shows too";
+        EXPECT_GE(hit->GetEmiterCount(), 1);
+        const auto* blasts = static_cast<const std::vector<ZObject*>*>(hit->GetPropertyValue(u"Blasts"));
+        ASSERT_NE(blasts, nullptr);
+        ASSERT_EQ(blasts->size(), c.HitBlasts);
+        for (ZObject* blast : *blasts)
+            EXPECT_NE(dynamic_cast<ZBlastDecalObject*>(blast), nullptr);
+        const auto* sounds = static_cast<const std::vector<ZObject*>*>(hit->GetPropertyValue(u"Sound"));
+        EXPECT_EQ(sounds && !sounds->empty(), c.HitSounds);
+    }
+    EXPECT_EQ(NewErrors(), "");
 }
 
 TEST_F(RosterLoadTest, WeaponsAimAtWhatTheirKindsShoot) {
