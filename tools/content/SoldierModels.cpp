@@ -2,6 +2,7 @@
 
 #include "tools/content/DdsWriter.h"
 #include "tools/content/TerrainTextures.h"
+#include "tools/content/XFileModels.h"
 
 #include <array>
 #include <cmath>
@@ -65,30 +66,8 @@ std::array<float, 16> Translation(const Vec3& t) {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, t[0], t[1], t[2], 1};
 }
 
-// Adds a box of six quads with face normals, every face mapped onto the whole texture; the first index of its
-// eight corners.
 uint32_t AddBox(XSourceMesh& mesh, const Box& box, uint32_t material) {
-    const uint32_t first = uint32_t(mesh.Positions.size() / 3);
-    for (int corner = 0; corner < 8; ++corner) {
-        mesh.Positions.push_back(corner & 1 ? box.Max[0] : box.Min[0]);
-        mesh.Positions.push_back(corner & 2 ? box.Max[1] : box.Min[1]);
-        mesh.Positions.push_back(corner & 4 ? box.Max[2] : box.Min[2]);
-        mesh.TexCoords.push_back(corner & 1 ? 1.0f : 0.0f);
-        mesh.TexCoords.push_back(corner & 2 ? 0.0f : 1.0f);
-    }
-    // Corners of each face in clockwise order seen from outside (left-handed, y up, z forward).
-    static const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
-                                         {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
-    static const float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
-    for (int face = 0; face < 6; ++face) {
-        const uint32_t normal = uint32_t(mesh.Normals.size() / 3);
-        mesh.Normals.insert(mesh.Normals.end(), normals[face], normals[face] + 3);
-        mesh.Faces.push_back(
-            {first + faces[face][0], first + faces[face][1], first + faces[face][2], first + faces[face][3]});
-        mesh.NormalFaces.push_back({normal, normal, normal, normal});
-        mesh.FaceMaterials.push_back(material);
-    }
-    return first;
+    return AddXBox(mesh, box.Min, box.Max, material);
 }
 
 XMaterial TextureMaterial(Material material) {
@@ -487,15 +466,6 @@ XSourceFrame BoneFrame(int index) {
     return frame;
 }
 
-XSourceFrame* FindFrame(XSourceFrame& frame, const std::string& name) {
-    if (frame.Name == name)
-        return &frame;
-    for (XSourceFrame& child : frame.Children)
-        if (XSourceFrame* found = FindFrame(child, name))
-            return found;
-    return nullptr;
-}
-
 // A small texture of the colour with a mottle of the given strength.
 std::string MottledTexture(uint32_t colour, float strength, uint32_t seed) {
     constexpr uint32_t Size = 32;
@@ -541,12 +511,12 @@ XSourceFile SoldierKindModel(SoldierKind kind) {
     bodyFrame.Meshes.push_back(body.Mesh);
     root.Children.push_back(bodyFrame);
     root.Children.push_back(BoneFrame(0));
-    FindFrame(root, "Head")->Meshes.push_back(HeadGearMesh(kind));
+    FindXFrame(root, "Head")->Meshes.push_back(HeadGearMesh(kind));
     XSourceFrame weapon;
     weapon.Name = WeaponFrame.Name;
     weapon.Transform = Translation(WeaponFrame.Offset);
     weapon.Meshes.push_back(Weapon(kind));
-    FindFrame(root, "Chest")->Children.push_back(weapon);
+    FindXFrame(root, "Chest")->Children.push_back(weapon);
 
     XSourceFile file;
     file.Frames.push_back(root);

@@ -123,6 +123,14 @@ void AddWeapon(Roster& roster, const std::string& name, int32_t type, Properties
     Add(roster, name, type, properties);
 }
 
+// A launcher's rockets: the firing values and how the rockets fly (top speed, acceleration, seconds aloft); they
+// leave a blast where they land.
+Properties RocketValues(const Firing& f, double speed, double acceleration, double life) {
+    Properties p = WeaponValues(f);
+    p.Number("MaxSpeed", speed).Number("Acceleration", acceleration).Number("MaxLifeTime", life).Flag("ShowBlast");
+    return p;
+}
+
 void Weapons(Roster& roster) {
     // Small arms. A blast radius of 1: a bullet hurts what it strikes.
     AddWeapon(roster, "AssaultRifle", Gun, WeaponValues({0, 25, 500, 1, 0.7, 2, 30, 3}));
@@ -131,30 +139,16 @@ void Weapons(Roster& roster) {
     AddWeapon(roster, "Pistol", Gun, WeaponValues({0, 12, 250, 1, 0.6, 1.5, 8, 2}));
     // Hand grenades: a launcher of time bombs, thrown over a short arc.
     AddWeapon(roster, "BombsHandGrenade", Launcher,
-              WeaponValues({4, 18, 1500, 4, 0.8, 0.5, 3, 6})
-                  .Flag("TimeBomb")
-                  .Number("MaxLifeTime", 3)
-                  .Number("MaxSpeed", 12)
-                  .Flag("ShowBlast")
-                  .Flag("Mortar"));
-    AddWeapon(roster, "AntiTankRocket", Launcher,
-              WeaponValues({5, 35, 3000, 2.5, 0.85, 0.5, 1, 5})
-                  .Number("MaxSpeed", 30)
-                  .Number("Acceleration", 40)
-                  .Number("MaxLifeTime", 4)
-                  .Flag("ShowBlast"));
+              RocketValues({4, 18, 1500, 4, 0.8, 0.5, 3, 6}, 12, 0, 3).Flag("TimeBomb").Flag("Mortar"));
+    AddWeapon(roster, "AntiTankRocket", Launcher, RocketValues({5, 35, 3000, 2.5, 0.85, 0.5, 1, 5}, 30, 40, 4));
     // Vehicle and emplacement weapons.
     AddWeapon(roster, "JeepMachineGun", Gun, WeaponValues({0, 28, 550, 1, 0.7, 5, 100, 5}).Number("RotationSpeed", 3));
     AddWeapon(roster, "HeavyMachineGun", Gun, WeaponValues({0, 30, 600, 1, 0.7, 5, 100, 5}).Number("RotationSpeed", 3));
     AddWeapon(roster, "TankCannon", Cannon,
               WeaponValues({5, 40, 2000, 2, 0.9, 0.25, 10, 5}).Number("RotationSpeed", 1.5).Number("Recoil", 0.3));
     AddWeapon(roster, "RocketSalvo", Launcher,
-              WeaponValues({15, 70, 2500, 4, 0.75, 2, 8, 12})
-                  .Number("MaxSpeed", 25)
-                  .Number("Acceleration", 30)
-                  .Number("MaxLifeTime", 6)
+              RocketValues({15, 70, 2500, 4, 0.75, 2, 8, 12}, 25, 30, 6)
                   .Flag("Mortar")
-                  .Flag("ShowBlast")
                   .List("RocketOrigins", Text,
                         {"-0.6 0.5 1.3", "-0.2 0.5 1.3", "0.2 0.5 1.3", "0.6 0.5 1.3", "-0.6 0.85 1.3", "-0.2 0.85 1.3",
                          "0.2 0.85 1.3", "0.6 0.85 1.3"}));
@@ -166,11 +160,7 @@ void Weapons(Roster& roster) {
     AddWeapon(roster, "SentryCannon", Cannon,
               WeaponValues({3, 35, 1800, 2, 0.85, 0.5, 12, 5}).Number("RotationSpeed", 2));
     AddWeapon(roster, "HelicopterRockets", Launcher,
-              WeaponValues({5, 40, 2000, 3, 0.8, 1, 4, 8})
-                  .Number("MaxSpeed", 35)
-                  .Number("Acceleration", 40)
-                  .Number("MaxLifeTime", 4)
-                  .Flag("ShowBlast")
+              RocketValues({5, 40, 2000, 3, 0.8, 1, 4, 8}, 35, 40, 4)
                   .List("RocketOrigins", Text, {"-1.35 0.92 1.3", "1.35 0.92 1.3", "-1.35 0.92 1.3", "1.35 0.92 1.3"}));
     AddWeapon(roster, "RotaryGun", Gun, WeaponValues({0, 28, 450, 1, 0.7, 6, 120, 5}).Flag("CanAttackAir"));
 }

@@ -183,6 +183,12 @@ TEST_F(RosterLoadTest, VehiclesHaveTheTurningPartsTheirKindsAnimate) {
             }
         }
         EXPECT_EQ(found, c.Parts);
+        uint32_t triangles = 0;
+        for (int32_t i = 0; i < vehicle->GetChildrenSize(); ++i)
+            if (auto* hull = dynamic_cast<ZMesh*>(vehicle->GetChild(i)))
+                triangles += GeometryOf(*hull).Triangles;
+        EXPECT_GT(triangles, 60u) << "a shape of its own, not a box";
+        EXPECT_LT(triangles, 4000u) << "cheap enough for a column of vehicles";
     }
     EXPECT_EQ(NewErrors(), "");
 }
