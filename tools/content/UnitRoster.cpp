@@ -162,6 +162,14 @@ void Weapons(Roster& roster) {
     AddWeapon(roster, "HelicopterRockets", Launcher,
               RocketValues({5, 40, 2000, 3, 0.8, 1, 4, 8}, 35, 40, 4)
                   .List("RocketOrigins", Text, {"-1.35 0.92 1.3", "1.35 0.92 1.3", "-1.35 0.92 1.3", "1.35 0.92 1.3"}));
+    // The special options' sentry guns and the artillery that fires from beyond the map.
+    AddWeapon(roster, "SentryRockets", Launcher,
+              RocketValues({5, 35, 3000, 2.5, 0.85, 0.5, 2, 6}, 30, 40, 4)
+                  .List("RocketOrigins", Text, {"-0.15 0 0.55", "0.15 0 0.55"}));
+    AddWeapon(roster, "SentryMortar", Cannon,
+              WeaponValues({10, 60, 2000, 4, 0.7, 0.3, 6, 8}).Flag("Mortar").Number("RotationSpeed", 1));
+    AddWeapon(roster, "ArtilleryBattery", Cannon,
+              WeaponValues({0, 400, 4000, 6, 0.75, 0.5, 12, 10}).Flag("Mortar").Flag("CanAttackGround"));
     AddWeapon(roster, "RotaryGun", Gun, WeaponValues({0, 28, 450, 1, 0.7, 6, 120, 5}).Flag("CanAttackAir"));
 }
 
@@ -337,6 +345,62 @@ void Vehicles(Roster& roster) {
          AircraftIcon,
          "Scout helicopter",
          "A small unmanned helicopter with a rotary gun"},
+        {"USA_DUZAV_Sentry_AT",
+         Bunker,
+         {"SentryStandRockets"},
+         "sentry_stand.jxo",
+         2,
+         2,
+         0,
+         5000,
+         300,
+         0,
+         0,
+         BuildingIcon,
+         "Anti-tank sentry",
+         "A rocket sentry gun dropped from the air"},
+        {"USA_DUZAV_Sentry_mortar",
+         Bunker,
+         {"SentryStandMortar"},
+         "sentry_stand.jxo",
+         2,
+         2,
+         0,
+         5000,
+         300,
+         0,
+         0,
+         BuildingIcon,
+         "Mortar sentry",
+         "A mortar sentry gun dropped from the air"},
+        {"USA_DUZAV_Sentry_cannon",
+         Bunker,
+         {"SentryStandCannon"},
+         "sentry_stand.jxo",
+         2,
+         2,
+         0,
+         5000,
+         300,
+         0,
+         0,
+         BuildingIcon,
+         "Cannon sentry",
+         "A cannon sentry gun dropped from the air"},
+        {"USA_DUZAV_UCAV",
+         Air,
+         {"HelicopterRockets", "MiniHelicopterRotor"},
+         "mini_helicopter_body.jxo",
+         2,
+         4,
+         20,
+         3000,
+         50,
+         0,
+         0,
+         AircraftIcon,
+         "Unmanned aircraft",
+         "Sent against the target with rockets"},
         {"Bunker",
          Bunker,
          {"HeavyMachineGun"},
@@ -438,6 +502,15 @@ std::vector<std::string> StateDescriptions(Roster& roster, const Structure& s) {
     return names;
 }
 
+// The artillery a special option sends against its target: guns beyond the map, seen only by their shells.
+void Artillery(Roster& roster) {
+    Properties p;
+    p.Size(2, 2).List("Entities", EntityList, {"ArtilleryBattery"}).Number("ViewingRange", 400);
+    p.Toughness(100000, 5000).Integer("AvailableCommands", Attack);
+    p.Value("UnitName", Text, "Artillery");
+    Add(roster, "Artillery", Bunker, p);
+}
+
 void Structures(Roster& roster) {
     // Scenery of type 0 is never hurt: its armour is above every blast in the game.
     const Structure structures[] = {
@@ -495,6 +568,7 @@ std::vector<std::pair<std::string, std::string>> RosterEntities() {
     Soldiers(roster);
     Parts(roster);
     Vehicles(roster);
+    Artillery(roster);
     Structures(roster);
     Mines(roster);
     return roster;

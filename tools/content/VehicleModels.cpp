@@ -216,6 +216,31 @@ ModelBuilder SentryGun() {
     return m;
 }
 
+// The stand a sentry gun is dropped with: three splayed legs under a deck.
+ModelBuilder SentryStand() {
+    ModelBuilder m;
+    for (const auto& [x, z] : {std::pair{0.0f, 0.9f}, {0.8f, -0.5f}, {-0.8f, -0.5f}})
+        m.Box({x - 0.08f, 0.0f, z - 0.08f}, {x + 0.08f, 0.7f, z + 0.08f}, P::Steel);
+    m.Prism(1, {0, 0, 0}, 0.7f, 0.6f, 0.8f, 8, P::DarkOlive);
+    m.Box({-0.5f, 0.1f, -0.4f}, {0.5f, 0.4f, 0.2f}, P::Olive); // battery box
+    return m;
+}
+
+ModelBuilder MortarTube() {
+    ModelBuilder m;
+    m.Prism(1, {0, 0, 0}, 0.09f, 0.0f, 1.1f, 8, P::Olive);
+    m.Box({-0.2f, -0.05f, -0.2f}, {0.2f, 0.05f, 0.2f}, P::Steel); // base plate
+    return m;
+}
+
+ModelBuilder RocketPod() {
+    ModelBuilder m;
+    m.Box({-0.3f, -0.2f, -0.5f}, {0.3f, 0.2f, 0.5f}, P::Olive);
+    for (float x : {-0.15f, 0.15f})
+        m.Prism(2, {x, 0, 0}, 0.1f, 0.5f, 0.55f, 8, P::Rubber);
+    return m;
+}
+
 ModelBuilder PowerTruck() {
     ModelBuilder m = FlatbedTruck();
     m.Box({-1.0f, 1.0f, -2.8f}, {1.0f, 2.0f, 0.4f}, P::Olive); // generator housing
@@ -326,6 +351,9 @@ const std::vector<VehiclePart>& VehicleParts() {
         {"LauncherRack", Dome, "launcher_rack.jxo", {0.0f, 1.0f, -0.8f}, 0.8f, "RocketSalvo"},
         {"FlakTurret", Dome, "flak_turret.jxo", {0.0f, 1.0f, -1.0f}, 2.5f, "FlakCannon"},
         {"SentryTurret", Dome, "sentry_turret.jxo", {0.0f, 1.0f, -1.0f}, 2.0f, "SentryCannon"},
+        {"SentryStandCannon", Dome, "sentry_turret.jxo", {0.0f, 0.8f, 0.0f}, 2.0f, "SentryCannon"},
+        {"SentryStandRockets", Dome, "sentry_turret.jxo", {0.0f, 0.8f, 0.0f}, 2.0f, "SentryRockets"},
+        {"SentryStandMortar", Dome, "sentry_turret.jxo", {0.0f, 0.8f, 0.0f}, 1.0f, "SentryMortar"},
         {"UplinkDish", Dome, "uplink_dish.jxo", {0.0f, 2.35f, -0.8f}, 0.5f, ""},
         {"HelicopterRotor", HorizontalPropeller, "helicopter_rotor.jxo", {0.0f, 2.6f, 0.4f}, 25.0f, ""},
         {"HelicopterTailRotor", VerticalPropeller, "helicopter_tail_rotor.jxo", {0.14f, 2.15f, -4.45f}, 35.0f, ""},
@@ -340,6 +368,8 @@ const std::vector<WeaponMount>& WeaponMounts() {
         {"JeepMachineGun", "machine_gun.jxo", {0.0f, 0.55f, 0.0f}},
         {"FlakCannon", "twin_flak.jxo", {0.0f, 0.6f, 0.2f}},
         {"SentryCannon", "sentry_gun.jxo", {0.0f, 0.6f, 0.2f}},
+        {"SentryRockets", "rocket_pod.jxo", {0.0f, 0.6f, 0.2f}},
+        {"SentryMortar", "mortar_tube.jxo", {0.0f, 0.85f, 0.0f}},
     };
     return mounts;
 }
@@ -368,6 +398,9 @@ std::vector<std::pair<std::string, std::string>> VehicleModelFiles() {
         {"sentry_truck", SentryTruck()},
         {"sentry_turret", Turntable(0.5f, P::DarkOlive)},
         {"sentry_gun", SentryGun()},
+        {"sentry_stand", SentryStand()},
+        {"rocket_pod", RocketPod()},
+        {"mortar_tube", MortarTube()},
         {"helicopter_body", HelicopterBody()},
         {"helicopter_rotor", Rotor(4.0f, 4)},
         {"helicopter_tail_rotor", TailRotor()},

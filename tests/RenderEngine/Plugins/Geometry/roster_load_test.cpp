@@ -89,8 +89,9 @@ TEST_F(RosterLoadTest, EveryDescriptionLoadsWithItsModelsAndNoErrorLine) {
         ASSERT_NE(entity, nullptr);
         EXPECT_EQ(std::u16string(entity->GetName()), Win::Utf8ToUtf16(name));
         const int32_t type = entity->GetEntityID();
-        // A weapon is drawn by its unit's model, a mine by its mark on the ground.
-        const bool drawnByItself = !(type >= ENTID_GUN && type <= ENTID_ROCKET) && type != ENTID_LANDMINE;
+        // A weapon is drawn by its unit's model, a mine by its mark on the ground; the artillery stands beyond the map.
+        const bool drawnByItself =
+            !(type >= ENTID_GUN && type <= ENTID_ROCKET) && type != ENTID_LANDMINE && name != "Artillery";
         auto* general = dynamic_cast<ZGeneralEntity*>(entity);
         if (general && !general->GetTransitionEntities().empty()) {
             for (ZObject* state : general->GetTransitionEntities()) {
@@ -129,6 +130,11 @@ TEST_F(RosterLoadTest, UnitsAreOfTheirKindsAndCarryTheirWeapons) {
         {"Helicopter", ENTID_AIR, 1, 0x1},
         {"MiniHelicopter", ENTID_AIR, 1, 0x1},
         {"Bunker", ENTID_BUNKER, 1, 0x4},
+        {"USA_DUZAV_Sentry_AT", ENTID_BUNKER, 1, 0x4},
+        {"USA_DUZAV_Sentry_mortar", ENTID_BUNKER, 1, 0x4},
+        {"USA_DUZAV_Sentry_cannon", ENTID_BUNKER, 1, 0x4},
+        {"USA_DUZAV_UCAV", ENTID_AIR, 1, 0x1},
+        {"Artillery", ENTID_BUNKER, 1, 0x4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
