@@ -24,16 +24,12 @@ std::vector<uint32_t> SoftDisc(uint32_t rgb, float centre) {
     return pixels;
 }
 
-struct Property {
-    const char* Name;
-    int Type;
-    std::string Value;
-};
+} // namespace
 
-std::string ObjectScript(const std::string& name, int classId, const std::vector<Property>& properties) {
+std::string EffectObjectScript(const std::string& name, int classId, const std::vector<EffectProperty>& properties) {
     std::string text = "CreateObject{ Name = \"" + name + "\", CLSID = " + std::to_string(classId) + ", OptionalID = 0";
     for (size_t i = 0; i < properties.size(); ++i) {
-        const Property& p = properties[i];
+        const EffectProperty& p = properties[i];
         const bool list = p.Value.starts_with("{");
         text += ",\r\n  prop_" + std::to_string(i + 1) + " = {\"" + p.Name + "\"," + std::to_string(p.Type) + "," +
                 (list ? p.Value : "\"" + p.Value + "\"") + "}";
@@ -41,19 +37,8 @@ std::string ObjectScript(const std::string& name, int classId, const std::vector
     return text + " }\r\n";
 }
 
-// One burst of sprites: how many, how long they live, how they grow and rise, their colours over their life.
-struct Emitter {
-    const char* Name;
-    const char* Material;
-    int Blend;
-    int Particles;
-    float Life, StartSize, EndSize, Force;
-    const char* Spread;
-    const char* Colours[4];
-};
-
-std::string EmitterScript(const Emitter& e) {
-    std::vector<Property> properties = {
+std::string EffectEmitterScript(const EffectEmitter& e) {
+    std::vector<EffectProperty> properties = {
         {"Loop", 4, "F"},
         {"Air slowdown", 4, "T"},
         {"Max. particles", 1, std::to_string(e.Particles)},
@@ -74,8 +59,10 @@ std::string EmitterScript(const Emitter& e) {
         {"Color 3", 13, e.Colours[3]},
         {"Blend Mode", 1, std::to_string(e.Blend)},
     };
-    return ObjectScript(e.Name, 21, properties);
+    return EffectObjectScript(e.Name, 21, properties);
 }
+
+namespace {
 
 struct System {
     const char* Name;
@@ -88,18 +75,18 @@ std::string SystemScript(const System& s) {
     for (size_t i = 0; i < s.Emitters.size(); ++i)
         emitters += std::string(i ? "," : "") + "\"" + s.Emitters[i] + "\"";
     emitters += "}";
-    return ObjectScript(s.Name, 20,
-                        {{"Emiters", 0x100 | 21, emitters},
-                         {"IsExplosion", 4, "T"},
-                         {"LightColor", 12, "255 190 110"},
-                         {"LightRange", 3, s.LightRange},
-                         {"LightTime", 3, "1.2"}});
+    return EffectObjectScript(s.Name, 20,
+                              {{"Emiters", 0x100 | 21, emitters},
+                               {"IsExplosion", 4, "T"},
+                               {"LightColor", 12, "255 190 110"},
+                               {"LightRange", 3, s.LightRange},
+                               {"LightTime", 3, "1.2"}});
 }
 
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> GameEffectFiles() {
-    const Emitter emitters[] = {
+    const EffectEmitter emitters[] = {
         {"fire_burst",
          "fx_fire",
          1,
@@ -159,11 +146,11 @@ std::vector<std::pair<std::string, std::string>> GameEffectFiles() {
     std::vector<std::pair<std::string, std::string>> files = {
         {"Textures/Effects/fire.dds", WriteDds(SpriteSize, SpriteSize, SoftDisc(0xFFFFFF, 1.0f))},
         {"Textures/Effects/smoke.dds", WriteDds(SpriteSize, SpriteSize, SoftDisc(0xFFFFFF, 0.8f))},
-        {"Materials/fx_fire.mat", ObjectScript("fx_fire", 17, {{"Diffuse texture", 19, "Effects/fire.dds"}})},
-        {"Materials/fx_smoke.mat", ObjectScript("fx_smoke", 17, {{"Diffuse texture", 19, "Effects/smoke.dds"}})},
+        {"Materials/fx_fire.mat", EffectObjectScript("fx_fire", 17, {{"Diffuse texture", 19, "Effects/fire.dds"}})},
+        {"Materials/fx_smoke.mat", EffectObjectScript("fx_smoke", 17, {{"Diffuse texture", 19, "Effects/smoke.dds"}})},
     };
-    for (const Emitter& emitter : emitters)
-        files.emplace_back("Effects/" + std::string(emitter.Name) + ".zpe", EmitterScript(emitter));
+    for (const EffectEmitter& emitter : emitters)
+        files.emplace_back("Effects/" + std::string(emitter.Name) + ".zpe", EffectEmitterScript(emitter));
     for (const System& system : systems)
         files.emplace_back("Effects/" + std::string(system.Name) + ".zps", SystemScript(system));
     return files;

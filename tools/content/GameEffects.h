@@ -8,5 +8,25 @@
 #include <utility>
 #include <vector>
 
+// One property line of an effect's object script: a value text, or a collection's items as "{\"a\",\"b\"}".
+struct EffectProperty {
+    const char* Name;
+    int Type;
+    std::string Value;
+};
+// The object script of an object of that class and properties, as the effects' files hold them.
+std::string EffectObjectScript(const std::string& name, int classId, const std::vector<EffectProperty>& properties);
+// One burst of sprites: how many, how long they live, how they grow and rise, their colours over their life.
+struct EffectEmitter {
+    const char* Name;
+    const char* Material;
+    int Blend;
+    int Particles;
+    float Life, StartSize, EndSize, Force;
+    const char* Spread;
+    const char* Colours[4];
+};
+// The emitter's object script, "Effects/<name>.zpe".
+std::string EffectEmitterScript(const EffectEmitter& e);
 // Data-relative file name and bytes.
 std::vector<std::pair<std::string, std::string>> GameEffectFiles();

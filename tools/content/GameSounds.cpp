@@ -94,9 +94,11 @@ Samples Rotor(float seconds) {
     return out;
 }
 
+} // namespace
+
 // The sample comes last: the sound loads it as the property is set, by the kind the flags before it chose. A sound
 // that loops has a loop count other than 0 (music starts over at its end); the others keep 0 and play once.
-std::string Script(const std::string& name, const std::string& sample, bool positioned, bool stream, bool loops) {
+std::string SoundScript(const std::string& name, const std::string& sample, bool positioned, bool stream, bool loops) {
     std::vector<std::string> properties = {
         std::string("{\"3D Sound\", 4, \"") + (positioned ? "true" : "false") + "\"}", "{\"Volume\", 2, \"255\"}"};
     if (stream)
@@ -111,8 +113,6 @@ std::string Script(const std::string& name, const std::string& sample, bool posi
         text += ",\r\n  prop_" + std::to_string(i + 1) + " = " + properties[i];
     return text + " }\r\n";
 }
-
-} // namespace
 
 std::vector<std::pair<std::string, std::string>> GameSoundFiles() {
     struct Made {
@@ -136,7 +136,7 @@ std::vector<std::pair<std::string, std::string>> GameSoundFiles() {
     for (const Made& made : sounds) {
         const std::string sample = std::string(made.Name) + (made.Music ? ".ogg" : ".wav");
         files.emplace_back("Sounds/" + std::string(made.Name) + ".sfx",
-                           Script(made.Name, sample, made.Positioned, made.Music, made.Loops));
+                           SoundScript(made.Name, sample, made.Positioned, made.Music, made.Loops));
         files.emplace_back("Sounds/" + sample, made.Music ? WriteOggVorbis(made.Sound) : WriteWave(made.Sound));
     }
     return files;

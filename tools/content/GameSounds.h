@@ -11,5 +11,8 @@
 #include <utility>
 #include <vector>
 
+// The object script of a sound named `name` playing the sample file: positioned in the world or not, streamed,
+// looping.
+std::string SoundScript(const std::string& name, const std::string& sample, bool positioned, bool stream, bool loops);
 // Data-relative file name and bytes; empty when a sample could not be encoded.
 std::vector<std::pair<std::string, std::string>> GameSoundFiles();

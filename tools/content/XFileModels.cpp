@@ -8,31 +8,6 @@ struct Box {
     std::array<float, 3> Min, Max;
 };
 
-// Adds a box of six quads with face normals; every face is mapped onto the whole texture.
-void AddBox(XSourceMesh& mesh, const Box& box, uint32_t material) {
-    const uint32_t first = uint32_t(mesh.Positions.size() / 3);
-    for (int corner = 0; corner < 8; ++corner) {
-        mesh.Positions.push_back(corner & 1 ? box.Max[0] : box.Min[0]);
-        mesh.Positions.push_back(corner & 2 ? box.Max[1] : box.Min[1]);
-        mesh.Positions.push_back(corner & 4 ? box.Max[2] : box.Min[2]);
-        mesh.TexCoords.push_back(corner & 1 ? 1.0f : 0.0f);
-        mesh.TexCoords.push_back(corner & 2 ? 0.0f : 1.0f);
-    }
-    // Corners of each face in clockwise order seen from outside (left-handed, y up, z into the screen).
-    static const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
-                                         {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
-    static const float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
-    for (int face = 0; face < 6; ++face) {
-        const uint32_t normal = uint32_t(mesh.Normals.size() / 3);
-        mesh.Normals.insert(mesh.Normals.end(), normals[face], normals[face] + 3);
-        mesh.Faces.push_back(
-            {first + faces[face][0], first + faces[face][1], first + faces[face][2], first + faces[face][3]});
-        mesh.NormalFaces.push_back({normal, normal, normal, normal});
-        if (!mesh.Materials.empty())
-            mesh.FaceMaterials.push_back(material);
-    }
-}
-
 std::array<float, 16> Translation(float x, float y, float z) {
     return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
 }
@@ -94,15 +69,6 @@ XSourceFrame BoneFrame(const std::vector<Bone>& bones, int index) {
         if (bones[child].Parent == index)
             frame.Children.push_back(BoneFrame(bones, int(child)));
     return frame;
-}
-
-XSourceFrame* FindFrame(XSourceFrame& frame, const std::string& name) {
-    if (frame.Name == name)
-        return &frame;
-    for (XSourceFrame& child : frame.Children)
-        if (XSourceFrame* found = FindFrame(child, name))
-            return found;
-    return nullptr;
 }
 
 XMaterial Coloured(float r, float g, float b, const std::string& texture) {
@@ -182,7 +148,7 @@ std::vector<XAnimationSet> AnimationSets(const std::vector<Bone>& bones) {
 XSourceFile RigidXModel() {
     XSourceMesh mesh;
     mesh.Name = "Crate";
-    AddBox(mesh, {{-1, 0, -1}, {1, 2, 1}}, 0);
+    AddXBox(mesh, {-1, 0, -1}, {1, 2, 1}, 0);
     mesh.Normals.clear();
     mesh.NormalFaces.clear();
     mesh.TexCoords.clear();
@@ -214,7 +180,7 @@ XSourceFile SoldierXModel() {
             box.Max[size_t(axis)] += world[i][size_t(axis)];
         }
         const uint32_t first = uint32_t(body.Positions.size() / 3);
-        AddBox(body, box, bones[i].Material);
+        AddXBox(body, box.Min, box.Max, bones[i].Material);
         XSkinWeights skin;
         skin.Bone = bones[i].Name;
         skin.Offset = Translation(-world[i][0], -world[i][1], -world[i][2]);
@@ -239,7 +205,7 @@ XSourceFile SoldierXModel() {
     XSourceMesh helmet;
     helmet.Name = "Helmet";
     helmet.Materials = {Coloured(0.2f, 0.3f, 0.15f, "Textures\\helmet.tga")};
-    AddBox(helmet, {{-0.11f, 0.15f, -0.12f}, {0.11f, 0.27f, 0.12f}}, 0);
+    AddXBox(helmet, {-0.11f, 0.15f, -0.12f}, {0.11f, 0.27f, 0.12f}, 0);
 
     XSourceFrame root;
     root.Name = "Soldier";
@@ -248,10 +214,45 @@ XSourceFile SoldierXModel() {
     bodyFrame.Meshes.push_back(body);
     root.Children.push_back(bodyFrame);
     root.Children.push_back(BoneFrame(bones, 0));
-    FindFrame(root, "Head")->Meshes.push_back(helmet);
+    FindXFrame(root, "Head")->Meshes.push_back(helmet);
 
     XSourceFile file;
     file.Frames.push_back(root);
     file.AnimationSets = AnimationSets(bones);
     return file;
+}
+
+uint32_t AddXBox(XSourceMesh& mesh, const std::array<float, 3>& min, const std::array<float, 3>& max,
+                 uint32_t material) {
+    const uint32_t first = uint32_t(mesh.Positions.size() / 3);
+    for (int corner = 0; corner < 8; ++corner) {
+        mesh.Positions.push_back(corner & 1 ? max[0] : min[0]);
+        mesh.Positions.push_back(corner & 2 ? max[1] : min[1]);
+        mesh.Positions.push_back(corner & 4 ? max[2] : min[2]);
+        mesh.TexCoords.push_back(corner & 1 ? 1.0f : 0.0f);
+        mesh.TexCoords.push_back(corner & 2 ? 0.0f : 1.0f);
+    }
+    // Corners of each face in clockwise order seen from outside (left-handed, y up, z into the screen).
+    static const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
+                                         {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
+    static const float normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}};
+    for (int face = 0; face < 6; ++face) {
+        const uint32_t normal = uint32_t(mesh.Normals.size() / 3);
+        mesh.Normals.insert(mesh.Normals.end(), normals[face], normals[face] + 3);
+        mesh.Faces.push_back(
+            {first + faces[face][0], first + faces[face][1], first + faces[face][2], first + faces[face][3]});
+        mesh.NormalFaces.push_back({normal, normal, normal, normal});
+        if (!mesh.Materials.empty())
+            mesh.FaceMaterials.push_back(material);
+    }
+    return first;
+}
+
+XSourceFrame* FindXFrame(XSourceFrame& frame, const std::string& name) {
+    if (frame.Name == name)
+        return &frame;
+    for (XSourceFrame& child : frame.Children)
+        if (XSourceFrame* found = FindXFrame(child, name))
+            return found;
+    return nullptr;
 }

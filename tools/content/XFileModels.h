@@ -3,6 +3,13 @@
 
 #include "tools/content/XFileWriter.h"
 
+// Adds a box between two corners to the mesh: six quads with face normals, each mapped onto the whole texture and,
+// when the mesh has materials, of the given one. The index of its first corner.
+uint32_t AddXBox(XSourceMesh& mesh, const std::array<float, 3>& min, const std::array<float, 3>& max,
+                 uint32_t material);
+// The frame of that name at or below `frame`, or null.
+XSourceFrame* FindXFrame(XSourceFrame& frame, const std::string& name);
+
 // One frame holding a box mesh of quads, without normals, texture coordinates or materials.
 XSourceFile RigidXModel();
 

@@ -9,7 +9,11 @@
 // Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
 // under Levels with the helicopter's description under Entities, and the textures that the engine and the GUI
 // library load by fixed names, and the particle effects that the engine fires by name with their emitters, materials
-// and sprites.
+// and sprites; the campaign's roster of entity descriptions under Entities and the ground textures under
+// Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim, and the
+// vehicles' models and their parts', the buildings' and scenery's in their damage states, and the paint atlas they
+// are all painted from, and the weapons' firing and hit effects with their blast kinds under Effects.
+#include "tools/content/BuildingModels.h"
 #include "tools/content/ContentModels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
@@ -18,6 +22,12 @@
 #include "tools/content/GameEffects.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/MapWriter.h"
+#include "tools/content/ModelBuilder.h"
+#include "tools/content/SoldierModels.h"
+#include "tools/content/TerrainTextures.h"
+#include "tools/content/UnitRoster.h"
+#include "tools/content/VehicleModels.h"
+#include "tools/content/WeaponEffects.h"
 #include "tools/content/XFileModels.h"
 
 #include <cstdio>
@@ -100,6 +110,20 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : EngineTextureFiles())
         ok = ok && WriteFile(data / name, bytes);
     for (const auto& [name, bytes] : GameEffectFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, text] : RosterEntities())
+        ok = ok && WriteFile(data / "Entities" / name, text);
+    for (const auto& [name, bytes] : TerrainTextureFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : SoldierModelFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : VehicleModelFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : BuildingModelFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : PaintAtlasFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : WeaponEffectFiles())
         ok = ok && WriteFile(data / name, bytes);
     return ok ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // Videos/Publisher1.mpg, Publisher2.mpg, Tamsel.mpg and Intro.mpg (VP8 in WebM, which the media layer recognises by
 // content), the nine animated pointers
 // GUI/Cursors/<name>.ani, the menus' interface sounds Sounds/click.wav and Sounds/click_over.wav, the game's sounds
-// and music (their object scripts Sounds/<name>.sfx with their samples), and the menus' string table
+// and music and the battle's weapon, explosion and engine sounds (their object scripts Sounds/<name>.sfx with their
+// samples), and the menus' string table
 // GUI/dxGUI/stringtable.txt, in UTF-16 with its byte-order mark, from the UTF-8 source named second; and beside the
 // data folder the display settings "cfg.dat" that the game ships as its defaults.
 #include "tools/content/ContentFile.h"
@@ -15,6 +16,7 @@
 #include "tools/content/PointerArt.h"
 #include "tools/content/TestVideo.h"
 #include "tools/content/TitleArt.h"
+#include "tools/content/WeaponSounds.h"
 
 #include "Platform/Win/WideString.h"
 
@@ -109,6 +111,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "make_game_data: %s could not be encoded\n", name.c_str());
         ok = ok && !bytes.empty() && WriteContentFile("make_game_data", data / name, bytes);
     }
+    for (const auto& [name, bytes] : WeaponSoundFiles())
+        ok = ok && WriteContentFile("make_game_data", data / name, bytes);
     for (const std::string& pointer : PointerNames())
         ok = ok && WriteContentFile("make_game_data", data / "GUI" / "Cursors" / (pointer + ".ani"),
                                     WriteAnimatedCursor(PointerFrames(pointer), 20));
