@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -578,3 +581,78 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
             << bmp;
     }
 }
+
+namespace {
+
+// Every level of the campaign's table, by its file name in the levels folder.
+const char* const kCampaignLevels[] = {"Vardane - Border Watch - Alpha.map",
+                                       "Vardane - River Crossing - Alpha.map",
+                                       "Vardane - Quarry Road - Alpha.map",
+                                       "Vardane - Signal Hill - Alpha.map",
+                                       "Vardane - Night Convoy - Alpha.map",
+                                       "Vardane - Pine Ridge - Alpha.map",
+                                       "Vardane - Dam Works - Alpha.map",
+                                       "Vardane - Airfield - Alpha.map",
+                                       "Vardane - Old Harbour - Alpha.map",
+                                       "Vardane - Last Stand - Alpha.map",
+                                       "Veved - Cold Start - Alpha.map",
+                                       "Veved - Salt Flats - Alpha.map",
+                                       "Veved - Iron Bridge - Alpha.map",
+                                       "Veved - Marsh Line - Alpha.map",
+                                       "Veved - Relay Station - Alpha.map",
+                                       "Veved - Red Valley - Alpha.map",
+                                       "Veved - Depot - Alpha.map",
+                                       "Veved - High Pass - Alpha.map",
+                                       "Veved - Capital Gate - Alpha.map",
+                                       "Veved - Brevmark - Alpha.map",
+                                       "Tutorial.map"};
+
+// The lines of an error log between its head and its end (the log's title, its open and close times and the rules
+// around its lines), as text whatever the log's encoding.
+std::vector<std::string> LoggedErrors(const std::string& log) {
+    std::string text;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(text), [](char c) { return c != '\0'; });
+    if (text.starts_with("\xFF\xFE"))
+        text.erase(0, 2);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        line.erase(line.find_last_not_of(" \r\t") + 1);
+        if (!line.empty() && line != "Vardane error log" && !line.starts_with("InitTime:") &&
+            !line.starts_with("CloseTime:") && !line.starts_with("#---"))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+// A level of the table loads and plays 600 frames with the whole of the game's data and exits cleanly, with no line
+// in the error log; its first frame is a picture of the ground and units, kept under frames/.
+TEST_P(CampaignLevelTest, LoadsAndPlaysSixHundredFramesWithoutErrors) {
+    UseAllTheData();
+    const RunResult run = Run({"--frames", "600", "--shot", "1", "--level", GetParam()});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string errors = Scratch.Read("user/vardane/errors.log");
+    EXPECT_TRUE(LoggedErrors(errors).empty()) << errors;
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << run.Output;
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_GE(ColoursOf(bmp), 8u) << "a first frame of more than a few flat colours";
+    fs::create_directories("frames");
+    std::string name = GetParam();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::ofstream(fs::path("frames") / ("level_" + name + ".bmp"), std::ios::binary) << bmp;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCampaignLevels),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c && *c != '.'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+} // namespace

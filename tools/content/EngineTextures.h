@@ -1,5 +1,6 @@
 // The textures that the engine and the GUI library load by fixed names, drawn from code: the units' information bar
-// "info_bar.dds", the decals' round handle "decals/Round.dds", the weapon-range ring "rangedecal.dds", the damage
+// "info_bar.dds", the decals' round handle "decals/Round.dds", the weapon-range ring "rangedecal.dds", the tracers'
+// and rain drops' streak "tracerbullet.dds", the damage
 // looks "Damage_<kind>_<nn>.dds", the sky's cube map "skycube.dds" (which the water reflects), the land mines' marks
 // "Objects/m_mine.dds" and "Objects/v_mine.dds", the road's surface "terrain/road_asfalt_01.dds", the normal and
 // specular maps "-norm.dds" and "-spec.dds" of it and of the terrain texture "terrain/grass_04.dds", the special

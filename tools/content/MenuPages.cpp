@@ -1,5 +1,6 @@
 #include "tools/content/MenuPages.h"
 
+#include "tools/content/CampaignLevels.h"
 #include "tools/content/MenuBackground.h"
 #include "tools/content/MenuDialogs.h"
 #include "tools/content/PanelArt.h"
@@ -99,30 +100,18 @@ DialogFile MissionList() {
     return Page(std::move(controls), kMenuBackground);
 }
 
-// A mission's title and orders as its briefing shows them.
-struct MissionBriefing {
-    const char16_t* Code;
-    const char16_t* Title;
-    const char16_t* Orders;
-};
+std::u16string Widened(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
-constexpr MissionBriefing Briefings[] = {
-    {u"a01", u"Border Watch",
-     u"Enemy scouts have been seen along the border road. Take the squad and the tank north across the road and "
-     u"secure the outpost there. Expect resistance near the crossroads; keep the squad together and let the tank "
-     u"lead."},
-    {u"a02", u"River Crossing",
-     u"The bridge is down and the river cannot be forded here. Find the dry way round in the east, cross to the far "
-     u"bank and hold it until reinforcements arrive. Mind the mines on the approach."},
-};
-
+// The level's briefing: its code and title, the story and orders, the loading bar.
 DialogFile Briefing(const char16_t* code) {
     std::u16string title = u"Mission " + std::u16string(code);
-    std::u16string orders = u"This mission is not part of the demo campaign.";
-    for (const MissionBriefing& briefing : Briefings)
-        if (std::u16string_view(briefing.Code) == code) {
-            title += u": " + std::u16string(briefing.Title);
-            orders = briefing.Orders;
+    std::u16string orders;
+    for (const CampaignBriefing& briefing : CampaignBriefings())
+        if (Widened(briefing.Code) == code) {
+            title += u": " + Widened(briefing.Title);
+            orders = Widened(briefing.Orders);
         }
     return Page({Label(u"TitleID", title.c_str(), 112, 80, 600),
                  TextBlock(u"TextID", orders.c_str(), 112, 140, 800, 200), Label(u"LevelID", code, 112, 620, 200),
