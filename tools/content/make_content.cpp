@@ -10,7 +10,9 @@
 // under Levels with the helicopter's description under Entities, the campaign's other missions and the tutorial under
 // Levels with the texts of their reports in GUI/messages.txt, and the textures that the engine and the GUI
 // library load by fixed names, and the particle effects that the engine fires by name with their emitters, materials
-// and sprites.
+// and sprites; the campaign's roster of entity descriptions under Entities and the ground textures under
+// Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim, and the
+// vehicles' models and their parts' with the vehicle atlas.
 #include "tools/content/ContentModels.h"
 #include "tools/content/CampaignLevels.h"
 #include "tools/content/ContentFile.h"
@@ -20,6 +22,10 @@
 #include "tools/content/GameEffects.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/MapWriter.h"
+#include "tools/content/SoldierModels.h"
+#include "tools/content/TerrainTextures.h"
+#include "tools/content/UnitRoster.h"
+#include "tools/content/VehicleModels.h"
 #include "tools/content/XFileModels.h"
 
 #include <cstdio>
@@ -105,6 +111,14 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : EngineTextureFiles())
         ok = ok && WriteFile(data / name, bytes);
     for (const auto& [name, bytes] : GameEffectFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, text] : RosterEntities())
+        ok = ok && WriteFile(data / "Entities" / name, text);
+    for (const auto& [name, bytes] : TerrainTextureFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : SoldierModelFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : VehicleModelFiles())
         ok = ok && WriteFile(data / name, bytes);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,15 @@
+// The campaign's roster: the entity descriptions (".ent" object scripts) of every unit, building, piece of scenery,
+// mine and weapon that the levels place, under the names the levels use. Soldiers: "Rifleman", "Grenadier",
+// "RocketSoldier", "Sniper", "Medic", "Deminer". Vehicles: "Jeep", "Tank", "RocketLauncher", "RepairTruck", the
+// special trucks "HeliCarrierTruck", "UplinkTruck", "AntiAircraftTruck", "PowerTruck", "SentryTruck", the aircraft
+// "Helicopter" and "MiniHelicopter", and "Bunker". Buildings and scenery: "House", "Barracks", "Depot", "Tower",
+// "PineTree", "Rock", "Fence". Mines: "AntiPersonnelMine", "AntiTankMine". The vehicles' turning parts and the
+// weapons are descriptions of their own, named after their vehicle or kind.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// File name under Entities/ and the description's text.
+std::vector<std::pair<std::string, std::string>> RosterEntities();
