@@ -1,4 +1,5 @@
 #include "Platform/Win/Registry.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -455,6 +456,9 @@ public:
         ++Shots;
     }
 
+    // Ends the run `frames` frames after the last step.
+    void EndAfter(int32_t frames) { Arguments.insert(Arguments.end(), {"--frames", std::to_string(Frame + frames)}); }
+
     std::vector<std::string> Arguments{"--skip-intro"};
     int32_t Shots = 0;
 
@@ -483,7 +487,8 @@ size_t ColoursOf(const std::string& bmp) {
 // The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
 // named "Tester", a new campaign to the first mission, the squad boxed and ordered to a point until it stands there,
 // a quick save and its message closed, the quick save loaded from the escape menu, the squad boxed again and sent to
-// the outpost until the mission is won, back to the main menu and out through the quit question with exit code 0.
+// the outpost until the mission is won and kept in the profile's progress, back to the main menu and out through the
+// quit question with exit code 0.
 // Each step's screenshot is kept under frames/.
 TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     Scratch.Write("Game/bin/cfg.dat",
@@ -563,6 +568,15 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
             save = Scratch.Read("user/vardane/Savegames/" + entry.path().filename().string());
     ASSERT_GE(save.size(), 12u) << "the quick save";
     EXPECT_EQ(save.substr(0, 12), std::string("T\0e\0s\0t\0e\0r\0", 12));
+
+    // The won mission is kept in the new profile's progress, which the program saved for the next start.
+    Win::SetRegistryFolderForTests(Scratch.Path("config/vardane"));
+    ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+    profiles.Load();
+    const int32_t player = profiles.GetDefaultPlayer();
+    EXPECT_EQ(std::u16string(profiles.GetPlayerName(player)), u"Tester");
+    EXPECT_EQ(profiles.GetPlayerCampaignStatus(player, 1), 1) << "a01 won, a02 open";
+    EXPECT_EQ(profiles.GetPlayerCurrentCampaign(player), 1);
 
     fs::create_directories("frames");
     std::vector<fs::path> shots;
@@ -656,3 +670,54 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCam
                          });
 
 } // namespace
+
+namespace {
+
+std::string Utf16Of(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        out += {c, '\0'};
+    return out;
+}
+
+} // namespace
+
+// A later mission saved while it plays (F6 in a run of its own) is loaded from the campaign page's load list in a
+// new run and plays on: its view is drawn, the run ends with exit code 0 and nothing reaches the error log.
+TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
+    UseAllTheData();
+    constexpr const char* Level = "Veved - Red Valley - Alpha.map";
+    const RunResult saving = Run({"--frames", "80", "--key", "60:64", "--level", Level});
+    ASSERT_TRUE(saving.Exited) << saving.Output;
+    ASSERT_EQ(saving.ExitCode, 0) << saving.Output;
+    std::string save;
+    if (fs::exists(Scratch.Path("user/vardane/Savegames")))
+        for (const auto& entry : fs::directory_iterator(Scratch.Path("user/vardane/Savegames")))
+            save = Scratch.Read("user/vardane/Savegames/" + entry.path().filename().string());
+    ASSERT_FALSE(save.empty()) << "the quick save\n" << saving.Output;
+    EXPECT_TRUE(save.find("Red Valley") != std::string::npos || save.find(Utf16Of("Red Valley")) != std::string::npos)
+        << "the save names its level";
+    fs::remove(Scratch.Path("user/vardane/errors.log"));
+
+    DriveScript drive;
+    drive.Press("main_menu", "CampaignID");
+    drive.Await("campaign");
+    drive.Press("campaign", "LoadID");
+    drive.Await("load");
+    drive.Press("load", "LoadID");
+    drive.Await("continue");
+    drive.Press("continue", "cancelID");
+    drive.Await("ingame8");
+    drive.F10();
+    drive.EndAfter(300);
+    const RunResult loading = Run(drive.Arguments);
+    ASSERT_TRUE(loading.Exited) << loading.Output;
+    EXPECT_EQ(loading.ExitCode, 0) << loading.Output;
+    const std::string errors = Scratch.Read("user/vardane/errors.log");
+    EXPECT_TRUE(LoggedErrors(errors).empty()) << errors;
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << "the loaded mission's view\n" << loading.Output;
+    EXPECT_GE(ColoursOf(bmp), 8u);
+    fs::create_directories("frames");
+    std::ofstream(fs::path("frames") / "game_later_mission_loaded.bmp", std::ios::binary) << bmp;
+}

@@ -1,7 +1,6 @@
 #include "tools/content/CampaignLevels.h"
 
 #include "tools/content/CampaignMissions.h"
-#include "tools/content/MissionScript.h"
 
 namespace {
 
@@ -33,60 +32,6 @@ constexpr TableRow Rows[] = {
     {"Veved - Brevmark - Alpha", Brevmark},
     {"Tutorial", Tutorial},
 };
-
-// The descriptions and terrain textures the game's data holds today for the unit kinds, buildings and ground the
-// missions name.
-const std::pair<const char*, const char*> StandIns[] = {
-    {"Rifleman", "LevelSoldier"},
-    {"Grenadier", "LevelSoldier"},
-    {"RocketSoldier", "LevelSoldier"},
-    {"Sniper", "LevelSoldier"},
-    {"Medic", "LevelSoldier"},
-    {"Deminer", "LevelSoldier"},
-    {"Jeep", "LevelTank"},
-    {"Tank", "LevelTank"},
-    {"RocketLauncher", "LevelTank"},
-    {"RepairTruck", "LevelTank"},
-    {"HeliCarrierTruck", "LevelTank"},
-    {"UplinkTruck", "LevelTank"},
-    {"AntiAircraftTruck", "LevelTank"},
-    {"PowerTruck", "LevelTank"},
-    {"SentryTruck", "LevelTank"},
-    {"Helicopter", "DemoHelicopter"},
-    {"MiniHelicopter", "DemoHelicopter"},
-    {"Bunker", "LevelHouse"},
-    {"House", "LevelHouse"},
-    {"Barracks", "LevelHouse"},
-    {"Depot", "LevelHouse"},
-    {"Tower", "LevelHouse"},
-    {"PineTree", "LevelRock"},
-    {"Rock", "LevelRock"},
-    {"Fence", "LevelRock"},
-    {"terrain/grass.dds", "terrain/grass_04.dds"},
-    {"terrain/dirt.dds", "terrain/grass_04.dds"},
-    {"terrain/rock.dds", "terrain/grass_04.dds"},
-    {"terrain/sand.dds", "terrain/grass_04.dds"},
-};
-
-void StandIn(std::string& name) {
-    for (const auto& [kind, standIn] : StandIns)
-        if (name == kind)
-            name = standIn;
-}
-
-void UseStandIns(Mission& m) {
-    for (std::vector<Placed>* placed : {&m.Scenery, &m.Squad, &m.Enemies})
-        for (Placed& p : *placed)
-            StandIn(p.Description);
-    for (std::string& texture : m.Textures)
-        StandIn(texture);
-    for (Rect& decal : m.Decals)
-        StandIn(decal.Name);
-    for (ScriptEntry& item : m.Items)
-        for (ScriptAction& action : item.Actions)
-            if (action.Kind == Reinforce)
-                StandIn(action.Param2);
-}
 
 const std::pair<const char*, const char*> Messages[] = {
     {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
@@ -174,9 +119,7 @@ const std::vector<CampaignBriefing> Briefings = {
 std::vector<std::pair<std::string, std::string>> CampaignLevelFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     for (const TableRow& row : Rows) {
-        Mission m = row.Make();
-        UseStandIns(m);
-        files.emplace_back(std::string(row.FileName) + ".map", WriteMission(m));
+        files.emplace_back(std::string(row.FileName) + ".map", WriteMission(row.Make()));
     }
     return files;
 }

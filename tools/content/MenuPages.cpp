@@ -223,18 +223,49 @@ DialogFile InGamePanel() {
     return panel;
 }
 
-// The mission is won: a line on the outcome above the way on.
-DialogFile Victory() {
-    DialogFile dialog = ButtonColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}});
+// A column of buttons with a line on the mission's outcome above them.
+DialogFile OutcomeColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons,
+                         const char16_t* outcome) {
+    DialogFile dialog = ButtonColumn(title, std::move(buttons));
     constexpr int32_t line = 64;
     dialog.height += line;
     dialog.y -= line / 2;
     dialog.controls.front().height = dialog.height;
     for (size_t i = 2; i < dialog.controls.size(); ++i)
         dialog.controls[i].y += line;
-    dialog.controls.push_back(
-        TextBlock(u"OutcomeID", u"Every objective is met. The campaign goes on.", 40, 52, dialog.width - 80, line - 8));
+    dialog.controls.push_back(TextBlock(u"OutcomeID", outcome, 40, 52, dialog.width - 80, line - 8));
     return dialog;
+}
+
+// The mission is won: a line on the outcome above the way on.
+DialogFile Victory() {
+    return OutcomeColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}},
+                         u"Every objective is met. The campaign goes on.");
+}
+
+// The end of a campaign: what came of the war, one text for each campaign (both hidden: the menus show the one of the
+// campaign just won), then the way to the credits.
+DialogFile Epilogue() {
+    constexpr int32_t width = 640, height = 320;
+    constexpr const char16_t* vardane =
+        u"Brevmark's gate held. Veved's last wave broke in the rain below the village, and by morning their columns "
+        u"were falling back across the river. The border is Vardane's again. But across the river, Veved's generals "
+        u"are already drawing new plans: the war is not over, it has only turned.";
+    constexpr const char16_t* veved =
+        u"The citadel has fallen and Veved's flag flies over Brevmark. The long war is over; the army that crossed "
+        u"the frozen border in winter has reached the capital's heart. Now the harder work begins: to keep the peace "
+        u"that was won.";
+    return Panel((1024 - width) / 2, (768 - height) / 2, width, height,
+                 {Backdrop(width, height), Label(u"TitleID", u"Epilogue", 40, 16, 560),
+                  HiddenControl(TextBlock(u"Epilog1ID", vardane, 40, 64, 560, 170)),
+                  HiddenControl(TextBlock(u"Epilog2ID", veved, 40, 64, 560, 170)),
+                  Button(u"cancelID", u"Credits", 200, 252)});
+}
+
+// The last mission of a campaign is won: a line on what it means above the way to the epilogue.
+DialogFile FinalVictory() {
+    return OutcomeColumn(u"The campaign is won", {{u"NextLevelID", u"Epilogue"}},
+                         u"All ten missions are won. The other side's campaign is open.");
 }
 
 DialogFile Report() {
@@ -271,9 +302,9 @@ std::vector<std::pair<std::u16string, DialogFile>> MenuPageDialogs() {
         {u"ingame8", InGamePanel()},
         {u"Report", Report()},
         {u"Victory", Victory()},
-        {u"VictoryFinal", ButtonColumn(u"The campaign is won", {{u"NextLevelID", u"Epilogue"}})},
+        {u"VictoryFinal", FinalVictory()},
         {u"Defeat", ButtonColumn(u"Defeat", {{u"RestartID", u"Restart"}, {u"MainMenuID", u"Main menu"}})},
-        {u"Epilog", ButtonColumn(u"Epilogue", {{u"cancelID", u"Credits"}})},
+        {u"Epilog", Epilogue()},
         {u"credits", Credits()},
     };
     for (const char16_t* code : LevelCodes)
