@@ -137,6 +137,15 @@ protected:
         RegCloseKey(key);
     }
 
+    // The bytes of a savegame in the player's savegame folder (the last one listed); empty when there is none.
+    std::string Savegame() {
+        std::string save;
+        if (fs::exists(Scratch.Path("user/vardane/Savegames")))
+            for (const auto& entry : fs::directory_iterator(Scratch.Path("user/vardane/Savegames")))
+                save = Scratch.Read("user/vardane/Savegames/" + entry.path().filename().string());
+        return save;
+    }
+
     ScratchFolder Scratch;
 };
 
@@ -562,10 +571,7 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
 
     // The quick save holds the new profile's name.
-    std::string save;
-    if (fs::exists(Scratch.Path("user/vardane/Savegames")))
-        for (const auto& entry : fs::directory_iterator(Scratch.Path("user/vardane/Savegames")))
-            save = Scratch.Read("user/vardane/Savegames/" + entry.path().filename().string());
+    const std::string save = Savegame();
     ASSERT_GE(save.size(), 12u) << "the quick save";
     EXPECT_EQ(save.substr(0, 12), std::string("T\0e\0s\0t\0e\0r\0", 12));
 
@@ -690,10 +696,7 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     const RunResult saving = Run({"--frames", "80", "--key", "60:64", "--level", Level});
     ASSERT_TRUE(saving.Exited) << saving.Output;
     ASSERT_EQ(saving.ExitCode, 0) << saving.Output;
-    std::string save;
-    if (fs::exists(Scratch.Path("user/vardane/Savegames")))
-        for (const auto& entry : fs::directory_iterator(Scratch.Path("user/vardane/Savegames")))
-            save = Scratch.Read("user/vardane/Savegames/" + entry.path().filename().string());
+    const std::string save = Savegame();
     ASSERT_FALSE(save.empty()) << "the quick save\n" << saving.Output;
     EXPECT_TRUE(save.find("Red Valley") != std::string::npos || save.find(Utf16Of("Red Valley")) != std::string::npos)
         << "the save names its level";

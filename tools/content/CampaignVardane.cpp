@@ -4,19 +4,6 @@
 
 namespace Missions {
 
-namespace {
-
-// The whole map, which the defeat condition watches.
-Rect Battlefield(int32_t side) {
-    return {"battlefield", 0.0f, 0.0f, float(side), float(side)};
-}
-
-void Join(std::vector<Placed>& to, const std::vector<Placed>& more) {
-    to.insert(to.end(), more.begin(), more.end());
-}
-
-} // namespace
-
 // A road through a rock quarry, mined and watched by a patrol jeep; the deminer clears the way.
 Mission QuarryRoad() {
     Mission m;

@@ -6,14 +6,6 @@ namespace Missions {
 
 namespace {
 
-Rect Battlefield(int32_t side) {
-    return {"battlefield", 0.0f, 0.0f, float(side), float(side)};
-}
-
-void Join(std::vector<Placed>& to, const std::vector<Placed>& more) {
-    to.insert(to.end(), more.begin(), more.end());
-}
-
 // A mission won when the player's units stand in the goal area and the enemy there is gone.
 ScriptEntry TakeArea(const std::string& area, const std::string& objective) {
     return Item("take_" + area, {SideIn(area), SideAtMost(area, 0, Enemies)},

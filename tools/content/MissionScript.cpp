@@ -97,6 +97,14 @@ ScriptEntry AllLost(const std::string& battlefield) {
     return Item("all_lost", {SideAtMost(battlefield, 0, Allies)}, {{Defeat, "", ""}});
 }
 
+Rect Battlefield(int32_t side) {
+    return {"battlefield", 0.0f, 0.0f, float(side), float(side)};
+}
+
+void Join(std::vector<Placed>& to, const std::vector<Placed>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
 std::vector<Placed> Ranks(const std::string& prefix, const std::vector<std::string>& descriptions, float x, float z,
                           int32_t group) {
     std::vector<Placed> placed;

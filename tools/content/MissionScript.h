@@ -73,6 +73,11 @@ ScriptAction Reveal(const std::string& title);
 // The mission is lost once none of the player's units is left on the map.
 ScriptEntry AllLost(const std::string& battlefield = "battlefield");
 
+// The whole map of that side as the area "battlefield", which the defeat condition watches.
+Rect Battlefield(int32_t side);
+// Appends the placed things to a list of them.
+void Join(std::vector<Placed>& to, const std::vector<Placed>& more);
+
 // Units of the given descriptions in ranks of four, three units apart, from (x, z) on; their script names are the
 // prefix and a number from 1.
 std::vector<Placed> Ranks(const std::string& prefix, const std::vector<std::string>& descriptions, float x, float z,

@@ -18,8 +18,7 @@ Mission Tutorial() {
                     {"Move as a group", "Bring three soldiers together to the dirt square.", {65.0f, 71.0f}, 0},
                     {"Call the air strike", "Call the air strike on the old jeep on the hill.", {98.0f, 98.0f}, 0}};
     m.Scenery = {{"Barracks", "training_barracks", 20.0f, 16.0f}, {"Tower", "range_tower", 54.0f, 86.0f}};
-    for (const Placed& fence : Row("Fence", "range_fence", 5, 56.0f, 90.0f, 76.0f, 90.0f))
-        m.Scenery.push_back(fence);
+    Join(m.Scenery, Row("Fence", "range_fence", 5, 56.0f, 90.0f, 76.0f, 90.0f));
     m.Squad = Ranks("recruit", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 30.0f, 22.0f);
     m.Enemies = {{"Rifleman", "target_1", 62.0f, 82.0f, 0.0f, 3},
                  {"Rifleman", "target_2", 66.0f, 84.0f, 0.0f, 3},
@@ -28,7 +27,7 @@ Mission Tutorial() {
                {"firing_range", 50.0f, 76.0f, 80.0f, 92.0f},
                {"dirt_square", 58.0f, 64.0f, 72.0f, 78.0f},
                {"hill", 88.0f, 88.0f, 110.0f, 110.0f},
-               {"battlefield", 0.0f, 0.0f, 128.0f, 128.0f}};
+               Battlefield(128)};
     m.Items = {Item("lesson_select", {Always()}, {{Report, "tut_select", "0"}, {ActivateItem, "lesson_move", ""}}),
                Item("lesson_move", {SideIn("sand_square")},
                     {Accomplish("Select and move"),
