@@ -1,5 +1,6 @@
 #include "Game/Menus/MissionEndPages.h"
 
+#include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuMusic.h"
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
@@ -38,9 +39,26 @@ const char16_t* KeepVictory() {
     const int32_t mission = level - ZCAMPAIGN_MISSIONS * (campaign - 1);
     ZelkorGameSetLevelIndex(level + 1);
     int32_t won = ZelkorGameGetCurrentPlayerMissionCount(campaign);
-    if (mission == won && won < ZCAMPAIGN_MISSIONS)
+    if (mission == won && won < ZCAMPAIGN_MISSIONS) {
         ZelkorGameSetCurrentPlayerMissionCount(++won, campaign);
+        // Campaign 1 won opens campaign 2: it becomes the profile's current campaign, where it stands.
+        if (won == ZCAMPAIGN_MISSIONS && campaign == 1)
+            ZelkorGameSetCurrentPlayerMissionCount(ZelkorGameGetCurrentPlayerMissionCount(2), 2);
+    }
     return won >= ZCAMPAIGN_MISSIONS ? u"VictoryFinal" : u"Victory";
+}
+
+// The campaign whose last mission was just won: the level index stands past it, at the first level of campaign 2 or
+// at the tutorial's.
+int32_t FinishedCampaign() {
+    return ZelkorGameGetLevelIndex() > ZCAMPAIGN_MISSIONS ? 2 : 1;
+}
+
+// The epilogue tells what came of the campaign just won.
+void PrepareEpilogue(ZGUIDialog& dialog) {
+    const int32_t campaign = FinishedCampaign();
+    ShowControl(dialog, u"Epilog1ID", campaign == 1);
+    ShowControl(dialog, u"Epilog2ID", campaign == 2);
 }
 
 } // namespace
@@ -68,6 +86,7 @@ void RegisterMissionEndPages(ZMenuManager& menus) {
         }
         return 0;
     });
+    menus.SetPreparer(u"epilog", PrepareEpilogue);
     menus.SetHandler(u"epilog", [&menus](ZGUIDialog&, const char16_t* id) {
         if (SameId(id, u"cancelID")) {
             menus.CloseDlg();

@@ -1,10 +1,12 @@
 #include "Platform/Win/Registry.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -12,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -131,6 +135,15 @@ protected:
         const DWORD windowed = 1;
         EXPECT_EQ(RegSetValueExW(key, u"windowed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&windowed), 4), 0);
         RegCloseKey(key);
+    }
+
+    // The bytes of a savegame in the player's savegame folder (the last one listed); empty when there is none.
+    std::string Savegame() {
+        std::string save;
+        if (fs::exists(Scratch.Path("user/vardane/Savegames")))
+            for (const auto& entry : fs::directory_iterator(Scratch.Path("user/vardane/Savegames")))
+                save = Scratch.Read("user/vardane/Savegames/" + entry.path().filename().string());
+        return save;
     }
 
     ScratchFolder Scratch;
@@ -452,6 +465,9 @@ public:
         ++Shots;
     }
 
+    // Ends the run `frames` frames after the last step.
+    void EndAfter(int32_t frames) { Arguments.insert(Arguments.end(), {"--frames", std::to_string(Frame + frames)}); }
+
     std::vector<std::string> Arguments{"--skip-intro"};
     int32_t Shots = 0;
 
@@ -480,7 +496,8 @@ size_t ColoursOf(const std::string& bmp) {
 // The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
 // named "Tester", a new campaign to the first mission, the squad boxed and ordered to a point until it stands there,
 // a quick save and its message closed, the quick save loaded from the escape menu, the squad boxed again and sent to
-// the outpost until the mission is won, back to the main menu and out through the quit question with exit code 0.
+// the outpost until the mission is won and kept in the profile's progress, back to the main menu and out through the
+// quit question with exit code 0.
 // Each step's screenshot is kept under frames/.
 TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     Scratch.Write("Game/bin/cfg.dat",
@@ -554,12 +571,18 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
 
     // The quick save holds the new profile's name.
-    std::string save;
-    if (fs::exists(Scratch.Path("user/vardane/Savegames")))
-        for (const auto& entry : fs::directory_iterator(Scratch.Path("user/vardane/Savegames")))
-            save = Scratch.Read("user/vardane/Savegames/" + entry.path().filename().string());
+    const std::string save = Savegame();
     ASSERT_GE(save.size(), 12u) << "the quick save";
     EXPECT_EQ(save.substr(0, 12), std::string("T\0e\0s\0t\0e\0r\0", 12));
+
+    // The won mission is kept in the new profile's progress, which the program saved for the next start.
+    Win::SetRegistryFolderForTests(Scratch.Path("config/vardane"));
+    ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+    profiles.Load();
+    const int32_t player = profiles.GetDefaultPlayer();
+    EXPECT_EQ(std::u16string(profiles.GetPlayerName(player)), u"Tester");
+    EXPECT_EQ(profiles.GetPlayerCampaignStatus(player, 1), 1) << "a01 won, a02 open";
+    EXPECT_EQ(profiles.GetPlayerCurrentCampaign(player), 1);
 
     fs::create_directories("frames");
     std::vector<fs::path> shots;
@@ -577,4 +600,127 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
         std::ofstream(fs::path("frames") / ("game_menus_to_victory_" + std::to_string(i) + ".bmp"), std::ios::binary)
             << bmp;
     }
+}
+
+namespace {
+
+// Every level of the campaign's table, by its file name in the levels folder.
+const char* const kCampaignLevels[] = {"Vardane - Border Watch - Alpha.map",
+                                       "Vardane - River Crossing - Alpha.map",
+                                       "Vardane - Quarry Road - Alpha.map",
+                                       "Vardane - Signal Hill - Alpha.map",
+                                       "Vardane - Night Convoy - Alpha.map",
+                                       "Vardane - Pine Ridge - Alpha.map",
+                                       "Vardane - Dam Works - Alpha.map",
+                                       "Vardane - Airfield - Alpha.map",
+                                       "Vardane - Old Harbour - Alpha.map",
+                                       "Vardane - Last Stand - Alpha.map",
+                                       "Veved - Cold Start - Alpha.map",
+                                       "Veved - Salt Flats - Alpha.map",
+                                       "Veved - Iron Bridge - Alpha.map",
+                                       "Veved - Marsh Line - Alpha.map",
+                                       "Veved - Relay Station - Alpha.map",
+                                       "Veved - Red Valley - Alpha.map",
+                                       "Veved - Depot - Alpha.map",
+                                       "Veved - High Pass - Alpha.map",
+                                       "Veved - Capital Gate - Alpha.map",
+                                       "Veved - Brevmark - Alpha.map",
+                                       "Tutorial.map"};
+
+// The lines of an error log between its head and its end (the log's title, its open and close times and the rules
+// around its lines), as text whatever the log's encoding.
+std::vector<std::string> LoggedErrors(const std::string& log) {
+    std::string text;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(text), [](char c) { return c != '\0'; });
+    if (text.starts_with("\xFF\xFE"))
+        text.erase(0, 2);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        line.erase(line.find_last_not_of(" \r\t") + 1);
+        if (!line.empty() && line != "Vardane error log" && !line.starts_with("InitTime:") &&
+            !line.starts_with("CloseTime:") && !line.starts_with("#---"))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
+
+// A level of the table loads and plays 600 frames with the whole of the game's data and exits cleanly, with no line
+// in the error log; its first frame is a picture of the ground and units, kept under frames/.
+TEST_P(CampaignLevelTest, LoadsAndPlaysSixHundredFramesWithoutErrors) {
+    UseAllTheData();
+    const RunResult run = Run({"--frames", "600", "--shot", "1", "--level", GetParam()});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string errors = Scratch.Read("user/vardane/errors.log");
+    EXPECT_TRUE(LoggedErrors(errors).empty()) << errors;
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << run.Output;
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    EXPECT_GE(ColoursOf(bmp), 8u) << "a first frame of more than a few flat colours";
+    fs::create_directories("frames");
+    std::string name = GetParam();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::ofstream(fs::path("frames") / ("level_" + name + ".bmp"), std::ios::binary) << bmp;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCampaignLevels),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c && *c != '.'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+} // namespace
+
+namespace {
+
+std::string Utf16Of(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        out += {c, '\0'};
+    return out;
+}
+
+} // namespace
+
+// A later mission saved while it plays (F6 in a run of its own) is loaded from the campaign page's load list in a
+// new run and plays on: its view is drawn, the run ends with exit code 0 and nothing reaches the error log.
+TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
+    UseAllTheData();
+    constexpr const char* Level = "Veved - Red Valley - Alpha.map";
+    const RunResult saving = Run({"--frames", "80", "--key", "60:64", "--level", Level});
+    ASSERT_TRUE(saving.Exited) << saving.Output;
+    ASSERT_EQ(saving.ExitCode, 0) << saving.Output;
+    const std::string save = Savegame();
+    ASSERT_FALSE(save.empty()) << "the quick save\n" << saving.Output;
+    EXPECT_TRUE(save.find("Red Valley") != std::string::npos || save.find(Utf16Of("Red Valley")) != std::string::npos)
+        << "the save names its level";
+    fs::remove(Scratch.Path("user/vardane/errors.log"));
+
+    DriveScript drive;
+    drive.Press("main_menu", "CampaignID");
+    drive.Await("campaign");
+    drive.Press("campaign", "LoadID");
+    drive.Await("load");
+    drive.Press("load", "LoadID");
+    drive.Await("continue");
+    drive.Press("continue", "cancelID");
+    drive.Await("ingame8");
+    drive.F10();
+    drive.EndAfter(300);
+    const RunResult loading = Run(drive.Arguments);
+    ASSERT_TRUE(loading.Exited) << loading.Output;
+    EXPECT_EQ(loading.ExitCode, 0) << loading.Output;
+    const std::string errors = Scratch.Read("user/vardane/errors.log");
+    EXPECT_TRUE(LoggedErrors(errors).empty()) << errors;
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << "the loaded mission's view\n" << loading.Output;
+    EXPECT_GE(ColoursOf(bmp), 8u);
+    fs::create_directories("frames");
+    std::ofstream(fs::path("frames") / "game_later_mission_loaded.bmp", std::ios::binary) << bmp;
 }

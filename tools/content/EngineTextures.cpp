@@ -97,6 +97,22 @@ std::array<std::vector<uint32_t>, 6> SkyCube(uint32_t size) {
 
 // A face of the sky box that the water reflects: deep blue high up, pale toward the bottom. `up` gives how high a
 // texel lies on the face, from -1 at its lower edge to 1 at its upper one, as the box maps the face's texture.
+// A thin bright streak along the texture's height, fading toward its sides and ends: the tracers' and the rain
+// drops' sprite.
+std::vector<uint32_t> Streak(uint32_t size) {
+    return Shape(size, 1.0f, 0.97f, 0.85f, [](float dx, float dy, float) {
+        return std::clamp(1.0f - std::abs(dx) * 3.0f, 0.0f, 1.0f) * std::clamp(1.0f - std::abs(dy), 0.0f, 1.0f);
+    });
+}
+
+// A scorched patch: soot black in the middle, thinning to nothing at a ragged edge; the blast marks' texture.
+std::vector<uint32_t> Scorch(uint32_t size) {
+    return Shape(size, 0.08f, 0.07f, 0.06f, [](float dx, float dy, float d) {
+        const float ragged = 0.8f + 0.12f * std::sin(std::atan2(dy, dx) * 7.0f);
+        return std::clamp((ragged - d) * 3.0f, 0.0f, 0.9f);
+    });
+}
+
 std::vector<uint32_t> SkyFace(uint32_t size, float (*up)(float u, float v)) {
     std::vector<uint32_t> pixels(size_t(size) * size);
     for (uint32_t y = 0; y < size; ++y)
@@ -115,6 +131,9 @@ std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
         {"Textures/info_bar.dds", WriteDds(ZInfoBarCells::TextureWidth, ZInfoBarCells::TextureHeight, InfoBarAtlas())},
         {"Textures/decals/Round.dds", WriteDds(64, 64, Disc(64, 1.0f, 1.0f, 1.0f))},
         {"Textures/rangedecal.dds", WriteDds(32, 32, RangeRing(32))},
+        {"Textures/tracerbullet.dds", WriteDds(16, 16, Streak(16))},
+        {"Textures/terrain/blast.dds", WriteDds(64, 64, Scorch(64))},
+        {"Textures/crate-norm.dds", WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF8080FF, 0xFF8080FF))},
         {"Textures/skycube.dds", WriteCubeDds(32, SkyCube(32))},
         {"Textures/sky_top.dds", WriteDds(32, 32, SkyFace(32, [](float, float) { return 1.0f; }))},
         {"Textures/sky_left.dds", WriteDds(32, 32, SkyFace(32, [](float u, float) { return 2.0f * u - 1.0f; }))},

@@ -2,6 +2,7 @@
 #include "tools/content/LevelBytes.h"
 
 #include <algorithm>
+#include <string>
 #include <cmath>
 
 void TerrainHeights(LevelBytes& out, int32_t side, const std::function<float(int32_t x, int32_t z)>& heightAt) {
@@ -46,11 +47,11 @@ void ObjectRecord(LevelBytes& out, const std::string& description, const std::st
 }
 
 void TerrainDecalHead(LevelBytes& out, int32_t locked, const LevelPoint& first, const LevelPoint& last,
-                      int32_t orientation) {
+                      int32_t orientation, const std::string& texture) {
     out.I32(2);
     out.I32(locked);
     out.F32(23.0f);
-    out.Name("terrain/grass_04.dds", 64);
+    out.Name(texture, 64);
     out.Name("", 64);
     out.Vec3(first.X, first.Y, first.Z);
     out.Vec3(last.X, last.Y, last.Z);
@@ -79,11 +80,11 @@ void TerrainDecalMesh(LevelBytes& out, int32_t x0, int32_t z0, int32_t columns, 
         }
 }
 
-void RoadRecord(LevelBytes& out, const std::vector<LevelPoint>& points) {
+void RoadRecord(LevelBytes& out, const std::vector<LevelPoint>& points, const std::string& texture) {
     out.I32(1);
     out.I32(0);
     out.F32(23.0f);
-    out.Name("terrain/grass_04.dds", 64);
+    out.Name(texture, 64);
     out.I32(6);
     out.I32(int32_t(points.size()));
     for (const LevelPoint& p : points)
@@ -93,31 +94,41 @@ void RoadRecord(LevelBytes& out, const std::vector<LevelPoint>& points) {
 
 void ScriptItemRecord(LevelBytes& out, const std::string& name, const std::string& area, int32_t operation,
                       int32_t number, const std::vector<ScriptAction>& actions) {
-    constexpr int32_t ExistIn = 3, UnitsOfType = 1, AnyType = 0, LocalSide = 1;
-    out.I32(7);
-    out.F32(1.0f);
-    out.I32(1);
-    out.I32(0);
-    out.Name(name, 32);
-    out.I32(1);
-    out.I32(ExistIn);
-    out.I32(UnitsOfType);
-    out.Name(area, 32);
-    out.Name("", 32);
-    out.Name("", 32);
-    out.I32(AnyType);
-    out.I32(LocalSide);
-    out.U8(0);
-    out.I32(0);
-    out.I32(number);
-    out.I32(operation);
-    out.Name("", 32);
-    out.Name("", 32);
-    out.I32(int32_t(actions.size()));
-    for (const ScriptAction& action : actions) {
+    ScriptCondition condition;
+    condition.Area = area;
+    condition.Number = number;
+    condition.Operation = operation;
+    ScriptItemRecord(out, {name, {condition}, actions});
+}
+
+void ScriptItemRecord(LevelBytes& out, const ScriptEntry& item) {
+    constexpr int32_t Level = 7;
+    out.I32(Level);
+    out.F32(item.EvaluationTime);
+    out.I32(item.Active ? 1 : 0);
+    out.I32(item.Permanent ? 1 : 0);
+    out.Name(item.Name, 32);
+    out.I32(int32_t(item.Conditions.size()));
+    for (const ScriptCondition& c : item.Conditions) {
+        out.I32(c.Checker);
+        out.I32(c.Selector);
+        out.Name(c.Area, 32);
+        out.Name(c.Unit, 32);
+        out.Name(c.Group, 32);
+        out.I32(c.UnitType);
+        out.I32(c.Player);
+        out.U8(c.Complement ? 1 : 0);
+        out.I32(c.Group.empty() ? 0 : std::stoi(c.Group));
+        out.I32(c.Number);
+        out.I32(c.Operation);
+        out.Name("", 32);
+        out.Name("", 32);
+    }
+    out.I32(int32_t(item.Actions.size()));
+    for (const ScriptAction& action : item.Actions) {
         out.I32(action.Kind);
         out.Name(action.Param1, 32);
         out.Name(action.Param2, 32);
-        out.U8(0);
+        out.U8(action.OnFoundUnits ? 1 : 0);
     }
 }

@@ -1,5 +1,6 @@
 #include "tools/content/MenuPages.h"
 
+#include "tools/content/CampaignLevels.h"
 #include "tools/content/MenuBackground.h"
 #include "tools/content/MenuDialogs.h"
 #include "tools/content/PanelArt.h"
@@ -99,30 +100,18 @@ DialogFile MissionList() {
     return Page(std::move(controls), kMenuBackground);
 }
 
-// A mission's title and orders as its briefing shows them.
-struct MissionBriefing {
-    const char16_t* Code;
-    const char16_t* Title;
-    const char16_t* Orders;
-};
+std::u16string Widened(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
-constexpr MissionBriefing Briefings[] = {
-    {u"a01", u"Border Watch",
-     u"Enemy scouts have been seen along the border road. Take the squad and the tank north across the road and "
-     u"secure the outpost there. Expect resistance near the crossroads; keep the squad together and let the tank "
-     u"lead."},
-    {u"a02", u"River Crossing",
-     u"The bridge is down and the river cannot be forded here. Find the dry way round in the east, cross to the far "
-     u"bank and hold it until reinforcements arrive. Mind the mines on the approach."},
-};
-
+// The level's briefing: its code and title, the story and orders, the loading bar.
 DialogFile Briefing(const char16_t* code) {
     std::u16string title = u"Mission " + std::u16string(code);
-    std::u16string orders = u"This mission is not part of the demo campaign.";
-    for (const MissionBriefing& briefing : Briefings)
-        if (std::u16string_view(briefing.Code) == code) {
-            title += u": " + std::u16string(briefing.Title);
-            orders = briefing.Orders;
+    std::u16string orders;
+    for (const CampaignBriefing& briefing : CampaignBriefings())
+        if (Widened(briefing.Code) == code) {
+            title += u": " + Widened(briefing.Title);
+            orders = Widened(briefing.Orders);
         }
     return Page({Label(u"TitleID", title.c_str(), 112, 80, 600),
                  TextBlock(u"TextID", orders.c_str(), 112, 140, 800, 200), Label(u"LevelID", code, 112, 620, 200),
@@ -234,18 +223,49 @@ DialogFile InGamePanel() {
     return panel;
 }
 
-// The mission is won: a line on the outcome above the way on.
-DialogFile Victory() {
-    DialogFile dialog = ButtonColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}});
+// A column of buttons with a line on the mission's outcome above them.
+DialogFile OutcomeColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons,
+                         const char16_t* outcome) {
+    DialogFile dialog = ButtonColumn(title, std::move(buttons));
     constexpr int32_t line = 64;
     dialog.height += line;
     dialog.y -= line / 2;
     dialog.controls.front().height = dialog.height;
     for (size_t i = 2; i < dialog.controls.size(); ++i)
         dialog.controls[i].y += line;
-    dialog.controls.push_back(
-        TextBlock(u"OutcomeID", u"Every objective is met. The campaign goes on.", 40, 52, dialog.width - 80, line - 8));
+    dialog.controls.push_back(TextBlock(u"OutcomeID", outcome, 40, 52, dialog.width - 80, line - 8));
     return dialog;
+}
+
+// The mission is won: a line on the outcome above the way on.
+DialogFile Victory() {
+    return OutcomeColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}},
+                         u"Every objective is met. The campaign goes on.");
+}
+
+// The end of a campaign: what came of the war, one text for each campaign (both hidden: the menus show the one of the
+// campaign just won), then the way to the credits.
+DialogFile Epilogue() {
+    constexpr int32_t width = 640, height = 320;
+    constexpr const char16_t* vardane =
+        u"Brevmark's gate held. Veved's last wave broke in the rain below the village, and by morning their columns "
+        u"were falling back across the river. The border is Vardane's again. But across the river, Veved's generals "
+        u"are already drawing new plans: the war is not over, it has only turned.";
+    constexpr const char16_t* veved =
+        u"The citadel has fallen and Veved's flag flies over Brevmark. The long war is over; the army that crossed "
+        u"the frozen border in winter has reached the capital's heart. Now the harder work begins: to keep the peace "
+        u"that was won.";
+    return Panel((1024 - width) / 2, (768 - height) / 2, width, height,
+                 {Backdrop(width, height), Label(u"TitleID", u"Epilogue", 40, 16, 560),
+                  HiddenControl(TextBlock(u"Epilog1ID", vardane, 40, 64, 560, 170)),
+                  HiddenControl(TextBlock(u"Epilog2ID", veved, 40, 64, 560, 170)),
+                  Button(u"cancelID", u"Credits", 200, 252)});
+}
+
+// The last mission of a campaign is won: a line on what it means above the way to the epilogue.
+DialogFile FinalVictory() {
+    return OutcomeColumn(u"The campaign is won", {{u"NextLevelID", u"Epilogue"}},
+                         u"All ten missions are won. The other side's campaign is open.");
 }
 
 DialogFile Report() {
@@ -282,9 +302,9 @@ std::vector<std::pair<std::u16string, DialogFile>> MenuPageDialogs() {
         {u"ingame8", InGamePanel()},
         {u"Report", Report()},
         {u"Victory", Victory()},
-        {u"VictoryFinal", ButtonColumn(u"The campaign is won", {{u"NextLevelID", u"Epilogue"}})},
+        {u"VictoryFinal", FinalVictory()},
         {u"Defeat", ButtonColumn(u"Defeat", {{u"RestartID", u"Restart"}, {u"MainMenuID", u"Main menu"}})},
-        {u"Epilog", ButtonColumn(u"Epilogue", {{u"cancelID", u"Credits"}})},
+        {u"Epilog", Epilogue()},
         {u"credits", Credits()},
     };
     for (const char16_t* code : LevelCodes)

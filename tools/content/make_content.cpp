@@ -7,7 +7,8 @@
 // with their textures (and normal and specular maps) under Textures, and the level
 // Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names, and the chunked map
 // Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
-// under Levels with the helicopter's description under Entities, and the textures that the engine and the GUI
+// under Levels with the helicopter's description under Entities, the campaign's other missions and the tutorial under
+// Levels with the texts of their reports in GUI/messages.txt, and the textures that the engine and the GUI
 // library load by fixed names, and the particle effects that the engine fires by name with their emitters, materials
 // and sprites; the campaign's roster of entity descriptions under Entities and the ground textures under
 // Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim, and the
@@ -15,6 +16,7 @@
 // are all painted from, and the weapons' firing and hit effects with their blast kinds under Effects.
 #include "tools/content/BuildingModels.h"
 #include "tools/content/ContentModels.h"
+#include "tools/content/CampaignLevels.h"
 #include "tools/content/ContentFile.h"
 #include "tools/content/DdsWriter.h"
 #include "tools/content/DemoMissions.h"
@@ -107,6 +109,9 @@ int main(int argc, char** argv) {
         ok = ok && WriteFile(data / "Levels" / name, bytes);
     for (const auto& [name, text] : DemoMissionEntities())
         ok = ok && WriteFile(data / "Entities" / name, text);
+    for (const auto& [name, bytes] : CampaignLevelFiles())
+        ok = ok && WriteFile(data / "Levels" / name, bytes);
+    ok = ok && WriteFile(data / "GUI" / "messages.txt", CampaignMessagesText());
     for (const auto& [name, bytes] : EngineTextureFiles())
         ok = ok && WriteFile(data / name, bytes);
     for (const auto& [name, bytes] : GameEffectFiles())

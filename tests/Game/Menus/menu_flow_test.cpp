@@ -125,6 +125,58 @@ TEST_F(MenuFlowTest, VictoryKeepsTheProgressAndStartsTheNextMissionDefeatRestart
     EXPECT_EQ(ZGameState::Get(), ZGS_MENU);
 }
 
+// Winning a campaign's last mission shows the final victory, then that campaign's own epilogue, then the credits;
+// winning campaign 1 opens campaign 2, so that "Continue" starts its first mission.
+TEST_F(MenuFlowTest, TheLastMissionOfACampaignLeadsThroughTheEpilogueAndCampaignOneOpensCampaignTwo) {
+    const struct {
+        int32_t Campaign;
+        const char* LastLevel;
+        const char16_t* Epilogue;
+        const char16_t* OtherEpilogue;
+        int32_t CurrentAfter;
+    } cases[] = {{1, "Vardane - Last Stand - Alpha", u"Epilog1ID", u"Epilog2ID", 2},
+                 {2, "Veved - Brevmark - Alpha", u"Epilog2ID", u"Epilog1ID", 2}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.LastLevel);
+        Folder.Write(std::string("Levels/") + test.LastLevel + ".map", WriteTinyLevel(kObjective, "Hold on."));
+        Folder.Write("Levels/Veved - Cold Start - Alpha.map", WriteTinyLevel(kObjective, "Attack."));
+        ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+        profiles.SetPlayerCampaignStatus(0, 0, test.Campaign == 1 ? 2 : 1);
+        profiles.SetPlayerCampaignStatus(0, 9, test.Campaign);
+        Menus->OpenMainMenu();
+        Press(u"main_menu", u"CampaignID");
+        Press(u"campaign", u"ContinueID");
+        Press(u"Continue", u"cancelID");
+        ASSERT_EQ(Top(), u"ingame8");
+
+        ZMissionMenus::Get()->ShowMissionEnd(u"Mission successful!", true);
+        EXPECT_EQ(Top(), u"victoryfinal");
+        EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(test.Campaign), 10);
+        EXPECT_EQ(ZelkorGameGetCurrentPlayerCurrentCampaign(), test.CurrentAfter);
+        Press(u"VictoryFinal", u"NextLevelID");
+        ZGUIDialog* epilogue = Menus->IsVisible(u"Epilog");
+        ASSERT_NE(epilogue, nullptr);
+        EXPECT_EQ(Top(), u"epilog");
+        EXPECT_TRUE(epilogue->GetControlByID(test.Epilogue)->IsVisible());
+        EXPECT_FALSE(epilogue->GetControlByID(test.OtherEpilogue)->IsVisible());
+        Press(u"Epilog", u"cancelID");
+        EXPECT_EQ(Top(), u"credits");
+        Press(u"Credits", u"cancelID");
+        EXPECT_EQ(Top(), u"main_menu");
+
+        Press(u"main_menu", u"CampaignID");
+        Press(u"campaign", u"ContinueID");
+        if (test.Campaign == 1) {
+            EXPECT_EQ(ZelkorGameGetLevelIndex(), 10) << "campaign 2 goes on from its first mission";
+            EXPECT_EQ(std::u16string(Menus->GetStrBriefing()), u"briefing_g01");
+            Press(u"Continue", u"cancelID");
+            Menus->BackToMainMenu();
+        } else {
+            EXPECT_EQ(Top(), u"main_menu") << "a campaign whose ten missions are won has nothing to continue";
+        }
+    }
+}
+
 TEST_F(MenuFlowTest, TheMissionListStartsOnlyTheMissionsThatAreOpen) {
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     profiles.SetPlayerCampaignStatus(0, 1, 2);

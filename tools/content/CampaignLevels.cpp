@@ -1,0 +1,141 @@
+#include "tools/content/CampaignLevels.h"
+
+#include "tools/content/CampaignMissions.h"
+
+namespace {
+
+using namespace Missions;
+
+struct TableRow {
+    const char* FileName;
+    Mission (*Make)();
+};
+
+constexpr TableRow Rows[] = {
+    {"Vardane - Quarry Road - Alpha", QuarryRoad},
+    {"Vardane - Signal Hill - Alpha", SignalHill},
+    {"Vardane - Night Convoy - Alpha", NightConvoy},
+    {"Vardane - Pine Ridge - Alpha", PineRidge},
+    {"Vardane - Dam Works - Alpha", DamWorks},
+    {"Vardane - Airfield - Alpha", Airfield},
+    {"Vardane - Old Harbour - Alpha", OldHarbour},
+    {"Vardane - Last Stand - Alpha", LastStand},
+    {"Veved - Cold Start - Alpha", ColdStart},
+    {"Veved - Salt Flats - Alpha", SaltFlats},
+    {"Veved - Iron Bridge - Alpha", IronBridge},
+    {"Veved - Marsh Line - Alpha", MarshLine},
+    {"Veved - Relay Station - Alpha", RelayStation},
+    {"Veved - Red Valley - Alpha", RedValley},
+    {"Veved - Depot - Alpha", DepotRaid},
+    {"Veved - High Pass - Alpha", HighPass},
+    {"Veved - Capital Gate - Alpha", CapitalGate},
+    {"Veved - Brevmark - Alpha", Brevmark},
+    {"Tutorial", Tutorial},
+};
+
+const std::pair<const char*, const char*> Messages[] = {
+    {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
+    {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
+    {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
+    {"drone_ready", "A strike drone is ready: send it against the flak truck."},
+    {"militia_joined", "The dock militia join us. They will take their jeep to the north quay."},
+    {"marsh_watch", "A sniper watches the marsh from the huts. Keep low and clear the mines."},
+    {"tanks_ahead", "Enemy tanks at the end of the valley. Bring up the rocket launcher."},
+    {"support_ready", "Air support and mortars stand ready for the gate."},
+    {"tut_select", "Click a soldier to select him, or drag a box around the squad. Then right-click the sand square "
+                   "to move there."},
+    {"tut_attack", "Well done. Now select your soldiers and right-click the targets at the firing range to attack."},
+    {"tut_groups", "Targets down. Box three soldiers, press Ctrl and 1 to make them group 1, press 1 to select the "
+                   "group and send it to the dirt square."},
+    {"tut_special", "Your group is in place. An air strike is ready: choose it in the panel and click the old jeep "
+                    "on the hill."},
+    {"tut_done", "Training complete. You are ready for the front."},
+};
+
+const std::vector<CampaignBriefing> Briefings = {
+    {"a01", "Border Watch",
+     "Enemy scouts have been seen along the border road. Take the squad and the tank north across the road and "
+     "secure the outpost there. Expect resistance near the crossroads; keep the squad together and let the tank "
+     "lead."},
+    {"a02", "River Crossing",
+     "The bridge is down and the river cannot be forded here. Find the dry way round in the east, cross to the far "
+     "bank and hold it until reinforcements arrive. Mind the mines on the approach."},
+    {"a03", "Quarry Road",
+     "Veved has mined the quarry road, our only way to the northern villages. Let the deminer lead, lift the mines in "
+     "the quarry and push on to the far gate. A patrol jeep watches the road."},
+    {"a04", "Signal Hill",
+     "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the air strike on "
+     "their camp in the valley and clear it."},
+    {"a05", "Night Convoy",
+     "The depot at the frontier is running dry. Bring the convoy up the long road before night falls. The fuel truck "
+     "must reach the depot; raiders wait in the hollow by the road."},
+    {"a06", "Pine Ridge",
+     "Two bunkers on Pine Ridge hold up the whole front. Move through the forest in the rain, get the rocket soldiers "
+     "close and break the line."},
+    {"a07", "Dam Works",
+     "If the dam falls, the valley floods. Deploy the sentry guns on the crest and hold it for four minutes against "
+     "the column coming up from the river."},
+    {"a08", "Airfield",
+     "Their helicopters strike our columns from the airfield on the salt plain. Take the armour across the sand and "
+     "destroy the aircraft, their carrier and the flak truck."},
+    {"a09", "Old Harbour",
+     "The dock militia of the old harbour have no love for Veved. Reach their barracks and they will join us; "
+     "together we clear the warehouses on the north quay."},
+    {"a10", "Last Stand",
+     "Veved throws everything at Brevmark's gate. Hold the village for six minutes, through the dusk and the storm. "
+     "This is where the war is decided."},
+    {"g01", "Cold Start",
+     "Winter on the border. Vardane's guards sit warm in the farm by the frozen pond. Take the farm: the war starts "
+     "here."},
+    {"g02", "Salt Flats",
+     "A rocket battery covers the salt flats. Cross the open ground, mind the mines, and destroy both launchers on the "
+     "rise."},
+    {"g03", "Iron Bridge",
+     "The iron bridge is the only crossing for a day's march. Clear the mines, take the bunker and hold the east "
+     "bank's bridgehead."},
+    {"g04", "Marsh Line",
+     "The marsh hides mines on its few dry paths and the enemy watches from the huts. Let the deminers find the way "
+     "and take the huts."},
+    {"g05", "Relay Station",
+     "Vardane's relay station on the ridge carries their orders. Bring the uplink truck there with the power truck "
+     "and keep it alive."},
+    {"g06", "Red Valley",
+     "A tank company blocks the end of the Red Valley. Take the armour through at sunset and destroy them."},
+    {"g07", "Depot", "Behind their lines lies the supply depot. Fly the raiders in by helicopter and burn it."},
+    {"g08", "High Pass",
+     "Snipers hold the cliffs above the high pass, a bunker its top. Climb, clear and open the pass."},
+    {"g09", "Capital Gate",
+     "Brevmark's outer gate: towers, walls and a garrison. Once on the outer road, air support and mortars are yours. "
+     "Storm the square."},
+    {"g10", "Brevmark",
+     "The last battle. Cross the river into the city in the rain, fight through the streets and take the citadel."},
+    {"ttt", "Training Ground",
+     "Welcome to the training ground. Follow the instructions: select and move your soldiers, attack the targets, "
+     "form a group and call an air strike."},
+};
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> CampaignLevelFiles() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const TableRow& row : Rows) {
+        files.emplace_back(std::string(row.FileName) + ".map", WriteMission(row.Make()));
+    }
+    return files;
+}
+
+const std::vector<CampaignBriefing>& CampaignBriefings() {
+    return Briefings;
+}
+
+std::string CampaignMessagesText() {
+    std::string text;
+    for (const auto& [key, message] : Messages)
+        text += std::string("\"") + key + "\" \"" + message + "\"\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) {
+        bytes.push_back(c);
+        bytes.push_back('\0');
+    }
+    return bytes;
+}

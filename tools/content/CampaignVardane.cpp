@@ -1,0 +1,287 @@
+// Campaign 1, Vardane's missions three to ten: from clearing a quarry road to the last stand at the border.
+#include "tools/content/CampaignMissions.h"
+#include "tools/content/MissionScript.h"
+
+namespace Missions {
+
+// A road through a rock quarry, mined and watched by a patrol jeep; the deminer clears the way.
+Mission QuarryRoad() {
+    Mission m;
+    m.Hills = {{40.0f, 64.0f, -7.0f, 260.0f},
+               {90.0f, 64.0f, -5.0f, 200.0f},
+               {20.0f, 110.0f, 9.0f, 400.0f},
+               {110.0f, 20.0f, 7.0f, 350.0f},
+               {64.0f, 100.0f, 4.0f, 150.0f}};
+    m.Textures = {"terrain/rock.dds"};
+    m.Roads = {{{{12.0f, 20.0f}, {40.0f, 50.0f}, {64.0f, 62.0f}, {95.0f, 70.0f}, {116.0f, 104.0f}}}};
+    m.Decals = {{"terrain/dirt.dds", 34.0f, 56.0f, 44.0f, 66.0f}, {"terrain/sand.dds", 84.0f, 58.0f, 94.0f, 68.0f}};
+    m.Camera = {20.0f, 4.0f};
+    m.LookAt = {24.0f, 28.0f};
+    m.Objectives = {{"Clear the quarry road", "Lift the mines on the road through the quarry.", {64.0f, 62.0f}},
+                    {"Reach the far gate", "Bring a unit to the gate at the north-east end.", {110.0f, 104.0f}}};
+    m.Scenery = Row("Rock", "quarry_rock", 6, 30.0f, 74.0f, 100.0f, 80.0f);
+    Join(m.Scenery, Row("Fence", "gate_fence", 4, 100.0f, 110.0f, 116.0f, 110.0f));
+    m.Scenery.push_back({"Depot", "quarry_depot", 70.0f, 48.0f});
+    m.Mines = {{50.0f, 56.0f, 1}, {64.0f, 62.0f, 1}, {58.0f, 58.0f, 0}, {80.0f, 66.0f, 0}};
+    m.Squad = Ranks("squad", {"Deminer", "Rifleman", "Rifleman", "Grenadier", "Jeep"}, 16.0f, 14.0f);
+    m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman"}, 96.0f, 90.0f);
+    m.Enemies.push_back({"Jeep", "patrol_jeep", 104.0f, 96.0f});
+    m.Waypoints = {{"ambush", {70.0f, 64.0f}}, {"gate", {110.0f, 104.0f}}};
+    m.Areas = {{"quarry", 56.0f, 52.0f, 76.0f, 72.0f}, {"gate", 102.0f, 98.0f, 118.0f, 112.0f}, Battlefield(128)};
+    m.Items = {Item("ambush", {SideIn("quarry")},
+                    {{MoveUnit, "patrol_jeep", "ambush"},
+                     {ScriptOrder, "patrol_1", ""},
+                     {Accomplish("Clear the quarry road")}}),
+               Item("halt_patrol", {UnitIn("patrol_jeep", "quarry")}, {{StopUnit, "patrol_jeep", ""}}),
+               Item("reach_gate", {SideIn("gate")}, {Accomplish("Reach the far gate"), {Victory, "", ""}}), AllLost()};
+    return m;
+}
+
+// A hill with a radio tower, held by a sniper's post; taking it brings an air strike to call on the valley.
+Mission SignalHill() {
+    Mission m;
+    m.Hills = {{70.0f, 70.0f, 16.0f, 500.0f}, {20.0f, 30.0f, -3.0f, 80.0f}, {110.0f, 30.0f, 5.0f, 300.0f}};
+    m.Textures = {"terrain/grass.dds"};
+    m.Roads = {{{{10.0f, 100.0f}, {40.0f, 90.0f}, {66.0f, 70.0f}}}};
+    m.Decals = {{"terrain/rock.dds", 64.0f, 64.0f, 76.0f, 76.0f}, {"terrain/dirt.dds", 36.0f, 86.0f, 44.0f, 94.0f}};
+    m.Camera = {24.0f, 96.0f};
+    m.LookAt = {30.0f, 70.0f};
+    m.CameraHeight = 46.0f;
+    m.Objectives = {{"Take Signal Hill", "Drive the enemy off the hilltop and hold the tower.", {70.0f, 70.0f}},
+                    {"Clear the valley", "Call the air strike on the valley camp and clear it.", {100.0f, 24.0f}, 0}};
+    m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 104.0f, 20.0f}};
+    Join(m.Scenery, Row("PineTree", "pine", 7, 20.0f, 50.0f, 50.0f, 110.0f));
+    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Sniper", "Medic", "UplinkTruck"}, 16.0f, 104.0f);
+    m.Enemies = Ranks("hill", {"Sniper", "Rifleman", "Rifleman"}, 66.0f, 76.0f);
+    Join(m.Enemies, Ranks("camp", {"Rifleman", "Grenadier", "Jeep"}, 98.0f, 18.0f, 3));
+    m.Areas = {{"hilltop", 60.0f, 60.0f, 80.0f, 80.0f}, {"camp", 90.0f, 10.0f, 118.0f, 34.0f}, Battlefield(128)};
+    m.Items = {Item("first_contact", {SpotsEnemy()}, {{Report, "hill_spotted", "0"}, {CameraToUnit, "hill_1", ""}}),
+               Item("hill_taken", {SideIn("hilltop"), SideAtMost("hilltop", 0, Enemies)},
+                    {Accomplish("Take Signal Hill"),
+                     Reveal("Clear the valley"),
+                     {GrantOption, "1", "Airstrike"},
+                     {Report, "airstrike_ready", "0"},
+                     {ActivateItem, "camp_cleared", ""}}),
+               Item("camp_cleared", {SideAtMost("camp", 0, Enemies)},
+                    {Accomplish("Clear the valley"), {Victory, "", ""}}, false),
+               AllLost()};
+    return m;
+}
+
+// At dusk, a convoy of trucks runs the long road to the depot; the truck with the fuel must arrive.
+Mission NightConvoy() {
+    Mission m;
+    m.Side = 256;
+    m.Hills = {{60.0f, 180.0f, 12.0f, 900.0f},
+               {190.0f, 70.0f, 14.0f, 1200.0f},
+               {128.0f, 128.0f, -4.0f, 300.0f},
+               {200.0f, 200.0f, 6.0f, 600.0f}};
+    m.Textures = {"terrain/grass.dds", "terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds"};
+    m.Roads = {{{{16.0f, 20.0f}, {70.0f, 60.0f}, {120.0f, 110.0f}, {160.0f, 170.0f}, {230.0f, 230.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 118.0f, 118.0f, 130.0f, 130.0f}};
+    m.Sun = DayToDusk(300.0f);
+    m.FogColour = 0xFF505468u;
+    m.FogStart = 90.0f;
+    m.Camera = {20.0f, 4.0f};
+    m.LookAt = {26.0f, 26.0f};
+    m.Objectives = {
+        {"Bring the fuel truck home", "The power truck must reach the depot in the north-east.", {228.0f, 228.0f}}};
+    m.Scenery = {{"Depot", "fuel_depot", 236.0f, 220.0f}, {"Barracks", "depot_barracks", 220.0f, 238.0f}};
+    Join(m.Scenery, Row("PineTree", "roadside_pine", 8, 40.0f, 70.0f, 150.0f, 190.0f));
+    m.Squad =
+        Ranks("convoy", {"Jeep", "PowerTruck", "RepairTruck", "Tank", "Rifleman", "Rifleman", "Medic"}, 16.0f, 14.0f);
+    m.Enemies = Ranks("raiders", {"RocketSoldier", "Rifleman", "Rifleman"}, 130.0f, 136.0f);
+    Join(m.Enemies, Ranks("roadblock", {"Tank", "Grenadier"}, 176.0f, 180.0f));
+    m.Areas = {{"depot", 214.0f, 214.0f, 246.0f, 246.0f}, Battlefield(256)};
+    m.Items = {
+        Item("fuel_home", {UnitIn("convoy_2", "depot")}, {Accomplish("Bring the fuel truck home"), {Victory, "", ""}}),
+        Item("fuel_lost", {UnitIn("convoy_2", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
+    return m;
+}
+
+// A bunker line in a pine forest, under rain; rockets for the bunker, a medic for the wounded.
+Mission PineRidge() {
+    Mission m;
+    m.Hills = {{64.0f, 90.0f, 10.0f, 700.0f}, {20.0f, 20.0f, -3.0f, 90.0f}, {110.0f, 40.0f, 6.0f, 260.0f}};
+    m.Textures = {"terrain/grass.dds"};
+    m.Weather = 2 | 8;
+    m.FogColour = 0xFF6A7078u;
+    m.FogStart = 80.0f;
+    m.Roads = {{{{10.0f, 30.0f}, {60.0f, 40.0f}, {64.0f, 84.0f}}}};
+    m.Decals = {{"terrain/dirt.dds", 58.0f, 36.0f, 68.0f, 44.0f}};
+    m.Camera = {30.0f, 10.0f};
+    m.LookAt = {34.0f, 36.0f};
+    m.Objectives = {{"Break the bunker line", "Destroy the bunkers on Pine Ridge.", {64.0f, 90.0f}}};
+    for (int32_t i = 0; i < 4; ++i)
+        Join(m.Scenery, Row("PineTree", "forest_" + std::to_string(i), 6, 14.0f + 8.0f * float(i), 60.0f,
+                            24.0f + 8.0f * float(i), 116.0f));
+    Join(m.Scenery, Row("PineTree", "east_wood", 6, 96.0f, 70.0f, 116.0f, 116.0f));
+    m.Squad =
+        Ranks("squad", {"RocketSoldier", "RocketSoldier", "Grenadier", "Rifleman", "Rifleman", "Medic"}, 28.0f, 18.0f);
+    m.Enemies = {{"Bunker", "bunker_west", 54.0f, 92.0f}, {"Bunker", "bunker_east", 76.0f, 94.0f}};
+    Join(m.Enemies, Ranks("ridge", {"Sniper", "Rifleman"}, 62.0f, 100.0f));
+    m.Areas = {{"ridge", 44.0f, 80.0f, 90.0f, 110.0f}, Battlefield(128)};
+    m.Items = {Item("bunkers_down", {UnitIn("bunker_west", "ridge", true), UnitIn("bunker_east", "ridge", true)},
+                    {Accomplish("Break the bunker line"), {Victory, "", ""}}),
+               AllLost()};
+    return m;
+}
+
+// The dam above the valley: sentry guns to hold the crest, an enemy column that marches on it.
+Mission DamWorks() {
+    Mission m;
+    AddRiver(m, {0.0f, 40.0f}, {128.0f, 40.0f}, 6.0f, 30.0f);
+    m.Hills.push_back({64.0f, 90.0f, 6.0f, 900.0f});
+    m.Hills.push_back({64.0f, 60.0f, 3.0f, 60.0f});
+    m.Textures = {"terrain/grass.dds"};
+    m.Waters = {{64.0f, 40.0f, -1.0f, 128.0f, 20.0f}};
+    m.Roads = {{{{64.0f, 58.0f}, {64.0f, 80.0f}, {40.0f, 110.0f}}}};
+    m.Decals = {{"terrain/rock.dds", 58.0f, 54.0f, 70.0f, 64.0f}};
+    m.Camera = {64.0f, 100.0f};
+    m.LookAt = {64.0f, 70.0f};
+    m.Objectives = {{"Hold the dam", "Keep the dam's crest for four minutes.", {64.0f, 60.0f}}};
+    m.Scenery = {{"Depot", "dam_works", 50.0f, 70.0f}, {"Tower", "dam_tower", 78.0f, 62.0f}};
+    Join(m.Scenery, Row("Fence", "crest_fence", 5, 54.0f, 56.0f, 74.0f, 56.0f));
+    m.Mines = {{60.0f, 52.0f, 0}, {68.0f, 52.0f, 0}};
+    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Deminer", "Grenadier", "SentryTruck"}, 58.0f, 66.0f);
+    m.Enemies = Ranks("column", {"Rifleman", "Rifleman", "Grenadier", "RocketSoldier"}, 30.0f, 14.0f, 4);
+    m.Waypoints = {{"crest", {64.0f, 58.0f}}, {"ford", {100.0f, 20.0f}}, {"east_ford", {118.0f, 30.0f}}};
+    m.Areas = {{"crest", 50.0f, 50.0f, 80.0f, 70.0f}, Battlefield(128)};
+    m.Items = {Item("sentries", {Always()},
+                    {{GrantOption, "1", "Sentry AT"},
+                     {GrantOption, "2", "Sentry machinegun"},
+                     {GrantOption, "1", "Sentry mortar"},
+                     {Report, "sentries_ready", "0"}}),
+               Item("column_marches", {AfterSeconds(40)},
+                    {{MoveWaypoint, "ford", "east_ford"}, {FormationMove, "4", "crest"}}),
+               Item("dam_held", {AfterSeconds(240), SideIn("crest")}, {Accomplish("Hold the dam"), {Victory, "", ""}}),
+               AllLost()};
+    return m;
+}
+
+// An enemy airfield on the sand: helicopters, their carrier and a flak truck; the drone strike opens the way.
+Mission Airfield() {
+    Mission m;
+    m.Side = 256;
+    m.Hills = {{40.0f, 40.0f, 8.0f, 900.0f}, {220.0f, 60.0f, 10.0f, 1100.0f}, {60.0f, 220.0f, 9.0f, 1000.0f}};
+    m.Textures = {"terrain/dirt.dds", "terrain/sand.dds", "terrain/sand.dds", "terrain/sand.dds"};
+    m.Roads = {{{{20.0f, 30.0f}, {100.0f, 100.0f}, {170.0f, 170.0f}}},
+               {{{140.0f, 170.0f}, {220.0f, 170.0f}}, "terrain/road_asfalt_01.dds"}};
+    m.Decals = {{"terrain/dirt.dds", 150.0f, 150.0f, 166.0f, 160.0f},
+                {"terrain/rock.dds", 190.0f, 190.0f, 200.0f, 204.0f}};
+    m.Camera = {24.0f, 10.0f};
+    m.LookAt = {34.0f, 34.0f};
+    m.Objectives = {
+        {"Silence the airfield", "Destroy the helicopters and their carrier on the airfield.", {180.0f, 176.0f}}};
+    m.Scenery = {{"Tower", "control_tower", 196.0f, 184.0f},
+                 {"Barracks", "crew_barracks", 208.0f, 156.0f},
+                 {"Depot", "fuel_store", 160.0f, 190.0f}};
+    m.Squad = Ranks("strike", {"Tank", "Tank", "RocketLauncher", "AntiAircraftTruck", "Rifleman", "RocketSoldier"},
+                    24.0f, 20.0f);
+    m.Enemies = {{"Helicopter", "gunship", 180.0f, 176.0f, 0.0f, 5},
+                 {"MiniHelicopter", "scout_drone", 176.0f, 184.0f, 12.0f, 5},
+                 {"HeliCarrierTruck", "carrier", 170.0f, 168.0f},
+                 {"AntiAircraftTruck", "flak", 188.0f, 164.0f}};
+    Join(m.Enemies, Ranks("guard", {"Rifleman", "Rifleman", "RocketSoldier"}, 150.0f, 150.0f));
+    m.Waypoints = {{"staging", {60.0f, 60.0f}}};
+    m.Areas = {
+        {"airfield", 140.0f, 140.0f, 230.0f, 230.0f}, {"approach", 90.0f, 90.0f, 130.0f, 130.0f}, Battlefield(256)};
+    m.Items = {
+        Item("drone_strike", {SideIn("approach")}, {{GrantOption, "1", "KamUcav"}, {Report, "drone_ready", "0"}}),
+        Item("aircraft_flee", {SideIn("airfield", 2)}, {{RemoveGroup, "5", ""}}),
+        Item("airfield_silent", {SideAtMost("airfield", 0, Enemies)},
+             {Accomplish("Silence the airfield"), {Victory, "", ""}}),
+        AllLost()};
+    return m;
+}
+
+// The old harbour by the sea: the dock militia change sides, the squad takes the jeep along the quay.
+Mission OldHarbour() {
+    Mission m;
+    m.Hills = {{20.0f, 64.0f, -8.0f, 300.0f},
+               {10.0f, 30.0f, -8.0f, 300.0f},
+               {10.0f, 100.0f, -8.0f, 300.0f},
+               {100.0f, 64.0f, 5.0f, 800.0f}};
+    m.Textures = {"terrain/sand.dds"};
+    m.Waters = {{14.0f, 64.0f, -1.0f, 28.0f, 128.0f}};
+    m.Roads = {{{{40.0f, 10.0f}, {40.0f, 64.0f}, {44.0f, 118.0f}}}};
+    m.Decals = {{"terrain/dirt.dds", 50.0f, 56.0f, 60.0f, 66.0f}};
+    m.Camera = {80.0f, 20.0f};
+    m.LookAt = {60.0f, 50.0f};
+    m.Objectives = {{"Win over the dock militia", "Reach the militia's barracks by the docks.", {56.0f, 64.0f}},
+                    {"Secure the harbour", "Clear the enemy from the warehouses at the north quay.", {50.0f, 108.0f}}};
+    m.Scenery = {{"Barracks", "militia_barracks", 58.0f, 60.0f},
+                 {"House", "warehouse_1", 52.0f, 104.0f},
+                 {"House", "warehouse_2", 60.0f, 110.0f},
+                 {"House", "harbour_office", 70.0f, 40.0f}};
+    Join(m.Scenery, Row("Fence", "quay_fence", 6, 34.0f, 20.0f, 34.0f, 110.0f));
+    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Grenadier", "Medic"}, 80.0f, 12.0f, 3);
+    m.Squad.push_back({"Jeep", "squad_jeep", 92.0f, 14.0f});
+    m.Squad.push_back({"RepairTruck", "squad_repair", 96.0f, 18.0f});
+    m.Enemies = Ranks("militia", {"Rifleman", "Rifleman", "Rifleman"}, 62.0f, 66.0f, 6);
+    m.Enemies.push_back({"Jeep", "militia_jeep", 68.0f, 70.0f});
+    Join(m.Enemies, Ranks("quay", {"Rifleman", "Grenadier", "Sniper"}, 48.0f, 100.0f, 7));
+    m.Waypoints = {{"quay", {50.0f, 96.0f}}};
+    m.Areas = {{"docks", 48.0f, 50.0f, 72.0f, 76.0f},
+               {"north_quay", 40.0f, 92.0f, 76.0f, 118.0f},
+               {"start", 76.0f, 8.0f, 104.0f, 30.0f},
+               Battlefield(128)};
+    m.Items = {Item("mount_up", {AfterSeconds(3)}, {{GroupEnters, "3", "squad_jeep"}}),
+               Item("dismount", {SideIn("docks")}, {{Unload, "", "squad_jeep"}}),
+               Item("militia_join", {SideIn("docks", 2)},
+                    {{ChangeGroupSide, "6", PlayerSide},
+                     {ChangeUnitSide, "militia_jeep", PlayerSide},
+                     Accomplish("Win over the dock militia"),
+                     {Report, "militia_joined", "0"},
+                     {BoardVehicles, "6", ""}}),
+               Item("harbour_secure", {SideAtMost("north_quay", 0, Enemies), SideIn("north_quay")},
+                    {Accomplish("Secure the harbour"), {Victory, "", ""}}),
+               AllLost()};
+    return m;
+}
+
+// The last stand at the border at dusk and in the rain: hold the village until the waves break.
+Mission LastStand() {
+    Mission m;
+    m.Side = 256;
+    m.Hills = {{128.0f, 128.0f, 6.0f, 1500.0f}, {40.0f, 200.0f, 14.0f, 1500.0f}, {210.0f, 200.0f, 12.0f, 1300.0f}};
+    AddRiver(m, {0.0f, 60.0f}, {256.0f, 70.0f}, 5.0f, 40.0f);
+    m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/rock.dds"};
+    m.Waters = {{128.0f, 65.0f, -1.0f, 256.0f, 22.0f}};
+    m.Weather = 2 | 4 | 8;
+    m.Sun = DayToDusk(360.0f);
+    m.FogColour = 0xFF4A4E5Au;
+    m.FogStart = 100.0f;
+    m.Roads = {{{{128.0f, 90.0f}, {128.0f, 128.0f}, {128.0f, 240.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 120.0f, 120.0f, 136.0f, 136.0f}};
+    m.Camera = {128.0f, 170.0f};
+    m.LookAt = {128.0f, 130.0f};
+    m.CameraHeight = 50.0f;
+    m.Objectives = {{"Hold Brevmark's gate", "Keep a unit in the village for six minutes.", {128.0f, 128.0f}}};
+    m.Scenery = {{"House", "village_house_1", 118.0f, 124.0f},
+                 {"House", "village_house_2", 138.0f, 124.0f},
+                 {"Barracks", "village_barracks", 128.0f, 140.0f},
+                 {"Tower", "church_tower", 116.0f, 138.0f}};
+    m.Squad =
+        Ranks("guard", {"Tank", "Rifleman", "Rifleman", "Grenadier", "RocketSoldier", "Medic", "Sniper", "PowerTruck"},
+              122.0f, 130.0f);
+    m.Squad.push_back({"Bunker", "gate_bunker", 128.0f, 112.0f});
+    m.Enemies = Ranks("vanguard", {"Tank", "Rifleman", "Rifleman"}, 120.0f, 30.0f, 8);
+    m.Waypoints = {{"river_edge", {128.0f, 40.0f}}, {"village", {128.0f, 126.0f}}, {"hill_view", {40.0f, 200.0f}}};
+    m.Areas = {{"village", 100.0f, 100.0f, 156.0f, 156.0f}, Battlefield(256)};
+    m.Items = {
+        Item("mortars", {Always()}, {{GrantOption, "2", "Mortar attack"}, {CameraToPosition, "", "hill_view"}}),
+        Item("first_wave", {AfterSeconds(30)},
+             {{Reinforce, "8", "Rifleman"},
+              {Reinforce, "8", "Grenadier"},
+              {SpawnUnits, EnemySide, "river_edge"},
+              {FormationMove, "8", "village"},
+              {ActivateItem, "wave_halts", ""}}),
+        Item("wave_halts", {GroupIn(8, "village")}, {{StopGroup, "8", ""}, {DeployFound, "", "village", true}}, false),
+        Item("held", {AfterSeconds(360), SideIn("village")},
+             {Accomplish("Hold Brevmark's gate"), {DeactivateItem, "all_lost", ""}, {Victory, "", ""}}),
+        AllLost()};
+    return m;
+}
+
+} // namespace Missions

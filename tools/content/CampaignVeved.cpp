@@ -1,0 +1,285 @@
+// Campaign 2, the same war from Veved's side: from the first winter raid to the march on Brevmark.
+#include "tools/content/CampaignMissions.h"
+#include "tools/content/MissionScript.h"
+
+namespace Missions {
+
+namespace {
+
+// A mission won when the player's units stand in the goal area and the enemy there is gone.
+ScriptEntry TakeArea(const std::string& area, const std::string& objective) {
+    return Item("take_" + area, {SideIn(area), SideAtMost(area, 0, Enemies)},
+                {Accomplish(objective), {Victory, "", ""}});
+}
+
+} // namespace
+
+// The first raid: a frozen farm on the border held by a few Vardane riflemen.
+Mission ColdStart() {
+    Mission m;
+    m.Hills = {{30.0f, 90.0f, 7.0f, 400.0f}, {100.0f, 30.0f, 5.0f, 300.0f}, {80.0f, 90.0f, -3.0f, 90.0f}};
+    m.Textures = {"terrain/rock.dds"};
+    m.Waters = {{80.0f, 90.0f, -1.0f, 16.0f, 16.0f}};
+    m.FogColour = 0xFFB0B8C0u;
+    m.FogStart = 70.0f;
+    m.Roads = {{{{10.0f, 60.0f}, {64.0f, 60.0f}, {118.0f, 70.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 56.0f, 64.0f, 66.0f, 72.0f}};
+    m.Camera = {20.0f, 30.0f};
+    m.LookAt = {30.0f, 56.0f};
+    m.Objectives = {{"Take the farm", "Drive the border guards out of the farm.", {64.0f, 70.0f}}};
+    m.Scenery = {{"House", "farmhouse", 62.0f, 70.0f}, {"Barracks", "barn", 70.0f, 76.0f}};
+    Join(m.Scenery, Row("Fence", "farm_fence", 5, 54.0f, 64.0f, 54.0f, 80.0f));
+    m.Squad = Ranks("raiders", {"Rifleman", "Rifleman", "Rifleman", "Grenadier"}, 14.0f, 40.0f);
+    m.Enemies = Ranks("guards", {"Rifleman", "Rifleman"}, 64.0f, 74.0f);
+    m.Areas = {{"farm", 50.0f, 60.0f, 80.0f, 86.0f}, Battlefield(128)};
+    m.Items = {TakeArea("farm", "Take the farm"), AllLost()};
+    return m;
+}
+
+// Across the salt flats in the open, under the guns of a rocket battery.
+Mission SaltFlats() {
+    Mission m;
+    m.Hills = {{110.0f, 110.0f, 8.0f, 500.0f}, {20.0f, 110.0f, 3.0f, 200.0f}};
+    m.Textures = {"terrain/sand.dds"};
+    m.Decals = {{"terrain/rock.dds", 40.0f, 40.0f, 52.0f, 50.0f}, {"terrain/dirt.dds", 80.0f, 30.0f, 90.0f, 38.0f}};
+    m.Camera = {20.0f, 6.0f};
+    m.LookAt = {28.0f, 30.0f};
+    m.Objectives = {{"Destroy the rocket battery",
+                     "Two rocket launchers shell the flats from the north-east rise.",
+                     {108.0f, 108.0f}}};
+    m.Squad = Ranks("column", {"Tank", "Tank", "Jeep", "RocketSoldier", "Rifleman", "Rifleman"}, 16.0f, 16.0f);
+    m.Enemies = {{"RocketLauncher", "battery_1", 104.0f, 106.0f}, {"RocketLauncher", "battery_2", 112.0f, 110.0f}};
+    Join(m.Enemies, Ranks("battery_guard", {"Rifleman", "Sniper"}, 100.0f, 114.0f));
+    m.Mines = {{60.0f, 60.0f, 1}, {70.0f, 64.0f, 1}, {64.0f, 70.0f, 0}};
+    m.Areas = {{"rise", 94.0f, 94.0f, 120.0f, 120.0f}, Battlefield(128)};
+    m.Items = {Item("battery_silent",
+                    {UnitIn("battery_1", "battlefield", true), UnitIn("battery_2", "battlefield", true)},
+                    {Accomplish("Destroy the rocket battery"), {Victory, "", ""}}),
+               AllLost()};
+    return m;
+}
+
+// The iron bridge over the river: the only crossing in a day's march.
+Mission IronBridge() {
+    Mission m;
+    AddRiver(m, {64.0f, 0.0f}, {64.0f, 128.0f}, 6.0f, 28.0f);
+    m.Hills.push_back({64.0f, 64.0f, 7.0f, 60.0f});
+    m.Textures = {"terrain/grass.dds"};
+    m.Waters = {{64.0f, 30.0f, -1.0f, 20.0f, 56.0f}, {64.0f, 100.0f, -1.0f, 20.0f, 56.0f}};
+    m.Roads = {{{{10.0f, 64.0f}, {64.0f, 64.0f}, {118.0f, 64.0f}}}};
+    m.Decals = {{"terrain/rock.dds", 58.0f, 58.0f, 70.0f, 70.0f}};
+    m.Camera = {20.0f, 40.0f};
+    m.LookAt = {40.0f, 64.0f};
+    m.Objectives = {{"Seize the bridge", "Take the east bank's bridgehead.", {84.0f, 64.0f}}};
+    m.Scenery = {{"Tower", "bridge_tower", 80.0f, 56.0f}};
+    Join(m.Scenery, Row("PineTree", "bank_pine", 6, 20.0f, 20.0f, 20.0f, 110.0f));
+    m.Squad = Ranks("assault", {"Tank", "Rifleman", "Rifleman", "Grenadier", "Deminer", "Medic"}, 16.0f, 58.0f);
+    m.Enemies = {{"Bunker", "bridge_bunker", 86.0f, 70.0f}};
+    Join(m.Enemies, Ranks("bridgehead", {"Rifleman", "RocketSoldier", "Rifleman"}, 84.0f, 60.0f));
+    m.Mines = {{72.0f, 64.0f, 1}, {76.0f, 66.0f, 0}};
+    m.Areas = {{"bridgehead", 74.0f, 50.0f, 100.0f, 78.0f}, Battlefield(128)};
+    m.Items = {TakeArea("bridgehead", "Seize the bridge"), AllLost()};
+    return m;
+}
+
+// The marsh line: pools and reeds, mines on the dry paths, an enemy who sees everything coming.
+Mission MarshLine() {
+    Mission m;
+    m.Hills = {{40.0f, 40.0f, -4.0f, 120.0f},
+               {80.0f, 50.0f, -4.0f, 150.0f},
+               {50.0f, 90.0f, -4.0f, 120.0f},
+               {100.0f, 100.0f, 3.0f, 300.0f}};
+    m.Textures = {"terrain/dirt.dds"};
+    m.Waters = {
+        {40.0f, 40.0f, -1.0f, 22.0f, 22.0f}, {80.0f, 50.0f, -1.0f, 24.0f, 24.0f}, {50.0f, 90.0f, -1.0f, 22.0f, 22.0f}};
+    m.Weather = 8 | 16;
+    m.FogColour = 0xFF8A9080u;
+    m.FogStart = 60.0f;
+    m.Decals = {{"terrain/grass.dds", 60.0f, 66.0f, 72.0f, 76.0f}};
+    m.Camera = {14.0f, 8.0f};
+    m.LookAt = {20.0f, 30.0f};
+    m.Objectives = {{"Cross the marsh", "Find the dry paths to the line of huts in the north-east.", {104.0f, 104.0f}}};
+    m.Scenery = {{"House", "hut_1", 100.0f, 100.0f}, {"House", "hut_2", 108.0f, 106.0f}};
+    Join(m.Scenery, Row("Rock", "marsh_rock", 5, 20.0f, 60.0f, 70.0f, 20.0f));
+    m.Mines = {{62.0f, 70.0f, 0}, {66.0f, 72.0f, 0}, {70.0f, 76.0f, 0}, {90.0f, 80.0f, 1}};
+    m.Squad = Ranks("patrol", {"Deminer", "Deminer", "Rifleman", "Sniper", "Medic"}, 12.0f, 12.0f);
+    m.Enemies = Ranks("huts", {"Rifleman", "Rifleman", "Grenadier"}, 100.0f, 108.0f);
+    m.Areas = {{"huts", 92.0f, 92.0f, 118.0f, 118.0f}, Battlefield(128)};
+    m.Items = {Item("spotted_sniper", {Discovered("huts_1")}, {{Report, "marsh_watch", "0"}}),
+               TakeArea("huts", "Cross the marsh"), AllLost()};
+    return m;
+}
+
+// The relay station on the ridge: jam it with the uplink truck, powered by the power truck.
+Mission RelayStation() {
+    Mission m;
+    m.Hills = {{90.0f, 90.0f, 14.0f, 600.0f}, {30.0f, 30.0f, 4.0f, 300.0f}};
+    m.Textures = {"terrain/grass.dds"};
+    m.Roads = {{{{14.0f, 20.0f}, {50.0f, 50.0f}, {88.0f, 88.0f}}}};
+    m.Decals = {{"terrain/rock.dds", 84.0f, 84.0f, 96.0f, 96.0f}};
+    m.Camera = {16.0f, 4.0f};
+    m.LookAt = {24.0f, 26.0f};
+    m.Objectives = {{"Take the relay station", "Bring the uplink truck to the station on the ridge.", {90.0f, 90.0f}}};
+    m.Scenery = {{"Tower", "relay_mast", 92.0f, 92.0f}, {"House", "relay_hut", 84.0f, 96.0f}};
+    Join(m.Scenery, Row("PineTree", "ridge_pine", 6, 60.0f, 110.0f, 116.0f, 60.0f));
+    m.Squad =
+        Ranks("signals", {"UplinkTruck", "PowerTruck", "Jeep", "Rifleman", "Rifleman", "RocketSoldier"}, 14.0f, 12.0f);
+    m.Enemies = Ranks("station", {"Rifleman", "Rifleman", "Sniper"}, 88.0f, 98.0f);
+    m.Enemies.push_back({"AntiAircraftTruck", "station_flak", 98.0f, 86.0f});
+    m.Areas = {{"station", 80.0f, 80.0f, 104.0f, 104.0f}, Battlefield(128)};
+    m.Items = {Item("uplink_in_place", {UnitIn("signals_1", "station")},
+                    {Accomplish("Take the relay station"), {Victory, "", ""}}),
+               Item("uplink_lost", {UnitIn("signals_1", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
+    return m;
+}
+
+// Red Valley: a long valley of red dirt, the sun setting behind the enemy's tanks.
+Mission RedValley() {
+    Mission m;
+    m.Side = 256;
+    m.Hills = {{30.0f, 128.0f, 18.0f, 1500.0f}, {226.0f, 128.0f, 18.0f, 1500.0f}, {128.0f, 128.0f, -3.0f, 2000.0f}};
+    m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/rock.dds", "terrain/dirt.dds"};
+    m.Sun = DayToDusk(240.0f);
+    m.Roads = {{{{128.0f, 16.0f}, {120.0f, 128.0f}, {134.0f, 240.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 110.0f, 110.0f, 126.0f, 124.0f}};
+    m.Camera = {128.0f, 4.0f};
+    m.LookAt = {128.0f, 30.0f};
+    m.CameraHeight = 46.0f;
+    m.Objectives = {{"Break through the valley", "Destroy the tank company at the valley's end.", {128.0f, 220.0f}}};
+    Join(m.Scenery, Row("Rock", "valley_rock", 8, 90.0f, 60.0f, 100.0f, 200.0f));
+    Join(m.Scenery, Row("Rock", "east_rock", 6, 160.0f, 50.0f, 166.0f, 190.0f));
+    m.Squad = Ranks("armour", {"Tank", "Tank", "Tank", "RepairTruck", "RocketLauncher", "Jeep"}, 122.0f, 20.0f);
+    m.Enemies = Ranks("company", {"Tank", "Tank", "RocketLauncher", "Rifleman"}, 124.0f, 214.0f);
+    m.Areas = {{"valley_end", 90.0f, 190.0f, 170.0f, 246.0f}, Battlefield(256)};
+    m.Items = {Item("contact", {SpotsEnemy()}, {{Report, "tanks_ahead", "0"}}),
+               Item("company_gone", {SideAtMost("valley_end", 0, Enemies)},
+                    {Accomplish("Break through the valley"), {Victory, "", ""}}),
+               AllLost()};
+    return m;
+}
+
+// The supply depot behind the lines: a raid by night with the helicopter's help.
+Mission DepotRaid() {
+    Mission m;
+    m.Hills = {{30.0f, 30.0f, 6.0f, 400.0f}, {100.0f, 40.0f, 4.0f, 300.0f}};
+    m.Textures = {"terrain/dirt.dds"};
+    m.Sun = DayToDusk(60.0f);
+    m.FogColour = 0xFF303848u;
+    m.FogStart = 70.0f;
+    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 90.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 56.0f, 86.0f, 72.0f, 100.0f}};
+    m.Camera = {30.0f, 20.0f};
+    m.LookAt = {40.0f, 44.0f};
+    m.Objectives = {{"Destroy the depot", "Burn the fuel depot and its store houses.", {64.0f, 96.0f}}};
+    m.Scenery = {{"Depot", "supply_depot", 64.0f, 96.0f},
+                 {"House", "store_1", 52.0f, 100.0f},
+                 {"House", "store_2", 76.0f, 100.0f}};
+    Join(m.Scenery, Row("Fence", "depot_fence", 8, 46.0f, 84.0f, 82.0f, 84.0f));
+    m.Squad = Ranks("raid", {"Grenadier", "Grenadier", "RocketSoldier", "Rifleman"}, 24.0f, 30.0f, 3);
+    m.Squad.push_back({"Helicopter", "raid_helicopter", 34.0f, 24.0f});
+    m.Squad.push_back({"HeliCarrierTruck", "raid_carrier", 20.0f, 20.0f});
+    m.Enemies = Ranks("depot_guard", {"Rifleman", "Rifleman", "Rifleman", "Sniper"}, 60.0f, 106.0f);
+    m.Enemies.push_back({"SentryTruck", "depot_sentry", 70.0f, 90.0f});
+    m.Areas = {{"depot", 44.0f, 82.0f, 86.0f, 112.0f}, Battlefield(128)};
+    m.Items = {Item("depot_burnt", {UnitIn("supply_depot", "depot", true)},
+                    {Accomplish("Destroy the depot"), {Victory, "", ""}}),
+               AllLost()};
+    return m;
+}
+
+// The high pass in the rock: snipers above the road, a bunker at the top.
+Mission HighPass() {
+    Mission m;
+    m.Hills = {{30.0f, 64.0f, 20.0f, 500.0f}, {98.0f, 64.0f, 20.0f, 500.0f}, {64.0f, 110.0f, 10.0f, 300.0f}};
+    m.Textures = {"terrain/rock.dds"};
+    m.Weather = 8;
+    m.Roads = {{{{64.0f, 10.0f}, {62.0f, 60.0f}, {66.0f, 100.0f}}}};
+    m.Decals = {{"terrain/dirt.dds", 58.0f, 40.0f, 70.0f, 50.0f}};
+    m.Camera = {64.0f, 2.0f};
+    m.LookAt = {64.0f, 26.0f};
+    m.Objectives = {{"Open the pass", "Take the bunker at the top of the pass.", {66.0f, 100.0f}}};
+    m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 12.0f);
+    m.Enemies = {{"Bunker", "pass_bunker", 66.0f, 102.0f}};
+    Join(m.Enemies, Ranks("cliff", {"Sniper", "Rifleman"}, 40.0f, 64.0f));
+    Join(m.Enemies, Ranks("cliff_east", {"Sniper", "Grenadier"}, 86.0f, 66.0f));
+    m.Areas = {{"pass_top", 54.0f, 90.0f, 80.0f, 114.0f}, Battlefield(128)};
+    m.Items = {TakeArea("pass_top", "Open the pass"), AllLost()};
+    return m;
+}
+
+// The capital's gate: a fortified square with towers, taken with air support.
+Mission CapitalGate() {
+    Mission m;
+    m.Hills = {{64.0f, 100.0f, 5.0f, 800.0f}};
+    m.Textures = {"terrain/grass.dds"};
+    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 100.0f}}}, {{{20.0f, 80.0f}, {108.0f, 80.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 56.0f, 74.0f, 72.0f, 86.0f}};
+    m.Camera = {64.0f, 4.0f};
+    m.LookAt = {64.0f, 30.0f};
+    m.Objectives = {{"Storm the gate", "Take the square inside Brevmark's outer gate.", {64.0f, 90.0f}}};
+    m.Scenery = {{"Tower", "gate_tower_west", 52.0f, 76.0f},
+                 {"Tower", "gate_tower_east", 76.0f, 76.0f},
+                 {"House", "gate_house", 64.0f, 100.0f},
+                 {"Barracks", "garrison", 84.0f, 96.0f}};
+    Join(m.Scenery, Row("Fence", "wall_west", 6, 20.0f, 74.0f, 48.0f, 74.0f));
+    Join(m.Scenery, Row("Fence", "wall_east", 6, 80.0f, 74.0f, 108.0f, 74.0f));
+    m.Squad = Ranks("storm", {"Tank", "Tank", "AntiAircraftTruck", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 56.0f,
+                    12.0f);
+    m.Enemies = Ranks("garrison", {"Rifleman", "Rifleman", "RocketSoldier", "Tank"}, 58.0f, 92.0f);
+    m.Enemies.push_back({"Helicopter", "gate_helicopter", 90.0f, 100.0f, 16.0f});
+    m.Areas = {{"square", 50.0f, 82.0f, 80.0f, 108.0f}, {"outer_road", 50.0f, 40.0f, 80.0f, 60.0f}, Battlefield(128)};
+    m.Items = {
+        Item("air_support", {SideIn("outer_road")},
+             {{GrantOption, "1", "Airstrike"}, {GrantOption, "1", "Mortar attack"}, {Report, "support_ready", "0"}}),
+        TakeArea("square", "Storm the gate"), AllLost()};
+    return m;
+}
+
+// Brevmark itself: the last battle in the capital's streets, at dusk and in the rain.
+Mission Brevmark() {
+    Mission m;
+    m.Side = 256;
+    m.Hills = {{128.0f, 180.0f, 8.0f, 3000.0f}};
+    AddRiver(m, {0.0f, 100.0f}, {256.0f, 110.0f}, 5.0f, 30.0f);
+    m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/grass.dds"};
+    m.Waters = {{128.0f, 105.0f, -1.0f, 256.0f, 18.0f}};
+    m.Weather = 2 | 8;
+    m.Sun = DayToDusk(420.0f);
+    m.Roads = {{{{128.0f, 20.0f}, {128.0f, 240.0f}}}, {{{40.0f, 180.0f}, {216.0f, 180.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 120.0f, 172.0f, 136.0f, 188.0f}};
+    m.Camera = {128.0f, 20.0f};
+    m.LookAt = {128.0f, 50.0f};
+    m.CameraHeight = 50.0f;
+    m.Objectives = {{"Cross into the city", "Get a unit over the river into the southern streets.", {128.0f, 130.0f}},
+                    {"Take the citadel", "Take the citadel square in the city's heart.", {128.0f, 200.0f}, 0}};
+    for (int32_t i = 0; i < 4; ++i) {
+        const float x = 96.0f + 20.0f * float(i);
+        m.Scenery.push_back({"House", "street_house_" + std::to_string(i + 1), x, 160.0f});
+        m.Scenery.push_back({"House", "square_house_" + std::to_string(i + 1), x, 214.0f});
+    }
+    m.Scenery.push_back({"Tower", "citadel_tower", 128.0f, 204.0f});
+    m.Scenery.push_back({"Barracks", "citadel_barracks", 150.0f, 196.0f});
+    m.Squad = Ranks("army",
+                    {"Tank", "Tank", "RocketLauncher", "RepairTruck", "Rifleman", "Rifleman", "Grenadier",
+                     "RocketSoldier", "Medic", "Deminer"},
+                    120.0f, 30.0f);
+    m.Squad.push_back({"MiniHelicopter", "army_drone", 136.0f, 40.0f, 12.0f});
+    m.Enemies = Ranks("citadel", {"Tank", "Rifleman", "Rifleman", "Sniper", "RocketSoldier"}, 122.0f, 196.0f);
+    m.Enemies.push_back({"Bunker", "river_bunker", 128.0f, 124.0f});
+    m.Mines = {{120.0f, 118.0f, 1}, {136.0f, 118.0f, 1}};
+    m.Waypoints = {{"bridge", {128.0f, 96.0f}}};
+    m.Areas = {{"south_streets", 90.0f, 120.0f, 166.0f, 170.0f},
+               {"citadel", 100.0f, 186.0f, 160.0f, 226.0f},
+               Battlefield(256)};
+    m.Items = {Item("crossed", {SideIn("south_streets")},
+                    {Accomplish("Cross into the city"),
+                     Reveal("Take the citadel"),
+                     {ActivateItem, "citadel_taken", ""},
+                     {GrantOption, "1", "KamUcav"}}),
+               Item("citadel_taken", {SideIn("citadel"), SideAtMost("citadel", 0, Enemies)},
+                    {Accomplish("Take the citadel"), {Victory, "", ""}}, false),
+               AllLost()};
+    return m;
+}
+
+} // namespace Missions

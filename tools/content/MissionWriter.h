@@ -1,0 +1,102 @@
+// A mission in the engine's level format (version 23), written from its description: a square terrain of hills and
+// dips with its textures, decals and roads, water bodies whose flooded tiles the path flags block, the weather, the
+// sun's course, the objectives, scenery, land mines, the player's and the enemy's forces, waypoints, areas and the
+// mission-script items.
+#pragma once
+
+#include "tools/content/LevelRecords.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Missions {
+
+// A round hill (negative height: a dip) on a flat terrain.
+struct Hill {
+    float X, Z, Height, Spread;
+};
+
+struct Point {
+    float X, Z;
+};
+
+// A named rectangle on the ground (an area, or a decal's corners with the decal's texture as its name).
+struct Rect {
+    std::string Name;
+    float X0, Z0, X1, Z1;
+};
+
+struct Placed {
+    std::string Description;
+    std::string ScriptName;
+    float X, Z;
+    float Above = 0.0f; // height above the ground (aircraft)
+    int32_t Group = 0;  // 0: the side's own group
+};
+
+// A water body: its rectangle's centre on the ground, its surface height, and its sides along x and z.
+struct Water {
+    float X, Z, Surface, Width, Length;
+};
+
+struct Mine {
+    float X, Z;
+    int32_t Type; // 0 against soldiers, 1 against vehicles
+};
+
+// A key of the sun's course: the time in seconds from the start, the direction toward the sun and its light.
+struct SunKey {
+    float Time;
+    float Direction[3];
+    float Diffuse[3];
+    float Ambient[3];
+};
+
+struct Objective {
+    std::string Title;
+    std::string Text;
+    Point At;
+    int32_t State = 1; // 0 not shown yet, 1 pending
+};
+
+struct Road {
+    std::vector<Point> Points;
+    std::string Texture = "terrain/road_asfalt_01.dds";
+};
+
+struct Mission {
+    int32_t Side = 128;
+    std::vector<Hill> Hills;
+    // One texture a 128 x 128 block of the terrain, row by row; the first one for every block when fewer are named.
+    std::vector<std::string> Textures{"terrain/grass_04.dds"};
+    std::vector<Road> Roads;
+    std::vector<Rect> Decals; // aligned terrain decals, named by their textures
+    Point Camera, LookAt;
+    float CameraHeight = 40.0f;
+    uint32_t Weather = 0; // the engine's weather flags: 1 sun, 2 rain, 4 thunder, 8 clouds, 16 fog
+    uint32_t FogColour = 0xFF8898A8u;
+    float FogStart = 120.0f;
+    std::vector<SunKey> Sun;
+    std::vector<Objective> Objectives;
+    std::vector<Placed> Scenery;
+    std::vector<Water> Waters;
+    std::vector<Mine> Mines;
+    std::vector<Placed> Squad;
+    std::vector<Placed> Enemies;
+    std::vector<std::pair<std::string, Point>> Waypoints;
+    std::vector<Rect> Areas;
+    std::vector<ScriptEntry> Items;
+};
+
+// The sun high at noon, the whole mission long.
+std::vector<SunKey> NoonSun();
+// The sun going down over `seconds`: from the afternoon's white light to a low, red dusk.
+std::vector<SunKey> DayToDusk(float seconds);
+
+// The terrain's height at a point.
+float HeightAt(const Mission& m, float x, float z);
+// The level file's bytes.
+std::string WriteMission(const Mission& m);
+
+} // namespace Missions

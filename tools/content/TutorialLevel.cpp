@@ -1,0 +1,57 @@
+// The tutorial: a training ground where each mission-script item shows the next lesson once the last one is done:
+// selecting and moving, attacking, moving as a group, and calling a special option.
+#include "tools/content/CampaignMissions.h"
+#include "tools/content/MissionScript.h"
+
+namespace Missions {
+
+Mission Tutorial() {
+    Mission m;
+    m.Hills = {{100.0f, 100.0f, 6.0f, 400.0f}, {24.0f, 100.0f, 4.0f, 300.0f}};
+    m.Textures = {"terrain/grass.dds"};
+    m.Roads = {{{{30.0f, 20.0f}, {40.0f, 50.0f}, {64.0f, 70.0f}, {90.0f, 90.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 36.0f, 44.0f, 46.0f, 54.0f}, {"terrain/dirt.dds", 60.0f, 66.0f, 70.0f, 76.0f}};
+    m.Camera = {32.0f, 8.0f};
+    m.LookAt = {34.0f, 32.0f};
+    m.Objectives = {{"Select and move", "Select your soldiers and move them to the sand square.", {41.0f, 49.0f}},
+                    {"Attack", "Destroy the targets at the firing range.", {64.0f, 80.0f}, 0},
+                    {"Move as a group", "Bring three soldiers together to the dirt square.", {65.0f, 71.0f}, 0},
+                    {"Call the air strike", "Call the air strike on the old jeep on the hill.", {98.0f, 98.0f}, 0}};
+    m.Scenery = {{"Barracks", "training_barracks", 20.0f, 16.0f}, {"Tower", "range_tower", 54.0f, 86.0f}};
+    Join(m.Scenery, Row("Fence", "range_fence", 5, 56.0f, 90.0f, 76.0f, 90.0f));
+    m.Squad = Ranks("recruit", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 30.0f, 22.0f);
+    m.Enemies = {{"Rifleman", "target_1", 62.0f, 82.0f, 0.0f, 3},
+                 {"Rifleman", "target_2", 66.0f, 84.0f, 0.0f, 3},
+                 {"Jeep", "old_jeep", 98.0f, 98.0f, 0.0f, 4}};
+    m.Areas = {{"sand_square", 34.0f, 42.0f, 48.0f, 56.0f},
+               {"firing_range", 50.0f, 76.0f, 80.0f, 92.0f},
+               {"dirt_square", 58.0f, 64.0f, 72.0f, 78.0f},
+               {"hill", 88.0f, 88.0f, 110.0f, 110.0f},
+               Battlefield(128)};
+    m.Items = {Item("lesson_select", {Always()}, {{Report, "tut_select", "0"}, {ActivateItem, "lesson_move", ""}}),
+               Item("lesson_move", {SideIn("sand_square")},
+                    {Accomplish("Select and move"),
+                     Reveal("Attack"),
+                     {Report, "tut_attack", "0"},
+                     {ActivateItem, "lesson_attack", ""}},
+                    false),
+               Item("lesson_attack", {SideAtMost("firing_range", 0, Enemies)},
+                    {Accomplish("Attack"),
+                     Reveal("Move as a group"),
+                     {Report, "tut_groups", "0"},
+                     {ActivateItem, "lesson_groups", ""}},
+                    false),
+               Item("lesson_groups", {SideIn("dirt_square", 3)},
+                    {Accomplish("Move as a group"),
+                     Reveal("Call the air strike"),
+                     {GrantOption, "1", "Airstrike"},
+                     {Report, "tut_special", "0"},
+                     {ActivateItem, "lesson_special", ""}},
+                    false),
+               Item("lesson_special", {UnitIn("old_jeep", "hill", true)},
+                    {Accomplish("Call the air strike"), {Report, "tut_done", "0"}, {Victory, "", ""}}, false),
+               AllLost()};
+    return m;
+}
+
+} // namespace Missions
