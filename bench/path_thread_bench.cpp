@@ -67,9 +67,9 @@ public:
         SetPosition(ZVector3(x, 0.0f, z));
         SetMaxRotAngle(4.0f);
     }
-    void AttachPath(ZPath* path) override {
+    void HandOverPath(ZPath* path) override {
         Points.assign(path ? path->GetPoints() : nullptr, path ? path->GetPoints() + path->GetCount() : nullptr);
-        ZMovableEntity::AttachPath(path);
+        ZMovableEntity::HandOverPath(path);
         Arrival = Clock::now();
         {
             std::lock_guard<std::mutex> lock(*Lock);
@@ -383,12 +383,14 @@ int main(int argc, char** argv) {
         set.Map = std::move(map);
         sets.push_back(std::move(set));
     }
-    std::printf("Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and "
-                "quality %llds.\n'ready': the path thread's loading and landmark measuring after the level starts; '500 paths' and "
-                "the latencies are timed from the orders, once it is done.\n'attached' < 500 and the counts say where a "
-                "budget cut a measurement short.\n\n",
-                QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
-                static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
+    std::printf(
+        "Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and "
+        "quality %llds.\n'ready': the path thread's loading and landmark measuring after the level starts; '500 paths' "
+        "and "
+        "the latencies are timed from the orders, once it is done.\n'attached' < 500 and the counts say where a "
+        "budget cut a measurement short.\n\n",
+        QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
+        static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
     std::printf("%-22s %8s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "map", "ready", "500 paths",
                 "attached", "nodes", "40 mean", "40 p99", "timed", "req mean", "paths", "misses", "plain", "before",
                 "after", "shown");
@@ -412,8 +414,8 @@ int main(int argc, char** argv) {
         Latency(level, sample, rng, mean, p99, timed);
         const Quality q = MeasureQuality(level, sample);
         std::printf("%-22s %8.1f %10.1f %8d %8.0f %9.2f %9.2f %6d %9.3f %6d %7d %7d %8.3f %8.3f %6d\n",
-                    set.Map.Name.c_str(), ready, throughput, attached, nodes, mean, p99, timed, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before,
-                    q.After, q.Compared);
+                    set.Map.Name.c_str(), ready, throughput, attached, nodes, mean, p99, timed, q.MeanMs, q.Paths,
+                    q.Misses, q.Fallbacks, q.Before, q.After, q.Compared);
         std::fflush(stdout);
     }
     ZPathManager::DeleteInstance();
