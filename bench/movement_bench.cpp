@@ -30,7 +30,7 @@ constexpr float Step = 1.0f / 30.0f;
 // UnitGap apart along them. A lane square of L lanes holds UnitsPerLaneSquared x L x L units.
 constexpr int LaneGap = 12;
 constexpr int FirstLane = 16;
-constexpr float UnitGap = 4.5f;
+constexpr float UnitGap = 6.0f;
 constexpr double UnitsPerLaneSquared = 1.25;
 constexpr uint32_t Side = 2;
 // Frames walked before the measurement, so that the lanes have met.
