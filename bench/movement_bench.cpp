@@ -1,8 +1,10 @@
-// The game thread's movement work for 500 moving units on a 512 x 512 level: following their paths in fixed
+// The game thread's movement work for 100 to 2,000 moving units on a 512 x 512 level: following their paths in fixed
 // sub-steps, predicting collisions with the units around them, braking and taking detours through the detour
 // finder around each other and the pillars of the level. Units walk lanes that cross each other and meet units
-// coming the other way, so that every frame has avoidance and detours to do. One frame is every unit's update
-// on this thread, without a render device; the goal is under 3 ms a frame.
+// coming the other way, so that every frame has avoidance and detours to do. The lanes' square grows with the number
+// of units, so that every count walks at the same density. One frame is every unit's update on this thread, without
+// a render device; the goals are 1,000 units under 4 ms and 2,000 under 10 ms a frame.
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -23,14 +25,13 @@
 
 namespace {
 
-constexpr int Units = 500;
 constexpr float Step = 1.0f / 30.0f;
-// Lanes run every LaneGap cells between pillars of 2 x 2 cells that stand halfway between the lanes.
-constexpr int LaneGap = 16;
-constexpr int FirstLane = 96;
-constexpr int Lanes = 20;
-constexpr int LaneLength = Lanes * LaneGap;
+// Lanes run every LaneGap cells between pillars of 2 x 2 cells that stand halfway between the lanes; units start
+// UnitGap apart along them. A lane square of L lanes holds UnitsPerLaneSquared x L x L units.
+constexpr int LaneGap = 12;
+constexpr int FirstLane = 16;
 constexpr float UnitGap = 6.0f;
+constexpr double UnitsPerLaneSquared = 1.25;
 constexpr uint32_t Side = 2;
 // Frames walked before the measurement, so that the lanes have met.
 constexpr int WarmFrames = 150;
@@ -59,15 +60,17 @@ int32_t ScopeCalls(std::initializer_list<std::u16string_view> path) {
     return node->GetTotalCalls();
 }
 
-std::vector<ZMovableEntity*> BuildLevel() {
+std::vector<ZMovableEntity*> BuildLevel(int count) {
+    const int lanes = static_cast<int>(std::lround(std::sqrt(count / UnitsPerLaneSquared)));
+    const int laneLength = lanes * LaneGap;
     FillRandomTable(31u);
     ZClassFarm::GetInstance().Init();
     ZSceneManager& scene = ZSceneManager::GetInstance();
     TestSupport::AddLevelPlayers(scene);
     ZTerrain* terrain = scene.GetMap();
     ZDynamicMap* grid = terrain->GetDynamicMap();
-    for (int x = FirstLane + LaneGap / 2; x < FirstLane + LaneLength; x += LaneGap)
-        for (int z = FirstLane + LaneGap / 2; z < FirstLane + LaneLength; z += LaneGap)
+    for (int x = FirstLane + LaneGap / 2; x < FirstLane + laneLength; x += LaneGap)
+        for (int z = FirstLane + LaneGap / 2; z < FirstLane + laneLength; z += LaneGap)
             for (int dx = 0; dx < 2; ++dx)
                 for (int dz = 0; dz < 2; ++dz)
                     (void)grid->PutStaticObstacle(x + dx, z + dz);
@@ -75,15 +78,15 @@ std::vector<ZMovableEntity*> BuildLevel() {
 
     // Lane k of each direction holds units walking in from both of its ends; a fifth of the units are vehicles.
     std::vector<ZMovableEntity*> units;
-    for (int i = 0; i < Units; ++i) {
+    for (int i = 0; i < count; ++i) {
         const bool across = i % 2 == 0;
-        const int lane = (i / 2) % Lanes;
-        const int place = i / (2 * Lanes);
+        const int lane = (i / 2) % lanes;
+        const int place = i / (2 * lanes);
         const bool forward = place % 2 == 0;
         const bool vehicle = i % 5 == 4;
         const float along = static_cast<float>(FirstLane) + 2.5f + static_cast<float>(place / 2) * UnitGap;
-        const float start = forward ? along : static_cast<float>(FirstLane + LaneLength) - (along - FirstLane);
-        const float end = forward ? static_cast<float>(FirstLane + LaneLength) - 2.5f : FirstLane + 2.5f;
+        const float start = forward ? along : static_cast<float>(FirstLane + laneLength) - (along - FirstLane);
+        const float end = forward ? static_cast<float>(FirstLane + laneLength) - 2.5f : FirstLane + 2.5f;
         const float laneAt = static_cast<float>(FirstLane + lane * LaneGap) + 0.5f;
         const float x = across ? start : laneAt;
         const float z = across ? laneAt : start;
@@ -118,7 +121,7 @@ void Frame(const std::vector<ZMovableEntity*>& units) {
 }
 
 void BM_MovementFrame(benchmark::State& state) {
-    const std::vector<ZMovableEntity*> units = BuildLevel();
+    const std::vector<ZMovableEntity*> units = BuildLevel(static_cast<int>(state.range(0)));
     for (int i = 0; i < WarmFrames; ++i)
         Frame(units);
     ZProfileManager::Reset();
@@ -135,7 +138,13 @@ void BM_MovementFrame(benchmark::State& state) {
     state.counters["halted"] = halted;
     TearDownLevel();
 }
-BENCHMARK(BM_MovementFrame)->Iterations(MeasuredFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovementFrame)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(MeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

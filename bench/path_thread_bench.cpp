@@ -1,5 +1,6 @@
-// The path thread and unit movement, side by side in one run, over the maps of the shared bench-maps folder and
-// generated open, random-obstacle and maze maps of 512 x 512:
+// The path thread and unit movement, side by side in one run, over the maps of the shared bench-maps folder (every
+// size the path manager takes: up to 512 cells a side) and generated open maps of 128, 256 and 512 cells a side and
+// random-obstacle and maze maps of 512 x 512; every map read is named, with the reason when it is not measured:
 // - throughput: 500 units ordered across the map, filed 40 at a time as slots free up, until every unit has its
 //   path (wall time), and the cells the searches expanded per path (the same on any machine);
 // - latency: 40 requests filed at once, from filing to the unit's path (mean and 99th percentile);
@@ -42,7 +43,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Side = 512;
+// The largest side of a level's map.
+constexpr int Side = ZPathManager::MAP;
 constexpr int GroupSize = 500;
 constexpr int LatencyRounds = 25;
 constexpr int QualityScenarios = 200;
@@ -67,9 +69,9 @@ public:
         SetPosition(ZVector3(x, 0.0f, z));
         SetMaxRotAngle(4.0f);
     }
-    void AttachPath(ZPath* path) override {
+    void HandOverPath(ZPath* path) override {
         Points.assign(path ? path->GetPoints() : nullptr, path ? path->GetPoints() + path->GetCount() : nullptr);
-        ZMovableEntity::AttachPath(path);
+        ZMovableEntity::HandOverPath(path);
         Arrival = Clock::now();
         {
             std::lock_guard<std::mutex> lock(*Lock);
@@ -87,12 +89,13 @@ public:
 
 struct Level {
     explicit Level(const BenchMap& map)
-        : Ground(std::make_unique<ZDynamicMap>(Side, Side)), Air(std::make_unique<ZDynamicMap>(Side, Side)), Map(map) {
-        for (int x = 0; x < Side; ++x)
-            for (int z = 0; z < Side; ++z)
+        : Ground(std::make_unique<ZDynamicMap>(map.Width, map.Height)),
+          Air(std::make_unique<ZDynamicMap>(map.Width, map.Height)), Map(map) {
+        for (int x = 0; x < map.Width; ++x)
+            for (int z = 0; z < map.Height; ++z)
                 if (!map.IsFree(x, z))
                     (void)Ground->PutStaticObstacle(x, z);
-        (void)Source.Capture(Side, Side, nullptr, Ground.get(), Air.get());
+        (void)Source.Capture(map.Width, map.Height, nullptr, Ground.get(), Air.get());
     }
     std::unique_ptr<ZDynamicMap> Ground, Air;
     ZPathMapSource Source;
@@ -139,18 +142,35 @@ bool File(BenchUnit& unit, const BenchScenario& s) {
     return unit.FindPath({s.StartX + 0.5f, 0.0f, s.StartZ + 0.5f}, {s.GoalX + 0.5f, 0.0f, s.GoalZ + 0.5f}, true);
 }
 
-// Scenarios whose starts lie left and goals right: a group ordered across the map.
+// The free cells of the columns x0 .. x1 (within the map).
+std::vector<ZPoint> FreeCells(const BenchMap& map, int x0, int x1) {
+    std::vector<ZPoint> cells;
+    for (int x = std::max(x0, 0); x <= std::min(x1, map.Width - 1); ++x)
+        for (int z = 0; z < map.Height; ++z)
+            if (map.IsFree(x, z))
+                cells.push_back(ZPoint{x, z});
+    return cells;
+}
+
+// Scenarios whose starts lie in the left quarter and goals in the right one: a group ordered across the map. Empty
+// when either strip has no free cell.
 std::vector<BenchScenario> GroupMove(const BenchMap& map, std::mt19937& rng) {
+    const int strip = map.Width / 4;
+    const std::vector<ZPoint> starts = FreeCells(map, 8, strip);
+    const std::vector<ZPoint> goals = FreeCells(map, map.Width - strip, map.Width - 9);
     std::vector<BenchScenario> out;
-    std::uniform_int_distribution<int> left(8, 120), right(Side - 120, Side - 8), any(8, Side - 8);
+    if (starts.empty() || goals.empty())
+        return out;
+    std::uniform_int_distribution<size_t> start(0, starts.size() - 1), goal(0, goals.size() - 1);
     while (static_cast<int>(out.size()) < GroupSize) {
+        const ZPoint& a = starts[start(rng)];
+        const ZPoint& b = goals[goal(rng)];
         BenchScenario s;
-        s.StartX = left(rng);
-        s.StartZ = any(rng);
-        s.GoalX = right(rng);
-        s.GoalZ = any(rng);
-        if (map.IsFree(s.StartX, s.StartZ) && map.IsFree(s.GoalX, s.GoalZ))
-            out.push_back(s);
+        s.StartX = a.x;
+        s.StartZ = a.z;
+        s.GoalX = b.x;
+        s.GoalZ = b.z;
+        out.push_back(s);
     }
     return out;
 }
@@ -176,7 +196,7 @@ double Throughput(const Level& level, std::mt19937& rng, int& attached, double& 
     const std::vector<BenchScenario> scenarios = GroupMove(level.Map, rng);
     auto units = waiter.Make(scenarios);
     attached = 0;
-    if (!StartThread(thread, manager, level.Source))
+    if (scenarios.empty() || !StartThread(thread, manager, level.Source))
         return -1;
     ready = WaitUntilPrepared(*manager, Clock::now() + ThroughputBudget);
     const Clock::time_point t0 = Clock::now();
@@ -188,7 +208,7 @@ double Throughput(const Level& level, std::mt19937& rng, int& attached, double& 
         else
             std::this_thread::yield();
     }
-    attached = waiter.WaitFor(GroupSize, deadline);
+    attached = waiter.WaitFor(static_cast<int>(units.size()), deadline);
     const double ms = Ms(Clock::now() - t0);
     thread.Stop();
     nodes = attached ? static_cast<double>(manager->GetExpandedNodes() - expandedBefore) / attached : 0;
@@ -377,28 +397,38 @@ int main(int argc, char** argv) {
     for (const std::string& problem : problems)
         std::fprintf(stderr, "%s\n", problem.c_str());
     std::mt19937 rng(20261213);
-    for (BenchMap map : {EmptyMap("generated-open"), RandomMap(0.25, rng), MazeMap(rng)}) {
+    for (BenchMap map : {EmptyMap("generated-open-128", 128), EmptyMap("generated-open-256", 256),
+                         EmptyMap("generated-open"), RandomMap(0.25, rng), MazeMap(rng)}) {
         BenchMapSet set;
         set.Scenarios = RandomScenarios(map, QualityScenarios, rng);
         set.Map = std::move(map);
         sets.push_back(std::move(set));
     }
-    std::printf("Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and "
-                "quality %llds.\n'ready': the path thread's loading and landmark measuring after the level starts; '500 paths' and "
-                "the latencies are timed from the orders, once it is done.\n'attached' < 500 and the counts say where a "
-                "budget cut a measurement short.\n\n",
-                QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
-                static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
+    std::printf(
+        "Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and "
+        "quality %llds.\n'ready': the path thread's loading and landmark measuring after the level starts; '500 paths' "
+        "and "
+        "the latencies are timed from the orders, once it is done.\n'attached' < 500 and the counts say where a "
+        "budget cut a measurement short.\n\n",
+        QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
+        static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
     std::printf("%-22s %8s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "map", "ready", "500 paths",
                 "attached", "nodes", "40 mean", "40 p99", "timed", "req mean", "paths", "misses", "plain", "before",
                 "after", "shown");
     std::printf("%-22s %8s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "", "ms", "ms", "", "a path", "ms",
                 "ms", "", "ms", "", "", "", "x opt", "x opt", "");
     for (const BenchMapSet& set : sets) {
-        if (set.Map.Width != Side || set.Map.Height != Side || set.Scenarios.empty())
-            continue;
         if (argc > 2 && set.Map.Name.find(argv[2]) == std::string::npos)
             continue;
+        if (set.Map.Width > Side || set.Map.Height > Side) {
+            std::printf("%-22s skipped: %d x %d cells, more than the %d a side a level has\n", set.Map.Name.c_str(),
+                        set.Map.Width, set.Map.Height, Side);
+            continue;
+        }
+        if (set.Scenarios.empty()) {
+            std::printf("%-22s skipped: no usable scenario\n", set.Map.Name.c_str());
+            continue;
+        }
         const Level level(set.Map);
         std::vector<BenchScenario> sample = set.Scenarios;
         std::shuffle(sample.begin(), sample.end(), rng);
@@ -407,13 +437,15 @@ int main(int argc, char** argv) {
         int attached = 0;
         double nodes = 0, ready = 0;
         const double throughput = Throughput(level, rng, attached, nodes, ready);
+        if (throughput < 0)
+            std::printf("%-22s no group move: no free cell in its start or goal strip\n", set.Map.Name.c_str());
         double mean = 0, p99 = 0;
         int timed = 0;
         Latency(level, sample, rng, mean, p99, timed);
         const Quality q = MeasureQuality(level, sample);
         std::printf("%-22s %8.1f %10.1f %8d %8.0f %9.2f %9.2f %6d %9.3f %6d %7d %7d %8.3f %8.3f %6d\n",
-                    set.Map.Name.c_str(), ready, throughput, attached, nodes, mean, p99, timed, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before,
-                    q.After, q.Compared);
+                    set.Map.Name.c_str(), ready, throughput, attached, nodes, mean, p99, timed, q.MeanMs, q.Paths,
+                    q.Misses, q.Fallbacks, q.Before, q.After, q.Compared);
         std::fflush(stdout);
     }
     ZPathManager::DeleteInstance();

@@ -44,10 +44,10 @@ double OptimalLength(const BenchMap& map, int sx, int sz, int gx, int gz) {
     return -1;
 }
 
-BenchMap EmptyMap(const std::string& name) {
+BenchMap EmptyMap(const std::string& name, int side) {
     BenchMap map;
     map.Name = name;
-    map.Width = map.Height = SIDE;
+    map.Width = map.Height = side;
     map.Blocked.assign(static_cast<size_t>(map.Width) * map.Height, 0);
     return map;
 }

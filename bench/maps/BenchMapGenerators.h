@@ -1,5 +1,6 @@
-// Maps and scenarios made for the path-finding benchmarks: open, random-obstacle and maze maps of 512 x 512, random
-// solvable scenarios on any map with their optimal lengths, and an even sample of a map's scenarios per bucket.
+// Maps and scenarios made for the path-finding benchmarks: open maps of any size, random-obstacle and maze maps of
+// 512 x 512, random solvable scenarios on any map with their optimal lengths, and an even sample of a map's scenarios
+// per bucket.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,8 @@ inline constexpr double BUCKET_LENGTH = 4;
 
 // The optimal octile length without corner cutting, by Dijkstra; negative when unreachable.
 double OptimalLength(const BenchMap& map, int sx, int sz, int gx, int gz);
-BenchMap EmptyMap(const std::string& name);
+// An open map of `side` x `side` cells (512 unless given).
+BenchMap EmptyMap(const std::string& name, int side = 512);
 BenchMap RandomMap(double density, std::mt19937& rng);
 // A maze of one-cell corridors carved by a depth-first walk over the odd cells.
 BenchMap MazeMap(std::mt19937& rng);

@@ -125,6 +125,6 @@ void NoviPathWorker::Run() {
             CurrentEntity = nullptr;
         }
         if (found && !dropped)
-            job.Request->Entity->AttachPath(&path);
+            job.Request->Entity->HandOverPath(&path);
     }
 }

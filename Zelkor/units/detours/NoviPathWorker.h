@@ -1,7 +1,7 @@
 // The detour finder's worker thread: detour searches posted from the game thread run on a thread of their own, and
-// each found path is handed to its entity through AttachPath (which copies it under the entity's path lock and
-// leaves the rest to the game thread). A posted job carries samples of the movement grid taken on the game
-// thread, so that the worker reads nothing the game thread changes: it builds clearance maps of its own from them.
+// each found path is handed to its entity through HandOverPath (which copies it for the game thread to attach). A
+// posted job carries samples of the movement grid taken on the game thread, so that the worker reads nothing the game
+// thread changes: it builds clearance maps of its own from them.
 //
 // The thread waits on a condition variable while it has nothing to do and is joined when stopped. Cancelling a
 // request, withdrawing an entity (before it is freed) and a level change drop the jobs they name; once they return,

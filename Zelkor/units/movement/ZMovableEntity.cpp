@@ -162,6 +162,27 @@ bool ZMovableEntity::FindPath(ZVector3 from, ZVector3 to, bool remember) {
 
 void ZMovableEntity::AttachPath(ZPath* path) {
     RequestPending.store(0, std::memory_order_release);
+    TakeOverPath(path);
+}
+
+void ZMovableEntity::HandOverPath(ZPath* path) {
+    {
+        std::lock_guard<std::mutex> lock(HandedLock);
+        if (!HandedPath)
+            HandedPath.reset(new (std::nothrow) ZPath(ZPathManager::PATH_ROOM));
+        if (HandedPath) {
+            HandedPath->Clear();
+            // A copy cut short by a lack of memory is attached as far as it goes, as an empty one is.
+            if (path)
+                (void)HandedPath->Merge(*path, 0);
+        }
+        HandedWaiting = true;
+    }
+    RequestPending.store(0, std::memory_order_release);
+    Handover.fetch_or(HANDOVER_PATH, std::memory_order_acq_rel);
+}
+
+void ZMovableEntity::TakeOverPath(ZPath* path) {
     if (!path || path->GetCount() == 0) {
         Handover.fetch_or(HANDOVER_ATTACHED, std::memory_order_acq_rel);
         return;
@@ -210,6 +231,18 @@ void ZMovableEntity::ReleasePath() {
 }
 
 void ZMovableEntity::ApplyHandover() {
+    if (Handover.load(std::memory_order_acquire) & HANDOVER_PATH) {
+        Handover.fetch_and(~HANDOVER_PATH, std::memory_order_acq_rel);
+        bool waiting = false;
+        {
+            std::lock_guard<std::mutex> lock(HandedLock);
+            std::swap(waiting, HandedWaiting);
+            if (waiting)
+                std::swap(HandedPath, TakenPath);
+        }
+        if (waiting)
+            TakeOverPath(TakenPath.get());
+    }
     const uint32_t handover = Handover.exchange(0, std::memory_order_acq_rel);
     if (handover & HANDOVER_ATTACHED) {
         ZActiveEntity::SetSearchingPath(false);

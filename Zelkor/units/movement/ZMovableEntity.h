@@ -3,17 +3,19 @@
 // patrol route and the movement controller that steers the unit along the path; it runs the move, idle, dying
 // and approach states of its state machine; and it keeps its movement state in savegames.
 //
-// Threads: the grid path manager's path thread hands a found path over through AttachPath, which copies it under
-// the entity's path lock (an atomic test-and-set flag; a waiter yields its time slice; not re-entrant). What a
-// path sets off in the entity's state (clearing the searching bit, starting the move state) the path thread never
-// does itself: it leaves a hand-over word that the game thread applies at the start of the entity's next frame
-// update, before its state machine runs. The request-pending byte is atomic. An entity that is destroyed
-// withdraws its requests from the path manager first.
+// Threads: the grid path manager's path thread and the detour finder's worker hand a found path over through
+// HandOverPath, which only copies it into the entity's hand-over buffer under a lock of its own and clears the
+// request-pending byte. The game thread attaches the newest handed-over path at the start of the entity's next
+// frame update, before its state machine runs, so that the path, the controller and the state machine are only
+// ever written on the game thread (other units read the controller there while they avoid each other). The path
+// lock (an atomic test-and-set flag; a waiter yields its time slice; not re-entrant) still guards the path and the
+// controller's route. An entity that is destroyed withdraws its requests from both path services first.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/scene/ZTerrainPoint.h"
@@ -45,8 +47,13 @@ public:
     ZMovableEntity(const ZMovableEntity&) = delete;
     ZMovableEntity& operator=(const ZMovableEntity&) = delete;
 
-    // Takes over a found path (any thread): copies it under the path lock and leaves the rest to the game thread.
+    // Takes over a found path (game thread): copies it under the path lock and leaves what it sets off in the
+    // entity's state to the next ApplyHandover.
     virtual void AttachPath(ZPath* path);
+    // Hands a found path over from another thread: it is copied (null or empty: no path was found) and attached on
+    // the game thread at the start of the entity's next frame update; a later hand-over replaces one not attached
+    // yet.
+    virtual void HandOverPath(ZPath* path);
     // Whether the obstacle counts of a blocked footprint may be ignored (none of the first `count` entities of
     // the shared obstacle table is infantry of the unit's side).
     virtual bool IgnoreObstacle(int32_t a, int32_t b, int32_t count);
@@ -146,7 +153,7 @@ public:
     bool IsGuarding() const { return Guarding != 0; }
     bool HasFinalOrientation() const { return HasFinalOrientationFlag != 0; }
     const ZVector3& GetFinalOrientation() const { return FinalOrientation; }
-    // The path being followed (game thread; AttachPath on the path thread changes it under the path lock).
+    // The path being followed (game thread).
     const ZPath* GetPath() const { return Path.get(); }
     int32_t GetPathIndex() const { return PathIndex; }
     bool IsPathIdle() const { return PathIdle != 0; }
@@ -182,7 +189,7 @@ protected:
     bool IsTargetLocked() const { return TargetLocked != 0; }
     ZObject* GetMovingEffect() const { return MovingEffect; }
     ZObject* GetMovingSound() const { return MovingSound; }
-    // Applies what an attached path left for the game thread.
+    // Attaches a handed-over path and applies what an attached path left for the game thread.
     void ApplyHandover();
     // The controller's route index (the waypoint segment being driven).
     int32_t GetRouteIndex() const { return Controller.GetRouteIndex(); }
@@ -203,10 +210,13 @@ private:
     // Hand-over bits from AttachPath.
     static constexpr uint32_t HANDOVER_ATTACHED = 1; // clear the searching bit and its time-out
     static constexpr uint32_t HANDOVER_MOVE = 2;     // start the move state
+    static constexpr uint32_t HANDOVER_PATH = 4;     // a path waits in the hand-over buffer
 
     void RegisterMovableProperties();
     // Stamps the footprint again on the entity's movement grid (ground or air), with its current flags.
     void PushFootprint();
+    // Copies a found path into the unit's path and resets the controller on it (game thread).
+    void TakeOverPath(ZPath* path);
     void HandleMoveOrder(ZMessagePacket& packet);
     void HandleGuardOrder(ZMessagePacket& packet);
     void HandleSortie(ZMessagePacket& packet);
@@ -278,4 +288,10 @@ private:
     uint8_t AttackMove = 0;
     uint32_t RefusedSteps = 0;
     std::atomic<uint32_t> Handover{0};
+    // The newest path handed over from another thread and not attached yet, under its own lock.
+    std::mutex HandedLock;
+    std::unique_ptr<ZPath> HandedPath;
+    bool HandedWaiting = false;
+    // The game thread's copy of the handed-over path while it attaches it.
+    std::unique_ptr<ZPath> TakenPath;
 };

@@ -123,7 +123,7 @@ void ZPathManager::FinishJob(RMPathFinder& job) {
     job.Shorten(job.Result);
     job.Request->SetManagerWord(0);
     if (job.Mover.Entity)
-        job.Mover.Entity->AttachPath(&job.Result);
+        job.Mover.Entity->HandOverPath(&job.Result);
     job.Result.Clear();
     ReleasePath(job.Request);
     job.Request = nullptr;

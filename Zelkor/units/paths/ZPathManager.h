@@ -2,7 +2,7 @@
 // loads the manager from the level's map and then runs Update in a loop: each started request becomes a search
 // job that searches the grid once over the regions of its corridor (one region graph per width class), falls back
 // to a plain grid search over the whole map when that misses the goal, is shortened by line of sight and handed to
-// its unit through AttachPath.
+// its unit through HandOverPath (the unit attaches it on the game thread).
 //
 // Threads: a slot is written by the game thread while its pending flag is clear and read by the path thread
 // while it is set (release / acquire). The idle flag says the last pass found nothing to do; an idle path thread

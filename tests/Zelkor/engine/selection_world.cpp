@@ -62,9 +62,9 @@ ZVector3 CameraWindow::Project(ZVector3& point, ZMatrix4&) {
 
 // Marked before the base hands the path over (which first clears the pending request), so that a waiter that
 // sees no request pending also sees the hand-over running until it is complete.
-void HandedUnit::AttachPath(ZPath* path) {
+void HandedUnit::HandOverPath(ZPath* path) {
     HandingOver.store(true);
-    ZMovableEntity::AttachPath(path);
+    ZMovableEntity::HandOverPath(path);
     {
         std::lock_guard<std::mutex> lock(Lock);
         HandingOver.store(false);

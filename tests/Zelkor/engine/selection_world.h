@@ -46,7 +46,7 @@ class HandedUnit : public ZMovableEntity {
 public:
     // Turns 10 radians a second (the unit classes' own rates are not built).
     explicit HandedUnit(int32_t typeCode) : ZMovableEntity(typeCode) { SetMaxRotAngle(10.0f); }
-    void AttachPath(ZPath* path) override;
+    void HandOverPath(ZPath* path) override;
     // Waits until no path request of the unit is outstanding and no hand-over is under way (false when that has
     // not happened after a generous deadline).
     bool AwaitHandover();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/engine/ZLevelPathThread.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZTerrain.h"
@@ -352,11 +354,107 @@ TEST_F(MovementTest, AFoundPathStartsTheMoveStateOnlyOnTheGameThreadsNextUpdate)
     ASSERT_TRUE(unit->FindPath(unit->GetPosition(), {130.5f, 0.0f, 100.5f}, true));
     (void)manager->Update(5000);
     ASSERT_EQ(unit->Received().size(), 1u);
+    EXPECT_FALSE(unit->IsRequestPending()) << "a new request may be filed at once";
     EXPECT_TRUE(unit->IsSearching()) << "the path thread leaves the entity's flags alone";
+    EXPECT_EQ(unit->GetPath(), nullptr) << "and its path";
+    EXPECT_TRUE(unit->GetControler().GetRoute().empty()) << "and its controller, which other units read";
     EXPECT_EQ(unit->GetStateMachine()->IsStateActive(ZFSM_MOVE), nullptr);
     unit->Update(Frame, static_cast<ZMatrix4*>(nullptr));
     EXPECT_FALSE(unit->IsSearching());
+    ASSERT_NE(unit->GetPath(), nullptr);
+    EXPECT_EQ(unit->GetPath()->GetPoint(unit->GetPath()->GetCount() - 1).x, 130);
     EXPECT_NE(unit->GetStateMachine()->IsStateActive(ZFSM_MOVE), nullptr);
+}
+
+// Two paths handed over before the unit's update: the newer one is attached, once.
+TEST_F(MovementTest, TheNewestHandedOverPathIsTheOneAttached) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
+    ZPath older(2), newer(2);
+    older.Clear();
+    newer.Clear();
+    for (ZPath* path : {&older, &newer})
+        path->AddPoint(100, 100);
+    older.AddPoint(120, 100);
+    newer.AddPoint(100, 120);
+    unit->HandOverPath(&older);
+    unit->HandOverPath(&newer);
+    unit->Update(Frame, static_cast<ZMatrix4*>(nullptr));
+    ASSERT_NE(unit->GetPath(), nullptr);
+    ASSERT_EQ(unit->GetPath()->GetCount(), 2);
+    EXPECT_EQ(unit->GetPath()->GetPoint(1).z, 120);
+    // Nothing is attached again: a path the unit changes on the game thread stays as it is.
+    unit->ReleasePath();
+    unit->Update(Frame, static_cast<ZMatrix4*>(nullptr));
+    EXPECT_EQ(unit->GetPath(), nullptr);
+}
+
+// The game's loop with the level's path thread beside it: two crowds of soldiers and cars ordered through each
+// other in waves, so that found paths arrive while the others move and predict collisions with them. Under
+// ThreadSanitizer nothing the path thread does may race the game thread; every unit comes back.
+TEST_F(MovementTest, CrowdsOrderedThroughEachOtherWhileThePathThreadAnswers) {
+    LoadLevel();
+    ZLevelPathThread thread;
+    ASSERT_TRUE(thread.Start(
+        [this](HANDLE stop) {
+            while (WaitForSingleObject(stop, 0) != WAIT_OBJECT_0)
+                (void)manager->Update(5000);
+        },
+        [this] { manager->Interrupt(); }));
+    struct Member {
+        RecordingUnit* Unit;
+        ZVector3 Home;
+        ZVector3 Away;
+    };
+    std::vector<Member> members;
+    uint32_t index = 1;
+    for (int row = 0; row < 6; ++row)
+        for (int side = 0; side < 2; ++side)
+            for (int column = 0; column < 3; ++column) {
+                const float x = side == 0 ? 120.5f + 3.0f * column : 180.5f - 3.0f * column;
+                const float z = 100.5f + 3.0f * row;
+                const int32_t type = column == 0 ? ENTID_CAR : ENTID_HUMAN;
+                RecordingUnit* unit = Unit(type, index++, x, z, {side == 0 ? 1.0f : -1.0f, 0.0f, 0.0f});
+                members.push_back({unit, {x, 0.0f, z}, {300.5f - x, 0.0f, z + 1.0f}});
+            }
+    auto orderAll = [&](bool away) {
+        for (const Member& m : members)
+            Order(m.Unit, away ? m.Away.x : m.Home.x, away ? m.Away.z : m.Home.z);
+    };
+    auto arrivedAll = [&](bool away) {
+        for (const Member& m : members)
+            if (Distance2D(m.Unit->GetPosition(), away ? m.Away : m.Home) > 2.5f ||
+                m.Unit->GetStateMachine()->IsStateActive(ZFSM_MOVE) || m.Unit->IsRequestPending())
+                return false;
+        return true;
+    };
+    auto all = [&](auto&& test) {
+        return std::all_of(members.begin(), members.end(), [&](const Member& m) { return test(*m.Unit); });
+    };
+    // Out through each other, and back while they are still on their way out. Only frames in which no answer of
+    // the path thread is owed count toward the limit, so that a slow path thread does not end the walk early.
+    orderAll(true);
+    bool returned = false;
+    bool back = false;
+    int counted = 0;
+    for (int frame = 0; frame < 1000000 && counted < 3000 && !back; ++frame) {
+        ZMessageServer::GetInstance().Update(Frame);
+        for (const Member& m : members)
+            m.Unit->Update(Frame, static_cast<ZMatrix4*>(nullptr));
+        if (all([](const RecordingUnit& u) { return !u.IsRequestPending(); }))
+            ++counted;
+        if (!returned && counted >= 60 && all([](const RecordingUnit& u) { return !u.Received().empty(); })) {
+            orderAll(false);
+            returned = true;
+        }
+        back = returned && all([](const RecordingUnit& u) { return u.Received().size() >= 2; }) && arrivedAll(false);
+    }
+    thread.Stop();
+    // A car may still be shuffling into its place between its neighbours; every unit is back among them.
+    for (const Member& m : members) {
+        EXPECT_GE(m.Unit->Received().size(), 2u) << "every unit had its way out and its way back found";
+        EXPECT_LT(Distance2D(m.Unit->GetPosition(), m.Home), 4.0f) << m.Home.x << ", " << m.Home.z;
+    }
 }
 
 TEST_F(MovementTest, OrdersRefusedByTheGoalRules) {

@@ -11,11 +11,11 @@ RecordingUnit::RecordingUnit(int32_t typeCode, uint32_t objectId, float x, float
     SetPosition(ZVector3{x, 0.0f, z});
 }
 
-void RecordingUnit::AttachPath(ZPath* path) {
+void RecordingUnit::HandOverPath(ZPath* path) {
     std::vector<ZTerrainPoint> copy;
     if (path)
         copy.assign(path->GetPoints(), path->GetPoints() + path->GetCount());
-    ZMovableEntity::AttachPath(path);
+    ZMovableEntity::HandOverPath(path);
     {
         std::lock_guard<std::mutex> lock(Lock);
         Paths.push_back(std::move(copy));

@@ -20,7 +20,7 @@ class RecordingUnit : public ZMovableEntity {
 public:
     RecordingUnit(int32_t typeCode, uint32_t objectId, float x, float z, float width = 1.0f);
 
-    void AttachPath(ZPath* path) override;
+    void HandOverPath(ZPath* path) override;
     // How fast the unit turns, in radians a second (the unit classes' own rates are not built).
     void SetTurnRate(float rate) { SetMaxRotAngle(rate); }
     // Waits until `count` paths have arrived (false when they have not after a generous deadline).
