@@ -5,11 +5,13 @@
 #include "Game/GamePointer.h"
 #include "Game/GameSpeed.h"
 #include "Game/GameVoice.h"
+#include "Game/GameWindow.h"
 #include "Game/Menus/ZMenuManager.h"
 #include "Game/ProgramState.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Platform/Win/User/Cursor.h"
+#include "Platform/Win/User/Window.h"
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZSoundExports.h"
 #include "Zelkor/api/ZelkorExports.h"
@@ -18,6 +20,7 @@
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/messages/ZTimer.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
 namespace {
@@ -34,6 +37,29 @@ void QuickSave() {
     ZelkorSetGameState(ZGS_PLAYING);
     ZelkorEngineShowPause(false);
     ZMenuManager::GetInstance().ShowMessage(saved ? u" Game saved" : u" The game could not be saved");
+}
+
+// With the profile's hardware cursor on, the pointer stands where the system cursor stands in the window, so the two
+// never drift apart at the window's edges; otherwise it moves by the mouse's relative motion.
+void MovePointer(int32_t dx, int32_t dy) {
+    const ZPlayerProfileManager* profiles = ZelkorGetPlayerProfileManager();
+    if (!profiles || !profiles->GetPlayerHWCursorEnable(profiles->GetDefaultPlayer())) {
+        Game::Pointer.Move(dx, dy);
+        return;
+    }
+    POINT at{};
+    GetCursorPos(&at);
+    if (Game::MainWindow)
+        ScreenToClient(Game::MainWindow, &at);
+    Game::Pointer.SetPosition(float(at.x), float(at.y));
+}
+
+// The system cursor goes to the pointer's pixel of the window.
+void PutSystemCursorAt(int32_t x, int32_t y) {
+    POINT at{x, y};
+    if (Game::MainWindow)
+        ClientToScreen(Game::MainWindow, &at);
+    SetCursorPos(at.x, at.y);
 }
 
 } // namespace
@@ -57,12 +83,12 @@ void Game::GameUpdate(float step, const MSG* message) {
     UpdateMouse(dx, dy, ZelkorGetGameState() == ZGS_PLAYING);
 
     if (!IsMiddleHeld())
-        Pointer.Move(dx, dy);
+        MovePointer(dx, dy);
     const int32_t x = RoundedPixel(Pointer.GetPosition().x);
     const int32_t y = RoundedPixel(Pointer.GetPosition().y);
     ZelkorEngineSetCursorPos(uint32_t(x), uint32_t(y));
     if (ZelkorGetGameState() != ZGS_PLAYING)
-        SetCursorPos(x, y);
+        PutSystemCursorAt(x, y);
     UpdateVoice();
 
     if (ZelkorGetGameState() == ZGS_PLAYING) {

@@ -67,11 +67,13 @@ void SendText(const std::u16string& text) {
     }
 }
 
-// Moves the pointer to the window point by the relative move that the synthetic input takes.
+// Moves the pointer to the window point as a mouse does: the mouse's relative motion goes to the input, and the
+// system cursor stands on the point.
 void SendPointerTo(int32_t x, int32_t y) {
+    const HWND window = GetForegroundWindow();
     POINT at{};
     GetCursorPos(&at);
-    if (const HWND window = GetForegroundWindow())
+    if (window)
         ScreenToClient(window, &at);
     INPUT input{};
     input.type = INPUT_MOUSE;
@@ -79,6 +81,10 @@ void SendPointerTo(int32_t x, int32_t y) {
     input.mi.dy = y - at.y;
     input.mi.dwFlags = MOUSEEVENTF_MOVE;
     SendInput(1, &input, sizeof input);
+    POINT target{x, y};
+    if (window)
+        ClientToScreen(window, &target);
+    SetCursorPos(target.x, target.y);
 }
 
 void SendButtons(uint32_t flags) {

@@ -82,9 +82,11 @@ void ZDxControl::GetAbsoluteScreenLocation(int& x, int& y) const {
 }
 
 void ZDxControl::GetScreenSize(int& width, int& height) const {
+    int x = 0, y = 0;
+    GetAbsoluteLocation(x, y);
     width = m_Width;
     height = m_Height;
-    ZDxDialog::DialogToScreen(width, height);
+    ZDxDialog::DialogRectToScreen(x, y, width, height);
 }
 
 void ZDxControl::SetPriority(int32_t priority) {

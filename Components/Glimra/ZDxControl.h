@@ -100,6 +100,8 @@ public:
     int64_t GetArea() const { return int64_t(m_Width) * int64_t(m_Height); }
     void GetAbsoluteLocation(int& x, int& y) const;
     void GetAbsoluteScreenLocation(int& x, int& y) const;
+    // The size in pixels between the control's edges on the screen, so that controls meeting in base units meet in
+    // pixels.
     void GetScreenSize(int& width, int& height) const;
     void SetPriority(int32_t priority);
     int32_t GetPriority() const { return m_Priority; }

@@ -119,6 +119,14 @@ void ZDxDialog::DialogToScreen(int& x, int& y) {
     y = ToScreen(y, s_scaleY);
 }
 
+void ZDxDialog::DialogRectToScreen(int& x, int& y, int& width, int& height) {
+    int right = x + width, bottom = y + height;
+    DialogToScreen(x, y);
+    DialogToScreen(right, bottom);
+    width = right - x;
+    height = bottom - y;
+}
+
 void ZDxDialog::SetLocation(int x, int y) {
     m_X = x;
     m_Y = y;

@@ -48,6 +48,9 @@ public:
     // Pixels to base units and back: divide or multiply by the scale, add 0.5, truncate.
     static void ScreenToDialog(int& x, int& y);
     static void DialogToScreen(int& x, int& y);
+    // A rectangle in base units to pixels by its edges, so that rectangles which meet in base units meet on the
+    // screen at any scale, with no seam of rounding between them.
+    static void DialogRectToScreen(int& x, int& y, int& width, int& height);
 
     void SetLocation(int x, int y);
     void GetLocation(int& x, int& y) const;

@@ -50,8 +50,7 @@ void LogError(const char16_t* text) {
 
 void ZDxDialog::UpdateLayout() {
     int x = m_X, y = m_Y, width = m_Width, height = m_Height;
-    DialogToScreen(x, y);
-    DialogToScreen(width, height);
+    DialogRectToScreen(x, y, width, height);
     m_pWidgetDialog->SetLocation(x, y);
     m_pWidgetDialog->SetSize(width, height);
     for (const auto& control : m_Controls)
@@ -97,8 +96,7 @@ void ZDxDialog::DrawTexture(IDirect3DTexture9* texture, int sx, int sy, int sw, 
     D3DSURFACE_DESC desc{};
     if (!m_pDevice || !texture || FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0)
         return;
-    DialogToScreen(dx, dy);
-    DialogToScreen(dw, dh);
+    DialogRectToScreen(dx, dy, dw, dh);
     const auto width = static_cast<float>(desc.Width);
     const auto height = static_cast<float>(desc.Height);
     float left = static_cast<float>(sx) / width;

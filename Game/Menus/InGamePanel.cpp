@@ -233,7 +233,9 @@ void ZInGamePanel::ShowUsesLeft() {
         if (!Specials[size_t(n)])
             continue;
         const bool counted = option.Duration == 0 && option.UsesLeft > 0;
-        const std::u16string uses = counted ? u" " + Win::Utf8ToUtf16(std::to_string(option.UsesLeft % 100)) : u"";
+        std::u16string uses;
+        if (counted)
+            uses.append(1, u' ').append(Win::Utf8ToUtf16(std::to_string(option.UsesLeft % 100)));
         Specials[size_t(n)]->SetText(uses.c_str());
     }
 }

@@ -517,8 +517,11 @@ std::string StageSource(const EffectDesc& effect, const EffectPassDesc& pass, Ef
     glsl += "\n";
     for (const EffectParameterDesc& parameter : effect.parameters) {
         glsl += std::string("uniform ") + GlslType(parameter.type) + " " + parameter.name;
-        if (parameter.elements)
-            glsl += "[" + std::to_string(parameter.elements) + "]";
+        if (parameter.elements) {
+            glsl += '[';
+            glsl += std::to_string(parameter.elements);
+            glsl += ']';
+        }
         glsl += ";\n";
     }
     auto append = [&glsl](const EffectCodeBlock& block) {

@@ -99,7 +99,7 @@ TextLayout LayoutText(FontFace& font, std::u32string_view text, const RECT& rect
     LineBuilder builder(font, format);
     std::u32string singleLine;
     if (format & DT_SINGLELINE) {
-        singleLine.assign(text);
+        singleLine = std::u32string(text);
         std::replace_if(
             singleLine.begin(), singleLine.end(), [](char32_t c) { return c == U'\n' || c == U'\r'; }, U' ');
         text = singleLine;

@@ -66,7 +66,8 @@ size_t wcsftime(char16_t* buffer, size_t size, const char16_t* format, const str
         return 0;
     // An empty result is also what strftime gives when the text does not fit, so one leading character tells
     // the two apart.
-    const std::string narrowFormat = "#" + Win::Utf16ToUtf8(format);
+    std::string narrowFormat(1, '#');
+    narrowFormat += Win::Utf16ToUtf8(format);
     std::string narrow(64 + narrowFormat.size() * 4, '\0');
     const size_t n = strftime(narrow.data(), narrow.size(), narrowFormat.c_str(), time);
     if (n == 0)

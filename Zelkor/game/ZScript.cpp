@@ -102,7 +102,8 @@ int32_t ZScript::DoFile(const char16_t* name, ZTFILESYSPATH kind) {
     file->SetPath(kind);
     file->SetPathFilter(kind);
     if (file->Open(name, ZFM_READ)) {
-        std::string chunkName = "@" + Win::Utf16ToUtf8(name);
+        std::string chunkName(1, '@');
+        chunkName += Win::Utf16ToUtf8(name);
         result = DoBuffer(reinterpret_cast<const char*>(file->GetDataPtr()), file->Length(), chunkName.c_str());
         file->Close();
     }

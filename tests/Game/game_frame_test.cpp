@@ -3,18 +3,21 @@
 #include "Game/GameFrame.h"
 #include "Game/GamePointer.h"
 #include "Game/GameSpeed.h"
+#include "Game/GameWindow.h"
 #include "Game/ProgramState.h"
 #include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Platform/DirectInput8/DirectInput8.h"
+#include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/Messages.h"
 #include "Platform/Win/User/SendInput.h"
 #include "Platform/Win/User/Window.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
@@ -29,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class GameFrameTest : public ::testing::Test {
@@ -42,6 +47,8 @@ protected:
         Game::Pointer.SetBounds(0, 0, 800, 600);
         Game::Pointer.SetPosition(400.0f, 300.0f);
         Game::SetSpeedIndex(1);
+        // The pointer follows the mouse's relative motion unless a test turns the hardware cursor on.
+        SetHardwareCursor(false);
         ZelkorSetGameState(ZGS_PLAYING);
         Frame();
     }
@@ -52,6 +59,10 @@ protected:
     }
 
     static void Frame(const MSG* message = nullptr) { Game::GameUpdate(0.02f, message); }
+    static void SetHardwareCursor(bool on) {
+        ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+        profiles.SetPlayerHWCursorEnable(profiles.GetDefaultPlayer(), on);
+    }
     // A frame that takes the window's mouse message at the game pointer, as the main loop would.
     void FrameWith(UINT message) {
         const ZVector2& at = Game::Pointer.GetPosition();
@@ -239,6 +250,54 @@ TEST_F(GameFrameTest, TheSpeedTheOptionsApplyIsTheFramesSpeed) {
     }
     Tap(DIK_SUBTRACT);
     EXPECT_EQ(menus.GetTimeScaleIdx(), 0) << "the key's speed is the one the options page shows";
+}
+
+// With the profile's hardware cursor on, the pointer stands on the system cursor of a window away from the screen's
+// corner: the cursor stops at the screen's edges or leaves the window while the mouse's relative motion goes on, and
+// the pointer still ends where the cursor is (cut at the window's edges), where relative motion would have carried it
+// elsewhere. In the menus the system cursor is put back on the pointer each frame, so there it ends on the pointer's
+// pixel of the window too.
+TEST_F(GameFrameTest, WithTheHardwareCursorThePointerStaysOnTheSystemCursor) {
+    SetHardwareCursor(true);
+    Game::MainWindow = Engine.Window;
+    RECT placed{};
+    GetWindowRect(Engine.Window, &placed);
+    ASSERT_TRUE(SetWindowPos(Engine.Window, nullptr, 137, 91, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
+    const struct {
+        LONG X, Y;   // the system cursor in the window
+        LONG Dx, Dy; // the mouse's relative motion meanwhile
+        float PointerX, PointerY;
+    } moves[] = {
+        {1000, 300, 600, 0, 799.0f, 300.0f},    {600, 300, -700, 0, 600.0f, 300.0f},
+        {600, -200, 0, -900, 600.0f, 0.0f},     {500, 450, -100, 700, 500.0f, 450.0f},
+        {-300, 100, -1500, -300, 0.0f, 100.0f}, {200, 200, 900, 100, 200.0f, 200.0f},
+    };
+    for (const int32_t state : {ZGS_PLAYING, ZGS_MENU}) {
+        ZelkorSetGameState(state);
+        for (const auto& move : moves) {
+            SCOPED_TRACE("state " + std::to_string(state) + ", cursor at " + std::to_string(move.X) + ", " +
+                         std::to_string(move.Y));
+            POINT at{move.X, move.Y};
+            ClientToScreen(Engine.Window, &at);
+            SetCursorPos(at.x, at.y);
+            Mouse(MOUSEEVENTF_MOVE, move.Dx, move.Dy);
+            for (int frame = 0; frame < 3; ++frame)
+                Frame();
+            const ZVector2& pointer = Game::Pointer.GetPosition();
+            EXPECT_EQ(pointer.x, move.PointerX);
+            EXPECT_EQ(pointer.y, move.PointerY);
+            if (state != ZGS_MENU)
+                continue;
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            ScreenToClient(Engine.Window, &cursor);
+            EXPECT_EQ(cursor.x, LONG(move.PointerX)) << "the system cursor stands on the pointer";
+            EXPECT_EQ(cursor.y, LONG(move.PointerY)) << "the system cursor stands on the pointer";
+        }
+    }
+    SetWindowPos(Engine.Window, nullptr, placed.left, placed.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Game::MainWindow = nullptr;
+    SetHardwareCursor(false);
 }
 
 // The team keys act when they go down: Ctrl with key 3 makes the selection team 2 and key 3 alone selects it; the

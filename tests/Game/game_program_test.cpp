@@ -1,5 +1,6 @@
 #include "Platform/Win/Registry.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "tests/Game/XServer.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -87,6 +88,10 @@ protected:
             dup2(file, 2);
             setenv("XDG_CONFIG_HOME", Scratch.Path("config").c_str(), 1);
             setenv("XDG_DATA_HOME", Scratch.Path("user").c_str(), 1);
+            if (!XDisplay.empty()) {
+                setenv("DISPLAY", XDisplay.c_str(), 1);
+                unsetenv("SDL_VIDEODRIVER");
+            }
             // The OpenGL driver keeps allocations to the end of the process, as in the other drawing programs.
             const char* asan = std::getenv("ASAN_OPTIONS");
             setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
@@ -147,6 +152,7 @@ protected:
     }
 
     ScratchFolder Scratch;
+    std::string XDisplay; // the X server the program runs in; empty: the test's own video driver
 };
 
 constexpr const char* kShots = "user/vardane/Screenshots";
@@ -723,4 +729,93 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     EXPECT_GE(ColoursOf(bmp), 8u);
     fs::create_directories("frames");
     std::ofstream(fs::path("frames") / "game_later_mission_loaded.bmp", std::ios::binary) << bmp;
+// The program in a real X server: one Xvfb for the suite, on a display number of its own choosing. Without Xvfb
+// the tests are skipped with the reason.
+class GameInXServerTest : public GameProgramTest {
+protected:
+    static void SetUpTestSuite() {
+        if (TestSupport::ProgramOnPath("Xvfb"))
+            Server = new TestSupport::XServer;
+    }
+    static void TearDownTestSuite() {
+        delete Server;
+        Server = nullptr;
+    }
+    void SetUp() override {
+        if (!Server)
+            GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+        if (Server->Name().empty())
+            GTEST_SKIP() << "no X server for the test: " << Server->Problem();
+        GameProgramTest::SetUp();
+        UseAllTheData();
+        AskForWindow();
+        XDisplay = Server->Name();
+    }
+
+    static TestSupport::XServer* Server;
+};
+
+TestSupport::XServer* GameInXServerTest::Server = nullptr;
+
+} // namespace
+
+// In the main menu of a window on an X display, Ctrl+C, SIGTERM and the window manager's close request each end the
+// game with exit code 0 within a second; a game that went on would run its 100000 frames.
+TEST_F(GameInXServerTest, SignalsAndTheCloseRequestEndTheGameAtOnce) {
+    const struct {
+        const char* What;
+        int Signal; // 0: the window manager's close request
+    } requests[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"close request", 0}};
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.What);
+        fs::remove(Scratch.Path(kShot));
+        std::chrono::steady_clock::time_point sentAt{};
+        const RunResult run = Run({"--skip-intro", "--frames", "100000", "--shot", "3"}, [&](pid_t child) {
+            // The screenshot of frame 3 tells that the menu runs its frames.
+            if (sentAt != std::chrono::steady_clock::time_point{} || !fs::exists(Scratch.Path(kShot)))
+                return;
+            if (request.Signal ? kill(child, request.Signal) == 0 : Server->RequestClose("Vardane"))
+                sentAt = std::chrono::steady_clock::now();
+        });
+        const auto took = std::chrono::steady_clock::now() - sentAt;
+        ASSERT_NE(sentAt, std::chrono::steady_clock::time_point{}) << run.Output;
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_LT(took, std::chrono::seconds(1)) << run.Output;
+    }
+}
+
+// Clicks whose press and release fall within one frame press the menus' buttons: the campaign page opens and closes,
+// and the Quit question's first button ends the game with exit code 0 long before its frames run out.
+TEST_F(GameInXServerTest, ClicksWithinOneFramePressButtons) {
+    DriveScript drive;
+    drive.Await("main_menu");
+    drive.Press("main_menu", "CampaignID");
+    drive.Await("campaign", 50);
+    drive.Press("campaign", "cancelID");
+    drive.Await("main_menu", 50);
+    drive.Press("main_menu", "exitID");
+    drive.Await("general", 50);
+    drive.Press("general", "ctrl1ID");
+    drive.Arguments.insert(drive.Arguments.end(), {"--frames", "100000"});
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult run = Run(drive.Arguments);
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << run.Output;
+}
+
+// With vertical sync set in the display settings, idle in the main menu the game presents at most 60 frames a
+// second, counted over 5 s: 300 frames between two screenshots take at least that long.
+TEST_F(GameInXServerTest, IdleInTheMainMenuPresentsAtMostSixtyFramesASecond) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 0, 1, 0, 0, 1, 1, -1, 0, 0}));
+    const RunResult run = Run({"--skip-intro", "--shot", "20", "--shot", "320", "--frames", "321"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const fs::path first = Scratch.Path(kShot);
+    const fs::path last = Scratch.Path(std::string(kShots) + "/ZelkorShot     1.bmp");
+    ASSERT_TRUE(fs::exists(first) && fs::exists(last)) << run.Output;
+    const auto took = fs::last_write_time(last) - fs::last_write_time(first);
+    EXPECT_GE(took, std::chrono::milliseconds(4950)) << "300 frames at no more than 60 a second";
 }

@@ -33,8 +33,10 @@ void Interpolate(const std::vector<Key>& keys, float time, Value& value, Blend b
 }
 
 template <class T> void Append(std::vector<uint8_t>& out, const T* values, size_t count) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(values);
-    out.insert(out.end(), bytes, bytes + count * sizeof(T));
+    const size_t at = out.size();
+    out.resize(at + count * sizeof(T));
+    if (count)
+        std::memcpy(out.data() + at, values, count * sizeof(T));
 }
 
 class ByteReader {

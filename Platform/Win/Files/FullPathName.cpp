@@ -35,7 +35,7 @@ DWORD GetFullPathNameW(LPCWSTR name, DWORD bufferUnits, LPWSTR buffer, LPWSTR* f
     for (const std::u16string& part : parts)
         full += u'/' + part;
     if (full.empty())
-        full = u"/";
+        full.push_back(u'/');
 
     const auto needed = static_cast<DWORD>(full.size() + 1);
     if (!buffer || bufferUnits < needed)

@@ -113,9 +113,11 @@ bool Resolve(std::string_view path, std::string& resolved, bool forCreate) {
         return false;
     const bool absolute = path.front() == '/' || path.front() == '\\';
     const std::vector<std::string> parts = SplitComponents(path);
-    resolved = absolute ? "/" : "";
+    if (absolute)
+        resolved.push_back('/');
     if (parts.empty()) {
-        resolved = absolute ? "/" : ".";
+        if (!absolute)
+            resolved.push_back('.');
         return true;
     }
     // Listings are cached under absolute folder names, so a change of the current folder finds no stale entry.

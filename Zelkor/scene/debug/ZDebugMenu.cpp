@@ -45,7 +45,7 @@ std::string ZDebugMenuItem::Line() const {
     case ZDMT_INTEGERS:
         return Values<int32_t>(*this, "%d ", "<%d> ");
     default:
-        return Selected ? "<" + std::string(Name) + ">" : std::string(Name);
+        return Selected ? std::string(1, '<').append(Name).append(1, '>') : std::string(Name);
     }
 }
 

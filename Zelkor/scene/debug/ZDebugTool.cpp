@@ -210,11 +210,15 @@ void ZDebugTool::Number(double value, int32_t decimals, ZVector2 position) {
     } else {
         const double whole = std::trunc(value);
         // The sign is written even when the whole part is 0, and the fraction keeps its leading zeros.
-        text = (value < 0.0 && whole == 0.0 ? "-" : "") + Printed("%.0f", whole == 0.0 ? 0.0 : whole);
+        if (value < 0.0 && whole == 0.0)
+            text.push_back('-');
+        text += Printed("%.0f", whole == 0.0 ? 0.0 : whole);
         if (decimals > 0) {
             const double fraction = std::trunc((std::fabs(value) - std::fabs(whole)) * std::pow(10.0, decimals));
-            if (fraction != 0.0)
-                text += "." + Printed("%0*.0f", int(decimals), fraction);
+            if (fraction != 0.0) {
+                text += '.';
+                text += Printed("%0*.0f", int(decimals), fraction);
+            }
         }
     }
     for (char c : text)

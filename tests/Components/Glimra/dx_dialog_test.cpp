@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -100,6 +102,47 @@ TEST(ZDxControlGeometry, SizeLimitsAbsoluteLocationAndEdgeHits) {
     int32_t type = 0;
     EXPECT_EQ(parent->HitTestRecEx(31, 16, 0, type), child);
     EXPECT_EQ(parent->HitTestRecEx(100, 90, 0, type), parent);
+}
+
+// A frame of nine pieces that meet in base units (as the question dialog lays its frame out around a centred box)
+// covers its rectangle on the screen with every pixel in exactly one piece, at any screen size: no seam of rounding
+// lets what lies behind show through, and no piece overlaps its neighbour.
+TEST(ZDxControlGeometry, PiecesThatMeetInBaseUnitsMeetOnTheScreen) {
+    ScaleGuard guard;
+    constexpr int Left = 362, Top = 284, Edge = 16, Width = 300, Height = 200;
+    const int columns[3][2] = {{Left, Edge}, {Left + Edge, Width - 2 * Edge}, {Left + Width - Edge, Edge}};
+    const int rows[3][2] = {{Top, Edge}, {Top + Edge, Height - 2 * Edge}, {Top + Height - Edge, Edge}};
+    for (const auto& [screenWidth, screenHeight] :
+         {std::pair{800, 600}, {640, 480}, {1280, 960}, {1600, 1200}, {1152, 864}, {1024, 768}}) {
+        SCOPED_TRACE(std::to_string(screenWidth) + " x " + std::to_string(screenHeight));
+        ZDxDialog::AutoAdjustScale(screenWidth, screenHeight);
+        RecordingDialog dialog;
+        const char16_t* ids[3][3] = {
+            {u"tlID", u"tcID", u"trID"}, {u"clID", u"ccID", u"crID"}, {u"blID", u"bcID", u"brID"}};
+        std::vector<ZDxControl*> pieces;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                pieces.push_back(dialog.AddStatic(ids[row][column], nullptr, columns[column][0], rows[row][0],
+                                                  columns[column][1], rows[row][1], u""));
+        int screenLeft = Left, screenTop = Top, screenRight = Left + Width, screenBottom = Top + Height;
+        ZDxDialog::DialogToScreen(screenLeft, screenTop);
+        ZDxDialog::DialogToScreen(screenRight, screenBottom);
+        std::vector<int> cover(size_t((screenRight - screenLeft) * (screenBottom - screenTop)), 0);
+        for (ZDxControl* piece : pieces) {
+            ASSERT_NE(piece, nullptr);
+            piece->Update();
+            const CWidgetControl& widget = *piece->GetWidgetControl();
+            for (int y = widget.m_y; y < widget.m_y + widget.m_height; ++y)
+                for (int x = widget.m_x; x < widget.m_x + widget.m_width; ++x) {
+                    ASSERT_TRUE(x >= screenLeft && x < screenRight && y >= screenTop && y < screenBottom)
+                        << "pixel " << x << ", " << y << " lies outside the frame";
+                    ++cover[size_t((y - screenTop) * (screenRight - screenLeft) + (x - screenLeft))];
+                }
+        }
+        EXPECT_EQ(std::count(cover.begin(), cover.end(), 1), std::ptrdiff_t(cover.size()))
+            << std::count(cover.begin(), cover.end(), 0) << " pixels uncovered, "
+            << std::count_if(cover.begin(), cover.end(), [](int n) { return n > 1; }) << " covered twice";
+    }
 }
 
 TEST(ZDxDialogHitTest, SmallestVisibleControlWinsAndTheEarlierOnATie) {

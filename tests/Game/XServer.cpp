@@ -1,0 +1,111 @@
+#include "tests/Game/XServer.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace TestSupport {
+
+bool ProgramOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+// Xvfb writes the display number it chose to the descriptor given with -displayfd once it accepts clients.
+XServer::XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        Reason = "no pipe for Xvfb's display number";
+        return;
+    }
+    Server = fork();
+    if (Server == 0) {
+        close(fds[0]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (Server < 0) {
+        close(fds[0]);
+        Reason = "Xvfb could not be started";
+        return;
+    }
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        Reason = "Xvfb did not report a display within 20 s";
+        return;
+    }
+    DisplayName = ":" + number;
+}
+
+XServer::~XServer() {
+    if (Server <= 0)
+        return;
+    kill(Server, SIGTERM);
+    int status = 0;
+    while (waitpid(Server, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool XServer::RequestClose(const std::string& title) const {
+    Display* display = XOpenDisplay(DisplayName.c_str());
+    if (!display)
+        return false;
+    bool sent = false;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+        const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        for (unsigned int i = 0; i < count && !sent; ++i) {
+            char* name = nullptr;
+            if (!XFetchName(display, children[i], &name) || !name)
+                continue;
+            const bool match = title == name;
+            XFree(name);
+            if (!match)
+                continue;
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = children[i];
+            event.xclient.message_type = protocols;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = long(deleteWindow);
+            event.xclient.data.l[1] = CurrentTime;
+            sent = XSendEvent(display, children[i], False, NoEventMask, &event) != 0;
+        }
+        if (children)
+            XFree(children);
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+    return sent;
+}
+
+} // namespace TestSupport
