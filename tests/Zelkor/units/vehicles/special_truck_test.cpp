@@ -149,6 +149,7 @@ TEST_F(SpecialTruckTest, AnAntiAircraftTruckTurnsItsDomeOnlyDeployedAndFoldsItBe
 
     Frames(60);
     EXPECT_NEAR(heading(), 0.0f, 1e-4f) << "an undeployed truck does not aim";
+    EXPECT_EQ(Animation->Calls, std::vector<std::string>{"stop"}) << "its deploy animation waits for the first deploy";
     truck->ProcessCommand(ZUC_DEPLOY);
     ASSERT_TRUE(FramesUntil([&] { return truck->GetDeploymentStatus() == ZDS_DEPLOYED; }, 40));
     EXPECT_EQ(Animation->Hidden, AntiAircraftLoad) << "the deployed truck stows its travelling load";
