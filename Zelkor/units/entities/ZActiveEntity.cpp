@@ -2,6 +2,7 @@
 
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -246,6 +247,12 @@ void ZActiveEntity::PropertyChanged(ZObjectProperty* property) {
             // Runs without a parent node: the entity updates and draws it.
             if (auto* effect = dynamic_cast<ZParticleSystem*>(OperateEffect))
                 effect->SetDetachedRun(true);
+        } else if (value == &CarriedEntity) {
+            HasCarried = true;
+        } else if (value == &Deployable && Deployable) {
+            // The deploy animation is held at the model's own pose until the first deploy starts it.
+            if (ZMesh* animation = GetAnimatedMesh())
+                animation->StopAnimation();
         }
     }
     ZEntity::PropertyChanged(property);

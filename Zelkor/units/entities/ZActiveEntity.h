@@ -26,6 +26,7 @@
 #include <deque>
 #include <vector>
 
+class ZControllEntity;
 class ZMesh;
 class ZParticleSystem;
 class ZSound;
@@ -71,6 +72,9 @@ public:
         uint32_t Target = 0;
         uint32_t CommandProgress = New;
     };
+
+    // Radius within which power sources feed units.
+    static constexpr float PowerRadius = 50.0f;
 
     // The state machine with idle as its default, idle, attack and dying described; fire at will.
     explicit ZActiveEntity(int32_t typeCode = ENTID_ENTITY);
@@ -142,6 +146,17 @@ public:
     // savegame's unit comes back deployed as it was.
     void RestoreDeploymentStatus(uint32_t status);
     bool IsDeployable() const { return Deployable; }
+    // The deploy animation: the first animated mesh among the children of the entity's first child.
+    ZMesh* GetAnimatedMesh() const;
+    // The mini-helicopter a carrier launches ("CarriedEntity"); null when it carries none.
+    ZActiveEntity* GetCarriedEntity() const;
+    bool HasCarriedEntity() const { return HasCarried; }
+    // A carrier's helicopter rises from the deployed truck until it flies off; launched stays set from the deploy
+    // order on, so that a carrier whose helicopter lives is not deployed again.
+    bool IsLaunchingCarried() const { return LaunchingCarried; }
+    bool IsCarriedLaunched() const { return CarriedLaunched; }
+    // An anti-aircraft truck that undeploys first turns its dome back to rest and waits for its rockets.
+    bool IsFoldingDome() const { return FoldingDome; }
     // Where the passengers are to leave the unit.
     const ZVector3& GetUnloadPoint() const { return UnloadPoint; }
     // The entity being healed or repaired (0: none).
@@ -187,17 +202,16 @@ protected:
     // One deployment step: status := (status + 1) mod 4, with the deploy animation and the trucks' mesh layers,
     // then the power lookup of a powered unit.
     void CycleDeploymentStatus();
-    // The deploy animation: the first animated mesh among the children of the entity's first child.
-    ZMesh* DeployAnimation() const;
     // The object id of the entity being healed or repaired (0: none); the heal orders set it.
     void SetHealTarget(uint32_t objectId) { HealTarget = objectId; }
     void ClearUnmannedWeapons(int32_t mannedCount) override;
     bool IsDeployedOrNotDeployable() const { return !Deployable || DeploymentStatus == ZDS_DEPLOYED; }
     // The part of the state update that every state shares.
     void CommonStateWork(float dt);
-    // The special truck's own work each state update: the satellite uplink and the power source of the local side
-    // attach themselves to their special options while they run (alive, deployed or not deployable).
-    void UpdateSpecialTruck();
+    // The special truck's own work each state update: the carrier's helicopter rises, the anti-aircraft truck
+    // folds its dome, and the satellite uplink and the power source of the local side attach themselves to their
+    // special options while they run (alive, deployed or not deployable).
+    void UpdateSpecialTruck(float dt);
     void SetAttackOrder(bool order) { AttackOrder = order; }
     // The command at the front of the queue, which must not be empty, and its removal.
     ZCommand& FrontCommand() { return Commands.front(); }
@@ -225,6 +239,19 @@ protected:
 
 private:
     void RegisterActiveProperties();
+    void UpdateOptionRegistration();
+    // The special trucks' part of a deployment step, by the status entered.
+    void EnterDeploying(ZMesh* animation);
+    void EnterDeployed(ZMesh* animation);
+    void EnterUndeploying(ZMesh* animation);
+    // The dome of an anti-aircraft truck or sentry carrier: the first child's child with the dome's type code.
+    ZControllEntity* TruckDome() const;
+    // A dead helicopter comes back to the carrier, out of the scene and hidden, alive and whole.
+    void RestoreCarried(ZActiveEntity& helicopter);
+    // The deployed carrier puts its helicopter on its deck, in the scene, and starts the rise.
+    void LaunchCarried(ZActiveEntity& helicopter);
+    void UpdateLaunch(float dt);
+    void UpdateFold();
     // Sorts a voice collection into its side lists by the samples' name prefixes.
     void SortVoices(const std::vector<ZObject*>& voices, std::array<std::vector<ZObject*>, ZVS_COUNT>& sides);
     const std::vector<ZObject*>* VoiceList(_ZVOICES kind) const;
@@ -288,6 +315,12 @@ private:
     float TimeDead = 0.0f;
     float FadeTime = 100.0f;
     ZObject* CarriedEntity = nullptr;
+    bool HasCarried = false;
+    bool FoldingDome = false;
+    bool LaunchingCarried = false;
+    bool CarriedLaunched = false;
+    // The height at which the rising helicopter is launched.
+    float LaunchHeight = 0.0f;
     // What the truck's registration with the special options last gave (see UpdateSpecialTruck).
     uint8_t TruckRegistration = 0;
     std::deque<ZCommand> Commands;

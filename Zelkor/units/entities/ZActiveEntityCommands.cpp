@@ -1,21 +1,14 @@
-// Commands of an active entity: the command bits, the queue of attack orders, deploying and power, and the
+// Commands of an active entity: the command bits, the queue of attack orders, the deploy orders, power, and the
 // search for enemies.
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include "Zelkor/core/messages/ZMessageServer.h"
-#include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 
 namespace {
-
-// Radius within which power sources feed units.
-constexpr float PowerRadius = 50.0f;
-// The mesh layers of a special truck's load that its deployed form does not show.
-constexpr const char* AntiAircraftLayers[] = {"Mesh_Truck_AA_bez_tockova_Layer2", "Mesh_Truck_AA_bez_tockova_Layer3"};
-constexpr const char* SentryLayer = "Mesh_ATparts_for_SENTRY_2";
 
 // The kind of the player that owns a side; -1 when no player has it.
 int32_t KindOfSide(uint32_t side) {
@@ -46,7 +39,16 @@ bool ZActiveEntity::ProcessCommand(uint32_t command) {
     case ZUC_DEPLOY:
         if (!Deployable || !HasCrew())
             break;
-        if (DeploymentStatus == ZDS_UNDEPLOYED || DeploymentStatus == ZDS_DEPLOYED) {
+        if (DeploymentStatus == ZDS_UNDEPLOYED) {
+            const ZActiveEntity* helicopter = GetCarriedEntity();
+            const bool carrier = SpecialTruckType == ZSTT_MINIHELICOPTER_CARRIER;
+            if (carrier && CarriedLaunched && helicopter && !helicopter->IsDead())
+                break;
+            Stop();
+            CycleDeploymentStatus();
+            if (carrier)
+                CarriedLaunched = true;
+        } else if (DeploymentStatus == ZDS_DEPLOYED) {
             Stop();
             CycleDeploymentStatus();
         }
@@ -61,54 +63,6 @@ bool ZActiveEntity::ProcessCommand(uint32_t command) {
         break;
     }
     return true;
-}
-
-// The deploy animation plays forward while deploying and backward while undeploying; a deployed anti-aircraft
-// truck or sentry carrier hides the mesh layers of its travelling load, which an anti-aircraft truck shows again
-// once undeployed. The carried helicopters and the domes come with the vehicles.
-void ZActiveEntity::CycleDeploymentStatus() {
-    DeploymentStatus = (DeploymentStatus + 1) & 3u;
-    ZMesh* animation = DeployAnimation();
-    switch (DeploymentStatus) {
-    case ZDS_DEPLOYING:
-    case ZDS_UNDEPLOYING:
-        DeployTimer = 0.0f;
-        if (animation)
-            animation->StartAnimation(DeploymentStatus == ZDS_UNDEPLOYING);
-        break;
-    case ZDS_DEPLOYED:
-        if (animation && SpecialTruckType == ZSTT_ANTI_AIRCRAFT)
-            for (const char* layer : AntiAircraftLayers)
-                animation->HideMesh(layer, nullptr);
-        if (animation && SpecialTruckType == ZSTT_SENTRY_CARRIER)
-            animation->HideMesh(SentryLayer, nullptr);
-        if (SpecialTruckType == ZSTT_ANTI_AIRCRAFT || SpecialTruckType == ZSTT_SENTRY_CARRIER)
-            Disabled = false;
-        break;
-    default:
-        if (animation && SpecialTruckType == ZSTT_ANTI_AIRCRAFT)
-            for (const char* layer : AntiAircraftLayers)
-                animation->ShowMesh(layer);
-        break;
-    }
-    if (Powered && DeploymentStatus == ZDS_DEPLOYED)
-        FindPowerSource();
-    SwitchPowerToUnits(PowerRadius, false, false);
-}
-
-ZMesh* ZActiveEntity::DeployAnimation() const {
-    const ZNode* first = GetChildrenSize() > 0 ? GetChild(0) : nullptr;
-    if (!first)
-        return nullptr;
-    for (int32_t i = 0; i < first->GetChildrenSize(); ++i)
-        if (auto* mesh = dynamic_cast<ZMesh*>(first->GetChild(i)); mesh && mesh->IsAnimMesh())
-            return mesh;
-    return nullptr;
-}
-
-void ZActiveEntity::RestoreDeploymentStatus(uint32_t status) {
-    for (int32_t step = 0; step < 4 && DeploymentStatus != status; ++step)
-        CycleDeploymentStatus();
 }
 
 void ZActiveEntity::FindPowerSource() {

@@ -35,7 +35,7 @@ void ZActiveEntity::CommonStateWork(float dt) {
             SearchTimer = 0.0f;
         }
     }
-    UpdateSpecialTruck();
+    UpdateSpecialTruck(dt);
     if (IsDead())
         TimeDead += dt;
     ExecuteNextCommand();

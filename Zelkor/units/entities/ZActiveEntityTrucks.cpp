@@ -1,5 +1,6 @@
-// The special trucks' registrations with the special options: a running satellite uplink holds the satellite
-// options (the cool-down, the robots' takeover and the satellite-linked attack), a running power source the pulse.
+// The special trucks' work each state update: the carrier's helicopter rises, the anti-aircraft truck folds its
+// dome, and the registrations with the special options: a running satellite uplink holds the satellite options
+// (the cool-down, the robots' takeover and the satellite-linked attack), a running power source the pulse.
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include "Zelkor/game/rules/ZSpecialOptions.h"
@@ -20,7 +21,21 @@ constexpr int32_t SatelliteOptions[] = {ZSpecialOptions::SPECOPT_SATCOM_COOLDOWN
 
 } // namespace
 
-void ZActiveEntity::UpdateSpecialTruck() {
+void ZActiveEntity::UpdateSpecialTruck(float dt) {
+    switch (SpecialTruckType) {
+    case ZSTT_MINIHELICOPTER_CARRIER:
+        UpdateLaunch(dt);
+        break;
+    case ZSTT_ANTI_AIRCRAFT:
+        UpdateFold();
+        break;
+    default:
+        UpdateOptionRegistration();
+        break;
+    }
+}
+
+void ZActiveEntity::UpdateOptionRegistration() {
     if (SpecialTruckType != ZSTT_SATELLITE_UPLINK && SpecialTruckType != ZSTT_POWER_SOURCE)
         return;
     // The options are the local player's: other sides' trucks hold none of them.

@@ -108,6 +108,13 @@ void ZControllEntity::ForceAlignDome() {
         ForceAlign = true;
 }
 
+void ZControllEntity::ResetDome() {
+    SetOrientation(Orientation);
+    IdleTimer = 0.0f;
+    ForceAlign = false;
+    DomeActive = false;
+}
+
 int32_t ZControllEntity::Update(float dt, ZMatrix4* parent) {
     ZEntity* owner = Owner();
     const ZMatrix4 identity;
@@ -304,7 +311,7 @@ void ZControllEntity::RotateDome(float dt, const ZMatrix4& parent) {
             DomeFly(dt);
         return;
     }
-    if (owner->IsDisabled())
+    if (owner->IsDisabled() || !DomeActive)
         return;
     std::vector<ZWeaponEntity*> weapons;
     Weapons(weapons);
@@ -330,7 +337,8 @@ void ZControllEntity::RotateDome(float dt, const ZMatrix4& parent) {
     ZMatrix4 world;
     world.Mul(parent, GetTransformationM());
     const ZVector3 forward = GroundDirection(Forward(world));
-    const ZVector3 centre = owner->GetPosition() + GetPosition();
+    // The dome's place in the world: a truck's dome hangs below the truck's body, not the truck itself.
+    const ZVector3 centre = world.GetTranslateVector();
     for (ZWeaponEntity* weapon : weapons) {
         const ZVector3* target = weapon->GetTargetPos();
         if (!target)

@@ -40,6 +40,11 @@ public:
     // Makes a dome turn back to its rest orientation at once.
     void ForceAlignDome();
     bool IsDomeAligned() const { return !ForceAlign; }
+    // A special truck's dome turns its weapons only while active: deploying activates it, folding resets it (at
+    // rest, held still).
+    void ActivateDome() { DomeActive = true; }
+    void ResetDome();
+    bool IsDomeActive() const { return DomeActive; }
     bool IsDetached() const { return Detached; }
     bool IsFlightEnabled() const { return FlightEnabled; }
     float GetFlightTimer() const { return FlightTimer; }
@@ -86,4 +91,5 @@ private:
     ZVector3 LastTilt{0.0f, 0.0f, 0.0f};
     ZVector3 Orientation{0.0f, 0.0f, 1.0f};
     bool ForceAlign = false;
+    bool DomeActive = true;
 };

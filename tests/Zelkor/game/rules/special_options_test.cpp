@@ -96,6 +96,23 @@ TEST_F(SpecialOptionRulesTest, TheTableStartsWithItsUsesDelaysAndDurations) {
     EXPECT_FALSE(Options::GetInstance().IsSpecOptionSelected());
 }
 
+TEST_F(SpecialOptionRulesTest, PreloadingMarksTheOptionsUnitDescriptionsAsSpecialUnits) {
+    AddPrototype(u"USA_DUZAV_Sentry_mortar");
+    AddPrototype(u"Artillery");
+    AddPrototype(u"Bystander");
+    Options::GetInstance().PreloadResources();
+    const auto flags = [](const char16_t* name) {
+        ZObject* prototype = ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, name);
+        const uint32_t value = prototype ? prototype->GetFlags() : 0u;
+        if (prototype)
+            prototype->Release();
+        return value;
+    };
+    EXPECT_EQ(flags(u"USA_DUZAV_Sentry_mortar") & 0x301u, 0x301u);
+    EXPECT_EQ(flags(u"Artillery") & 0x301u, 0x301u);
+    EXPECT_EQ(flags(u"Bystander") & 0x301u, 0u) << "a description no option names stays as it is";
+}
+
 TEST_F(SpecialOptionRulesTest, FiringNeedsUsesAndAReadyOptionAndAlwaysClearsTheSelection) {
     Fire(Options::SPECOPT_SENTRY_AT, ZVector3(100.0f, 3.0f, 100.0f));
     EXPECT_EQ(Option(0).State, Options::Ready);

@@ -318,6 +318,7 @@ TEST_F(ActiveEntityTest, AnAntiAircraftTruckPlaysItsDeployAnimationAndStowsItsLo
     for (int i = 0; i < 12; ++i)
         Frame(0.1f);
     ASSERT_EQ(truck->GetDeploymentStatus(), ZDS_UNDEPLOYED);
-    EXPECT_EQ(animation->Calls, (std::vector<std::string>{"backward", "show Mesh_Truck_AA_bez_tockova_Layer2",
-                                                          "show Mesh_Truck_AA_bez_tockova_Layer3"}));
+    EXPECT_EQ(animation->Calls, (std::vector<std::string>{"show Mesh_Truck_AA_bez_tockova_Layer2",
+                                                          "show Mesh_Truck_AA_bez_tockova_Layer3", "backward"}))
+        << "a truck without a dome folds at once, then undeploys";
 }
