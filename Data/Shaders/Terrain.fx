@@ -1,6 +1,8 @@
 # The terrain's effect: the blocks' vertices (position, normal, one texture pair) in world space, lit by the sun
 # with the shadow map and, in the "dl" variants, four point lights, and darkened by the fog of war's picture (one
-# texel per tile). Technique0 draws the ground.
+# texel per tile). Technique0 draws the ground. Technique1 and Technique2 draw the chunked map's patches, which have no
+# fog of war: its ground textures, then the blend cells, whose texture shows through the alpha of its terrain type's
+# mask (AlphaTexture) at the second texture pair.
 
 parameter float4x4 WorldViewProjection
 parameter float4x4 ShadowViewProjection
@@ -28,6 +30,7 @@ parameter float3 LightPosition4 = -100 -100 -100
 parameter float3 LightColor4
 parameter float LightRange4 = 1
 parameter texture DiffuseTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
+parameter texture AlphaTexture MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
 parameter texture FogOfWar MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
 parameter textureshadow ShadowTexture MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
 parameter float fog_start_sq
@@ -54,6 +57,12 @@ float Shadow(vec4 shadowCoord) {
 #else
     return ShadowAt(at);
 #endif
+}
+
+// The sun through the shadow map on a surface of that normal, with the ambient light.
+vec3 SunLight(vec3 n, vec4 shadowCoord) {
+    float sun = max(dot(n, normalize(LightDirection)), 0.0) * max(Shadow(shadowCoord), UseShadows);
+    return Ambient.rgb + SunColor * sun;
 }
 
 vec3 PointLight(vec3 n, vec3 at, vec3 position, vec3 colour, float range) {
@@ -96,8 +105,7 @@ in vec4 shadowCoord;
 out vec4 colour;
 void main() {
     vec3 n = normalize(worldNormal);
-    float sun = max(dot(n, normalize(LightDirection)), 0.0) * max(Shadow(shadowCoord), UseShadows);
-    vec3 light = Ambient.rgb + SunColor * sun;
+    vec3 light = SunLight(n, shadowCoord);
 #if DYNAMIC_LIGHTS
     light += PointLight(n, worldPosition, LightPosition1, LightColor1, LightRange1);
     light += PointLight(n, worldPosition, LightPosition2, LightColor2, LightRange2);
@@ -110,7 +118,61 @@ void main() {
 }
 end
 
+code vertex MapVertex
+out vec3 worldNormal;
+out vec2 texCoord;
+out vec2 maskCoord;
+out vec4 shadowCoord;
+void main() {
+    vec4 world = vec4(d3d_Position.xyz, 1.0);
+    worldNormal = d3d_Normal;
+    texCoord = d3d_TexCoord0.xy;
+    maskCoord = d3d_TexCoord1.xy;
+    shadowCoord = TextureMatrix * world;
+    gl_Position = d3d_ToGl(WorldViewProjection * world);
+}
+end
+
+code fragment MapGroundFragment
+in vec3 worldNormal;
+in vec2 texCoord;
+in vec4 shadowCoord;
+out vec4 colour;
+void main() {
+    vec3 light = SunLight(normalize(worldNormal), shadowCoord);
+    colour = Fogged(vec4(texture(DiffuseTexture, texCoord).rgb * light, 1.0), 1.0 / gl_FragCoord.w);
+}
+end
+
+code fragment MapBlendFragment
+in vec3 worldNormal;
+in vec2 texCoord;
+in vec2 maskCoord;
+in vec4 shadowCoord;
+out vec4 colour;
+void main() {
+    vec3 light = SunLight(normalize(worldNormal), shadowCoord);
+    float cover = texture(AlphaTexture, maskCoord).a;
+    colour = Fogged(vec4(texture(DiffuseTexture, texCoord).rgb * light, cover), 1.0 / gl_FragCoord.w);
+}
+end
+
 technique Technique0
 pass P0
 vertex GroundVertex
 fragment GroundFragment
+
+technique Technique1
+pass P0
+vertex MapVertex
+fragment MapGroundFragment
+
+technique Technique2
+pass P0
+vertex MapVertex
+fragment MapBlendFragment
+state AlphaBlendEnable True
+state SrcBlend SrcAlpha
+state DestBlend InvSrcAlpha
+state ZWriteEnable False
+state ZFunc LessEqual

@@ -1,5 +1,9 @@
 #include "Zelkor/core/render/ZFrameShading.h"
 
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
 
@@ -20,6 +24,25 @@ void ZFrameShading::Apply(ZShader& shader) const {
     shader.SetValue(ZSH_FOW_DEPTH, &FogDepth, sizeof FogDepth);
     const float eye[3] = {CameraPosition.x, CameraPosition.y, CameraPosition.z};
     shader.SetValue(ZSH_CAMERAPOSITION, eye, sizeof eye);
+}
+
+void ZApplyGroundShading(ZShader& shader) {
+    ZFrameShading::Current().Apply(shader);
+    shader.SetValue(ZSH_WORLDVIEWPROJECTION, ZRenderDriver::ProjectionView.m, sizeof(ZMatrix4));
+    shader.SetValue(ZSH_SHADOWVIEWPROJECTION, ZRenderDriver::ShadowProjectionView.m, sizeof(ZMatrix4));
+    shader.SetValue(ZSH_WORLDVIEW, ZRenderDriver::ViewMatrix.m, sizeof(ZMatrix4));
+    shader.SetValue(ZSH_TEXTUREMATRIX, ZRenderDriver::ShadowBiasProjectionView.m, sizeof(ZMatrix4));
+    const float bias[4] = {0.0f, 0.0f, 0.0f, ZRenderDriver::ZBias};
+    shader.SetValue(ZSH_ZBIAS, bias, sizeof bias);
+    const float useShadows = ZelkorRenderShadows() ? 0.0f : 1.0f;
+    shader.SetValue(ZSH_USESHADOWS, &useShadows, sizeof useShadows);
+    ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
+    const bool shadows = driver && driver->SupportShadowMap() == 1 && ZRenderDevice::ShadowMap;
+    shader.SetValue(ZSH_SHADOWTEXTURE, shadows ? ZRenderDevice::ShadowMap->GetCustomData() : nullptr, 0);
+    const int32_t size = ZelkorGetShadowMapSize();
+    const float offset = size > 0 ? 1.0f / float(size) : 0.0f;
+    const float offsets[4] = {offset, offset, offset, offset};
+    shader.SetValue(ZSH_SHADOWOFFSET, offsets, sizeof offsets);
 }
 
 ZEntityLook& ZEntityLook::Current() {

@@ -26,6 +26,10 @@ struct ZFrameShading {
     void Apply(ZShader& shader) const;
 };
 
+// The ground's frame values: the frame's shading, the camera's and the shadow map's matrices with the depth bias,
+// and the shadow map with its switch and texel offsets.
+void ZApplyGroundShading(ZShader& shader);
+
 // The burned and selected look of the entity being drawn, set by the entity before its parts draw.
 struct ZEntityLook {
     float BurnFactor = 0.0f;

@@ -9,6 +9,7 @@
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/level/map/ZMapFile.h"
 #include "Zelkor/level/map/ZMapLoadingScreen.h"
 #include "Zelkor/level/map/ZMapScript.h"
@@ -32,6 +33,8 @@ namespace {
 
 constexpr int32_t Failed = int32_t(0x80004005);
 constexpr uint32_t MiniMapSize = 128;
+// How far the clouds' texture moves in a second of the map's time.
+constexpr float CloudDrift = 0.02f;
 
 void LogError(const char16_t* format, const char16_t* name, const std::string& why) {
     if (Global && Global->ErrorLog)
@@ -198,7 +201,10 @@ void ZMap::ReadSecondHeights(ZFile& mapFile) {
             PlaceVertex(x, z);
 }
 
-int32_t ZMap::Update(float, ZMatrix4*) {
+// The sun's clouds drift with the map's time.
+int32_t ZMap::Update(float dt, ZMatrix4*) {
+    if (ZSun* sun = Global ? Global->Sun : nullptr)
+        sun->ShiftClouds(dt * CloudDrift);
     return 0;
 }
 

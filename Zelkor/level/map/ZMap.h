@@ -23,6 +23,7 @@ class ZFile;
 class ZMaterial;
 class ZMiniMap;
 class ZRenderDevice;
+class ZShader;
 class ZSceneManager;
 class ZTexture;
 
@@ -157,6 +158,7 @@ private:
     void BuildBlendBuffers(ZRenderDevice* device);
     void ReadSecondHeights(ZFile& mapFile);
     void ReleaseDeviceBuffers();
+    void RenderPatches(ZRenderDevice* device, ZShader& shader);
     void RenderGridLines(ZRenderDevice* device);
     bool IntersectSquare(const ZVector3& origin, const ZVector3& direction, int32_t x0, int32_t z0, int32_t size,
                          int32_t& tx, int32_t& tz, ZVector3& point);

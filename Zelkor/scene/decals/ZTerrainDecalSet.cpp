@@ -97,16 +97,23 @@ const std::vector<ZBaseDecal*>& ZTerrainDecalSet::GetCell(int32_t cx, int32_t cz
     return Cells[static_cast<size_t>(cz * CellsPerSide + cx)];
 }
 
-std::vector<ZBaseDecal*> ZTerrainDecalSet::GetVisible(const std::vector<ZTerrainCell>& cells) {
+std::vector<ZBaseDecal*> ZTerrainDecalSet::GetVisible(const std::vector<ZTerrainQuadtree::TILE_DATA>& tiles) {
     Flags.assign(Decals.size(), 0);
-    for (const ZTerrainCell& cell : cells) {
-        if (cell.X < 0 || cell.Z < 0 || cell.X >= CellsPerSide || cell.Z >= CellsPerSide)
+    const ZTerrainQuadtree::TILE_DATA* last = nullptr;
+    for (const ZTerrainQuadtree::TILE_DATA& tile : tiles) {
+        // A box that marked k tiles left k records with its rectangle one after the other.
+        if (last && last->x0 == tile.x0 && last->z0 == tile.z0 && last->x1 == tile.x1 && last->z1 == tile.z1)
             continue;
-        for (const ZBaseDecal* decal : Cells[static_cast<size_t>(cell.Z * CellsPerSide + cell.X)]) {
-            const int32_t priority = decal->GetPriority();
-            if (priority >= 0 && static_cast<size_t>(priority) < Flags.size())
-                Flags[static_cast<size_t>(priority)] = 1;
-        }
+        last = &tile;
+        const int32_t cx0 = std::max(tile.x0 / CellSize, 0), cx1 = std::min(tile.x1 / CellSize, CellsPerSide);
+        const int32_t cz0 = std::max(tile.z0 / CellSize, 0), cz1 = std::min(tile.z1 / CellSize, CellsPerSide);
+        for (int32_t cz = cz0; cz < cz1; ++cz)
+            for (int32_t cx = cx0; cx < cx1; ++cx)
+                for (const ZBaseDecal* decal : Cells[static_cast<size_t>(cz * CellsPerSide + cx)]) {
+                    const int32_t priority = decal->GetPriority();
+                    if (priority >= 0 && static_cast<size_t>(priority) < Flags.size())
+                        Flags[static_cast<size_t>(priority)] = 1;
+                }
     }
     std::vector<ZBaseDecal*> visible;
     for (size_t i = 0; i < Decals.size(); ++i)
@@ -115,7 +122,7 @@ std::vector<ZBaseDecal*> ZTerrainDecalSet::GetVisible(const std::vector<ZTerrain
     return visible;
 }
 
-void ZTerrainDecalSet::Render(ZRenderDevice* device, const std::vector<ZTerrainCell>& cells) {
-    for (ZBaseDecal* decal : GetVisible(cells))
+void ZTerrainDecalSet::Render(ZRenderDevice* device, const std::vector<ZTerrainQuadtree::TILE_DATA>& tiles) {
+    for (ZBaseDecal* decal : GetVisible(tiles))
         decal->Render(device);
 }

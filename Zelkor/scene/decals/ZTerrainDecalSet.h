@@ -4,13 +4,13 @@
 #pragma once
 
 #include "Zelkor/scene/decals/ZBaseDecal.h"
+#include "Zelkor/scene/world/ZTerrainQuadtree.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class ZRenderDevice;
-struct ZTerrainCell;
 
 class ZTerrainDecalSet {
 public:
@@ -42,10 +42,11 @@ public:
     void ClearDistribution();
     const std::vector<ZBaseDecal*>& GetCell(int32_t cx, int32_t cz) const;
 
-    // The decals filed in the visible cells, each once, in their order.
-    std::vector<ZBaseDecal*> GetVisible(const std::vector<ZTerrainCell>& cells);
-    // Draws the decals filed in the visible cells, in their order.
-    void Render(ZRenderDevice* device, const std::vector<ZTerrainCell>& cells);
+    // The decals filed in the cells under the visible tiles' rectangles (cells x0 / 16 up to, not including,
+    // x1 / 16, the same along z), each once, in their order.
+    std::vector<ZBaseDecal*> GetVisible(const std::vector<ZTerrainQuadtree::TILE_DATA>& tiles);
+    // Draws the decals that GetVisible picks, in their order.
+    void Render(ZRenderDevice* device, const std::vector<ZTerrainQuadtree::TILE_DATA>& tiles);
 
 private:
     std::vector<std::unique_ptr<ZBaseDecal>> Decals;

@@ -25,6 +25,12 @@ public:
     float GetClipFar() const { return ClipFar; }
     float GetFOV() const { return FOV; }
     const ZVector4& GetCloudsUVShift() const { return CloudsUVShift; }
+    // Moves the clouds' texture by `step`: x and y go on by it, z is w plus it.
+    void ShiftClouds(float step) {
+        CloudsUVShift.x += step;
+        CloudsUVShift.y += step;
+        CloudsUVShift.z = CloudsUVShift.w + step;
+    }
 
 private:
     ZColorRGB Diffuse{0.0f, 0.0f, 0.0f};

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,13 @@ constexpr float MapHigh = 512.0f;
 
 ZQuadTree::ZQuadTree() {
     static_cast<void>(ZFixedPool::Shared());
+    ForgetFiled();
+}
+
+void ZQuadTree::ForgetFiled() {
+    const float far = std::numeric_limits<float>::max();
+    FiledLow = ZVector3(far, far, far);
+    FiledHigh = ZVector3(-far, -far, -far);
 }
 
 ZQuadTree::~ZQuadTree() {
@@ -64,6 +72,7 @@ void ZQuadTree::EmptyCell(Cell& cell) {
 void ZQuadTree::RemoveAllObjects() {
     for (int32_t i = 0; Cells && i < N * N; ++i)
         EmptyCell(Cells[size_t(i)]);
+    ForgetFiled();
 }
 
 int32_t ZQuadTree::Clamp(float quotient) const {
@@ -92,6 +101,11 @@ void ZQuadTree::InsertObject(ZNode* node) {
     CellRange range;
     if (!NodeRange(node, range))
         return;
+    const auto& box = static_cast<const ZBoundAABB&>(*node->GetBoundingVolume());
+    const ZVector3& low = box.CornerMin(true);
+    const ZVector3& high = box.CornerMax(true);
+    FiledLow = ZVector3(std::min(FiledLow.x, low.x), std::min(FiledLow.y, low.y), std::min(FiledLow.z, low.z));
+    FiledHigh = ZVector3(std::max(FiledHigh.x, high.x), std::max(FiledHigh.y, high.y), std::max(FiledHigh.z, high.z));
     ZFixedPool& pool = ZFixedPool::Shared();
     for (int32_t iz = range.iz0; iz <= range.iz1; ++iz)
         for (int32_t ix = range.ix0; ix <= range.ix1; ++ix) {

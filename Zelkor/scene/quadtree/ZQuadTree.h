@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Zelkor/core/maths/ZRect.h"
+#include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/scene/quadtree/ZFixedPool.h"
 
 #include <cstdint>
@@ -49,6 +50,11 @@ public:
     // As above, only the nodes whose box (truncated) overlaps the rectangle.
     int32_t GetObjectsInRectByAABB(const ZRect& rect, ZNode** out, int32_t max) const;
 
+    // The box around the boxes of every node filed since the tree was made or emptied, beyond the map's edges too
+    // (a node taken out leaves it as it is); its minimum lies above its maximum while nothing was filed.
+    const ZVector3& FiledMin() const { return FiledLow; }
+    const ZVector3& FiledMax() const { return FiledHigh; }
+
     int32_t CellsPerSide() const { return N; }
     int32_t Levels() const { return LevelCount; }
     // How many entries the cell (column ix, row iz) holds.
@@ -66,6 +72,7 @@ private:
     };
 
     bool NodeRange(ZNode* node, CellRange& range) const;
+    void ForgetFiled();
     CellRange QueryRange(const ZRect& rect) const;
     int32_t Clamp(float quotient) const;
     template <class Test> int32_t Collect(const ZRect& rect, ZNode** out, int32_t max, Test test) const;
@@ -77,4 +84,6 @@ private:
     int32_t LevelCount = 0;
     float CellWidth = 0.0f;
     float CellDepth = 0.0f;
+    ZVector3 FiledLow;
+    ZVector3 FiledHigh;
 };

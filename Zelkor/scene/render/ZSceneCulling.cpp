@@ -10,6 +10,7 @@
 #include "Zelkor/scene/render/ZViewCulling.h"
 #include "Zelkor/scene/render/ZVisibleNodes.h"
 #include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
 
 #include "Platform/Direct3D9/D3D9.h"
@@ -53,6 +54,15 @@ template <class Visit> void VisitOnce(const ZQuadTree& tree, const ZRect& rect, 
         }
     for (ZNode* node : marked)
         node->ClearQTMark();
+}
+
+// Moves the nodes whose box is in view to the front, in their order; their count.
+template <class T> int32_t KeepInView(const ZViewCulling& view, T** nodes, int32_t count) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (view.Sees(*nodes[i]))
+            nodes[kept++] = nodes[i];
+    return kept;
 }
 
 } // namespace
@@ -99,10 +109,25 @@ void ZSceneManager::CullGeometry(ZCamera* camera) {
     ZProfileManager::StopProfile();
 }
 
+// The terrain's quadtree picks the tiles in view and hands back what the scene trees file under them; of those only
+// the nodes whose own box is in view are kept. A scene whose ground is not a terrain with a quadtree walks the
+// trees' cells under the view's ground rectangle instead.
 void ZSceneManager::CollectVisible(const ZCamera& camera) {
     ZVisibleNodes& visible = *VisibleLists;
     visible.StaticCount = visible.DynamicCount = visible.SpriteCount = 0;
     const ZViewCulling view(camera);
+    ZTerrain* terrain = GetMap();
+    if (terrain && terrain->GetQuadtree()) {
+        int32_t statics = ZVisibleNodes::StaticRoom, units = ZVisibleNodes::DynamicRoom;
+        int32_t aircraft = ZVisibleNodes::SpriteRoom;
+        terrain->GetVisibleObjects(camera, &ZQuadTreeStatic::Instance(), visible.Statics.data(), statics,
+                                   &ZQuadTreeDynamic::Instance(), visible.Dynamics.data(), units,
+                                   visible.Sprites.data(), aircraft);
+        visible.StaticCount = KeepInView(view, visible.Statics.data(), statics);
+        visible.DynamicCount = KeepInView(view, visible.Dynamics.data(), units);
+        visible.SpriteCount = KeepInView(view, visible.Sprites.data(), aircraft);
+        return;
+    }
     const ZRect rect = view.GroundRect();
     VisitOnce(ZQuadTreeStatic::Instance(), rect, [&visible, &view](ZNode* node) {
         if (visible.StaticCount < ZVisibleNodes::StaticRoom && view.Sees(*node))

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -158,7 +159,18 @@ void ZTerrain::GetMapHeightRange(float& lowest, float& highest) const {
 }
 
 void ZTerrain::CreateQuadtree() {
+    Quadtree.reset();
+    if (TileInfo.empty())
+        FillTilesHeight();
     GetMapHeightRange(Lowest, Highest);
+    const float sampleSpace = float(SampleSpace);
+    Quadtree =
+        std::make_unique<ZTerrainQuadtree>(ZVector3(0.0f, std::trunc(Lowest), 0.0f),
+                                           ZVector3(sampleSpace, std::trunc(Highest), sampleSpace), QuadtreeLevels);
+    if (!Quadtree->SetTileHeights(TileInfo.data(), ZTERRAIN_INFO_CELLS) && Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"Terrain quadtree of %d tiles a side refused %d height records a side",
+                                Quadtree->TilesPerSide(), ZTERRAIN_INFO_CELLS);
+    LastCameraPosition = LastLookAt = ZVector3(-1.0f, -1.0f, -1.0f);
 }
 
 void ZTerrain::SetTexture(uint32_t index, ZTexture* texture) {

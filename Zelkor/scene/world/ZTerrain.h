@@ -13,6 +13,7 @@
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZFogOfWar.h"
 #include "Zelkor/scene/world/ZMiniMap.h"
+#include "Zelkor/scene/world/ZTerrainQuadtree.h"
 #include "Zelkor/scene/world/ZTerrainTypes.h"
 
 #include <cstdint>
@@ -27,12 +28,6 @@ class ZQuadTree;
 class ZRenderDevice;
 class ZShader;
 class ZTexture;
-
-// A cell of the 32 x 32 height-information grid that the camera sees.
-struct ZTerrainCell {
-    int32_t X = 0;
-    int32_t Z = 0;
-};
 
 // The vertex of a block (engine vertex format 0x45: position, normal, one texture pair).
 struct ZTerrainVertex {
@@ -69,6 +64,8 @@ public:
     static constexpr uint32_t SampleSpace = 512;
     static constexpr int32_t MinSide = 128;
     static constexpr int32_t MaxSide = 512;
+    // 2^5 = 32 tiles a side, one a height-information cell.
+    static constexpr int32_t QuadtreeLevels = 5;
 
     // 512 x 512 samples at height 0.
     ZTerrain();
@@ -97,8 +94,11 @@ public:
     void GetMapHeightRange(float& lowest, float& highest) const;
     float GetLowestHeight() const { return Lowest; }
     float GetHighestHeight() const { return Highest; }
-    // Takes the map's height range from the height information.
+    // Takes the map's height range from the height information and builds the tile quadtree over the 512 x 512
+    // sample space (32 x 32 tiles) with the cells' height ranges, in place of the previous one.
     void CreateQuadtree();
+    // Null until the first CreateQuadtree.
+    const ZTerrainQuadtree* GetQuadtree() const { return Quadtree.get(); }
 
     void SetTexture(uint32_t index, ZTexture* texture);
     ZTexture* GetTexture(uint32_t index) const;
@@ -158,14 +158,18 @@ public:
     // Writes the heights as a Wavefront OBJ file. False when the file cannot be written.
     [[nodiscard]] bool Export(const char16_t* path) const;
 
-    // The cells of the last visibility walk.
-    std::vector<ZTerrainCell> GetTileVisbilityArray() const { return VisibleCells; }
-    // Walks the cells the camera sees, then collects the objects filed under them: scenery from the static tree,
-    // entities from the dynamic tree (aircraft apart), each once. Each count gives the room of its array and
-    // comes back as the number written.
+    // The visible tiles of the quadtree's last walk.
+    std::vector<ZTerrainQuadtree::TILE_DATA> GetTileVisbilityArray() const;
+    // Walks the quadtree with the camera, its tiles grown by what the trees file above and beyond the ground, then
+    // collects the objects filed under the visible tiles: scenery from the static tree, entities from the dynamic
+    // tree (aircraft apart), each once. Each count gives the room of its
+    // array and comes back as the number written; all stay 0 without a quadtree.
     void GetVisibleObjects(const ZCamera& camera, const ZQuadTree* statics, ZNode** staticOut, int32_t& staticCount,
                            const ZQuadTree* dynamics, ZEntity** units, int32_t& unitCount, ZEntity** aircraft,
                            int32_t& aircraftCount);
+    void GetVisibleStaticObjects(const ZQuadTree& statics, ZNode** out, int32_t& count);
+    void GetVisibleDynamicsObjects(const ZQuadTree& dynamics, ZEntity** units, int32_t& unitCount, ZEntity** aircraft,
+                                   int32_t& aircraftCount);
     // Draws the blocks' visible quarters with the terrain material's shader: 1 at once during the shadow pass,
     // else 0. The camera is the engine's active one; without it every block is drawn whole.
     int32_t Render(ZRenderDevice* device, ZMatrix4* matrix) override;
@@ -187,7 +191,7 @@ private:
     static const BlockRange BlockRanges[16];
     static uint32_t FrameCounter;
 
-    void WalkVisibleCells(const ZCamera& camera);
+    void CollectVisibleTiles(const ZCamera& camera, const ZTerrainQuadtree::Overhang* overhang = nullptr);
     void UpdateHiddenQuarters(ZRenderDevice* device);
     void SetFrameParameters(ZShader* shader) const;
     void DrawBlock(ZRenderDevice* device, ZShader* shader, uint32_t index);
@@ -220,7 +224,7 @@ private:
     std::vector<TILE_INFO> TileInfo;
     float Lowest = 0.0f;
     float Highest = 0.0f;
-    std::vector<ZTerrainCell> VisibleCells;
+    std::unique_ptr<ZTerrainQuadtree> Quadtree;
     uint32_t HiddenQuarters[BlockCount] = {};
     ZVector3 LastCameraPosition{-1.0f, -1.0f, -1.0f};
     ZVector3 LastLookAt{-1.0f, -1.0f, -1.0f};

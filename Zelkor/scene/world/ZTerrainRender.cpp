@@ -36,21 +36,25 @@ const ZTerrain::BlockRange ZTerrain::BlockRanges[16] = {
 uint32_t ZTerrain::FrameCounter = 0;
 
 void ZTerrain::UpdateHiddenQuarters(ZRenderDevice* device) {
-    const ZCamera* camera = Global ? Global->Camera : nullptr;
+    ZCamera* camera = Global ? Global->Camera : nullptr;
     if (camera && (camera->GetPosition() != LastCameraPosition || camera->GetLookAt() != LastLookAt)) {
-        Global->Camera->CalcFrustumPlanes(device);
-        WalkVisibleCells(*camera);
-        LastCameraPosition = camera->GetPosition();
-        LastLookAt = camera->GetLookAt();
+        camera->CalcFrustumPlanes(device);
+        CollectVisibleTiles(*camera);
     }
     bool visible[QuartersPerSide][QuartersPerSide] = {};
-    if (!camera) {
-        for (auto& row : visible)
-            for (bool& quarter : row)
-                quarter = true;
-    }
-    for (const ZTerrainCell& cell : VisibleCells)
-        visible[cell.X / CellsPerQuarter][cell.Z / CellsPerQuarter] = true;
+    for (int32_t qx = 0; qx < QuartersPerSide; ++qx)
+        for (int32_t qz = 0; qz < QuartersPerSide; ++qz) {
+            bool& quarter = visible[qx][qz];
+            // The tree covers the whole sample space; a terrain narrower than it has no quarters beyond its sides.
+            const int32_t side = CellsPerQuarter * ZTERRAIN_INFO_CELL_SIZE;
+            if (qx * side >= int32_t(Width) || qz * side >= int32_t(Depth))
+                continue;
+            quarter = !camera || !Quadtree;
+            for (int32_t cz = 0; cz < CellsPerQuarter && !quarter; ++cz)
+                for (int32_t cx = 0; cx < CellsPerQuarter && !quarter; ++cx)
+                    quarter = Quadtree->GetVisibility(qx * CellsPerQuarter + cx, qz * CellsPerQuarter + cz) !=
+                              ZTerrainQuadtree::NotVisible;
+        }
     for (uint32_t b = 0; b < BlockCount; ++b) {
         const int32_t qx = int32_t(b / BlocksPerSide) * 2;
         const int32_t qz = int32_t(b % BlocksPerSide) * 2;
@@ -62,14 +66,9 @@ void ZTerrain::UpdateHiddenQuarters(ZRenderDevice* device) {
     }
 }
 
+// The ground's frame values, with the terrain's own fog of war over its size.
 void ZTerrain::SetFrameParameters(ZShader* shader) const {
-    ZFrameShading::Current().Apply(*shader);
-    shader->SetValue(ZSH_WORLDVIEWPROJECTION, ZRenderDriver::ProjectionView.m, sizeof(ZMatrix4));
-    shader->SetValue(ZSH_SHADOWVIEWPROJECTION, ZRenderDriver::ShadowProjectionView.m, sizeof(ZMatrix4));
-    shader->SetValue(ZSH_WORLDVIEW, ZRenderDriver::ViewMatrix.m, sizeof(ZMatrix4));
-    shader->SetValue(ZSH_TEXTUREMATRIX, ZRenderDriver::ShadowBiasProjectionView.m, sizeof(ZMatrix4));
-    const float bias[4] = {0.0f, 0.0f, 0.0f, ZRenderDriver::ZBias};
-    shader->SetValue(ZSH_ZBIAS, bias, sizeof bias);
+    ZApplyGroundShading(*shader);
     const float width = Width ? 1.0f / float(Width) : 0.0f;
     const float depth = Depth ? 1.0f / float(Depth) : 0.0f;
     ZTexture* fog = FogOfWar ? FogOfWar->GetTexture() : nullptr;
@@ -80,15 +79,6 @@ void ZTerrain::SetFrameParameters(ZShader* shader) const {
         const ZVector3 eye = Global->Camera->GetPosition();
         shader->SetValue(ZSH_CAMERAPOSITION, &eye, sizeof eye);
     }
-    const float useShadows = ZelkorRenderShadows() ? 0.0f : 1.0f;
-    shader->SetValue(ZSH_USESHADOWS, &useShadows, sizeof useShadows);
-    ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
-    const bool shadows = driver && driver->SupportShadowMap() == 1 && ZRenderDevice::ShadowMap;
-    shader->SetValue(ZSH_SHADOWTEXTURE, shadows ? ZRenderDevice::ShadowMap->GetCustomData() : nullptr, 0);
-    const int32_t size = ZelkorGetShadowMapSize();
-    const float offset = size > 0 ? 1.0f / float(size) : 0.0f;
-    const float offsets[4] = {offset, offset, offset, offset};
-    shader->SetValue(ZSH_SHADOWOFFSET, offsets, sizeof offsets);
 }
 
 void ZTerrain::UpdateFogAndMiniMap() {

@@ -5,7 +5,8 @@
 // is presented. It prints where probe points of the scene lie on the screen. Its one argument picks the level:
 //   (none)     the sun of the engine's default key, the whole map seen;
 //   east, west the sun low in the east and to the front, or in the west and behind, without the scene's fog;
-//   unseen     as "east", but the player's side has seen only a far corner of the map.
+//   unseen     as "east", but the player's side has seen only a far corner of the map;
+//   water      as "east", with a pond beyond the crates and the level's sky box (the water's reflection is on).
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"
@@ -17,6 +18,8 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
+#include "Zelkor/scene/sky/ZSkyBox.h"
+#include "Zelkor/scene/water/ZWater.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
@@ -71,8 +74,22 @@ ZEntity* Crate(ZMesh* mesh, const ZTerrain& terrain, float x, float z) {
     return crate;
 }
 
+// The pond: its middle, its surface's height and its sides.
+const ZVector3 PondCentre(128.0f, 4.5f, 150.0f);
+constexpr float PondWidth = 60.0f, PondLength = 40.0f;
+
+// A pond as the level loader places one, and the level's sky box around the map, as the level load makes it.
+void AddPond(ZSceneManager& scene) {
+    auto* water = new ZWater;
+    std::printf("water %d\n", water->Create(PondCentre, ZVector3(0.0f, 0.0f, 1.0f), PondWidth, PondLength, 0, 0,
+                                            u"water_bump.dds", 4.0f, 40.0f, 0.7f, ZColorRGB(0.1f, 0.3f, 0.4f)));
+    scene.AddObject(water);
+    water->Release();
+    scene.GetSkyBox().Load(ZVector3(128.0f, -300.0f, 128.0f), 800.0f);
+}
+
 ZVector3 SunOfMode() {
-    if (Mode == "east" || Mode == "unseen")
+    if (Mode == "east" || Mode == "unseen" || Mode == "water")
         return EastSun;
     return Mode == "west" ? WestSun : DefaultSun;
 }
@@ -109,6 +126,8 @@ void RunScene(HWND window) {
     mesh->Upload();
     std::vector<ZEntity*> crates = {Crate(mesh, *terrain, 120.0f, 90.0f), Crate(mesh, *terrain, 136.0f, 96.0f),
                                     Crate(mesh, *terrain, 112.0f, 110.0f)};
+    if (Mode == "water")
+        AddPond(scene);
 
     scene.SetFogColor(0xFFB0B0C0);
     scene.SetFogStart(60.0f);
@@ -138,6 +157,9 @@ void RunScene(HWND window) {
     // The middle of the crate's face toward the camera, and the hill's eastern slope.
     PrintProbe("front", ZVector3(120.0f, terrain->GetHeight(120.0f, 90.0f) + CrateScale, 90.0f - CrateScale - 0.05f));
     PrintProbe("slope", ZVector3(72.0f, terrain->GetHeight(72.0f, 170.0f), 170.0f));
+    PrintProbe("pond", PondCentre);
+    const float bankX = PondCentre.x - PondWidth * 0.5f - 6.0f;
+    PrintProbe("bank", ZVector3(bankX, terrain->GetHeight(bankX, PondCentre.z), PondCentre.z));
     ZelkorSetGameState(3);
     for (ZEntity* crate : crates)
         crate->Release();

@@ -136,4 +136,24 @@ TEST_F(FramePixelTest, ModelsUnderTheFogOfWarAreDarkened) {
     EXPECT_GT(Brightness(seen.Probe("near")), Brightness(unseen.Probe("near")) + 60) << "the ground before it";
 }
 
+// With the water's reflection on, a pond shows the level's sky box (deep blue above, pale toward the horizon)
+// mirrored in its surface, where the ground without the pond shows grass. The test host sets no shader value.
+TEST_F(FramePixelTest, ThePondShowsTheSkyBoxsColours) {
+    const Frame dry = Run("east", "frame_pond_dry.bmp");
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const Frame pond = Run("water", "frame_pond.bmp");
+    ASSERT_TRUE(dry.Host.Succeeded) << dry.Host.Text;
+    ASSERT_TRUE(pond.Host.Succeeded) << pond.Host.Text;
+    ASSERT_EQ(pond.Host.Said.count("water"), 1u) << pond.Host.Text;
+    EXPECT_EQ(pond.Host.Said.at("water"), " 0") << pond.Host.Text;
+    ASSERT_GE(dry.Bmp.size(), 54u) << dry.Host.Text;
+    ASSERT_GE(pond.Bmp.size(), 54u) << pond.Host.Text;
+    const Colour water = pond.Probe("pond"), grass = dry.Probe("pond");
+    EXPECT_GT(water.B, water.R + 40) << "the sky's blue";
+    EXPECT_GT(water.B, water.G) << "the sky's blue";
+    EXPECT_GT(Distance(water, grass), 50) << "the pond changes the ground's pixels";
+    EXPECT_LE(Distance(pond.Probe("bank"), dry.Probe("bank")), 12) << "the bank beside the pond stays as it was";
+}
+
 } // namespace

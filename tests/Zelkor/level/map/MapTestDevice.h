@@ -1,13 +1,15 @@
 // A render device for the map tests: textures made for any file name, vertex and index buffers held in memory
-// (a creation can be made to fail), and the draws, line strips and screen sprites recorded.
+// (a creation can be made to fail), effects that take every parameter, and the draws (with the effect's technique
+// and the textures its diffuse and alpha parameters hold), line strips and screen sprites recorded.
 #pragma once
 
 #include "Zelkor/core/render/ZTexture.h"
-#include "tests/support/StubRenderDevice.h"
+#include "tests/support/FakeEffect.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 class MapTestDevice : public TestSupport::StubRenderDevice {
@@ -20,6 +22,7 @@ public:
     struct Draw {
         ZTexture* Texture;
         ZTexture* Mask;
+        std::string Technique;
         void* Vertices;
         void* Indices;
         uint32_t Start;
@@ -53,18 +56,31 @@ public:
     }
     void* LockIndexBuffer(void* buffer, bool) override { return static_cast<Buffer*>(buffer)->Bytes.data(); }
     int32_t ReleaseIndexBuffer(void* buffer) override { return Free(buffer); }
-    int32_t BindTexture(uint32_t stage, ZTexture* texture) override {
-        (stage == 0 ? Bound : BoundMask) = texture;
+    int32_t CreateEffect(const char*, uint32_t, void** out) override {
+        *out = static_cast<ID3DXEffect*>(new TestSupport::FakeEffect);
+        return 0;
+    }
+    // The fake effect's parameter and technique handles are their names.
+    int32_t SetEffectTechnique(void* effect, void* technique) override {
+        Technique = technique ? static_cast<const char*>(technique) : "";
+        return StubRenderDevice::SetEffectTechnique(effect, technique);
+    }
+    int32_t SetEffectTexture(void* parameter, ZTexture* texture) override {
+        const std::string name = parameter ? static_cast<const char*>(parameter) : "";
+        if (name == "DiffuseTexture")
+            Bound = texture;
+        else if (name == "AlphaTexture")
+            BoundMask = texture;
         return 0;
     }
     int32_t RenderVB(ZPRIMITIVE_TYPE, void* vertices, uint32_t, uint32_t start, uint32_t count,
                      uint32_t format) override {
-        Draws.push_back({Bound, BoundMask, vertices, nullptr, start, count, format});
+        Draws.push_back({Bound, BoundMask, Technique, vertices, nullptr, start, count, format});
         return 0;
     }
     int32_t RenderIndexedVB(ZPRIMITIVE_TYPE, void* vertices, uint32_t, void* indices, int32_t, uint32_t, uint32_t start,
                             uint32_t, uint32_t primitives, uint32_t format) override {
-        Draws.push_back({Bound, BoundMask, vertices, indices, start, primitives, format});
+        Draws.push_back({Bound, BoundMask, Technique, vertices, indices, start, primitives, format});
         return 0;
     }
     int32_t RenderArrayFVF(ZPRIMITIVE_TYPE type, uint32_t primitives, const void* vertices, uint32_t,
@@ -117,5 +133,6 @@ private:
 
     ZTexture* Bound = nullptr;
     ZTexture* BoundMask = nullptr;
+    std::string Technique;
     size_t Live = 0;
 };

@@ -10,7 +10,9 @@
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
+#include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
@@ -52,6 +54,7 @@ protected:
         ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(new ZTextureManager));
         ZelkorGamePlayerInit();
         ZRenderDriver::RenderDevice = &Device;
+        AddTerrainMaterial();
         ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
         SavedSkill = profiles.GetPlayerDifficulty(profiles.GetDefaultPlayer());
         profiles.SetPlayerDifficulty(profiles.GetDefaultPlayer(), 2);
@@ -62,6 +65,7 @@ protected:
         ZMessageServer::DeleteInstance();
         ZSceneManager::DeleteInstance();
         ZClassFarm::DeleteInstance();
+        ZMaterialManager::DeleteInstance();
         ZRenderDriver::RenderDevice = nullptr;
         Host.reset();
         ZScript::FileSystem = nullptr;
@@ -69,6 +73,20 @@ protected:
         delete Engine.ErrorLog;
         Engine.ErrorLog = nullptr;
         ZLog::SetRootSource(nullptr);
+    }
+
+    // The "Terrain" material the maps draw with, its shader an effect of the test device.
+    static void AddTerrainMaterial() {
+        auto* shader = new ZShader();
+        shader->SetName(u"Terrain");
+        const char source[] = "technique Technique1";
+        shader->LoadFromMemory(source, int32_t(sizeof source - 1));
+        ASSERT_EQ(shader->Upload(), 0);
+        auto* material = new ZMaterial();
+        material->SetName(u"Terrain");
+        material->SetShader(shader);
+        shader->Release();
+        ASSERT_TRUE(ZMaterialManager::GetInstance().ForbidenAddObject(material));
     }
 
     // Writes the map and, when given, its level script under Levels/.

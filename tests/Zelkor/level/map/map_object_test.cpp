@@ -4,6 +4,7 @@
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/level/map/ZMapFile.h"
 #include "Zelkor/level/map/ZMapLoadingScreen.h"
+#include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "tests/Zelkor/level/map/map_fixture.h"
 #include "tests/support/StubRenderDriver.h"
@@ -274,8 +275,10 @@ TEST_F(MapObjectTest, BuildsDeviceBuffersForTexturedSlotsAndDrawsTheVisiblePatch
     for (const MapTestDevice::Draw& draw : Device.Draws) {
         if (draw.Indices) {
             EXPECT_EQ(draw.Vertices, map->GetPatchVertexBuffer(1, 1));
+            EXPECT_EQ(draw.Technique, "Technique1") << "the ground through the terrain effect";
             baseTextures.push_back(draw.Texture);
         } else {
+            EXPECT_EQ(draw.Technique, "Technique2") << "the blend cells through the terrain effect";
             blendMasks.push_back(draw.Mask);
         }
     }
@@ -408,6 +411,21 @@ TEST_F(MapObjectTest, LoadingScreenFillsItsBarWhileTheMapBuilds) {
         EXPECT_STREQ(Win::Utf16ToUtf8(sprite.Texture->GetName()).c_str(), "GUI/loading2.DDS");
     second->Release();
     Engine.RenderDriver = nullptr;
+}
+
+TEST_F(MapObjectTest, UpdateDriftsTheSunsCloudsByItsTime) {
+    ZSun sun;
+    Engine.Sun = &sun;
+    ZMap* map = new ZMap();
+    for (const float dt : {0.5f, 0.25f})
+        EXPECT_EQ(map->Update(dt, nullptr), 0);
+    const ZVector4& shift = sun.GetCloudsUVShift();
+    EXPECT_FLOAT_EQ(shift.x, 0.015f);
+    EXPECT_FLOAT_EQ(shift.y, 0.015f);
+    EXPECT_FLOAT_EQ(shift.z, 0.005f) << "the fourth value plus the last step";
+    Engine.Sun = nullptr;
+    map->Update(1.0f, nullptr);
+    map->Release();
 }
 
 TEST_F(MapObjectTest, CullingSetsTheVisibleBoxWithinTheMap) {

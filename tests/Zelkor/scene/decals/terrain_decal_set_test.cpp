@@ -74,7 +74,9 @@ TEST_F(TerrainDecalSetTest, VisibleCellsPickDecalsByPriorityAndIgnoreBadPrioriti
     Patch* first = Add(0, 0, 20, 20);
     Patch* second = Add(16, 16, 30, 30);
     Patch* offMap = Add(300, 300, 310, 310);
-    const std::vector<ZTerrainCell> cells = {{1, 1}, {1, 1}, {40, 2}, {-1, 0}};
+    // Visible tiles: cell (1, 1) twice, one past the grid's east side, one west of it.
+    const std::vector<ZTerrainQuadtree::TILE_DATA> cells = {
+        {16, 16, 32, 32, 2}, {16, 16, 32, 32, 2}, {640, 32, 656, 48, 2}, {-16, 0, 0, 16, 2}};
     EXPECT_EQ(Set.GetVisible(cells), (std::vector<ZBaseDecal*>{first, second}));
     Set.Render(nullptr, cells);
     EXPECT_EQ(first->Draws, 1) << "once, though its cell is listed twice";

@@ -72,13 +72,11 @@ TEST(TerrainVisibility, CollectsEachObjectOfTheVisibleCellsOnce) {
     EXPECT_EQ(aircraft[0], &helicopter);
     EXPECT_FALSE(house.GetQTMark()) << "marks are cleared for the next query";
 
-    const std::vector<ZTerrainCell> cells = terrain.GetTileVisbilityArray();
-    auto seen = [&cells](int x, int z) {
-        for (const ZTerrainCell& c : cells)
-            if (c.X == x && c.Z == z)
-                return true;
-        return false;
+    ASSERT_NE(terrain.GetQuadtree(), nullptr);
+    auto seen = [&terrain](int x, int z) {
+        return terrain.GetQuadtree()->GetVisibility(x, z) != ZTerrainQuadtree::NotVisible;
     };
+    EXPECT_EQ(terrain.GetTileVisbilityArray().size(), terrain.GetQuadtree()->GetVisibleTiles().size());
     EXPECT_TRUE(seen(4, 4));
     EXPECT_FALSE(seen(4, 0)) << "behind the camera";
     EXPECT_FALSE(seen(15, 15)) << "beyond the far plane";
