@@ -43,10 +43,16 @@ BENCH_MAPS ?= ../shared/bench-maps
 # The tests of code that runs on several threads, built and run under ThreadSanitizer. Libraries built without it
 # (OpenAL, Mesa, SDL) are suppressed in tests/tsan.supp: their own threads are invisible to it.
 TSAN_TESTS ?= Thread|Sync|Event|Mutex|Message|Input|Cursor|Sound|Music|Path|Video|Graph|Movable|Movement|Detour
+# The game's end-to-end tests (the program itself, whole frames, levels and menus) run after them, one binary at a
+# time, each with its children.
+TSAN_GAME_TESTS ?= GameTests GameMenusTests
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@cd build/tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	@for t in $(TSAN_GAME_TESTS); do echo "== $$t under ThreadSanitizer"; \
+		(cd build/tsan/tests && $(TSAN_ENV) SDL_AUDIODRIVER=dummy VARDANE_SOURCE_DIR=$(CURDIR) ./$$t --gtest_brief=1) \
+		|| exit 1; done
 
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)

@@ -1,6 +1,7 @@
 // One frame of 100,000 textured, lit triangles in 1,000 draw calls at 1024x768: through the Direct3D 9 layer,
 // and through plain OpenGL calls of the same work, in the same run. Reports frames per second and the CPU
-// time per draw call of the submission (each draw's world transform and draw call).
+// time per draw call of the submission (each draw's world transform and draw call). After the timed frames both
+// sides draw one frame at the same angle and read it back: the run fails unless they drew the same pixels.
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Direct3D9/GlFunctions.h"
 #include "Platform/Win/User/Window.h"
@@ -10,6 +11,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 using namespace Gl;
@@ -85,6 +89,37 @@ HWND MakeWindow() {
 
 using Clock = std::chrono::steady_clock;
 
+// A frame read back, top row first, 4 bytes a pixel in B, G, R, X order.
+using Frame = std::vector<uint8_t>;
+
+// The frame the Direct3D 9 side drew at the checked angle, for the raw side to compare with.
+Frame& LayerFrame() {
+    static Frame frame;
+    return frame;
+}
+
+constexpr float kCheckedAngle = 0.3f;
+
+// Pixels whose colour differs by more than a rounding step in any channel.
+int DifferingPixels(const Frame& a, const Frame& b) {
+    int differing = 0;
+    for (size_t i = 0; i + 3 < a.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 2) {
+                ++differing;
+                break;
+            }
+    return differing;
+}
+
+// Lit pixels: the fans cover part of the view, and a frame of nothing but clear colour shows a broken draw.
+int LitPixels(const Frame& frame) {
+    int lit = 0;
+    for (size_t i = 0; i + 3 < frame.size(); i += 4)
+        lit += (frame[i] | frame[i + 1] | frame[i + 2]) != 0;
+    return lit;
+}
+
 void Report(benchmark::State& state, double submitSeconds) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["us_per_draw"] = submitSeconds * 1e6 / double(state.iterations()) / kDraws;
@@ -118,7 +153,7 @@ void Direct3D9Frame(benchmark::State& state) {
     memcpy(data, geometry.data(), geometry.size() * sizeof(Vertex));
     buffer->Unlock();
     IDirect3DTexture9* texture = nullptr;
-    device->CreateTexture(256, 256, 1, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+    device->CreateTexture(256, 256, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
     D3DLOCKED_RECT locked;
     texture->LockRect(0, &locked, nullptr, 0);
     std::vector<uint32_t> texels = MakeTexels();
@@ -161,6 +196,37 @@ void Direct3D9Frame(benchmark::State& state) {
         angle += 0.01f;
     }
     Report(state, submit);
+
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    device->BeginScene();
+    for (int d = 0; d < kDraws; ++d) {
+        D3DMATRIX world = WorldOf(d, kCheckedAngle);
+        device->SetTransform(D3DTS_WORLD, &world);
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(d * kTrianglesPerDraw * 3), kTrianglesPerDraw);
+    }
+    device->EndScene();
+    IDirect3DSurface9* target = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    Frame& frame = LayerFrame();
+    frame.clear();
+    if (SUCCEEDED(device->GetRenderTarget(0, &target)) &&
+        SUCCEEDED(
+            device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
+        SUCCEEDED(device->GetRenderTargetData(target, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, 0))) {
+        frame.resize(size_t(kWidth) * kHeight * 4);
+        for (int y = 0; y < kHeight; ++y)
+            memcpy(&frame[size_t(y) * kWidth * 4], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                   size_t(kWidth) * 4);
+        copy->UnlockRect();
+    }
+    if (copy)
+        copy->Release();
+    if (target)
+        target->Release();
+    state.counters["lit_pixels"] = LitPixels(frame);
+    if (LitPixels(frame) == 0)
+        state.SkipWithError("the checked frame is empty or could not be read back");
+
     device->SetTexture(0, nullptr);
     device->SetStreamSource(0, nullptr, 0, 0);
     texture->Release();
@@ -176,13 +242,17 @@ layout(location = 1) in vec3 normal;
 layout(location = 2) in vec2 texCoord;
 uniform mat4 worldViewProj;
 uniform mat4 world;
-uniform vec3 toLight;
+uniform vec4 toLight;
+uniform vec2 pixelOffset;
 out vec4 colour;
 out vec2 uv;
 void main() {
-    gl_Position = worldViewProj * vec4(position, 1.0);
-    float lambert = max(dot(normalize(mat3(world) * normal), toLight), 0.0);
-    colour = vec4(vec3(0.125) + vec3(lambert), 1.0);
+    // Rows top first and pixel centres on whole coordinates, as Direct3D 9 draws them.
+    vec4 clip = worldViewProj * vec4(position, 1.0);
+    gl_Position = vec4(clip.x + pixelOffset.x * clip.w, -clip.y + pixelOffset.y * clip.w, clip.z, clip.w);
+    float lambert = max(dot(normalize(mat3(world) * normal), toLight.xyz), 0.0);
+    // The device's ambient level (0x20) and the light, saturated per vertex as the fixed pipeline does.
+    colour = vec4(min(vec3(32.0 / 255.0 + lambert), vec3(1.0)), 1.0);
     uv = texCoord;
 }
 )";
@@ -199,6 +269,13 @@ GLuint Compile(GLenum kind, const char* source) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        std::fprintf(stderr, "shader does not compile: %s\n", log);
+    }
     return shader;
 }
 
@@ -221,7 +298,10 @@ void RawOpenGlFrame(benchmark::State& state) {
     glUseProgram(program);
     GLint worldViewProj = glGetUniformLocation(program, "worldViewProj");
     GLint worldLocation = glGetUniformLocation(program, "world");
-    glUniform4f(glGetUniformLocation(program, "toLight"), -0.28f, 0.19f, -0.94f, 0.0f);
+    // The way towards the Direct3D 9 side's directional light (the opposite of its direction), unit length.
+    const float length = std::sqrt(0.3f * 0.3f + 0.2f * 0.2f + 1.0f);
+    glUniform4f(glGetUniformLocation(program, "toLight"), -0.3f / length, 0.2f / length, -1.0f / length, 0.0f);
+    glUniform2f(glGetUniformLocation(program, "pixelOffset"), 1.0f / kWidth, 1.0f / kHeight);
 
     // Colour and depth in a framebuffer of their own, shown by a blit, as the layer does.
     GLuint targets[2];
@@ -280,6 +360,34 @@ void RawOpenGlFrame(benchmark::State& state) {
         angle += 0.01f;
     }
     Report(state, submit);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int d = 0; d < kDraws; ++d) {
+        D3DMATRIX world = WorldOf(d, kCheckedAngle);
+        glUniformMatrix4fv(worldViewProj, 1, GL_FALSE, &world.m[0][0]);
+        glUniformMatrix4fv(worldLocation, 1, GL_FALSE, &world.m[0][0]);
+        glDrawArrays(GL_TRIANGLES, d * kTrianglesPerDraw * 3, kTrianglesPerDraw * 3);
+    }
+    Frame frame(size_t(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
+    GLenum error = glGetError();
+    const Frame& layer = LayerFrame();
+    state.counters["lit_pixels"] = LitPixels(frame);
+    if (error != GL_NO_ERROR) {
+        std::fprintf(stderr, "raw OpenGL side: GL error 0x%x\n", error);
+        state.SkipWithError("the raw OpenGL side raised a GL error");
+    } else if (layer.size() != frame.size()) {
+        state.SkipWithError("the Direct3D 9 side has no frame to compare with (run both benchmarks)");
+    } else {
+        int differing = DifferingPixels(layer, frame);
+        state.counters["pixels_differing"] = differing;
+        if (differing > 0 || LitPixels(frame) == 0) {
+            std::fprintf(stderr, "%d of %d pixels differ; lit: %d raw, %d through the layer\n", differing,
+                         kWidth * kHeight, LitPixels(frame), LitPixels(layer));
+            state.SkipWithError("the two sides drew different pixels");
+        }
+    }
     glDeleteProgram(program);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

@@ -1,5 +1,7 @@
 // Reading every entry of a 200 MB archive of 5,000 files of mixed sizes through the engine's files, next to
-// Debian's "unzip -p" reading the same archive in the same run; and one name look-up among the 5,000.
+// Debian's "unzip -p" reading the same archive in the same run; and one name look-up among the 5,000. Both sides
+// are timed the same way over several rounds: wall time, and the CPU time of this process and of its children
+// (unzip runs as one), user and system apart.
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZZipArchive.h"
@@ -7,6 +9,8 @@
 #include "Platform/Win/WideString.h"
 #include <benchmark/benchmark.h>
 #include <minizip/zip.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -67,37 +71,69 @@ TestArchive& Archive() {
     return archive;
 }
 
-void ReadEveryEntryThroughZFile(benchmark::State& state) {
+constexpr int Rounds = 5;
+
+// User and system CPU seconds of this process and of its waited-for children so far.
+struct CpuTimes {
+    double User = 0;
+    double System = 0;
+};
+
+double Seconds(const timeval& t) {
+    return double(t.tv_sec) + double(t.tv_usec) * 1e-6;
+}
+
+CpuTimes CpuSoFar() {
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return {Seconds(self.ru_utime) + Seconds(children.ru_utime), Seconds(self.ru_stime) + Seconds(children.ru_stime)};
+}
+
+// Runs one read of the whole archive per round and reports its CPU time per round beside the wall time.
+template <typename ReadAll> void TimeRounds(benchmark::State& state, ReadAll readAll) {
     TestArchive& archive = Archive();
+    const CpuTimes before = CpuSoFar();
+    for (auto _ : state) {
+        if (!readAll(archive))
+            return;
+    }
+    const CpuTimes after = CpuSoFar();
+    const double rounds = double(state.iterations());
+    state.counters["cpu_ms"] = (after.User + after.System - before.User - before.System) * 1e3 / rounds;
+    state.counters["user_ms"] = (after.User - before.User) * 1e3 / rounds;
+    state.counters["sys_ms"] = (after.System - before.System) * 1e3 / rounds;
+    state.SetBytesProcessed(int64_t(state.iterations() * archive.Bytes));
+}
+
+void ReadEveryEntryThroughZFile(benchmark::State& state) {
     ZFileSystem files;
     files.RemovePaths();
-    files.AddPath(Win::Utf8ToUtf16(archive.Path).c_str(), ZFSP_TEXTURES);
-    for (auto _ : state) {
+    files.AddPath(Win::Utf8ToUtf16(Archive().Path).c_str(), ZFSP_TEXTURES);
+    TimeRounds(state, [&](TestArchive& archive) {
         uint64_t bytes = 0;
         for (const std::u16string& name : archive.Names) {
             ZFile file(&files);
             if (!file.Open(name.c_str(), ZFM_READ)) {
                 state.SkipWithError("an entry did not load");
-                return;
+                return false;
             }
             bytes += file.Length();
             file.Close();
         }
         benchmark::DoNotOptimize(bytes);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * archive.Bytes));
+        return true;
+    });
 }
 
 void ReadEveryEntryThroughUnzip(benchmark::State& state) {
-    TestArchive& archive = Archive();
-    std::string command = "unzip -p '" + archive.Path + "' > /dev/null";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0) {
-            state.SkipWithError("unzip -p failed (is Debian's unzip installed?)");
-            return;
-        }
-    }
-    state.SetBytesProcessed(int64_t(state.iterations() * archive.Bytes));
+    const std::string command = "unzip -p '" + Archive().Path + "' > /dev/null";
+    TimeRounds(state, [&](TestArchive&) {
+        if (std::system(command.c_str()) == 0)
+            return true;
+        state.SkipWithError("unzip -p failed (is Debian's unzip installed?)");
+        return false;
+    });
 }
 
 void LookUpOneNameAmongAll(benchmark::State& state) {
@@ -110,29 +146,46 @@ void LookUpOneNameAmongAll(benchmark::State& state) {
         benchmark::DoNotOptimize(zip.EntryLength(last.c_str()));
 }
 
-BENCHMARK(ReadEveryEntryThroughZFile)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(ReadEveryEntryThroughUnzip)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(ReadEveryEntryThroughZFile)->Unit(benchmark::kMillisecond)->Iterations(Rounds)->UseRealTime();
+BENCHMARK(ReadEveryEntryThroughUnzip)->Unit(benchmark::kMillisecond)->Iterations(Rounds)->UseRealTime();
 BENCHMARK(LookUpOneNameAmongAll)->Unit(benchmark::kMicrosecond);
 
-// Prints how the engine's reading compares with unzip's after the runs.
+// Prints how the engine's reading compares with unzip's after the runs: wall time, CPU time and system time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred)
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            Figures& figures = Sides[run.run_name.function_name];
+            figures.Wall = run.GetAdjustedRealTime();
+            for (auto [name, value] : {std::pair{"cpu_ms", &figures.Cpu}, std::pair{"sys_ms", &figures.System}})
+                if (auto counter = run.counters.find(name); counter != run.counters.end())
+                    *value = counter->second.value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto engine = Times.find("ReadEveryEntryThroughZFile/min_time:2.000/real_time");
-        auto unzip = Times.find("ReadEveryEntryThroughUnzip/min_time:2.000/real_time");
-        if (engine != Times.end() && unzip != Times.end())
-            std::printf("engine / unzip -p: %.2fx (goal: 1.20x or less)\n", engine->second / unzip->second);
+        auto engine = Sides.find("ReadEveryEntryThroughZFile");
+        auto unzip = Sides.find("ReadEveryEntryThroughUnzip");
+        if (engine == Sides.end() || unzip == Sides.end())
+            return;
+        const Figures& e = engine->second;
+        const Figures& u = unzip->second;
+        std::printf("per round of %d:      engine      unzip -p   engine / unzip\n", Rounds);
+        std::printf("wall (ms)        %10.1f  %10.1f  %6.2fx (goal: 1.20x or less)\n", e.Wall, u.Wall, e.Wall / u.Wall);
+        std::printf("CPU (ms)         %10.1f  %10.1f  %6.2fx\n", e.Cpu, u.Cpu, e.Cpu / u.Cpu);
+        std::printf("system CPU (ms)  %10.1f  %10.1f  %6.2fx\n", e.System, u.System, e.System / u.System);
     }
 
 private:
-    std::map<std::string, double> Times;
+    struct Figures {
+        double Wall = 0;
+        double Cpu = 0;
+        double System = 0;
+    };
+    std::map<std::string, Figures> Sides;
 };
 
 } // namespace
