@@ -729,6 +729,10 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     EXPECT_GE(ColoursOf(bmp), 8u);
     fs::create_directories("frames");
     std::ofstream(fs::path("frames") / "game_later_mission_loaded.bmp", std::ios::binary) << bmp;
+}
+
+namespace {
+
 // The program in a real X server: one Xvfb for the suite, on a display number of its own choosing. Without Xvfb
 // the tests are skipped with the reason.
 class GameInXServerTest : public GameProgramTest {
