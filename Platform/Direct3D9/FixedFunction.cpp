@@ -187,11 +187,13 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
          "void main() {\n"
          "    vec4 eye = vec4(0.0, 0.0, 0.0, 1.0);\n"
          "    vec3 normal = vec3(0.0, 0.0, 1.0);\n";
+    // Screen-space vertices keep their depth within the viewport's depth range, clamped rather than clipped, as
+    // the hardware does: the interface draws at depth 0 also under a viewport whose range starts above it.
     if (key.pretransformed) {
         s += "    float w = a_position.w != 0.0 ? 1.0 / a_position.w : 1.0;\n"
              "    vec2 ndc = (a_position.xy + 0.5 - u_viewportRect.xy) / u_viewportRect.zw * 2.0 - 1.0;\n"
              "    float depthSpan = u_depthRange.y - u_depthRange.x;\n"
-             "    float z = depthSpan > 0.0 ? (a_position.z - u_depthRange.x) / depthSpan : 0.0;\n"
+             "    float z = depthSpan > 0.0 ? clamp((a_position.z - u_depthRange.x) / depthSpan, 0.0, 1.0) : 0.0;\n"
              "    gl_Position = vec4(ndc * w, (z * 2.0 - 1.0) * w, w);\n"
              "    gl_ClipDistance[0] = 1.0;\n"
              "    v_eyeDepth = a_position.z;\n";

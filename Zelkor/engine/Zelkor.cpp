@@ -3,6 +3,7 @@
 
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/engine/ZEngineDebug.h"
 #include "Zelkor/engine/ZEngineSteps.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZTextureManager.h"
@@ -98,6 +99,8 @@ Zelkor::~Zelkor() {
     ZGameServer::DeleteInstance();
     ZEngineStep("sun morpher");
     ZSunMorpher::DeleteInstance();
+    ZEngineStep("debug tool and menu");
+    ZEngineDebug::Shutdown();
     ZEngineStep("fonts");
     ZelkorFontReleaseAll();
     // The viewports' render windows belong to the driver: they go before it shuts down.

@@ -6,6 +6,7 @@
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/engine/ZLevelMusic.h"
 #include "Zelkor/core/files/ZFile.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/plugins/ZGeometryIO.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"
@@ -80,6 +81,13 @@ void PreloadReinforcementDescriptions() {
         }
 }
 
+// The whole window, as the level's frames start from it.
+void ResetViewport() {
+    if (Global && Global->RenderDevice)
+        static_cast<void>(Global->RenderDevice->SetViewport(0, 0, uint32_t(ZelkorGetScreenWidth()),
+                                                            uint32_t(ZelkorGetScreenHeight())));
+}
+
 void PrepareLevel(Zelkor& engine) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     const ZRect& map = ZGlobal::MapRect;
@@ -126,6 +134,7 @@ int32_t ZelkorEngineLoadLevel(const char16_t* name, bool savegame) {
     ZelkorGameUpdate(-1.0f);
     engine.SetPlayingStatus(false);
     engine.SpecialOptionsDisableAll();
+    ResetViewport();
     ZMessageServer::GetInstance().Kill();
     ZResourceReloader::GetInstance().ReleaseAll();
     engine.ClearResources();

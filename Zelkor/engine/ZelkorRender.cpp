@@ -1,6 +1,7 @@
 // The central object's frame: the menu frame over a cleared screen, or the game's camera motion, shadow map, scene
 // and its nodes, then the heads-up display, the pointer, the fade and the caller's callback, presented.
 #include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/engine/ZEngineDebug.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
@@ -84,6 +85,7 @@ void Zelkor::CreateFonts() {
 
 int32_t Zelkor::Render(bool redirect, ZRect* rect, void (*callback)()) {
     CreateFonts();
+    ZEngineDebug::Update();
     ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
     ZRenderWindow* window = Global ? Global->RenderWindow : nullptr;
     const int32_t state = ZGameState::Get();
@@ -97,6 +99,7 @@ int32_t Zelkor::Render(bool redirect, ZRect* rect, void (*callback)()) {
         driver->Clear(true, ColourOf(ZSceneManager::GetInstance().GetFogColor()));
         driver->RenderBegin(nullptr);
         RenderHUD();
+        ZEngineDebug::Render();
         RenderPointer();
         driver->RenderEnd();
         window->Blt(Global->RenderDevice);
@@ -235,6 +238,7 @@ int32_t Zelkor::RenderScene() {
     if (WeatherFlags & RainWeather)
         ZSceneManager::GetInstance().RenderRain();
     ZSceneManager::GetInstance().RenderTracers();
+    ZEngineDebug::Render();
     if (game) {
         d3d->SetTransform(D3DTS_PROJECTION, &projection);
         d3d->SetViewport(&viewport);

@@ -146,6 +146,8 @@ void ZObjectPropertiesHolder::Swap(const char16_t* property, const char16_t* a, 
 }
 
 void ZObjectPropertiesHolder::DestroyProperties() {
+    for (const auto& property : Properties)
+        property->ClearProperty();
     Properties.clear();
     Index.clear();
 }

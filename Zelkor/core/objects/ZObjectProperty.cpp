@@ -15,6 +15,11 @@ size_t ZObjectProperty::GetValueAsString(char16_t* out, size_t size) const {
     return text.size();
 }
 
+void ZObjectProperty::ClearProperty() {
+    Name.clear();
+    ReleaseValue();
+}
+
 const char16_t* ZObjectProperty::InsertObject(const char16_t*) {
     return nullptr;
 }

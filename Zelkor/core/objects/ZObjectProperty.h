@@ -45,11 +45,20 @@ public:
     virtual void Swap(const char16_t* a, const char16_t* b);
     virtual int32_t CollectionSize() const;
 
+    // Detaches the property from its value: the name is emptied, storage the property owns is freed (with the
+    // references it holds) and the value is gone. The other calls keep working on it: it has no value and no text,
+    // equals nothing, stores nothing and rejects every text but the empty one.
+    void ClearProperty();
+
     const char16_t* GetName() const { return Name.c_str(); }
     ZObjectPropertiesHolder* GetOwner() const { return Owner; }
     // The flag of the last SetProperty call on this property; saving writes the properties that have it.
     bool GetSetFlag() const { return SetFlag; }
     void SetSetFlag(bool flag) { SetFlag = flag; }
+
+protected:
+    // Frees owned storage and lets go of the value.
+    virtual void ReleaseValue() = 0;
 
 private:
     ZObjectPropertiesHolder* Owner;

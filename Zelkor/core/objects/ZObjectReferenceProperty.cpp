@@ -44,7 +44,19 @@ ZObjectReferenceProperty::~ZObjectReferenceProperty() {
         Store(nullptr);
 }
 
+void ZObjectReferenceProperty::ReleaseValue() {
+    if (Owned)
+        Store(nullptr);
+    Owned.reset();
+    Value = nullptr;
+}
+
 void ZObjectReferenceProperty::Store(ZObject* object) {
+    if (!Value) {
+        if (object)
+            object->Release();
+        return;
+    }
     ZObject* old = *Value;
     *Value = object;
     if (old)
@@ -52,11 +64,11 @@ void ZObjectReferenceProperty::Store(ZObject* object) {
 }
 
 std::u16string ZObjectReferenceProperty::GetValueAsString() const {
-    return *Value ? (*Value)->GetName() : u"";
+    return Value && *Value ? (*Value)->GetName() : u"";
 }
 
 void ZObjectReferenceProperty::SetValue(const void* value) {
-    if (!value)
+    if (!value || !Value)
         return;
     ZObject* object = *static_cast<ZObject* const*>(value);
     if (object == *Value)
@@ -69,7 +81,7 @@ void ZObjectReferenceProperty::SetValue(const void* value) {
 bool ZObjectReferenceProperty::SetValueFromString(const char16_t* text) {
     if (!text || !text[0])
         return true;
-    if (IsCollectionType(GetType()))
+    if (IsCollectionType(GetType()) || !Value)
         return false;
     ZObject* object = Fetch(*this, text);
     if (!object)
@@ -79,15 +91,17 @@ bool ZObjectReferenceProperty::SetValueFromString(const char16_t* text) {
 }
 
 ZObjectProperty& ZObjectReferenceProperty::operator=(const ZObjectProperty& source) {
-    if (&source == this || !SameProperty(*this, source))
+    const void* value = source.GetPropertyValue();
+    if (&source == this || !SameProperty(*this, source) || !value || !Value)
         return *this;
-    ZObject* from = *static_cast<ZObject* const*>(source.GetPropertyValue());
+    ZObject* from = *static_cast<ZObject* const*>(value);
     Store(from ? Fetch(*this, from->GetName()) : nullptr);
     return *this;
 }
 
 bool ZObjectReferenceProperty::IsEqual(const ZObjectProperty* other) const {
-    return other && other->GetType() == GetType() && other->GetValueAsString() == GetValueAsString();
+    return other && Value && other->GetPropertyValue() && other->GetType() == GetType() &&
+           other->GetValueAsString() == GetValueAsString();
 }
 
 ZObjectCollectionProperty::ZObjectCollectionProperty(ZObjectPropertiesHolder* owner, const char16_t* name, ZTCLSID type,
@@ -102,7 +116,16 @@ ZObjectCollectionProperty::~ZObjectCollectionProperty() {
         Clear();
 }
 
+void ZObjectCollectionProperty::ReleaseValue() {
+    if (Owned)
+        Clear();
+    Owned.reset();
+    Value = nullptr;
+}
+
 void ZObjectCollectionProperty::Clear() {
+    if (!Value)
+        return;
     Collection items;
     items.swap(*Value);
     for (ZObject* object : items)
@@ -112,6 +135,8 @@ void ZObjectCollectionProperty::Clear() {
 
 std::u16string ZObjectCollectionProperty::GetValueAsString() const {
     std::u16string text;
+    if (!Value)
+        return text;
     for (ZObject* object : *Value) {
         if (!object || object->GetClassID() != ReferencedClass(GetType()))
             continue;
@@ -123,7 +148,7 @@ std::u16string ZObjectCollectionProperty::GetValueAsString() const {
 }
 
 void ZObjectCollectionProperty::SetValue(const void* value) {
-    if (!value || value == Value)
+    if (!value || !Value || value == Value)
         return;
     Collection items = *static_cast<const Collection*>(value);
     for (ZObject* object : items)
@@ -138,9 +163,10 @@ bool ZObjectCollectionProperty::SetValueFromString(const char16_t* text) {
 }
 
 ZObjectProperty& ZObjectCollectionProperty::operator=(const ZObjectProperty& source) {
-    if (&source == this || !SameProperty(*this, source))
+    const void* value = source.GetPropertyValue();
+    if (&source == this || !SameProperty(*this, source) || !value || !Value)
         return *this;
-    const Collection& from = *static_cast<const Collection*>(source.GetPropertyValue());
+    const Collection& from = *static_cast<const Collection*>(value);
     for (ZObject* object : from) {
         if (!object || object->GetClassID() != ReferencedClass(GetType()))
             continue;
@@ -156,7 +182,7 @@ ZObjectProperty& ZObjectCollectionProperty::operator=(const ZObjectProperty& sou
 }
 
 bool ZObjectCollectionProperty::IsEqual(const ZObjectProperty* other) const {
-    if (!other || other->GetType() != GetType())
+    if (!other || !Value || !other->GetPropertyValue() || other->GetType() != GetType())
         return false;
     const Collection& items = *static_cast<const Collection*>(other->GetPropertyValue());
     if (items.size() != Value->size())
@@ -169,6 +195,8 @@ bool ZObjectCollectionProperty::IsEqual(const ZObjectProperty* other) const {
 }
 
 const char16_t* ZObjectCollectionProperty::InsertObject(const char16_t* name) {
+    if (!Value)
+        return nullptr;
     ZObject* object = Fetch(*this, name);
     if (!object)
         return nullptr;
@@ -177,7 +205,7 @@ const char16_t* ZObjectCollectionProperty::InsertObject(const char16_t* name) {
 }
 
 int32_t ZObjectCollectionProperty::IndexOf(const char16_t* name) const {
-    if (!name)
+    if (!name || !Value)
         return -1;
     for (size_t i = 0; i < Value->size(); ++i)
         if ((*Value)[i] && SameName((*Value)[i]->GetName(), name))
@@ -211,5 +239,5 @@ void ZObjectCollectionProperty::Swap(const char16_t* a, const char16_t* b) {
 }
 
 int32_t ZObjectCollectionProperty::CollectionSize() const {
-    return static_cast<int32_t>(Value->size());
+    return Value ? static_cast<int32_t>(Value->size()) : 0;
 }

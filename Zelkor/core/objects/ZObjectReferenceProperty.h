@@ -29,6 +29,9 @@ public:
     ZObjectProperty& operator=(const ZObjectProperty& source) override;
     bool IsEqual(const ZObjectProperty* other) const override;
 
+protected:
+    void ReleaseValue() override;
+
 private:
     void Store(ZObject* object);
 
@@ -63,6 +66,9 @@ public:
     void Swap(int32_t i, int32_t j) override;
     void Swap(const char16_t* a, const char16_t* b) override;
     int32_t CollectionSize() const override;
+
+protected:
+    void ReleaseValue() override;
 
 private:
     int32_t IndexOf(const char16_t* name) const;

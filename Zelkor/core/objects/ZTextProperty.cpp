@@ -19,23 +19,34 @@ void ZTextProperty::Copy(const char16_t* text) {
 }
 
 void ZTextProperty::SetValue(const void* value) {
-    if (value)
+    if (value && Buffer)
         Copy(static_cast<const char16_t*>(value));
 }
 
 bool ZTextProperty::SetValueFromString(const char16_t* text) {
-    if (text && text[0])
-        Copy(text);
+    if (!text || !text[0])
+        return true;
+    if (!Buffer)
+        return false;
+    Copy(text);
     return true;
 }
 
 ZObjectProperty& ZTextProperty::operator=(const ZObjectProperty& source) {
-    if (&source != this && source.GetType() == GetType())
-        Copy(static_cast<const char16_t*>(source.GetPropertyValue()));
+    const void* from = source.GetPropertyValue();
+    if (&source != this && source.GetType() == GetType() && from && Buffer)
+        Copy(static_cast<const char16_t*>(from));
     return *this;
 }
 
 bool ZTextProperty::IsEqual(const ZObjectProperty* other) const {
-    return other && other->GetType() == GetType() &&
-           Win::FoldCase(static_cast<const char16_t*>(other->GetPropertyValue())) == Win::FoldCase(Buffer);
+    const void* value = other ? other->GetPropertyValue() : nullptr;
+    return value && Buffer && other->GetType() == GetType() &&
+           Win::FoldCase(static_cast<const char16_t*>(value)) == Win::FoldCase(Buffer);
+}
+
+void ZTextProperty::ReleaseValue() {
+    Owned.reset();
+    Buffer = nullptr;
+    Capacity = 0;
 }

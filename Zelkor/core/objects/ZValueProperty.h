@@ -26,24 +26,34 @@ public:
     ZValueProperty& operator=(const ZValueProperty&) = delete;
 
     void* GetPropertyValue() override { return Value; }
-    std::u16string GetValueAsString() const override { return ZPropertyText::Write(*Value); }
+    std::u16string GetValueAsString() const override { return Value ? ZPropertyText::Write(*Value) : u""; }
     void SetValue(const void* value) override {
-        if (value)
+        if (value && Value)
             *Value = *static_cast<const V*>(value);
     }
     bool SetValueFromString(const char16_t* text) override {
-        if (text && text[0])
-            ZPropertyText::Read(*Value, text);
+        if (!text || !text[0])
+            return true;
+        if (!Value)
+            return false;
+        ZPropertyText::Read(*Value, text);
         return true;
     }
     ZObjectProperty& operator=(const ZObjectProperty& source) override {
-        if (&source != this && source.GetType() == GetType())
-            *Value = *static_cast<const V*>(source.GetPropertyValue());
+        const void* from = source.GetPropertyValue();
+        if (&source != this && source.GetType() == GetType() && from && Value)
+            *Value = *static_cast<const V*>(from);
         return *this;
     }
     bool IsEqual(const ZObjectProperty* other) const override {
-        return other && other->GetType() == GetType() &&
-               ZValueEqual(*static_cast<const V*>(other->GetPropertyValue()), *Value);
+        const void* value = other ? other->GetPropertyValue() : nullptr;
+        return value && Value && other->GetType() == GetType() && ZValueEqual(*static_cast<const V*>(value), *Value);
+    }
+
+protected:
+    void ReleaseValue() override {
+        Owned.reset();
+        Value = nullptr;
     }
 
 private:
@@ -63,7 +73,7 @@ public:
     ZTextProperty& operator=(const ZTextProperty&) = delete;
 
     void* GetPropertyValue() override { return Buffer; }
-    std::u16string GetValueAsString() const override { return Buffer; }
+    std::u16string GetValueAsString() const override { return Buffer ? Buffer : u""; }
     void SetValue(const void* value) override;
     bool SetValueFromString(const char16_t* text) override;
     ZObjectProperty& operator=(const ZObjectProperty& source) override;
@@ -71,6 +81,9 @@ public:
 
     // Units in an owned buffer.
     static constexpr size_t OwnedCapacity = 4096;
+
+protected:
+    void ReleaseValue() override;
 
 private:
     void Copy(const char16_t* text);

@@ -53,7 +53,12 @@ ZObject* ZMeshManager::LoadObject(const char16_t* name) {
     ZFile* file = files->Create();
     file->SetPath(kind);
     file->SetPathFilter(kind);
-    file->SetName(fileName.c_str());
+    // The importer is chosen by the ".jxo" form of a bare name, but a file kept under the bare name is read when no
+    // file of the ".jxo" form is there.
+    std::u16string bareName = requested;
+    bareName.resize(std::min(bareName.size(), MaxFileName));
+    const bool bare = fileName != bareName && file->Length(fileName.c_str()) == 0 && file->Length(bareName.c_str()) > 0;
+    file->SetName(bare ? bareName.c_str() : fileName.c_str());
     ZObject* result = nullptr;
     bool detected = false;
     const uint32_t importers = Plugins ? Plugins->TypeCount(ZPLUGIN_GEOMETRY) : 0;

@@ -21,7 +21,8 @@ public:
     // when absent. The caller receives one reference; null when nothing could be loaded.
     ZMesh* GetObjectW(const char16_t* name) override;
     // The model file of that name through the importers: ".x" names from path kind 7 (kind 8 when they also
-    // hold ".lwo"), ".lwo" and ".jxo" names from kind 8, any other name with ".jxo" appended. The object of the
+    // hold ".lwo"), ".lwo" and ".jxo" names from kind 8, any other name with ".jxo" appended (a model file kept
+    // under the bare name, when no file of the appended name is there, is read as a .jxo model). The object of the
     // first importer that detects and loads the file, named as asked; null when none does. A file that no importer
     // detects (none is filed for its kind) is named in the error log.
     ZObject* LoadObject(const char16_t* name) override;

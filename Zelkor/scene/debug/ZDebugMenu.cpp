@@ -126,6 +126,12 @@ void* ZDebugMenu::GetAttribute(const char* name) const {
     return found == Attributes.end() ? nullptr : found->second->Data;
 }
 
+bool ZDebugMenu::IsFlagSet(const char* name) {
+    const ZDebugMenu* menu = GetExistingInstance();
+    const void* flag = menu ? menu->GetAttribute(name) : nullptr;
+    return flag && *static_cast<const bool*>(flag);
+}
+
 void ZDebugMenu::RenderMenu() {
     for (ZDebugMenuItem* item = Shown; item; item = item->Next) {
         item->Selected = item == Selected;

@@ -62,6 +62,8 @@ public:
     void RegisterLink(int32_t id, int32_t targetId);
     // The storage registered under name, or null. Operations on an id no item has do nothing.
     void* GetAttribute(const char* name) const;
+    // Whether the flag registered under name is set; false when there is no menu or no such attribute.
+    static bool IsFlagSet(const char* name);
 
     void RenderMenu();
     void SelectPrev();

@@ -109,6 +109,11 @@ void ZDebugTool::Render() {
         CachedTool->Draw();
 }
 
+void ZDebugTool::ClearImmediate() {
+    if (Immediate)
+        Immediate->Clear();
+}
+
 void ZDebugTool::Clear() {
     Length = 0;
     TextBuffer.clear();

@@ -55,6 +55,8 @@ public:
     static void Cached(bool cached);
     // Draws the immediate instance's content, then the cached one's.
     static void Render();
+    // Empties the immediate instance when there is one (the frame's shapes and text); the cached one keeps its own.
+    static void ClearImmediate();
 
     void Clear();
     void SetTransformedMode() { Append({float(OpTransformed)}); }

@@ -9,6 +9,7 @@
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/scene/debug/ZDebugMenu.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/decals/ZDecalShading.h"
 #include "Zelkor/scene/decals/ZTerrainDecalCache.h"
@@ -324,13 +325,31 @@ void ZTerrainDecal::DrawOutline() const {
     }
 }
 
+void ZTerrainDecal::DebugRender(ZDebugTool::ZColorEnum colour) const {
+    const bool rotated = Orientation == ZTDO_ROTATED;
+    if (ZDebugMenu::IsFlagSet(rotated ? "RD_HRTD" : "RD_HATD"))
+        return;
+    ZDebugTool& tool = ZDebugTool::GetInstance();
+    const ZRect rect = GetRect();
+    const ZVector2 min = rect.GetMin(), max = rect.GetMax();
+    tool.Rect(min, max, colour);
+    if (!rotated)
+        return;
+    const ZVector2* polygon = GetPolygon();
+    const ZVector2 shift = (min + max) * 0.5f - (polygon[0] + polygon[2]) * 0.5f;
+    const ZVector2 corners[4] = {polygon[0] + shift, polygon[1] + shift, polygon[2] + shift, polygon[3] + shift};
+    for (int side = 0; side < 4; ++side)
+        tool.Line(corners[side], corners[(side + 1) % 4], colour);
+}
+
 void ZTerrainDecal::RenderSelection(ZRenderDevice* device) {
     if (!Editing || !Selected || !device)
         return;
     const ZVector2* polygon = GetPolygon();
     const ZVector2 corners[4] = {polygon[0], polygon[1], polygon[2], polygon[3]};
     const ZTerrain* terrain = Ground();
-    for (int side = 0; side < 4; ++side) {
+    const bool border = Orientation == ZTDO_ALIGNED && DrawMeshBorder();
+    for (int side = 0; side < 4 && !border; ++side) {
         const ZVector2 a = corners[side], b = corners[(side + 1) % 4];
         ZLine3 line(ZVector3(a.x, terrain ? terrain->GetHeight(a.x, a.y) : 0.0f, a.y),
                     ZVector3(b.x, terrain ? terrain->GetHeight(b.x, b.y) : 0.0f, b.y));

@@ -6,6 +6,7 @@
 
 #include "Zelkor/core/maths/ZVector2.h"
 #include "Zelkor/core/maths/ZVector3.h"
+#include "Zelkor/scene/debug/ZDebugTool.h"
 #include "Zelkor/scene/decals/ZBaseDecal.h"
 
 #include <cstddef>
@@ -52,8 +53,17 @@ public:
     const ZVector2* GetPolygon() const;
     // The area's outline as dashes one unit long on the ground, through the render device's lines.
     void DrawOutline() const;
-    // In edit mode, a selected decal's outline and its corner handles.
+    // In edit mode, a selected decal's outline and its corner handles: an aligned decal with its mesh built
+    // outlines the mesh's border vertices, a rotated one (or one without a mesh) its diamond's four sides.
     void RenderSelection(ZRenderDevice* device);
+    // The 16-bit vertex pairs of the lines along the border of a grid of columns x rows vertices (row by row):
+    // the first and the last row, then the first and the last column. Empty for fewer than 2 x 2 vertices or
+    // more than 16-bit numbers reach.
+    static std::vector<uint16_t> BorderLines(int32_t columns, int32_t rows);
+    // The decal through the debug tool in that colour: its integer rectangle on the ground, and for a rotated
+    // decal its diamond around the rectangle's middle. Rotated decals draw nothing while the debug menu's flag
+    // "RD_HRTD" is set, aligned ones while "RD_HATD" is.
+    void DebugRender(ZDebugTool::ZColorEnum colour) const;
 
     ZTexture* GetAlphaTexture() const { return Alpha; }
     void SetAlphaTexture(ZTexture* alpha);
@@ -108,6 +118,9 @@ private:
     Mesh BuildRotated() const;
     void Install(Mesh mesh);
     const ZTerrain* Ground() const;
+    // The aligned mesh's border lines from its vertex buffer, in black over everything; false when there is no
+    // mesh to draw them from.
+    bool DrawMeshBorder() const;
 
     ZTexture* Handle = nullptr;
     ZTexture* Alpha = nullptr;

@@ -1,5 +1,6 @@
 #include "Zelkor/scene/decals/ZTerrainDecalSet.h"
 
+#include "Zelkor/scene/decals/ZTerrainDecal.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
 #include <algorithm>
@@ -123,6 +124,11 @@ std::vector<ZBaseDecal*> ZTerrainDecalSet::GetVisible(const std::vector<ZTerrain
 }
 
 void ZTerrainDecalSet::Render(ZRenderDevice* device, const std::vector<ZTerrainQuadtree::TILE_DATA>& tiles) {
-    for (ZBaseDecal* decal : GetVisible(tiles))
+    const std::vector<ZBaseDecal*> visible = GetVisible(tiles);
+    for (ZBaseDecal* decal : visible)
         decal->Render(device);
+    // The editing outline of a selected decal goes over every decal.
+    for (ZBaseDecal* decal : visible)
+        if (auto* terrainDecal = dynamic_cast<ZTerrainDecal*>(decal))
+            terrainDecal->RenderSelection(device);
 }

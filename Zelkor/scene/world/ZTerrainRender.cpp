@@ -13,6 +13,7 @@
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/render/ZDynamicLights.h"
 #include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/scene/world/ZTerrainDebugOverlays.h"
 
 namespace {
 
@@ -122,6 +123,11 @@ int32_t ZTerrain::Render(ZRenderDevice* device, ZMatrix4*) {
             device->EndEffectPass(effect);
         }
         device->EndEffect(effect);
+    }
+    if (const ZCamera* camera = Global ? Global->Camera : nullptr) {
+        ZVector2 low, high;
+        camera->GetBBox(low, high);
+        ZRenderTerrainDebugOverlays(*this, ZVector3(low.x, 0.0f, low.y), ZVector3(high.x, 0.0f, high.y));
     }
     if (d3d)
         d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);

@@ -55,6 +55,32 @@ TEST_F(PixelTest, PretransformedVerticesHitPixelCentres) {
     }
 }
 
+// A viewport whose depth range starts above 0 (as the engine's render device sets it) still shows screen-space
+// shapes at any depth: their depth is clamped into the range, not clipped, and the clamped depth is what the depth
+// test compares.
+TEST_F(PixelTest, PretransformedDepthIsClampedIntoTheViewportsRange) {
+    D3DVIEWPORT9 viewport{0, 0, 16, 16, 0.1f, 1.0f};
+    device_->SetViewport(&viewport);
+    for (float z : {0.0f, 0.05f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(z);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        PlainStates();
+        DrawRect(device_, -0.5f, -0.5f, 15.5f, 15.5f, 0xFF00FF00, z);
+        EXPECT_EQ(Pixel(ReadTarget(), 8, 8), 0xFF00FF00u);
+    }
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    PlainStates();
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    DrawRect(device_, -0.5f, -0.5f, 15.5f, 15.5f, 0xFF00FF00, 0.0f);
+    DrawRect(device_, -0.5f, -0.5f, 7.5f, 15.5f, 0xFFFF0000, 0.15f);
+    DrawRect(device_, 7.5f, -0.5f, 15.5f, 15.5f, 0xFF0000FF, 0.05f);
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 4, 8), 0xFF00FF00u) << "behind the depth 0.1 that depth 0 was clamped to";
+    EXPECT_EQ(Pixel(pixels, 12, 8), 0xFF0000FFu) << "clamped to the same depth 0.1, which passes less-or-equal";
+}
+
 // Fills a 2x2 texture with four A8R8G8B8 texels and draws it over the whole target with point sampling.
 TEST_F(PixelTest, TexturedQuadShowsTheTexels) {
     IDirect3DTexture9* texture = nullptr;

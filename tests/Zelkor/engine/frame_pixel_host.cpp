@@ -7,6 +7,10 @@
 //   east, west the sun low in the east and to the front, or in the west and behind, without the scene's fog;
 //   unseen     as "east", but the player's side has seen only a far corner of the map;
 //   water      as "east", with a pond beyond the crates and the level's sky box (the water's reflection is on).
+//   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
+//              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
+//              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
+//              terrain's grid lines on, then a frame of the menus; each of the two kinds of frame is saved.
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"
@@ -24,6 +28,13 @@
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
 
+#include "Zelkor/engine/ZelkorLevelExports.h"
+#include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/scene/debug/ZDebugTool.h"
+
+#include "Platform/Direct3D9/D3D9.h"
+#include "Platform/Win/User/KeyState.h"
+#include "Platform/Win/User/VirtualKeys.h"
 #include "Platform/Win/User/Window.h"
 #include "tests/support/EngineHostFrame.h"
 
@@ -37,7 +48,7 @@
 
 namespace {
 
-constexpr uint32_t Width = 320, Height = 240;
+constexpr uint32_t Width = 320, Height = 240, DebugWidth = 800, DebugHeight = 600;
 constexpr float CrateScale = 3.0f;
 // Toward the light: the direction of the sun morpher's default key, which the level keeps.
 const ZVector3 DefaultSun = ZVector3(-0.49f, 0.86f, 0.14f).Normalized();
@@ -94,10 +105,46 @@ ZVector3 SunOfMode() {
     return Mode == "west" ? WestSun : DefaultSun;
 }
 
+// The level change resets the device's viewport to the whole window, depth 0.1 to 1.
+void ChangeLevel() {
+    std::printf("load %d\n", ZelkorEngineLoadLevel(u"", false));
+    D3DVIEWPORT9 viewport{};
+    ZRenderDevice::Device->GetViewport(&viewport);
+    std::printf("deviceviewport %u %u %u %u %d\n", unsigned(viewport.X), unsigned(viewport.Y), unsigned(viewport.Width),
+                unsigned(viewport.Height), int(std::lround(viewport.MinZ * 10.0f)));
+}
+
+// Shapes that stay over the frames: the cached instance keeps them.
+void RecordShapes() {
+    ZDebugTool::Cached(true);
+    ZDebugTool& tool = ZDebugTool::GetInstance();
+    tool.SetUntransformedMode();
+    tool.Line(ZVector3(110.0f, 20.0f, 80.0f), ZVector3(146.0f, 20.0f, 80.0f), ZDebugTool::Magenta);
+    tool.SetTransformedMode();
+    tool.Rect(ZVector2(20.0f, 20.0f), ZVector2(60.0f, 50.0f), ZDebugTool::Yellow);
+    ZDebugTool::Cached(false);
+}
+
+// The game's frames while the debug menu's keys are pressed one at a time: F11 opens it, keypad 5 enters the
+// terrain's list, 2 moves to "Grid lines, all" and 5 switches them on. Each key is down for one frame.
+void WalkDebugMenu(ZSceneManager& scene, ZCamera* camera) {
+    for (const int key : {VK_F11, VK_NUMPAD5, VK_NUMPAD2, VK_NUMPAD5}) {
+        for (const bool down : {true, false}) {
+            Win::Detail::SetKeyDown(key, down);
+            scene.Update(0.02f, false);
+            scene.CullGeometry(camera);
+            std::printf("frame %d\n", ZelkorEngineRender(false, nullptr, nullptr));
+        }
+    }
+    std::printf("gridlines %d\n", int(scene.GetMap()->GetGridLines()));
+}
+
 void RunScene(HWND window) {
     uint32_t id = 0;
     const int32_t made = ZelkorEngineCreateViewportWindow(u"Game", ZVT_GAME, window, &id);
     std::printf("viewport %d %u\n", made, id);
+    if (Mode == "debug")
+        ChangeLevel();
     ZSceneManager& scene = ZSceneManager::GetInstance();
     auto* terrain = new ZTerrain(256, 256);
     for (int z = 0; z < 256; ++z)
@@ -135,6 +182,10 @@ void RunScene(HWND window) {
     ZCamera* camera = Global->Camera;
     camera->SetPositionAndLookAt(ZVector3(128.0f, 45.0f, 50.0f), ZVector3(128.0f, 5.0f, 110.0f));
     ZelkorSetGameState(4);
+    if (Mode == "debug") {
+        RecordShapes();
+        WalkDebugMenu(scene, camera);
+    }
     // The shadow map the scene samples is the one the frame before drew: the picture settles by the third frame.
     for (int frame = 0; frame < 4; ++frame) {
         scene.Update(0.02f, false);
@@ -160,7 +211,15 @@ void RunScene(HWND window) {
     PrintProbe("pond", PondCentre);
     const float bankX = PondCentre.x - PondWidth * 0.5f - 6.0f;
     PrintProbe("bank", ZVector3(bankX, terrain->GetHeight(bankX, PondCentre.z), PondCentre.z));
+    if (Mode == "debug") {
+        PrintProbe("line", ZVector3(128.0f, 20.0f, 80.0f));
+        PrintProbe("grid", ZVector3(128.0f, terrain->GetHeight(128.0f, 88.0f), 88.0f));
+    }
     ZelkorSetGameState(3);
+    if (Mode == "debug") {
+        std::printf("menuframe %d\n", ZelkorEngineRender(false, nullptr, nullptr));
+        std::printf("menushot %d\n", ZelkorEngineScreenShot());
+    }
     for (ZEntity* crate : crates)
         crate->Release();
     mesh->Release();
@@ -170,5 +229,6 @@ void RunScene(HWND window) {
 
 int main(int argc, char** argv) {
     Mode = argc > 1 ? argv[1] : "";
-    return TestSupport::RunEngineHost(Width, Height, RunScene);
+    const bool debug = Mode == "debug";
+    return TestSupport::RunEngineHost(debug ? DebugWidth : Width, debug ? DebugHeight : Height, RunScene);
 }

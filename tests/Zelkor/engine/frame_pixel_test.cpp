@@ -154,6 +154,65 @@ TEST_F(FramePixelTest, ThePondShowsTheSkyBoxsColours) {
     EXPECT_GT(water.B, water.G) << "the sky's blue";
     EXPECT_GT(Distance(water, grass), 50) << "the pond changes the ground's pixels";
     EXPECT_LE(Distance(pond.Probe("bank"), dry.Probe("bank")), 12) << "the bank beside the pond stays as it was";
+// A level change resets the device's viewport to the whole window with the render device's depth range, 0.1 to 1;
+// the engine's frames still show what is drawn on the screen, in the game and in the menus. The debug tool's shapes
+// and the debug menu, opened and walked with its keys, appear in the engine's own frames, and the menu's flag
+// switches the terrain's grid lines on.
+TEST_F(FramePixelTest, DebugToolMenuAndOverlaysShowInTheFramesAfterALevelChange) {
+    namespace fs = std::filesystem;
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const TestSupport::HostOutput host =
+        TestSupport::RunHostProgram(Scratch.Path("Game/bin/frame_pixel_host"), {"debug"}, Scratch.Path("host.out"));
+    ASSERT_TRUE(host.Succeeded) << host.Text;
+    auto said = [&host](const char* key) { return host.Said.count(key) ? host.Said.at(key) : std::string(); };
+    EXPECT_EQ(said("load"), " 0") << host.Text;
+    EXPECT_EQ(said("deviceviewport"), " 0 0 800 600 1") << host.Text;
+    EXPECT_EQ(said("gridlines"), " 2") << host.Text;
+    EXPECT_EQ(said("menuframe"), " 0") << host.Text;
+    EXPECT_EQ(said("menushot"), " 0") << host.Text;
+
+    const std::string game = Scratch.Read("Shots/ZelkorShot     0.bmp");
+    const std::string menus = Scratch.Read("Shots/ZelkorShot     1.bmp");
+    fs::create_directories("frames");
+    std::ofstream(fs::path("frames") / "frame_debug_game.bmp", std::ios::binary) << game;
+    std::ofstream(fs::path("frames") / "frame_debug_menus.bmp", std::ios::binary) << menus;
+    ASSERT_GE(game.size(), 54u) << host.Text;
+    ASSERT_GE(menus.size(), 54u) << host.Text;
+    ASSERT_EQ(TestSupport::Read32(game, 18), 800u);
+    for (const char* name : {"line", "grid"}) {
+        ASSERT_TRUE(host.Probes.count(name)) << host.Text;
+        const auto& at = host.Probes.at(name);
+        ASSERT_TRUE(at.first >= 2 && at.first < 798 && at.second >= 2 && at.second < 460) << name << host.Text;
+    }
+    auto near = [](const std::string& bmp, int x, int y, auto is) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (is(TestSupport::BmpPixel(bmp, x + dx, y + dy)))
+                    return true;
+        return false;
+    };
+    auto count = [](const std::string& bmp, int x0, int y0, int x1, int y1, auto is) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += is(TestSupport::BmpPixel(bmp, x, y)) ? 1 : 0;
+        return n;
+    };
+    auto magenta = [](Colour c) { return c.R > 200 && c.G < 60 && c.B > 200; };
+    auto yellow = [](Colour c) { return c.R > 200 && c.G > 200 && c.B < 60; };
+    auto blue = [](Colour c) { return c.B > 200 && c.R < 60 && c.G < 60; };
+    auto white = [](Colour c) { return c.R > 200 && c.G > 200 && c.B > 200; };
+    const auto& line = host.Probes.at("line");
+    const auto& grid = host.Probes.at("grid");
+    EXPECT_TRUE(near(game, line.first, line.second, magenta)) << "the world line";
+    EXPECT_TRUE(near(game, 40, 20, yellow)) << "the screen rectangle's top edge";
+    EXPECT_TRUE(near(game, 20, 35, yellow)) << "its left edge";
+    EXPECT_FALSE(near(game, 40, 35, yellow)) << "inside it";
+    EXPECT_TRUE(near(game, grid.first, grid.second, blue)) << "the grid line of column 128";
+    EXPECT_GT(count(game, 530, 0, 800, 100, white), 30) << "the menu's text";
+    EXPECT_TRUE(near(menus, 40, 20, yellow)) << "the screen rectangle in the menus' frame";
+    EXPECT_GT(count(menus, 530, 0, 800, 100, white), 30) << "the menu's text in the menus' frame";
 }
 
 } // namespace

@@ -87,6 +87,31 @@ TEST_F(JxoImportTest, BrokenModelsFailWithALogLine) {
     EXPECT_EQ(Meshes.GetCount(), 0);
 }
 
+// A model file kept without an extension is read under the bare name it is asked by, with no error logged; a file
+// of the ".jxo" form comes first when both are there, and a bare file that is no model is refused.
+TEST_F(JxoImportTest, AModelFileWithoutExtensionIsReadUnderItsBareName) {
+    Folder.Write("models/tank", WriteJxo(CubeModel(2.0f, "tank.tga")));
+    ZMesh* tank = Meshes.GetObjectW(u"tank");
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ(std::u16string(tank->GetName()), u"tank");
+    EXPECT_EQ(tank->GetNumVertices(), 24u);
+    EXPECT_FALSE(Logged("Can't find file")) << Folder.Read("errors.log");
+    tank->Release();
+
+    JxoSource points;
+    points.Points = {0, 0, 0, 1, 0, 0};
+    Folder.Write("models/both", WriteJxo(CubeModel(1.0f, "a.tga")));
+    Folder.Write("models/both.jxo", WriteJxo(points));
+    ZMesh* both = Meshes.GetObjectW(u"both");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->GetNumVertices(), 2u);
+    both->Release();
+
+    Folder.Write("models/junk", "not a model at all");
+    EXPECT_EQ(Meshes.GetObjectW(u"junk"), nullptr);
+    EXPECT_TRUE(Logged("Can't find file junk"));
+}
+
 // Without an importer for its kind a model is not loaded, and the error log names it.
 TEST_F(JxoImportTest, AModelThatNoImporterTakesIsNamedInTheLog) {
     Folder.Write("models/crate.jxo", WriteJxo(CubeModel(1.0f, "crate.tga")));

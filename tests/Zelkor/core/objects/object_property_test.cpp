@@ -1,3 +1,4 @@
+#include "Zelkor/core/objects/ZObject.h"
 #include "Zelkor/core/objects/ZObjectPropertiesHolder.h"
 #include "Zelkor/core/objects/ZValueProperty.h"
 
@@ -133,6 +134,98 @@ TEST(ObjectPropertyTest, SetPropertyStoresTheFlagAndReportsTakenValues) {
     holder.SetProperty(u"Visible", static_cast<const void*>(&off), true);
     EXPECT_FALSE(visible);
     EXPECT_EQ(holder.Changed.size(), 2u);
+}
+
+// A cleared property lets go of its value (an owned one is freed with the references it holds, a field is left as
+// it is) and keeps answering every call: no value, no text, equal to nothing, and no text but the empty one taken.
+TEST(ObjectPropertyTest, AClearedPropertyLetsGoOfItsValueAndKeepsAnswering) {
+    const struct {
+        ZTCLSID Type;
+        std::u16string Text;
+    } cases[] = {
+        {ZCLSID_LONG, u"42"},
+        {ZCLSID_FLOAT, u"1.5"},
+        {ZCLSID_BOOL, u"T"},
+        {ZCLSID_WTEXT, u"text"},
+        {ZCLSID_WSTRING, u"string"},
+        {ZCLSID_VECTOR3, u"1 2 3"},
+        {ZCLSID_MATRIX4, u"2 0 0 0 0 2 0 0 0 0 2 0"},
+        {ZCLSID_TEXTURE, u""},
+        {ZTCLSID(ZCLSID_TEXTURE | ZCLSID_COLLECTION), u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Type));
+        ZObjectPropertiesHolder holder;
+        ZObjectProperty* cleared = holder.CreateProperty(u"cleared", c.Type);
+        ZObjectProperty* other = holder.CreateProperty(u"other", c.Type);
+        ASSERT_NE(cleared, nullptr);
+        EXPECT_TRUE(cleared->SetValueFromString(c.Text.c_str()));
+        EXPECT_TRUE(other->SetValueFromString(c.Text.c_str()));
+        cleared->ClearProperty();
+
+        EXPECT_EQ(std::u16string(cleared->GetName()), u"");
+        EXPECT_EQ(cleared->GetPropertyValue(), nullptr);
+        EXPECT_EQ(cleared->GetValueAsString(), u"");
+        char16_t out[4] = u"xyz";
+        EXPECT_EQ(cleared->GetValueAsString(out, 4), 0u);
+        EXPECT_EQ(out[0], u'\0');
+        EXPECT_TRUE(cleared->SetValueFromString(u""));
+        EXPECT_FALSE(cleared->SetValueFromString(u"7"));
+        cleared->SetValue(other->GetPropertyValue());
+        EXPECT_FALSE(cleared->IsEqual(other));
+        EXPECT_FALSE(other->IsEqual(cleared));
+        const std::u16string kept = other->GetValueAsString();
+        *cleared = *other;
+        *other = *cleared;
+        EXPECT_EQ(cleared->GetPropertyValue(), nullptr);
+        EXPECT_NE(other->GetPropertyValue(), nullptr);
+        EXPECT_EQ(other->GetValueAsString(), kept) << "the other property keeps its value";
+        EXPECT_EQ(cleared->InsertObject(u"any"), nullptr);
+        cleared->RemoveObject(u"any");
+        cleared->RemoveObject(0);
+        cleared->Swap(0, 1);
+        cleared->Swap(u"a", u"b");
+        EXPECT_EQ(cleared->CollectionSize(), 0);
+        EXPECT_EQ(cleared->GetType(), c.Type);
+        // Clearing twice changes nothing more.
+        cleared->ClearProperty();
+        EXPECT_EQ(cleared->GetPropertyValue(), nullptr);
+    }
+}
+
+TEST(ObjectPropertyTest, ClearingLeavesTheOwnersFieldAndGivesBackHeldObjects) {
+    int32_t count = 5;
+    CountingHolder holder;
+    ZObjectProperty* field = holder.RegisterProperty(u"Count", ZCLSID_LONG, &count);
+    field->ClearProperty();
+    EXPECT_EQ(count, 5);
+    EXPECT_FALSE(holder.SetProperty(u"Count", u"9", true)) << "the holder still finds it by its old name";
+    EXPECT_EQ(count, 5);
+    EXPECT_TRUE(holder.Changed.empty());
+    EXPECT_EQ(holder.GetPropertyValueAsBstr(u"Count"), u"");
+    EXPECT_EQ(holder.GetPropertyValue(0), nullptr);
+
+    auto* object = new ZObject;
+    const uint32_t own = object->GetRefCount();
+    for (const ZTCLSID type : {ZCLSID_TEXTURE, ZTCLSID(ZCLSID_TEXTURE | ZCLSID_COLLECTION)}) {
+        SCOPED_TRACE(int(type));
+        ZObjectPropertiesHolder owner;
+        ZObjectProperty* reference = owner.CreateProperty(u"Held", type);
+        if (type == ZCLSID_TEXTURE) {
+            ZObject* held = object;
+            reference->SetValue(&held);
+        } else {
+            const std::vector<ZObject*> items = {object};
+            reference->SetValue(&items);
+        }
+        EXPECT_EQ(object->GetRefCount(), own + 1);
+        reference->ClearProperty();
+        EXPECT_EQ(object->GetRefCount(), own) << "the held reference is given back";
+        ZObject* again = object;
+        reference->SetValue(&again);
+        EXPECT_EQ(object->GetRefCount(), own) << "a cleared property takes no new reference";
+    }
+    object->Release();
 }
 
 } // namespace

@@ -1,14 +1,23 @@
+#include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/scene/debug/ZDebugMenu.h"
+#include "Zelkor/scene/debug/ZDebugTool.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/decals/ZTerrainDecal.h"
 #include "Zelkor/scene/decals/ZTerrainDecalCache.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
+#include "tests/support/StubRenderDevice.h"
+#include "tests/support/TestDevice.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -204,6 +213,148 @@ TEST_F(TerrainDecalTest, LockedDecalsIgnoreTheirSetters) {
     EXPECT_EQ(decal->GetRotation(), 0.0f);
     EXPECT_EQ(decal->GetP1().x, 14.0f);
     EXPECT_EQ(decal->GetAlphaTexture(), nullptr);
+}
+
+TEST(TerrainDecalBorder, LinesJoinTheBorderVerticesOfTheGrid) {
+    const struct {
+        int32_t Columns, Rows;
+        std::vector<uint16_t> Lines;
+    } cases[] = {
+        {2, 2, {0, 1, 2, 3, 0, 2, 1, 3}},
+        {3, 2, {0, 1, 1, 2, 3, 4, 4, 5, 0, 3, 2, 5}},
+        {2, 3, {0, 1, 4, 5, 0, 2, 2, 4, 1, 3, 3, 5}},
+        {1, 5, {}},
+        {5, 1, {}},
+        {257, 256, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZTerrainDecal::BorderLines(c.Columns, c.Rows), c.Lines) << c.Columns << " x " << c.Rows;
+    const std::vector<uint16_t> largest = ZTerrainDecal::BorderLines(256, 256);
+    EXPECT_EQ(largest.size(), 4u * 255u * 2u) << "the largest grid 16-bit numbers reach";
+    EXPECT_EQ(largest.back(), 65535u);
+}
+
+// An aligned decal in edit mode, selected, outlines its mesh's border from its own vertex buffer in one line list.
+TEST_F(TerrainDecalTest, TheSelectedAlignedDecalsOutlineIsItsMeshBorder) {
+    D3D9::RecordingBackend* recorder = nullptr;
+    IDirect3D9* d3d = TestSupport::CreateRecordingDirect3D(recorder);
+    ASSERT_NE(d3d, nullptr);
+    IDirect3DDevice9* device = TestSupport::CreateRecordingDevice(d3d, 64, 64);
+    ASSERT_NE(device, nullptr);
+    ZRenderDevice::Device = device;
+    {
+        TestSupport::StubRenderDevice stub(device);
+        auto decal = std::make_unique<ZTerrainDecal>(ZVector3(10, 0, 20), ZVector3(14, 0, 23), Texture, nullptr, true,
+                                                     ZTDO_ALIGNED);
+        decal->Update();
+        ASSERT_TRUE(decal->HasBuffers());
+        auto lineLists = [recorder] {
+            size_t count = 0, lines = 0;
+            for (const D3D9::RecordedCall* call : recorder->Calls(D3D9::RecordedCall::Kind::Draw))
+                if (call->draw.type == D3DPT_LINELIST && call->draw.indexed) {
+                    ++count;
+                    lines = call->draw.primitiveCount;
+                }
+            return std::pair{count, lines};
+        };
+        decal->RenderSelection(&stub);
+        EXPECT_EQ(lineLists().first, 0u) << "not selected";
+        decal->SetSelected(true);
+        decal->RenderSelection(&stub);
+        EXPECT_EQ(lineLists(), (std::pair<size_t, size_t>{1u, 2u * 4u + 2u * 3u}));
+    }
+    ZRenderDevice::Device = nullptr;
+    device->Release();
+    d3d->Release();
+}
+
+struct ToolLine {
+    ZVector3 A, B;
+};
+
+// The lines the debug tool's stream holds, in order.
+std::vector<ToolLine> ToolLines(const ZDebugTool& tool) {
+    std::vector<ToolLine> lines;
+    const std::vector<float>& stream = tool.Stream();
+    ZVector3 first, second;
+    for (size_t i = 0; i < tool.StreamLength();) {
+        switch (int32_t(stream[i++])) {
+        case ZDebugTool::OpColour:
+            i += 3;
+            break;
+        case ZDebugTool::OpNamedColour:
+            ++i;
+            break;
+        case ZDebugTool::OpFirst:
+        case ZDebugTool::OpSecond:
+            (int32_t(stream[i - 1]) == ZDebugTool::OpFirst ? first : second) =
+                ZVector3(stream[i], stream[i + 1], stream[i + 2]);
+            i += 3;
+            break;
+        case ZDebugTool::OpLine:
+            lines.push_back({first, second});
+            break;
+        default:
+            break;
+        }
+    }
+    return lines;
+}
+
+// The debug drawing outlines the integer rectangle, and a rotated decal's diamond around its middle; the debug
+// menu's flags leave out the rotated or the aligned decals.
+TEST_F(TerrainDecalTest, DebugDrawingOutlinesTheRectangleAndTheDiamondUnlessHidden) {
+    auto aligned = Make({10.3f, 0, 20.7f}, {15.8f, 0, 25.2f}, false);
+    auto rotated = Make({20, 0, 20}, {20, 0, 24}, false, ZTDO_ROTATED);
+    aligned->Update();
+    rotated->Update();
+    ZDebugMenu& menu = ZDebugMenu::GetInstance();
+    bool hideRotated = false, hideAligned = false;
+    menu.RegisterAttribute(menu.AddItem("Hide rotated", ZDMT_FLAGS, -1)->Id, "RD_HRTD", &hideRotated);
+    menu.RegisterAttribute(menu.AddItem("Hide aligned", ZDMT_FLAGS, -1)->Id, "RD_HATD", &hideAligned);
+    const struct {
+        bool HideRotated, HideAligned;
+        size_t AlignedLines, RotatedLines;
+    } cases[] = {{false, false, 4, 8}, {true, false, 4, 0}, {false, true, 0, 8}, {true, true, 0, 0}};
+    ZDebugTool& tool = ZDebugTool::GetInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.HideRotated) + std::to_string(c.HideAligned));
+        hideRotated = c.HideRotated;
+        hideAligned = c.HideAligned;
+        tool.Clear();
+        aligned->DebugRender(ZDebugTool::Magenta);
+        EXPECT_EQ(ToolLines(tool).size(), c.AlignedLines);
+        tool.Clear();
+        rotated->DebugRender(ZDebugTool::Magenta);
+        EXPECT_EQ(ToolLines(tool).size(), c.RotatedLines);
+    }
+    hideRotated = hideAligned = false;
+    tool.Clear();
+    aligned->DebugRender(ZDebugTool::Magenta);
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (const ToolLine& line : ToolLines(tool))
+        for (const ZVector3& p : {line.A, line.B}) {
+            EXPECT_EQ(p.y, 0.0f);
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+        }
+    EXPECT_EQ(minX, 10.0f);
+    EXPECT_EQ(minZ, 20.0f);
+    EXPECT_EQ(maxX, 15.0f);
+    EXPECT_EQ(maxZ, 25.0f);
+    tool.Clear();
+    rotated->DebugRender(ZDebugTool::Magenta);
+    const std::vector<ToolLine> lines = ToolLines(tool);
+    ASSERT_EQ(lines.size(), 8u);
+    const ZRect rect = rotated->GetRect();
+    ZVector3 centre;
+    for (size_t i = 4; i < 8; ++i)
+        centre = centre + lines[i].A * 0.25f;
+    EXPECT_FLOAT_EQ(centre.x, float(rect.left + rect.right) * 0.5f);
+    EXPECT_FLOAT_EQ(centre.z, float(rect.top + rect.bottom) * 0.5f);
+    tool.Clear();
+    ZDebugMenu::DeleteInstance();
+    ZDebugTool::Destroy();
 }
 
 } // namespace
