@@ -1,17 +1,22 @@
-// The engine's frame over a generated 512 x 512 level with 5,000 pieces of scenery and 500 units: culling, the
-// render lists and the draws they issue, through the render driver. On the recording backend the time is the
-// engine's own (the backend only notes each call); through OpenGL the same frame gives frames per second.
+// The engine's frame over a generated 512 x 512 level with 5,000 pieces of scenery, 500 units and a pond, with
+// shadows and the water's reflection on: culling, the render lists and the draws they issue, through the render
+// driver. On the recording backend the time is the engine's own (the backend only notes each call) and the draws
+// are counted per pass by the target they go to; through OpenGL the same frame gives frames per second.
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
 
+#include "Platform/Direct3D9/DeviceState.h"
+#include "Platform/Direct3D9/Resources.h"
 #include "tests/support/RecordingEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +30,8 @@
 namespace {
 
 constexpr uint32_t Width = 1024, Height = 768;
+// The format of the water's reflection target.
+constexpr D3DFORMAT ReflectionFormat = D3DFMT_X1R5G5B5;
 
 // A box of twelve triangles in buffers of the render device, drawn once for each model that shows it.
 struct BoxGeometry {
@@ -66,6 +73,24 @@ public:
     ZBoundAABB Bounds{ZVector3(-1, 0, -1), ZVector3(1, 2, 1)};
 };
 
+// A pond's stand-in: like the water, drawing it first renders the sky and the scene mirrored at its surface into
+// the reflection target.
+class ReflectingPond : public ZEntity {
+public:
+    explicit ReflectingPond(const ZVector3& at)
+        : ZEntity(ENTID_ENTITY), Bounds(at - ZVector3(20, 0, 20), at + ZVector3(20, 1, 20)) {
+        BoundVolume = &Bounds;
+        SetPosition(at);
+        SetAlphaFlag(true);
+    }
+    int32_t Render(ZRenderDevice*, ZMatrix4*) override {
+        if (ZRenderDevice::ShadowMappingInProgress == 0 && ZRenderDevice::ReflRefrMappingInProgress == 0)
+            ZelkorRenderRefRef(GetPosition().y, true);
+        return 0;
+    }
+    ZBoundAABB Bounds;
+};
+
 // Scenery and units: entities with a box, placed on the level and filed in their trees.
 class Level {
 public:
@@ -95,6 +120,10 @@ public:
                 ZQuadTreeStatic::InsertObject(entity.get());
             Entities.push_back(std::move(entity));
         }
+        // The pond lies where the circling camera always sees it.
+        auto pond = std::make_unique<ReflectingPond>(ZVector3(256.0f, 1.0f, 256.0f));
+        ZQuadTreeDynamic::Instance().InsertObject(pond.get());
+        Entities.push_back(std::move(pond));
     }
     ~Level() {
         ZQuadTreeStatic::Instance().RemoveAllObjects();
@@ -103,6 +132,22 @@ public:
     BoxGeometry Box;
     std::vector<std::unique_ptr<ZEntity>> Entities;
 };
+
+enum class PassTarget { Scene, Shadow, Reflection };
+
+// The pass a draw belongs to, by its render target: the water's target (the only one of its format), the shadow
+// map's size, or the window's back buffer.
+PassTarget PassOf(const D3D9::RecordedCall& call) {
+    const D3D9::Surface* target = call.state ? call.state->renderTargets[0] : nullptr;
+    D3DSURFACE_DESC desc{};
+    if (!target || FAILED(const_cast<D3D9::Surface*>(target)->GetDesc(&desc)))
+        return PassTarget::Scene;
+
+    if (desc.Format == ReflectionFormat)
+        return PassTarget::Reflection;
+    return desc.Width == UINT(ZelkorGetShadowMapSize()) && desc.Height == desc.Width ? PassTarget::Shadow
+                                                                                     : PassTarget::Scene;
+}
 
 void RunFrames(benchmark::State& state, TestSupport::RecordingEngine::Backend backend) {
     TestSupport::RecordingEngine engine(Width, Height, false, backend);
@@ -117,23 +162,35 @@ void RunFrames(benchmark::State& state, TestSupport::RecordingEngine::Backend ba
     ZGameState::Set(4);
     ZSceneManager& scene = ZSceneManager::GetInstance();
     float angle = 0.0f;
-    size_t draws = 0;
+    size_t draws = 0, shadowDraws = 0, reflectionDraws = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         // The camera circles the middle of the map, so every frame sees other scenery.
         angle += 0.01f;
-        const ZVector3 at(256.0f + 120.0f * std::cos(angle), 0.0f, 256.0f + 120.0f * std::sin(angle));
+        const ZVector3 at(256.0f + 60.0f * std::cos(angle), 0.0f, 256.0f + 60.0f * std::sin(angle));
         camera->SetPositionAndLookAt(at + ZVector3(0.0f, 60.0f, -60.0f), at);
         scene.CullGeometry(camera);
         ZelkorEngineRender(false, nullptr, nullptr);
         if (engine.Recorder) {
-            draws += engine.Recorder->Calls(D3D9::RecordedCall::Kind::Draw).size();
+            for (const D3D9::RecordedCall& call : engine.Recorder->calls) {
+                if (call.kind != D3D9::RecordedCall::Kind::Draw)
+                    continue;
+                ++draws;
+                const PassTarget pass = PassOf(call);
+                shadowDraws += pass == PassTarget::Shadow;
+                reflectionDraws += pass == PassTarget::Reflection;
+            }
             engine.Recorder->calls.clear();
         }
         ++frames;
     }
-    if (engine.Recorder)
-        state.counters["draws"] = double(draws) / double(std::max<int64_t>(frames, 1));
+    if (engine.Recorder) {
+        const double perFrame = 1.0 / double(std::max<int64_t>(frames, 1));
+        state.counters["draws"] = double(draws) * perFrame;
+        state.counters["shadow_draws"] = double(shadowDraws) * perFrame;
+        state.counters["reflection_draws"] = double(reflectionDraws) * perFrame;
+        state.counters["scene_draws"] = double(draws - shadowDraws - reflectionDraws) * perFrame;
+    }
     state.counters["visible"] = double(scene.VisibleNodeCountStatic() + scene.VisibleNodeCountDynamic());
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     ZGameState::Reset();
