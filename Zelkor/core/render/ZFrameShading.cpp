@@ -34,10 +34,11 @@ void ZApplyGroundShading(ZShader& shader) {
     shader.SetValue(ZSH_TEXTUREMATRIX, ZRenderDriver::ShadowBiasProjectionView.m, sizeof(ZMatrix4));
     const float bias[4] = {0.0f, 0.0f, 0.0f, ZRenderDriver::ZBias};
     shader.SetValue(ZSH_ZBIAS, bias, sizeof bias);
-    const float useShadows = ZelkorRenderShadows() ? 0.0f : 1.0f;
-    shader.SetValue(ZSH_USESHADOWS, &useShadows, sizeof useShadows);
     ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
     const bool shadows = driver && driver->SupportShadowMap() == 1 && ZRenderDevice::ShadowMap;
+    // Without a shadow map to sample (none drawn yet, or the driver has none) the ground is drawn unshadowed.
+    const float useShadows = ZelkorRenderShadows() && shadows ? 0.0f : 1.0f;
+    shader.SetValue(ZSH_USESHADOWS, &useShadows, sizeof useShadows);
     shader.SetValue(ZSH_SHADOWTEXTURE, shadows ? ZRenderDevice::ShadowMap->GetCustomData() : nullptr, 0);
     const int32_t size = ZelkorGetShadowMapSize();
     const float offset = size > 0 ? 1.0f / float(size) : 0.0f;

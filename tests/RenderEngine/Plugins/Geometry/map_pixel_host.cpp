@@ -53,6 +53,7 @@ void RunScene(HWND window) {
         return;
     ZMap::FrustumMin = {0.0f, 0.0f, 0.0f};
     ZMap::FrustumMax = {127.0f, 0.0f, 127.0f};
+    SetHostSun(View, 0.4f, 0.8f);
     DrawHostScene(window, View, [map] { map->Render(ZRenderDriver::RenderDevice, nullptr); });
     PrintHostProbe("rock", D3DXVECTOR3(63.5f, 0.0f, 63.5f));
     PrintHostProbe("grass", D3DXVECTOR3(48.5f, 0.0f, 70.5f));
