@@ -69,9 +69,10 @@ protected:
     }
 
     // Runs the program in its folder, calling `whileRunning` with its process id as it runs; a run that has not ended
-    // after two minutes is killed and reported.
+    // within `limit` is killed and reported.
     RunResult Run(
-        const std::vector<std::string>& arguments, const std::function<void(pid_t)>& whileRunning = [](pid_t) {}) {
+        const std::vector<std::string>& arguments, const std::function<void(pid_t)>& whileRunning = [](pid_t) {},
+        std::chrono::seconds limit = std::chrono::minutes(2)) {
         const std::string program = Scratch.Path("Game/bin/game");
         const std::string output = Scratch.Path("game.out");
         std::vector<std::string> owned = arguments;
@@ -100,7 +101,7 @@ protected:
         }
         RunResult result;
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         while (waitpid(child, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(child, SIGKILL);
@@ -651,13 +652,18 @@ std::vector<std::string> LoggedErrors(const std::string& log) {
     return lines;
 }
 
+// Runs that play hundreds of frames of a level with the whole of the data, which under the sanitizers on a busy
+// machine take minutes.
+constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(6);
+
 class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
 
 // A level of the table loads and plays 600 frames with the whole of the game's data and exits cleanly, with no line
 // in the error log; its first frame is a picture of the ground and units, kept under frames/.
 TEST_P(CampaignLevelTest, LoadsAndPlaysSixHundredFramesWithoutErrors) {
     UseAllTheData();
-    const RunResult run = Run({"--frames", "600", "--shot", "1", "--level", GetParam()});
+    const RunResult run = Run(
+        {"--frames", "600", "--shot", "1", "--level", GetParam()}, [](pid_t) {}, kLongPlay);
     ASSERT_TRUE(run.Exited) << run.Output;
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     const std::string errors = Scratch.Read("user/vardane/errors.log");
@@ -719,7 +725,8 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     drive.Await("ingame8");
     drive.F10();
     drive.EndAfter(300);
-    const RunResult loading = Run(drive.Arguments);
+    const RunResult loading = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
     ASSERT_TRUE(loading.Exited) << loading.Output;
     EXPECT_EQ(loading.ExitCode, 0) << loading.Output;
     const std::string errors = Scratch.Read("user/vardane/errors.log");
