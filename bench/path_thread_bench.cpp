@@ -409,7 +409,9 @@ int main(int argc, char** argv) {
         "quality %llds.\n'ready': the path thread's loading and landmark measuring after the level starts; '500 paths' "
         "and "
         "the latencies are timed from the orders, once it is done.\n'attached' < 500 and the counts say where a "
-        "budget cut a measurement short.\n\n",
+        "budget cut a measurement short.\n'before' and 'after': the any-angle (Euclidean) length of a search job's "
+        "path "
+        "before and after shortening, over the scenario's octile optimum.\n\n",
         QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
         static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
     std::printf("%-22s %8s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "map", "ready", "500 paths",

@@ -149,10 +149,13 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
                 if (next.Closed)
                     continue;
                 const float g = node.g + (dx != 0 && dz != 0 ? Diagonal : 1.0f);
-                if (next.Parent.x >= 0 && g >= next.g)
+                const bool reachedBefore = next.Parent.x >= 0;
+                if (reachedBefore && g >= next.g)
                     continue;
                 next.g = g;
-                next.h = Distance(nx, nz, to.x, to.z);
+                // A cell's distance to the goal is measured when it is first reached.
+                if (!reachedBefore)
+                    next.h = Distance(nx, nz, to.x, to.z);
                 next.f = g + next.h;
                 next.Parent = cell;
                 push(next.f, ZFTileIndex{static_cast<int16_t>(nx), static_cast<int16_t>(nz)});

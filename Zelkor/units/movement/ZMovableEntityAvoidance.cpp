@@ -39,25 +39,35 @@ bool IsGroundVehicle(int32_t type) {
     return type == ENTID_CAR || type == ENTID_TANK;
 }
 
-// The game thread's scratch list of the entities found around a unit.
+// The game thread's scratch lists of the entities and the movable units found around a unit.
 std::vector<ZEntity*>& NearScratch() {
     static std::vector<ZEntity*> near;
     near.clear();
     return near;
 }
 
-// The units whose ground point lies in the square, at most MaxNearby, from the scene's dynamic (or static) tree.
-void NodesAround(ZQuadTree* tree, const ZVector2& centre, float halfSide, std::vector<ZEntity*>& out) {
+std::vector<ZMovableEntity*>& MovableScratch() {
+    static std::vector<ZMovableEntity*> near;
+    near.clear();
+    return near;
+}
+
+// The nodes whose ground point lies in the square, at most MaxNearby, from the scene's dynamic (or static) tree, each
+// once and as `As` (nodes of other classes are left out).
+template <class As> void NodesAround(ZQuadTree* tree, const ZVector2& centre, float halfSide, std::vector<As*>& out) {
     if (!tree || !tree->IsCreated())
         return;
     ZNode* found[MaxNearby];
     const ZRect square(static_cast<int32_t>(centre.x - halfSide), static_cast<int32_t>(centre.y - halfSide),
                        static_cast<int32_t>(centre.x + halfSide), static_cast<int32_t>(centre.y + halfSide));
     const int32_t count = tree->GetObjectsInRect(square, found, MaxNearby);
-    for (int32_t i = 0; i < count; ++i)
-        if (auto* entity = dynamic_cast<ZEntity*>(found[i]);
-            entity && std::find(out.begin(), out.end(), entity) == out.end())
-            out.push_back(entity);
+    for (int32_t i = 0; i < count; ++i) {
+        // A node filed in several cells comes once per cell: its later copies are skipped before the cast.
+        if (std::find(found, found + i, found[i]) != found + i)
+            continue;
+        if (auto* node = dynamic_cast<As*>(found[i]); node && std::find(out.begin(), out.end(), node) == out.end())
+            out.push_back(node);
+    }
 }
 
 // Distances along a course from `from` (heading `heading`) to the nearest and farthest of the points.
@@ -98,6 +108,14 @@ bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, C
     const ZMovableEntity& me = *Owner;
     const ZMovableEntity& them = *other.Owner;
     const bool infantry = me.GetEntityID() == ENTID_HUMAN;
+    // The other's entity says where it stands: a unit that has not moved yet has not told its controller. Most of
+    // the units around are too far to meet: the distance is tested first.
+    const ZVector3 there = them.GetPosition();
+    const ZVector2 theirPosition(there.x, there.z);
+    const float distance = Position.Distance(theirPosition);
+    const float meanLength = 0.5f * (me.GetLength() + them.GetLength());
+    if (distance > meanLength + (infantry ? InfantryMargin : VehicleMargin))
+        return false;
     const uint32_t neutral = ZSceneManager::GetInstance().GetNeutralPlayerNumber();
     const uint32_t theirSide = SideOfObjID(them.GetObjID());
     if (them.IsDead())
@@ -105,15 +123,8 @@ bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, C
     if (!infantry && them.GetEntityID() == ENTID_HUMAN && theirSide != SideOfObjID(me.GetObjID()) &&
         theirSide != neutral)
         return false;
-    // The other's entity says where it stands: a unit that has not moved yet has not told its controller.
-    const ZVector3 there = them.GetPosition();
-    const ZVector2 theirPosition(there.x, there.z);
-    const float distance = Position.Distance(theirPosition);
-    const float meanLength = 0.5f * (me.GetLength() + them.GetLength());
     const float meanWidth = 0.5f * (me.GetWidth() + them.GetWidth());
     const float gap = std::max(0.0f, distance - meanLength);
-    if (distance > meanLength + (infantry ? InfantryMargin : VehicleMargin))
-        return false;
 
     const ZVector2 mine = CourseHeading();
     const ZVector2 theirs = other.CourseHeading();
@@ -210,13 +221,12 @@ void ZMovableEntityControlor::Crush() {
 void ZMovableEntityControlor::AvoidObstacles(float dt) {
     ZMovableEntity& me = *Owner;
     const bool air = me.GetEntityID() == ENTID_AIR;
-    std::vector<ZEntity*>& near = NearScratch();
+    std::vector<ZMovableEntity*>& near = MovableScratch();
     NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NearbyHalfSide, near);
     Nearby.clear();
     Collisions.clear();
-    for (ZEntity* entity : near) {
-        auto* unit = dynamic_cast<ZMovableEntity*>(entity);
-        if (!unit || unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
+    for (ZMovableEntity* unit : near) {
+        if (unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
             continue;
         ZMovableEntityControlor& other = unit->GetControler();
         Nearby.push_back(&other);
