@@ -128,7 +128,7 @@ HRESULT Device::Draw(DrawCall& call, const char* what) {
             return D3DERR_INVALIDCALL;
         }
         UINT indexBytes = state_.indices->IndexFormat() == D3DFMT_INDEX32 ? 4 : 2;
-        if (uint64_t(call.startIndex + call.vertexCount) * indexBytes > state_.indices->Size()) {
+        if ((uint64_t(call.startIndex) + call.vertexCount) * indexBytes > state_.indices->Size()) {
             LogError("%s reads past the end of the index buffer", what);
             return D3DERR_INVALIDCALL;
         }

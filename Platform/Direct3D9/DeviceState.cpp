@@ -117,8 +117,8 @@ void SetDefaultStates(DeviceState& state, bool depthEnabled, UINT width, UINT he
         plane[0] = plane[1] = plane[2] = plane[3] = 0.0f;
     StateVersions& v = state.versions;
     for (uint64_t* counter :
-         {&v.renderStates, &v.samplers, &v.stages, &v.transforms, &v.viewport, &v.material, &v.lights, &v.clipPlanes,
-          &v.scissor, &v.textures, &v.vertexInput, &v.renderTargets, &v.program})
+         {&v.renderStates, &v.samplers, &v.stages, &v.transforms, &v.view, &v.viewport, &v.material, &v.lights,
+          &v.clipPlanes, &v.scissor, &v.textures, &v.vertexInput, &v.renderTargets, &v.program})
         ++*counter;
 }
 

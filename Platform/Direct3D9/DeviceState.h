@@ -45,6 +45,8 @@ struct StateVersions {
     uint64_t samplers = 1;
     uint64_t stages = 1;
     uint64_t transforms = 1;
+    // Moves with the view matrix alone (the transforms' version moves with every matrix).
+    uint64_t view = 1;
     uint64_t viewport = 1;
     uint64_t material = 1;
     uint64_t lights = 1;

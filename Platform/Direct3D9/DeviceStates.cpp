@@ -327,6 +327,8 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
     }
     *slot = *matrix;
     ++state_.versions.transforms;
+    if (state == D3DTS_VIEW)
+        ++state_.versions.view;
     return D3D_OK;
 }
 

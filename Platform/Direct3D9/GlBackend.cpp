@@ -977,14 +977,14 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
     if (p.transforms != v.transforms) {
         p.transforms = v.transforms;
         glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &worldViewProj_.m[0][0]);
-        glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView_.m[0][0]);
+        if (p.worldView >= 0)
+            glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView_.m[0][0]);
         if (p.world >= 0)
             glUniformMatrix4fv(p.world, 1, GL_FALSE, &state.world.m[0][0]);
         if (p.normalMatrix >= 0)
             glUniformMatrix4fv(p.normalMatrix, 1, GL_FALSE, &normalMatrix_.m[0][0]);
         if (p.texMatrix >= 0)
             glUniformMatrix4fv(p.texMatrix, 2, GL_FALSE, &state.textureMatrices[0].m[0][0]);
-        p.lights = 0; // light directions are kept in view space
     }
     if (p.viewport != v.viewport) {
         p.viewport = v.viewport;
@@ -1007,8 +1007,9 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         glUniform4fv(p.materialEmissive, 1, &m.Emissive.r);
         glUniform1f(p.materialPower, m.Power);
     }
-    if (p.lights != v.lights && p.lightDirection >= 0) {
+    if ((p.lights != v.lights || p.lightsView != v.view) && p.lightDirection >= 0) {
         p.lights = v.lights;
+        p.lightsView = v.view;
         const D3DLIGHT9* lights[kMaxFixedLights];
         UINT count = CollectLights(state, lights);
         float direction[kMaxFixedLights][4], diffuse[kMaxFixedLights][4], specular[kMaxFixedLights][4],

@@ -61,7 +61,9 @@ private:
             fog, fogColor, materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower, point,
             pointScale, globalAmbient, lightDirection, lightDiffuse, lightSpecular, lightAmbient, lightPosition,
             lightAttenuation, lightSpot, lightCone, textureFactor, alphaRef;
-        uint64_t transforms = 0, viewport = 0, material = 0, lights = 0, renderStates = 0, clipPlanes = 0;
+        // The state versions last uploaded; the lights are kept in view space, so they follow the view as well.
+        uint64_t transforms = 0, viewport = 0, material = 0, lights = 0, lightsView = 0, renderStates = 0,
+                 clipPlanes = 0;
     };
     struct UserProgram {
         GLint positionFixup = -1;

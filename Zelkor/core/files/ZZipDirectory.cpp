@@ -197,14 +197,14 @@ uint32_t ZZipDirectory::Read(const ZZipEntryRef& entry, std::string_view name, v
     if (std::string reason = Refusal(entry); !reason.empty())
         return refuse(std::move(reason));
     // The local record must still carry the name: an archive rewritten in place within the file clock's
-    // resolution keeps an outdated index.
-    uint8_t local[LocalSize];
+    // resolution keeps an outdated index. The record and the name it should carry come in one read.
+    std::vector<uint8_t> local(LocalSize + name.size());
     uint32_t signature = 0, nameSize = 0, extraSize = 0;
-    if (!Archive.ReadAt(entry.LocalHeaderOffset, local, sizeof local) || !ReadU32(local, 0, signature) ||
+    if (!Archive.ReadAt(entry.LocalHeaderOffset, local.data(), local.size()) || !ReadU32(local, 0, signature) ||
         signature != LocalSignature || !ReadU16(local, 26, nameSize) || !ReadU16(local, 28, extraSize))
         return refuse("its local record is missing");
-    std::string stored(nameSize, '\0');
-    if (!Archive.ReadAt(entry.LocalHeaderOffset + LocalSize, stored.data(), nameSize) || Key(stored) != Key(name))
+    if (nameSize != name.size() ||
+        Key(std::string_view(reinterpret_cast<const char*>(local.data() + LocalSize), nameSize)) != Key(name))
         return refuse("its local record names another entry");
     const uint64_t dataAt = entry.LocalHeaderOffset + LocalSize + nameSize + extraSize;
     if (dataAt > Archive.Size() || entry.CompressedSize > Archive.Size() - dataAt)
