@@ -154,6 +154,8 @@ TEST_F(FramePixelTest, ThePondShowsTheSkyBoxsColours) {
     EXPECT_GT(water.B, water.G) << "the sky's blue";
     EXPECT_GT(Distance(water, grass), 50) << "the pond changes the ground's pixels";
     EXPECT_LE(Distance(pond.Probe("bank"), dry.Probe("bank")), 12) << "the bank beside the pond stays as it was";
+}
+
 // A level change resets the device's viewport to the whole window with the render device's depth range, 0.1 to 1;
 // the engine's frames still show what is drawn on the screen, in the game and in the menus. The debug tool's shapes
 // and the debug menu, opened and walked with its keys, appear in the engine's own frames, and the menu's flag
