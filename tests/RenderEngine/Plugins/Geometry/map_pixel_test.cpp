@@ -39,7 +39,7 @@ protected:
         fs::permissions(Scratch.Path("Game/bin/map_pixel_host"), fs::perms::owner_all);
         fs::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
         fs::copy_file(ELMARRO_PLUGIN, Scratch.Path("Game/bin/Plugins/Elmarro.zp"));
-        for (const char* folder : {"Textures", "Shaders"}) {
+        for (const char* folder : {"Textures", "Shaders", "Materials"}) {
             fs::create_directories(Scratch.Path(std::string("Data/") + folder));
             fs::copy(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path(std::string("Data/") + folder),
                      fs::copy_options::recursive);
@@ -55,6 +55,7 @@ protected:
         Scratch.Write("Data/Scripts/init.zls", "");
         Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Data\\\\Textures\\\\\", 5)\n"
                                                   "Z_AddPath(\"Data\\\\Levels\\\\\", 13)\n"
+                                                  "Z_AddPath(\"Data\\\\Materials\\\\\", 16)\n"
                                                   "Z_AddPath(\"Data\\\\Shaders\\\\\", 17)\n"
                                                   "Z_AddPath(\"Shots\\\\\", 2)\n");
     }
