@@ -156,6 +156,29 @@ TEST_F(FramePixelTest, ThePondShowsTheSkyBoxsColours) {
     EXPECT_LE(Distance(pond.Probe("bank"), dry.Probe("bank")), 12) << "the bank beside the pond stays as it was";
 }
 
+// Scenery merged into render batches beside a pond shows in the frame with the water's reflection on as with it
+// off: the reflection, drawn while the scene walks its static nodes, leaves the batches the walk has still to draw.
+TEST_F(FramePixelTest, BatchedSceneryBesideThePondShowsWhileTheWaterReflects) {
+    const Frame bare = Run("east", "frame_grove_bare.bmp");
+    const Frame still = Run("water", "frame_grove_still.bmp");
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const Frame reflecting = Run("water", "frame_grove_reflecting.bmp");
+    for (const Frame* frame : {&bare, &still, &reflecting}) {
+        ASSERT_TRUE(frame->Host.Succeeded) << frame->Host.Text;
+        ASSERT_GE(frame->Bmp.size(), 54u) << frame->Host.Text;
+        const auto& at = frame->Host.Probes.at("grove");
+        ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << frame->Host.Text;
+    }
+    for (const Frame* frame : {&still, &reflecting}) {
+        ASSERT_EQ(frame->Host.Said.count("batches"), 1u) << frame->Host.Text;
+        EXPECT_NE(frame->Host.Said.at("batches"), " 0") << "the crates are merged into a batch";
+    }
+    EXPECT_GT(Distance(still.Probe("grove"), bare.Probe("grove")), 40) << "the scenery shows without reflections";
+    EXPECT_LE(Distance(reflecting.Probe("grove"), still.Probe("grove")), 12) << "and the same with them";
+    EXPECT_GT(Distance(reflecting.Probe("pond"), still.Probe("pond")), 20) << "the water does reflect";
+}
+
 // A level change resets the device's viewport to the whole window with the render device's depth range, 0.1 to 1;
 // the engine's frames still show what is drawn on the screen, in the game and in the menus. The debug tool's shapes
 // and the debug menu, opened and walked with its keys, appear in the engine's own frames, and the menu's flag
