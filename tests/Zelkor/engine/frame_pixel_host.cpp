@@ -10,6 +10,7 @@
 //   row
 //              of crates filed as the level's scenery and merged into the scene's render batches as the level load
 //              merges them (cfg.dat says whether the water reflects).
+//   blast      as "east", with the game's explosion effect fired on the ground before the crates.
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
@@ -24,6 +25,8 @@
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
+#include "Zelkor/scene/effects/ZEffectManager.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
@@ -130,8 +133,22 @@ void AddGrove(ZSceneManager& scene, ZMesh* mesh, const ZTerrain& terrain) {
     std::printf("batches %d\n", scene.GetBatchManager().StaticBatchCount());
 }
 
+// Where the explosion goes off, on the ground.
+constexpr float BlastX = 128.0f, BlastZ = 100.0f;
+
+// The explosion the game fires where a unit is destroyed, with its flash of light.
+void FireExplosion(const ZTerrain& terrain) {
+    ZObject* found = ZClassFarm::GetInstance().GetObjectW(ZCLSID_PARTICLESYSTEM, u"exp_effect_1");
+    std::printf("explosion %d\n", found != nullptr);
+    if (!found)
+        return;
+    ZEffectManager::GetInstance().Fire(static_cast<ZParticleSystem*>(found),
+                                       ZVector3(BlastX, terrain.GetHeight(BlastX, BlastZ), BlastZ));
+    found->Release();
+}
+
 ZVector3 SunOfMode() {
-    if (Mode == "east" || Mode == "unseen" || Mode == "water")
+    if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "blast")
         return EastSun;
     return Mode == "west" ? WestSun : DefaultSun;
 }
@@ -223,6 +240,8 @@ void RunScene(HWND window) {
     for (int frame = 0; frame < 4; ++frame) {
         scene.Update(0.02f, false);
         scene.CullGeometry(camera);
+        if (Mode == "blast" && frame == 0)
+            FireExplosion(*terrain);
         const bool last = frame == 3;
         void (*shoot)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
         std::printf("frame %d\n", ZelkorEngineRender(false, nullptr, last ? shoot : nullptr));
@@ -244,6 +263,8 @@ void RunScene(HWND window) {
     PrintProbe("pond", PondCentre);
     const float bankX = PondCentre.x - PondWidth * 0.5f - 6.0f;
     PrintProbe("bank", ZVector3(bankX, terrain->GetHeight(bankX, PondCentre.z), PondCentre.z));
+    const float glowX = BlastX + 5.0f;
+    PrintProbe("glow", ZVector3(glowX, terrain->GetHeight(glowX, BlastZ), BlastZ));
     const float groveZ = GroveZ + GroveStep;
     PrintProbe("grove", ZVector3(GroveX, terrain->GetHeight(GroveX, groveZ) + CrateScale, groveZ - CrateScale - 0.05f));
     if (Mode == "debug") {

@@ -25,7 +25,7 @@ protected:
         fs::permissions(Scratch.Path("Game/bin/frame_pixel_host"), fs::perms::owner_all);
         fs::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
         fs::copy_file(DUNVEK_PLUGIN, Scratch.Path("Game/bin/Plugins/Dunvek.zp"));
-        for (const char* folder : {"Models", "Textures", "Shaders", "Materials"}) {
+        for (const char* folder : {"Models", "Textures", "Shaders", "Materials", "Effects"}) {
             fs::create_directories(Scratch.Path(std::string("Data/") + folder));
             fs::copy(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path(std::string("Data/") + folder),
                      fs::copy_options::recursive);
@@ -39,6 +39,9 @@ protected:
                                                   "Z_AddPath(\"Data\\\\Models\\\\\", 7)\n"
                                                   "Z_AddPath(\"Data\\\\Materials\\\\\", 16)\n"
                                                   "Z_AddPath(\"Data\\\\Shaders\\\\\", 17)\n"
+                                                  "Z_AddPath(\"Data\\\\Effects\\\\\", 18)\n"
+                                                  "Z_AddPath(\"Data\\\\Effects\\\\\", 19)\n"
+                                                  "Z_AddPath(\"Data\\\\Effects\\\\\", 29)\n"
                                                   "Z_AddPath(\"Shots\\\\\", 2)\n");
     }
 
@@ -177,6 +180,23 @@ TEST_F(FramePixelTest, BatchedSceneryBesideThePondShowsWhileTheWaterReflects) {
     EXPECT_GT(Distance(still.Probe("grove"), bare.Probe("grove")), 40) << "the scenery shows without reflections";
     EXPECT_LE(Distance(reflecting.Probe("grove"), still.Probe("grove")), 12) << "and the same with them";
     EXPECT_GT(Distance(reflecting.Probe("pond"), still.Probe("pond")), 20) << "the water does reflect";
+}
+
+// The game's explosion lights the ground beside it with its flash: brighter than the same ground without it, and
+// than with the player's option of dynamic lights off. The test host sets no shader value.
+TEST_F(FramePixelTest, AnExplosionLightsTheGroundNearIt) {
+    const Frame unlit = Run("blast", "frame_blast_unlit.bmp");
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 0, 0, 1, 0, 1, 1, -1, 0, 0}));
+    const Frame calm = Run("east", "frame_blast_calm.bmp"), blast = Run("blast", "frame_blast.bmp");
+    for (const Frame* frame : {&unlit, &calm, &blast}) {
+        ASSERT_TRUE(frame->Host.Succeeded) << frame->Host.Text;
+        ASSERT_GE(frame->Bmp.size(), 54u) << frame->Host.Text;
+    }
+    ASSERT_EQ(blast.Host.Said.count("explosion"), 1u) << blast.Host.Text;
+    EXPECT_EQ(blast.Host.Said.at("explosion"), " 1") << blast.Host.Text;
+    EXPECT_GT(Brightness(blast.Probe("glow")), Brightness(calm.Probe("glow")) + 30) << "the flash lights the ground";
+    EXPECT_GT(Brightness(blast.Probe("glow")), Brightness(unlit.Probe("glow")) + 30) << "the light, not the smoke";
 }
 
 // A level change resets the device's viewport to the whole window with the render device's depth range, 0.1 to 1;
