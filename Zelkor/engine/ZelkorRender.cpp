@@ -16,6 +16,7 @@
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShaderManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
@@ -32,6 +33,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -330,8 +332,14 @@ int32_t Zelkor::RenderReflection(float waterHeight, bool drawNodes) {
     scene.GetSkyBox().Render();
     if (scene.IsFogEnabled())
         d3d->SetRenderState(D3DRS_FOGENABLE, TRUE);
-    if (drawNodes)
+    if (drawNodes) {
+        // The reflection is drawn from inside the scene's static-node loop: the scenery batches that loop has marked
+        // in view so far are still to be drawn on the screen after it.
+        ZBatchManager& batches = scene.GetBatchManager();
+        const std::vector<bool> marks = batches.VisibleMarks();
         RenderNodes();
+        batches.RestoreVisibleMarks(marks);
+    }
     driver->RestoreRenderTarget();
     ZRenderDevice::ReflRefrMappingInProgress = 0;
     ResetFirstRender();

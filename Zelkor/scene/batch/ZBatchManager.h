@@ -152,6 +152,10 @@ public:
     // transparent exactly when asked for) and clear their marks.
     void RenderFoliageBatches();
     void RenderStaticBatches(bool transparent);
+    // The in-view marks of every scenery batch in use (the static ones, then the foliage ones), and putting them
+    // back: a pass drawn inside another, as the water's reflection is, draws and clears marks the outer pass set.
+    [[nodiscard]] std::vector<bool> VisibleMarks() const;
+    void RestoreVisibleMarks(const std::vector<bool>& marks);
 
     int32_t StaticBatchCount() const { return StaticCount; }
     int32_t FoliageBatchCount() const { return FoliageCount; }

@@ -174,6 +174,25 @@ void ZBatchManager::MarkVisible(const ZEntity& entity) {
         batch->Visible = true;
 }
 
+std::vector<bool> ZBatchManager::VisibleMarks() const {
+    std::vector<bool> marks;
+    marks.reserve(size_t(StaticCount + FoliageCount));
+    for (int32_t i = 0; i < StaticCount; ++i)
+        marks.push_back(StaticBatches[size_t(i)].Visible);
+    for (int32_t i = 0; i < FoliageCount; ++i)
+        marks.push_back(FoliageBatches[size_t(i)].Visible);
+    return marks;
+}
+
+void ZBatchManager::RestoreVisibleMarks(const std::vector<bool>& marks) {
+    if (marks.size() != size_t(StaticCount + FoliageCount))
+        return;
+    for (int32_t i = 0; i < StaticCount; ++i)
+        StaticBatches[size_t(i)].Visible = marks[size_t(i)];
+    for (int32_t i = 0; i < FoliageCount; ++i)
+        FoliageBatches[size_t(i)].Visible = marks[size_t(StaticCount + i)];
+}
+
 void ZBatchManager::RemoveEntity(ZEntity* entity) {
     BatchStruct* batch = entity ? BatchOf(*entity) : nullptr;
     if (!batch || OpenBatch >= 0)

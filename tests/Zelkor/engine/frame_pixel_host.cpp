@@ -6,7 +6,11 @@
 //   (none)     the sun of the engine's default key, the whole map seen;
 //   east, west the sun low in the east and to the front, or in the west and behind, without the scene's fog;
 //   unseen     as "east", but the player's side has seen only a far corner of the map;
-//   water      as "east", with a pond beyond the crates and the level's sky box (the water's reflection is on).
+//   water      as "east", with a pond beyond the crates, the level's sky box and, by the pond's south-eastern corner, a
+//   row
+//              of crates filed as the level's scenery and merged into the scene's render batches as the level load
+//              merges them (cfg.dat says whether the water reflects).
+//   blast      as "east", with the game's explosion effect fired on the ground before the crates.
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
@@ -20,6 +24,9 @@
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/batch/ZBatchManager.h"
+#include "Zelkor/scene/effects/ZEffectManager.h"
+#include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/sky/ZSkyBox.h"
@@ -27,6 +34,7 @@
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/entities/ZGeneralEntity.h"
 
 #include "Zelkor/engine/ZelkorLevelExports.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
@@ -39,6 +47,7 @@
 #include "tests/support/EngineHostFrame.h"
 
 #include "tests/support/GlLeakCheck.h"
+#include "tests/support/SceneryModels.h"
 #include "tests/support/TestDevice.h"
 
 #include <cmath>
@@ -68,19 +77,24 @@ void PrintProbe(const char* name, const ZVector3& at) {
     std::printf("probe %s %d %d\n", name, int(screen.x), int(screen.y));
 }
 
-// A crate scaled up and standing on the ground, filed as scenery.
-ZEntity* Crate(ZMesh* mesh, const ZTerrain& terrain, float x, float z) {
-    auto* crate = new ZEntity(ENTID_ENTITY);
-    mesh->AddRef();
-    crate->AddChildren(mesh);
+// Scales a crate up and stands it on the ground there, its box with it.
+void StandOnGround(ZEntity& crate, const ZTerrain& terrain, float x, float z) {
     ZMatrix4 place;
     place.m[0] = place.m[5] = place.m[10] = CrateScale;
     place.m[12] = x;
     place.m[13] = terrain.GetHeight(x, z);
     place.m[14] = z;
-    crate->SetTransformation(place);
-    if (ZBoundVolume* box = crate->GetBoundingVolume())
+    crate.SetTransformation(place);
+    if (ZBoundVolume* box = crate.GetBoundingVolume())
         box->Transform(place);
+}
+
+// A crate scaled up and standing on the ground, filed as scenery.
+ZEntity* Crate(ZMesh* mesh, const ZTerrain& terrain, float x, float z) {
+    auto* crate = new ZEntity(ENTID_ENTITY);
+    mesh->AddRef();
+    crate->AddChildren(mesh);
+    StandOnGround(*crate, terrain, x, z);
     ZQuadTreeStatic::InsertObject(crate);
     return crate;
 }
@@ -99,8 +113,42 @@ void AddPond(ZSceneManager& scene) {
     scene.GetSkyBox().Load(ZVector3(128.0f, -300.0f, 128.0f), 800.0f);
 }
 
+// The scenery row by the pond's south-eastern corner: its first crate's place and the step to the next.
+constexpr float GroveX = 166.0f, GroveZ = 104.0f, GroveStep = 10.0f;
+constexpr int GroveCrates = 3;
+
+// Crates filed as scenery (general entities whose one state holds the crate), scaled up and standing on the ground,
+// merged into render batches.
+void AddGrove(ZSceneManager& scene, ZMesh* mesh, const ZTerrain& terrain) {
+    for (int i = 0; i < GroveCrates; ++i) {
+        const float x = GroveX, z = GroveZ + GroveStep * float(i);
+        mesh->AddRef();
+        ZGeneralEntity* entity = TestSupport::SceneryEntity(mesh, false, ZVector3(x, terrain.GetHeight(x, z), z),
+                                                            ZVector3(0.0f, 0.0f, 1.0f), uint32_t(100 + i));
+        StandOnGround(*entity, terrain, x, z);
+        scene.AddObject(entity);
+        entity->Release();
+    }
+    scene.BatchFoliage();
+    std::printf("batches %d\n", scene.GetBatchManager().StaticBatchCount());
+}
+
+// Where the explosion goes off, on the ground.
+constexpr float BlastX = 128.0f, BlastZ = 100.0f;
+
+// The explosion the game fires where a unit is destroyed, with its flash of light.
+void FireExplosion(const ZTerrain& terrain) {
+    ZObject* found = ZClassFarm::GetInstance().GetObjectW(ZCLSID_PARTICLESYSTEM, u"exp_effect_1");
+    std::printf("explosion %d\n", found != nullptr);
+    if (!found)
+        return;
+    ZEffectManager::GetInstance().Fire(static_cast<ZParticleSystem*>(found),
+                                       ZVector3(BlastX, terrain.GetHeight(BlastX, BlastZ), BlastZ));
+    found->Release();
+}
+
 ZVector3 SunOfMode() {
-    if (Mode == "east" || Mode == "unseen" || Mode == "water")
+    if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "blast")
         return EastSun;
     return Mode == "west" ? WestSun : DefaultSun;
 }
@@ -173,8 +221,10 @@ void RunScene(HWND window) {
     mesh->Upload();
     std::vector<ZEntity*> crates = {Crate(mesh, *terrain, 120.0f, 90.0f), Crate(mesh, *terrain, 136.0f, 96.0f),
                                     Crate(mesh, *terrain, 112.0f, 110.0f)};
-    if (Mode == "water")
+    if (Mode == "water") {
         AddPond(scene);
+        AddGrove(scene, mesh, *terrain);
+    }
 
     scene.SetFogColor(0xFFB0B0C0);
     scene.SetFogStart(60.0f);
@@ -190,6 +240,8 @@ void RunScene(HWND window) {
     for (int frame = 0; frame < 4; ++frame) {
         scene.Update(0.02f, false);
         scene.CullGeometry(camera);
+        if (Mode == "blast" && frame == 0)
+            FireExplosion(*terrain);
         const bool last = frame == 3;
         void (*shoot)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
         std::printf("frame %d\n", ZelkorEngineRender(false, nullptr, last ? shoot : nullptr));
@@ -211,6 +263,10 @@ void RunScene(HWND window) {
     PrintProbe("pond", PondCentre);
     const float bankX = PondCentre.x - PondWidth * 0.5f - 6.0f;
     PrintProbe("bank", ZVector3(bankX, terrain->GetHeight(bankX, PondCentre.z), PondCentre.z));
+    const float glowX = BlastX + 5.0f;
+    PrintProbe("glow", ZVector3(glowX, terrain->GetHeight(glowX, BlastZ), BlastZ));
+    const float groveZ = GroveZ + GroveStep;
+    PrintProbe("grove", ZVector3(GroveX, terrain->GetHeight(GroveX, groveZ) + CrateScale, groveZ - CrateScale - 0.05f));
     if (Mode == "debug") {
         PrintProbe("line", ZVector3(128.0f, 20.0f, 80.0f));
         PrintProbe("grid", ZVector3(128.0f, terrain->GetHeight(128.0f, 88.0f), 88.0f));

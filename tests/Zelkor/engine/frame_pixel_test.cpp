@@ -25,7 +25,7 @@ protected:
         fs::permissions(Scratch.Path("Game/bin/frame_pixel_host"), fs::perms::owner_all);
         fs::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
         fs::copy_file(DUNVEK_PLUGIN, Scratch.Path("Game/bin/Plugins/Dunvek.zp"));
-        for (const char* folder : {"Models", "Textures", "Shaders", "Materials"}) {
+        for (const char* folder : {"Models", "Textures", "Shaders", "Materials", "Effects"}) {
             fs::create_directories(Scratch.Path(std::string("Data/") + folder));
             fs::copy(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path(std::string("Data/") + folder),
                      fs::copy_options::recursive);
@@ -39,6 +39,9 @@ protected:
                                                   "Z_AddPath(\"Data\\\\Models\\\\\", 7)\n"
                                                   "Z_AddPath(\"Data\\\\Materials\\\\\", 16)\n"
                                                   "Z_AddPath(\"Data\\\\Shaders\\\\\", 17)\n"
+                                                  "Z_AddPath(\"Data\\\\Effects\\\\\", 18)\n"
+                                                  "Z_AddPath(\"Data\\\\Effects\\\\\", 19)\n"
+                                                  "Z_AddPath(\"Data\\\\Effects\\\\\", 29)\n"
                                                   "Z_AddPath(\"Shots\\\\\", 2)\n");
     }
 
@@ -154,6 +157,46 @@ TEST_F(FramePixelTest, ThePondShowsTheSkyBoxsColours) {
     EXPECT_GT(water.B, water.G) << "the sky's blue";
     EXPECT_GT(Distance(water, grass), 50) << "the pond changes the ground's pixels";
     EXPECT_LE(Distance(pond.Probe("bank"), dry.Probe("bank")), 12) << "the bank beside the pond stays as it was";
+}
+
+// Scenery merged into render batches beside a pond shows in the frame with the water's reflection on as with it
+// off: the reflection, drawn while the scene walks its static nodes, leaves the batches the walk has still to draw.
+TEST_F(FramePixelTest, BatchedSceneryBesideThePondShowsWhileTheWaterReflects) {
+    const Frame bare = Run("east", "frame_grove_bare.bmp");
+    const Frame still = Run("water", "frame_grove_still.bmp");
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const Frame reflecting = Run("water", "frame_grove_reflecting.bmp");
+    for (const Frame* frame : {&bare, &still, &reflecting}) {
+        ASSERT_TRUE(frame->Host.Succeeded) << frame->Host.Text;
+        ASSERT_GE(frame->Bmp.size(), 54u) << frame->Host.Text;
+        const auto& at = frame->Host.Probes.at("grove");
+        ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << frame->Host.Text;
+    }
+    for (const Frame* frame : {&still, &reflecting}) {
+        ASSERT_EQ(frame->Host.Said.count("batches"), 1u) << frame->Host.Text;
+        EXPECT_NE(frame->Host.Said.at("batches"), " 0") << "the crates are merged into a batch";
+    }
+    EXPECT_GT(Distance(still.Probe("grove"), bare.Probe("grove")), 40) << "the scenery shows without reflections";
+    EXPECT_LE(Distance(reflecting.Probe("grove"), still.Probe("grove")), 12) << "and the same with them";
+    EXPECT_GT(Distance(reflecting.Probe("pond"), still.Probe("pond")), 20) << "the water does reflect";
+}
+
+// The game's explosion lights the ground beside it with its flash: brighter than the same ground without it, and
+// than with the player's option of dynamic lights off. The test host sets no shader value.
+TEST_F(FramePixelTest, AnExplosionLightsTheGroundNearIt) {
+    const Frame unlit = Run("blast", "frame_blast_unlit.bmp");
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 0, 0, 1, 0, 1, 1, -1, 0, 0}));
+    const Frame calm = Run("east", "frame_blast_calm.bmp"), blast = Run("blast", "frame_blast.bmp");
+    for (const Frame* frame : {&unlit, &calm, &blast}) {
+        ASSERT_TRUE(frame->Host.Succeeded) << frame->Host.Text;
+        ASSERT_GE(frame->Bmp.size(), 54u) << frame->Host.Text;
+    }
+    ASSERT_EQ(blast.Host.Said.count("explosion"), 1u) << blast.Host.Text;
+    EXPECT_EQ(blast.Host.Said.at("explosion"), " 1") << blast.Host.Text;
+    EXPECT_GT(Brightness(blast.Probe("glow")), Brightness(calm.Probe("glow")) + 30) << "the flash lights the ground";
+    EXPECT_GT(Brightness(blast.Probe("glow")), Brightness(unlit.Probe("glow")) + 30) << "the light, not the smoke";
 }
 
 // A level change resets the device's viewport to the whole window with the render device's depth range, 0.1 to 1;
