@@ -90,7 +90,8 @@ Edges BuildEdges(const std::vector<ZVector3>& p, float half) {
 }
 
 bool IsUsable(const ZVector3& p) {
-    return std::fabs(p.x) < ZROAD_MAX_COORDINATE && std::fabs(p.z) < ZROAD_MAX_COORDINATE && std::isfinite(p.y);
+    return std::fabs(p.x) < ZROAD_MAX_COORDINATE && std::fabs(p.z) < ZROAD_MAX_COORDINATE &&
+           std::fabs(p.y) < ZROAD_MAX_COORDINATE;
 }
 
 } // namespace

@@ -20,7 +20,8 @@ struct ZRoadStrip {
     int32_t X1 = 0, Z1 = 0, X2 = 0, Z2 = 0;
 };
 
-// Roads wider than this, or with a point beyond this distance from the map's origin, are not built.
+// Roads wider than this, or with a point (ground height included) beyond this distance from the map's origin,
+// are not built.
 constexpr uint32_t ZROAD_MAX_WIDTH = 512;
 constexpr float ZROAD_MAX_COORDINATE = 4096.0f;
 
