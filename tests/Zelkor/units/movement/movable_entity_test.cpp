@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -431,19 +433,27 @@ TEST_F(MovementTest, CrowdsOrderedThroughEachOtherWhileThePathThreadAnswers) {
     auto all = [&](auto&& test) {
         return std::all_of(members.begin(), members.end(), [&](const Member& m) { return test(*m.Unit); });
     };
-    // Out through each other, and back while they are still on their way out. Only frames in which no answer of
-    // the path thread is owed count toward the limit, so that a slow path thread does not end the walk early.
+    // Out through each other, and back while they are still on their way out. Each frame waits until the path thread
+    // has answered every request owed, so the walk is the same however fast that thread runs; the units still take
+    // their answers over while it goes on working beside the game thread.
+    const auto answered = [&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!all([](const RecordingUnit& u) { return !u.IsRequestPending(); }))
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            else
+                std::this_thread::yield();
+        return true;
+    };
     orderAll(true);
     bool returned = false;
     bool back = false;
-    int counted = 0;
-    for (int frame = 0; frame < 1000000 && counted < 3000 && !back; ++frame) {
+    for (int frame = 0; frame < 3000 && !back; ++frame) {
+        ASSERT_TRUE(answered()) << "the path thread answered every request of frame " << frame;
         ZMessageServer::GetInstance().Update(Frame);
         for (const Member& m : members)
             m.Unit->Update(Frame, static_cast<ZMatrix4*>(nullptr));
-        if (all([](const RecordingUnit& u) { return !u.IsRequestPending(); }))
-            ++counted;
-        if (!returned && counted >= 60 && all([](const RecordingUnit& u) { return !u.Received().empty(); })) {
+        if (!returned && frame >= 60 && all([](const RecordingUnit& u) { return !u.Received().empty(); })) {
             orderAll(false);
             returned = true;
         }
