@@ -33,4 +33,5 @@ public:
     int32_t RestoreRenderTarget() override { return 0; }
     ZMatrix4* GetShadowMatrix() override { return nullptr; }
     void Debug() override {}
+    IDirect3DTexture9* GetSpecularLookup() override { return nullptr; }
 };

@@ -101,6 +101,7 @@ void ZAnimatedMesh::SetFrameValues(bool shadowPass) {
     if (!shadowPass) {
         const float useShadows = ZelkorRenderShadows() ? 0.0f : 1.0f;
         Shader->SetValue(ZSH_USESHADOWS, &useShadows, sizeof useShadows);
+        ZApplySpecularLookup(*Shader);
     }
     // The shadow matrices go without the world matrix: the effect applies each draw's own.
     Shader->SetValue(ZSH_SHADOWVIEWPROJECTION, ZRenderDriver::ShadowProjectionView.m, sizeof(ZMatrix4));

@@ -46,6 +46,12 @@ void ZApplyGroundShading(ZShader& shader) {
     shader.SetValue(ZSH_SHADOWOFFSET, offsets, sizeof offsets);
 }
 
+void ZApplySpecularLookup(ZShader& shader) {
+    ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
+    if (driver && driver->Support20Shaders() && ZelkorRenderSpecular())
+        shader.SetValue(ZSH_SPECLOOKUP_MAP, driver->GetSpecularLookup(), 0);
+}
+
 ZEntityLook& ZEntityLook::Current() {
     static ZEntityLook look;
     return look;

@@ -30,6 +30,10 @@ struct ZFrameShading {
 // and the shadow map with its switch and texel offsets.
 void ZApplyGroundShading(ZShader& shader);
 
+// With specular maps on and a driver of 2.0 shaders, the driver's specular look-up texture to the shader's
+// speclookup_map, which the specular techniques sample.
+void ZApplySpecularLookup(ZShader& shader);
+
 // The burned and selected look of the entity being drawn, set by the entity before its parts draw.
 struct ZEntityLook {
     float BurnFactor = 0.0f;

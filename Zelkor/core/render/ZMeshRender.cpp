@@ -216,6 +216,8 @@ void ZMesh::SetFrameValues(ZShader* shader, bool shadowPass) {
     if (!shadowPass) {
         const float useShadows = ZelkorRenderShadows() ? 0.0f : 1.0f;
         shader->SetValue(ZSH_USESHADOWS, &useShadows, sizeof useShadows);
+        // Once for every mesh of the frame that shares the shader, whether or not this one has a specular map.
+        ZApplySpecularLookup(*shader);
     }
     int32_t size = ZelkorGetShadowMapSize();
     const float offset = size > 0 ? 1.0f / float(size) : 0.0f;

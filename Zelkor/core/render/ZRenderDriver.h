@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class IDirect3DTexture9;
 class ZLight;
 class ZRenderDevice;
 class ZRenderWindow;
@@ -56,6 +57,9 @@ public:
     virtual int32_t RestoreRenderTarget() = 0;
     virtual ZMatrix4* GetShadowMatrix() = 0;
     virtual void Debug() = 0;
+    // The specular look-up texture the driver built at start-up, which lit effects sample through
+    // speclookup_map; null before start-up or without one.
+    virtual IDirect3DTexture9* GetSpecularLookup() = 0;
 
     // Background colour, set when a level loads.
     static float R, G, B;

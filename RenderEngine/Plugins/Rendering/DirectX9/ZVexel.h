@@ -45,9 +45,9 @@ public:
     int32_t RestoreRenderTarget() override;
     ZMatrix4* GetShadowMatrix() override { return &ZRenderDriver::ShadowBiasMat; }
     void Debug() override {}
+    // Exponent 45.
+    IDirect3DTexture9* GetSpecularLookup() override { return Specular45; }
 
-    // The specular look-up texture that meshes and decals bind (exponent 45).
-    IDirect3DTexture9* GetSpecularLookup() const { return Specular45; }
     IDirect3DCubeTexture9* GetNormalizationCube() const { return NormalizationCube; }
     IDirect3DTexture9* GetWhiteTexture() const { return White; }
 

@@ -1,5 +1,7 @@
 // Mesh upload and drawing against a stand-in render device that records what the mesh asks of it, with our
 // effects compiled on a Direct3D device.
+#include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMesh.h"
@@ -16,6 +18,7 @@
 
 #include "tests/support/GlLeakCheck.h"
 #include "tests/support/StubRenderDevice.h"
+#include "tests/support/StubRenderDriver.h"
 #include "tests/support/TestDevice.h"
 
 #include "Platform/Direct3D9/D3D9.h"
@@ -32,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <sstream>
 #include <vector>
@@ -47,6 +51,8 @@ public:
         void* Technique;
         // The values of the effect's float parameters named in `Watched` as the draw found them.
         std::map<std::string, std::vector<float>> Values;
+        // The textures the effect's parameters held.
+        std::set<IDirect3DBaseTexture9*> Textures;
     };
 
     using StubRenderDevice::StubRenderDevice;
@@ -70,6 +76,7 @@ public:
                          format,
                          std::vector<uint8_t>(bytes, bytes + size_t(vertexCount) * stride),
                          Technique,
+                         {},
                          {}});
         for (const auto& [name, size] : Watched) {
             std::vector<float> value(size);
@@ -77,6 +84,7 @@ public:
                                            UINT(size * sizeof(float))) == D3D_OK)
                 Draws.back().Values[name] = value;
         }
+        RecordTextures(Draws.back());
         return 0;
     }
 
@@ -84,6 +92,52 @@ public:
     void* Technique = nullptr;
     ID3DXEffect* Effect = nullptr;
     std::map<std::string, size_t> Watched;
+
+private:
+    // The effect's texture parameters as its first pass binds them to the device's samplers.
+    void RecordTextures(Draw& draw) {
+        UINT passes = 0;
+        if (!Effect || Effect->Begin(&passes, 0) != D3D_OK)
+            return;
+        if (passes > 0 && Effect->BeginPass(0) == D3D_OK) {
+            for (DWORD stage = 0; stage < 8; ++stage) {
+                IDirect3DBaseTexture9* bound = nullptr;
+                if (D3D->GetTexture(stage, &bound) == D3D_OK && bound) {
+                    draw.Textures.insert(bound);
+                    bound->Release();
+                }
+            }
+            Effect->EndPass();
+        }
+        Effect->End();
+    }
+};
+
+// A driver of 2.0 shaders that holds a specular look-up texture.
+class SpecularDriver : public StubRenderDriver {
+public:
+    int32_t Support20Shaders() override { return 1; }
+    IDirect3DTexture9* GetSpecularLookup() override { return Lookup; }
+    IDirect3DTexture9* Lookup = nullptr;
+};
+
+// The engine's global object with that driver and specular maps on, for as long as it lives.
+struct SpecularEngine {
+    explicit SpecularEngine(IDirect3DDevice9* device) {
+        device->CreateTexture(4, 4, 1, 0, D3DFMT_L8, D3DPOOL_MANAGED, &Driver.Lookup, nullptr);
+        Engine.RenderDriver = &Driver;
+        Global = &Engine;
+        ZConfig().Specular = true;
+    }
+    ~SpecularEngine() {
+        ZConfig().Specular = false;
+        Global = nullptr;
+        Engine.RenderDriver = nullptr;
+        if (Driver.Lookup)
+            Driver.Lookup->Release();
+    }
+    SpecularDriver Driver;
+    ZGlobal Engine;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -250,9 +304,12 @@ TEST_F(MeshRenderTest, DrawsFromMemoryAtTheRealStrideAndPicksTechniques) {
     shader->Release();
 }
 
-// Each value of the frame's shading and of the drawn entity's look reaches the mesh effect by the draw; a mesh
-// without a diffuse texture is coloured by its material.
+// Each value of the frame's shading and of the drawn entity's look reaches the mesh effect by the draw, and with
+// specular maps on the driver's specular look-up texture; a mesh without a diffuse texture is coloured by its
+// material.
 TEST_F(MeshRenderTest, FrameShadingAndTheEntitysLookReachTheEffect) {
+    SpecularEngine specular(Device3D);
+    ASSERT_NE(specular.Driver.Lookup, nullptr);
     ZShader* shader = DefaultShader("Default20dl.fx");
     ZMesh* mesh = Quad(shader, true);
     mesh->GetMaterial()->SetColor(ZCS_DIFFUSE, ZColorRGB(0.6f, 0.2f, 0.1f));
@@ -297,6 +354,16 @@ TEST_F(MeshRenderTest, FrameShadingAndTheEntitysLookReachTheEffect) {
         for (size_t k = 0; k < c.Value.size(); ++k)
             EXPECT_FLOAT_EQ(values.at(c.Name)[k], c.Value[k]) << c.Name << " " << k;
     }
+    EXPECT_TRUE(Device->Draws.back().Textures.count(specular.Driver.Lookup)) << "the specular look-up";
+
+    // With specular maps off no effect is handed the look-up texture.
+    ZConfig().Specular = false;
+    ZShader* unlit = DefaultShader("Default20dl.fx");
+    ZMesh* matte = Quad(unlit, true);
+    ASSERT_EQ(matte->Render(Device, nullptr), 0);
+    EXPECT_FALSE(Device->Draws.back().Textures.count(specular.Driver.Lookup));
+    matte->Release();
+    unlit->Release();
 
     // The next draw of another mesh, outside any entity, neither burns nor blinks.
     ZMesh* plain = Quad(shader, true);
