@@ -7,7 +7,7 @@
 
 parameter float4x4 WorldViewProjection
 parameter float4x4 TextureMatrix
-parameter float3 LightDirection = 0 -1 0
+parameter float3 LightDirection = 0 1 0
 parameter float3 SunColor = 1 1 1
 parameter float4 Ambient = 0.3 0.3 0.3 1
 parameter float3 CameraPosition
@@ -69,7 +69,7 @@ vec3 PointLight(vec3 n, vec3 at, vec3 position, vec3 colour, float range) {
 
 // Sun, shadow and the dynamic lights on a surface with normal n at a world point.
 vec3 Light(vec3 n, vec3 at, vec4 shadowCoord) {
-    float sun = max(dot(n, -normalize(LightDirection)), 0.0) * max(Shadow(shadowCoord), UseShadows);
+    float sun = max(dot(n, normalize(LightDirection)), 0.0) * max(Shadow(shadowCoord), UseShadows);
     vec3 light = Ambient.rgb + SunColor * sun;
 #if DYNAMIC_LIGHTS
     light += PointLight(n, at, LightPosition1, LightColor1, LightRange1);
@@ -81,7 +81,7 @@ vec3 Light(vec3 n, vec3 at, vec4 shadowCoord) {
 }
 
 vec3 Gloss(vec3 n, vec3 at, vec2 uv) {
-    vec3 halfway = normalize(normalize(CameraPosition - at) - normalize(LightDirection));
+    vec3 halfway = normalize(normalize(CameraPosition - at) + normalize(LightDirection));
     return SunColor * texture(GlossTexture, uv).rgb * pow(max(dot(n, halfway), 0.0), SpecularExponent);
 }
 

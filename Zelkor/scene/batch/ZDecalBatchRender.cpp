@@ -5,7 +5,6 @@
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
-#include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/decals/ZDecalShading.h"
 
 static_assert(ZBatchManager::DecalFormat == (D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0)));
@@ -16,8 +15,7 @@ uint32_t ZBatchManager::RenderDecalGroups(ZShader* shader, int32_t groupCount, c
     const BatchStruct& decals = Fixed[Decals];
     if (!Device || !decals.VertexBuffer || !decals.IndexBuffer)
         return 0;
-    ZSceneManager* scene = ZSceneManager::GetExistingInstance();
-    if (!ZBeginDecalShader(device, shader, scene ? scene->GetMap() : nullptr))
+    if (!ZBeginDecalShader(device, shader))
         return 0;
     void* effect = shader->GetHandle();
     uint32_t drawn = 0;

@@ -182,7 +182,7 @@ void ZDecal::Render(ZRenderDevice& device, bool setStates) const {
         device.RenderStateEnable(ZRS_ALPHABLENDING);
         device.RenderStateEnable(ZRS_DEPTHTEST);
     }
-    if (ZBeginDecalShader(&device, Shader, Terrain)) {
+    if (ZBeginDecalShader(&device, Shader)) {
         void* effect = Shader->GetHandle();
         ZSetDecalTexture(*Shader, ZSH_DIFFUSETEXTURE, Texture);
         ZSetDecalTexture(*Shader, ZSH_ALPHATEXTURE, Texture);

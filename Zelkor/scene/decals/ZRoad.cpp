@@ -128,7 +128,7 @@ int32_t ZRoad::Render(ZRenderDevice* device) {
         }
         return 0;
     }
-    if (!ZBeginDecalShader(device, Shader, Ground()))
+    if (!ZBeginDecalShader(device, Shader))
         return 0;
     ZSetDecalTexture(*Shader, ZSH_ALPHATEXTURE, Texture);
     ZSetDecalTexture(*Shader, ZSH_DIFFUSETEXTURE, Texture);

@@ -227,7 +227,7 @@ uint32_t ZTerrainDecal::GetTechnique() const {
 }
 
 int32_t ZTerrainDecal::Render(ZRenderDevice* device) {
-    if (!HasBuffers() || !ZBeginDecalShader(device, Shader, Ground()))
+    if (!HasBuffers() || !ZBeginDecalShader(device, Shader))
         return 0;
     ZSetDecalTexture(*Shader, ZSH_DIFFUSETEXTURE, Texture);
     ZSetDecalTexture(*Shader, ZSH_ALPHATEXTURE, Alpha ? Alpha : Texture);

@@ -5,6 +5,7 @@
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShaderManager.h"
@@ -16,7 +17,6 @@
 #include "Zelkor/scene/decals/ZRangeDecal.h"
 #include "Zelkor/scene/decals/ZRoad.h"
 #include "Zelkor/scene/decals/ZTerrainDecal.h"
-#include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "tests/Zelkor/scene/ScenePixelFixture.h"
@@ -61,10 +61,12 @@ protected:
         Effects = std::make_unique<DrawingDevice>(Device);
         ZRenderDriver::RenderDevice = Effects.get();
         ZRenderDriver::ShaderVersion = u"20";
-        Sun.SetDiffuse(ZColorRGB(0.7f, 0.7f, 0.7f));
-        Sun.SetAmbient(ZColorRGB(0.3f, 0.3f, 0.3f));
-        *Sun.GetDirectionPtr() = ZVector3(0.2f, -1.0f, 0.3f);
-        Engine.Sun = &Sun;
+        // The frame's sun, high and a little to the north-west.
+        SavedShading = ZFrameShading::Current();
+        ZFrameShading& shading = ZFrameShading::Current();
+        shading.SunColor = ZColorRGB(0.7f, 0.7f, 0.7f);
+        shading.Ambient = ZColorRGB(0.3f, 0.3f, 0.3f);
+        shading.SunDirection = ZVector3(-0.2f, 1.0f, -0.3f).Normalized();
         Global = &Engine;
         Files.RemovePaths();
         Files.AddPath(Win::Utf8ToUtf16(GAME_SHADER_DIR).c_str(), ZFSP_SHADERS);
@@ -86,7 +88,7 @@ protected:
         ZClassFarm::DeleteInstance();
         ZShaderManager::DeleteInstance();
         ZScript::FileSystem = nullptr;
-        Engine.Sun = nullptr;
+        ZFrameShading::Current() = SavedShading;
         Global = nullptr;
         ZRenderDriver::ShaderVersion = nullptr;
         ZRenderDriver::RenderDevice = nullptr;
@@ -121,7 +123,7 @@ protected:
     std::unique_ptr<DrawingDevice> Effects;
     std::unique_ptr<ZBatchManager> Batches;
     ZGlobal Engine;
-    ZSun Sun;
+    ZFrameShading SavedShading;
     ZFileSystem Files;
     ZTerrain Ground{128, 128};
     std::vector<ZTexture*> Textures;
