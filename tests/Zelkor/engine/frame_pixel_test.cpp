@@ -1,5 +1,6 @@
 #include "tests/support/HostProgram.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/content/DdsWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,32 @@ TEST_F(FramePixelTest, ThePondShowsTheSkyBoxsColours) {
     EXPECT_GT(water.B, water.G) << "the sky's blue";
     EXPECT_GT(Distance(water, grass), 50) << "the pond changes the ground's pixels";
     EXPECT_LE(Distance(pond.Probe("bank"), dry.Probe("bank")), 12) << "the bank beside the pond stays as it was";
+}
+
+// The pond mirrors the level's sky box itself: with the box's top magenta and its sides red, colours that neither
+// the ground nor the water has, the water seen from above takes the magenta of the sky overhead where it reflects,
+// and keeps its own colour with the reflection off. The faces are the level's own, loaded by the engine under their
+// fixed names; the test host sets no shader value.
+TEST_F(FramePixelTest, ThePondReflectsTheLevelsSkyBox) {
+    Scratch.Write("Data/Textures/sky_top.dds", WriteDds(8, 8, std::vector<uint32_t>(8 * 8, 0xFFFF00FFu)));
+    for (const char* side : {"sky_left", "sky_right", "sky_front", "sky_back"})
+        Scratch.Write(std::string("Data/Textures/") + side + ".dds",
+                      WriteDds(8, 8, std::vector<uint32_t>(8 * 8, 0xFFFF0000u)));
+    const Frame still = Run("water", "frame_pond_magenta_still.bmp");
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const Frame mirrored = Run("water", "frame_pond_magenta.bmp");
+    for (const Frame* frame : {&still, &mirrored}) {
+        ASSERT_TRUE(frame->Host.Succeeded) << frame->Host.Text;
+        ASSERT_GE(frame->Bmp.size(), 54u) << frame->Host.Text;
+        ASSERT_EQ(frame->Host.Said.count("water"), 1u) << frame->Host.Text;
+        EXPECT_EQ(frame->Host.Said.at("water"), " 0") << frame->Host.Text;
+    }
+    const Colour sky = mirrored.Probe("pond"), plain = still.Probe("pond");
+    EXPECT_GT(sky.R, sky.G + 40) << "the magenta of the sky box's top in the water";
+    EXPECT_GT(sky.B, sky.G + 40) << "the magenta of the sky box's top, not the red of its sides";
+    EXPECT_LT(plain.R, plain.G) << "without the reflection the water's own green-blue";
+    EXPECT_LE(Distance(mirrored.Probe("bank"), still.Probe("bank")), 12) << "the ground beside the pond stays";
 }
 
 // Scenery merged into render batches beside a pond shows in the frame with the water's reflection on as with it
