@@ -170,6 +170,12 @@ void Weapons(Roster& roster) {
               WeaponValues({10, 60, 2000, 4, 0.7, 0.3, 6, 8}).Flag("Mortar").Number("RotationSpeed", 1));
     AddWeapon(roster, "ArtilleryBattery", Cannon,
               WeaponValues({0, 400, 4000, 6, 0.75, 0.5, 12, 10}).Flag("Mortar").Flag("CanAttackGround"));
+    // The strikes from the air: a cruise missile, a bomb guided onto its mark and a stick of bombs.
+    AddWeapon(roster, "CruiseMissile", Launcher, RocketValues({0, 400, 6000, 7, 0.95, 0.2, 1, 20}, 60, 30, 15));
+    AddWeapon(roster, "GuidedBomb", Launcher,
+              RocketValues({0, 400, 5000, 6, 1, 0.5, 1, 20}, 45, 20, 20).Flag("Mortar"));
+    AddWeapon(roster, "StrikeBombs", Launcher,
+              RocketValues({0, 400, 3000, 5, 0.7, 2, 6, 20}, 45, 20, 20).Flag("Mortar"));
     AddWeapon(roster, "RotaryGun", Gun, WeaponValues({0, 28, 450, 1, 0.7, 6, 120, 5}).Flag("CanAttackAir"));
 }
 
@@ -502,13 +508,27 @@ std::vector<std::string> StateDescriptions(Roster& roster, const Structure& s) {
     return names;
 }
 
-// The artillery a special option sends against its target: guns beyond the map, seen only by their shells.
-void Artillery(Roster& roster) {
-    Properties p;
-    p.Size(2, 2).List("Entities", EntityList, {"ArtilleryBattery"}).Number("ViewingRange", 400);
-    p.Toughness(100000, 5000).Integer("AvailableCommands", Attack);
-    p.Value("UnitName", Text, "Artillery");
-    Add(roster, "Artillery", Bunker, p);
+// The units the special options send against their targets from beyond the map, seen only by what they fire, under
+// the names the engine looks them up by, with the texts the panel shows for them.
+void SupportUnits(Roster& roster) {
+    const struct {
+        const char* Name;
+        const char* Weapon;
+        const char* Title;
+        const char* Details;
+    } units[] = {
+        {"Artillery", "ArtilleryBattery", "Artillery", "Batteries behind the lines shell the marked area"},
+        {"ALCM", "CruiseMissile", "Cruise missile", "A long-range missile flies in low and strikes the marked point"},
+        {"LaserBomb", "GuidedBomb", "Laser-guided bomb", "One heavy bomb rides the laser mark down onto the target"},
+        {"AirStrike", "StrikeBombs", "Air strike", "Bombers sweep over the marked area and drop a line of bombs"},
+    };
+    for (const auto& unit : units) {
+        Properties p;
+        p.Size(2, 2).List("Entities", EntityList, {unit.Weapon}).Number("ViewingRange", 400);
+        p.Toughness(100000, 5000).Integer("AvailableCommands", Attack);
+        p.Value("UnitName", Text, unit.Title).Value("UnitDetails", Text2, unit.Details);
+        Add(roster, unit.Name, Bunker, p);
+    }
 }
 
 void Structures(Roster& roster) {
@@ -568,7 +588,7 @@ std::vector<std::pair<std::string, std::string>> RosterEntities() {
     Soldiers(roster);
     Parts(roster);
     Vehicles(roster);
-    Artillery(roster);
+    SupportUnits(roster);
     Structures(roster);
     Mines(roster);
     return roster;

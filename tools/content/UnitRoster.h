@@ -5,8 +5,9 @@
 // "Helicopter" and "MiniHelicopter", and "Bunker". Buildings and scenery: "House", "Barracks", "Depot", "Tower",
 // "PineTree", "Rock", "Fence". Mines: "AntiPersonnelMine", "AntiTankMine". The special options' units under the names
 // the engine spawns them by: the sentry guns "USA_DUZAV_Sentry_AT", "_mortar" and "_cannon", the unmanned aircraft
-// "USA_DUZAV_UCAV" and the "Artillery" beyond the map. The vehicles' turning parts, the buildings' damage states and
-// the weapons are descriptions of their own, named after their vehicle, building or kind.
+// "USA_DUZAV_UCAV", and the strikes from beyond the map "Artillery", "ALCM", "LaserBomb" and "AirStrike". The vehicles'
+// turning parts, the buildings' damage states and the weapons are descriptions of their own, named after their vehicle,
+// building or kind.
 #pragma once
 
 #include <string>

@@ -89,9 +89,11 @@ TEST_F(RosterLoadTest, EveryDescriptionLoadsWithItsModelsAndNoErrorLine) {
         ASSERT_NE(entity, nullptr);
         EXPECT_EQ(std::u16string(entity->GetName()), Win::Utf8ToUtf16(name));
         const int32_t type = entity->GetEntityID();
-        // A weapon is drawn by its unit's model, a mine by its mark on the ground; the artillery stands beyond the map.
+        // A weapon is drawn by its unit's model, a mine by its mark on the ground; the strikes come from beyond the
+        // map.
+        const bool beyondTheMap = name == "Artillery" || name == "ALCM" || name == "LaserBomb" || name == "AirStrike";
         const bool drawnByItself =
-            !(type >= ENTID_GUN && type <= ENTID_ROCKET) && type != ENTID_LANDMINE && name != "Artillery";
+            !(type >= ENTID_GUN && type <= ENTID_ROCKET) && type != ENTID_LANDMINE && !beyondTheMap;
         auto* general = dynamic_cast<ZGeneralEntity*>(entity);
         if (general && !general->GetTransitionEntities().empty()) {
             for (ZObject* state : general->GetTransitionEntities()) {
@@ -135,6 +137,9 @@ TEST_F(RosterLoadTest, UnitsAreOfTheirKindsAndCarryTheirWeapons) {
         {"USA_DUZAV_Sentry_cannon", ENTID_BUNKER, 1, 0x4},
         {"USA_DUZAV_UCAV", ENTID_AIR, 1, 0x1},
         {"Artillery", ENTID_BUNKER, 1, 0x4},
+        {"ALCM", ENTID_BUNKER, 1, 0x4},
+        {"LaserBomb", ENTID_BUNKER, 1, 0x4},
+        {"AirStrike", ENTID_BUNKER, 1, 0x4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -219,6 +224,20 @@ TEST_F(RosterLoadTest, BuildingsAndSceneryShowTheirDamageAsTheirHealthFalls) {
         auto* intact = dynamic_cast<ZMesh*>(structure->GetTransitionMesh(0));
         ASSERT_NE(intact, nullptr);
         EXPECT_GE(GeometryOf(*intact).Triangles, c.LeastTriangles);
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+// Every unit a special option spawns or orders, under the name the engine asks for, carries the name and the line
+// the panel shows for it.
+TEST_F(RosterLoadTest, SpecialOptionUnitsCarryThePanelsTexts) {
+    for (const char* name : {"USA_DUZAV_Sentry_AT", "USA_DUZAV_Sentry_mortar", "USA_DUZAV_Sentry_cannon",
+                             "USA_DUZAV_UCAV", "Artillery", "ALCM", "LaserBomb", "AirStrike"}) {
+        SCOPED_TRACE(name);
+        ZEntity* unit = Load(name);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_NE(std::u16string(unit->GetDescription()), u"");
+        EXPECT_GT(std::u16string(unit->GetDetails()).size(), 20u);
     }
     EXPECT_EQ(NewErrors(), "");
 }
