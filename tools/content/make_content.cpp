@@ -9,7 +9,7 @@
 // Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
 // under Levels with the helicopter's description under Entities, the campaign's other missions and the tutorial under
 // Levels with the texts of their reports in GUI/messages.txt, and the textures that the engine and the GUI
-// library load by fixed names, and the particle effects that the engine fires by name with their emitters, materials
+// library load by fixed names (the damage looks among them), and the particle effects that the engine fires by name with their emitters, materials
 // and sprites; the campaign's roster of entity descriptions under Entities and the ground textures under
 // Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim, and the
 // vehicles' models and their parts', the buildings' and scenery's in their damage states, and the paint atlas they
