@@ -79,11 +79,11 @@ ModelBuilder SentryParts() {
     return m;
 }
 
-// The carrier's helicopter as it stands on the deck's mark, its rotor's blades along the deck.
+// The carrier's helicopter as it stands on the deck's mark, its rotor's blades along the deck over its hub.
 ModelBuilder ParkedHelicopter() {
     ModelBuilder m;
     m.Append(MiniHelicopterModel(), {0.0f, 1.15f, -0.5f});
-    m.Box({-0.13f, 2.38f, -1.8f}, {0.13f, 2.42f, 1.8f}, P::DarkOlive);
+    m.Box({-0.13f, 2.38f, -2.2f}, {0.13f, 2.42f, 1.4f}, P::DarkOlive);
     return m;
 }
 
