@@ -1,6 +1,7 @@
 #include "tools/content/CampaignLevels.h"
 
 #include "tools/content/CampaignMissions.h"
+#include "tools/content/MissionDress.h"
 
 namespace {
 
@@ -119,7 +120,9 @@ const std::vector<CampaignBriefing> Briefings = {
 std::vector<std::pair<std::string, std::string>> CampaignLevelFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     for (const TableRow& row : Rows) {
-        files.emplace_back(std::string(row.FileName) + ".map", WriteMission(row.Make()));
+        Mission mission = row.Make();
+        DressForces(mission, std::string(row.FileName).starts_with("Veved") ? Faction::Veved : Faction::Vardane);
+        files.emplace_back(std::string(row.FileName) + ".map", WriteMission(mission));
     }
     return files;
 }

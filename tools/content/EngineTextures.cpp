@@ -1,5 +1,6 @@
 #include "tools/content/EngineTextures.h"
 
+#include "tools/content/DamageTextures.h"
 #include "tools/content/DdsWriter.h"
 #include "tools/content/InfoBarArt.h"
 #include "Zelkor/units/ZInfoBarCells.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -157,24 +159,13 @@ std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
                    {"LongRangeMissileme", 0.95f, 0.6f, 0.1f},
                    {"LaserBomb", 0.9f, 0.2f, 0.9f},
                    {"SatelliteReconnaissanceme", 0.3f, 0.6f, 0.95f}};
-    // The damage looks: scorch blends over damaged buildings and vehicles, burned ground under them, blast marks.
-    const struct {
-        const char* Kind;
-        int32_t Count;
-        float Shade;
-    } damages[] = {{"buildings_blend", 3, 0.25f},  {"vehicles_blend", 4, 0.2f}, {"underbuilding", 3, 0.12f},
-                   {"underscenography", 3, 0.15f}, {"undervehicles", 3, 0.1f},  {"blast", 6, 0.08f}};
-    for (const auto& damage : damages)
-        for (int32_t n = 1; n <= damage.Count; ++n) {
-            const float shade = damage.Shade * (1.0f + 0.1f * float(n));
-            files.emplace_back("Textures/Damage_" + std::string(damage.Kind) + "_0" + std::to_string(n) + ".dds",
-                               WriteDds(32, 32, Disc(32, shade, shade * 0.9f, shade * 0.8f)));
-        }
     for (const auto& marker : markers) {
         files.emplace_back("Textures/decals/" + std::string(marker.Kind) + "_up.dds",
                            WriteDds(32, 32, Ring(32, marker.R, marker.G, marker.B)));
         files.emplace_back("Textures/decals/" + std::string(marker.Kind) + "_lw.dds",
                            WriteDds(32, 32, Disc(32, marker.R * 0.5f, marker.G * 0.5f, marker.B * 0.5f)));
     }
+    for (auto& file : DamageTextureFiles())
+        files.push_back(std::move(file));
     return files;
 }

@@ -34,6 +34,22 @@ const std::pair<uint32_t, float> PaintColours[AtlasCells * AtlasCells] = {
     {0x5A3A30, 0.25f}, {0x4A3524, 0.35f}, {0x2A4A26, 0.4f},  {0x7A7770, 0.35f},
 };
 
+// Veved's slate-grey camouflage in the cells of the army paint; the other cells are the same for both sides.
+std::pair<uint32_t, float> VevedPaint(Paint paint) {
+    switch (paint) {
+    case Paint::Olive:
+        return {0x5C6670, 0.2f};
+    case Paint::DarkOlive:
+        return {0x383E46, 0.22f};
+    case Paint::Canvas:
+        return {0x76787A, 0.2f};
+    case Paint::Sand:
+        return {0x9098A0, 0.18f};
+    default:
+        return PaintColours[uint32_t(paint)];
+    }
+}
+
 uint32_t Shade(uint32_t rgb, float factor) {
     uint32_t out = 0xFF000000u;
     for (int channel = 0; channel < 3; ++channel) {
@@ -156,6 +172,39 @@ JxoSource ModelBuilder::Jxo(const std::string& image) const {
     return model;
 }
 
+ModelBuilder& ModelBuilder::Append(const ModelBuilder& other, const Point3& offset) {
+    const int32_t first = int32_t(Points.size() / 3);
+    for (size_t i = 0; i < other.Points.size(); ++i)
+        Points.push_back(other.Points[i] + offset[i % 3]);
+    Normals.insert(Normals.end(), other.Normals.begin(), other.Normals.end());
+    TexCoords.insert(TexCoords.end(), other.TexCoords.begin(), other.TexCoords.end());
+    for (int32_t corner : other.Triangles)
+        Triangles.push_back(first + corner);
+    return *this;
+}
+
+XSourceMesh ModelBuilder::XMesh(const std::string& name, const std::string& image) const {
+    XSourceMesh mesh;
+    mesh.Name = name;
+    mesh.Positions = Points;
+    mesh.Normals = Normals;
+    mesh.TexCoords = TexCoords;
+    for (size_t t = 0; t + 2 < Triangles.size(); t += 3) {
+        const std::vector<uint32_t> corners = {uint32_t(Triangles[t]), uint32_t(Triangles[t + 1]),
+                                               uint32_t(Triangles[t + 2])};
+        mesh.Faces.push_back(corners);
+        mesh.NormalFaces.push_back(corners);
+        mesh.FaceMaterials.push_back(0);
+    }
+    XMaterial paint;
+    paint.Diffuse = {1, 1, 1, 1};
+    paint.Power = 10;
+    paint.Specular = {0.15f, 0.15f, 0.15f};
+    paint.TextureFile = image;
+    mesh.Materials = {paint};
+    return mesh;
+}
+
 LwoSource ModelBuilder::Lwo(const std::string& image) const {
     LwoLayerSource layer;
     layer.Points = Points;
@@ -173,13 +222,14 @@ LwoSource ModelBuilder::Lwo(const std::string& image) const {
     return model;
 }
 
-std::vector<uint32_t> PaintAtlas(uint32_t size, uint32_t seed) {
+std::vector<uint32_t> PaintAtlas(uint32_t size, uint32_t seed, Faction faction) {
     const std::vector<float> noise = TilingNoise(size, 8, 3, seed);
     const uint32_t cell = size / AtlasCells;
     std::vector<uint32_t> pixels(size_t(size) * size);
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
-            const auto& [colour, mottle] = PaintColours[(y / cell) * AtlasCells + x / cell];
+            const uint32_t paint = (y / cell) * AtlasCells + x / cell;
+            const auto& [colour, mottle] = faction == Faction::Veved ? VevedPaint(Paint(paint)) : PaintColours[paint];
             const float n = noise[size_t(y) * size + x];
             pixels[size_t(y) * size + x] = Shade(colour, 1.0f + mottle * (n - 0.5f) * 2.0f);
         }
@@ -206,10 +256,12 @@ std::vector<std::pair<std::string, std::string>> PaintAtlasFiles() {
     const std::string flat = WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF8080FF, 0xFF8080FF));
     const std::string dull = WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF303030, 0xFF303030));
     std::vector<std::pair<std::string, std::string>> files;
-    for (const char* folder : {"Textures/", "Textures/Objects/"})
-        for (const char* name : {"paint_atlas", "paint_atlas_burned"}) {
+    const std::string veved = WriteDds(Size, Size, PaintAtlas(Size, Seed, Faction::Veved));
+    for (const char* folder : {"Textures/", "Textures/Objects/", "Textures/Anim/"})
+        for (const auto& [name, image] :
+             {std::pair{"paint_atlas", &paint}, {"paint_atlas_burned", &burned}, {"paint_atlas_veved", &veved}}) {
             const std::string stem = std::string(folder) + name;
-            files.emplace_back(stem + ".dds", std::string(name) == "paint_atlas" ? paint : burned);
+            files.emplace_back(stem + ".dds", *image);
             files.emplace_back(stem + "-norm.dds", flat);
             files.emplace_back(stem + "-spec.dds", dull);
         }

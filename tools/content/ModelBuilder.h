@@ -2,8 +2,10 @@
 // paint cells: each face takes the inside of its cell, so that one .jxo (which holds one image) shows many colours.
 #pragma once
 
+#include "tools/content/Faction.h"
 #include "tools/content/JxoWriter.h"
 #include "tools/content/LwoWriter.h"
+#include "tools/content/XFileWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -46,12 +48,16 @@ public:
     ModelBuilder& Cone(const Point3& centre, float radius, float base, float tip, int sides, Paint paint);
     // A gable roof over the box's footprint along z, its ridge at `ridge`.
     ModelBuilder& Gable(const Point3& min, const Point3& max, float ridge, Paint paint);
+    // Every face of the other model, moved by the offset.
+    ModelBuilder& Append(const ModelBuilder& other, const Point3& offset);
     // A convex polygon, its corners counter-clockwise seen from outside, with its own normal.
     ModelBuilder& Polygon(const std::vector<Point3>& corners, Paint paint);
 
     uint32_t TriangleCount() const { return uint32_t(Triangles.size() / 3); }
     // The model textured by the named atlas image.
     JxoSource Jxo(const std::string& image) const;
+    // The same as a mesh of a .x model under that name, with one material textured by the named atlas image.
+    XSourceMesh XMesh(const std::string& name, const std::string& image) const;
     // The same as one LightWave layer of triangles with the atlas's UV map, on one surface textured by the image.
     LwoSource Lwo(const std::string& image) const;
 
@@ -60,10 +66,12 @@ private:
     std::vector<int32_t> Triangles;
 };
 
-// The atlas as the .jxo models find it ("Textures/paint_atlas.dds" with flat normal and specular maps) and as the
-// LightWave objects do ("Textures/Objects/paint_atlas.dds"), and its scorched twin "paint_atlas_burned.dds" in both.
+// The atlas as the .jxo models find it ("Textures/paint_atlas.dds" with flat normal and specular maps), as the
+// LightWave objects do ("Textures/Objects/paint_atlas.dds") and as the .x models do ("Textures/Anim/paint_atlas.dds"),
+// its scorched twin "paint_atlas_burned.dds" and Veved's "paint_atlas_veved.dds" in each.
 std::vector<std::pair<std::string, std::string>> PaintAtlasFiles();
-// The atlas image of the paint cells, `size` texels square, with a mottle of noise in each cell.
-std::vector<uint32_t> PaintAtlas(uint32_t size, uint32_t seed);
+// The atlas image of the paint cells, `size` texels square, with a mottle of noise in each cell; the faction's own
+// camouflage in the olive, dark olive, canvas and sand cells.
+std::vector<uint32_t> PaintAtlas(uint32_t size, uint32_t seed, Faction faction = Faction::Vardane);
 // The same atlas scorched: darkened to soot with rust and ash in patches, for the burned looks.
 std::vector<uint32_t> ScorchedAtlas(uint32_t size, uint32_t seed);

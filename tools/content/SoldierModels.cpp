@@ -70,12 +70,23 @@ uint32_t AddBox(XSourceMesh& mesh, const Box& box, uint32_t material) {
     return AddXBox(mesh, box.Min, box.Max, material);
 }
 
-XMaterial TextureMaterial(Material material) {
+// The materials a side dresses in its own colours: the uniform, the helmet and the olive kit.
+bool SideDressed(Material material) {
+    return material == Uniform || material == HeadGear || material == Olive;
+}
+
+// The texture file of a material in a side's dress: Veved's own uniform, helmet and kit are "veved_" ones.
+std::string TextureName(Material material, Faction faction) {
+    const std::string name = TextureNames[material];
+    return SideDressed(material) ? DressedModel(name, faction) : name;
+}
+
+XMaterial TextureMaterial(Material material, Faction faction = Faction::Vardane) {
     XMaterial m;
     m.Diffuse = {1, 1, 1, 1};
     m.Power = material == Metal ? 24.0f : 6.0f;
     m.Specular = material == Metal ? Vec3{0.4f, 0.4f, 0.4f} : Vec3{0.08f, 0.08f, 0.08f};
-    m.TextureFile = std::string("Textures\\") + TextureNames[material] + ".tga";
+    m.TextureFile = "Textures\\" + TextureName(material, faction) + ".tga";
     return m;
 }
 
@@ -483,24 +494,39 @@ std::string MottledTexture(uint32_t colour, float strength, uint32_t seed) {
     return WriteDds(Size, Size, pixels);
 }
 
-// Woodland camouflage: blotches of three colours over the base.
-std::string CamouflageTexture() {
+// Camouflage: blotches of three colours over the base, Vardane's woodland or Veved's slate. Veved's blotches are
+// finer and broken into splinters.
+std::string CamouflageTexture(Faction faction) {
     constexpr uint32_t Size = 64;
-    const std::vector<float> a = TilingNoise(Size, 4, 3, 101), b = TilingNoise(Size, 5, 3, 202);
+    const bool veved = faction == Faction::Veved;
+    const std::vector<float> a = TilingNoise(Size, veved ? 8 : 4, 3, veved ? 303 : 101),
+                             b = TilingNoise(Size, veved ? 11 : 5, 3, veved ? 404 : 202);
+    const uint32_t colours[4] = {veved ? 0xFF2C3138u : 0xFF3B3A26u, veved ? 0xFF8C949Cu : 0xFF6B6440u,
+                                 veved ? 0xFF46505Au : 0xFF2E4228u, veved ? 0xFF626C76u : 0xFF4F5E36u};
     std::vector<uint32_t> pixels(a.size());
     for (size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = a[i] > 0.6f ? 0xFF3B3A26u : b[i] > 0.62f ? 0xFF6B6440u : a[i] < 0.38f ? 0xFF2E4228u : 0xFF4F5E36u;
+        pixels[i] = a[i] > 0.6f ? colours[0] : b[i] > 0.62f ? colours[1] : a[i] < 0.38f ? colours[2] : colours[3];
     return WriteDds(Size, Size, pixels);
+}
+
+// The model's materials in the side's dress.
+void Dress(XSourceFrame& frame, Faction faction) {
+    for (XSourceMesh& mesh : frame.Meshes)
+        for (size_t m = 0; m < mesh.Materials.size() && m < MaterialCount; ++m)
+            if (SideDressed(Material(m)))
+                mesh.Materials[m] = TextureMaterial(Material(m), faction);
+    for (XSourceFrame& child : frame.Children)
+        Dress(child, faction);
 }
 
 } // namespace
 
-std::string SoldierModelName(SoldierKind kind) {
+std::string SoldierModelName(SoldierKind kind, Faction faction) {
     static const char* const names[] = {"rifleman", "grenadier", "rocket_soldier", "sniper", "medic", "deminer"};
-    return std::string(names[int(kind)]) + ".x";
+    return DressedModel(std::string(names[int(kind)]) + ".x", faction);
 }
 
-XSourceFile SoldierKindModel(SoldierKind kind) {
+XSourceFile SoldierKindModel(SoldierKind kind, Faction faction) {
     Body body;
     BuildBody(body, kind);
 
@@ -517,6 +543,7 @@ XSourceFile SoldierKindModel(SoldierKind kind) {
     weapon.Transform = Translation(WeaponFrame.Offset);
     weapon.Meshes.push_back(Weapon(kind));
     FindXFrame(root, "Chest")->Children.push_back(weapon);
+    Dress(root, faction);
 
     XSourceFile file;
     file.Frames.push_back(root);
@@ -526,18 +553,20 @@ XSourceFile SoldierKindModel(SoldierKind kind) {
 
 std::vector<std::pair<std::string, std::string>> SoldierModelFiles() {
     std::vector<std::pair<std::string, std::string>> files;
-    for (int kind = 0; kind <= int(SoldierKind::Deminer); ++kind)
-        files.emplace_back("Models/" + SoldierModelName(SoldierKind(kind)),
-                           WriteXFile(SoldierKindModel(SoldierKind(kind)), XEncoding::CompressedBinary));
+    for (const Faction faction : {Faction::Vardane, Faction::Veved})
+        for (int kind = 0; kind <= int(SoldierKind::Deminer); ++kind)
+            files.emplace_back("Models/" + SoldierModelName(SoldierKind(kind), faction),
+                               WriteXFile(SoldierKindModel(SoldierKind(kind), faction), XEncoding::CompressedBinary));
+    const std::pair<Material, std::string> veved[] = {{Uniform, CamouflageTexture(Faction::Veved)},
+                                                      {HeadGear, MottledTexture(0x48505A, 0.2f, 15)},
+                                                      {Olive, MottledTexture(0x4E555C, 0.18f, 16)}};
+    for (const auto& [material, bytes] : veved)
+        files.emplace_back("Textures/Anim/" + TextureName(material, Faction::Veved) + ".dds", bytes);
     const std::pair<Material, std::string> textures[] = {
-        {Uniform, CamouflageTexture()},
-        {Skin, MottledTexture(0xD0A07C, 0.06f, 7)},
-        {Gear, MottledTexture(0x2E2A22, 0.15f, 8)},
-        {White, MottledTexture(0xE8E8E0, 0.04f, 9)},
-        {Red, MottledTexture(0xB01818, 0.05f, 10)},
-        {HeadGear, MottledTexture(0x3F4A2C, 0.2f, 11)},
-        {Metal, MottledTexture(0x30302E, 0.1f, 12)},
-        {Wood, MottledTexture(0x6A4424, 0.2f, 13)},
+        {Uniform, CamouflageTexture(Faction::Vardane)}, {Skin, MottledTexture(0xD0A07C, 0.06f, 7)},
+        {Gear, MottledTexture(0x2E2A22, 0.15f, 8)},     {White, MottledTexture(0xE8E8E0, 0.04f, 9)},
+        {Red, MottledTexture(0xB01818, 0.05f, 10)},     {HeadGear, MottledTexture(0x3F4A2C, 0.2f, 11)},
+        {Metal, MottledTexture(0x30302E, 0.1f, 12)},    {Wood, MottledTexture(0x6A4424, 0.2f, 13)},
         {Olive, MottledTexture(0x55562F, 0.18f, 14)},
     };
     for (const auto& [material, bytes] : textures)

@@ -6,6 +6,7 @@
 // riflemen and "Rocket" for rocket soldiers. Deaths keep the body raised by the offset the engine lowers it by.
 #pragma once
 
+#include "tools/content/Faction.h"
 #include "tools/content/XFileWriter.h"
 
 #include <string>
@@ -14,9 +15,9 @@
 
 enum class SoldierKind { Rifleman, Grenadier, RocketSoldier, Sniper, Medic, Deminer };
 
-// The model of a kind.
-XSourceFile SoldierKindModel(SoldierKind kind);
-// "Models/<kind>.x" for every kind, and the textures their materials name under "Textures/Anim".
+// The model of a kind in a side's uniform, helmet and webbing (Vardane's woodland green, Veved's slate grey).
+XSourceFile SoldierKindModel(SoldierKind kind, Faction faction = Faction::Vardane);
+// "Models/<kind>.x" for every kind and side, and the textures their materials name under "Textures/Anim".
 std::vector<std::pair<std::string, std::string>> SoldierModelFiles();
-// The model file name of a kind, as the descriptions name it.
-std::string SoldierModelName(SoldierKind kind);
+// The model file name of a kind in a side's dress, as the descriptions name it.
+std::string SoldierModelName(SoldierKind kind, Faction faction = Faction::Vardane);

@@ -1,8 +1,10 @@
 #include "tools/content/UnitRoster.h"
 
 #include "tools/content/BuildingModels.h"
+#include "tools/content/Faction.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/SoldierModels.h"
+#include "tools/content/TruckDeployModels.h"
 #include "tools/content/VehicleModels.h"
 #include "tools/content/WeaponEffects.h"
 
@@ -17,8 +19,8 @@ constexpr int32_t Effect = 20, EntityList = 0x100 | 22, MeshList = 0x100 | 15, S
                   EffectList = 0x100 | 20;
 
 // Entity type codes.
-constexpr int32_t Scenery = 0, Human = 1, Car = 2, Tank = 3, Air = 4, Bunker = 5, Gun = 134, Cannon = 135,
-                  Launcher = 138, Mine = 140, General = 141;
+constexpr int32_t Scenery = 0, Human = 1, Car = 2, Tank = 3, Air = 4, Bunker = 5, Chassis = 132, Gun = 134,
+                  Cannon = 135, Launcher = 138, Mine = 140, General = 141;
 
 // Command bits of "AvailableCommands".
 constexpr uint32_t Move = 0x1, Stop = 0x2, Attack = 0x4, Guard = 0x8, Enter = 0x10, Leave = 0x20, Heal = 0x40,
@@ -77,6 +79,26 @@ private:
 
 using Roster = std::vector<std::pair<std::string, std::string>>;
 
+// The units a level places for a side, each in that side's dress.
+constexpr const char* SideDressedUnits[] = {"Rifleman",
+                                            "Grenadier",
+                                            "RocketSoldier",
+                                            "Sniper",
+                                            "Medic",
+                                            "Deminer",
+                                            "Jeep",
+                                            "Tank",
+                                            "RocketLauncher",
+                                            "RepairTruck",
+                                            "HeliCarrierTruck",
+                                            "UplinkTruck",
+                                            "AntiAircraftTruck",
+                                            "PowerTruck",
+                                            "SentryTruck",
+                                            "Helicopter",
+                                            "MiniHelicopter",
+                                            "Bunker"};
+
 void Add(Roster& roster, const std::string& name, int32_t type, const Properties& properties) {
     roster.emplace_back(name + ".ent", Description(name, type, properties.Lines()));
 }
@@ -111,16 +133,35 @@ std::string Triple(const Point3& p) {
 }
 
 // A weapon, drawn by its barrel where it has a mount, with its firing and hit effects.
+// A weapon drawn on a mount comes in each side's paint; the others are the same for both sides.
+const WeaponMount* MountOf(const std::string& weapon) {
+    for (const WeaponMount& mount : WeaponMounts())
+        if (mount.Weapon == weapon)
+            return &mount;
+    return nullptr;
+}
+
+std::string DressedWeapon(const std::string& weapon, Faction faction) {
+    return MountOf(weapon) ? DressedName(weapon, faction) : weapon;
+}
+
 void AddWeapon(Roster& roster, const std::string& name, int32_t type, Properties properties) {
     const WeaponLook look = WeaponLookOf(name);
     if (!look.Fire.empty())
         properties.List("Effects", EffectList, {look.Fire});
     if (!look.Hit.empty())
         properties.Value("GroundHitEffect", Effect, look.Hit).Value("ObjectHitEffect", Effect, look.Hit);
-    for (const WeaponMount& mount : WeaponMounts())
-        if (mount.Weapon == name)
-            properties.Value("Origin", Vector, Triple(mount.Origin)).List("Meshes", MeshList, {mount.Model});
-    Add(roster, name, type, properties);
+    const WeaponMount* mount = MountOf(name);
+    if (!mount) {
+        Add(roster, name, type, properties);
+        return;
+    }
+    properties.Value("Origin", Vector, Triple(mount->Origin));
+    for (const Faction faction : {Faction::Vardane, Faction::Veved}) {
+        Properties dressed = properties;
+        dressed.List("Meshes", MeshList, {DressedModel(mount->Model, faction)});
+        Add(roster, DressedName(name, faction), type, dressed);
+    }
 }
 
 // A launcher's rockets: the firing values and how the rockets fly (top speed, acceleration, seconds aloft); they
@@ -170,6 +211,12 @@ void Weapons(Roster& roster) {
               WeaponValues({10, 60, 2000, 4, 0.7, 0.3, 6, 8}).Flag("Mortar").Number("RotationSpeed", 1));
     AddWeapon(roster, "ArtilleryBattery", Cannon,
               WeaponValues({0, 400, 4000, 6, 0.75, 0.5, 12, 10}).Flag("Mortar").Flag("CanAttackGround"));
+    // The strikes from the air: a cruise missile, a bomb guided onto its mark and a stick of bombs.
+    AddWeapon(roster, "CruiseMissile", Launcher, RocketValues({0, 400, 6000, 7, 0.95, 0.2, 1, 20}, 60, 30, 15));
+    AddWeapon(roster, "GuidedBomb", Launcher,
+              RocketValues({0, 400, 5000, 6, 1, 0.5, 1, 20}, 45, 20, 20).Flag("Mortar"));
+    AddWeapon(roster, "StrikeBombs", Launcher,
+              RocketValues({0, 400, 3000, 5, 0.7, 2, 6, 20}, 45, 20, 20).Flag("Mortar"));
     AddWeapon(roster, "RotaryGun", Gun, WeaponValues({0, 28, 450, 1, 0.7, 6, 120, 5}).Flag("CanAttackAir"));
 }
 
@@ -189,7 +236,7 @@ struct Soldier {
     const char* Details;
 };
 
-void Soldiers(Roster& roster) {
+void Soldiers(Roster& roster, Faction faction) {
     const Soldier soldiers[] = {
         {"Rifleman",
          SoldierKind::Rifleman,
@@ -233,14 +280,14 @@ void Soldiers(Roster& roster) {
     for (const Soldier& s : soldiers) {
         Properties p;
         p.Number("ViewingRange", s.ViewingRange).Integer("HitPoints", 5000);
-        p.List("Entities", EntityList, s.Arms).List("Meshes", MeshList, {SoldierModelName(s.Kind)});
+        p.List("Entities", EntityList, s.Arms).List("Meshes", MeshList, {SoldierModelName(s.Kind, faction)});
         p.Integer("UnitType", s.AnimationKind).Value("FireOrigin", Vector, "0 1.4 0.4");
         p.Integer("AvailableCommands", SoldierCommands | s.ExtraCommands);
         if (s.HealSpeed > 0)
             p.Integer("HealSpeed", s.HealSpeed);
         Voices(p);
         p.Panel(SoldierIcon, s.Title, s.Details);
-        Add(roster, s.Name, Human, p);
+        Add(roster, DressedName(s.Name, faction), Human, p);
     }
 }
 
@@ -258,12 +305,34 @@ struct Vehicle {
     const char* Details;
 };
 
+std::string BodyName(const TruckDeploy& truck) {
+    return truck.Truck + "Body";
+}
+
+// A deployable truck's body: its deploy model, and the turning part whose weapon it raises once deployed.
+void TruckBodies(Roster& roster, Faction faction) {
+    for (const TruckDeploy& truck : TruckDeploys()) {
+        Properties p;
+        if (!truck.Dome.empty())
+            p.List("Entities", EntityList, {DressedName(truck.Dome, faction)});
+        p.List("Meshes", MeshList, {DressedModel(truck.Model, faction)});
+        Add(roster, DressedName(BodyName(truck), faction), Chassis, p);
+    }
+}
+
 // A truck's six wheels and the parts it carries besides.
 std::vector<std::string> OnTruck(std::initializer_list<std::string> carried) {
     std::vector<std::string> parts = {"TruckWheelFrontLeft",   "TruckWheelFrontRight", "TruckWheelMiddleLeft",
                                       "TruckWheelMiddleRight", "TruckWheelRearLeft",   "TruckWheelRearRight"};
     parts.insert(parts.end(), carried);
     return parts;
+}
+
+bool IsVehiclePart(const std::string& name) {
+    for (const VehiclePart& part : VehicleParts())
+        if (part.Name == name)
+            return true;
+    return false;
 }
 
 // The engine heard when a ground vehicle starts off: the tank's, the jeep's or a truck's.
@@ -273,7 +342,12 @@ const char* EngineSound(const Vehicle& v) {
     return std::string(v.Name) == "Jeep" ? "jeep_engine" : "truck_engine";
 }
 
-void Vehicles(Roster& roster) {
+// The special options' units keep the names the engine spawns them by, in one dress.
+bool OptionUnit(const std::string& name) {
+    return name.starts_with("USA_DUZAV_");
+}
+
+void Vehicles(Roster& roster, Faction faction) {
     const std::vector<Vehicle> vehicles = {
         {"Jeep",
          Car,
@@ -311,12 +385,12 @@ void Vehicles(Roster& roster) {
          VehicleIcon, "Helicopter carrier", "Launches a small scouting helicopter when deployed"},
         {"UplinkTruck", Car, OnTruck({"UplinkDish"}), "uplink_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 2,
          VehicleIcon, "Satellite uplink", "Calls in reconnaissance and strikes when deployed and powered"},
-        {"AntiAircraftTruck", Car, OnTruck({"FlakTurret"}), "flak_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy,
-         3, VehicleIcon, "Anti-aircraft truck", "Shoots down aircraft when deployed"},
+        {"AntiAircraftTruck", Car, OnTruck({}), "flak_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 3,
+         VehicleIcon, "Anti-aircraft truck", "Shoots down aircraft when deployed"},
         {"PowerTruck", Car, OnTruck({}), "power_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 4, VehicleIcon,
          "Power truck", "Powers the trucks around it when deployed"},
-        {"SentryTruck", Car, OnTruck({"SentryTurret"}), "sentry_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy, 5,
-         VehicleIcon, "Sentry truck", "Sets up an automatic cannon"},
+        {"SentryTruck", Car, OnTruck({}), "sentry_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy, 5, VehicleIcon,
+         "Sentry truck", "Sets up an automatic cannon"},
         {"Helicopter",
          Air,
          {"HelicopterRockets", "HelicopterRotor", "HelicopterTailRotor"},
@@ -417,10 +491,19 @@ void Vehicles(Roster& roster) {
          "A concrete emplacement with a machine gun"},
     };
     for (const Vehicle& v : vehicles) {
+        if (faction != Faction::Vardane && OptionUnit(v.Name))
+            continue;
         Properties p;
         p.Size(v.Width, v.Length);
-        // The parts first: the unit's bounding volume stays its own model's.
-        p.List("Entities", EntityList, v.Parts).List("Meshes", MeshList, {v.Model});
+        // The parts first, a deployable truck's body first of them: the unit's bounding volume stays its own
+        // model's.
+        std::vector<std::string> parts;
+        for (const TruckDeploy& truck : TruckDeploys())
+            if (truck.Truck == v.Name)
+                parts.push_back(DressedName(BodyName(truck), faction));
+        for (const std::string& part : v.Parts)
+            parts.push_back(IsVehiclePart(part) ? DressedName(part, faction) : DressedWeapon(part, faction));
+        p.List("Entities", EntityList, parts).List("Meshes", MeshList, {DressedModel(v.Model, faction)});
         p.Number("ViewingRange", v.Type == Air ? 40 : 32);
         if (v.Speed > 0)
             p.Number("MaxSpeed", v.Speed);
@@ -437,7 +520,7 @@ void Vehicles(Roster& roster) {
                 p.Flag("Powered");
         }
         if (v.TruckType == 1)
-            p.Value("CarriedEntity", Entity, "MiniHelicopter");
+            p.Value("CarriedEntity", Entity, DressedName("MiniHelicopter", faction));
         if (v.Type == Air)
             p.Value("MovingSound", Sound, "rotor");
         else if (v.Type != Bunker)
@@ -447,21 +530,21 @@ void Vehicles(Roster& roster) {
         if (v.Type != Bunker)
             Voices(p);
         p.Panel(v.Icon, v.Title, v.Details);
-        Add(roster, v.Name, v.Type, p);
+        Add(roster, DressedName(v.Name, faction), v.Type, p);
     }
 }
 
 // The vehicles' turning parts, each with its model at its place and the weapon it carries.
-void Parts(Roster& roster) {
+void Parts(Roster& roster, Faction faction) {
     for (const VehiclePart& part : VehicleParts()) {
         Properties p;
         p.Value("Origin", Vector, Triple(part.Origin));
         if (!part.Weapon.empty())
-            p.List("Entities", EntityList, {part.Weapon});
-        p.List("Meshes", MeshList, {part.Model});
+            p.List("Entities", EntityList, {DressedWeapon(part.Weapon, faction)});
+        p.List("Meshes", MeshList, {DressedModel(part.Model, faction)});
         if (part.RotationSpeed > 0)
             p.Number("RotationSpeed", part.RotationSpeed);
-        Add(roster, part.Name, part.Type, p);
+        Add(roster, DressedName(part.Name, faction), part.Type, p);
     }
 }
 
@@ -502,13 +585,27 @@ std::vector<std::string> StateDescriptions(Roster& roster, const Structure& s) {
     return names;
 }
 
-// The artillery a special option sends against its target: guns beyond the map, seen only by their shells.
-void Artillery(Roster& roster) {
-    Properties p;
-    p.Size(2, 2).List("Entities", EntityList, {"ArtilleryBattery"}).Number("ViewingRange", 400);
-    p.Toughness(100000, 5000).Integer("AvailableCommands", Attack);
-    p.Value("UnitName", Text, "Artillery");
-    Add(roster, "Artillery", Bunker, p);
+// The units the special options send against their targets from beyond the map, seen only by what they fire, under
+// the names the engine looks them up by, with the texts the panel shows for them.
+void SupportUnits(Roster& roster) {
+    const struct {
+        const char* Name;
+        const char* Weapon;
+        const char* Title;
+        const char* Details;
+    } units[] = {
+        {"Artillery", "ArtilleryBattery", "Artillery", "Batteries behind the lines shell the marked area"},
+        {"ALCM", "CruiseMissile", "Cruise missile", "A long-range missile flies in low and strikes the marked point"},
+        {"LaserBomb", "GuidedBomb", "Laser-guided bomb", "One heavy bomb rides the laser mark down onto the target"},
+        {"AirStrike", "StrikeBombs", "Air strike", "Bombers sweep over the marked area and drop a line of bombs"},
+    };
+    for (const auto& unit : units) {
+        Properties p;
+        p.Size(2, 2).List("Entities", EntityList, {unit.Weapon}).Number("ViewingRange", 400);
+        p.Toughness(100000, 5000).Integer("AvailableCommands", Attack);
+        p.Value("UnitName", Text, unit.Title).Value("UnitDetails", Text2, unit.Details);
+        Add(roster, unit.Name, Bunker, p);
+    }
 }
 
 void Structures(Roster& roster) {
@@ -565,11 +662,21 @@ std::vector<std::pair<std::string, std::string>> RosterEntities() {
     Roster roster;
     // Weapons first: the units' "Entities" lines copy them.
     Weapons(roster);
-    Soldiers(roster);
-    Parts(roster);
-    Vehicles(roster);
-    Artillery(roster);
+    for (const Faction faction : {Faction::Vardane, Faction::Veved}) {
+        Soldiers(roster, faction);
+        Parts(roster, faction);
+        TruckBodies(roster, faction);
+        Vehicles(roster, faction);
+    }
+    SupportUnits(roster);
     Structures(roster);
     Mines(roster);
     return roster;
+}
+
+std::string SideUnitName(const std::string& unit, Faction faction) {
+    for (const char* dressed : SideDressedUnits)
+        if (unit == dressed)
+            return DressedName(unit, faction);
+    return unit;
 }

@@ -5,9 +5,14 @@
 // "Helicopter" and "MiniHelicopter", and "Bunker". Buildings and scenery: "House", "Barracks", "Depot", "Tower",
 // "PineTree", "Rock", "Fence". Mines: "AntiPersonnelMine", "AntiTankMine". The special options' units under the names
 // the engine spawns them by: the sentry guns "USA_DUZAV_Sentry_AT", "_mortar" and "_cannon", the unmanned aircraft
-// "USA_DUZAV_UCAV" and the "Artillery" beyond the map. The vehicles' turning parts, the buildings' damage states and
-// the weapons are descriptions of their own, named after their vehicle, building or kind.
+// "USA_DUZAV_UCAV", and the strikes from beyond the map "Artillery", "ALCM", "LaserBomb" and "AirStrike". A
+// deployable truck's first part is its body "<truck>Body", which holds its deploy model and, for the anti-aircraft
+// and sentry trucks, the turning part with their gun. The vehicles' turning parts, the buildings' damage states and
+// the weapons are descriptions of their own, named after their vehicle, building or kind. Every soldier and vehicle
+// a level places, with its parts, body and mounted weapons, comes in Veved's dress too, named "Veved" and its name.
 #pragma once
+
+#include "tools/content/Faction.h"
 
 #include <string>
 #include <utility>
@@ -15,3 +20,6 @@
 
 // File name under Entities/ and the description's text.
 std::vector<std::pair<std::string, std::string>> RosterEntities();
+// The description a level places for a unit of the side: the soldiers and vehicles in the side's dress
+// ("Veved<unit>" for Veved), anything else as named.
+std::string SideUnitName(const std::string& unit, Faction faction);

@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr const char* Atlas = "paint_atlas.tga";
 constexpr int32_t Wheel = 129, SteeringWheel = 130, Caterpillar = 131, Dome = 133, VerticalPropeller = 136,
                   HorizontalPropeller = 137;
 
@@ -301,19 +300,6 @@ ModelBuilder TailRotor() {
     return m;
 }
 
-ModelBuilder MiniHelicopterBody() {
-    ModelBuilder m;
-    m.Tapered({-0.35f, 0.45f, -0.5f}, {0.35f, 1.0f, 0.9f}, 0.08f, 0.15f, P::Sand);
-    m.Prism(1, {0, 0, 0.75f}, 0.18f, 0.3f, 0.5f, 8, P::Glass); // camera ball
-    m.Prism(2, {0, 0.8f, 0}, 0.09f, -1.9f, -0.5f, 6, P::Sand); // tail boom
-    m.Box({-0.03f, 0.8f, -1.95f}, {0.03f, 1.3f, -1.6f}, P::Sand);
-    m.Prism(1, {0, 0, 0.1f}, 0.05f, 1.0f, 1.2f, 6, P::Steel);
-    for (float x : {-0.35f, 0.35f})
-        m.Prism(2, {x, 0.05f, 0}, 0.03f, -0.6f, 0.8f, 6, P::Steel);
-    m.Prism(2, {0, 0.4f, 0}, 0.05f, 0.6f, 1.3f, 6, P::Steel); // rotary gun
-    return m;
-}
-
 // ---- The bunker ----
 
 ModelBuilder BunkerModel() {
@@ -331,6 +317,19 @@ ModelBuilder BunkerModel() {
 }
 
 } // namespace
+
+ModelBuilder MiniHelicopterModel() {
+    ModelBuilder m;
+    m.Tapered({-0.35f, 0.45f, -0.5f}, {0.35f, 1.0f, 0.9f}, 0.08f, 0.15f, P::Sand);
+    m.Prism(1, {0, 0, 0.75f}, 0.18f, 0.3f, 0.5f, 8, P::Glass); // camera ball
+    m.Prism(2, {0, 0.8f, 0}, 0.09f, -1.9f, -0.5f, 6, P::Sand); // tail boom
+    m.Box({-0.03f, 0.8f, -1.95f}, {0.03f, 1.3f, -1.6f}, P::Sand);
+    m.Prism(1, {0, 0, 0.1f}, 0.05f, 1.0f, 1.2f, 6, P::Steel);
+    for (float x : {-0.35f, 0.35f})
+        m.Prism(2, {x, 0.05f, 0}, 0.03f, -0.6f, 0.8f, 6, P::Steel);
+    m.Prism(2, {0, 0.4f, 0}, 0.05f, 0.6f, 1.3f, 6, P::Steel); // rotary gun
+    return m;
+}
 
 const std::vector<VehiclePart>& VehicleParts() {
     static const std::vector<VehiclePart> parts = {
@@ -404,12 +403,14 @@ std::vector<std::pair<std::string, std::string>> VehicleModelFiles() {
         {"helicopter_body", HelicopterBody()},
         {"helicopter_rotor", Rotor(4.0f, 4)},
         {"helicopter_tail_rotor", TailRotor()},
-        {"mini_helicopter_body", MiniHelicopterBody()},
+        {"mini_helicopter_body", MiniHelicopterModel()},
         {"mini_helicopter_rotor", Rotor(1.8f, 2)},
         {"bunker", BunkerModel()},
     };
     std::vector<std::pair<std::string, std::string>> files;
-    for (const auto& [name, model] : models)
-        files.emplace_back(std::string("Models/") + name + ".jxo", WriteJxo(model.Jxo(Atlas)));
+    for (const Faction faction : {Faction::Vardane, Faction::Veved})
+        for (const auto& [name, model] : models)
+            files.emplace_back("Models/" + DressedModel(std::string(name) + ".jxo", faction),
+                               WriteJxo(model.Jxo(AtlasImage(faction))));
     return files;
 }

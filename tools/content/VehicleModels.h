@@ -1,7 +1,7 @@
 // The roster's vehicles as static .jxo models facing +z and standing on y = 0, and their turning parts, each part
 // built around its own pivot (a wheel round its axle along x, a turret round its vertical axis, a barrel from its
 // trunnion along +z, a rotor round its hub) so that the part turns in place where its description puts it. All are
-// painted from the paint atlas "paint_atlas.dds".
+// painted from a side's paint atlas.
 #pragma once
 
 #include "tools/content/ModelBuilder.h"
@@ -30,6 +30,8 @@ struct WeaponMount {
 };
 
 const std::vector<VehiclePart>& VehicleParts();
+// The small unmanned helicopter's body, as it flies and as a carrier truck holds it on its deck.
+ModelBuilder MiniHelicopterModel();
 const std::vector<WeaponMount>& WeaponMounts();
-// "Models/<name>.jxo" of every vehicle, part and barrel.
+// "Models/<name>.jxo" of every vehicle, part and barrel in Vardane's paint, and "Models/veved_<name>.jxo" in Veved's.
 std::vector<std::pair<std::string, std::string>> VehicleModelFiles();

@@ -9,11 +9,12 @@
 // Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
 // under Levels with the helicopter's description under Entities, the campaign's other missions and the tutorial under
 // Levels with the texts of their reports in GUI/messages.txt, and the textures that the engine and the GUI
-// library load by fixed names, and the particle effects that the engine fires by name with their emitters, materials
-// and sprites; the campaign's roster of entity descriptions under Entities and the ground textures under
-// Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under Textures/Anim, and the
-// vehicles' models and their parts', the buildings' and scenery's in their damage states, and the paint atlas they
-// are all painted from, and the weapons' firing and hit effects with their blast kinds under Effects.
+// library load by fixed names (the damage looks among them), and the particle effects that the engine fires by name
+// with their emitters, materials and sprites; the campaign's roster of entity descriptions under Entities and the
+// ground textures under Textures/terrain, and the soldiers' skinned models Models/<kind>.x with their textures under
+// Textures/Anim, and the vehicles' models and their parts' with the deployable trucks' deploy models
+// Models/<truck>_deploy.x, the buildings' and scenery's in their damage states, and the paint atlas they are all
+// painted from, and the weapons' firing and hit effects with their blast kinds under Effects.
 #include "tools/content/BuildingModels.h"
 #include "tools/content/ContentModels.h"
 #include "tools/content/CampaignLevels.h"
@@ -27,6 +28,7 @@
 #include "tools/content/ModelBuilder.h"
 #include "tools/content/SoldierModels.h"
 #include "tools/content/TerrainTextures.h"
+#include "tools/content/TruckDeployModels.h"
 #include "tools/content/UnitRoster.h"
 #include "tools/content/VehicleModels.h"
 #include "tools/content/WeaponEffects.h"
@@ -123,6 +125,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, bytes] : SoldierModelFiles())
         ok = ok && WriteFile(data / name, bytes);
     for (const auto& [name, bytes] : VehicleModelFiles())
+        ok = ok && WriteFile(data / name, bytes);
+    for (const auto& [name, bytes] : TruckDeployModelFiles())
         ok = ok && WriteFile(data / name, bytes);
     for (const auto& [name, bytes] : BuildingModelFiles())
         ok = ok && WriteFile(data / name, bytes);

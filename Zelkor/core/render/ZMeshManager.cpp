@@ -82,3 +82,13 @@ ZObject* ZMeshManager::LoadObject(const char16_t* name) {
         result->SetName(requested.c_str());
     return result;
 }
+
+ZMesh* ZMeshManager::CloneObject(ZObject* source, const char16_t* name) {
+    const auto* mesh = dynamic_cast<const ZMesh*>(source);
+    if (!mesh || !mesh->IsAnimMesh())
+        return ZObjectManagerTemplate<ZMesh>::CloneObject(source, name);
+    auto* clone = static_cast<ZMesh*>(LoadObject(source->GetName()));
+    if (clone && name)
+        clone->SetName(name);
+    return clone;
+}

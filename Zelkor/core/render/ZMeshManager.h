@@ -27,6 +27,11 @@ public:
     // detects (none is filed for its kind) is named in the error log.
     ZObject* LoadObject(const char16_t* name) override;
 
+    using ZObjectManager::CloneObject;
+    // A copy of the mesh for another owner. An animated mesh is its file loaded anew (its own animation
+    // controller over the shared frames), since a plain mesh cannot hold what it draws; null when that fails.
+    ZMesh* CloneObject(ZObject* source, const char16_t* name) override;
+
     // The scene the importers build for, made on first use; the scene manager files it as the library loads.
     static inline ZSceneManager* (*ImportScene)() = nullptr;
 

@@ -15,8 +15,12 @@
 #include "Zelkor/units/vehicles/ZControllEntity.h"
 #include "Zelkor/core/nodes/ZBoundVolume.h"
 
+#include "Platform/D3DX9/D3DX9Math.h"
+
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -89,9 +93,11 @@ TEST_F(RosterLoadTest, EveryDescriptionLoadsWithItsModelsAndNoErrorLine) {
         ASSERT_NE(entity, nullptr);
         EXPECT_EQ(std::u16string(entity->GetName()), Win::Utf8ToUtf16(name));
         const int32_t type = entity->GetEntityID();
-        // A weapon is drawn by its unit's model, a mine by its mark on the ground; the artillery stands beyond the map.
+        // A weapon is drawn by its unit's model, a mine by its mark on the ground; the strikes come from beyond the
+        // map.
+        const bool beyondTheMap = name == "Artillery" || name == "ALCM" || name == "LaserBomb" || name == "AirStrike";
         const bool drawnByItself =
-            !(type >= ENTID_GUN && type <= ENTID_ROCKET) && type != ENTID_LANDMINE && name != "Artillery";
+            !(type >= ENTID_GUN && type <= ENTID_ROCKET) && type != ENTID_LANDMINE && !beyondTheMap;
         auto* general = dynamic_cast<ZGeneralEntity*>(entity);
         if (general && !general->GetTransitionEntities().empty()) {
             for (ZObject* state : general->GetTransitionEntities()) {
@@ -135,6 +141,9 @@ TEST_F(RosterLoadTest, UnitsAreOfTheirKindsAndCarryTheirWeapons) {
         {"USA_DUZAV_Sentry_cannon", ENTID_BUNKER, 1, 0x4},
         {"USA_DUZAV_UCAV", ENTID_AIR, 1, 0x1},
         {"Artillery", ENTID_BUNKER, 1, 0x4},
+        {"ALCM", ENTID_BUNKER, 1, 0x4},
+        {"LaserBomb", ENTID_BUNKER, 1, 0x4},
+        {"AirStrike", ENTID_BUNKER, 1, 0x4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -173,10 +182,19 @@ TEST_F(RosterLoadTest, VehiclesHaveTheTurningPartsTheirKindsAnimate) {
         ZEntity* vehicle = Load(c.Name);
         ASSERT_NE(vehicle, nullptr);
         std::array<int32_t, 6> found{};
+        // A deployable truck's body carries its gun's turning part.
+        std::vector<ZControllEntity*> parts;
         for (int32_t i = 0; i < vehicle->GetChildrenSize(); ++i) {
             auto* part = dynamic_cast<ZControllEntity*>(vehicle->GetChild(i));
-            if (!part)
-                continue;
+            if (part && part->GetEntityID() == ENTID_CHASIS) {
+                for (int32_t j = 0; j < part->GetChildrenSize(); ++j)
+                    if (auto* carried = dynamic_cast<ZControllEntity*>(part->GetChild(j)))
+                        parts.push_back(carried);
+            } else if (part) {
+                parts.push_back(part);
+            }
+        }
+        for (ZControllEntity* part : parts) {
             for (size_t k = 0; k < found.size(); ++k)
                 found[k] += part->GetEntityID() == kinds[k] ? 1 : 0;
             EXPECT_GE(MeshCount(*part), 1) << "a part is drawn by its own model";
@@ -219,6 +237,195 @@ TEST_F(RosterLoadTest, BuildingsAndSceneryShowTheirDamageAsTheirHealthFalls) {
         auto* intact = dynamic_cast<ZMesh*>(structure->GetTransitionMesh(0));
         ASSERT_NE(intact, nullptr);
         EXPECT_GE(GeometryOf(*intact).Triangles, c.LeastTriangles);
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+// Every unit a special option spawns or orders, under the name the engine asks for, carries the name and the line
+// the panel shows for it.
+TEST_F(RosterLoadTest, SpecialOptionUnitsCarryThePanelsTexts) {
+    for (const char* name : {"USA_DUZAV_Sentry_AT", "USA_DUZAV_Sentry_mortar", "USA_DUZAV_Sentry_cannon",
+                             "USA_DUZAV_UCAV", "Artillery", "ALCM", "LaserBomb", "AirStrike"}) {
+        SCOPED_TRACE(name);
+        ZEntity* unit = Load(name);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_NE(std::u16string(unit->GetDescription()), u"");
+        EXPECT_GT(std::u16string(unit->GetDetails()).size(), 20u);
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+// The lowest point of a deploy model as its frames stand posed, in the truck's frame: the legs' feet once they
+// reach below the truck's bed.
+float LowestPoint(const D3DXFRAME* frame, const D3DXMATRIX& parent) {
+    float lowest = 1e9f;
+    for (; frame; frame = frame->pFrameSibling) {
+        D3DXMATRIX combined;
+        D3DXMatrixMultiply(&combined, &frame->TransformationMatrix, &parent);
+        for (const D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer) {
+            ID3DXMesh* mesh = c->MeshData.pMesh;
+            if (!mesh)
+                continue;
+            void* data = nullptr;
+            if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data)))
+                continue;
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            for (DWORD v = 0; v < mesh->GetNumVertices(); ++v) {
+                D3DXVECTOR3 placed;
+                const auto* local = reinterpret_cast<const D3DXVECTOR3*>(bytes + v * mesh->GetNumBytesPerVertex());
+                D3DXVec3TransformCoord(&placed, local, &combined);
+                lowest = std::min(lowest, placed.y);
+            }
+            mesh->UnlockVertexBuffer();
+        }
+        lowest = std::min(lowest, LowestPoint(frame->pFrameFirstChild, combined));
+    }
+    return lowest;
+}
+
+void MeshNames(const D3DXFRAME* frame, std::set<std::string>& names) {
+    for (; frame; frame = frame->pFrameSibling) {
+        for (const D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
+            if (c->Name)
+                names.insert(c->Name);
+        MeshNames(frame->pFrameFirstChild, names);
+    }
+}
+
+// Every mesh layer the engine hides when a special truck deploys and shows again when it packs up lies in the
+// truck's deploy model, which its body holds where the engine looks for it; the legs fold clear of the ground for
+// the road and stand on it once the deploy has played, within the truck's deploy time; the anti-aircraft and sentry
+// trucks' bodies carry the gun turret the deploy raises.
+TEST_F(RosterLoadTest, DeployableTrucksHoldTheLayersTheirDeployHidesAndShows) {
+    const struct {
+        const char* Name;
+        std::vector<std::string> Layers;
+        bool Turret;
+    } cases[] = {{"HeliCarrierTruck", {"Mesh_truck_vtol_ucav_Layer3"}, false},
+                 {"UplinkTruck", {}, false},
+                 {"AntiAircraftTruck", {"Mesh_Truck_AA_bez_tockova_Layer2", "Mesh_Truck_AA_bez_tockova_Layer3"}, true},
+                 {"PowerTruck", {}, false},
+                 {"SentryTruck", {"Mesh_ATparts_for_SENTRY_2"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* truck = dynamic_cast<ZActiveEntity*>(Load(c.Name));
+        ASSERT_NE(truck, nullptr);
+        auto* deploy = dynamic_cast<ZAnimatedMesh*>(truck->GetAnimatedMesh());
+        ASSERT_NE(deploy, nullptr) << "the deploy animation under the truck's body";
+        std::set<std::string> names;
+        MeshNames(deploy->GetRootFrame(), names);
+        for (const std::string& layer : c.Layers)
+            EXPECT_TRUE(names.count(layer)) << layer;
+
+        auto* body = dynamic_cast<ZControllEntity*>(truck->GetChild(0));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetEntityID(), ENTID_CHASIS);
+        bool turret = false;
+        for (int32_t i = 0; i < body->GetChildrenSize(); ++i)
+            if (auto* part = dynamic_cast<ZControllEntity*>(body->GetChild(i)))
+                turret = turret || part->GetEntityID() == ENTID_DOME;
+        EXPECT_EQ(turret, c.Turret);
+
+        const auto* deployTime = static_cast<const float*>(truck->GetPropertyValue(u"DeployTime"));
+        ASSERT_NE(deployTime, nullptr);
+        ASSERT_GE(deploy->GetAnimIndex(u"Deploy"), 0);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        EXPECT_GT(LowestPoint(deploy->GetRootFrame(), identity), 0.5f) << "folded for the road";
+        deploy->StartAnimation(false);
+        deploy->GetController()->AdvanceTime(*deployTime, nullptr);
+        EXPECT_NEAR(LowestPoint(deploy->GetRootFrame(), identity), 0.0f, 0.05f) << "standing on the ground";
+        deploy->StartAnimation(true);
+        deploy->GetController()->AdvanceTime(*deployTime, nullptr);
+        EXPECT_GT(LowestPoint(deploy->GetRootFrame(), identity), 0.5f) << "folded again";
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+// Units enter a level as copies of their descriptions: a copy keeps its animated model, one of its own.
+TEST_F(RosterLoadTest, CopiesOfUnitsKeepAnimatedModelsOfTheirOwn) {
+    const auto animatedChild = [](const ZNode& node) -> ZAnimatedMesh* {
+        for (int32_t i = 0; i < node.GetChildrenSize(); ++i)
+            if (auto* mesh = dynamic_cast<ZAnimatedMesh*>(node.GetChild(i)))
+                return mesh;
+        return nullptr;
+    };
+    for (const char* name : {"Rifleman", "AntiAircraftTruck"}) {
+        SCOPED_TRACE(name);
+        ZEntity* original = Load(name);
+        ASSERT_NE(original, nullptr);
+        auto* copy = dynamic_cast<ZEntity*>(ZClassFarm::GetInstance().CloneObject(original, nullptr));
+        ASSERT_NE(copy, nullptr);
+        Held.emplace_back(copy);
+        const bool soldier = copy->GetEntityID() == ENTID_HUMAN;
+        ZAnimatedMesh* mesh = soldier ? animatedChild(*copy) : animatedChild(*copy->GetChild(0));
+        ZAnimatedMesh* first = soldier ? animatedChild(*original) : animatedChild(*original->GetChild(0));
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_NE(first, nullptr);
+        EXPECT_NE(mesh, first);
+        EXPECT_NE(mesh->GetController(), first->GetController());
+        EXPECT_EQ(mesh->GetNumAnims(), first->GetNumAnims());
+        EXPECT_GT(mesh->GetNumAnims(), 0);
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+// What a unit is drawn from, over its models, its parts' and its body's: each model's name, and each texture an
+// animated model's materials name.
+void DrawnFrom(const ZNode& node, std::vector<std::string>& names) {
+    for (int32_t i = 0; i < node.GetChildrenSize(); ++i) {
+        ZNode* child = node.GetChild(i);
+        if (auto* mesh = dynamic_cast<ZMesh*>(child))
+            names.push_back(Win::Utf16ToUtf8(mesh->GetName()));
+        if (auto* animated = dynamic_cast<ZAnimatedMesh*>(child)) {
+            std::vector<const D3DXFRAME*> frames = {animated->GetRootFrame()};
+            while (!frames.empty()) {
+                const D3DXFRAME* frame = frames.back();
+                frames.pop_back();
+                if (!frame)
+                    continue;
+                frames.push_back(frame->pFrameSibling);
+                frames.push_back(frame->pFrameFirstChild);
+                for (const D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
+                    for (DWORD m = 0; m < c->NumMaterials; ++m)
+                        if (c->pMaterials[m].pTextureFilename)
+                            names.push_back(c->pMaterials[m].pTextureFilename);
+            }
+        }
+        DrawnFrom(*child, names);
+    }
+}
+
+// Each side's soldiers and vehicles wear that side's looks: Veved's descriptions are drawn wholly from Veved's
+// models (parts, body and mounted guns too), its soldiers in Veved's uniform and helmet; Vardane's from none of them.
+TEST_F(RosterLoadTest, EachSideWearsItsOwnLooks) {
+    for (const char* unit : {"Rifleman", "RocketSoldier", "Medic", "Tank", "Jeep", "AntiAircraftTruck",
+                             "HeliCarrierTruck", "Helicopter", "Bunker"}) {
+        for (const Faction side : {Faction::Vardane, Faction::Veved}) {
+            const std::string name = SideUnitName(unit, side);
+            SCOPED_TRACE(name);
+            ZEntity* entity = Load(name);
+            ASSERT_NE(entity, nullptr);
+            EXPECT_EQ(entity->GetEntityID(), Load(unit)->GetEntityID());
+            std::vector<std::string> names;
+            DrawnFrom(*entity, names);
+            ASSERT_FALSE(names.empty());
+            std::set<std::string> veved;
+            for (const std::string& drawn : names)
+                if (drawn.find("veved") != std::string::npos)
+                    veved.insert(drawn);
+            if (side == Faction::Vardane) {
+                EXPECT_TRUE(veved.empty());
+            } else if (entity->GetEntityID() == ENTID_HUMAN) {
+                for (const char* dressed : {"veved_troop_uniform", "veved_troop_helmet"})
+                    EXPECT_TRUE(std::any_of(veved.begin(), veved.end(), [&](const std::string& drawn) {
+                        return drawn.find(dressed) != std::string::npos;
+                    })) << dressed;
+            } else {
+                for (const std::string& drawn : names)
+                    EXPECT_NE(drawn.find("veved"), std::string::npos) << drawn;
+            }
+        }
     }
     EXPECT_EQ(NewErrors(), "");
 }

@@ -1,0 +1,79 @@
+// A mission's forces in their sides' dress: the player's squad in the player's side's, the enemy and the enemy's
+// reinforcements in the other side's, and every dressed name a description the roster writes.
+#include "tools/content/MissionDress.h"
+#include "tools/content/MissionScript.h"
+#include "tools/content/UnitRoster.h"
+#include "tools/content/VehicleModels.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace Missions;
+
+Mission SmallWar() {
+    Mission m;
+    m.Squad = {{"Rifleman", "a", 10, 10}, {"Tank", "b", 12, 10}, {"Medic", "c", 14, 10}};
+    m.Enemies = {{"Sniper", "d", 90, 90}, {"Bunker", "e", 92, 90}};
+    m.Scenery = {{"House", "farm", 50, 50}};
+    m.Items = {{"enemy_wave", {}, {{Reinforce, "8", "Grenadier"}, {SpawnUnits, EnemySide, "north"}}},
+               {"our_wave", {}, {{Reinforce, "9", "RocketSoldier"}, {SpawnUnits, PlayerSide, "south"}}}};
+    return m;
+}
+
+std::vector<std::string> Names(const std::vector<Placed>& units) {
+    std::vector<std::string> names;
+    for (const Placed& unit : units)
+        names.push_back(unit.Description);
+    return names;
+}
+
+TEST(SideDressTest, EachSideTakesItsOwnDress) {
+    Mission veved = SmallWar();
+    DressForces(veved, Faction::Veved);
+    EXPECT_EQ(Names(veved.Squad), (std::vector<std::string>{"VevedRifleman", "VevedTank", "VevedMedic"}));
+    EXPECT_EQ(Names(veved.Enemies), (std::vector<std::string>{"Sniper", "Bunker"}));
+    EXPECT_EQ(veved.Items[0].Actions[0].Param2, "Grenadier");
+    EXPECT_EQ(veved.Items[1].Actions[0].Param2, "VevedRocketSoldier");
+    EXPECT_EQ(veved.Scenery.front().Description, "House");
+
+    Mission vardane = SmallWar();
+    DressForces(vardane, Faction::Vardane);
+    EXPECT_EQ(Names(vardane.Squad), (std::vector<std::string>{"Rifleman", "Tank", "Medic"}));
+    EXPECT_EQ(Names(vardane.Enemies), (std::vector<std::string>{"VevedSniper", "VevedBunker"}));
+    EXPECT_EQ(vardane.Items[0].Actions[0].Param2, "VevedGrenadier");
+    EXPECT_EQ(vardane.Items[1].Actions[0].Param2, "RocketSoldier");
+}
+
+TEST(SideDressTest, EveryDressedUnitIsARosterDescription) {
+    std::set<std::string> written;
+    for (const auto& [file, text] : RosterEntities())
+        written.insert(file.substr(0, file.size() - 4));
+    size_t dressed = 0;
+    for (const std::string& name : written) {
+        const std::string veved = SideUnitName(name, Faction::Veved);
+        if (veved == name)
+            continue;
+        ++dressed;
+        EXPECT_TRUE(written.count(veved)) << veved;
+        EXPECT_EQ(SideUnitName(name, Faction::Vardane), name);
+    }
+    EXPECT_GE(dressed, 18u) << "the soldiers and vehicles the levels place";
+}
+
+// Veved's painted models name Veved's paint atlas, Vardane's the plain one.
+TEST(SideDressTest, EachSidesModelsNameItsOwnAtlas) {
+    size_t veved = 0;
+    for (const auto& [file, bytes] : VehicleModelFiles()) {
+        SCOPED_TRACE(file);
+        const bool dressed = file.rfind("Models/veved_", 0) == 0;
+        veved += dressed ? 1 : 0;
+        EXPECT_EQ(bytes.find("paint_atlas_veved") != std::string::npos, dressed);
+    }
+    EXPECT_EQ(veved * 2, VehicleModelFiles().size());
+}
+
+} // namespace
