@@ -20,9 +20,7 @@ constexpr int DirectReach = 160;
 
 } // namespace
 
-ZPathManager::ZPathManager()
-    : CostMap(new (std::nothrow) uint8_t[MAP * MAP]()), StaticObstacles(MAP * MAP),
-      LocalFinder(new (std::nothrow) ZLocalPathFinder) {
+ZPathManager::ZPathManager() : LocalFinder(new (std::nothrow) ZLocalPathFinder) {
     for (auto& graph : RoadMaps)
         graph.reset(new (std::nothrow) ZRoadMap);
 }
@@ -209,10 +207,7 @@ ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainP
         ReleasePath(local);
     }
 
-    const bool onMap = [&] {
-        auto in = [this](const ZTerrainPoint& p) { return p.x >= 0 && p.z >= 0 && p.x < MAP && p.z < MAP; };
-        return in(start) && in(goal);
-    }();
+    const bool onMap = [&] { return InSquare(start.x, start.z) && InSquare(goal.x, goal.z); }();
     if (!onMap || !RoadMaps[w]) {
         ReleasePath(request);
         return ZPM_NO_WAY;

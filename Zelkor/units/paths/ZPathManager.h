@@ -52,7 +52,8 @@ struct ZPathRequestSlot {
 class ZPathManager : public ZSingleton<ZPathManager> {
 public:
     static constexpr int SLOTS = 40;
-    static constexpr int MAP = 512;
+    // The largest side of a level's map.
+    static constexpr int MAP = ZPathMapSource::MAP;
     static constexpr int WIDTH_CLASSES = 3;
     static constexpr int PATH_ROOM = 100;
 
@@ -107,6 +108,11 @@ public:
     const uint8_t* GetCostMap() const { return CostMap.get(); }
     int GetMapWidth() const { return MapWidth; }
     int GetMapHeight() const { return MapHeight; }
+    // The side of the square every per-cell array of the level covers (cell index x * stride + z): the map's longer
+    // side rounded up to the terrain's step, 0 before the first load.
+    int GetStride() const { return Stride; }
+    // Whether the cell lies inside the square of the level's arrays.
+    bool InSquare(int x, int z) const { return x >= 0 && z >= 0 && x < Stride && z < Stride; }
     ZRoadMap* GetRoadMap(int widthClass) const { return RoadMaps[widthClass].get(); }
     const ZPathGridView& GetGroundView() const { return GroundView; }
     const ZPathGridView& GetAirView() const { return AirView; }
@@ -130,6 +136,7 @@ private:
     void WaitForWork();
     void ClearSlots();
 
+    int32_t Stride = 0;
     std::unique_ptr<uint8_t[]> CostMap;
     ZBitArray StaticObstacles;
     std::unique_ptr<ZRoadMap> RoadMaps[WIDTH_CLASSES];

@@ -1,5 +1,6 @@
-// A 512 x 512 level for the path manager and movement tests: ground and aircraft movement grids with walls of
-// fixed obstacles, the grid path manager loaded from them, and units that report every path handed to them.
+// A square level (512 x 512 unless told) for the path manager and movement tests: ground and aircraft movement grids
+// with walls of fixed obstacles, the grid path manager loaded from them, and units that report every path handed to
+// them.
 #pragma once
 
 #include <chrono>
@@ -37,7 +38,7 @@ class PathWorld {
 public:
     static constexpr int SIZE = 512;
 
-    PathWorld();
+    explicit PathWorld(int size = SIZE);
     // Fixed obstacles over the rectangle (inclusive).
     void Wall(int x0, int z0, int x1, int z1);
     bool Blocked(int x, int z) const;
@@ -50,6 +51,7 @@ public:
     double OptimalLength(int ax, int az, int bx, int bz) const;
     static double Length(const std::vector<ZTerrainPoint>& path);
 
+    int Size;
     std::unique_ptr<ZDynamicMap> Ground;
     std::unique_ptr<ZDynamicMap> Air;
 };
