@@ -51,6 +51,7 @@ void RMPathFinder::Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPa
     Request = request;
     RoadMap = roadMap;
     CorridorIndex = request->GetCorridorCount() > 0 ? 0 : -1;
+    HasFirstLeg = false;
     Result.Clear();
     Room = JobRoom(Mover);
 }
@@ -206,6 +207,10 @@ bool RMPathFinder::CorridorSearch(int room) {
     bits.Set(goalCell, static_cast<int>(goalBit));
     bits.Set(startCell, static_cast<int>(startBit));
     return reached;
+}
+
+bool RMPathFinder::HasSearched() const {
+    return CorridorIndex >= Request->GetCorridorCount();
 }
 
 int RMPathFinder::Step() {

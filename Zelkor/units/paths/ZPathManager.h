@@ -46,6 +46,8 @@ struct ZPathRequestSlot {
     ZTerrainPoint Start;
     ZTerrainPoint Goal;
     ZPathMover Mover;
+    // The order of filing: the path thread serves the oldest request first.
+    uint32_t Sequence = 0;
     std::atomic<uint8_t> Pending{0};
 };
 
@@ -129,7 +131,15 @@ private:
     friend class RMPathFinder;
 
     RMPathFinder* GetFreePathFinder();
-    ZPMRV FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover);
+    ZPMRV FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover,
+                           uint32_t sequence);
+    // Hands the mover of a job that starts its search the first straight leg of its way at once: from the start
+    // to the first turn of a windowed search toward its corridor (or goal) within reach; the job then searches on
+    // from the leg's end, and its path begins with the leg.
+    void StartFirstLeg(RMPathFinder& job);
+    // Runs the busy jobs, oldest request first: the oldest always, the others until a request waits in a slot.
+    void RunJobs();
+    bool AnySlotPending() const;
     void FinishJob(RMPathFinder& job);
     // Measures one more landmark of the first width class whose landmarks are not complete; false when all are.
     bool MeasureIdleLandmark();
@@ -160,6 +170,11 @@ private:
     std::unique_ptr<ZLocalPathFinder> LocalFinder;
     uint32_t UpdateCounter = 0;
     uint32_t Fallbacks = 0;
+    // Requests filed so far (game thread), numbering the slots' requests.
+    uint32_t Filed = 0;
+    std::vector<int> SlotOrder;
+    std::vector<RMPathFinder*> JobOrder;
+    int PassesWithoutSearch = 0;
     ZPathMapSource Source;
     ZPathGridView GroundView;
     ZPathGridView AirView;

@@ -358,6 +358,68 @@ TEST_F(PathManagerTest, AnIdleThreadPreparesTheLevelAndALevelChangeUndoesIt) {
     EXPECT_FALSE(manager->IsPrepared());
 }
 
+TEST_F(PathManagerTest, AUnitWalksAStraightFirstLegAtOnceAndItsWholePathBeginsWithIt) {
+    // A wall across most of the map and a room whose door faces away from the goal.
+    world.Wall(200, 0, 203, 440);
+    world.Wall(60, 60, 60, 120);
+    world.Wall(60, 60, 120, 60);
+    world.Wall(60, 120, 120, 120);
+    world.Wall(120, 60, 120, 84);
+    world.Wall(120, 96, 120, 120);
+    world.Load(*manager);
+    struct Case {
+        int32_t Kind;
+        float Width;
+        ZTerrainPoint From, To;
+    };
+    const Case cases[] = {{ENTID_HUMAN, 1.0f, Cell(20, 40), Cell(480, 450)},
+                          {ENTID_CAR, 1.0f, Cell(90, 90), Cell(470, 30)},
+                          {ENTID_TANK, 2.0f, Cell(300, 300), Cell(30, 20)}};
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        RecordingUnit unit(c.Kind, UnitId(id++), c.From.x + 0.5f, c.From.z + 0.5f, c.Width);
+        ASSERT_TRUE(
+            unit.FindPath({c.From.x + 0.5f, 0.0f, c.From.z + 0.5f}, {c.To.x + 0.5f, 0.0f, c.To.z + 0.5f}, true));
+        (void)manager->Update(5000);
+        const auto legs = unit.FirstLegs();
+        ASSERT_EQ(legs.size(), 1u) << c.Kind;
+        ASSERT_EQ(legs[0].size(), 2u);
+        EXPECT_EQ(legs[0][0], c.From);
+        EXPECT_NE(legs[0][1], c.From);
+        EXPECT_TRUE(world.SegmentFree(legs[0][0], legs[0][1]));
+        // The request stays open until the whole path follows.
+        EXPECT_TRUE(unit.IsRequestPending());
+        RunUntilDone();
+        const auto received = unit.Received();
+        ASSERT_EQ(received.size(), 1u);
+        ASSERT_GE(received[0].size(), 2u);
+        EXPECT_EQ(received[0][1], legs[0][1]) << "the whole path leaves along the first leg";
+        ExpectWalkable(received[0], c.From, c.To);
+        const double optimal = world.OptimalLength(c.From.x, c.From.z, c.To.x, c.To.z);
+        EXPECT_LT(PathWorld::Length(received[0]), 1.05 * optimal) << c.Kind;
+        EXPECT_FALSE(unit.IsRequestPending());
+    }
+}
+
+TEST_F(PathManagerTest, TheOldestRequestIsServedFirstWhateverSlotItHolds) {
+    world.Wall(200, 0, 203, 440);
+    world.Load(*manager);
+    RecordingUnit withdrawn(ENTID_CAR, UnitId(1), 20.5f, 40.5f);
+    RecordingUnit older(ENTID_CAR, UnitId(2), 30.5f, 60.5f);
+    RecordingUnit newer(ENTID_CAR, UnitId(3), 40.5f, 80.5f);
+    ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(480, 450), &withdrawn), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(Cell(30, 60), Cell(470, 440), &older), ZPM_OK);
+    manager->Withdraw(&withdrawn);
+    // The newer request takes the first slot, freed by the withdrawal.
+    ASSERT_EQ(manager->FindPath(Cell(40, 80), Cell(460, 430), &newer), ZPM_OK);
+    ASSERT_EQ(manager->GetSlot(0).Mover.Entity, &newer);
+    RunUntilDone();
+    ASSERT_EQ(older.Received().size(), 1u);
+    ASSERT_EQ(newer.Received().size(), 1u);
+    EXPECT_LT(older.GetStamp(), newer.GetStamp());
+    EXPECT_TRUE(withdrawn.Received().empty());
+}
+
 // The walls of a level of `size` cells a side: a frame two cells thick (so that no way runs along the map's edge,
 // which a level's grid ends and the largest map blocks alike) and seeded walls with gaps inside it.
 void BuildWalls(PathWorld& world, int size) {

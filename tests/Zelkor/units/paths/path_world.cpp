@@ -19,8 +19,23 @@ void RecordingUnit::HandOverPath(ZPath* path) {
     {
         std::lock_guard<std::mutex> lock(Lock);
         Paths.push_back(std::move(copy));
+        Stamp = ++Stamps;
     }
     Arrived.notify_all();
+}
+
+void RecordingUnit::HandOverFirstLeg(ZPath* path) {
+    std::vector<ZTerrainPoint> copy;
+    if (path)
+        copy.assign(path->GetPoints(), path->GetPoints() + path->GetCount());
+    ZMovableEntity::HandOverFirstLeg(path);
+    std::lock_guard<std::mutex> lock(Lock);
+    Legs.push_back(std::move(copy));
+}
+
+std::vector<std::vector<ZTerrainPoint>> RecordingUnit::FirstLegs() const {
+    std::lock_guard<std::mutex> lock(Lock);
+    return Legs;
 }
 
 bool RecordingUnit::WaitForPaths(size_t count) {

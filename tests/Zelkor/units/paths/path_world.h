@@ -3,6 +3,7 @@
 // them.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -22,16 +23,24 @@ public:
     RecordingUnit(int32_t typeCode, uint32_t objectId, float x, float z, float width = 1.0f);
 
     void HandOverPath(ZPath* path) override;
+    void HandOverFirstLeg(ZPath* path) override;
     // How fast the unit turns, in radians a second (the unit classes' own rates are not built).
     void SetTurnRate(float rate) { SetMaxRotAngle(rate); }
     // Waits until `count` paths have arrived (false when they have not after a generous deadline).
     bool WaitForPaths(size_t count);
     std::vector<std::vector<ZTerrainPoint>> Received() const;
+    // The first legs handed over while the whole path was searched.
+    std::vector<std::vector<ZTerrainPoint>> FirstLegs() const;
+    // When the last whole path arrived, counted over every unit (0: none yet).
+    int GetStamp() const { return Stamp; }
 
 private:
+    inline static std::atomic<int> Stamps{0};
     mutable std::mutex Lock;
     std::condition_variable Arrived;
     std::vector<std::vector<ZTerrainPoint>> Paths;
+    std::vector<std::vector<ZTerrainPoint>> Legs;
+    std::atomic<int> Stamp{0};
 };
 
 class PathWorld {
