@@ -315,7 +315,8 @@ void ZPathManager::StartFirstLeg(RMPathFinder& job) {
     to.x = target.x;
     to.z = target.z;
     ZPath* local = nullptr;
-    (void)FindLocalPath(from, to, job.Mover, &local, false);
+    // The leg keeps the room of the job's search: none for a mover whose windowed searches keep only a margin.
+    (void)FindLocalPath(from, to, job.Mover, &local, false, job.GetRoom() == 0);
     if (!local)
         return;
     // The first turn of that way: the leg is one straight segment, so that the mover, wherever on it the whole

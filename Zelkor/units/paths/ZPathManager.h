@@ -78,8 +78,9 @@ public:
     // A grid search in the window of the two points' bounding box widened by a margin of 16 cells, blockers
     // widened by the mover's clearance; `out` gets a path of the manager's pool (in use; the caller releases it)
     // or null.
+    // With `exact`, a mover of clearance 0 sees blockers unwidened, as its region graph and its job's search do.
     ZPMRV FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover, ZPath** out,
-                        bool flag);
+                        bool flag, bool exact = false);
     // The clearance byte of that mover's windowed searches (0: blockers widened by one cell).
     static uint8_t Clearance(const ZPathMover& mover, bool flag);
     bool InWideObstacles(int x, int z, int widthClass) const;

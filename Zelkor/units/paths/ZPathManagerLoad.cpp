@@ -163,7 +163,7 @@ bool ZPathManager::InWideObstacles(int x, int z, int widthClass) const {
 }
 
 ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover,
-                                  ZPath** out, bool flag) {
+                                  ZPath** out, bool flag, bool exact) {
     *out = nullptr;
     if (!LocalFinder || !CostMap)
         return ZPM_FAILED;
@@ -199,7 +199,7 @@ ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint
     const uint8_t clearance = Clearance(mover, flag);
     const ePathFindRV r =
         LocalFinder->FindSmallPath(RoadMaps[w].get(), mover.Strength, clearance, corner1, corner2, from, to,
-                                   ArcTolerance, Smoothing, CostShift, CostMap.get(), &view, path, false, Stride);
+                                   ArcTolerance, Smoothing, CostShift, CostMap.get(), &view, path, exact, Stride);
     if (r != PF_FOUND) {
         ReleasePath(path);
         return ZPM_FAILED;

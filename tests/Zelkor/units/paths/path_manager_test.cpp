@@ -366,6 +366,9 @@ TEST_F(PathManagerTest, AUnitWalksAStraightFirstLegAtOnceAndItsWholePathBeginsWi
     world.Wall(60, 120, 120, 120);
     world.Wall(120, 60, 120, 84);
     world.Wall(120, 96, 120, 120);
+    // A corridor one cell wide, which a soldier walks as its region graph sees it.
+    world.Wall(240, 99, 260, 99);
+    world.Wall(240, 101, 260, 101);
     world.Load(*manager);
     struct Case {
         int32_t Kind;
@@ -374,7 +377,8 @@ TEST_F(PathManagerTest, AUnitWalksAStraightFirstLegAtOnceAndItsWholePathBeginsWi
     };
     const Case cases[] = {{ENTID_HUMAN, 1.0f, Cell(20, 40), Cell(480, 450)},
                           {ENTID_CAR, 1.0f, Cell(90, 90), Cell(470, 30)},
-                          {ENTID_TANK, 2.0f, Cell(300, 300), Cell(30, 20)}};
+                          {ENTID_TANK, 2.0f, Cell(300, 300), Cell(30, 20)},
+                          {ENTID_HUMAN, 1.0f, Cell(250, 100), Cell(480, 450)}};
     uint32_t id = 1;
     for (const Case& c : cases) {
         RecordingUnit unit(c.Kind, UnitId(id++), c.From.x + 0.5f, c.From.z + 0.5f, c.Width);
