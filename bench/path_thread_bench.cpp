@@ -69,10 +69,19 @@ public:
         SetPosition(ZVector3(x, 0.0f, z));
         SetMaxRotAngle(4.0f);
     }
+    // The first straight leg while the rest is searched: the unit moves from here on.
+    void HandOverFirstLeg(ZPath* path) override {
+        ZMovableEntity::HandOverFirstLeg(path);
+        Moves = Clock::now();
+        Moving = true;
+    }
     void HandOverPath(ZPath* path) override {
         Points.assign(path ? path->GetPoints() : nullptr, path ? path->GetPoints() + path->GetCount() : nullptr);
         ZMovableEntity::HandOverPath(path);
         Arrival = Clock::now();
+        if (!Moving)
+            Moves = Arrival;
+        Moving = true;
         {
             std::lock_guard<std::mutex> lock(*Lock);
             ++*Done;
@@ -81,7 +90,8 @@ public:
     }
 
     std::vector<ZTerrainPoint> Points;
-    Clock::time_point Filed, Arrival;
+    Clock::time_point Filed, Moves, Arrival;
+    bool Moving = false;
     std::mutex* Lock = nullptr;
     std::condition_variable* Signal = nullptr;
     int* Done = nullptr;
@@ -186,9 +196,10 @@ double WaitUntilPrepared(const ZPathManager& manager, Clock::time_point deadline
     return Ms(Clock::now() - t0);
 }
 
-// The group move's wall time from the order, on a level whose path data is prepared; `ready` is the time the thread
-// took to prepare it after the level started.
-double Throughput(const Level& level, std::mt19937& rng, int& attached, double& nodes, double& ready) {
+// The group move's wall time from the order until every unit has its whole path, on a level whose path data is
+// prepared; `moving` the time until every unit that got a path had something to walk (a first leg or its path),
+// `ready` the time the thread took to prepare the level after it started.
+double Throughput(const Level& level, std::mt19937& rng, int& attached, double& nodes, double& ready, double& moving) {
     ZPathManager* manager = ZPathManager::Get();
     const uint64_t expandedBefore = manager->GetExpandedNodes();
     ZLevelPathThread thread;
@@ -211,20 +222,36 @@ double Throughput(const Level& level, std::mt19937& rng, int& attached, double& 
     attached = waiter.WaitFor(static_cast<int>(units.size()), deadline);
     const double ms = Ms(Clock::now() - t0);
     thread.Stop();
+    moving = 0;
+    for (const auto& unit : units)
+        if (unit->Moving)
+            moving = std::max(moving, Ms(unit->Moves - t0));
     nodes = attached ? static_cast<double>(manager->GetExpandedNodes() - expandedBefore) / attached : 0;
     manager->ResetForLevel();
     return ms;
 }
 
 // Rounds of 40 requests until LatencyRounds or the budget; `requests` counts those measured.
-void Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt19937& rng, double& mean, double& p99,
-             int& requests) {
+struct Latencies {
+    double MoveMean = 0, MoveP99 = 0, PathP99 = 0;
+    int Requests = 0;
+};
+
+double P99(std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[std::min(times.size() - 1, times.size() * 99 / 100)];
+}
+
+// Rounds of 40 requests until LatencyRounds or the budget: from filing until the unit moves (its first leg or its
+// path) and until it has its whole path.
+Latencies Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt19937& rng) {
+    Latencies out;
     ZPathManager* manager = ZPathManager::Get();
     ZLevelPathThread thread;
     if (!StartThread(thread, manager, level.Source))
-        return;
+        return out;
     (void)WaitUntilPrepared(*manager, Clock::now() + LatencyBudget);
-    std::vector<double> times;
+    std::vector<double> times, moves;
     const Clock::time_point deadline = Clock::now() + LatencyBudget;
     for (int round = 0; round < LatencyRounds && Clock::now() < deadline; ++round) {
         std::vector<BenchScenario> batch;
@@ -240,18 +267,21 @@ void Latency(const Level& level, const std::vector<BenchScenario>& pool, std::mt
                 filed.push_back(units[i].get());
         if (waiter.WaitFor(static_cast<int>(filed.size()), deadline + LatencyBudget) < static_cast<int>(filed.size()))
             break;
-        for (const BenchUnit* unit : filed)
+        for (const BenchUnit* unit : filed) {
             times.push_back(Ms(unit->Arrival - unit->Filed));
+            moves.push_back(Ms(unit->Moves - unit->Filed));
+        }
     }
     thread.Stop();
     manager->ResetForLevel();
-    requests = static_cast<int>(times.size());
-    std::sort(times.begin(), times.end());
+    out.Requests = static_cast<int>(times.size());
     double sum = 0;
-    for (double t : times)
+    for (double t : moves)
         sum += t;
-    mean = times.empty() ? 0 : sum / static_cast<double>(times.size());
-    p99 = times.empty() ? 0 : times[std::min(times.size() - 1, times.size() * 99 / 100)];
+    out.MoveMean = moves.empty() ? 0 : sum / static_cast<double>(moves.size());
+    out.MoveP99 = P99(moves);
+    out.PathP99 = P99(times);
+    return out;
 }
 
 double EuclideanLength(const ZPath& path) {
@@ -262,8 +292,8 @@ double EuclideanLength(const ZPath& path) {
 }
 
 struct Quality {
-    double MeanMs = 0, Before = 0, After = 0;
-    int Paths = 0, Misses = 0, Fallbacks = 0, Compared = 0;
+    double MeanMs = 0, Before = 0, After = 0, Whole = 0;
+    int Paths = 0, Misses = 0, Fallbacks = 0, Compared = 0, Reached = 0;
 };
 
 // Each scenario through the whole request on this thread, and again through a search job alone (its search and,
@@ -295,6 +325,14 @@ Quality MeasureQuality(const Level& level, const std::vector<BenchScenario>& sce
         q.Fallbacks += static_cast<int>(manager->GetFallbackCount() - fallbacks);
         const bool reached = !unit.Points.empty() && unit.Points.back().x == s.GoalX && unit.Points.back().z == s.GoalZ;
         q.Misses += reached ? 0 : 1;
+        if (reached) {
+            ZPath handed(static_cast<int>(unit.Points.size()));
+            handed.Clear();
+            for (const ZTerrainPoint& p : unit.Points)
+                handed.AddPoint(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.z));
+            q.Whole += EuclideanLength(handed) / s.Optimal;
+            ++q.Reached;
+        }
 
         // A search job alone.
         RMPathFinder job(manager);
@@ -325,6 +363,8 @@ Quality MeasureQuality(const Level& level, const std::vector<BenchScenario>& sce
     }
     manager->ResetForLevel();
     q.MeanMs = q.Paths ? total / q.Paths : 0;
+    if (q.Reached)
+        q.Whole /= q.Reached;
     q.Compared = compared;
     if (compared) {
         q.Before /= compared;
@@ -405,20 +445,22 @@ int main(int argc, char** argv) {
         sets.push_back(std::move(set));
     }
     std::printf(
-        "Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and "
-        "quality %llds.\n'ready': the path thread's loading and landmark measuring after the level starts; '500 paths' "
-        "and "
-        "the latencies are timed from the orders, once it is done.\n'attached' < 500 and the counts say where a "
-        "budget cut a measurement short.\n'before' and 'after': the any-angle (Euclidean) length of a search job's "
-        "path "
-        "before and after shortening, over the scenario's octile optimum.\n\n",
+        "Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and quality "
+        "%llds.\n'ready': the path thread's loading and landmark measuring after the level starts; the group move and "
+        "the latencies are timed from the orders, once it is done.\n'500 move': until every unit of the 500-unit order "
+        "walks (its first straight leg or its path); '500 paths': until every unit has its whole path.\n'40 move', "
+        "'40 p99', 'path p99': 40 requests at once, from filing until the unit walks (mean, 99th percentile) and until "
+        "it has its whole path (99th percentile).\n'attached' < 500 and the counts say where a budget cut a "
+        "measurement short.\nLengths are any-angle (Euclidean) over the scenario's octile optimum: 'before' and "
+        "'after' a search job's path before and after shortening; 'whole' the whole path a request hands its unit, "
+        "first leg included.\n\n",
         QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
         static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
-    std::printf("%-22s %8s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "map", "ready", "500 paths",
-                "attached", "nodes", "40 mean", "40 p99", "timed", "req mean", "paths", "misses", "plain", "before",
-                "after", "shown");
-    std::printf("%-22s %8s %10s %8s %8s %9s %9s %6s %9s %6s %7s %7s %8s %8s %6s\n", "", "ms", "ms", "", "a path", "ms",
-                "ms", "", "ms", "", "", "", "x opt", "x opt", "");
+    const char* header = "%-22s %8s %9s %10s %8s %8s %9s %9s %9s %6s %9s %6s %7s %7s %7s %7s %7s %6s\n";
+    std::printf(header, "map", "ready", "500 move", "500 paths", "attached", "nodes", "40 move", "40 p99", "path p99",
+                "timed", "req mean", "paths", "misses", "plain", "before", "after", "whole", "shown");
+    std::printf(header, "", "ms", "ms", "ms", "", "a path", "ms", "ms", "ms", "", "ms", "", "", "", "x opt", "x opt",
+                "x opt", "");
     for (const BenchMapSet& set : sets) {
         if (argc > 2 && set.Map.Name.find(argv[2]) == std::string::npos)
             continue;
@@ -437,17 +479,16 @@ int main(int argc, char** argv) {
         if (sample.size() > static_cast<size_t>(QualityScenarios))
             sample.resize(QualityScenarios);
         int attached = 0;
-        double nodes = 0, ready = 0;
-        const double throughput = Throughput(level, rng, attached, nodes, ready);
+        double nodes = 0, ready = 0, moving = 0;
+        const double throughput = Throughput(level, rng, attached, nodes, ready, moving);
         if (throughput < 0)
             std::printf("%-22s no group move: no free cell in its start or goal strip\n", set.Map.Name.c_str());
-        double mean = 0, p99 = 0;
-        int timed = 0;
-        Latency(level, sample, rng, mean, p99, timed);
+        const Latencies l = Latency(level, sample, rng);
         const Quality q = MeasureQuality(level, sample);
-        std::printf("%-22s %8.1f %10.1f %8d %8.0f %9.2f %9.2f %6d %9.3f %6d %7d %7d %8.3f %8.3f %6d\n",
-                    set.Map.Name.c_str(), ready, throughput, attached, nodes, mean, p99, timed, q.MeanMs, q.Paths,
-                    q.Misses, q.Fallbacks, q.Before, q.After, q.Compared);
+        std::printf(
+            "%-22s %8.1f %9.1f %10.1f %8d %8.0f %9.2f %9.2f %9.2f %6d %9.3f %6d %7d %7d %7.3f %7.3f %7.3f %6d\n",
+            set.Map.Name.c_str(), ready, moving, throughput, attached, nodes, l.MoveMean, l.MoveP99, l.PathP99,
+            l.Requests, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before, q.After, q.Whole, q.Compared);
         std::fflush(stdout);
     }
     ZPathManager::DeleteInstance();

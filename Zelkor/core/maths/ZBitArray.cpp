@@ -24,7 +24,14 @@ ZBitArray::~ZBitArray() {
 ZBitArray& ZBitArray::operator=(const ZBitArray& other) {
     if (this == &other)
         return *this;
-    Resize(other.BitCount);
+    // An exact copy: a larger array shrinks to the other's size, so that no bit of its own stays behind.
+    if (WordCount != other.WordCount) {
+        auto* words = new uint32_t[other.WordCount]();
+        delete[] Words;
+        Words = words;
+        WordCount = other.WordCount;
+    }
+    BitCount = other.BitCount;
     std::memcpy(Words, other.Words, sizeof(uint32_t) * other.WordCount);
     return *this;
 }

@@ -21,7 +21,7 @@ ePathFindRV ZLocalPathFinder::FindSmallPath(ZRoadMap* roadMap, int strength, uin
                                             const ZTerrainPoint& corner1, const ZTerrainPoint& corner2,
                                             const ZTerrainPoint& from, const ZTerrainPoint& to, uint8_t arcTolerance,
                                             uint8_t smoothing, uint8_t costShift, const uint8_t* costMap,
-                                            const ZMovementGrid* grid, ZPath* path, bool exact) {
+                                            const ZMovementGrid* grid, ZPath* path, bool exact, int costStride) {
     const int x0 = corner1.x;
     const int z0 = corner1.z;
     const int width = corner2.x - corner1.x + 1;
@@ -85,8 +85,8 @@ ePathFindRV ZLocalPathFinder::FindSmallPath(ZRoadMap* roadMap, int strength, uin
         for (int z = 0; z < height; ++z) {
             const int mx = x0 + x;
             const int mz = z0 + z;
-            const bool onMap = costMap && mx >= 0 && mz >= 0 && mx < MAP_SIZE && mz < MAP_SIZE;
-            WindowCost[x * height + z] = onMap ? costMap[mx * MAP_SIZE + mz] : 0;
+            const bool onMap = costMap && mx >= 0 && mz >= 0 && mx < costStride && mz < costStride;
+            WindowCost[x * height + z] = onMap ? costMap[mx * costStride + mz] : 0;
         }
 
     ePathFindRV r = Finder->Init(width, height, WindowCost.get(), &WindowObstacles, nullptr, false);

@@ -165,20 +165,27 @@ void ZMovableEntity::AttachPath(ZPath* path) {
     TakeOverPath(path);
 }
 
-void ZMovableEntity::HandOverPath(ZPath* path) {
-    {
-        std::lock_guard<std::mutex> lock(HandedLock);
-        if (!HandedPath)
-            HandedPath.reset(new (std::nothrow) ZPath(ZPathManager::PATH_ROOM));
-        if (HandedPath) {
-            HandedPath->Clear();
-            // A copy cut short by a lack of memory is attached as far as it goes, as an empty one is.
-            if (path)
-                (void)HandedPath->Merge(*path, 0);
-        }
-        HandedWaiting = true;
+void ZMovableEntity::KeepHandedPath(ZPath* path) {
+    std::lock_guard<std::mutex> lock(HandedLock);
+    if (!HandedPath)
+        HandedPath.reset(new (std::nothrow) ZPath(ZPathManager::PATH_ROOM));
+    if (HandedPath) {
+        HandedPath->Clear();
+        // A copy cut short by a lack of memory is attached as far as it goes, as an empty one is.
+        if (path)
+            (void)HandedPath->Merge(*path, 0);
     }
+    HandedWaiting = true;
+}
+
+void ZMovableEntity::HandOverPath(ZPath* path) {
+    KeepHandedPath(path);
     RequestPending.store(0, std::memory_order_release);
+    Handover.fetch_or(HANDOVER_PATH, std::memory_order_acq_rel);
+}
+
+void ZMovableEntity::HandOverFirstLeg(ZPath* path) {
+    KeepHandedPath(path);
     Handover.fetch_or(HANDOVER_PATH, std::memory_order_acq_rel);
 }
 

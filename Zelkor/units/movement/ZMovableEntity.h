@@ -54,6 +54,9 @@ public:
     // the game thread at the start of the entity's next frame update; a later hand-over replaces one not attached
     // yet.
     virtual void HandOverPath(ZPath* path);
+    // Hands over the first straight leg of a path still being searched: attached as a found path is, while the
+    // request stays pending until the whole path, which begins with the same leg, follows.
+    virtual void HandOverFirstLeg(ZPath* path);
     // Whether the obstacle counts of a blocked footprint may be ignored (none of the first `count` entities of
     // the shared obstacle table is infantry of the unit's side).
     virtual bool IgnoreObstacle(int32_t a, int32_t b, int32_t count);
@@ -217,6 +220,8 @@ private:
     void PushFootprint();
     // Copies a found path into the unit's path and resets the controller on it (game thread).
     void TakeOverPath(ZPath* path);
+    // Copies a path into the hand-over buffer.
+    void KeepHandedPath(ZPath* path);
     void HandleMoveOrder(ZMessagePacket& packet);
     void HandleGuardOrder(ZMessagePacket& packet);
     void HandleSortie(ZMessagePacket& packet);

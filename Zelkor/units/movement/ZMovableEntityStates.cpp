@@ -306,7 +306,8 @@ void ZMovableEntity::ExecuteNextCommand() {
             command.CommandProgress = ZCommand::UnderWay;
         break;
     case ZCommand::UnderWay:
-        if (!following && active)
+        // The end of a first leg is not the end of the move: the rest of its path is still being searched.
+        if (!following && active && !IsRequestPending())
             command.CommandProgress = ZCommand::Done;
         break;
     case ZCommand::Done:

@@ -12,9 +12,7 @@
 
 namespace {
 
-constexpr int MAP = ZPathManager::MAP;
 constexpr int BLOCK = ZRoadMap::BLOCK_CELLS;
-constexpr int BLOCK_COUNT = ZRoadMap::BLOCKS * ZRoadMap::BLOCKS;
 // Cells from its start within which a mover's own footprint lies.
 constexpr int OwnReach = 12;
 // Search bytes of the job's searches: no turning and no smoothing of their own (the job shortens the path under
@@ -53,13 +51,14 @@ void RMPathFinder::Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPa
     Request = request;
     RoadMap = roadMap;
     CorridorIndex = request->GetCorridorCount() > 0 ? 0 : -1;
+    HasFirstLeg = false;
     Result.Clear();
     Room = JobRoom(Mover);
 }
 
 RMPathFinderRooms::Layer* RMPathFinder::CurrentLayer() {
     return Owner->Rooms.Get(View(), Owner->ClassObstacles[Mover.WidthClass], Room, Mover.Strength, Owner->MapWidth,
-                            Owner->MapHeight);
+                            Owner->MapHeight, Owner->Stride);
 }
 
 RMPathFinder::OwnCellsScope::OwnCellsScope(RMPathFinder& job) : Job(job) {
@@ -75,24 +74,26 @@ RMPathFinder::OwnCellsScope::OwnCellsScope(RMPathFinder& job) : Job(job) {
     if (!onGrid || !view.IsBlocked(job.Start.x, job.Start.z, job.Mover.Strength))
         return;
     const int reach = OwnReach + job.Room;
-    X0 = std::clamp(job.Start.x - reach, 0, MAP);
-    Z0 = std::clamp(job.Start.z - reach, 0, MAP);
-    X1 = std::clamp(job.Start.x + reach + 1, 0, MAP);
-    Z1 = std::clamp(job.Start.z + reach + 1, 0, MAP);
+    const int stride = job.Owner->Stride;
+    X0 = std::clamp(job.Start.x - reach, 0, stride);
+    Z0 = std::clamp(job.Start.z - reach, 0, stride);
+    X1 = std::clamp(job.Start.x + reach + 1, 0, stride);
+    Z1 = std::clamp(job.Start.z + reach + 1, 0, stride);
     if (X0 >= X1 || Z0 >= Z1)
         return;
     // Blocks measured later would write over the laid cells.
+    const int blocks = stride / BLOCK;
     for (int bx = X0 / BLOCK; bx <= (X1 - 1) / BLOCK; ++bx)
         for (int bz = Z0 / BLOCK; bz <= (Z1 - 1) / BLOCK; ++bz)
-            layer->Ensure(bx * ZRoadMap::BLOCKS + bz);
+            layer->Ensure(bx * blocks + bz);
     layer->MeasureRect(job.Mover.ObjectId, X0, Z0, X1, Z1, job.OwnCells);
     ZBitArray& bits = layer->GetBits();
     job.SavedCells.resize(job.OwnCells.size());
     size_t k = 0;
     for (int x = X0; x < X1; ++x)
         for (int z = Z0; z < Z1; ++z, ++k) {
-            job.SavedCells[k] = bits.IsEnabled(x * MAP + z) ? 1 : 0;
-            bits.Set(x * MAP + z, job.OwnCells[k]);
+            job.SavedCells[k] = bits.IsEnabled(x * stride + z) ? 1 : 0;
+            bits.Set(x * stride + z, job.OwnCells[k]);
         }
 }
 
@@ -101,10 +102,11 @@ RMPathFinder::OwnCellsScope::~OwnCellsScope() {
     if (!layer)
         return;
     ZBitArray& bits = layer->GetBits();
+    const int stride = Job.Owner->Stride;
     size_t k = 0;
     for (int x = X0; x < X1; ++x)
         for (int z = Z0; z < Z1; ++z, ++k)
-            bits.Set(x * MAP + z, Job.SavedCells[k]);
+            bits.Set(x * stride + z, Job.SavedCells[k]);
 }
 
 bool RMPathFinder::Search(const ZBitArray& bits, bool partial) {
@@ -113,14 +115,15 @@ bool RMPathFinder::Search(const ZBitArray& bits, bool partial) {
         Owner->JobFinder.reset(new (std::nothrow) ZPathFinder);
     ZPathFinder* finder = Owner->JobFinder.get();
     std::unique_ptr<ZPath>& searchPath = Owner->JobPath;
-    if (!finder || finder->Init(MAP, MAP, Owner->CostMap.get(), &bits, nullptr, false) != PF_FOUND)
+    const int stride = Owner->Stride;
+    if (!finder || finder->Init(stride, stride, Owner->CostMap.get(), &bits, nullptr, false) != PF_FOUND)
         return false;
     // Ways near the shortest within what the search may enter, found quickly: the shortening starts from a path near
     // the optimum.
     finder->SetEstimate(ZPathFinder::Estimate::WeightedOctile);
     finder->SetLandmarks(Owner->GetLandmarks(Mover.WidthClass));
     // A way that turns more often than the path has room for is searched again with four times the room.
-    for (int room = SearchRoom; room <= MAP * MAP; room *= 4) {
+    for (int room = SearchRoom; room <= stride * stride; room *= 4) {
         if (!searchPath || searchPath->GetCapacity() < room) {
             searchPath.reset(new (std::nothrow) ZPath(room));
             if (!searchPath || searchPath->GetCapacity() == 0) {
@@ -160,7 +163,7 @@ bool RMPathFinder::Search(const ZBitArray& bits, bool partial) {
 
 bool RMPathFinder::CorridorSearch(int room) {
     Room = room;
-    auto valid = [](int x, int z) { return x >= 0 && z >= 0 && x < MAP && z < MAP; };
+    auto valid = [this](int x, int z) { return Owner->InSquare(x, z); };
     RMPathFinderRooms::Layer* layer = CurrentLayer();
     if (!layer || !RoadMap || !valid(Start.x, Start.z) || !valid(Goal.x, Goal.z))
         return false;
@@ -170,11 +173,12 @@ bool RMPathFinder::CorridorSearch(int room) {
     auto take = [&](int x, int z) {
         if (!valid(x, z))
             return;
+        const int blocks = Owner->Stride / BLOCK;
         const int bx = x / BLOCK;
         const int bz = z / BLOCK;
-        for (int i = std::max(0, bx - BandBlocks); i <= std::min(ZRoadMap::BLOCKS - 1, bx + BandBlocks); ++i)
-            for (int j = std::max(0, bz - BandBlocks); j <= std::min(ZRoadMap::BLOCKS - 1, bz + BandBlocks); ++j)
-                layer->Ensure(i * ZRoadMap::BLOCKS + j);
+        for (int i = std::max(0, bx - BandBlocks); i <= std::min(blocks - 1, bx + BandBlocks); ++i)
+            for (int j = std::max(0, bz - BandBlocks); j <= std::min(blocks - 1, bz + BandBlocks); ++j)
+                layer->Ensure(i * blocks + j);
     };
     if (RoadMap->GetRegionValue(Start.x, Start.z) >= ZRoadMap::UNASSIGNED)
         return false;
@@ -190,8 +194,8 @@ bool RMPathFinder::CorridorSearch(int room) {
     const OwnCellsScope own(*this);
     // The start is always left; a goal inside the room is reached all the same.
     ZBitArray& bits = layer->GetBits();
-    const int startCell = Start.x * MAP + Start.z;
-    const int goalCell = Goal.x * MAP + Goal.z;
+    const int startCell = Start.x * Owner->Stride + Start.z;
+    const int goalCell = Goal.x * Owner->Stride + Goal.z;
     const uint32_t startBit = bits.IsEnabled(startCell);
     const uint32_t goalBit = bits.IsEnabled(goalCell);
     bits.Disable(startCell);
@@ -203,6 +207,10 @@ bool RMPathFinder::CorridorSearch(int room) {
     bits.Set(goalCell, static_cast<int>(goalBit));
     bits.Set(startCell, static_cast<int>(startBit));
     return reached;
+}
+
+bool RMPathFinder::HasSearched() const {
+    return CorridorIndex >= Request->GetCorridorCount();
 }
 
 int RMPathFinder::Step() {
@@ -289,21 +297,23 @@ void RMPathFinder::Shorten(ZPath& path) {
 }
 
 bool RMPathFinder::FallBack() {
-    if (Start.x < 0 || Start.z < 0 || Start.x >= MAP || Start.z >= MAP)
+    if (!Owner->InSquare(Start.x, Start.z))
         return false;
     // The plain search keeps no room: it serves whatever the region graph and the blockers leave.
     Room = 0;
     RMPathFinderRooms::Layer* layer = CurrentLayer();
     if (!layer)
         return false;
-    for (int block = 0; block < BLOCK_COUNT; ++block)
+    const int blocks = Owner->Stride / BLOCK;
+    for (int block = 0; block < blocks * blocks; ++block)
         layer->Ensure(block);
     const OwnCellsScope own(*this);
     ZBitArray& bits = layer->GetBits();
-    const uint32_t startBit = bits.IsEnabled(Start.x * MAP + Start.z);
-    bits.Disable(Start.x * MAP + Start.z);
+    const int startCell = Start.x * Owner->Stride + Start.z;
+    const uint32_t startBit = bits.IsEnabled(startCell);
+    bits.Disable(startCell);
     const bool found = Search(bits, true);
-    bits.Set(Start.x * MAP + Start.z, static_cast<int>(startBit));
+    bits.Set(startCell, static_cast<int>(startBit));
     if (!found)
         return false;
     Result.Clear();

@@ -33,6 +33,8 @@ public:
     void Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPath* request, ZRoadMap* roadMap);
     // The search: 0 once it ran (the request path then holds what it found), FINISHED when done.
     int Step();
+    // Whether the search ran (the next Step finishes the job).
+    bool HasSearched() const;
     // Greedy line of sight: from each kept point, the farthest of the following points that it sees in one walk.
     void Shorten(ZPath& path);
     // The plain search over the whole map, for a result that does not end at the goal: its path replaces the result,
@@ -51,6 +53,11 @@ public:
     ZPoint Start{0, 0};
     ZPoint Goal{0, 0};
     int CorridorIndex = -1;
+    // The order of the request's filing.
+    uint32_t Sequence = 0;
+    // With a first leg handed to the mover: the cell it started from (the search runs from the leg's end, Start).
+    bool HasFirstLeg = false;
+    ZPoint FirstLegFrom{0, 0};
 
 private:
     // While it lives, the mover's own cells around its start lie over the shared layer of the job's room, measured

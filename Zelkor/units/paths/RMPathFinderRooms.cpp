@@ -8,31 +8,31 @@
 
 namespace {
 
-constexpr int MAP = RMPathFinderRooms::MAP;
 constexpr int BLOCK = ZRoadMap::BLOCK_CELLS;
-constexpr int BLOCK_COUNT = ZRoadMap::BLOCKS * ZRoadMap::BLOCKS;
-
-int BlockX(int block) {
-    return block / ZRoadMap::BLOCKS * BLOCK;
-}
-int BlockZ(int block) {
-    return block % ZRoadMap::BLOCKS * BLOCK;
-}
 
 } // namespace
 
 RMPathFinderRooms::Layer::Layer(ZPathGridView& view, const ZBitArray& statics, int room, int strength, int width,
-                                int height)
-    : View(&view), Statics(&statics), Room(room), Strength(strength), Width(width), Height(height), Bits(MAP * MAP),
-      Measured(BLOCK_COUNT, 0) {
+                                int height, int stride)
+    : View(&view), Statics(&statics), Room(room), Strength(strength), Width(width), Height(height), Stride(stride),
+      BlocksPerSide(stride / BLOCK), Bits(stride * stride),
+      Measured(static_cast<size_t>(BlocksPerSide * BlocksPerSide), 0) {
     Bits.EnableAll();
 }
 
+int RMPathFinderRooms::Layer::BlockX(int block) const {
+    return block / BlocksPerSide * BLOCK;
+}
+
+int RMPathFinderRooms::Layer::BlockZ(int block) const {
+    return block % BlocksPerSide * BLOCK;
+}
+
 bool RMPathFinderRooms::Layer::Blocked(int x, int z) {
-    if (x < 0 || z < 0 || x >= MAP || z >= MAP)
+    if (x < 0 || z < 0 || x >= Stride || z >= Stride)
         return true;
-    Ensure(ZRoadMap::BlockOf(x, z));
-    return Bits.IsEnabled(x * MAP + z) != 0;
+    Ensure((x / BLOCK) * BlocksPerSide + z / BLOCK);
+    return Bits.IsEnabled(x * Stride + z) != 0;
 }
 
 void RMPathFinderRooms::Layer::MeasureRect(uint32_t moverId, int x0, int z0, int x1, int z1,
@@ -70,8 +70,8 @@ void RMPathFinderRooms::Layer::MeasureRect(uint32_t moverId, int x0, int z0, int
                 any |= alongZ[(i + k) * cellsZ + j];
             const int x = x0 + i;
             const int z = z0 + j;
-            const bool inside = x >= 0 && z >= 0 && x < MAP && z < MAP;
-            out[static_cast<size_t>(i * cellsZ + j)] = any || !inside || Statics->IsEnabled(x * MAP + z) ? 1 : 0;
+            const bool inside = x >= 0 && z >= 0 && x < Stride && z < Stride;
+            out[static_cast<size_t>(i * cellsZ + j)] = any || !inside || Statics->IsEnabled(x * Stride + z) ? 1 : 0;
         }
 }
 
@@ -81,7 +81,7 @@ void RMPathFinderRooms::Layer::MeasureBlock(int block) {
     MeasureRect(0, x0, z0, x0 + BLOCK, z0 + BLOCK, Cells);
     for (int i = 0; i < BLOCK; ++i)
         for (int j = 0; j < BLOCK; ++j)
-            Bits.Set((x0 + i) * MAP + z0 + j, Cells[static_cast<size_t>(i * BLOCK + j)]);
+            Bits.Set((x0 + i) * Stride + z0 + j, Cells[static_cast<size_t>(i * BLOCK + j)]);
     Measured[static_cast<size_t>(block)] = 1;
     MeasuredBlocks.push_back(block);
 }
@@ -90,19 +90,19 @@ void RMPathFinderRooms::Layer::Forget() {
     for (int block : MeasuredBlocks) {
         for (int x = BlockX(block); x < BlockX(block) + BLOCK; ++x)
             for (int z = BlockZ(block); z < BlockZ(block) + BLOCK; ++z)
-                Bits.Enable(x * MAP + z);
+                Bits.Enable(x * Stride + z);
         Measured[static_cast<size_t>(block)] = 0;
     }
     MeasuredBlocks.clear();
 }
 
 RMPathFinderRooms::Layer* RMPathFinderRooms::Get(ZPathGridView& view, const ZBitArray& statics, int room, int strength,
-                                                 int width, int height) {
+                                                 int width, int height, int stride) {
     for (auto& layer : Layers)
         if (layer->Matches(view, statics, room, strength))
             return layer.get();
-    std::unique_ptr<Layer> layer(new (std::nothrow) Layer(view, statics, room, strength, width, height));
-    if (!layer || layer->GetBits().GetBitCount() != MAP * MAP)
+    std::unique_ptr<Layer> layer(new (std::nothrow) Layer(view, statics, room, strength, width, height, stride));
+    if (!layer || layer->GetBits().GetBitCount() != stride * stride)
         return nullptr;
     Layers.push_back(std::move(layer));
     return Layers.back().get();

@@ -1,8 +1,8 @@
 // The blocked cells that the search jobs see, shared by the jobs of one pass of the path manager: per grid, width
-// class, room and strength one layer of 512 x 512 bits, measured a region-graph block at a time when a job first
-// needs the block (a cell is blocked when a static obstacle of the width class covers it or a blocker lies within
-// the room), and forgotten at the next pass, so that units that moved since are seen again. The layers are
-// measured for no mover in particular: a job lays its own mover's cells over them while it uses them.
+// class, room and strength one layer of bits over the level's square (index x * stride + z), measured a region-graph
+// block at a time when a job first needs the block (a cell is blocked when a static obstacle of the width class covers
+// it or a blocker lies within the room), and forgotten at the next pass, so that units that moved since are seen again.
+// The layers are measured for no mover in particular: a job lays its own mover's cells over them while it uses them.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,10 @@ class ZPathGridView;
 
 class RMPathFinderRooms {
 public:
-    static constexpr int MAP = 512;
-
     class Layer {
     public:
-        Layer(ZPathGridView& view, const ZBitArray& statics, int room, int strength, int width, int height);
+        // `stride`: the side of the level's square, a whole number of region-graph blocks.
+        Layer(ZPathGridView& view, const ZBitArray& statics, int room, int strength, int width, int height, int stride);
 
         bool Matches(const ZPathGridView& view, const ZBitArray& statics, int room, int strength) const {
             return &view == View && &statics == Statics && room == Room && strength == Strength;
@@ -42,6 +41,8 @@ public:
 
     private:
         void MeasureBlock(int block);
+        int BlockX(int block) const;
+        int BlockZ(int block) const;
 
         ZPathGridView* View;
         const ZBitArray* Statics;
@@ -49,6 +50,8 @@ public:
         int Strength;
         int Width;
         int Height;
+        int Stride;
+        int BlocksPerSide;
         ZBitArray Bits;
         std::vector<uint8_t> Measured; // per block
         std::vector<int> MeasuredBlocks;
@@ -57,7 +60,8 @@ public:
     };
 
     // The layer of that grid, static obstacles, room and strength; made on first use. Null when memory runs out.
-    Layer* Get(ZPathGridView& view, const ZBitArray& statics, int room, int strength, int width, int height);
+    Layer* Get(ZPathGridView& view, const ZBitArray& statics, int room, int strength, int width, int height,
+               int stride);
     // The next pass: every layer measures anew.
     void Forget();
     // A new level: every layer goes.

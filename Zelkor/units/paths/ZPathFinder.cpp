@@ -160,10 +160,10 @@ bool ZPathFinder::AstarInit(int radius, int offset) {
         return false;
     ResetNodes();
     Open.Clear();
-    UseLandmarks =
-        Landmarks && Landmarks->IsBuilt() && EstimateKind != Estimate::Manhattan && Height == GRID && Width == GRID;
+    UseLandmarks = Landmarks && Landmarks->IsBuilt() && EstimateKind != Estimate::Manhattan &&
+                   Height == Landmarks->GetStride() && Width == Landmarks->GetStride();
     if (UseLandmarks)
-        GoalLandmarks = Landmarks->GoalAt(static_cast<int>(CellOf(Goal.x, Goal.z)));
+        GoalLandmarks = Landmarks->GoalAt(Goal.x * Height + Goal.z);
     const uint32_t cell = CellOf(Start.x, Start.z);
     Nodes[cell] = NODE_START;
     Touched.push_back(cell);

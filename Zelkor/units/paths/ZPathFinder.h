@@ -68,8 +68,9 @@ public:
     // which finds ways at most 5/4 of the shortest (close to it in practice) through far fewer cells.
     enum class Estimate : uint8_t { Manhattan, Octile, WeightedOctile };
     void SetEstimate(Estimate estimate) { EstimateKind = estimate; }
-    // With the octile estimates on a grid of 512 x 512: the larger of the octile distance and the landmarks' bound
-    // (none: the octile distance alone). The landmarks must be built from obstacles that the search bits include.
+    // With the octile estimates on a square grid of the landmarks' stride: the larger of the octile distance and the
+    // landmarks' bound (none: the octile distance alone). The landmarks must be built from obstacles that the search
+    // bits include.
     void SetLandmarks(const ZPathFinderLandmarks* landmarks) { Landmarks = landmarks; }
 
     ePathFindRV FindPathInit(ZPoint start, int startDirection, ZPoint goal, int goalDirection, uint8_t turningRadius,
@@ -106,7 +107,7 @@ private:
             return STRAIGHT_COST * (dx + dz);
         int h = STRAIGHT_COST * (dx > dz ? dx : dz) + (DIAGONAL_COST - STRAIGHT_COST) * (dx > dz ? dz : dx);
         if (UseLandmarks) {
-            const int bound = Landmarks->Estimate(x * ZPathFinderLandmarks::GRID + z, GoalLandmarks);
+            const int bound = Landmarks->Estimate(x * Height + z, GoalLandmarks);
             h = bound > h ? bound : h;
         }
         return EstimateKind == Estimate::Octile ? h : h * 5 / 4;

@@ -15,15 +15,16 @@ class ZBitArray;
 
 class ZPathFinderLandmarks {
 public:
-    static constexpr int GRID = 512;
+    static constexpr int MAX_GRID = 512;
     static constexpr int COUNT = 16; // the estimate folds two halves of eight lanes
     // Costs are kept in steps of UNIT, rounded down; UNREACHED marks a cell no landmark way reaches.
     static constexpr int UNIT = 16;
     static constexpr uint16_t UNREACHED = 0xFFFF;
 
-    // Takes the first width x height cells of `obstacles` (index x * GRID + z, set = blocked; cells beyond are
-    // blocked), with no landmark measured yet. False when memory runs out (the estimate then stays the straight one).
-    [[nodiscard]] bool Begin(const ZBitArray& obstacles, int width, int height);
+    // Takes the first width x height cells of `obstacles` (a square of `stride` cells a side, at most MAX_GRID,
+    // index x * stride + z, set = blocked; cells beyond are blocked), with no landmark measured yet. False when memory
+    // runs out or the sizes do not fit (the estimate then stays the straight one).
+    [[nodiscard]] bool Begin(const ZBitArray& obstacles, int width, int height, int stride);
     // Measures the costs of the next landmark; nothing once all are measured.
     void MeasureNext();
     void Clear() {
@@ -31,6 +32,8 @@ public:
         Measured = 0;
     }
     bool IsBuilt() const { return Costs != nullptr; }
+    // The side of the square the costs cover (cell index x * stride + z).
+    int GetStride() const { return Stride; }
     bool IsComplete() const { return Measured == COUNT; }
 
     // What the estimate needs of a goal: its landmark costs, and which landmarks reach it (the others tell nothing).
@@ -54,7 +57,7 @@ public:
             goal.Biased[h] = Bias(goal.Costs[h]);
         return goal;
     }
-    // A lower bound of the cost between the cell (index x * GRID + z) and the goal, 0 when no landmark applies. A
+    // A lower bound of the cost between the cell (index x * stride + z) and the goal, 0 when no landmark applies. A
     // cell that a landmark which reaches the goal does not reach lies apart from the goal: it gets a large bound.
     int Estimate(int cell, const Goal& goal) const {
         // All lanes at once (the compiler's vector types), then the largest difference by halving.
@@ -83,6 +86,7 @@ private:
 
     std::unique_ptr<uint16_t[]> Costs;
     int Measured = 0;
+    int Stride = 0;
     // While measuring: the grid (padded by a blocked border), each cell's cost from its nearest landmark so far, the
     // costs from the landmark being measured (kept, so that each landmark does not pay for fresh memory), and the next
     // landmark's cell (padded index; -1 when none).

@@ -21,8 +21,8 @@ bool ZPathGridView::CantGoThereNoCheck(int x, int z, const ZMovableEntity*, int 
     if (occupant == 0)
         return false;
     const bool own = MoverId != 0 && ZDynamicMap::IsOwner(word, MoverId);
-    if (Scenery && x < ZPathMapSource::MAP && z < ZPathMapSource::MAP) {
-        const int cell = x * ZPathMapSource::MAP + z;
+    if (Scenery && x < Scenery->Stride && z < Scenery->Stride) {
+        const int cell = x * Scenery->Stride + z;
         if (Scenery->IsScenery(cell) && Scenery->Occupant[static_cast<size_t>(cell)] == occupant)
             return !own && strength < Scenery->Strength[static_cast<size_t>(cell)];
     }

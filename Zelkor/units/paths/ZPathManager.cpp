@@ -10,6 +10,7 @@
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/paths/ZPathFinder.h"
+#include "Zelkor/units/paths/ZRegionWaypoint.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {
@@ -17,12 +18,14 @@ namespace {
 std::mutex CreationLock;
 // Cells (Manhattan) within which a request first tries one windowed search straight to its goal.
 constexpr int DirectReach = 160;
+// Passes that take new requests may run no search; the next one runs one.
+constexpr int SearchEveryPasses = 3;
+// Cells (along either axis) toward its corridor within which a request's first leg is searched.
+constexpr int FirstLegReach = 24;
 
 } // namespace
 
-ZPathManager::ZPathManager()
-    : CostMap(new (std::nothrow) uint8_t[MAP * MAP]()), StaticObstacles(MAP * MAP),
-      LocalFinder(new (std::nothrow) ZLocalPathFinder) {
+ZPathManager::ZPathManager() : LocalFinder(new (std::nothrow) ZLocalPathFinder) {
     for (auto& graph : RoadMaps)
         graph.reset(new (std::nothrow) ZRoadMap);
 }
@@ -43,6 +46,7 @@ ZPMRV ZPathManager::FindPath(const ZTerrainPoint& start, const ZTerrainPoint& go
         slot.Start = start;
         slot.Goal = goal;
         slot.Mover = ZPathMover::Of(entity);
+        slot.Sequence = ++Filed;
         slot.Pending.store(1, std::memory_order_release);
         {
             std::lock_guard<std::mutex> lock(IdleLock);
@@ -72,42 +76,84 @@ ZPMRV ZPathManager::Update(uint32_t) {
         std::lock_guard<std::mutex> lock(IdleLock);
         Idle.store(true, std::memory_order_release);
     }
-    bool measured = false;
-    for (ZPathRequestSlot& slot : Slots) {
-        if (!slot.Pending.load(std::memory_order_acquire))
-            continue;
+    // The pending requests, oldest first.
+    SlotOrder.clear();
+    for (int i = 0; i < SLOTS; ++i)
+        if (Slots[i].Pending.load(std::memory_order_acquire))
+            SlotOrder.push_back(i);
+    std::sort(SlotOrder.begin(), SlotOrder.end(),
+              [this](int a, int b) { return Slots[a].Sequence - Slots[b].Sequence > 0x80000000u; });
+    if (!SlotOrder.empty()) {
         Idle.store(false, std::memory_order_release);
         // Units move between passes: a pass that takes new requests measures the cells its jobs search anew (a pass
-        // that only finishes jobs keeps what their searches saw).
-        if (!measured)
-            Rooms.Forget();
-        measured = true;
+        // that only runs jobs keeps what their searches saw).
+        Rooms.Forget();
+    }
+    for (const int i : SlotOrder) {
+        ZPathRequestSlot& slot = Slots[i];
         {
             std::lock_guard<std::mutex> lock(WorkLock);
             // Withdraw may have freed the slot since.
             if (!slot.Pending.load(std::memory_order_acquire))
                 continue;
-            const ZPMRV result = FindPathInternal(slot.Start, slot.Goal, slot.Mover);
+            const ZPMRV result = FindPathInternal(slot.Start, slot.Goal, slot.Mover, slot.Sequence);
             ZMovableEntity* entity = slot.Mover.Entity;
             slot.Pending.store(0, std::memory_order_release);
             if (result != ZPM_OK && entity)
                 entity->PathNotFound();
         }
+    }
+    // Once a pass that took requests, not after each: on a busy machine every yield may hand the processor away for
+    // a whole time slice, while the units of a large order wait for their first legs.
+    if (!SlotOrder.empty())
         Sleep(0);
-    }
     ++UpdateCounter;
-    for (size_t i = 0; i < Jobs.size(); ++i) {
-        std::lock_guard<std::mutex> lock(WorkLock);
-        RMPathFinder& job = *Jobs[i];
-        if (!job.Busy)
-            continue;
-        Idle.store(false, std::memory_order_release);
-        if (job.Step() == 0)
-            (void)job.Result.Merge(*job.Request, 0);
-        else
-            FinishJob(job);
-    }
+    RunJobs();
     return ZPM_OK;
+}
+
+bool ZPathManager::AnySlotPending() const {
+    for (const ZPathRequestSlot& slot : Slots)
+        if (slot.Pending.load(std::memory_order_acquire))
+            return true;
+    return false;
+}
+
+void ZPathManager::RunJobs() {
+    JobOrder.clear();
+    for (auto& job : Jobs)
+        if (job->Busy)
+            JobOrder.push_back(job.get());
+    if (JobOrder.empty())
+        return;
+    Idle.store(false, std::memory_order_release);
+    // Units that stand still first (no first leg), then the oldest requests.
+    std::sort(JobOrder.begin(), JobOrder.end(), [](const RMPathFinder* a, const RMPathFinder* b) {
+        if (a->HasFirstLeg != b->HasFirstLeg)
+            return !a->HasFirstLeg;
+        return a->Sequence - b->Sequence > 0x80000000u;
+    });
+    bool searched = false;
+    for (RMPathFinder* job : JobOrder) {
+        std::lock_guard<std::mutex> lock(WorkLock);
+        // Withdraw or a newer request of the same unit may have ended the job since.
+        if (!job->Busy)
+            continue;
+        if (job->HasSearched()) {
+            FinishJob(*job);
+            continue;
+        }
+        // A new request gets its first leg before the next search runs; at least one search runs every few passes,
+        // so that a stream of new requests starves none.
+        if ((searched || PassesWithoutSearch < SearchEveryPasses) && AnySlotPending())
+            continue;
+        searched = true;
+        if (job->Step() == 0)
+            (void)job->Result.Merge(*job->Request, 0);
+        else
+            FinishJob(*job);
+    }
+    PassesWithoutSearch = searched ? 0 : PassesWithoutSearch + 1;
 }
 
 uint64_t ZPathManager::GetExpandedNodes() const {
@@ -121,6 +167,16 @@ void ZPathManager::FinishJob(RMPathFinder& job) {
     if (!reached && job.FallBack())
         ++Fallbacks;
     job.Shorten(job.Result);
+    if (job.HasFirstLeg) {
+        // The mover walks the first leg already: the path begins with it, whatever the search found after its end.
+        std::vector<ZTerrainPoint> rest(job.Result.GetPoints(), job.Result.GetPoints() + job.Result.GetCount());
+        job.Result.Clear();
+        job.Result.AddPoint(static_cast<uint32_t>(job.FirstLegFrom.x), static_cast<uint32_t>(job.FirstLegFrom.z));
+        if (rest.empty())
+            job.Result.AddPoint(static_cast<uint32_t>(job.Start.x), static_cast<uint32_t>(job.Start.z));
+        for (const ZTerrainPoint& p : rest)
+            job.Result.AddPoint(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.z));
+    }
     job.Request->SetManagerWord(0);
     if (job.Mover.Entity)
         job.Mover.Entity->HandOverPath(&job.Result);
@@ -162,7 +218,8 @@ void ZPathManager::ReleasePath(ZPath* path) {
     path->SetInUse(false);
 }
 
-ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover) {
+ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover,
+                                     uint32_t sequence) {
     const int w = mover.WidthClass;
     RMPathFinder* job = nullptr;
     for (auto& candidate : Jobs)
@@ -198,6 +255,7 @@ ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainP
         const ZTerrainPoint& last = local->GetPoint(local->GetCount() - 1);
         if (last.x == goal.x && last.z == goal.z) {
             job->Setup(mover, startCell, goalCell, request, RoadMaps[w].get());
+            job->Sequence = sequence;
             (void)job->Result.Merge(*local, 0);
             ReleasePath(local);
             // Nothing left to search: the next pass finishes the job.
@@ -209,10 +267,7 @@ ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainP
         ReleasePath(local);
     }
 
-    const bool onMap = [&] {
-        auto in = [this](const ZTerrainPoint& p) { return p.x >= 0 && p.z >= 0 && p.x < MAP && p.z < MAP; };
-        return in(start) && in(goal);
-    }();
+    const bool onMap = [&] { return InSquare(start.x, start.z) && InSquare(goal.x, goal.z); }();
     if (!onMap || !RoadMaps[w]) {
         ReleasePath(request);
         return ZPM_NO_WAY;
@@ -224,9 +279,72 @@ ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainP
         goalCell = ZPoint{goal.x, goal.z};
     }
     job->Setup(mover, startCell, goalCell, request, RoadMaps[w].get());
+    job->Sequence = sequence;
     job->Busy = true;
     ++Running;
+    StartFirstLeg(*job);
     return ZPM_OK;
+}
+
+void ZPathManager::StartFirstLeg(RMPathFinder& job) {
+    if (!job.Mover.Entity)
+        return;
+    const ZPoint start = job.Start;
+    // Toward the last corridor waypoint within reach (the last record's is the goal), or as far as the reach goes
+    // toward the first one beyond it.
+    auto reach = [&](ZPoint to) { return std::max(std::abs(to.x - start.x), std::abs(to.z - start.z)); };
+    auto toward = [&](ZPoint to) {
+        const int d = reach(to);
+        return d <= FirstLegReach ? to
+                                  : ZPoint{start.x + (to.x - start.x) * FirstLegReach / d,
+                                           start.z + (to.z - start.z) * FirstLegReach / d};
+    };
+    ZPoint target = toward(job.Goal);
+    const int count = job.Request->GetCorridorCount();
+    const ZRegionWaypoint* corridor = job.Request->GetCorridor();
+    for (int i = 0; i < count; ++i) {
+        const ZPoint waypoint = i + 1 == count ? job.Goal : ZPoint{corridor[i].x, corridor[i].z};
+        target = toward(waypoint);
+        if (reach(waypoint) > FirstLegReach)
+            break;
+    }
+    ZTerrainPoint from;
+    from.x = start.x;
+    from.z = start.z;
+    ZTerrainPoint to;
+    to.x = target.x;
+    to.z = target.z;
+    ZPath* local = nullptr;
+    // The leg keeps the room of the job's search: none for a mover whose windowed searches keep only a margin.
+    (void)FindLocalPath(from, to, job.Mover, &local, false, job.GetRoom() == 0);
+    if (!local)
+        return;
+    // The first turn of that way: the leg is one straight segment, so that the mover, wherever on it the whole
+    // path finds it, heads on along it.
+    ZPoint turn = start;
+    for (int i = 0; i < local->GetCount(); ++i) {
+        const ZTerrainPoint& p = local->GetPoint(i);
+        if (p.x != start.x || p.z != start.z) {
+            turn = ZPoint{p.x, p.z};
+            break;
+        }
+    }
+    ReleasePath(local);
+    if (turn.x == start.x && turn.z == start.z)
+        return;
+    ZPath* leg = GetFreePath();
+    if (!leg)
+        return;
+    leg->SetOwner(this);
+    leg->SetEntity(job.Mover.Entity);
+    leg->SetInUse(true);
+    leg->AddPoint(static_cast<uint32_t>(start.x), static_cast<uint32_t>(start.z));
+    leg->AddPoint(static_cast<uint32_t>(turn.x), static_cast<uint32_t>(turn.z));
+    job.Mover.Entity->HandOverFirstLeg(leg);
+    ReleasePath(leg);
+    job.HasFirstLeg = true;
+    job.FirstLegFrom = start;
+    job.Start = turn;
 }
 
 void ZPathManager::Clear() {

@@ -46,13 +46,16 @@ struct ZPathRequestSlot {
     ZTerrainPoint Start;
     ZTerrainPoint Goal;
     ZPathMover Mover;
+    // The order of filing: the path thread serves the oldest request first.
+    uint32_t Sequence = 0;
     std::atomic<uint8_t> Pending{0};
 };
 
 class ZPathManager : public ZSingleton<ZPathManager> {
 public:
     static constexpr int SLOTS = 40;
-    static constexpr int MAP = 512;
+    // The largest side of a level's map.
+    static constexpr int MAP = ZPathMapSource::MAP;
     static constexpr int WIDTH_CLASSES = 3;
     static constexpr int PATH_ROOM = 100;
 
@@ -75,8 +78,9 @@ public:
     // A grid search in the window of the two points' bounding box widened by a margin of 16 cells, blockers
     // widened by the mover's clearance; `out` gets a path of the manager's pool (in use; the caller releases it)
     // or null.
+    // With `exact`, a mover of clearance 0 sees blockers unwidened, as its region graph and its job's search do.
     ZPMRV FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover, ZPath** out,
-                        bool flag);
+                        bool flag, bool exact = false);
     // The clearance byte of that mover's windowed searches (0: blockers widened by one cell).
     static uint8_t Clearance(const ZPathMover& mover, bool flag);
     bool InWideObstacles(int x, int z, int widthClass) const;
@@ -107,6 +111,11 @@ public:
     const uint8_t* GetCostMap() const { return CostMap.get(); }
     int GetMapWidth() const { return MapWidth; }
     int GetMapHeight() const { return MapHeight; }
+    // The side of the square every per-cell array of the level covers (cell index x * stride + z): the map's longer
+    // side rounded up to the terrain's step, 0 before the first load.
+    int GetStride() const { return Stride; }
+    // Whether the cell lies inside the square of the level's arrays.
+    bool InSquare(int x, int z) const { return x >= 0 && z >= 0 && x < Stride && z < Stride; }
     ZRoadMap* GetRoadMap(int widthClass) const { return RoadMaps[widthClass].get(); }
     const ZPathGridView& GetGroundView() const { return GroundView; }
     const ZPathGridView& GetAirView() const { return AirView; }
@@ -123,13 +132,22 @@ private:
     friend class RMPathFinder;
 
     RMPathFinder* GetFreePathFinder();
-    ZPMRV FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover);
+    ZPMRV FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover,
+                           uint32_t sequence);
+    // Hands the mover of a job that starts its search the first straight leg of its way at once: from the start
+    // to the first turn of a windowed search toward its corridor (or goal) within reach; the job then searches on
+    // from the leg's end, and its path begins with the leg.
+    void StartFirstLeg(RMPathFinder& job);
+    // Runs the busy jobs, oldest request first: the oldest always, the others until a request waits in a slot.
+    void RunJobs();
+    bool AnySlotPending() const;
     void FinishJob(RMPathFinder& job);
     // Measures one more landmark of the first width class whose landmarks are not complete; false when all are.
     bool MeasureIdleLandmark();
     void WaitForWork();
     void ClearSlots();
 
+    int32_t Stride = 0;
     std::unique_ptr<uint8_t[]> CostMap;
     ZBitArray StaticObstacles;
     std::unique_ptr<ZRoadMap> RoadMaps[WIDTH_CLASSES];
@@ -153,6 +171,11 @@ private:
     std::unique_ptr<ZLocalPathFinder> LocalFinder;
     uint32_t UpdateCounter = 0;
     uint32_t Fallbacks = 0;
+    // Requests filed so far (game thread), numbering the slots' requests.
+    uint32_t Filed = 0;
+    std::vector<int> SlotOrder;
+    std::vector<RMPathFinder*> JobOrder;
+    int PassesWithoutSearch = 0;
     ZPathMapSource Source;
     ZPathGridView GroundView;
     ZPathGridView AirView;

@@ -52,42 +52,50 @@ ZPMRV ZPathManager::LoadFromSource(const ZPathMapSource& source) {
     MapHeight = Source.Height;
     GroundView = ZPathGridView(Source.GroundGrid, &Source.Ground);
     AirView = ZPathGridView(Source.AirGrid, &Source.Air);
-    (void)StaticObstacles.Resize(MAP * MAP);
-    StaticObstacles.DisableAll();
     for (ZPathFinderLandmarks& landmarks : Landmarks)
         landmarks.Clear();
     Rooms.Clear();
-    Loaded = true;
-    if (!CostMap)
+    // Every per-cell array covers the level's own square, so that a small level prepares in proportion to its size.
+    const int stride = ZPathMapSource::StrideFor(MapWidth, MapHeight);
+    const int cells = stride * stride;
+    if (stride != Stride || !CostMap) {
+        CostMap.reset(new (std::nothrow) uint8_t[static_cast<size_t>(cells)]);
+        Stride = CostMap ? stride : 0;
+    }
+    if (StaticObstacles.GetBitCount() != cells)
+        StaticObstacles = ZBitArray(cells);
+    if (!CostMap || static_cast<int>(Source.Cost.size()) != cells || StaticObstacles.GetBitCount() != cells)
         return ZPM_FAILED;
+    StaticObstacles.DisableAll();
+    Loaded = true;
 
     // Aircraft: only the tallest scenery, no widening.
     const int32_t tallScenery = 5 * MapWidth - 5;
     ClassObstacles[0] = StaticObstacles;
-    for (int cell = 0; cell < MAP * MAP; ++cell)
+    for (int cell = 0; cell < cells; ++cell)
         if (Source.Air.IsScenery(cell) && Source.Air.Strength[static_cast<size_t>(cell)] >= tallScenery)
             ClassObstacles[0].Enable(cell);
     PreprocessedWidth = 10;
     if (RoadMaps[0])
-        RoadMaps[0]->Build(nullptr, MAP, MAP, ClassObstacles[0]);
+        RoadMaps[0]->Build(nullptr, Stride, Stride, ClassObstacles[0]);
 
     // Ground: the cost of a cell is its height; the ground grid's fixed obstacles block every ground class.
     std::copy(Source.Cost.begin(), Source.Cost.end(), CostMap.get());
-    for (int x = 0; x < MAP; ++x)
-        for (int z = 0; z < MAP; ++z) {
-            const int cell = x * MAP + z;
+    for (int x = 0; x < Stride; ++x)
+        for (int z = 0; z < Stride; ++z) {
+            const int cell = x * Stride + z;
             if (x >= MapWidth || z >= MapHeight || Source.Ground.Fixed[static_cast<size_t>(cell)])
                 StaticObstacles.Enable(cell);
         }
     for (int w = 1; w < WIDTH_CLASSES; ++w) {
         ClassObstacles[w] = StaticObstacles;
         const int32_t least = w == 1 ? 0 : WideScenery;
-        for (int cell = 0; cell < MAP * MAP; ++cell)
+        for (int cell = 0; cell < cells; ++cell)
             if (Source.Ground.IsScenery(cell) && Source.Ground.Strength[static_cast<size_t>(cell)] >= least)
                 ClassObstacles[w].Enable(cell);
         (void)PreprocessWidth(static_cast<uint8_t>(w), 255, ClassObstacles[w]);
         if (RoadMaps[w])
-            RoadMaps[w]->Build(nullptr, MAP, MAP, ClassObstacles[w]);
+            RoadMaps[w]->Build(nullptr, Stride, Stride, ClassObstacles[w]);
     }
     return ZPM_OK;
 }
@@ -101,27 +109,29 @@ ZPMRV ZPathManager::PreprocessWidth(uint8_t width, uint8_t, ZBitArray& bits) {
     const int r = width - 1;
     if (r == 0)
         return ZPM_OK;
+    if (bits.GetBitCount() != Stride * Stride)
+        return ZPM_FAILED;
     const ZBitArray original = bits;
-    for (int x = 0; x < MAP; ++x)
-        for (int z = 0; z < MAP; ++z) {
-            if (!original.IsEnabled(x * MAP + z))
+    for (int x = 0; x < Stride; ++x)
+        for (int z = 0; z < Stride; ++z) {
+            if (!original.IsEnabled(x * Stride + z))
                 continue;
-            for (int i = std::max(0, x - r); i <= std::min(MAP - 1, x + r); ++i)
-                for (int j = std::max(0, z - r); j <= std::min(MAP - 1, z + r); ++j)
-                    bits.Enable(i * MAP + j);
+            for (int i = std::max(0, x - r); i <= std::min(Stride - 1, x + r); ++i)
+                for (int j = std::max(0, z - r); j <= std::min(Stride - 1, z + r); ++j)
+                    bits.Enable(i * Stride + j);
         }
-    const int right = std::min(MapWidth, MAP);
-    const int bottom = std::min(MapHeight, MAP);
+    const int right = std::min(MapWidth, Stride);
+    const int bottom = std::min(MapHeight, Stride);
     for (int x = 0; x < right; ++x)
         for (int z = 0; z < bottom; ++z)
             if (x < r || z < r || x >= right - r || z >= bottom - r)
-                bits.Enable(x * MAP + z);
+                bits.Enable(x * Stride + z);
     return ZPM_OK;
 }
 
 const ZPathFinderLandmarks* ZPathManager::GetLandmarks(int widthClass) {
     ZPathFinderLandmarks& landmarks = Landmarks[widthClass];
-    if (!landmarks.IsBuilt() && !landmarks.Begin(ClassObstacles[widthClass], MapWidth, MapHeight))
+    if (!landmarks.IsBuilt() && !landmarks.Begin(ClassObstacles[widthClass], MapWidth, MapHeight, Stride))
         return nullptr;
     while (!landmarks.IsComplete())
         landmarks.MeasureNext();
@@ -136,7 +146,7 @@ bool ZPathManager::MeasureIdleLandmark() {
         ZPathFinderLandmarks& landmarks = Landmarks[w];
         if (landmarks.IsComplete())
             continue;
-        if (!landmarks.IsBuilt() && !landmarks.Begin(ClassObstacles[w], MapWidth, MapHeight))
+        if (!landmarks.IsBuilt() && !landmarks.Begin(ClassObstacles[w], MapWidth, MapHeight, Stride))
             continue;
         landmarks.MeasureNext();
         return true;
@@ -146,14 +156,14 @@ bool ZPathManager::MeasureIdleLandmark() {
 }
 
 bool ZPathManager::InWideObstacles(int x, int z, int widthClass) const {
-    if (widthClass < 0 || widthClass >= WIDTH_CLASSES || !RoadMaps[widthClass] || x < 0 || z < 0 || x >= MAP ||
-        z >= MAP)
+    if (widthClass < 0 || widthClass >= WIDTH_CLASSES || !RoadMaps[widthClass] || !InSquare(x, z) ||
+        RoadMaps[widthClass]->GetSide() != Stride)
         return false;
     return RoadMaps[widthClass]->GetRegionValue(x, z) > ZRoadMap::UNASSIGNED;
 }
 
 ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint& to, const ZPathMover& mover,
-                                  ZPath** out, bool flag) {
+                                  ZPath** out, bool flag, bool exact) {
     *out = nullptr;
     if (!LocalFinder || !CostMap)
         return ZPM_FAILED;
@@ -189,7 +199,7 @@ ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint
     const uint8_t clearance = Clearance(mover, flag);
     const ePathFindRV r =
         LocalFinder->FindSmallPath(RoadMaps[w].get(), mover.Strength, clearance, corner1, corner2, from, to,
-                                   ArcTolerance, Smoothing, CostShift, CostMap.get(), &view, path);
+                                   ArcTolerance, Smoothing, CostShift, CostMap.get(), &view, path, exact, Stride);
     if (r != PF_FOUND) {
         ReleasePath(path);
         return ZPM_FAILED;

@@ -10,8 +10,9 @@ namespace {
 
 constexpr float HighestCost = 250.0f;
 
-void CaptureLayer(const ZDynamicMap* grid, int width, int height, ZPathSceneryLayer& layer) {
-    const size_t cells = static_cast<size_t>(ZPathMapSource::MAP) * ZPathMapSource::MAP;
+void CaptureLayer(const ZDynamicMap* grid, int width, int height, int stride, ZPathSceneryLayer& layer) {
+    const size_t cells = static_cast<size_t>(stride) * static_cast<size_t>(stride);
+    layer.Stride = stride;
     layer.Occupant.assign(cells, 0);
     layer.Strength.assign(cells, -1);
     layer.Fixed.assign(cells, 0);
@@ -21,7 +22,7 @@ void CaptureLayer(const ZDynamicMap* grid, int width, int height, ZPathSceneryLa
     const int h = std::min(height, grid->GetHeight());
     for (int x = 0; x < w; ++x)
         for (int z = 0; z < h; ++z) {
-            const size_t cell = static_cast<size_t>(x) * ZPathMapSource::MAP + static_cast<size_t>(z);
+            const size_t cell = static_cast<size_t>(x) * static_cast<size_t>(stride) + static_cast<size_t>(z);
             const uint32_t word = grid->GetTileInfo(x, z);
             layer.Fixed[cell] = (word & ZTILE_FIXED_OBSTACLE) != 0;
             if ((word & ZTILE_OCCUPANT) == 0)
@@ -36,6 +37,11 @@ void CaptureLayer(const ZDynamicMap* grid, int width, int height, ZPathSceneryLa
 
 } // namespace
 
+int ZPathMapSource::StrideFor(int width, int height) {
+    const int side = std::clamp(std::max(width, height), 1, MAP);
+    return (side + SIDE_STEP - 1) / SIDE_STEP * SIDE_STEP;
+}
+
 bool ZPathMapSource::Capture(const ZTerrain& terrain) {
     const int width = static_cast<int>(terrain.GetWidth());
     const int height = static_cast<int>(terrain.GetDepth());
@@ -43,7 +49,7 @@ bool ZPathMapSource::Capture(const ZTerrain& terrain) {
         return false;
     for (int x = 0; x < Width; ++x)
         for (int z = 0; z < Height; ++z)
-            Cost[static_cast<size_t>(x) * MAP + static_cast<size_t>(z)] =
+            Cost[static_cast<size_t>(x) * static_cast<size_t>(Stride) + static_cast<size_t>(z)] =
                 static_cast<uint8_t>(std::clamp(terrain.GetHeight(x, z), 0.0f, HighestCost));
     return true;
 }
@@ -54,15 +60,17 @@ bool ZPathMapSource::Capture(int width, int height, const float* heights, const 
         return false;
     Width = std::min(width, MAP);
     Height = std::min(height, MAP);
-    Cost.assign(static_cast<size_t>(MAP) * MAP, 0);
+    Stride = StrideFor(Width, Height);
+    Cost.assign(static_cast<size_t>(Stride) * static_cast<size_t>(Stride), 0);
     if (heights)
         for (int x = 0; x < Width; ++x)
             for (int z = 0; z < Height; ++z)
-                Cost[static_cast<size_t>(x) * MAP + static_cast<size_t>(z)] = static_cast<uint8_t>(
-                    std::clamp(heights[static_cast<size_t>(z) * static_cast<size_t>(width) + static_cast<size_t>(x)],
-                               0.0f, HighestCost));
-    CaptureLayer(ground, Width, Height, Ground);
-    CaptureLayer(air, Width, Height, Air);
+                Cost[static_cast<size_t>(x) * static_cast<size_t>(Stride) + static_cast<size_t>(z)] =
+                    static_cast<uint8_t>(std::clamp(
+                        heights[static_cast<size_t>(z) * static_cast<size_t>(width) + static_cast<size_t>(x)], 0.0f,
+                        HighestCost));
+    CaptureLayer(ground, Width, Height, Stride, Ground);
+    CaptureLayer(air, Width, Height, Stride, Air);
     GroundGrid = ground;
     AirGrid = air;
     return true;

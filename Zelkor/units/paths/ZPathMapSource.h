@@ -16,6 +16,7 @@ class ZTerrain;
 // The static scenery found on one grid: per cell the occupant bits of the tile and the occupant's strength, or -1
 // where no general entity stood.
 struct ZPathSceneryLayer {
+    int Stride = 0; // cells per row of x: index x * Stride + z
     std::vector<uint32_t> Occupant;
     std::vector<int32_t> Strength;
     std::vector<uint8_t> Fixed; // the tile is a fixed obstacle
@@ -24,13 +25,19 @@ struct ZPathSceneryLayer {
 };
 
 struct ZPathMapSource {
+    // The largest side of a level's map, and the step in which the terrain's sides come.
     static constexpr int MAP = 512;
+    static constexpr int SIDE_STEP = 128;
+
+    // The row stride of a map of that size: its longer side rounded up to SIDE_STEP, at most MAP.
+    static int StrideFor(int width, int height);
 
     int Width = 0;  // in cells, at most MAP
     int Height = 0; // in cells, at most MAP
-    // Cell cost, index x * MAP + z.
+    int Stride = 0; // StrideFor(Width, Height)
+    // Cell cost, index x * Stride + z.
     std::vector<uint8_t> Cost;
-    // Layers of the ground and aircraft grids, index x * MAP + z.
+    // Layers of the ground and aircraft grids, index x * Stride + z.
     ZPathSceneryLayer Ground;
     ZPathSceneryLayer Air;
     const ZMovementGrid* GroundGrid = nullptr;

@@ -11,40 +11,45 @@ namespace {
 constexpr int32_t UNREACHED_COST = 10000;
 constexpr int GOAL_RUN = 3; // steps per axis in one run of moving a blocked goal
 
-int BlockDistance(int a, int b) {
-    const int rows = a / ZRoadMap::BLOCKS - b / ZRoadMap::BLOCKS;
-    const int cols = a % ZRoadMap::BLOCKS - b % ZRoadMap::BLOCKS;
-    return std::abs(rows) + std::abs(cols);
-}
-
-bool Inside(int x, int z) {
-    return x >= 0 && x < ZRoadMap::GRID && z >= 0 && z < ZRoadMap::GRID;
-}
-
 int Sign(int v) {
     return (v > 0) - (v < 0);
 }
 
 } // namespace
 
-ZRoadMap::ZRoadMap()
-    : Blocks(new Block[BLOCKS * BLOCKS]()), Grid(new uint16_t[GRID * GRID]()), FloodStack(BLOCK_CELLS * BLOCK_CELLS) {}
+ZRoadMap::ZRoadMap() : FloodStack(BLOCK_CELLS * BLOCK_CELLS) {}
 
 ZRoadMap::~ZRoadMap() = default;
 
+int ZRoadMap::BlockDistance(int a, int b) const {
+    const int rows = a / BlocksPerSide - b / BlocksPerSide;
+    const int cols = a % BlocksPerSide - b % BlocksPerSide;
+    return std::abs(rows) + std::abs(cols);
+}
+
 void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZBitArray& obstacles) {
     Bridges = bridges;
-    for (int x = 0; x < GRID; ++x)
-        for (int z = 0; z < GRID; ++z) {
+    width = std::clamp(width, 0, MAX_GRID);
+    height = std::clamp(height, 0, MAX_GRID);
+    const int blocks = std::max(1, (std::max(width, height) + BLOCK_CELLS - 1) / BLOCK_CELLS);
+    if (blocks != BlocksPerSide || !Grid) {
+        Built = false;
+        BlocksPerSide = blocks;
+        Side = blocks * BLOCK_CELLS;
+        Blocks.reset(new Block[static_cast<size_t>(blocks * blocks)]());
+        Grid.reset(new uint16_t[static_cast<size_t>(Side) * static_cast<size_t>(Side)]());
+    }
+    for (int x = 0; x < Side; ++x)
+        for (int z = 0; z < Side; ++z) {
             const bool free = x < width && z < height && !obstacles.IsEnabled(x * height + z);
-            Grid[x * GRID + z] = free ? UNASSIGNED : BLOCKED;
+            Grid[x * Side + z] = free ? UNASSIGNED : BLOCKED;
         }
     RegionTotal = 0;
-    for (int b = 0; b < BLOCKS * BLOCKS; ++b) {
+    for (int b = 0; b < BlocksPerSide * BlocksPerSide; ++b) {
         FillRegions(b);
         RegionTotal += static_cast<int>(Blocks[b].Regions.size());
     }
-    for (int b = 0; b < BLOCKS * BLOCKS; ++b) {
+    for (int b = 0; b < BlocksPerSide * BlocksPerSide; ++b) {
         Blocks[b].Links.clear();
         LinkBlock(b);
     }
@@ -57,29 +62,29 @@ void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZB
 void ZRoadMap::FillRegions(int block) {
     Block& blk = Blocks[block];
     blk.Regions.clear();
-    const int x0 = (block / BLOCKS) * BLOCK_CELLS;
-    const int z0 = (block % BLOCKS) * BLOCK_CELLS;
+    const int x0 = (block / BlocksPerSide) * BLOCK_CELLS;
+    const int z0 = (block % BlocksPerSide) * BLOCK_CELLS;
     for (int x = x0; x < x0 + BLOCK_CELLS; ++x)
         for (int z = z0; z < z0 + BLOCK_CELLS; ++z) {
-            if (Grid[x * GRID + z] != UNASSIGNED)
+            if (Grid[x * Side + z] != UNASSIGNED)
                 continue;
             const auto number = static_cast<uint16_t>(blk.Regions.size());
             blk.Regions.push_back(Region{x, z, -1, -1, REGION_NEW, UNREACHED_COST});
             int top = 0;
-            FloodStack[top++] = x * GRID + z;
-            Grid[x * GRID + z] = number;
+            FloodStack[top++] = x * Side + z;
+            Grid[x * Side + z] = number;
             while (top > 0) {
                 const int cell = FloodStack[--top];
-                const int cx = cell / GRID;
-                const int cz = cell % GRID;
+                const int cx = cell / Side;
+                const int cz = cell % Side;
                 const int next[4][2] = {{cx - 1, cz}, {cx + 1, cz}, {cx, cz - 1}, {cx, cz + 1}};
                 for (const auto& n : next) {
                     if (n[0] < x0 || n[0] >= x0 + BLOCK_CELLS || n[1] < z0 || n[1] >= z0 + BLOCK_CELLS)
                         continue;
-                    uint16_t& value = Grid[n[0] * GRID + n[1]];
+                    uint16_t& value = Grid[n[0] * Side + n[1]];
                     if (value == UNASSIGNED) {
                         value = number;
-                        FloodStack[top++] = n[0] * GRID + n[1];
+                        FloodStack[top++] = n[0] * Side + n[1];
                     }
                 }
             }
@@ -89,8 +94,8 @@ void ZRoadMap::FillRegions(int block) {
 void ZRoadMap::AddLink(int block, int x, int z, int ox, int oz, int32_t kind) {
     if (!Inside(ox, oz))
         return;
-    const uint16_t here = Grid[x * GRID + z];
-    const uint16_t there = Grid[ox * GRID + oz];
+    const uint16_t here = Grid[x * Side + z];
+    const uint16_t there = Grid[ox * Side + oz];
     if (here == BLOCKED || there == BLOCKED)
         return;
     Block& blk = Blocks[block];
@@ -102,8 +107,8 @@ void ZRoadMap::AddLink(int block, int x, int z, int ox, int oz, int32_t kind) {
 }
 
 void ZRoadMap::LinkBlock(int block) {
-    const int x0 = (block / BLOCKS) * BLOCK_CELLS;
-    const int z0 = (block % BLOCKS) * BLOCK_CELLS;
+    const int x0 = (block / BlocksPerSide) * BLOCK_CELLS;
+    const int z0 = (block % BlocksPerSide) * BLOCK_CELLS;
     const int x1 = x0 + BLOCK_CELLS - 1;
     const int z1 = z0 + BLOCK_CELLS - 1;
     for (int z = z0; z <= z1; ++z)
@@ -137,17 +142,17 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypo
         return ZRM_NOT_BUILT;
     if (!Inside(start.x, start.z) || !Inside(goal.x, goal.z))
         return ZRM_BAD_POINT;
-    if (Grid[start.x * GRID + start.z] == BLOCKED)
+    if (Grid[start.x * Side + start.z] == BLOCKED)
         return ZRM_BAD_POINT;
 
     ZPoint target = goal;
-    while (Grid[target.x * GRID + target.z] == BLOCKED) {
+    while (Grid[target.x * Side + target.z] == BLOCKED) {
         bool moved = false;
-        for (int i = 0; i < GOAL_RUN && target.x != start.x && Grid[target.x * GRID + target.z] == BLOCKED; ++i) {
+        for (int i = 0; i < GOAL_RUN && target.x != start.x && Grid[target.x * Side + target.z] == BLOCKED; ++i) {
             target.x += Sign(start.x - target.x);
             moved = true;
         }
-        for (int i = 0; i < GOAL_RUN && target.z != start.z && Grid[target.x * GRID + target.z] == BLOCKED; ++i) {
+        for (int i = 0; i < GOAL_RUN && target.z != start.z && Grid[target.x * Side + target.z] == BLOCKED; ++i) {
             target.z += Sign(start.z - target.z);
             moved = true;
         }
@@ -156,7 +161,7 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypo
     }
     goal = target;
 
-    for (int b = 0; b < BLOCKS * BLOCKS; ++b)
+    for (int b = 0; b < BlocksPerSide * BlocksPerSide; ++b)
         for (Region& reg : Blocks[b].Regions) {
             reg.State = REGION_NEW;
             reg.Cost = UNREACHED_COST;

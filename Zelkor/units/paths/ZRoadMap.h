@@ -1,4 +1,5 @@
-// A coarse graph over a 512 x 512 obstacle grid: 16 x 16 blocks of 32 x 32 cells, each cut into regions
+// A coarse graph over an obstacle grid of up to 512 x 512 cells: blocks of 32 x 32 cells (16 x 16 of them on the
+// largest grid), each cut into regions
 // (connected free areas inside the block), linked where free cells of neighbouring blocks touch.
 // A search over the graph gives a corridor of region waypoints for the fine grid searches to follow.
 #pragma once
@@ -29,9 +30,8 @@ enum ZROADMAPRV : int32_t {
 
 class ZRoadMap {
 public:
-    static constexpr int GRID = 512;
+    static constexpr int MAX_GRID = 512;
     static constexpr int BLOCK_CELLS = 32;
-    static constexpr int BLOCKS = GRID / BLOCK_CELLS; // blocks per side
     static constexpr uint16_t BLOCKED = 0xFFFF;
     static constexpr uint16_t UNASSIGNED = 0xFFFE;
 
@@ -60,8 +60,9 @@ public:
     ZRoadMap();
     virtual ~ZRoadMap();
 
-    // Cuts the grid (width x height cells, bits indexed x * height + z, set = blocked; cells beyond the
-    // grid are blocked) into regions and links; every region and every link the cells give is kept.
+    // Cuts the grid (width x height cells, at most MAX_GRID a side, bits indexed x * height + z, set = blocked)
+    // into regions and links; every region and every link the cells give is kept. The graph covers the longer side
+    // rounded up to whole blocks, a square whose cells beyond the grid are blocked.
     void Build(const ZPathBridge* bridges, int width, int height, const ZBitArray& obstacles);
     // Finds a corridor from the start's region to the goal's region (a blocked goal is moved toward the
     // start and written back); `corridor` receives its records, as many as the way crosses. On
@@ -70,10 +71,16 @@ public:
     ZROADMAPRV Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypoint>& corridor);
 
     bool IsBuilt() const { return Built; }
-    // Region number of a cell within its block, UNASSIGNED or BLOCKED; (x, z) inside 0..511.
-    uint16_t GetRegionValue(int x, int z) const { return Grid[x * GRID + z]; }
+    // Cells and blocks a side of the square the graph covers (0 before the first build).
+    int GetSide() const { return Side; }
+    int GetBlocksPerSide() const { return BlocksPerSide; }
+    bool Inside(int x, int z) const { return x >= 0 && x < Side && z >= 0 && z < Side; }
+    // Region number of a cell within its block, UNASSIGNED or BLOCKED; (x, z) inside the square.
+    uint16_t GetRegionValue(int x, int z) const { return Grid[x * Side + z]; }
     const Block& GetBlock(int index) const { return Blocks[index]; }
-    static int BlockOf(int x, int z) { return (x / BLOCK_CELLS) * BLOCKS + z / BLOCK_CELLS; }
+    int BlockOf(int x, int z) const { return (x / BLOCK_CELLS) * BlocksPerSide + z / BLOCK_CELLS; }
+    // Blocks between two blocks: |difference of block rows| + |difference of block columns|.
+    int BlockDistance(int a, int b) const;
 
 private:
     struct Step {
@@ -87,11 +94,13 @@ private:
     void AddBridges();
 
     Region& RegionAt(Step s) { return Blocks[s.Block].Regions[s.Region]; }
-    Step StepOf(int x, int z) const { return Step{BlockOf(x, z), Grid[x * GRID + z]}; }
+    Step StepOf(int x, int z) const { return Step{BlockOf(x, z), Grid[x * Side + z]}; }
     const Link* FindLink(Step later, Step earlier) const;
     const ZPathBridge* FindBridge(int ax, int az, int bx, int bz, bool& reversed) const;
     ZROADMAPRV WriteCorridor(Step target, ZPoint start, ZPoint goal, std::vector<ZRegionWaypoint>& corridor) const;
 
+    int Side = 0;
+    int BlocksPerSide = 0;
     std::unique_ptr<Block[]> Blocks;
     std::unique_ptr<uint16_t[]> Grid;
     const ZPathBridge* Bridges = nullptr;

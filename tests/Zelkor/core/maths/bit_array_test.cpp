@@ -81,4 +81,15 @@ TEST(ZBitArray, CountIgnoresSpareBitsAndAssignmentCopies) {
     EXPECT_EQ(b.Count(), 33);
 }
 
+TEST(ZBitArray, AssignmentFromASmallerArrayIsAnExactCopy) {
+    ZBitArray large(1000);
+    large.EnableAll();
+    ZBitArray small(40);
+    small.Enable(39);
+    large = small;
+    EXPECT_EQ(large.GetBitCount(), 40);
+    EXPECT_EQ(large.Count(), 1);
+    EXPECT_EQ(SetBits(large), std::vector<int>{39});
+}
+
 } // namespace

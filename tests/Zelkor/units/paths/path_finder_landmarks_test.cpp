@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int GRID = ZPathFinderLandmarks::GRID;
+constexpr int GRID = ZPathFinderLandmarks::MAX_GRID;
 
 // The cost between two cells with the search's steps; -1 when none.
 int TrueCost(const ZBitArray& blocked, int ax, int az, int bx, int bz) {
@@ -74,7 +74,7 @@ TEST(PathFinderLandmarks, EstimatesNeverExceedTheWayAndSeeWallsTheStraightLineDo
     wall(400, 400, 420, 400);
     wall(400, 420, 420, 420);
     ZPathFinderLandmarks landmarks;
-    ASSERT_TRUE(landmarks.Begin(blocked, GRID, GRID));
+    ASSERT_TRUE(landmarks.Begin(blocked, GRID, GRID, GRID));
     while (!landmarks.IsComplete())
         landmarks.MeasureNext();
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Platform/Win/Event.h"
 #include "Zelkor/engine/ZLevelPathThread.h"
 #include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/paths/ZRoadMap.h"
 #include "tests/Zelkor/units/paths/path_world.h"
 
 namespace {
@@ -354,6 +356,163 @@ TEST_F(PathManagerTest, AnIdleThreadPreparesTheLevelAndALevelChangeUndoesIt) {
     thread.Stop();
     manager->ResetForLevel();
     EXPECT_FALSE(manager->IsPrepared());
+}
+
+TEST_F(PathManagerTest, AUnitWalksAStraightFirstLegAtOnceAndItsWholePathBeginsWithIt) {
+    // A wall across most of the map and a room whose door faces away from the goal.
+    world.Wall(200, 0, 203, 440);
+    world.Wall(60, 60, 60, 120);
+    world.Wall(60, 60, 120, 60);
+    world.Wall(60, 120, 120, 120);
+    world.Wall(120, 60, 120, 84);
+    world.Wall(120, 96, 120, 120);
+    // A corridor one cell wide, which a soldier walks as its region graph sees it.
+    world.Wall(240, 99, 260, 99);
+    world.Wall(240, 101, 260, 101);
+    world.Load(*manager);
+    struct Case {
+        int32_t Kind;
+        float Width;
+        ZTerrainPoint From, To;
+    };
+    const Case cases[] = {{ENTID_HUMAN, 1.0f, Cell(20, 40), Cell(480, 450)},
+                          {ENTID_CAR, 1.0f, Cell(90, 90), Cell(470, 30)},
+                          {ENTID_TANK, 2.0f, Cell(300, 300), Cell(30, 20)},
+                          {ENTID_HUMAN, 1.0f, Cell(250, 100), Cell(480, 450)}};
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        RecordingUnit unit(c.Kind, UnitId(id++), c.From.x + 0.5f, c.From.z + 0.5f, c.Width);
+        ASSERT_TRUE(
+            unit.FindPath({c.From.x + 0.5f, 0.0f, c.From.z + 0.5f}, {c.To.x + 0.5f, 0.0f, c.To.z + 0.5f}, true));
+        (void)manager->Update(5000);
+        const auto legs = unit.FirstLegs();
+        ASSERT_EQ(legs.size(), 1u) << c.Kind;
+        ASSERT_EQ(legs[0].size(), 2u);
+        EXPECT_EQ(legs[0][0], c.From);
+        EXPECT_NE(legs[0][1], c.From);
+        EXPECT_TRUE(world.SegmentFree(legs[0][0], legs[0][1]));
+        // The request stays open until the whole path follows.
+        EXPECT_TRUE(unit.IsRequestPending());
+        RunUntilDone();
+        const auto received = unit.Received();
+        ASSERT_EQ(received.size(), 1u);
+        ASSERT_GE(received[0].size(), 2u);
+        EXPECT_EQ(received[0][1], legs[0][1]) << "the whole path leaves along the first leg";
+        ExpectWalkable(received[0], c.From, c.To);
+        const double optimal = world.OptimalLength(c.From.x, c.From.z, c.To.x, c.To.z);
+        EXPECT_LT(PathWorld::Length(received[0]), 1.05 * optimal) << c.Kind;
+        EXPECT_FALSE(unit.IsRequestPending());
+    }
+}
+
+TEST_F(PathManagerTest, TheOldestRequestIsServedFirstWhateverSlotItHolds) {
+    world.Wall(200, 0, 203, 440);
+    world.Load(*manager);
+    RecordingUnit withdrawn(ENTID_CAR, UnitId(1), 20.5f, 40.5f);
+    RecordingUnit older(ENTID_CAR, UnitId(2), 30.5f, 60.5f);
+    RecordingUnit newer(ENTID_CAR, UnitId(3), 40.5f, 80.5f);
+    ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(480, 450), &withdrawn), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(Cell(30, 60), Cell(470, 440), &older), ZPM_OK);
+    manager->Withdraw(&withdrawn);
+    // The newer request takes the first slot, freed by the withdrawal.
+    ASSERT_EQ(manager->FindPath(Cell(40, 80), Cell(460, 430), &newer), ZPM_OK);
+    ASSERT_EQ(manager->GetSlot(0).Mover.Entity, &newer);
+    RunUntilDone();
+    ASSERT_EQ(older.Received().size(), 1u);
+    ASSERT_EQ(newer.Received().size(), 1u);
+    EXPECT_LT(older.GetStamp(), newer.GetStamp());
+    EXPECT_TRUE(withdrawn.Received().empty());
+}
+
+// The walls of a level of `size` cells a side: a frame two cells thick (so that no way runs along the map's edge,
+// which a level's grid ends and the largest map blocks alike) and seeded walls with gaps inside it.
+void BuildWalls(PathWorld& world, int size) {
+    world.Wall(0, 0, size - 1, 1);
+    world.Wall(0, size - 2, size - 1, size - 1);
+    world.Wall(0, 0, 1, size - 1);
+    world.Wall(size - 2, 0, size - 1, size - 1);
+    std::mt19937 rng(static_cast<uint32_t>(size));
+    std::uniform_int_distribution<int> at(8, size - 9);
+    for (int i = 0; i < size / 16; ++i) {
+        const int x = at(rng);
+        const int z = at(rng);
+        if (i % 2 == 0)
+            world.Wall(x, std::max(2, z - 20), x + 1, std::min(size - 3, z + 20));
+        else
+            world.Wall(std::max(2, x - 20), z, std::min(size - 3, x + 20), z + 1);
+    }
+}
+
+// The paths of seeded requests of narrow, wide and foot units across a level of `size` cells, served one at a time.
+std::vector<std::vector<ZTerrainPoint>> SeededPaths(ZPathManager& manager, const PathWorld& world, int size) {
+    std::vector<std::vector<ZTerrainPoint>> paths;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> at(4, size - 5);
+    const int32_t kinds[] = {ENTID_HUMAN, ENTID_CAR, ENTID_TANK};
+    for (uint32_t i = 0; i < 24; ++i) {
+        int sx = at(rng), sz = at(rng), gx = at(rng), gz = at(rng);
+        while (world.Blocked(sx, sz))
+            sx = at(rng), sz = at(rng);
+        while (world.Blocked(gx, gz))
+            gx = at(rng), gz = at(rng);
+        RecordingUnit unit(kinds[i % 3], UnitId(i + 1), sx + 0.5f, sz + 0.5f, i % 3 == 2 ? 2.0f : 1.0f);
+        EXPECT_EQ(manager.FindPath(Cell(sx, sz), Cell(gx, gz), &unit), ZPM_OK);
+        RunPathPasses(manager);
+        const auto received = unit.Received();
+        EXPECT_EQ(received.size(), 1u) << "request " << i;
+        paths.push_back(received.empty() ? std::vector<ZTerrainPoint>{} : received[0]);
+    }
+    return paths;
+}
+
+TEST_F(PathManagerTest, ALevelSmallerThanTheLargestGivesTheSamePathsAsTheSameMapInsideTheLargest) {
+    for (const int size : {128, 384}) {
+        PathWorld small(size);
+        BuildWalls(small, size);
+        small.Load(*manager);
+        // Every array covers the level's own square, not the largest one.
+        EXPECT_EQ(manager->GetStride(), size);
+        EXPECT_EQ(manager->GetClassObstacles(1).GetBitCount(), size * size);
+        EXPECT_EQ(manager->GetRoadMap(1)->GetSide(), size);
+        const auto smallPaths = SeededPaths(*manager, small, size);
+        manager->ResetForLevel();
+
+        PathWorld embedded;
+        BuildWalls(embedded, size);
+        embedded.Wall(size, 0, PathWorld::SIZE - 1, PathWorld::SIZE - 1);
+        embedded.Wall(0, size, size - 1, PathWorld::SIZE - 1);
+        embedded.Load(*manager);
+        EXPECT_EQ(manager->GetStride(), PathWorld::SIZE);
+        const auto embeddedPaths = SeededPaths(*manager, embedded, size);
+        manager->ResetForLevel();
+
+        ASSERT_EQ(smallPaths.size(), embeddedPaths.size());
+        for (size_t i = 0; i < smallPaths.size(); ++i) {
+            EXPECT_GE(smallPaths[i].size(), 2u) << size << " request " << i;
+            EXPECT_EQ(smallPaths[i], embeddedPaths[i]) << size << " request " << i;
+        }
+    }
+}
+
+TEST_F(PathManagerTest, ALevelOfAnOddSizeGetsTheSquareOfItsLongerSideRoundedUpToTheTerrainsStep) {
+    struct Case {
+        int Width, Height, Stride;
+    };
+    for (const Case& c :
+         {Case{128, 128, 128}, Case{100, 200, 256}, Case{257, 3, 384}, Case{512, 512, 512}, Case{900, 40, 512}}) {
+        ZDynamicMap ground(std::min(c.Width, 512), std::min(c.Height, 512));
+        ZDynamicMap air(std::min(c.Width, 512), std::min(c.Height, 512));
+        ZPathMapSource source;
+        ASSERT_TRUE(source.Capture(c.Width, c.Height, nullptr, &ground, &air));
+        EXPECT_EQ(source.Stride, c.Stride) << c.Width << " x " << c.Height;
+        ASSERT_EQ(manager->LoadFromSource(source), ZPM_OK);
+        EXPECT_EQ(manager->GetStride(), c.Stride);
+        // A cell of the square beyond the map blocks the ground units.
+        if (source.Width < c.Stride) {
+            EXPECT_TRUE(manager->GetClassObstacles(1).IsEnabled(source.Width * c.Stride));
+        }
+        manager->ResetForLevel();
+    }
 }
 
 } // namespace

@@ -19,8 +19,23 @@ void RecordingUnit::HandOverPath(ZPath* path) {
     {
         std::lock_guard<std::mutex> lock(Lock);
         Paths.push_back(std::move(copy));
+        Stamp = ++Stamps;
     }
     Arrived.notify_all();
+}
+
+void RecordingUnit::HandOverFirstLeg(ZPath* path) {
+    std::vector<ZTerrainPoint> copy;
+    if (path)
+        copy.assign(path->GetPoints(), path->GetPoints() + path->GetCount());
+    ZMovableEntity::HandOverFirstLeg(path);
+    std::lock_guard<std::mutex> lock(Lock);
+    Legs.push_back(std::move(copy));
+}
+
+std::vector<std::vector<ZTerrainPoint>> RecordingUnit::FirstLegs() const {
+    std::lock_guard<std::mutex> lock(Lock);
+    return Legs;
 }
 
 bool RecordingUnit::WaitForPaths(size_t count) {
@@ -44,8 +59,8 @@ void RunPathPasses(ZPathManager& manager) {
         (void)manager.Update(5000);
 }
 
-PathWorld::PathWorld()
-    : Ground(std::make_unique<ZDynamicMap>(SIZE, SIZE)), Air(std::make_unique<ZDynamicMap>(SIZE, SIZE)) {}
+PathWorld::PathWorld(int size)
+    : Size(size), Ground(std::make_unique<ZDynamicMap>(size, size)), Air(std::make_unique<ZDynamicMap>(size, size)) {}
 
 void PathWorld::Wall(int x0, int z0, int x1, int z1) {
     for (int x = x0; x <= x1; ++x)
@@ -54,12 +69,12 @@ void PathWorld::Wall(int x0, int z0, int x1, int z1) {
 }
 
 bool PathWorld::Blocked(int x, int z) const {
-    return x < 0 || z < 0 || x >= SIZE || z >= SIZE || (Ground->GetTileInfo(x, z) & ZTILE_FIXED_OBSTACLE) != 0;
+    return x < 0 || z < 0 || x >= Size || z >= Size || (Ground->GetTileInfo(x, z) & ZTILE_FIXED_OBSTACLE) != 0;
 }
 
 ZPathMapSource PathWorld::Source() const {
     ZPathMapSource source;
-    EXPECT_TRUE(source.Capture(SIZE, SIZE, nullptr, Ground.get(), Air.get()));
+    EXPECT_TRUE(source.Capture(Size, Size, nullptr, Ground.get(), Air.get()));
     return source;
 }
 
@@ -81,15 +96,15 @@ bool PathWorld::SegmentFree(const ZTerrainPoint& a, const ZTerrainPoint& b) cons
 }
 
 double PathWorld::OptimalLength(int ax, int az, int bx, int bz) const {
-    std::vector<double> dist(static_cast<size_t>(SIZE) * SIZE, 1e300);
+    std::vector<double> dist(static_cast<size_t>(Size) * Size, 1e300);
     using Item = std::pair<double, int>;
     std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    dist[static_cast<size_t>(ax) * SIZE + az] = 0;
-    open.push({0.0, ax * SIZE + az});
+    dist[static_cast<size_t>(ax) * Size + az] = 0;
+    open.push({0.0, ax * Size + az});
     while (!open.empty()) {
         const auto [d, cell] = open.top();
         open.pop();
-        const int x = cell / SIZE, z = cell % SIZE;
+        const int x = cell / Size, z = cell % Size;
         if (d > dist[static_cast<size_t>(cell)])
             continue;
         if (x == bx && z == bz)
@@ -101,7 +116,7 @@ double PathWorld::OptimalLength(int ax, int az, int bx, int bz) const {
                 if (dx != 0 && dz != 0 && (Blocked(x + dx, z) || Blocked(x, z + dz)))
                     continue;
                 const double nd = d + (dx != 0 && dz != 0 ? std::sqrt(2.0) : 1.0);
-                const int n = (x + dx) * SIZE + z + dz;
+                const int n = (x + dx) * Size + z + dz;
                 if (nd < dist[static_cast<size_t>(n)]) {
                     dist[static_cast<size_t>(n)] = nd;
                     open.push({nd, n});

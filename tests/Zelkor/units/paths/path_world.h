@@ -1,7 +1,9 @@
-// A 512 x 512 level for the path manager and movement tests: ground and aircraft movement grids with walls of
-// fixed obstacles, the grid path manager loaded from them, and units that report every path handed to them.
+// A square level (512 x 512 unless told) for the path manager and movement tests: ground and aircraft movement grids
+// with walls of fixed obstacles, the grid path manager loaded from them, and units that report every path handed to
+// them.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -21,23 +23,31 @@ public:
     RecordingUnit(int32_t typeCode, uint32_t objectId, float x, float z, float width = 1.0f);
 
     void HandOverPath(ZPath* path) override;
+    void HandOverFirstLeg(ZPath* path) override;
     // How fast the unit turns, in radians a second (the unit classes' own rates are not built).
     void SetTurnRate(float rate) { SetMaxRotAngle(rate); }
     // Waits until `count` paths have arrived (false when they have not after a generous deadline).
     bool WaitForPaths(size_t count);
     std::vector<std::vector<ZTerrainPoint>> Received() const;
+    // The first legs handed over while the whole path was searched.
+    std::vector<std::vector<ZTerrainPoint>> FirstLegs() const;
+    // When the last whole path arrived, counted over every unit (0: none yet).
+    int GetStamp() const { return Stamp; }
 
 private:
+    inline static std::atomic<int> Stamps{0};
     mutable std::mutex Lock;
     std::condition_variable Arrived;
     std::vector<std::vector<ZTerrainPoint>> Paths;
+    std::vector<std::vector<ZTerrainPoint>> Legs;
+    std::atomic<int> Stamp{0};
 };
 
 class PathWorld {
 public:
     static constexpr int SIZE = 512;
 
-    PathWorld();
+    explicit PathWorld(int size = SIZE);
     // Fixed obstacles over the rectangle (inclusive).
     void Wall(int x0, int z0, int x1, int z1);
     bool Blocked(int x, int z) const;
@@ -50,6 +60,7 @@ public:
     double OptimalLength(int ax, int az, int bx, int bz) const;
     static double Length(const std::vector<ZTerrainPoint>& path);
 
+    int Size;
     std::unique_ptr<ZDynamicMap> Ground;
     std::unique_ptr<ZDynamicMap> Air;
 };

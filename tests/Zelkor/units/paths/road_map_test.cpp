@@ -29,7 +29,7 @@ struct Graph {
             kinds.push_back(Corridor[i].Kind);
         return kinds;
     }
-    Step RegionOf(int x, int z) const { return {ZRoadMap::BlockOf(x, z), RoadMap.GetRegionValue(x, z)}; }
+    Step RegionOf(int x, int z) const { return {RoadMap.BlockOf(x, z), RoadMap.GetRegionValue(x, z)}; }
 };
 
 // The literal search: a linear scan over every block and region for the best open region.
@@ -187,7 +187,7 @@ TEST(RoadMap, BridgeCrossingGivesFourRecords) {
                     const int ox = x + dx;
                     const int oz = z + dz;
                     if (ox < 0 || oz < 0 || ox >= 512 || oz >= 512 || g.Map.Blocked(ox, oz) ||
-                        ZRoadMap::BlockOf(ox, oz) == ZRoadMap::BlockOf(x, z))
+                        g.RoadMap.BlockOf(ox, oz) == g.RoadMap.BlockOf(x, z))
                         continue;
                     const bool diagonal = dx != 0 && dz != 0;
                     // Diagonal steps link only at a block's corner, where the two cells lie in corner blocks.
