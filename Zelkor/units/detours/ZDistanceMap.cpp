@@ -51,7 +51,10 @@ bool ZDistanceMap::BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntit
         return true;
     if ((word & ZTILE_OCCUPANT) == 0)
         return false;
-    const ZEntity* occupant = grid->GetOccupant(tile);
+    return OccupantBlocks(grid->GetOccupant(tile), entity);
+}
+
+bool ZDistanceMap::OccupantBlocks(const ZEntity* occupant, const ZEntity* entity) const {
     if (!occupant)
         return false;
     const int32_t type = occupant->GetEntityID();
@@ -86,10 +89,39 @@ void ZDistanceMap::Sample(int x0, int z0, int x1, int z1, const ZEntity* entity,
     out.bz1 = std::min(Height - 1, out.z1 + RADIUS);
     out.Blocked.resize(static_cast<size_t>(out.bx1 - out.bx0 + 1) * static_cast<size_t>(out.bz1 - out.bz0 + 1));
     const ZDynamicMap* grid = Grid();
-    size_t i = 0;
-    for (int bx = out.bx0; bx <= out.bx1; ++bx)
-        for (int bz = out.bz0; bz <= out.bz1; ++bz)
-            out.Blocked[i++] = BlockedOn(grid, bx, bz, entity) ? 1 : 0;
+    if (grid && grid->HasStorage() && out.bx1 < grid->GetWidth() && out.bz1 < grid->GetHeight()) {
+        // The grid's tiles lie row by row along x: the rectangle is read in that order. The tiles of one unit
+        // name the same occupant slot one after the other, so the last slot's answer is kept.
+        const size_t depth = static_cast<size_t>(out.bz1 - out.bz0 + 1);
+        const int columns = out.bx1 - out.bx0 + 1;
+        uint32_t lastSlot = 0;
+        bool lastBlocks = false;
+        bool known = false;
+        for (int bz = out.bz0; bz <= out.bz1; ++bz) {
+            const ZDynamicMapTile* row = &grid->GetTile(out.bx0, bz);
+            uint8_t* blocked = &out.Blocked[static_cast<size_t>(bz - out.bz0)];
+            for (int i = 0; i < columns; ++i) {
+                const uint32_t word = row[i].Load();
+                bool blocks = false;
+                if (Level == 0 && (word & ZTILE_FIXED_OBSTACLE)) {
+                    blocks = true;
+                } else if (word & ZTILE_OCCUPANT) {
+                    if (!known || row[i].Slot != lastSlot) {
+                        lastSlot = row[i].Slot;
+                        lastBlocks = OccupantBlocks(grid->GetOccupant(row[i]), entity);
+                        known = true;
+                    }
+                    blocks = lastBlocks;
+                }
+                blocked[static_cast<size_t>(i) * depth] = blocks ? 1 : 0;
+            }
+        }
+    } else {
+        size_t i = 0;
+        for (int bx = out.bx0; bx <= out.bx1; ++bx)
+            for (int bz = out.bz0; bz <= out.bz1; ++bz)
+                out.Blocked[i++] = BlockedOn(grid, bx, bz, entity) ? 1 : 0;
+    }
     if (entity) {
         const ZVector3 at = entity->GetPosition();
         out.OwnX = static_cast<int>(at.x);

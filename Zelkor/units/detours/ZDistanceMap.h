@@ -59,6 +59,8 @@ private:
     // The movement grid of this map's level.
     const ZDynamicMap* Grid() const;
     bool BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntity* entity) const;
+    // Whether a tile's occupant blocks at this map's level (the routed entity never does).
+    bool OccupantBlocks(const ZEntity* occupant, const ZEntity* entity) const;
 
     const ZTerrain* Terrain;
     int32_t Level;
