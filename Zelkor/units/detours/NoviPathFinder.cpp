@@ -97,22 +97,28 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
     const SearchWindow window(corner1, corner2);
     if (Nodes.empty() || !path || !window.Inside(from.x, from.z))
         return false;
-    // The window's records lie together at the buffer's start, inside a ring of closed records; a cell that the
-    // mover may not enter is closed from the outset, so that the search never looks at its clearance again.
+    // The window's records lie together at the buffer's start, with room for a ring of cells around it, so that
+    // the eight neighbours of a cell of the window are records at fixed offsets. A record is set up when the search
+    // first meets its cell in this search (its stamp tells): a cell outside the window or one that the mover may not
+    // enter is closed from the outset, so that the search never looks at its clearance again.
     WindowX0 = window.x0 - 1;
     WindowZ0 = window.z0 - 1;
     WindowDepth = window.z1 - window.z0 + 3;
     const int depth = WindowDepth;
-    for (int x = WindowX0; x <= window.x1 + 1; ++x) {
-        Node* column = &Nodes[static_cast<size_t>(IndexOf(x, WindowZ0))];
-        const bool ring = x < window.x0 || x > window.x1;
-        for (int i = 0; i < depth; ++i) {
-            const int z = WindowZ0 + i;
-            column[i] = Node{};
-            column[i].Closed =
-                ring || z < window.z0 || z > window.z1 || scenery.Get(x, z) < r || units.Get(x, z) < r ? 1 : 0;
-        }
+    if (++Stamp == 0) {
+        for (Node& node : Nodes)
+            node.Stamp = 0;
+        Stamp = 1;
     }
+    auto meet = [&](int index, int x, int z) -> Node& {
+        Node& node = Nodes[static_cast<size_t>(index)];
+        if (node.Stamp != Stamp) {
+            node = Node{};
+            node.Stamp = Stamp;
+            node.Closed = !window.Inside(x, z) || scenery.Get(x, z) < r || units.Get(x, z) < r ? 1 : 0;
+        }
+        return node;
+    };
     // Neighbours in the order dx -1..1, then dz -1..1, with their step costs.
     constexpr int Neighbours = 8;
     int offsets[Neighbours];
@@ -140,7 +146,7 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
         Open.push_back(OpenEntry{OpenKey(f, order++), static_cast<uint32_t>(index)});
         std::push_heap(Open.begin(), Open.end(), Later{});
     };
-    Node& start = Nodes[static_cast<size_t>(startIndex)];
+    Node& start = meet(startIndex, from.x, from.z);
     start.Closed = 0;
     start.g = 0.0f;
     start.h = startH;
@@ -167,7 +173,9 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
         const ZFTileIndex cell = CellOf(index);
         for (int k = 0; k < Neighbours; ++k) {
             const int nextIndex = index + offsets[k];
-            Node& next = Nodes[static_cast<size_t>(nextIndex)];
+            const int nx = cell.x + dxs[k];
+            const int nz = cell.z + dzs[k];
+            Node& next = meet(nextIndex, nx, nz);
             if (next.Closed)
                 continue;
             const float g = node.g + costs[k];
@@ -177,7 +185,7 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
             next.g = g;
             // A cell's distance to the goal is measured when it is first reached.
             if (!reachedBefore)
-                next.h = Distance(cell.x + dxs[k], cell.z + dzs[k], to.x, to.z);
+                next.h = Distance(nx, nz, to.x, to.z);
             next.Parent = index;
             push(g + next.h, nextIndex);
             if (next.h < nearestH) {

@@ -24,11 +24,13 @@ class NoviPathFinder {
 public:
     static constexpr int GRID = 512;
 
-    // The record of a cell of the current window; Parent is the record index of the cell it was reached from.
+    // The record of a cell of the current window; Parent is the record index of the cell it was reached from, Stamp
+    // the search that set the record up.
     struct Node {
         float g = 0.0f;
         float h = 0.0f;
         int32_t Parent = -1;
+        uint32_t Stamp = 0;
         uint8_t Closed = 0;
     };
 
@@ -59,8 +61,7 @@ public:
     static int ClearanceOf(float width);
 
 private:
-    // Record indices: the window with a ring of closed cells around it, column by column along z, so that the
-    // eight neighbours of a cell of the window are records at fixed offsets.
+    // Record indices: the window with a ring of cells around it, column by column along z.
     int IndexOf(int x, int z) const { return (x - WindowX0) * WindowDepth + (z - WindowZ0); }
     ZFTileIndex CellOf(int index) const {
         return ZFTileIndex{static_cast<int16_t>(index / WindowDepth + WindowX0),
@@ -71,6 +72,7 @@ private:
     int WindowX0 = 0;
     int WindowZ0 = 0;
     int WindowDepth = GRID;
+    uint32_t Stamp = 0;
     // The open set, a heap kept between searches so that its room is allocated once; so is the found chain.
     std::vector<OpenEntry> Open;
     std::vector<ZFTileIndex> Chain;

@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int MapLimit = 512;
+// Farther than any row of a column from a blocked cell.
+constexpr int Far = 2 * MapLimit;
 
 int Term(int d) {
     return d == 0 ? 0 : (2 * d - 1) * (2 * d - 1);
@@ -143,18 +145,32 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
     ColumnTerms.assign(static_cast<size_t>(bx1 - bx0 + 1) * static_cast<size_t>(rows), None);
     ColumnAny.assign(static_cast<size_t>(bx1 - bx0 + 1), 0);
     const size_t depth = static_cast<size_t>(bz1 - bz0 + 1);
+    NearestRows.resize(depth);
     for (int bx = bx0; bx <= bx1; ++bx) {
         const uint8_t* column = &sample.Blocked[static_cast<size_t>(bx - bx0) * depth];
         if (std::find(column, column + depth, 1) == column + depth)
             continue;
+        // The rows to the nearest blocked cell of the column, looking down, then up.
+        int last = -Far;
+        for (size_t i = 0; i < depth; ++i) {
+            if (column[i])
+                last = static_cast<int>(i);
+            NearestRows[i] = static_cast<int>(i) - last;
+        }
+        int next = static_cast<int>(depth) + Far;
+        for (size_t i = depth; i-- > 0;) {
+            if (column[i])
+                next = static_cast<int>(i);
+            NearestRows[i] = std::min(NearestRows[i], next - static_cast<int>(i));
+        }
         int16_t* terms = &ColumnTerms[static_cast<size_t>(bx - bx0) * static_cast<size_t>(rows)];
-        for (int z = z0; z <= z1; ++z)
-            for (int d = 0; d <= RADIUS; ++d)
-                if ((z - d >= bz0 && sample.IsBlocked(bx, z - d)) || (z + d <= bz1 && sample.IsBlocked(bx, z + d))) {
-                    terms[z - z0] = static_cast<int16_t>(Term(d));
-                    ColumnAny[static_cast<size_t>(bx - bx0)] = 1;
-                    break;
-                }
+        for (int z = z0; z <= z1; ++z) {
+            const int d = NearestRows[static_cast<size_t>(z - bz0)];
+            if (d <= RADIUS) {
+                terms[z - z0] = static_cast<int16_t>(Term(d));
+                ColumnAny[static_cast<size_t>(bx - bx0)] = 1;
+            }
+        }
     }
     for (int x = x0; x <= x1; ++x) {
         int16_t* values = &Values[static_cast<size_t>(x) * Height + z0];

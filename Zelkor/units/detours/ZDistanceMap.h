@@ -20,11 +20,6 @@ struct ZClearanceSample {
     int bx0 = 0, bz0 = 0, bx1 = -1, bz1 = -1;
     std::vector<uint8_t> Blocked; // (bx - bx0) x depth + (bz - bz0)
     int OwnX = -1, OwnZ = -1;
-
-    bool IsBlocked(int bx, int bz) const {
-        return Blocked[static_cast<size_t>(bx - bx0) * static_cast<size_t>(bz1 - bz0 + 1) +
-                       static_cast<size_t>(bz - bz0)] != 0;
-    }
 };
 
 class ZDistanceMap {
@@ -72,4 +67,5 @@ private:
     ZClearanceSample Scratch;
     std::vector<int16_t> ColumnTerms;
     std::vector<uint8_t> ColumnAny;
+    std::vector<int> NearestRows;
 };

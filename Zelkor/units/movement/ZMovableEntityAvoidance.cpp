@@ -234,7 +234,7 @@ void ZMovableEntityControlor::AvoidObstacles(float dt) {
         if (PredictCollision(other, collision))
             Collisions.push_back(collision);
         else
-            Handled.erase(&other);
+            std::erase(Handled, &other);
     }
     Crush();
 
@@ -243,20 +243,20 @@ void ZMovableEntityControlor::AvoidObstacles(float dt) {
         return;
     if (!DetourArea.Contains(Position))
         Handled.clear();
-    std::vector<ZMovableEntityControlor*> blockers;
+    Blockers.clear();
     for (const Collision& c : Collisions)
         if (c.Kind == COLLISION_BLOCK && !c.Other->HasHandled(this))
-            blockers.push_back(c.Other);
-    for (ZMovableEntityControlor* blocker : blockers)
-        if (!Handled.count(blocker)) {
+            Blockers.push_back(c.Other);
+    for (ZMovableEntityControlor* blocker : Blockers)
+        if (!HasHandled(blocker)) {
             Handled.clear();
             break;
         }
-    if (blockers.empty()) {
+    if (Blockers.empty()) {
         Halt();
         return;
     }
-    ResolveBlockers(blockers, dt);
+    ResolveBlockers(Blockers, dt);
 }
 
 void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityControlor*>& blockers, float dt) {
@@ -286,7 +286,8 @@ void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityCo
     ZProfileManager::StopProfile();
     if (detoured) {
         for (ZMovableEntityControlor* other : blockers)
-            Handled[other] = true;
+            if (!HasHandled(other))
+                Handled.push_back(other);
         return;
     }
     Halt();

@@ -66,6 +66,7 @@ ZMovableEntityControlor& ZMovableEntityControlor::operator=(const ZMovableEntity
     DetourArea = other.DetourArea;
     Nearby = other.Nearby;
     Collisions = other.Collisions;
+    Blockers = other.Blockers;
     ActiveValue.store(other.ActiveValue.load());
     PathPoints = other.PathPoints;
     Backing = other.Backing;

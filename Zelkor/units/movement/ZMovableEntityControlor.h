@@ -10,10 +10,10 @@
 // are atomic, since the game thread reads them outside the lock.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "Zelkor/core/maths/ZVector2.h"
@@ -110,7 +110,9 @@ public:
     void RebuildSegment();
     ZMovableEntity* GetOwner() const { return Owner; }
     const std::vector<Collision>& GetCollisions() const { return Collisions; }
-    bool HasHandled(const ZMovableEntityControlor* other) const { return Handled.count(other) != 0; }
+    bool HasHandled(const ZMovableEntityControlor* other) const {
+        return std::find(Handled.begin(), Handled.end(), other) != Handled.end();
+    }
 
 private:
     // Plans the current segment's run; false when the segment does not exist or its ends are equal.
@@ -150,10 +152,13 @@ private:
     std::vector<Run> Runs;
     int32_t RunIndex = 0;
     ZMovableEntity* Owner = nullptr;
-    std::map<const ZMovableEntityControlor*, bool> Handled;
+    // The units this one took its last detour around (a handful: a flat list).
+    std::vector<const ZMovableEntityControlor*> Handled;
     Area DetourArea;
     std::vector<ZMovableEntityControlor*> Nearby;
     std::vector<Collision> Collisions;
+    // The frame's blockers: the collisions that block, less those whose unit already went around this one.
+    std::vector<ZMovableEntityControlor*> Blockers;
     std::atomic<uint8_t> ActiveValue{1};
     std::vector<ZVector2> PathPoints;
     bool Backing = false;
