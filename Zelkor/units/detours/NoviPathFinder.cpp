@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "Zelkor/units/detours/ZDistanceMap.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
@@ -136,23 +137,48 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
             ++n;
         }
 
-    const float startH = Distance(from.x, from.z, to.x, to.z);
-    const float limit = 2.0f * startH + Slack;
     const int startIndex = IndexOf(from.x, from.z);
-    const int goalIndex = window.Inside(to.x, to.z) ? IndexOf(to.x, to.z) : -1;
+    Node& start = meet(startIndex, from.x, from.z);
+    start.Closed = 0;
+    // A goal cell that the mover may not enter is never reached, and heading for it would flood the window: the
+    // search heads for the open cell nearest the goal instead. Either way it ends, when its target cannot be
+    // reached, at the reached cell nearest the goal.
+    ZTerrainPoint target = to;
+    int targetIndex = -1;
+    if (window.Inside(to.x, to.z)) {
+        targetIndex = IndexOf(to.x, to.z);
+        if (meet(targetIndex, to.x, to.z).Closed) {
+            // Rings of cells around the goal, out to where no cell can lie nearer than the best one found.
+            int best = std::numeric_limits<int>::max();
+            const int rings = std::max({to.x - window.x0, window.x1 - to.x, to.z - window.z0, window.z1 - to.z});
+            for (int ring = 1; ring <= rings && ring * ring <= best; ++ring)
+                for (int x = to.x - ring; x <= to.x + ring; ++x) {
+                    const bool edge = x == to.x - ring || x == to.x + ring;
+                    for (int z = to.z - ring; z <= to.z + ring; z += edge ? 1 : 2 * ring) {
+                        const int squared = (x - to.x) * (x - to.x) + (z - to.z) * (z - to.z);
+                        if (squared >= best || !window.Inside(x, z) || meet(IndexOf(x, z), x, z).Closed)
+                            continue;
+                        best = squared;
+                        target = ZTerrainPoint{x, z};
+                    }
+                }
+            targetIndex = IndexOf(target.x, target.z);
+        }
+    }
+    const bool retargeted = target.x != to.x || target.z != to.z;
+    const float startH = Distance(from.x, from.z, target.x, target.z);
+    const float limit = 2.0f * startH + Slack;
     uint32_t order = 0;
     Open.clear();
     auto push = [&](float f, int index) {
         Open.push_back(OpenEntry{OpenKey(f, order++), static_cast<uint32_t>(index)});
         std::push_heap(Open.begin(), Open.end(), Later{});
     };
-    Node& start = meet(startIndex, from.x, from.z);
-    start.Closed = 0;
     start.g = 0.0f;
     start.h = startH;
     push(startH, startIndex);
     int nearest = startIndex;
-    float nearestH = startH;
+    float nearestH = Distance(from.x, from.z, to.x, to.z);
     int end = nearest;
     bool reached = false;
     while (!Open.empty()) {
@@ -162,7 +188,7 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
         Node& node = Nodes[static_cast<size_t>(index)];
         if (node.Closed)
             continue;
-        if (index == goalIndex) {
+        if (index == targetIndex) {
             end = index;
             reached = true;
             break;
@@ -183,15 +209,17 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
             if (reachedBefore && g >= next.g)
                 continue;
             next.g = g;
-            // A cell's distance to the goal is measured when it is first reached.
-            if (!reachedBefore)
-                next.h = Distance(nx, nz, to.x, to.z);
+            // A cell's distances to the target and the goal are measured when it is first reached.
+            if (!reachedBefore) {
+                next.h = Distance(nx, nz, target.x, target.z);
+                const float toGoal = retargeted ? Distance(nx, nz, to.x, to.z) : next.h;
+                if (toGoal < nearestH) {
+                    nearestH = toGoal;
+                    nearest = nextIndex;
+                }
+            }
             next.Parent = index;
             push(g + next.h, nextIndex);
-            if (next.h < nearestH) {
-                nearestH = next.h;
-                nearest = nextIndex;
-            }
         }
     }
     if (!reached)
