@@ -23,7 +23,8 @@ ZDistanceMap::ZDistanceMap(int width, int height, int32_t level)
     Values.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), CLEAR);
 }
 
-ZDistanceMap::ZDistanceMap(const ZTerrain* terrain, int32_t level) : Terrain(terrain), Level(level) {
+ZDistanceMap::ZDistanceMap(const ZTerrain* terrain, int32_t level, int reach)
+    : Terrain(terrain), Level(level), Reach(std::clamp(reach, 1, static_cast<int>(RADIUS))) {
     const ZDynamicMap* grid = terrain ? terrain->GetDynamicMap() : nullptr;
     if (grid) {
         Width = std::min(grid->GetWidth(), MapLimit);
@@ -85,10 +86,11 @@ void ZDistanceMap::Sample(int x0, int z0, int x1, int z1, const ZEntity* entity,
     out.x1 = std::clamp(x1, 0, Width - 1);
     out.z0 = std::clamp(z0, 0, Height - 1);
     out.z1 = std::clamp(z1, 0, Height - 1);
-    out.bx0 = std::max(0, out.x0 - RADIUS);
-    out.bx1 = std::min(Width - 1, out.x1 + RADIUS);
-    out.bz0 = std::max(0, out.z0 - RADIUS);
-    out.bz1 = std::min(Height - 1, out.z1 + RADIUS);
+    out.Reach = Reach;
+    out.bx0 = std::max(0, out.x0 - Reach);
+    out.bx1 = std::min(Width - 1, out.x1 + Reach);
+    out.bz0 = std::max(0, out.z0 - Reach);
+    out.bz1 = std::min(Height - 1, out.z1 + Reach);
     out.Blocked.resize(static_cast<size_t>(out.bx1 - out.bx0 + 1) * static_cast<size_t>(out.bz1 - out.bz0 + 1));
     const ZDynamicMap* grid = Grid();
     if (grid && grid->HasStorage() && out.bx1 < grid->GetWidth() && out.bz1 < grid->GetHeight()) {
@@ -139,8 +141,9 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
         return;
     // The measure splits into a term along x and one along z, so the nearest blocked cell is found per column
     // first: for each column of the widened rectangle and each row of the rectangle, the z term of the nearest
-    // blocked cell within R of the row, or None.
+    // blocked cell within the reach of the row, or None.
     const int bx0 = sample.bx0, bx1 = sample.bx1, bz0 = sample.bz0, bz1 = sample.bz1;
+    const int reach = std::clamp(sample.Reach, 0, static_cast<int>(RADIUS));
     const int rows = z1 - z0 + 1;
     ColumnTerms.assign(static_cast<size_t>(bx1 - bx0 + 1) * static_cast<size_t>(rows), None);
     ColumnAny.assign(static_cast<size_t>(bx1 - bx0 + 1), 0);
@@ -166,7 +169,7 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
         int16_t* terms = &ColumnTerms[static_cast<size_t>(bx - bx0) * static_cast<size_t>(rows)];
         for (int z = z0; z <= z1; ++z) {
             const int d = NearestRows[static_cast<size_t>(z - bz0)];
-            if (d <= RADIUS) {
+            if (d <= reach) {
                 terms[z - z0] = static_cast<int16_t>(Term(d));
                 ColumnAny[static_cast<size_t>(bx - bx0)] = 1;
             }
@@ -175,7 +178,7 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
     for (int x = x0; x <= x1; ++x) {
         int16_t* values = &Values[static_cast<size_t>(x) * Height + z0];
         std::fill(values, values + rows, None);
-        for (int bx = std::max(bx0, x - RADIUS); bx <= std::min(bx1, x + RADIUS); ++bx) {
+        for (int bx = std::max(bx0, x - reach); bx <= std::min(bx1, x + reach); ++bx) {
             if (!ColumnAny[static_cast<size_t>(bx - bx0)])
                 continue;
             const int16_t* terms = &ColumnTerms[static_cast<size_t>(bx - bx0) * static_cast<size_t>(rows)];
