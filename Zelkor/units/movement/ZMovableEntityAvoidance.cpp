@@ -30,6 +30,8 @@ constexpr float ApproachShare = 0.3f;
 constexpr float DetourReach = 10.0f;
 constexpr float GoalNear = 0.5f;
 constexpr float RejoinNear = 1.5f;
+// Seconds a detour stands while the same blockers stay in the way.
+constexpr float DetourKept = 0.1f;
 constexpr float WideUnit = 2.0f;
 constexpr int MapLast = 511;
 // Seconds a vehicle waits for a unit it asked to make way.
@@ -220,6 +222,7 @@ void ZMovableEntityControlor::Crush() {
 
 void ZMovableEntityControlor::AvoidObstacles(float dt) {
     ZMovableEntity& me = *Owner;
+    DetourAge += dt;
     const bool air = me.GetEntityID() == ENTID_AIR;
     std::vector<ZMovableEntity*>& near = MovableScratch();
     NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NearbyHalfSide, near);
@@ -281,10 +284,16 @@ void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityCo
         Halt();
         return;
     }
+    // A detour taken a moment ago around these same blockers (all of them are in the list of those it went around,
+    // and the unit is still inside that detour's square) still stands: the unit keeps to it for a while rather than
+    // search the same square again every frame.
+    if (!Handled.empty() && DetourAge < DetourKept && GetMode() == MODE_FOLLOWING)
+        return;
     ZProfileManager::StartProfile(u"FindLocalPath");
     const bool detoured = FindLocalPath();
     ZProfileManager::StopProfile();
     if (detoured) {
+        DetourAge = 0.0f;
         for (ZMovableEntityControlor* other : blockers)
             if (!HasHandled(other))
                 Handled.push_back(other);

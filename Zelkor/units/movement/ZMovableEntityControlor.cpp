@@ -64,6 +64,7 @@ ZMovableEntityControlor& ZMovableEntityControlor::operator=(const ZMovableEntity
     Owner = other.Owner;
     Handled = other.Handled;
     DetourArea = other.DetourArea;
+    DetourAge = other.DetourAge;
     Nearby = other.Nearby;
     Collisions = other.Collisions;
     Blockers = other.Blockers;

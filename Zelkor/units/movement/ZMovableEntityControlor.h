@@ -155,6 +155,8 @@ private:
     // The units this one took its last detour around (a handful: a flat list).
     std::vector<const ZMovableEntityControlor*> Handled;
     Area DetourArea;
+    // Seconds since the last detour.
+    float DetourAge = 0.0f;
     std::vector<ZMovableEntityControlor*> Nearby;
     std::vector<Collision> Collisions;
     // The frame's blockers: the collisions that block, less those whose unit already went around this one.
