@@ -80,6 +80,30 @@ TEST_F(DetourFinderTest, ARebuiltRectangleHoldsTheNearestBlockedCellsMeasure) {
     }
 }
 
+// A map that reaches one cell (the units' map) answers every clearance the search asks (0 to 8) as a map of full
+// reach does, since only blocked cells within one cell give measures below 9; those measures are the same.
+TEST_F(DetourFinderTest, AMapReachingOneCellAnswersEveryClearanceAsAFullMapDoes) {
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> offset(0, 60);
+    for (int i = 0; i < 400; ++i) {
+        const int x = offset(rng), z = offset(rng);
+        Block(x, z, x, z);
+    }
+    ZDistanceMap full(&terrain, 0);
+    ZDistanceMap near(&terrain, 0, 1);
+    full.Build(0, 0, 70, 70);
+    near.Build(0, 0, 70, 70);
+    for (int x = 0; x <= 70; ++x)
+        for (int z = 0; z <= 70; ++z) {
+            if (full.Get(x, z) < 9) {
+                ASSERT_EQ(near.Get(x, z), full.Get(x, z)) << x << ", " << z;
+            }
+            for (int clearance = 0; clearance <= 8; ++clearance)
+                ASSERT_EQ(near.Get(x, z) < clearance, full.Get(x, z) < clearance)
+                    << x << ", " << z << ": " << clearance;
+        }
+}
+
 TEST_F(DetourFinderTest, ClearanceFollowsTheMoversWidthUpToSix) {
     const struct {
         float Width;
