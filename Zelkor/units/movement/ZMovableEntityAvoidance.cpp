@@ -41,15 +41,15 @@ bool IsGroundVehicle(int32_t type) {
     return type == ENTID_CAR || type == ENTID_TANK;
 }
 
-// The game thread's scratch lists of the entities and the movable units found around a unit.
+// The game thread's scratch lists of the entities and the nodes found around a unit.
 std::vector<ZEntity*>& NearScratch() {
     static std::vector<ZEntity*> near;
     near.clear();
     return near;
 }
 
-std::vector<ZMovableEntity*>& MovableScratch() {
-    static std::vector<ZMovableEntity*> near;
+std::vector<ZNode*>& NodeScratch() {
+    static std::vector<ZNode*> near;
     near.clear();
     return near;
 }
@@ -183,13 +183,15 @@ bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, C
     return true;
 }
 
-void ZMovableEntityControlor::Crush() {
+void ZMovableEntityControlor::Crush(const std::vector<ZNode*>& dynamicAround) {
     ZMovableEntity& me = *Owner;
     if (!IsGroundVehicle(me.GetEntityID()))
         return;
     ZSceneManager& scene = ZSceneManager::GetInstance();
     std::vector<ZEntity*>& near = NearScratch();
-    NodesAround(scene.GetQTreeDynamic(), Position, NearbyHalfSide, near);
+    for (ZNode* node : dynamicAround)
+        if (auto* entity = dynamic_cast<ZEntity*>(node))
+            near.push_back(entity);
     NodesAround(scene.GetQTreeStatic(), Position, NearbyHalfSide, near);
     ZVector2 mine[4];
     CalcRectCorners(Position, Heading, me.GetLength(), me.GetWidth(), mine);
@@ -224,22 +226,22 @@ void ZMovableEntityControlor::AvoidObstacles(float dt) {
     ZMovableEntity& me = *Owner;
     DetourAge += dt;
     const bool air = me.GetEntityID() == ENTID_AIR;
-    std::vector<ZMovableEntity*>& near = MovableScratch();
-    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NearbyHalfSide, near);
-    Nearby.clear();
+    // One look at the scene's dynamic tree serves the collisions and the crushing.
+    std::vector<ZNode*>& around = NodeScratch();
+    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NearbyHalfSide, around);
     Collisions.clear();
-    for (ZMovableEntity* unit : near) {
-        if (unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
+    for (ZNode* node : around) {
+        auto* unit = dynamic_cast<ZMovableEntity*>(node);
+        if (!unit || unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
             continue;
         ZMovableEntityControlor& other = unit->GetControler();
-        Nearby.push_back(&other);
         Collision collision;
         if (PredictCollision(other, collision))
             Collisions.push_back(collision);
         else
             std::erase(Handled, &other);
     }
-    Crush();
+    Crush(around);
 
     SetActive(true);
     if (Collisions.empty())

@@ -20,6 +20,7 @@
 #include "Zelkor/core/maths/ZVector3.h"
 
 class ZMovableEntity;
+class ZNode;
 class ZPath;
 
 class ZMovableEntityControlor {
@@ -125,7 +126,8 @@ private:
     bool PredictCollision(ZMovableEntityControlor& other, Collision& out) const;
     // The heading taken for the prediction: the current segment's direction, else the heading.
     ZVector2 CourseHeading() const;
-    void Crush();
+    // Crushes what the vehicle runs over of the nodes around it in the scene's dynamic tree and of its static one.
+    void Crush(const std::vector<ZNode*>& dynamicAround);
     // A detour around the blockers through the detour finder; false when none could be had.
     bool FindLocalPath();
     // The unit's own answer to the blockers: a vehicle first asks the soonest one to make way and waits for it;
@@ -157,7 +159,6 @@ private:
     Area DetourArea;
     // Seconds since the last detour.
     float DetourAge = 0.0f;
-    std::vector<ZMovableEntityControlor*> Nearby;
     std::vector<Collision> Collisions;
     // The frame's blockers: the collisions that block, less those whose unit already went around this one.
     std::vector<ZMovableEntityControlor*> Blockers;
