@@ -1,7 +1,9 @@
 #include "Zelkor/units/detours/NoviPathFinder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "Zelkor/units/detours/ZDistanceMap.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
@@ -18,9 +20,13 @@ constexpr int WideFrom = 9;
 // The open set's order: the smallest f first, and of equal f the one put in first.
 struct Later {
     bool operator()(const NoviPathFinder::OpenEntry& a, const NoviPathFinder::OpenEntry& b) const {
-        return a.f > b.f || (a.f == b.f && a.Order > b.Order);
+        return a.Key > b.Key;
     }
 };
+
+uint64_t OpenKey(float f, uint32_t order) {
+    return (static_cast<uint64_t>(std::bit_cast<uint32_t>(f)) << 32) | order;
+}
 
 float Distance(int ax, int az, int bx, int bz) {
     const float dx = static_cast<float>(ax - bx);
@@ -40,7 +46,7 @@ struct SearchWindow {
 
 } // namespace
 
-NoviPathFinder::NoviPathFinder() : Nodes(static_cast<size_t>(GRID) * GRID) {}
+NoviPathFinder::NoviPathFinder() : Nodes(static_cast<size_t>(GRID + 2) * (GRID + 2)) {}
 
 int NoviPathFinder::ClearanceOf(float width) {
     const int r = static_cast<int>(std::sqrt(width * width));
@@ -92,96 +98,148 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
     const SearchWindow window(corner1, corner2);
     if (Nodes.empty() || !path || !window.Inside(from.x, from.z))
         return false;
-    const int x0 = window.x0, z0 = window.z0, x1 = window.x1, z1 = window.z1;
-    auto inside = [&window](int x, int z) { return window.Inside(x, z); };
-    // The window's records lie together at the buffer's start; a cell that the mover may not enter is closed
-    // from the outset, so that the search never looks at its clearance again.
-    WindowX0 = x0;
-    WindowZ0 = z0;
-    WindowDepth = z1 - z0 + 1;
-    for (int x = x0; x <= x1; ++x)
-        for (int z = z0; z <= z1; ++z) {
-            Node& node = At(x, z);
+    // The window's records lie together at the buffer's start, with room for a ring of cells around it, so that
+    // the eight neighbours of a cell of the window are records at fixed offsets. A record is set up when the search
+    // first meets its cell in this search (its stamp tells): a cell outside the window or one that the mover may not
+    // enter is closed from the outset, so that the search never looks at its clearance again.
+    WindowX0 = window.x0 - 1;
+    WindowZ0 = window.z0 - 1;
+    WindowDepth = window.z1 - window.z0 + 3;
+    const int depth = WindowDepth;
+    if (++Stamp == 0) {
+        for (Node& node : Nodes)
+            node.Stamp = 0;
+        Stamp = 1;
+    }
+    auto meet = [&](int index, int x, int z) -> Node& {
+        Node& node = Nodes[static_cast<size_t>(index)];
+        if (node.Stamp != Stamp) {
             node = Node{};
-            node.Closed = scenery.Get(x, z) < r || units.Get(x, z) < r ? 1 : 0;
+            node.Stamp = Stamp;
+            node.Closed = !window.Inside(x, z) || scenery.Get(x, z) < r || units.Get(x, z) < r ? 1 : 0;
+        }
+        return node;
+    };
+    // Neighbours in the order dx -1..1, then dz -1..1, with their step costs.
+    constexpr int Neighbours = 8;
+    int offsets[Neighbours];
+    float costs[Neighbours];
+    int dxs[Neighbours], dzs[Neighbours];
+    int n = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz) {
+            if (dx == 0 && dz == 0)
+                continue;
+            offsets[n] = dx * depth + dz;
+            costs[n] = dx != 0 && dz != 0 ? Diagonal : 1.0f;
+            dxs[n] = dx;
+            dzs[n] = dz;
+            ++n;
         }
 
-    const float startH = Distance(from.x, from.z, to.x, to.z);
+    const int startIndex = IndexOf(from.x, from.z);
+    Node& start = meet(startIndex, from.x, from.z);
+    start.Closed = 0;
+    // A goal cell that the mover may not enter is never reached, and heading for it would flood the window: the
+    // search heads for the open cell nearest the goal instead. Either way it ends, when its target cannot be
+    // reached, at the reached cell nearest the goal.
+    ZTerrainPoint target = to;
+    int targetIndex = -1;
+    if (window.Inside(to.x, to.z)) {
+        targetIndex = IndexOf(to.x, to.z);
+        if (meet(targetIndex, to.x, to.z).Closed) {
+            // Rings of cells around the goal, out to where no cell can lie nearer than the best one found.
+            int best = std::numeric_limits<int>::max();
+            const int rings = std::max({to.x - window.x0, window.x1 - to.x, to.z - window.z0, window.z1 - to.z});
+            for (int ring = 1; ring <= rings && ring * ring <= best; ++ring)
+                for (int x = to.x - ring; x <= to.x + ring; ++x) {
+                    const bool edge = x == to.x - ring || x == to.x + ring;
+                    for (int z = to.z - ring; z <= to.z + ring; z += edge ? 1 : 2 * ring) {
+                        const int squared = (x - to.x) * (x - to.x) + (z - to.z) * (z - to.z);
+                        if (squared >= best || !window.Inside(x, z) || meet(IndexOf(x, z), x, z).Closed)
+                            continue;
+                        best = squared;
+                        target = ZTerrainPoint{x, z};
+                    }
+                }
+            targetIndex = IndexOf(target.x, target.z);
+        }
+    }
+    const bool retargeted = target.x != to.x || target.z != to.z;
+    const float startH = Distance(from.x, from.z, target.x, target.z);
     const float limit = 2.0f * startH + Slack;
     uint32_t order = 0;
-    auto push = [&](float f, ZFTileIndex cell) {
-        Open.push_back(OpenEntry{f, order++, cell});
+    Open.clear();
+    auto push = [&](float f, int index) {
+        Open.push_back(OpenEntry{OpenKey(f, order++), static_cast<uint32_t>(index)});
         std::push_heap(Open.begin(), Open.end(), Later{});
     };
-    Open.clear();
-    Node& start = At(from.x, from.z);
-    start.Closed = 0;
     start.g = 0.0f;
     start.h = startH;
-    start.f = startH;
-    push(start.f, ZFTileIndex{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)});
-    ZFTileIndex nearest{static_cast<int16_t>(from.x), static_cast<int16_t>(from.z)};
-    float nearestH = startH;
-    ZFTileIndex end = nearest;
+    push(startH, startIndex);
+    int nearest = startIndex;
+    float nearestH = Distance(from.x, from.z, to.x, to.z);
+    int end = nearest;
     bool reached = false;
     while (!Open.empty()) {
         std::pop_heap(Open.begin(), Open.end(), Later{});
-        const ZFTileIndex cell = Open.back().Cell;
+        const int index = static_cast<int>(Open.back().Index);
         Open.pop_back();
-        Node& node = At(cell.x, cell.z);
+        Node& node = Nodes[static_cast<size_t>(index)];
         if (node.Closed)
             continue;
-        if (cell.x == to.x && cell.z == to.z) {
-            end = cell;
+        if (index == targetIndex) {
+            end = index;
             reached = true;
             break;
         }
         node.Closed = 1;
         if (node.h > limit)
             continue;
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int dz = -1; dz <= 1; ++dz) {
-                const int nx = cell.x + dx;
-                const int nz = cell.z + dz;
-                if ((dx == 0 && dz == 0) || !inside(nx, nz))
-                    continue;
-                Node& next = At(nx, nz);
-                if (next.Closed)
-                    continue;
-                const float g = node.g + (dx != 0 && dz != 0 ? Diagonal : 1.0f);
-                const bool reachedBefore = next.Parent.x >= 0;
-                if (reachedBefore && g >= next.g)
-                    continue;
-                next.g = g;
-                // A cell's distance to the goal is measured when it is first reached.
-                if (!reachedBefore)
-                    next.h = Distance(nx, nz, to.x, to.z);
-                next.f = g + next.h;
-                next.Parent = cell;
-                push(next.f, ZFTileIndex{static_cast<int16_t>(nx), static_cast<int16_t>(nz)});
-                if (next.h < nearestH) {
-                    nearestH = next.h;
-                    nearest = ZFTileIndex{static_cast<int16_t>(nx), static_cast<int16_t>(nz)};
+        const ZFTileIndex cell = CellOf(index);
+        for (int k = 0; k < Neighbours; ++k) {
+            const int nextIndex = index + offsets[k];
+            const int nx = cell.x + dxs[k];
+            const int nz = cell.z + dzs[k];
+            Node& next = meet(nextIndex, nx, nz);
+            if (next.Closed)
+                continue;
+            const float g = node.g + costs[k];
+            const bool reachedBefore = next.Parent >= 0;
+            if (reachedBefore && g >= next.g)
+                continue;
+            next.g = g;
+            // A cell's distances to the target and the goal are measured when it is first reached.
+            if (!reachedBefore) {
+                next.h = Distance(nx, nz, target.x, target.z);
+                const float toGoal = retargeted ? Distance(nx, nz, to.x, to.z) : next.h;
+                if (toGoal < nearestH) {
+                    nearestH = toGoal;
+                    nearest = nextIndex;
                 }
             }
+            next.Parent = index;
+            push(g + next.h, nextIndex);
+        }
     }
     if (!reached)
         end = nearest;
 
-    std::vector<ZFTileIndex> cells;
-    for (ZFTileIndex c = end;; c = At(c.x, c.z).Parent) {
-        cells.push_back(c);
-        if (c.x == from.x && c.z == from.z)
+    Chain.clear();
+    for (int i = end;; i = Nodes[static_cast<size_t>(i)].Parent) {
+        Chain.push_back(CellOf(i));
+        if (i == startIndex)
             break;
     }
-    std::reverse(cells.begin(), cells.end());
+    std::reverse(Chain.begin(), Chain.end());
     ZFTileIndex last = first;
     path->AddPoint(static_cast<uint32_t>(last.x), static_cast<uint32_t>(last.z));
-    for (size_t i = 0; i + 1 < cells.size(); ++i)
-        if (!Visible(last, cells[i + 1], scenery, units, r)) {
-            path->AddPoint(static_cast<uint32_t>(cells[i].x), static_cast<uint32_t>(cells[i].z));
-            last = cells[i];
+    for (size_t i = 0; i + 1 < Chain.size(); ++i)
+        if (!Visible(last, Chain[i + 1], scenery, units, r)) {
+            path->AddPoint(static_cast<uint32_t>(Chain[i].x), static_cast<uint32_t>(Chain[i].z));
+            last = Chain[i];
         }
-    path->AddPoint(static_cast<uint32_t>(end.x), static_cast<uint32_t>(end.z));
+    const ZFTileIndex goal = CellOf(end);
+    path->AddPoint(static_cast<uint32_t>(goal.x), static_cast<uint32_t>(goal.z));
     return true;
 }

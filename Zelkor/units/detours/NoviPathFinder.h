@@ -24,19 +24,21 @@ class NoviPathFinder {
 public:
     static constexpr int GRID = 512;
 
+    // The record of a cell of the current window; Parent is the record index of the cell it was reached from, Stamp
+    // the search that set the record up.
     struct Node {
-        float f = 0.0f;
         float g = 0.0f;
         float h = 0.0f;
+        int32_t Parent = -1;
+        uint32_t Stamp = 0;
         uint8_t Closed = 0;
-        ZFTileIndex Parent{-1, -1};
     };
 
-    // An entry of the open set: a cell with its f and the order in which it was put in.
+    // An entry of the open set: the cell's record index under its key, f's bits above the order in which it was
+    // put in (f is never negative, so its bits order as the value does).
     struct OpenEntry {
-        float f = 0.0f;
-        uint32_t Order = 0;
-        ZFTileIndex Cell;
+        uint64_t Key = 0;
+        uint32_t Index = 0;
     };
 
     NoviPathFinder();
@@ -59,16 +61,19 @@ public:
     static int ClearanceOf(float width);
 
 private:
-    // The record of a cell of the current window.
-    Node& At(int x, int z) {
-        return Nodes[static_cast<size_t>(x - WindowX0) * static_cast<size_t>(WindowDepth) +
-                     static_cast<size_t>(z - WindowZ0)];
+    // Record indices: the window with a ring of cells around it, column by column along z.
+    int IndexOf(int x, int z) const { return (x - WindowX0) * WindowDepth + (z - WindowZ0); }
+    ZFTileIndex CellOf(int index) const {
+        return ZFTileIndex{static_cast<int16_t>(index / WindowDepth + WindowX0),
+                           static_cast<int16_t>(index % WindowDepth + WindowZ0)};
     }
 
     std::vector<Node> Nodes;
     int WindowX0 = 0;
     int WindowZ0 = 0;
     int WindowDepth = GRID;
-    // The open set, a heap kept between searches so that its room is allocated once.
+    uint32_t Stamp = 0;
+    // The open set, a heap kept between searches so that its room is allocated once; so is the found chain.
     std::vector<OpenEntry> Open;
+    std::vector<ZFTileIndex> Chain;
 };

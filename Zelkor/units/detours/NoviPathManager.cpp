@@ -10,6 +10,9 @@ namespace {
 
 // The application kind that rebuilds the scenery map before each search, since its scenery may change.
 constexpr int32_t SceneryChangingApplication = 1;
+// The units' map, rebuilt over the window of every search, reaches as far as the search's clearances tell apart.
+constexpr int UnitsLevel = 1;
+constexpr int UnitsReach = 1;
 
 } // namespace
 
@@ -20,7 +23,8 @@ void NoviPathManager::LoadFromZMap(ZTerrain* terrain) {
         Maps[level].reset();
         if (!terrain)
             continue;
-        Maps[level].reset(new (std::nothrow) ZDistanceMap(terrain, level));
+        Maps[level].reset(new (std::nothrow)
+                              ZDistanceMap(terrain, level, level == UnitsLevel ? UnitsReach : ZDistanceMap::RADIUS));
         if (Maps[level])
             Maps[level]->BuildAll();
     }

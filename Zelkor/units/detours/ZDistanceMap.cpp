@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int MapLimit = 512;
+// Farther than any row of a column from a blocked cell.
+constexpr int Far = 2 * MapLimit;
 
 int Term(int d) {
     return d == 0 ? 0 : (2 * d - 1) * (2 * d - 1);
@@ -21,7 +23,8 @@ ZDistanceMap::ZDistanceMap(int width, int height, int32_t level)
     Values.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), CLEAR);
 }
 
-ZDistanceMap::ZDistanceMap(const ZTerrain* terrain, int32_t level) : Terrain(terrain), Level(level) {
+ZDistanceMap::ZDistanceMap(const ZTerrain* terrain, int32_t level, int reach)
+    : Terrain(terrain), Level(level), Reach(std::clamp(reach, 1, static_cast<int>(RADIUS))) {
     const ZDynamicMap* grid = terrain ? terrain->GetDynamicMap() : nullptr;
     if (grid) {
         Width = std::min(grid->GetWidth(), MapLimit);
@@ -51,7 +54,10 @@ bool ZDistanceMap::BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntit
         return true;
     if ((word & ZTILE_OCCUPANT) == 0)
         return false;
-    const ZEntity* occupant = grid->GetOccupant(tile);
+    return OccupantBlocks(grid->GetOccupant(tile), entity);
+}
+
+bool ZDistanceMap::OccupantBlocks(const ZEntity* occupant, const ZEntity* entity) const {
     if (!occupant)
         return false;
     const int32_t type = occupant->GetEntityID();
@@ -80,16 +86,46 @@ void ZDistanceMap::Sample(int x0, int z0, int x1, int z1, const ZEntity* entity,
     out.x1 = std::clamp(x1, 0, Width - 1);
     out.z0 = std::clamp(z0, 0, Height - 1);
     out.z1 = std::clamp(z1, 0, Height - 1);
-    out.bx0 = std::max(0, out.x0 - RADIUS);
-    out.bx1 = std::min(Width - 1, out.x1 + RADIUS);
-    out.bz0 = std::max(0, out.z0 - RADIUS);
-    out.bz1 = std::min(Height - 1, out.z1 + RADIUS);
+    out.Reach = Reach;
+    out.bx0 = std::max(0, out.x0 - Reach);
+    out.bx1 = std::min(Width - 1, out.x1 + Reach);
+    out.bz0 = std::max(0, out.z0 - Reach);
+    out.bz1 = std::min(Height - 1, out.z1 + Reach);
     out.Blocked.resize(static_cast<size_t>(out.bx1 - out.bx0 + 1) * static_cast<size_t>(out.bz1 - out.bz0 + 1));
     const ZDynamicMap* grid = Grid();
-    size_t i = 0;
-    for (int bx = out.bx0; bx <= out.bx1; ++bx)
-        for (int bz = out.bz0; bz <= out.bz1; ++bz)
-            out.Blocked[i++] = BlockedOn(grid, bx, bz, entity) ? 1 : 0;
+    if (grid && grid->HasStorage() && out.bx1 < grid->GetWidth() && out.bz1 < grid->GetHeight()) {
+        // The grid's tiles lie row by row along x: the rectangle is read in that order. The tiles of one unit
+        // name the same occupant slot one after the other, so the last slot's answer is kept.
+        const size_t depth = static_cast<size_t>(out.bz1 - out.bz0 + 1);
+        const int columns = out.bx1 - out.bx0 + 1;
+        uint32_t lastSlot = 0;
+        bool lastBlocks = false;
+        bool known = false;
+        for (int bz = out.bz0; bz <= out.bz1; ++bz) {
+            const ZDynamicMapTile* row = &grid->GetTile(out.bx0, bz);
+            uint8_t* blocked = &out.Blocked[static_cast<size_t>(bz - out.bz0)];
+            for (int i = 0; i < columns; ++i) {
+                const uint32_t word = row[i].Load();
+                bool blocks = false;
+                if (Level == 0 && (word & ZTILE_FIXED_OBSTACLE)) {
+                    blocks = true;
+                } else if (word & ZTILE_OCCUPANT) {
+                    if (!known || row[i].Slot != lastSlot) {
+                        lastSlot = row[i].Slot;
+                        lastBlocks = OccupantBlocks(grid->GetOccupant(row[i]), entity);
+                        known = true;
+                    }
+                    blocks = lastBlocks;
+                }
+                blocked[static_cast<size_t>(i) * depth] = blocks ? 1 : 0;
+            }
+        }
+    } else {
+        size_t i = 0;
+        for (int bx = out.bx0; bx <= out.bx1; ++bx)
+            for (int bz = out.bz0; bz <= out.bz1; ++bz)
+                out.Blocked[i++] = BlockedOn(grid, bx, bz, entity) ? 1 : 0;
+    }
     if (entity) {
         const ZVector3 at = entity->GetPosition();
         out.OwnX = static_cast<int>(at.x);
@@ -105,29 +141,44 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
         return;
     // The measure splits into a term along x and one along z, so the nearest blocked cell is found per column
     // first: for each column of the widened rectangle and each row of the rectangle, the z term of the nearest
-    // blocked cell within R of the row, or None.
+    // blocked cell within the reach of the row, or None.
     const int bx0 = sample.bx0, bx1 = sample.bx1, bz0 = sample.bz0, bz1 = sample.bz1;
+    const int reach = std::clamp(sample.Reach, 0, static_cast<int>(RADIUS));
     const int rows = z1 - z0 + 1;
     ColumnTerms.assign(static_cast<size_t>(bx1 - bx0 + 1) * static_cast<size_t>(rows), None);
     ColumnAny.assign(static_cast<size_t>(bx1 - bx0 + 1), 0);
     const size_t depth = static_cast<size_t>(bz1 - bz0 + 1);
+    NearestRows.resize(depth);
     for (int bx = bx0; bx <= bx1; ++bx) {
         const uint8_t* column = &sample.Blocked[static_cast<size_t>(bx - bx0) * depth];
         if (std::find(column, column + depth, 1) == column + depth)
             continue;
+        // The rows to the nearest blocked cell of the column, looking down, then up.
+        int last = -Far;
+        for (size_t i = 0; i < depth; ++i) {
+            if (column[i])
+                last = static_cast<int>(i);
+            NearestRows[i] = static_cast<int>(i) - last;
+        }
+        int next = static_cast<int>(depth) + Far;
+        for (size_t i = depth; i-- > 0;) {
+            if (column[i])
+                next = static_cast<int>(i);
+            NearestRows[i] = std::min(NearestRows[i], next - static_cast<int>(i));
+        }
         int16_t* terms = &ColumnTerms[static_cast<size_t>(bx - bx0) * static_cast<size_t>(rows)];
-        for (int z = z0; z <= z1; ++z)
-            for (int d = 0; d <= RADIUS; ++d)
-                if ((z - d >= bz0 && sample.IsBlocked(bx, z - d)) || (z + d <= bz1 && sample.IsBlocked(bx, z + d))) {
-                    terms[z - z0] = static_cast<int16_t>(Term(d));
-                    ColumnAny[static_cast<size_t>(bx - bx0)] = 1;
-                    break;
-                }
+        for (int z = z0; z <= z1; ++z) {
+            const int d = NearestRows[static_cast<size_t>(z - bz0)];
+            if (d <= reach) {
+                terms[z - z0] = static_cast<int16_t>(Term(d));
+                ColumnAny[static_cast<size_t>(bx - bx0)] = 1;
+            }
+        }
     }
     for (int x = x0; x <= x1; ++x) {
         int16_t* values = &Values[static_cast<size_t>(x) * Height + z0];
         std::fill(values, values + rows, None);
-        for (int bx = std::max(bx0, x - RADIUS); bx <= std::min(bx1, x + RADIUS); ++bx) {
+        for (int bx = std::max(bx0, x - reach); bx <= std::min(bx1, x + reach); ++bx) {
             if (!ColumnAny[static_cast<size_t>(bx - bx0)])
                 continue;
             const int16_t* terms = &ColumnTerms[static_cast<size_t>(bx - bx0) * static_cast<size_t>(rows)];

@@ -1,7 +1,9 @@
 // A clearance map of the terrain's movement grid for the detour finder: per cell a measure of how near the
-// nearest blocked cell within R cells lies, (2|dx| - 1)^2 + (2|dz| - 1)^2 with a zero offset counting 0, or R x R
-// when none does. Level 0 counts fixed obstacles, scenery and bunkers; level 1 infantry, cars and tanks; level 2
-// aircraft (the routed entity itself never). Game thread only.
+// nearest blocked cell within the map's reach lies, (2|dx| - 1)^2 + (2|dz| - 1)^2 with a zero offset counting 0, or
+// R x R when none does. The reach is R cells unless the map is made with less: the detour search's clearances (at
+// most 8) tell apart only measures below 9, which only blocked cells within one cell give. Level 0 counts fixed
+// obstacles, scenery and bunkers; level 1 infantry, cars and tanks; level 2 aircraft (the routed entity itself never).
+// Game thread only.
 #pragma once
 
 #include <cstddef>
@@ -12,19 +14,15 @@ class ZDynamicMap;
 class ZEntity;
 class ZTerrain;
 
-// The blocked cells that the rebuild of a rectangle reads: the rectangle, the rectangle widened by R (clipped to
-// the map) with a flag per cell, and the cell of the routed entity, which counts as clear. Taken on the game thread;
-// a map built from it reads nothing else.
+// The blocked cells that the rebuild of a rectangle reads: the rectangle, the rectangle widened by the map's reach
+// (clipped to the map) with a flag per cell, and the cell of the routed entity, which counts as clear. Taken on the
+// game thread; a map built from it reads nothing else.
 struct ZClearanceSample {
     int x0 = 0, z0 = 0, x1 = -1, z1 = -1;
     int bx0 = 0, bz0 = 0, bx1 = -1, bz1 = -1;
     std::vector<uint8_t> Blocked; // (bx - bx0) x depth + (bz - bz0)
     int OwnX = -1, OwnZ = -1;
-
-    bool IsBlocked(int bx, int bz) const {
-        return Blocked[static_cast<size_t>(bx - bx0) * static_cast<size_t>(bz1 - bz0 + 1) +
-                       static_cast<size_t>(bz - bz0)] != 0;
-    }
+    int Reach = 0;
 };
 
 class ZDistanceMap {
@@ -32,8 +30,8 @@ public:
     static constexpr int16_t RADIUS = 5;
     static constexpr int16_t CLEAR = RADIUS * RADIUS;
 
-    ZDistanceMap(const ZTerrain* terrain, int32_t level);
-    // A map of that size without a terrain: built from samples only.
+    ZDistanceMap(const ZTerrain* terrain, int32_t level, int reach = RADIUS);
+    // A map of that size without a terrain: built from samples only (with the reach each sample was taken with).
     ZDistanceMap(int width, int height, int32_t level);
 
     // Rebuilds the cells x0..x1, z0..z1 (inclusive, clipped to the map); with an entity, that entity does not
@@ -59,9 +57,12 @@ private:
     // The movement grid of this map's level.
     const ZDynamicMap* Grid() const;
     bool BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntity* entity) const;
+    // Whether a tile's occupant blocks at this map's level (the routed entity never does).
+    bool OccupantBlocks(const ZEntity* occupant, const ZEntity* entity) const;
 
     const ZTerrain* Terrain;
     int32_t Level;
+    int Reach = RADIUS;
     int Width = 0;
     int Height = 0;
     std::vector<int16_t> Values;
@@ -70,4 +71,5 @@ private:
     ZClearanceSample Scratch;
     std::vector<int16_t> ColumnTerms;
     std::vector<uint8_t> ColumnAny;
+    std::vector<int> NearestRows;
 };

@@ -30,6 +30,8 @@ constexpr float ApproachShare = 0.3f;
 constexpr float DetourReach = 10.0f;
 constexpr float GoalNear = 0.5f;
 constexpr float RejoinNear = 1.5f;
+// Seconds a detour stands while the same blockers stay in the way.
+constexpr float DetourKept = 0.1f;
 constexpr float WideUnit = 2.0f;
 constexpr int MapLast = 511;
 // Seconds a vehicle waits for a unit it asked to make way.
@@ -39,15 +41,15 @@ bool IsGroundVehicle(int32_t type) {
     return type == ENTID_CAR || type == ENTID_TANK;
 }
 
-// The game thread's scratch lists of the entities and the movable units found around a unit.
+// The game thread's scratch lists of the entities and the nodes found around a unit.
 std::vector<ZEntity*>& NearScratch() {
     static std::vector<ZEntity*> near;
     near.clear();
     return near;
 }
 
-std::vector<ZMovableEntity*>& MovableScratch() {
-    static std::vector<ZMovableEntity*> near;
+std::vector<ZNode*>& NodeScratch() {
+    static std::vector<ZNode*> near;
     near.clear();
     return near;
 }
@@ -181,13 +183,15 @@ bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, C
     return true;
 }
 
-void ZMovableEntityControlor::Crush() {
+void ZMovableEntityControlor::Crush(const std::vector<ZNode*>& dynamicAround) {
     ZMovableEntity& me = *Owner;
     if (!IsGroundVehicle(me.GetEntityID()))
         return;
     ZSceneManager& scene = ZSceneManager::GetInstance();
     std::vector<ZEntity*>& near = NearScratch();
-    NodesAround(scene.GetQTreeDynamic(), Position, NearbyHalfSide, near);
+    for (ZNode* node : dynamicAround)
+        if (auto* entity = dynamic_cast<ZEntity*>(node))
+            near.push_back(entity);
     NodesAround(scene.GetQTreeStatic(), Position, NearbyHalfSide, near);
     ZVector2 mine[4];
     CalcRectCorners(Position, Heading, me.GetLength(), me.GetWidth(), mine);
@@ -220,43 +224,44 @@ void ZMovableEntityControlor::Crush() {
 
 void ZMovableEntityControlor::AvoidObstacles(float dt) {
     ZMovableEntity& me = *Owner;
+    DetourAge += dt;
     const bool air = me.GetEntityID() == ENTID_AIR;
-    std::vector<ZMovableEntity*>& near = MovableScratch();
-    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NearbyHalfSide, near);
-    Nearby.clear();
+    // One look at the scene's dynamic tree serves the collisions and the crushing.
+    std::vector<ZNode*>& around = NodeScratch();
+    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NearbyHalfSide, around);
     Collisions.clear();
-    for (ZMovableEntity* unit : near) {
-        if (unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
+    for (ZNode* node : around) {
+        auto* unit = dynamic_cast<ZMovableEntity*>(node);
+        if (!unit || unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
             continue;
         ZMovableEntityControlor& other = unit->GetControler();
-        Nearby.push_back(&other);
         Collision collision;
         if (PredictCollision(other, collision))
             Collisions.push_back(collision);
         else
-            Handled.erase(&other);
+            std::erase(Handled, &other);
     }
-    Crush();
+    Crush(around);
 
     SetActive(true);
     if (Collisions.empty())
         return;
     if (!DetourArea.Contains(Position))
         Handled.clear();
-    std::vector<ZMovableEntityControlor*> blockers;
+    Blockers.clear();
     for (const Collision& c : Collisions)
         if (c.Kind == COLLISION_BLOCK && !c.Other->HasHandled(this))
-            blockers.push_back(c.Other);
-    for (ZMovableEntityControlor* blocker : blockers)
-        if (!Handled.count(blocker)) {
+            Blockers.push_back(c.Other);
+    for (ZMovableEntityControlor* blocker : Blockers)
+        if (!HasHandled(blocker)) {
             Handled.clear();
             break;
         }
-    if (blockers.empty()) {
+    if (Blockers.empty()) {
         Halt();
         return;
     }
-    ResolveBlockers(blockers, dt);
+    ResolveBlockers(Blockers, dt);
 }
 
 void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityControlor*>& blockers, float dt) {
@@ -281,12 +286,19 @@ void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityCo
         Halt();
         return;
     }
+    // A detour taken a moment ago around these same blockers (all of them are in the list of those it went around,
+    // and the unit is still inside that detour's square) still stands: the unit keeps to it for a while rather than
+    // search the same square again every frame.
+    if (!Handled.empty() && DetourAge < DetourKept && GetMode() == MODE_FOLLOWING)
+        return;
     ZProfileManager::StartProfile(u"FindLocalPath");
     const bool detoured = FindLocalPath();
     ZProfileManager::StopProfile();
     if (detoured) {
+        DetourAge = 0.0f;
         for (ZMovableEntityControlor* other : blockers)
-            Handled[other] = true;
+            if (!HasHandled(other))
+                Handled.push_back(other);
         return;
     }
     Halt();

@@ -64,8 +64,9 @@ ZMovableEntityControlor& ZMovableEntityControlor::operator=(const ZMovableEntity
     Owner = other.Owner;
     Handled = other.Handled;
     DetourArea = other.DetourArea;
-    Nearby = other.Nearby;
+    DetourAge = other.DetourAge;
     Collisions = other.Collisions;
+    Blockers = other.Blockers;
     ActiveValue.store(other.ActiveValue.load());
     PathPoints = other.PathPoints;
     Backing = other.Backing;

@@ -10,16 +10,17 @@
 // are atomic, since the game thread reads them outside the lock.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "Zelkor/core/maths/ZVector2.h"
 #include "Zelkor/core/maths/ZVector3.h"
 
 class ZMovableEntity;
+class ZNode;
 class ZPath;
 
 class ZMovableEntityControlor {
@@ -110,7 +111,9 @@ public:
     void RebuildSegment();
     ZMovableEntity* GetOwner() const { return Owner; }
     const std::vector<Collision>& GetCollisions() const { return Collisions; }
-    bool HasHandled(const ZMovableEntityControlor* other) const { return Handled.count(other) != 0; }
+    bool HasHandled(const ZMovableEntityControlor* other) const {
+        return std::find(Handled.begin(), Handled.end(), other) != Handled.end();
+    }
 
 private:
     // Plans the current segment's run; false when the segment does not exist or its ends are equal.
@@ -123,7 +126,8 @@ private:
     bool PredictCollision(ZMovableEntityControlor& other, Collision& out) const;
     // The heading taken for the prediction: the current segment's direction, else the heading.
     ZVector2 CourseHeading() const;
-    void Crush();
+    // Crushes what the vehicle runs over of the nodes around it in the scene's dynamic tree and of its static one.
+    void Crush(const std::vector<ZNode*>& dynamicAround);
     // A detour around the blockers through the detour finder; false when none could be had.
     bool FindLocalPath();
     // The unit's own answer to the blockers: a vehicle first asks the soonest one to make way and waits for it;
@@ -150,10 +154,14 @@ private:
     std::vector<Run> Runs;
     int32_t RunIndex = 0;
     ZMovableEntity* Owner = nullptr;
-    std::map<const ZMovableEntityControlor*, bool> Handled;
+    // The units this one took its last detour around (a handful: a flat list).
+    std::vector<const ZMovableEntityControlor*> Handled;
     Area DetourArea;
-    std::vector<ZMovableEntityControlor*> Nearby;
+    // Seconds since the last detour.
+    float DetourAge = 0.0f;
     std::vector<Collision> Collisions;
+    // The frame's blockers: the collisions that block, less those whose unit already went around this one.
+    std::vector<ZMovableEntityControlor*> Blockers;
     std::atomic<uint8_t> ActiveValue{1};
     std::vector<ZVector2> PathPoints;
     bool Backing = false;

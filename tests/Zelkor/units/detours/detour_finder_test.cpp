@@ -80,6 +80,30 @@ TEST_F(DetourFinderTest, ARebuiltRectangleHoldsTheNearestBlockedCellsMeasure) {
     }
 }
 
+// A map that reaches one cell (the units' map) answers every clearance the search asks (0 to 8) as a map of full
+// reach does, since only blocked cells within one cell give measures below 9; those measures are the same.
+TEST_F(DetourFinderTest, AMapReachingOneCellAnswersEveryClearanceAsAFullMapDoes) {
+    std::mt19937 rng(23);
+    std::uniform_int_distribution<int> offset(0, 60);
+    for (int i = 0; i < 400; ++i) {
+        const int x = offset(rng), z = offset(rng);
+        Block(x, z, x, z);
+    }
+    ZDistanceMap full(&terrain, 0);
+    ZDistanceMap near(&terrain, 0, 1);
+    full.Build(0, 0, 70, 70);
+    near.Build(0, 0, 70, 70);
+    for (int x = 0; x <= 70; ++x)
+        for (int z = 0; z <= 70; ++z) {
+            if (full.Get(x, z) < 9) {
+                ASSERT_EQ(near.Get(x, z), full.Get(x, z)) << x << ", " << z;
+            }
+            for (int clearance = 0; clearance <= 8; ++clearance)
+                ASSERT_EQ(near.Get(x, z) < clearance, full.Get(x, z) < clearance)
+                    << x << ", " << z << ": " << clearance;
+        }
+}
+
 TEST_F(DetourFinderTest, ClearanceFollowsTheMoversWidthUpToSix) {
     const struct {
         float Width;
@@ -122,6 +146,43 @@ TEST_F(DetourFinderTest, AnUnreachableGoalGivesThePathToTheNearestReachedCell) {
     ASSERT_GE(path.GetCount(), 2);
     EXPECT_EQ(path.GetPoint(path.GetCount() - 1).x, 109);
     EXPECT_EQ(path.GetPoint(path.GetCount() - 1).z, 101);
+}
+
+// A goal cell that the mover may not enter: the detour ends at the open cell nearest the goal that it can reach,
+// whether that cell lies right beside the blocked goal or, when a wall cuts the goal's open surroundings off, on the
+// near side of the wall.
+TEST_F(DetourFinderTest, AGoalItMayNotEnterGivesThePathToTheNearestReachableOpenCell) {
+    const struct {
+        const char* Name;
+        int Blocks[2][4];
+        int EndX, EndZ;
+    } cases[] = {
+        {"goal inside a block", {{108, 100, 110, 102}, {0, 0, -1, -1}}, 107, 101},
+        {"goal in a block behind a wall", {{110, 90, 111, 120}, {112, 100, 113, 102}}, 109, 101},
+    };
+    for (const auto& c : cases) {
+        terrain.GetDynamicMap()->Clear();
+        for (const auto& block : c.Blocks)
+            Block(block[0], block[1], block[2], block[3]);
+        NoviPathManager::GetInstance().LoadFromZMap(&terrain);
+        RecordingUnit unit(ENTID_HUMAN, UnitId(1), 100.5f, 101.5f);
+        const int goalX = c.Blocks[1][2] < 0 ? 109 : 112;
+        ZPath path(ZPath::GROW_STEP);
+        path.Clear();
+        ZPathRequest request = Request(&unit, 100, 101, goalX, 101, 92, 92, 122, 112);
+        ASSERT_TRUE(NoviPathManager::FindPathSynchronous(&request, &path)) << c.Name;
+        ASSERT_GE(path.GetCount(), 2) << c.Name;
+        EXPECT_EQ(path.GetPoint(path.GetCount() - 1).x, c.EndX) << c.Name;
+        EXPECT_EQ(path.GetPoint(path.GetCount() - 1).z, c.EndZ) << c.Name;
+        const ZDistanceMap& scenery = *NoviPathManager::GetInstance().GetMap(0);
+        const ZDistanceMap& units = *NoviPathManager::GetInstance().GetMap(1);
+        for (int i = 1; i < path.GetCount(); ++i) {
+            const ZFTileIndex a{static_cast<int16_t>(path.GetPoint(i - 1).x),
+                                static_cast<int16_t>(path.GetPoint(i - 1).z)};
+            const ZFTileIndex b{static_cast<int16_t>(path.GetPoint(i).x), static_cast<int16_t>(path.GetPoint(i).z)};
+            EXPECT_TRUE(NoviPathFinder::Visible(a, b, scenery, units, 1)) << c.Name << " " << i;
+        }
+    }
 }
 
 // The worker thread serves a posted search with the path that the game thread's own search finds, and takes no

@@ -186,6 +186,45 @@ TEST_F(MovementTest, AUnitBlockedOnItsWayTakesADetour) {
     EXPECT_TRUE(detoured) << "it went around the blocker by a detour";
 }
 
+// A unit held up by the same units standing in its way (a row across its way wider than its detour's square, so that
+// no detour gets around them) keeps the detour it took for a while instead of searching its square again every
+// frame: frames of 0.05 s and a detour that stands 0.1 s give at most one search every other frame it is blocked by
+// the same units.
+TEST_F(MovementTest, AUnitBlockedByTheSameUnitsSearchesItsDetourAtMostEveryOtherFrame) {
+    LoadLevel();
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 100.5f, 100.5f);
+    Order(unit, 140.5f, 100.5f);
+    Frame1();
+    std::vector<const ZMovableEntityControlor*> row;
+    for (int z = 86; z <= 114; ++z)
+        row.push_back(
+            &Unit(ENTID_HUMAN, static_cast<uint32_t>(z), 115.5f, static_cast<float>(z) + 0.5f)->GetControler());
+    ZProfileManager::Reset();
+    // Frames on which the row blocked the unit, and those on which it was blocked by other units of the row than on
+    // the frame before (a new blocker may be searched around at once).
+    int blockedFrames = 0;
+    int newBlockers = 0;
+    std::vector<const ZMovableEntityControlor*> last;
+    for (int frame = 0; frame < 200; ++frame) {
+        Frame1();
+        std::vector<const ZMovableEntityControlor*> blockers;
+        for (const auto& collision : unit->GetControler().GetCollisions())
+            if (collision.Kind == ZMovableEntityControlor::COLLISION_BLOCK &&
+                std::find(row.begin(), row.end(), collision.Other) != row.end())
+                blockers.push_back(collision.Other);
+        std::sort(blockers.begin(), blockers.end());
+        blockedFrames += blockers.empty() ? 0 : 1;
+        newBlockers += !blockers.empty() && blockers != last ? 1 : 0;
+        last = blockers;
+    }
+    const ZProfileNode* searches = ProfileNodeAt({u"Move", u"FindLocalPath"});
+    ASSERT_NE(searches, nullptr) << "the unit searched a detour";
+    ASSERT_GT(blockedFrames, 20) << "the row held the unit up";
+    EXPECT_LE(searches->GetTotalCalls(), (blockedFrames + 1) / 2 + newBlockers)
+        << blockedFrames << " frames blocked, " << newBlockers << " by new blockers";
+    EXPECT_LT(static_cast<int>(unit->GetPosition().x), 115) << "it never passed through the row";
+}
+
 // Soldiers sent to the slots of a formation 1.8 apart (the spacing of infantry alone) each reach their own slot,
 // although their neighbours stand in the cells around it once they have arrived, and their moves end there.
 TEST_F(MovementTest, SoldiersReachTheirFormationSlotsBesideTheirNeighbours) {
