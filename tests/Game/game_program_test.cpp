@@ -371,6 +371,8 @@ TEST_F(GameProgramTest, TestDriveFailureEndsTheRunWithItsOwnCode) {
          "the dialog \"campaign\" did not come on top (the topmost is \"main_menu\") "
          "within 5 frames after frame 2"},
         {{"--until-arrived", "2:10:10:1:5"}, "the selected units did not arrive within 5 frames after frame 2"},
+        {{"--until-objective", "2:Reach the outpost:5"},
+         "the objective \"Reach the outpost\" was not met within 5 frames after frame 2"},
         {{"--press", "2:main_menu:NoSuchID"},
          "no control \"NoSuchID\" of an open dialog \"main_menu\" to press at frame 2"},
     };
@@ -456,10 +458,18 @@ public:
     void AwaitArrival(const std::string& pointAndRadius, int32_t limit) {
         Add("--until-arrived", pointAndRadius + ":" + std::to_string(limit), 1);
     }
+    void AwaitDestroyed(const std::string& unit, int32_t limit) {
+        Add("--until-destroyed", unit + ":" + std::to_string(limit), 1);
+    }
+    void AwaitObjective(const std::string& title, int32_t limit) {
+        Add("--until-objective", title + ":" + std::to_string(limit), 1);
+    }
     void Key(int32_t key) { Add("--key", std::to_string(key), 2); }
     void Type(const std::string& text) { Add("--text", text, 4); }
     void Drag(const std::string& box) { Add("--drag", box, 10); }
     void RightClick(const std::string& point) { Add("--rclick", point, 5); }
+    void ClickUnit(const std::string& unit) { Add("--click-unit", unit, 5); }
+    void RightClickUnit(const std::string& unit) { Add("--rclick-unit", unit, 5); }
     // A screenshot of the menus (the engine's own, as F10 saves only while playing).
     void Shot() {
         Arguments.insert(Arguments.end(), {"--shot", std::to_string(Frame)});
@@ -502,8 +512,9 @@ size_t ColoursOf(const std::string& bmp) {
 
 // The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
 // named "Tester", a new campaign to the first mission, the squad boxed and ordered to a point until it stands there,
-// a quick save and its message closed, the quick save loaded from the escape menu, the squad boxed again and sent to
-// the outpost until the mission is won and kept in the profile's progress, back to the main menu and out through the
+// a quick save and its message closed, the quick save loaded from the escape menu, the squad boxed again and ordered
+// to attack the outpost's guard until he is destroyed, then sent to the outpost until its objective is met and the
+// mission won and kept in the profile's progress, back to the main menu and out through the
 // quit question with exit code 0.
 // Each step's screenshot is kept under frames/.
 TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
@@ -558,12 +569,16 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     drive.Press("continue", "cancelID");
     drive.Await("ingame8");
     drive.F10();
-    // The squad where it was saved (not at the start, which the box does not reach), and on to the outpost north of
-    // the road.
+    // The squad where it was saved (not at the start, which the box does not reach), ordered to attack the guard
+    // east of the outpost until he falls, then on to the outpost, whose objective is met, and the mission won.
     drive.Drag("120:240:340:385");
     drive.AwaitArrival("62:32:10.5", 5);
+    drive.RightClickUnit("outpost_guard");
+    drive.AwaitDestroyed("outpost_guard", 3000);
+    drive.F10();
     drive.RightClick("400:142");
-    drive.Await("victory", 3000);
+    drive.AwaitObjective("Reach the outpost", 3000);
+    drive.Await("victory", 300);
     drive.Shot();
     drive.Press("victory", "MainMenuID");
     drive.Await("main_menu");

@@ -18,7 +18,7 @@ Mission BorderWatch() {
     m.LookAt = {48.0f, 40.0f};
     m.CameraHeight = 40.0f;
     m.Objectives = {
-        {"Reach the outpost", "Drive the guard off the outpost north of the road and hold it.", {48.0f, 52.0f}}};
+        {"Reach the outpost", "Destroy the guard on the road and hold the outpost north of it.", {48.0f, 52.0f}}};
     m.Scenery = {
         {"Rock", "rock_a", 34.0f, 50.0f}, {"Rock", "rock_b", 70.0f, 40.0f}, {"House", "outpost_house", 56.0f, 56.0f}};
     Join(m.Scenery, Row("PineTree", "pine", 4, 14.0f, 84.0f, 30.0f, 110.0f));
@@ -29,19 +29,19 @@ Mission BorderWatch() {
                {"Rifleman", "squad_3", 44.0f, 30.0f},
                {"Grenadier", "squad_4", 46.0f, 30.0f},
                {"Tank", "squad_tank", 54.0f, 24.0f}};
-    // The guard stands out of the squad's sight until the squad comes up from the crossroads.
-    m.Enemies = {{"Rifleman", "outpost_guard", 48.0f, 62.0f},
+    // The guard watches the outpost from the road to its east, out of the squad's sight at the start.
+    m.Enemies = {{"Rifleman", "outpost_guard", 66.0f, 64.0f},
                  {"Rifleman", "enemy_1", 104.0f, 108.0f},
                  {"Rifleman", "enemy_2", 108.0f, 108.0f},
                  {"Helicopter", "enemy_helicopter", 110.0f, 100.0f, 20.0f}};
     m.Waypoints = {{"drop", {40.0f, 20.0f}}, {"enemy_base", {106.0f, 106.0f}}};
-    m.Areas = {{"crossroads", 40.0f, 34.0f, 56.0f, 42.0f}, {"outpost", 42.0f, 46.0f, 56.0f, 66.0f}, Battlefield(128)};
+    m.Areas = {{"crossroads", 40.0f, 34.0f, 56.0f, 42.0f}, {"outpost", 42.0f, 46.0f, 54.0f, 58.0f}, Battlefield(128)};
     m.Items = {Item("reinforce", {SideIn("crossroads")},
                     {{Reinforce, "1", "Rifleman"},
                      {Reinforce, "1", "Rifleman"},
                      {SpawnUnits, PlayerSide, "drop"},
                      {DeactivateItem, "reinforce", ""}}),
-               Item("reach_the_outpost", {SideIn("outpost"), SideAtMost("outpost", 0, Enemies)},
+               Item("reach_the_outpost", {UnitIn("outpost_guard", "battlefield", true), SideIn("outpost")},
                     {Accomplish("Reach the outpost"), {Victory, "", ""}}),
                AllLost()};
     return m;
