@@ -137,6 +137,18 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         Click(frame, option == "--rclick-unit");
         return true;
     }
+    if (option == "--rclick-ground") {
+        const std::vector<std::string> fields = Fields(value);
+        MouseStep move{MouseStep::MoveToGround};
+        if (fields.size() != 3 || !ParseNumber(fields[0], move.Frame, 1, INT64_MAX) ||
+            !ParseFloat(fields[1], move.GroundX) || !ParseFloat(fields[2], move.GroundZ)) {
+            error = "--rclick-ground takes FRAME:X:Z (a frame from 1, a ground point), not \"" + value + "\"";
+            return false;
+        }
+        Mouse.push_back(move);
+        Click(move.Frame, true);
+        return true;
+    }
     const bool drag = option == "--drag";
     std::vector<int64_t> n;
     if (!ParseNumbers(value, n, drag ? 5 : 3)) {
@@ -161,7 +173,9 @@ TestDrive::Wait::Kind TestDrive::WaitKind(const std::string& option) {
         return Wait::Dialog;
     if (option == "--until-arrived")
         return Wait::Arrived;
-    return option == "--until-destroyed" ? Wait::Destroyed : Wait::Objective;
+    if (option == "--until-destroyed")
+        return Wait::Destroyed;
+    return option == "--until-objective" ? Wait::Objective : Wait::Shown;
 }
 
 bool TestDrive::ParseWait(const std::string& option, const std::string& value, std::string& error) {
@@ -179,7 +193,7 @@ bool TestDrive::ParseWait(const std::string& option, const std::string& value, s
     }
     if (!valid) {
         const char* const forms[] = {" takes FRAME:DIALOG:LIMIT", " takes FRAME:X:Z:RADIUS:LIMIT (a radius above 0)",
-                                     " takes FRAME:UNIT:LIMIT", " takes FRAME:TITLE:LIMIT"};
+                                     " takes FRAME:UNIT:LIMIT", " takes FRAME:TITLE:LIMIT", " takes FRAME:UNIT:LIMIT"};
         error = option + forms[wait.What] + " (a frame and a frame limit from 1), not \"" + value + "\"";
         return false;
     }
@@ -202,9 +216,9 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             continue;
         }
         const bool mouse = option == "--click" || option == "--rclick" || option == "--drag" || option == "--press" ||
-                           option == "--click-unit" || option == "--rclick-unit";
+                           option == "--click-unit" || option == "--rclick-unit" || option == "--rclick-ground";
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
-                          option == "--until-objective";
+                          option == "--until-objective" || option == "--until-shown";
         if (option != "--frames" && option != "--key" && option != "--level" && option != "--text" &&
             option != "--shot" && !mouse && !wait) {
             error = "unknown option \"" + option + "\" (game --help lists the options)";
@@ -280,12 +294,14 @@ const char* TestDrive::Usage() {
            "  --press F:DIALOG:CONTROL  click the control CONTROL of the open dialog DIALOG\n"
            "  --click-unit F:UNIT     click the unit of the script name UNIT where it shows on screen\n"
            "  --rclick-unit F:UNIT    the same with the right button\n"
+           "  --rclick-ground F:X:Z   right-click where the ground point (X, Z) shows on screen\n"
            "  --shot F                save a screenshot of frame F\n"
            "  --until-dialog F:DIALOG:LIMIT  after frame F, run frames until DIALOG is on top\n"
            "  --until-arrived F:X:Z:R:LIMIT  after frame F, run frames until the selected units stand within R of\n"
            "                          the ground point (X, Z)\n"
            "  --until-destroyed F:UNIT:LIMIT  after frame F, run frames until no unit named UNIT lives\n"
            "  --until-objective F:TITLE:LIMIT  after frame F, run frames until the objective TITLE is met\n"
+           "  --until-shown F:UNIT:LIMIT  after frame F, run frames until UNIT stands still on screen\n"
            "A wait that does not end within LIMIT frames ends the game with exit code 3; a malformed or unknown\n"
            "option ends it at once with exit code 2.\n";
 }
@@ -334,11 +350,15 @@ void TestDrive::BeforeFrame() {
                  std::to_string(frame));
             return;
         }
+        if (step.What == MouseStep::MoveToGround && !Game::GroundOnScreen(step.GroundX, step.GroundZ, x, y)) {
+            Fail("the ground point is not on screen to click at frame " + std::to_string(frame));
+            return;
+        }
         SendPointerTo(x, y);
     }
 }
 
-bool TestDrive::Holds(const Wait& wait) const {
+bool TestDrive::Holds(const Wait& wait) {
     switch (wait.What) {
     case Wait::Dialog:
         return Win::FoldCase(Game::TopDialogName()) == Win::FoldCase(wait.Name);
@@ -348,6 +368,15 @@ bool TestDrive::Holds(const Wait& wait) const {
         return Game::NoLivingUnitNamed(wait.Name);
     case Wait::Objective:
         return Game::ObjectiveAccomplished(wait.Name);
+    case Wait::Shown: {
+        int32_t x = -1, y = -1;
+        if (!Game::UnitOnScreen(wait.Name, x, y))
+            x = -1;
+        const bool still = x >= 0 && x == ShownX && y == ShownY;
+        ShownX = x;
+        ShownY = y;
+        return still;
+    }
     }
     return false;
 }
@@ -364,6 +393,8 @@ std::string TestDrive::Missed(const Wait& wait) {
         return "the unit \"" + name + "\" was not destroyed";
     case Wait::Objective:
         return "the objective \"" + name + "\" was not met";
+    case Wait::Shown:
+        return "the unit \"" + name + "\" did not come to rest on screen";
     }
     return "";
 }
@@ -392,6 +423,7 @@ void TestDrive::AfterFrame() {
         if (wait.Frame == Frame && !Holds(wait)) {
             Waiting = &wait;
             WaitedFrames = 0;
+            ShownX = ShownY = -1;
             return;
         }
 }

@@ -3,11 +3,12 @@
 #include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/ZGUIDialog.h"
-#include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Win/WideString.h"
-#include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/scene/world/ZSceneUnits.h"
 #include "Zelkor/units/ZEntity.h"
 
@@ -47,32 +48,36 @@ bool Game::SelectionWithin(float x, float z, float radius) {
     return count > 0;
 }
 
+namespace {
+
+// The point on screen of a world point as the render window projects it, the inverse of how it takes a click into
+// the world; false when it lies behind the view or outside the window.
+bool OnScreen(ZVector3 at, int32_t& x, int32_t& y) {
+    ZRenderWindow* window = Global ? Global->RenderWindow : nullptr;
+    if (!window)
+        return false;
+    ZMatrix4 world;
+    const ZVector3 screen = window->Project(at, world);
+    x = int32_t(screen.x);
+    y = int32_t(screen.y);
+    return screen.z > 0.0f && screen.z < 1.0f && x >= 0 && x < int32_t(window->GetWidth()) && y >= 0 &&
+           y < int32_t(window->GetHeight());
+}
+
+} // namespace
+
 bool Game::UnitOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y) {
     const ZEntity* found = nullptr;
     ForEachUnit(ZSceneManager::GetInstance(), [&](const ZPlayer&, const ZEntity& unit) {
         if (!found && !unit.IsDead() && unit.GetScriptName() == scriptName)
             found = &unit;
     });
-    IDirect3DDevice9* device = ZRenderDevice::Device;
-    D3DVIEWPORT9 viewport{};
-    D3DMATRIX view{}, projection{};
-    if (!found || !device || FAILED(device->GetViewport(&viewport)) ||
-        FAILED(device->GetTransform(D3DTS_VIEW, &view)) || FAILED(device->GetTransform(D3DTS_PROJECTION, &projection)))
-        return false;
-    const ZVector3 at = found->GetPosition();
-    const float point[4] = {at.x, at.y + 1.0f, at.z, 1.0f};
-    float eye[4] = {}, clip[4] = {};
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            eye[column] += point[row] * view.m[row][column];
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            clip[column] += eye[row] * projection.m[row][column];
-    if (clip[3] <= 0.0f)
-        return false;
-    x = int32_t(float(viewport.X) + (1.0f + clip[0] / clip[3]) * float(viewport.Width) / 2.0f);
-    y = int32_t(float(viewport.Y) + (1.0f - clip[1] / clip[3]) * float(viewport.Height) / 2.0f);
-    return true;
+    return found && OnScreen(found->GetPosition() + ZVector3(0.0f, 1.0f, 0.0f), x, y);
+}
+
+bool Game::GroundOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y) {
+    const ZTerrain* map = ZSceneManager::GetInstance().GetMap();
+    return map && OnScreen(ZVector3(groundX, map->GetHeight(groundX, groundZ), groundZ), x, y);
 }
 
 bool Game::NoLivingUnitNamed(const std::u16string& scriptName) {
