@@ -373,6 +373,9 @@ TEST_F(GameProgramTest, TestDriveFailureEndsTheRunWithItsOwnCode) {
         {{"--until-arrived", "2:10:10:1:5"}, "the selected units did not arrive within 5 frames after frame 2"},
         {{"--until-objective", "2:Reach the outpost:5"},
          "the objective \"Reach the outpost\" was not met within 5 frames after frame 2"},
+        {{"--until-shown", "2:outpost_guard:5"},
+         "the unit \"outpost_guard\" did not come to rest on screen within 5 frames after frame 2"},
+        {{"--rclick-unit", "2:outpost_guard"}, "no living unit \"outpost_guard\" on screen to click at frame 2"},
         {{"--press", "2:main_menu:NoSuchID"},
          "no control \"NoSuchID\" of an open dialog \"main_menu\" to press at frame 2"},
     };
