@@ -133,6 +133,10 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         }
         MouseStep move{MouseStep::MoveToUnit, frame};
         move.Unit = Win::Utf8ToUtf16(value.substr(colon + 1));
+        // Moved onto the unit once more before the click, as --press does: a pointer that has just left the panel
+        // would still be taken to be over it.
+        Mouse.push_back(move);
+        move.Frame = frame + 1;
         Mouse.push_back(std::move(move));
         Click(frame, option == "--rclick-unit");
         return true;
@@ -146,7 +150,9 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
             return false;
         }
         Mouse.push_back(move);
-        Click(move.Frame, true);
+        ++move.Frame;
+        Mouse.push_back(move);
+        Click(move.Frame - 1, true);
         return true;
     }
     const bool drag = option == "--drag";

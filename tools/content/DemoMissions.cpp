@@ -35,13 +35,16 @@ Mission BorderWatch() {
                  {"Rifleman", "enemy_2", 108.0f, 108.0f},
                  {"Helicopter", "enemy_helicopter", 110.0f, 100.0f, 20.0f}};
     m.Waypoints = {{"drop", {40.0f, 20.0f}}, {"enemy_base", {106.0f, 106.0f}}};
-    m.Areas = {{"crossroads", 40.0f, 34.0f, 56.0f, 42.0f}, {"outpost", 42.0f, 46.0f, 54.0f, 58.0f}, Battlefield(128)};
+    m.Areas = {{"crossroads", 40.0f, 34.0f, 56.0f, 42.0f},
+               {"outpost", 42.0f, 46.0f, 54.0f, 58.0f},
+               {"guard_post", 60.0f, 58.0f, 72.0f, 70.0f},
+               Battlefield(128)};
     m.Items = {Item("reinforce", {SideIn("crossroads")},
                     {{Reinforce, "1", "Rifleman"},
                      {Reinforce, "1", "Rifleman"},
                      {SpawnUnits, PlayerSide, "drop"},
                      {DeactivateItem, "reinforce", ""}}),
-               Item("reach_the_outpost", {UnitIn("outpost_guard", "battlefield", true), SideIn("outpost")},
+               Item("reach_the_outpost", {SideAtMost("guard_post", 0, Enemies), SideIn("outpost")},
                     {Accomplish("Reach the outpost"), {Victory, "", ""}}),
                AllLost()};
     return m;
