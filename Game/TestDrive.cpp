@@ -123,6 +123,38 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         Click(frame, false);
         return true;
     }
+    if (option == "--click-unit" || option == "--rclick-unit") {
+        const size_t colon = value.find(':');
+        int64_t frame = 0;
+        if (colon == std::string::npos || !ParseNumber(value.substr(0, colon), frame, 1, INT64_MAX) ||
+            colon + 1 == value.size()) {
+            error = option + " takes FRAME:UNIT (a frame from 1), not \"" + value + "\"";
+            return false;
+        }
+        MouseStep move{MouseStep::MoveToUnit, frame};
+        move.Unit = Win::Utf8ToUtf16(value.substr(colon + 1));
+        // Moved onto the unit once more before the click, as --press does: a pointer that has just left the panel
+        // would still be taken to be over it.
+        Mouse.push_back(move);
+        move.Frame = frame + 1;
+        Mouse.push_back(std::move(move));
+        Click(frame, option == "--rclick-unit");
+        return true;
+    }
+    if (option == "--rclick-ground") {
+        const std::vector<std::string> fields = Fields(value);
+        MouseStep move{MouseStep::MoveToGround};
+        if (fields.size() != 3 || !ParseNumber(fields[0], move.Frame, 1, INT64_MAX) ||
+            !ParseFloat(fields[1], move.GroundX) || !ParseFloat(fields[2], move.GroundZ)) {
+            error = "--rclick-ground takes FRAME:X:Z (a frame from 1, a ground point), not \"" + value + "\"";
+            return false;
+        }
+        Mouse.push_back(move);
+        ++move.Frame;
+        Mouse.push_back(move);
+        Click(move.Frame - 1, true);
+        return true;
+    }
     const bool drag = option == "--drag";
     std::vector<int64_t> n;
     if (!ParseNumbers(value, n, drag ? 5 : 3)) {
@@ -142,13 +174,23 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
     return true;
 }
 
+TestDrive::Wait::Kind TestDrive::WaitKind(const std::string& option) {
+    if (option == "--until-dialog")
+        return Wait::Dialog;
+    if (option == "--until-arrived")
+        return Wait::Arrived;
+    if (option == "--until-destroyed")
+        return Wait::Destroyed;
+    return option == "--until-objective" ? Wait::Objective : Wait::Shown;
+}
+
 bool TestDrive::ParseWait(const std::string& option, const std::string& value, std::string& error) {
     const std::vector<std::string> fields = Fields(value);
-    Wait wait{option == "--until-dialog" ? Wait::Dialog : Wait::Arrived};
-    const size_t count = wait.What == Wait::Dialog ? 3 : 5;
-    bool valid = fields.size() == count && ParseNumber(fields[0], wait.Frame, 1, INT64_MAX) &&
+    Wait wait{WaitKind(option)};
+    const bool named = wait.What != Wait::Arrived;
+    bool valid = fields.size() == (named ? 3u : 5u) && ParseNumber(fields[0], wait.Frame, 1, INT64_MAX) &&
                  ParseNumber(fields.back(), wait.Limit, 1, INT64_MAX);
-    if (valid && wait.What == Wait::Dialog) {
+    if (valid && named) {
         wait.Name = Win::Utf8ToUtf16(fields[1]);
         valid = !wait.Name.empty();
     } else if (valid) {
@@ -156,10 +198,9 @@ bool TestDrive::ParseWait(const std::string& option, const std::string& value, s
                 wait.Radius > 0.0f;
     }
     if (!valid) {
-        error = option +
-                (wait.What == Wait::Dialog ? " takes FRAME:DIALOG:LIMIT"
-                                           : " takes FRAME:X:Z:RADIUS:LIMIT (a radius above 0)") +
-                " (a frame and a frame limit from 1), not \"" + value + "\"";
+        const char* const forms[] = {" takes FRAME:DIALOG:LIMIT", " takes FRAME:X:Z:RADIUS:LIMIT (a radius above 0)",
+                                     " takes FRAME:UNIT:LIMIT", " takes FRAME:TITLE:LIMIT", " takes FRAME:UNIT:LIMIT"};
+        error = option + forms[wait.What] + " (a frame and a frame limit from 1), not \"" + value + "\"";
         return false;
     }
     Waits.push_back(std::move(wait));
@@ -180,8 +221,10 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             HelpAsked = true;
             continue;
         }
-        const bool mouse = option == "--click" || option == "--rclick" || option == "--drag" || option == "--press";
-        const bool wait = option == "--until-dialog" || option == "--until-arrived";
+        const bool mouse = option == "--click" || option == "--rclick" || option == "--drag" || option == "--press" ||
+                           option == "--click-unit" || option == "--rclick-unit" || option == "--rclick-ground";
+        const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
+                          option == "--until-objective" || option == "--until-shown";
         if (option != "--frames" && option != "--key" && option != "--level" && option != "--text" &&
             option != "--shot" && !mouse && !wait) {
             error = "unknown option \"" + option + "\" (game --help lists the options)";
@@ -255,10 +298,16 @@ const char* TestDrive::Usage() {
            "  --rclick F:X:Y          the same with the right button\n"
            "  --drag F:X:Y:X2:Y2      draw a selection box from (X, Y) to (X2, Y2)\n"
            "  --press F:DIALOG:CONTROL  click the control CONTROL of the open dialog DIALOG\n"
+           "  --click-unit F:UNIT     click the unit of the script name UNIT where it shows on screen\n"
+           "  --rclick-unit F:UNIT    the same with the right button\n"
+           "  --rclick-ground F:X:Z   right-click where the ground point (X, Z) shows on screen\n"
            "  --shot F                save a screenshot of frame F\n"
            "  --until-dialog F:DIALOG:LIMIT  after frame F, run frames until DIALOG is on top\n"
            "  --until-arrived F:X:Z:R:LIMIT  after frame F, run frames until the selected units stand within R of\n"
            "                          the ground point (X, Z)\n"
+           "  --until-destroyed F:UNIT:LIMIT  after frame F, run frames until no unit named UNIT lives\n"
+           "  --until-objective F:TITLE:LIMIT  after frame F, run frames until the objective TITLE is met\n"
+           "  --until-shown F:UNIT:LIMIT  after frame F, run frames until UNIT stands still on screen\n"
            "A wait that does not end within LIMIT frames ends the game with exit code 3; a malformed or unknown\n"
            "option ends it at once with exit code 2.\n";
 }
@@ -302,14 +351,58 @@ void TestDrive::BeforeFrame() {
                  Win::Utf16ToUtf8(step.Dialog) + "\" to press at frame " + std::to_string(frame));
             return;
         }
+        if (step.What == MouseStep::MoveToUnit && !Game::UnitOnScreen(step.Unit, x, y)) {
+            Fail("no living unit \"" + Win::Utf16ToUtf8(step.Unit) + "\" on screen to click at frame " +
+                 std::to_string(frame));
+            return;
+        }
+        if (step.What == MouseStep::MoveToGround && !Game::GroundOnScreen(step.GroundX, step.GroundZ, x, y)) {
+            Fail("the ground point is not on screen to click at frame " + std::to_string(frame));
+            return;
+        }
         SendPointerTo(x, y);
     }
 }
 
-bool TestDrive::Holds(const Wait& wait) const {
-    if (wait.What == Wait::Dialog)
+bool TestDrive::Holds(const Wait& wait) {
+    switch (wait.What) {
+    case Wait::Dialog:
         return Win::FoldCase(Game::TopDialogName()) == Win::FoldCase(wait.Name);
-    return Game::SelectionWithin(wait.X, wait.Z, wait.Radius);
+    case Wait::Arrived:
+        return Game::SelectionWithin(wait.X, wait.Z, wait.Radius);
+    case Wait::Destroyed:
+        return Game::NoLivingUnitNamed(wait.Name);
+    case Wait::Objective:
+        return Game::ObjectiveAccomplished(wait.Name);
+    case Wait::Shown: {
+        int32_t x = -1, y = -1;
+        if (!Game::UnitOnScreen(wait.Name, x, y))
+            x = -1;
+        const bool still = x >= 0 && x == ShownX && y == ShownY;
+        ShownX = x;
+        ShownY = y;
+        return still;
+    }
+    }
+    return false;
+}
+
+std::string TestDrive::Missed(const Wait& wait) {
+    const std::string name = Win::Utf16ToUtf8(wait.Name);
+    switch (wait.What) {
+    case Wait::Dialog:
+        return "the dialog \"" + name + "\" did not come on top (the topmost is \"" +
+               Win::Utf16ToUtf8(Game::TopDialogName()) + "\")";
+    case Wait::Arrived:
+        return "the selected units did not arrive";
+    case Wait::Destroyed:
+        return "the unit \"" + name + "\" was not destroyed";
+    case Wait::Objective:
+        return "the objective \"" + name + "\" was not met";
+    case Wait::Shown:
+        return "the unit \"" + name + "\" did not come to rest on screen";
+    }
+    return "";
 }
 
 void TestDrive::AfterFrame() {
@@ -319,11 +412,8 @@ void TestDrive::AfterFrame() {
         if (Holds(*Waiting)) {
             Waiting = nullptr;
         } else if (++WaitedFrames >= Waiting->Limit) {
-            const std::string what = Waiting->What == Wait::Dialog ? "the dialog \"" + Win::Utf16ToUtf8(Waiting->Name) +
-                                                                         "\" did not come on top (the topmost is \"" +
-                                                                         Win::Utf16ToUtf8(Game::TopDialogName()) + "\")"
-                                                                   : "the selected units did not arrive";
-            Fail(what + " within " + std::to_string(Waiting->Limit) + " frames after frame " + std::to_string(Frame));
+            Fail(Missed(*Waiting) + " within " + std::to_string(Waiting->Limit) + " frames after frame " +
+                 std::to_string(Frame));
         }
         return;
     }
@@ -339,6 +429,7 @@ void TestDrive::AfterFrame() {
         if (wait.Frame == Frame && !Holds(wait)) {
             Waiting = &wait;
             WaitedFrames = 0;
+            ShownX = ShownY = -1;
             return;
         }
 }

@@ -15,14 +15,23 @@
 //                     and releases the button there at F + 8 (a selection box);
 //   --press F:D:C     clicks as --click does at the centre on screen of the control C of the open dialog D (names
 //                     without case), found at frame F;
+//   --click-unit F:U  clicks as --click does on the living unit of the script name U, where it shows on screen at
+//                     frame F (a metre above its ground point);
+//   --rclick-unit F:U the same with the right button;
+//   --rclick-ground F:X:Z  right-clicks as --rclick does where the ground point (X, Z) shows on screen at frame F;
 //   --shot F          saves the screen of frame F as the next screenshot once it is drawn, in any state (F10 saves
 //                     only while playing);
 //   --until-dialog F:D:LIMIT        after frame F runs frames until the topmost dialog is D;
 //   --until-arrived F:X:Z:R:LIMIT   after frame F runs frames until at least one unit is selected and every
-//                                   selected unit stands within R of the ground point (X, Z).
+//                                   selected unit stands within R of the ground point (X, Z);
+//   --until-destroyed F:U:LIMIT     after frame F runs frames until no unit of the script name U lives on the map;
+//   --until-objective F:T:LIMIT     after frame F runs frames until the mission's objective titled T is met;
+//   --until-shown F:U:LIMIT         after frame F runs frames until the living unit U shows on screen at the same
+//                                   point on two frames running (where a camera's flight to it has come to rest).
 // Frames count from 1 and only while no wait runs: the steps of the frames after a wait come as many frames later
-// as the wait took. A wait that does not end within LIMIT frames, or a control that is not open when it is to be
-// pressed, ends the program with exit code 3 and a line on the standard error saying what did not happen.
+// as the wait took. A wait that does not end within LIMIT frames, or a control that is not open or a unit or ground
+// point that is not on screen when it is to be clicked, ends the program with exit code 3 and a line on the standard
+// error saying what did not happen.
 // "--help" (or "-h") asks for the list of options; "/skipintro" is taken and changes nothing; any other argument is
 // refused as unknown.
 #pragma once
@@ -65,17 +74,19 @@ private:
         std::u16string Text;
     };
 
-    // A pointer move to a window point or to a dialog's control, or button presses and releases where the pointer is.
+    // A pointer move to a window point, to a dialog's control or to a unit, or button presses and releases where the
+    // pointer is.
     struct MouseStep {
-        enum Kind { Move, MoveToControl, Buttons } What = Move;
+        enum Kind { Move, MoveToControl, MoveToUnit, MoveToGround, Buttons } What = Move;
         int64_t Frame = 0;
         int32_t X = 0, Y = 0;
         uint32_t ButtonFlags = 0;
-        std::u16string Dialog{}, Control{};
+        float GroundX = 0.0f, GroundZ = 0.0f;
+        std::u16string Dialog{}, Control{}, Unit{};
     };
 
     struct Wait {
-        enum Kind { Dialog, Arrived } What = Dialog;
+        enum Kind { Dialog, Arrived, Destroyed, Objective, Shown } What = Dialog;
         int64_t Frame = 0;
         int64_t Limit = 0;
         std::u16string Name{};
@@ -83,9 +94,13 @@ private:
     };
 
     [[nodiscard]] bool ParseMouse(const std::string& option, const std::string& value, std::string& error);
+    // The kind of wait a wait option names.
+    static Wait::Kind WaitKind(const std::string& option);
     [[nodiscard]] bool ParseWait(const std::string& option, const std::string& value, std::string& error);
     void Click(int64_t frame, bool right);
-    bool Holds(const Wait& wait) const;
+    bool Holds(const Wait& wait);
+    // What did not happen when the wait ran out.
+    static std::string Missed(const Wait& wait);
     // Ends the run with the failure's exit code, saying what did not happen.
     void Fail(const std::string& what);
 
@@ -102,5 +117,7 @@ private:
     std::vector<Wait> Waits;
     const Wait* Waiting = nullptr;
     int64_t WaitedFrames = 0;
+    // Where the unit a wait looks for showed on screen on the last frame; x -1 when it did not.
+    int32_t ShownX = -1, ShownY = -1;
     bool Failed = false;
 };

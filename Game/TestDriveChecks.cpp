@@ -4,7 +4,12 @@
 
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Platform/Win/WideString.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/render/ZRenderDriver.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/scene/world/ZSceneUnits.h"
 #include "Zelkor/units/ZEntity.h"
 
 std::u16string Game::TopDialogName() {
@@ -41,4 +46,49 @@ bool Game::SelectionWithin(float x, float z, float radius) {
             return false;
     }
     return count > 0;
+}
+
+namespace {
+
+// The point on screen of a world point as the render window projects it, the inverse of how it takes a click into
+// the world; false when it lies behind the view or outside the window.
+bool OnScreen(ZVector3 at, int32_t& x, int32_t& y) {
+    ZRenderWindow* window = Global ? Global->RenderWindow : nullptr;
+    if (!window)
+        return false;
+    ZMatrix4 world;
+    const ZVector3 screen = window->Project(at, world);
+    x = int32_t(screen.x);
+    y = int32_t(screen.y);
+    return screen.z > 0.0f && screen.z < 1.0f && x >= 0 && x < int32_t(window->GetWidth()) && y >= 0 &&
+           y < int32_t(window->GetHeight());
+}
+
+} // namespace
+
+bool Game::UnitOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y) {
+    const ZEntity* found = nullptr;
+    ForEachUnit(ZSceneManager::GetInstance(), [&](const ZPlayer&, const ZEntity& unit) {
+        if (!found && !unit.IsDead() && unit.GetScriptName() == scriptName)
+            found = &unit;
+    });
+    return found && OnScreen(found->GetPosition() + ZVector3(0.0f, 1.0f, 0.0f), x, y);
+}
+
+bool Game::GroundOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y) {
+    const ZTerrain* map = ZSceneManager::GetInstance().GetMap();
+    return map && OnScreen(ZVector3(groundX, map->GetHeight(groundX, groundZ), groundZ), x, y);
+}
+
+bool Game::NoLivingUnitNamed(const std::u16string& scriptName) {
+    bool living = false;
+    ForEachUnit(ZSceneManager::GetInstance(), [&](const ZPlayer&, const ZEntity& unit) {
+        living = living || (!unit.IsDead() && unit.GetScriptName() == scriptName);
+    });
+    return !living;
+}
+
+bool Game::ObjectiveAccomplished(const std::u16string& title) {
+    const ZObjectiveItem* objective = ZSceneManager::GetInstance().GetObjectivesManager().Find(title.c_str());
+    return objective && objective->GetState() == ZOS_ACOMPLISHED;
 }

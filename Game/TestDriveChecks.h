@@ -1,5 +1,5 @@
-// What the test drive reads of the running game: the open dialogs, where their controls lie on screen, and where
-// the selected units stand.
+// What the test drive reads of the running game: the open dialogs, where their controls lie on screen, where the
+// selected units stand, where a unit shows on screen, whether a unit lives and whether an objective is met.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +14,15 @@ std::u16string TopDialogName();
 bool ControlCentre(const std::u16string& dialog, const std::u16string& id, int32_t& x, int32_t& y);
 // At least one unit is selected and every selected unit stands within `radius` of the ground point (x, z).
 bool SelectionWithin(float x, float z, float radius);
+// The point on screen a metre above the ground point of the living unit with that script name, as the render window
+// projects it (the inverse of how a click reaches the world); false when there is no such unit or it is off the
+// screen.
+bool UnitOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y);
+// The point on screen of the ground at (groundX, groundZ), in the same way; false without a map or off the screen.
+bool GroundOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y);
+// No unit of any side with that script name is alive on the map.
+bool NoLivingUnitNamed(const std::u16string& scriptName);
+// The mission's objective of that title is accomplished.
+bool ObjectiveAccomplished(const std::u16string& title);
 
 } // namespace Game

@@ -371,6 +371,11 @@ TEST_F(GameProgramTest, TestDriveFailureEndsTheRunWithItsOwnCode) {
          "the dialog \"campaign\" did not come on top (the topmost is \"main_menu\") "
          "within 5 frames after frame 2"},
         {{"--until-arrived", "2:10:10:1:5"}, "the selected units did not arrive within 5 frames after frame 2"},
+        {{"--until-objective", "2:Reach the outpost:5"},
+         "the objective \"Reach the outpost\" was not met within 5 frames after frame 2"},
+        {{"--until-shown", "2:outpost_guard:5"},
+         "the unit \"outpost_guard\" did not come to rest on screen within 5 frames after frame 2"},
+        {{"--rclick-unit", "2:outpost_guard"}, "no living unit \"outpost_guard\" on screen to click at frame 2"},
         {{"--press", "2:main_menu:NoSuchID"},
          "no control \"NoSuchID\" of an open dialog \"main_menu\" to press at frame 2"},
     };
@@ -456,10 +461,28 @@ public:
     void AwaitArrival(const std::string& pointAndRadius, int32_t limit) {
         Add("--until-arrived", pointAndRadius + ":" + std::to_string(limit), 1);
     }
+    void AwaitDestroyed(const std::string& unit, int32_t limit) {
+        Add("--until-destroyed", unit + ":" + std::to_string(limit), 1);
+    }
+    void AwaitObjective(const std::string& title, int32_t limit) {
+        Add("--until-objective", title + ":" + std::to_string(limit), 1);
+    }
+    void AwaitShown(const std::string& unit, int32_t limit) {
+        Add("--until-shown", unit + ":" + std::to_string(limit), 1);
+    }
     void Key(int32_t key) { Add("--key", std::to_string(key), 2); }
+    // Two keys pressed together, the modifier first.
+    void Chord(int32_t modifier, int32_t key) {
+        Arguments.insert(Arguments.end(), {"--key", std::to_string(Frame) + ":" + std::to_string(modifier)});
+        Key(key);
+    }
     void Type(const std::string& text) { Add("--text", text, 4); }
     void Drag(const std::string& box) { Add("--drag", box, 10); }
+    void Click(const std::string& point) { Add("--click", point, 5); }
     void RightClick(const std::string& point) { Add("--rclick", point, 5); }
+    void ClickUnit(const std::string& unit) { Add("--click-unit", unit, 5); }
+    void RightClickUnit(const std::string& unit) { Add("--rclick-unit", unit, 5); }
+    void RightClickGround(const std::string& point) { Add("--rclick-ground", point, 5); }
     // A screenshot of the menus (the engine's own, as F10 saves only while playing).
     void Shot() {
         Arguments.insert(Arguments.end(), {"--shot", std::to_string(Frame)});
@@ -502,8 +525,9 @@ size_t ColoursOf(const std::string& bmp) {
 
 // The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
 // named "Tester", a new campaign to the first mission, the squad boxed and ordered to a point until it stands there,
-// a quick save and its message closed, the quick save loaded from the escape menu, the squad boxed again and sent to
-// the outpost until the mission is won and kept in the profile's progress, back to the main menu and out through the
+// a quick save and its message closed, the quick save loaded from the escape menu, the squad boxed again and ordered
+// to attack the outpost's guard until he is destroyed, then sent to the outpost until its objective is met and the
+// mission won and kept in the profile's progress, back to the main menu and out through the
 // quit question with exit code 0.
 // Each step's screenshot is kept under frames/.
 TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
@@ -558,12 +582,16 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     drive.Press("continue", "cancelID");
     drive.Await("ingame8");
     drive.F10();
-    // The squad where it was saved (not at the start, which the box does not reach), and on to the outpost north of
-    // the road.
+    // The squad where it was saved (not at the start, which the box does not reach), ordered to attack the guard
+    // east of the outpost until he falls, then on to the outpost, whose objective is met, and the mission won.
     drive.Drag("120:240:340:385");
     drive.AwaitArrival("62:32:10.5", 5);
+    drive.RightClickUnit("outpost_guard");
+    drive.AwaitDestroyed("outpost_guard", 3000);
+    drive.F10();
     drive.RightClick("400:142");
-    drive.Await("victory", 3000);
+    drive.AwaitObjective("Reach the outpost", 3000);
+    drive.Await("victory", 300);
     drive.Shot();
     drive.Press("victory", "MainMenuID");
     drive.Await("main_menu");
@@ -736,6 +764,64 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     EXPECT_GE(ColoursOf(bmp), 8u);
     fs::create_directories("frames");
     std::ofstream(fs::path("frames") / "game_later_mission_loaded.bmp", std::ios::binary) << bmp;
+}
+
+// The tutorial played as a player would, each lesson's objective met in the order its mission-script items give
+// them: the recruits boxed and sent to the sand square; the view moved to the firing range with a click on the
+// minimap, the recruits ordered to attack a target there until both targets are destroyed; made group 1 with Ctrl+1,
+// the selection dropped and the group selected again with 1 and sent to the dirt square; the view moved to the hill,
+// the air strike the last lesson grants chosen in the panel and called on the old jeep; with no line in the error
+// log. Each step's screenshot is kept under frames/.
+TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    constexpr int32_t Ctrl = 29, One = 2;
+    DriveScript drive;
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map"});
+    drive.Await("ingame8");
+    drive.F10();
+    // The recruits stand in the lower half of the first view.
+    drive.Drag("40:200:760:455");
+    drive.RightClickGround("41:49");
+    drive.AwaitObjective("Select and move", 6000);
+    drive.Click("72:540"); // the firing range on the minimap
+    drive.AwaitShown("target_1", 600);
+    drive.F10();
+    // The order twice, as a player repeats a click the game may have taken while busy.
+    drive.RightClickUnit("target_1");
+    drive.RightClickUnit("target_1");
+    drive.AwaitDestroyed("target_1", 3000);
+    drive.AwaitDestroyed("target_2", 3000);
+    drive.AwaitObjective("Attack", 300);
+    drive.F10();
+    drive.Chord(Ctrl, One);
+    drive.Click("400:300");
+    drive.Key(One);
+    drive.RightClickGround("65:71");
+    drive.AwaitObjective("Move as a group", 3000);
+    drive.F10();
+    drive.Click("107:556"); // the hill on the minimap
+    drive.AwaitShown("old_jeep", 600);
+    drive.Press("ingame8", "Special_3_ID");
+    drive.ClickUnit("old_jeep");
+    drive.F10();
+    drive.EndAfter(2);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string errors = Scratch.Read("user/vardane/errors.log");
+    EXPECT_TRUE(LoggedErrors(errors).empty()) << errors;
+    fs::create_directories("frames");
+    int32_t shots = 0;
+    for (const auto& entry : fs::directory_iterator(Scratch.Path(kShots))) {
+        const std::string bmp = Scratch.Read(std::string(kShots) + "/" + entry.path().filename().string());
+        EXPECT_EQ(bmp.substr(0, 2), "BM");
+        std::ofstream(fs::path("frames") / ("tutorial_" + entry.path().filename().string()), std::ios::binary) << bmp;
+        ++shots;
+    }
+    EXPECT_EQ(shots, drive.Shots) << run.Output;
 }
 
 namespace {

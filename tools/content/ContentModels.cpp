@@ -85,17 +85,6 @@ JxoSource TankModel(const std::string& image) {
                       image);
 }
 
-JxoSource HelicopterModel(const std::string& image) {
-    return BoxesModel({{{0, 1.2f, 0.8f}, {0.9f, 0.85f, 1.8f}},
-                       {{0, 1.5f, -2.6f}, {0.25f, 0.25f, 2.0f}},
-                       {{0, 2.1f, -4.4f}, {0.06f, 0.6f, 0.3f}},
-                       {{0, 2.25f, 0.8f}, {4.0f, 0.04f, 0.25f}},
-                       {{0, 2.25f, 0.8f}, {0.25f, 0.04f, 4.0f}},
-                       {{-0.7f, 0.1f, 0.8f}, {0.06f, 0.06f, 1.6f}},
-                       {{0.7f, 0.1f, 0.8f}, {0.06f, 0.06f, 1.6f}}},
-                      image);
-}
-
 namespace {
 
 // A layer of the given triangles of a .jxo source, with their points and texture coordinates in first-use order.

@@ -10,11 +10,10 @@ JxoSource CubeModel(float edge, const std::string& image);
 // A square in the plane y = 0, centred on the origin, facing up, its texture repeated tiles times.
 JxoSource GroundModel(float size, float tiles, const std::string& image);
 
-// The units of the demo missions, boxes standing on y = 0 facing +z in one material of the one image: a soldier about
-// two units tall, a tank of 3 x 5 units and a helicopter of about 8 x 8 units with its rotor.
+// The content level's units, boxes standing on y = 0 facing +z in one material of the one image: a soldier about two
+// units tall and a tank of 3 x 5 units.
 JxoSource SoldierModel(const std::string& image);
 JxoSource TankModel(const std::string& image);
-JxoSource HelicopterModel(const std::string& image);
 
 // The same cube as a LightWave object of one layer with the UV map "Crate UV": its sides on the smoothed surface
 // "Crate", its top on the faceted surface "Lid", both coloured by the one image.

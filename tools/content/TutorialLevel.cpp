@@ -48,7 +48,7 @@ Mission Tutorial() {
                      {Report, "tut_special", "0"},
                      {ActivateItem, "lesson_special", ""}},
                     false),
-               Item("lesson_special", {UnitIn("old_jeep", "hill", true)},
+               Item("lesson_special", {SideAtMost("hill", 0, Enemies)},
                     {Accomplish("Call the air strike"), {Report, "tut_done", "0"}, {Victory, "", ""}}, false),
                AllLost()};
     return m;

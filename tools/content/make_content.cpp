@@ -3,11 +3,10 @@
 // Models/rigid*.x and Models/soldier*.x in each encoding (plain text, -bin, -tzip, -bzip), and the LightWave
 // objects Models/lwcrate.lwo, Models/lwground.lwo (LWO2), Models/lwmarker.lwo (LWOB) with their textures under
 // Textures/Objects, the terrain's ground texture Textures/terrain/grass_04.dds, the water's bump map
-// Textures/water_bump.dds, the demo units' models Models/demo_soldier.jxo, demo_tank.jxo and demo_helicopter.jxo
-// with their textures (and normal and specular maps) under Textures, and the level
-// Levels/ContentLevel.map with the entity descriptions Entities/*.ent that it names, and the chunked map
-// Levels/ChunkedLevel.map with its level script Levels/ChunkedLevel.mapen, and the demo campaign's two missions
-// under Levels with the helicopter's description under Entities, the campaign's other missions and the tutorial under
+// Textures/water_bump.dds, the content level's unit models Models/demo_soldier.jxo and demo_tank.jxo with their
+// textures (and normal and specular maps) under Textures, and the level Levels/ContentLevel.map with the entity
+// descriptions Entities/*.ent that it names, and the chunked map Levels/ChunkedLevel.map with its level script
+// Levels/ChunkedLevel.mapen, and the campaign's first two missions, its other missions and the tutorial under
 // Levels with the texts of their reports in GUI/messages.txt, and the textures that the engine and the GUI
 // library load by fixed names (the damage looks among them), and the particle effects that the engine fires by name
 // with their emitters, materials and sprites; the campaign's roster of entity descriptions under Entities and the
@@ -77,14 +76,13 @@ int main(int argc, char** argv) {
                    WriteDds(8, 8, CheckerPixels(8, 8, 8, 0xFFD8A680, 0xFFD8A680))) &&
          WriteFile(data / "Textures" / "Anim" / "helmet.dds",
                    WriteDds(8, 8, CheckerPixels(8, 8, 8, 0xFF334D26, 0xFF334D26)));
-    // The demo units' models, each with its texture, a flat normal map and a dull specular map.
+    // The content level's unit models, each with its texture, a flat normal map and a dull specular map.
     const struct {
         const char* Name;
         JxoSource Model;
         uint32_t First, Second;
     } units[] = {{"demo_soldier", SoldierModel("demo_soldier.tga"), 0xFF6B7A48, 0xFF556238},
-                 {"demo_tank", TankModel("demo_tank.tga"), 0xFF5E6B3A, 0xFF7A6A48},
-                 {"demo_helicopter", HelicopterModel("demo_helicopter.tga"), 0xFF6E7478, 0xFF585E62}};
+                 {"demo_tank", TankModel("demo_tank.tga"), 0xFF5E6B3A, 0xFF7A6A48}};
     for (const auto& unit : units)
         ok = ok && WriteFile(data / "Models" / (std::string(unit.Name) + ".jxo"), WriteJxo(unit.Model)) &&
              WriteFile(data / "Textures" / (std::string(unit.Name) + ".dds"),
@@ -109,8 +107,6 @@ int main(int argc, char** argv) {
         ok = ok && WriteFile(data / "Entities" / name, text);
     for (const auto& [name, bytes] : DemoMissions())
         ok = ok && WriteFile(data / "Levels" / name, bytes);
-    for (const auto& [name, text] : DemoMissionEntities())
-        ok = ok && WriteFile(data / "Entities" / name, text);
     for (const auto& [name, bytes] : CampaignLevelFiles())
         ok = ok && WriteFile(data / "Levels" / name, bytes);
     ok = ok && WriteFile(data / "GUI" / "messages.txt", CampaignMessagesText());

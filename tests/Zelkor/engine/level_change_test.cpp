@@ -33,6 +33,7 @@
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/DemoMissions.h"
+#include "tools/content/UnitRoster.h"
 #include "tools/content/LevelWriter.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ protected:
         LevelChangeTest::SetUp();
         for (const auto& [name, text] : ContentLevelEntities())
             Folder.Write("Entities/" + name, text);
-        for (const auto& [name, text] : DemoMissionEntities())
+        for (const auto& [name, text] : RosterEntities())
             Folder.Write("Entities/" + name, text);
         for (const auto& [name, bytes] : DemoMissions())
             Folder.Write("Levels/" + name, bytes);

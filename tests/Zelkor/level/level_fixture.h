@@ -21,6 +21,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/DemoMissions.h"
 #include "tools/content/LevelWriter.h"
+#include "tools/content/UnitRoster.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,13 @@ protected:
                 return unit;
         return nullptr;
     }
+    // The campaign's first two missions in Levels/ and the roster's descriptions they name in Entities/.
+    void WriteDemoMissions() {
+        for (const auto& [name, text] : RosterEntities())
+            Folder.Write("Entities/" + name, text);
+        for (const auto& [name, bytes] : DemoMissions())
+            Folder.Write("Levels/" + name, bytes);
+    }
     // Writes a 32-bit value into a file's bytes, for damaging a level on purpose.
     static void PutI32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); }
     // Everything a level put into the scene: units, updated entities, scenery, marks, script items, objectives and
@@ -101,14 +109,11 @@ protected:
     std::unique_ptr<std::string> OldDataHome;
 };
 
-// The same with the demo campaign's missions in Levels/ and their entity descriptions in Entities/.
+// The same with the campaign's first two missions in Levels/ and the roster's entity descriptions in Entities/.
 class DemoLevelTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        for (const auto& [name, text] : DemoMissionEntities())
-            Folder.Write("Entities/" + name, text);
-        for (const auto& [name, bytes] : DemoMissions())
-            Folder.Write("Levels/" + name, bytes);
+        WriteDemoMissions();
     }
 };

@@ -1,6 +1,6 @@
 // The end of a mission: the content level's mission-script items end it in victory once a unit of the local side
 // reaches the ford and in defeat once its last unit has died, in simulated steps; the scene's mission goals; the
-// demo campaign's missions won at their objectives.
+// campaign's first two missions won at their objectives.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/core/global/ZGameState.h"
@@ -110,9 +110,10 @@ TEST_F(MissionEndTest, GoalsAreKeptUntilTheSceneIsCleared) {
     EXPECT_EQ(scene.GetMissionStatus(), ZSceneManager::Running);
 }
 
-// The demo campaign's missions: each loads with the player's squad and the enemy group, is not won before a unit
-// of the squad reaches its goal area, then is won with its objective accomplished. The first mission brings two
-// soldiers as reinforcements the first time the squad reaches the crossroads.
+// The campaign's first two missions: each loads with the player's squad and the enemy's units, is not won before a
+// unit of the squad reaches its goal area, then is won with its objective accomplished. The first mission brings two
+// soldiers as reinforcements the first time the squad reaches the crossroads, and is not won while the guard of its
+// outpost lives.
 struct DemoMissionCase {
     const char* Name;
     const char* File;
@@ -120,6 +121,7 @@ struct DemoMissionCase {
     const char16_t* Objective;
     float GoalX, GoalZ;
     bool Reinforced;
+    const char16_t* Guard; // null for none
 };
 
 void PrintTo(const DemoMissionCase& mission, std::ostream* out) {
@@ -130,19 +132,18 @@ class DemoMissionTest : public MissionEndTest, public ::testing::WithParamInterf
 
 TEST_P(DemoMissionTest, IsWonAtItsObjective) {
     const DemoMissionCase& mission = GetParam();
-    for (const auto& [name, text] : DemoMissionEntities())
-        Folder.Write("Entities/" + name, text);
-    for (const auto& [name, bytes] : DemoMissions())
-        Folder.Write("Levels/" + name, bytes);
+    WriteDemoMissions();
     ZSceneManager& scene = ZSceneManager::GetInstance();
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(mission.File), false), 0) << Win::Utf16ToUtf8(Level.LastError);
     ASSERT_EQ(UnitCount(LocalSide), mission.Squad);
     EXPECT_EQ(UnitCount(EnemySide), mission.Enemies);
-    // Each unit of the squad carries its own copy of its description's weapon: soldiers a rifle, the tank a cannon.
+    // Each soldier of the squad carries its own copies of its description's weapons.
     for (ZEntity* unit : Player(LocalSide)->GetUnits()) {
         const auto* armed = dynamic_cast<const ZActiveEntity*>(unit);
         ASSERT_NE(armed, nullptr);
-        EXPECT_EQ(armed->GetWeaponsCount(), 1) << Win::Utf16ToUtf8(unit->GetName());
+        if (armed->GetEntityID() == ENTID_HUMAN) {
+            EXPECT_GE(armed->GetWeaponsCount(), 1) << Win::Utf16ToUtf8(unit->GetName());
+        }
     }
     const ZObjectiveItem* objective = scene.GetObjectivesManager().Find(mission.Objective);
     ASSERT_NE(objective, nullptr);
@@ -156,16 +157,23 @@ TEST_P(DemoMissionTest, IsWonAtItsObjective) {
     }
     const float height = scene.GetMap()->GetHeight(mission.GoalX, mission.GoalZ);
     first->SetPO(ZVector3(mission.GoalX, height, mission.GoalZ), first->GetOrientation());
+    if (mission.Guard) {
+        EXPECT_EQ(StepUntilEnd(20), 21) << "the guard still holds the outpost";
+        ZEntity* guard = UnitNamed(Player(EnemySide), mission.Guard);
+        ASSERT_NE(guard, nullptr);
+        guard->SetHealth(0.0f);
+        guard->CheckIsDead();
+    }
     EXPECT_LE(StepUntilEnd(30), 30);
     EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
     EXPECT_EQ(scene.GetObjectivesManager().Find(mission.Objective)->GetState(), ZOS_ACOMPLISHED);
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, DemoMissionTest,
-                         ::testing::Values(DemoMissionCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", 5, 3,
-                                                           u"Reach the outpost", 48.0f, 52.0f, true},
+                         ::testing::Values(DemoMissionCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", 5, 4,
+                                                           u"Reach the outpost", 48.0f, 52.0f, true, u"outpost_guard"},
                                            DemoMissionCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", 3,
-                                                           1, u"Cross the river", 40.0f, 48.0f, false}),
+                                                           1, u"Cross the river", 40.0f, 48.0f, false, nullptr}),
                          [](const ::testing::TestParamInfo<DemoMissionCase>& info) {
                              return std::string(info.param.Name);
                          });

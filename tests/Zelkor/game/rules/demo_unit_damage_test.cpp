@@ -1,6 +1,6 @@
-// The demo data's units against its weapons: every unit description gives a health bar some pixels wide, and the
-// game server's damage rules, fed impacts from the first demo mission's own loaded weapons, keep a rifle's hit on a
-// soldier at a tenth of its health, leave the tank unhurt by rifles and standing after a cannon's shell.
+// The first missions' units against their weapons: every unit description they place gives a health bar some pixels
+// wide, and the game server's damage rules, fed impacts from the first mission's own loaded weapons, keep a rifle's hit
+// on a soldier at a tenth of its health, leave the tank unhurt by rifles and standing after a cannon's shell.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/api/ZGameAPI.h"
@@ -22,13 +22,7 @@ class DemoUnitDamageTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        Descriptions = ContentLevelEntities();
-        for (const auto& entity : DemoMissionEntities())
-            Descriptions.push_back(entity);
-        for (const auto& [name, text] : Descriptions)
-            Folder.Write("Entities/" + name, text);
-        for (const auto& [name, bytes] : DemoMissions())
-            Folder.Write("Levels/" + name, bytes);
+        WriteDemoMissions();
         ZelkorGameUpdate(-1.0f);
     }
     void TearDown() override {
@@ -52,7 +46,9 @@ protected:
         messages.Update(0.0f);
     }
 
-    std::vector<std::pair<std::string, std::string>> Descriptions;
+    // The descriptions of the units, buildings and scenery the first two missions place.
+    static constexpr const char16_t* Placed[] = {u"Rifleman",   u"Grenadier", u"Medic",    u"Tank",
+                                                 u"Helicopter", u"House",     u"PineTree", u"Rock"};
 };
 
 bool IsUnitKind(int32_t typeCode) {
@@ -63,9 +59,9 @@ bool IsUnitKind(int32_t typeCode) {
 
 TEST_F(DemoUnitDamageTest, EveryUnitDescriptionHasAHealthBarOfSomePixels) {
     int32_t units = 0;
-    for (const auto& [file, text] : Descriptions) {
-        const std::u16string name = Wide(file.substr(0, file.rfind('.')));
-        ZObject* loaded = ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, name.c_str());
+    for (const char16_t* name : Placed) {
+        const std::string file = Win::Utf16ToUtf8(name);
+        ZObject* loaded = ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, name);
         auto* entity = dynamic_cast<ZEntity*>(loaded);
         ASSERT_NE(entity, nullptr) << file;
         if (IsUnitKind(entity->GetEntityID())) {
