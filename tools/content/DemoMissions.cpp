@@ -1,5 +1,6 @@
 #include "tools/content/DemoMissions.h"
 
+#include "tools/content/MissionDress.h"
 #include "tools/content/MissionScript.h"
 #include "tools/content/MissionWriter.h"
 
@@ -80,6 +81,11 @@ Mission RiverCrossing() {
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> DemoMissions() {
-    return {{"Vardane - Border Watch - Alpha.map", WriteMission(BorderWatch())},
-            {"Vardane - River Crossing - Alpha.map", WriteMission(RiverCrossing())}};
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto [name, mission] : {std::pair{"Vardane - Border Watch - Alpha.map", BorderWatch()},
+                                 std::pair{"Vardane - River Crossing - Alpha.map", RiverCrossing()}}) {
+        DressForces(mission, Faction::Vardane);
+        files.emplace_back(name, WriteMission(mission));
+    }
+    return files;
 }
