@@ -768,10 +768,20 @@ protected:
 
 TestSupport::XServer* GameInXServerTest::Server = nullptr;
 
+// How long the program may take from a request to end to its exit. ThreadSanitizer pauses a second at every
+// program's exit (to see the races of threads still running then) and slows the teardown several times, so its
+// build allows more; a game that went on would still run for minutes.
+#if defined(__SANITIZE_THREAD__)
+constexpr std::chrono::seconds kPromptEnd(5);
+#else
+constexpr std::chrono::seconds kPromptEnd(1);
+#endif
+
 } // namespace
 
 // In the main menu of a window on an X display, Ctrl+C, SIGTERM and the window manager's close request each end the
-// game with exit code 0 within a second; a game that went on would run its 100000 frames.
+// game with exit code 0 within a second (more in a ThreadSanitizer build); a game that went on would run its 100000
+// frames.
 TEST_F(GameInXServerTest, SignalsAndTheCloseRequestEndTheGameAtOnce) {
     const struct {
         const char* What;
@@ -792,7 +802,7 @@ TEST_F(GameInXServerTest, SignalsAndTheCloseRequestEndTheGameAtOnce) {
         ASSERT_NE(sentAt, std::chrono::steady_clock::time_point{}) << run.Output;
         ASSERT_TRUE(run.Exited) << run.Output;
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
-        EXPECT_LT(took, std::chrono::seconds(1)) << run.Output;
+        EXPECT_LT(took, kPromptEnd) << run.Output;
     }
 }
 
