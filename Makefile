@@ -50,7 +50,7 @@ TSAN_TESTS ?= Thread|Sync|Event|Mutex|Message|Input|Cursor|Sound|Music|Path|Vide
 TSAN_GAME_TESTS ?= GameTests GameMenusTests
 TSAN_LEVELS = EveryLevel/CampaignLevelTest.*
 TSAN_GAME_LIMIT ?= 40m
-TSAN_LEVELS_LIMIT ?= 100m
+TSAN_LEVELS_LIMIT ?= 150m
 TSAN_GAME_ENV = $(TSAN_ENV) SDL_AUDIODRIVER=dummy VARDANE_SOURCE_DIR=$(CURDIR)
 tsan: deps
 	@cmake --preset tsan >/dev/null

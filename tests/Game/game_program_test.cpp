@@ -28,6 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A ThreadSanitizer build of the program runs several times slower and pauses a second at every exit (to see the
+// races of threads still running then): its limits on how long a run takes are wider.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 struct RunResult {
     bool Exited = false;
     int ExitCode = -1;
@@ -653,8 +661,8 @@ std::vector<std::string> LoggedErrors(const std::string& log) {
 }
 
 // Runs that play hundreds of frames of a level with the whole of the data, which under the sanitizers on a busy
-// machine take minutes.
-constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(6);
+// machine take minutes (up to four and a half under ThreadSanitizer).
+constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(kUnderThreadSanitizer ? 12 : 6);
 
 class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -768,14 +776,8 @@ protected:
 
 TestSupport::XServer* GameInXServerTest::Server = nullptr;
 
-// How long the program may take from a request to end to its exit. ThreadSanitizer pauses a second at every
-// program's exit (to see the races of threads still running then) and slows the teardown several times, so its
-// build allows more; a game that went on would still run for minutes.
-#if defined(__SANITIZE_THREAD__)
-constexpr std::chrono::seconds kPromptEnd(5);
-#else
-constexpr std::chrono::seconds kPromptEnd(1);
-#endif
+// How long the program may take from a request to end to its exit; a game that went on would run for minutes.
+constexpr std::chrono::seconds kPromptEnd(kUnderThreadSanitizer ? 5 : 1);
 
 } // namespace
 
