@@ -44,15 +44,24 @@ BENCH_MAPS ?= ../shared/bench-maps
 # (OpenAL, Mesa, SDL) are suppressed in tests/tsan.supp: their own threads are invisible to it.
 TSAN_TESTS ?= Thread|Sync|Event|Mutex|Message|Input|Cursor|Sound|Music|Path|Video|Graph|Movable|Movement|Detour
 # The game's end-to-end tests (the program itself, whole frames, levels and menus) run after them, one binary at a
-# time, each with its children.
+# time, each with its children, within TSAN_GAME_LIMIT. The table of campaign levels plays each level for 600 frames
+# with the whole of the data, one to two minutes a level under ThreadSanitizer on a busy machine: it runs apart, last,
+# within the longer TSAN_LEVELS_LIMIT and naming each level as it ends, so that a slow run shows it goes on.
 TSAN_GAME_TESTS ?= GameTests GameMenusTests
+TSAN_LEVELS = EveryLevel/CampaignLevelTest.*
+TSAN_GAME_LIMIT ?= 40m
+TSAN_LEVELS_LIMIT ?= 150m
+TSAN_GAME_ENV = $(TSAN_ENV) SDL_AUDIODRIVER=dummy VARDANE_SOURCE_DIR=$(CURDIR)
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
 	@cd build/tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 	@for t in $(TSAN_GAME_TESTS); do echo "== $$t under ThreadSanitizer"; \
-		(cd build/tsan/tests && $(TSAN_ENV) SDL_AUDIODRIVER=dummy VARDANE_SOURCE_DIR=$(CURDIR) ./$$t --gtest_brief=1) \
-		|| exit 1; done
+		(cd build/tsan/tests && $(TSAN_GAME_ENV) timeout $(TSAN_GAME_LIMIT) ./$$t --gtest_brief=1 \
+			--gtest_filter='-$(TSAN_LEVELS)') || { echo "$$t failed or ran past $(TSAN_GAME_LIMIT)"; exit 1; }; done
+	@echo "== GameTests' campaign levels under ThreadSanitizer"
+	@(cd build/tsan/tests && $(TSAN_GAME_ENV) timeout $(TSAN_LEVELS_LIMIT) ./GameTests --gtest_filter='$(TSAN_LEVELS)' \
+		--gtest_print_time=1) || { echo "the campaign levels failed or ran past $(TSAN_LEVELS_LIMIT)"; exit 1; }
 
 bench: release
 	@cmake --build --preset release --target benchmarks -j $(JOBS)

@@ -28,6 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A ThreadSanitizer build of the program runs several times slower and pauses a second at every exit (to see the
+// races of threads still running then): its limits on how long a run takes are wider.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
 struct RunResult {
     bool Exited = false;
     int ExitCode = -1;
@@ -681,8 +689,8 @@ std::vector<std::string> LoggedErrors(const std::string& log) {
 }
 
 // Runs that play hundreds of frames of a level with the whole of the data, which under the sanitizers on a busy
-// machine take minutes.
-constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(6);
+// machine take minutes (up to four and a half under ThreadSanitizer).
+constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(kUnderThreadSanitizer ? 12 : 6);
 
 class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -854,10 +862,14 @@ protected:
 
 TestSupport::XServer* GameInXServerTest::Server = nullptr;
 
+// How long the program may take from a request to end to its exit; a game that went on would run for minutes.
+constexpr std::chrono::seconds kPromptEnd(kUnderThreadSanitizer ? 5 : 1);
+
 } // namespace
 
 // In the main menu of a window on an X display, Ctrl+C, SIGTERM and the window manager's close request each end the
-// game with exit code 0 within a second; a game that went on would run its 100000 frames.
+// game with exit code 0 within a second (more in a ThreadSanitizer build); a game that went on would run its 100000
+// frames.
 TEST_F(GameInXServerTest, SignalsAndTheCloseRequestEndTheGameAtOnce) {
     const struct {
         const char* What;
@@ -878,7 +890,7 @@ TEST_F(GameInXServerTest, SignalsAndTheCloseRequestEndTheGameAtOnce) {
         ASSERT_NE(sentAt, std::chrono::steady_clock::time_point{}) << run.Output;
         ASSERT_TRUE(run.Exited) << run.Output;
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
-        EXPECT_LT(took, std::chrono::seconds(1)) << run.Output;
+        EXPECT_LT(took, kPromptEnd) << run.Output;
     }
 }
 
