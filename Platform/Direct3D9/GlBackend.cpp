@@ -1009,7 +1009,8 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         glUniform4fv(p.materialEmissive, 1, &m.Emissive.r);
         glUniform1f(p.materialPower, m.Power);
     }
-    if ((p.lights != v.lights || p.lightsView != v.view) && p.lightDirection >= 0) {
+    // Every light of a program adds its diffuse colour, whatever its type.
+    if ((p.lights != v.lights || p.lightsView != v.view) && p.lightDiffuse >= 0) {
         p.lights = v.lights;
         p.lightsView = v.view;
         const D3DLIGHT9* lights[kMaxFixedLights];
@@ -1034,7 +1035,7 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
             position[i][0] = p.x * view._11 + p.y * view._21 + p.z * view._31 + view._41;
             position[i][1] = p.x * view._12 + p.y * view._22 + p.z * view._32 + view._42;
             position[i][2] = p.x * view._13 + p.y * view._23 + p.z * view._33 + view._43;
-            position[i][3] = light.Type == D3DLIGHT_POINT ? 1.0f : light.Type == D3DLIGHT_SPOT ? 2.0f : 0.0f;
+            position[i][3] = 1.0f;
             attenuation[i][0] = light.Attenuation0, attenuation[i][1] = light.Attenuation1;
             attenuation[i][2] = light.Attenuation2, attenuation[i][3] = light.Range;
             spot[i][0] = x, spot[i][1] = y, spot[i][2] = z, spot[i][3] = light.Falloff;
