@@ -26,6 +26,9 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kDraws = 1000;
 constexpr int kTrianglesPerDraw = 100;
+// Frames drawn before the timing on each side, so that neither side's figures carry the driver's compiles of
+// its programs or the first growth of its memory.
+constexpr int kWarmUpFrames = 10;
 
 struct Vertex {
     float x, y, z;
@@ -211,9 +214,7 @@ void Direct3D9Frame(benchmark::State& state) {
     device->SetFVF(kFvf);
     device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
 
-    SubmitTimes submit;
-    float angle = 0.0f;
-    for (auto _ : state) {
+    auto drawFrame = [&](float angle, SubmitTimes& submit) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         device->BeginScene();
         {
@@ -226,6 +227,13 @@ void Direct3D9Frame(benchmark::State& state) {
         }
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    SubmitTimes warmUp, submit;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        drawFrame(0.0f, warmUp);
+    float angle = 0.0f;
+    for (auto _ : state) {
+        drawFrame(angle, submit);
         angle += 0.01f;
     }
     Report(state, submit);
@@ -372,9 +380,7 @@ void RawOpenGlFrame(benchmark::State& state) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    SubmitTimes submit;
-    float angle = 0.0f;
-    for (auto _ : state) {
+    auto drawFrame = [&](float angle, SubmitTimes& submit) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -391,6 +397,13 @@ void RawOpenGlFrame(benchmark::State& state) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, kWidth, kHeight, 0, kHeight, kWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         SDL_GL_SwapWindow(window);
+    };
+    SubmitTimes warmUp, submit;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        drawFrame(0.0f, warmUp);
+    float angle = 0.0f;
+    for (auto _ : state) {
+        drawFrame(angle, submit);
         angle += 0.01f;
     }
     Report(state, submit);
