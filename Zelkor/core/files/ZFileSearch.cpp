@@ -28,7 +28,8 @@ uint32_t ZFile::SearchPath(const ZTPath& path, const char16_t* name, void* buffe
     std::string disk;
     if (path.Archive) {
         std::string entry;
-        if (!Win::ResolvePath(path.Path, disk) || !EntryNameOf(name, entry))
+        // The archive's resolution is remembered: a look-up costs one look at its folder, not one per component.
+        if (!Win::ResolveFilePath(path.Path, disk) || !EntryNameOf(name, entry))
             return 0;
         ZZipArchive archive;
         archive.SetArchiveName(disk.c_str());
