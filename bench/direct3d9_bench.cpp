@@ -1,7 +1,8 @@
 // One frame of 100,000 textured, lit triangles in 1,000 draw calls at 1024x768: through the Direct3D 9 layer,
-// and through plain OpenGL calls of the same work, in the same run. Reports frames per second and the CPU
-// time per draw call of the submission (each draw's world transform and draw call). After the timed frames both
-// sides draw one frame at the same angle and read it back: the run fails unless they drew the same pixels.
+// and through plain OpenGL calls of the same work, in the same run. Reports frames per second and the time per
+// draw call of the submission (each draw's world transform and draw call), wall and the submitting thread's CPU. After
+// the timed frames both sides draw one frame at the same angle and read it back: the run fails unless they drew the
+// same pixels.
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Direct3D9/GlFunctions.h"
 #include "Platform/Win/User/Window.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 using namespace Gl;
@@ -24,6 +26,9 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kDraws = 1000;
 constexpr int kTrianglesPerDraw = 100;
+// Frames drawn before the timing on each side, so that neither side's figures carry the driver's compiles of
+// its programs or the first growth of its memory.
+constexpr int kWarmUpFrames = 10;
 
 struct Vertex {
     float x, y, z;
@@ -120,9 +125,39 @@ int LitPixels(const Frame& frame) {
     return lit;
 }
 
-void Report(benchmark::State& state, double submitSeconds) {
+// Wall and this thread's CPU time of a frame's submission. On a loaded machine the wall time also counts the
+// time other processes took the core; the CPU time counts only the submitting thread's own work.
+struct SubmitTimes {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+class SubmitTimer {
+public:
+    explicit SubmitTimer(SubmitTimes& times) : times_(times) {}
+    ~SubmitTimer() {
+        times_.wall += std::chrono::duration<double>(Clock::now() - wallStart_).count();
+        times_.cpu += ThreadCpuSeconds() - cpuStart_;
+    }
+    SubmitTimer(const SubmitTimer&) = delete;
+    SubmitTimer& operator=(const SubmitTimer&) = delete;
+
+private:
+    SubmitTimes& times_;
+    Clock::time_point wallStart_ = Clock::now();
+    double cpuStart_ = ThreadCpuSeconds();
+};
+
+void Report(benchmark::State& state, const SubmitTimes& submit) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["us_per_draw"] = submitSeconds * 1e6 / double(state.iterations()) / kDraws;
+    state.counters["us_per_draw"] = submit.wall * 1e6 / double(state.iterations()) / kDraws;
+    state.counters["cpu_us_per_draw"] = submit.cpu * 1e6 / double(state.iterations()) / kDraws;
 }
 
 void Direct3D9Frame(benchmark::State& state) {
@@ -179,20 +214,26 @@ void Direct3D9Frame(benchmark::State& state) {
     device->SetFVF(kFvf);
     device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
 
-    double submit = 0.0;
-    float angle = 0.0f;
-    for (auto _ : state) {
+    auto drawFrame = [&](float angle, SubmitTimes& submit) {
         device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         device->BeginScene();
-        auto start = Clock::now();
-        for (int d = 0; d < kDraws; ++d) {
-            D3DMATRIX world = WorldOf(d, angle);
-            device->SetTransform(D3DTS_WORLD, &world);
-            device->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(d * kTrianglesPerDraw * 3), kTrianglesPerDraw);
+        {
+            SubmitTimer timer(submit);
+            for (int d = 0; d < kDraws; ++d) {
+                D3DMATRIX world = WorldOf(d, angle);
+                device->SetTransform(D3DTS_WORLD, &world);
+                device->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(d * kTrianglesPerDraw * 3), kTrianglesPerDraw);
+            }
         }
-        submit += std::chrono::duration<double>(Clock::now() - start).count();
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    SubmitTimes warmUp, submit;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        drawFrame(0.0f, warmUp);
+    float angle = 0.0f;
+    for (auto _ : state) {
+        drawFrame(angle, submit);
         angle += 0.01f;
     }
     Report(state, submit);
@@ -339,24 +380,30 @@ void RawOpenGlFrame(benchmark::State& state) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    double submit = 0.0;
-    float angle = 0.0f;
-    for (auto _ : state) {
+    auto drawFrame = [&](float angle, SubmitTimes& submit) {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        auto start = Clock::now();
-        for (int d = 0; d < kDraws; ++d) {
-            D3DMATRIX world = WorldOf(d, angle);
-            glUniformMatrix4fv(worldViewProj, 1, GL_FALSE, &world.m[0][0]);
-            glUniformMatrix4fv(worldLocation, 1, GL_FALSE, &world.m[0][0]);
-            glDrawArrays(GL_TRIANGLES, d * kTrianglesPerDraw * 3, kTrianglesPerDraw * 3);
+        {
+            SubmitTimer timer(submit);
+            for (int d = 0; d < kDraws; ++d) {
+                D3DMATRIX world = WorldOf(d, angle);
+                glUniformMatrix4fv(worldViewProj, 1, GL_FALSE, &world.m[0][0]);
+                glUniformMatrix4fv(worldLocation, 1, GL_FALSE, &world.m[0][0]);
+                glDrawArrays(GL_TRIANGLES, d * kTrianglesPerDraw * 3, kTrianglesPerDraw * 3);
+            }
         }
-        submit += std::chrono::duration<double>(Clock::now() - start).count();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, kWidth, kHeight, 0, kHeight, kWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         SDL_GL_SwapWindow(window);
+    };
+    SubmitTimes warmUp, submit;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        drawFrame(0.0f, warmUp);
+    float angle = 0.0f;
+    for (auto _ : state) {
+        drawFrame(angle, submit);
         angle += 0.01f;
     }
     Report(state, submit);

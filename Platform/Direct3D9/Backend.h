@@ -73,6 +73,7 @@ public:
     // Vertex and index buffers.
     virtual BackendHandle CreateBuffer(UINT size, bool dynamic) = 0;
     virtual void DestroyBuffer(BackendHandle buffer) = 0;
+    // Writes size bytes at offset; with discard the rest of the buffer's content is given up first.
     virtual void WriteBuffer(BackendHandle buffer, UINT offset, UINT size, const void* data, bool discard) = 0;
 
     virtual void Clear(const ClearCall& call, const DeviceState& state) = 0;

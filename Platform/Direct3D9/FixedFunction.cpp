@@ -34,6 +34,8 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     if (key.lighting) {
         const D3DLIGHT9* lights[kMaxFixedLights];
         key.lightCount = uint8_t(key.hasNormal ? CollectLights(state, lights) : 0);
+        for (UINT i = 0; i < key.lightCount; ++i)
+            key.lightTypes[i] = uint8_t(lights[i]->Type);
         key.specular = rs[D3DRS_SPECULARENABLE] != 0;
         key.localViewer = rs[D3DRS_LOCALVIEWER] != 0;
         key.normalizeNormals = rs[D3DRS_NORMALIZENORMALS] != 0;
@@ -68,7 +70,8 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     }
     key.alphaFunc =
         rs[D3DRS_ALPHATESTENABLE] && rs[D3DRS_ALPHAFUNC] != D3DCMP_ALWAYS ? uint8_t(rs[D3DRS_ALPHAFUNC]) : 0;
-    key.clipPlane0 = (rs[D3DRS_CLIPPLANEENABLE] & D3DCLIPPLANE0) && !layout.pretransformed;
+    key.clipDistance = (rs[D3DRS_CLIPPLANEENABLE] & D3DCLIPPLANE0) != 0;
+    key.clipPlane0 = key.clipDistance && !layout.pretransformed;
     key.flatShading = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
     if (points) {
         key.points = 1;
@@ -126,9 +129,99 @@ std::string MaterialColor(uint8_t source, const char* material) {
     return material;
 }
 
+bool StageActive(const FixedStageKey& stage) {
+    return stage.colorOp != 0 && stage.colorOp != D3DTOP_DISABLE;
+}
+
+bool ReadsSpecular(const FixedStageKey& stage) {
+    for (uint8_t arg :
+         {stage.colorArg0, stage.colorArg1, stage.colorArg2, stage.alphaArg0, stage.alphaArg1, stage.alphaArg2})
+        if ((arg & D3DTA_SELECTMASK) == D3DTA_SPECULAR)
+            return true;
+    return false;
+}
+
+// What the fragment stage of a key reads from the vertex stage besides the diffuse colour.
+struct Varyings {
+    bool specular = false;
+    bool fog = false;
+    bool eyeDepth = false;
+    // Components of each stage's texture coordinates: 0 when the stage samples none through them.
+    int texComponents[kFixedFunctionStages] = {};
+};
+
+Varyings VaryingsOf(const FixedFunctionKey& key) {
+    Varyings v;
+    v.specular = key.specular != 0;
+    v.fog = key.fog == FogKind::Vertex || key.fog == FogKind::FromSpecular;
+    v.eyeDepth = key.fog == FogKind::Pixel;
+    for (UINT i = 0; i < kFixedFunctionStages; ++i) {
+        const FixedStageKey& stage = key.stages[i];
+        if (!StageActive(stage))
+            break;
+        v.specular = v.specular || ReadsSpecular(stage);
+        if (stage.texture == TextureKind::None || key.pointSprite)
+            continue;
+        // Flat images read two components, cube and depth images three, projected ones up to the divisor.
+        v.texComponents[i] = stage.projected ? 4 : stage.texture == TextureKind::Flat ? 2 : 3;
+    }
+    return v;
+}
+
+const char* VectorType(int components) {
+    return components == 2 ? "vec2" : components == 3 ? "vec3" : "vec4";
+}
+
+// The lighting of light i of the given type, added to ambient, diffuse and specular.
+std::string LightCode(int i, uint8_t type, bool withSpecular) {
+    const std::string n = Num(i);
+    std::string s = "    {\n";
+    if (type == D3DLIGHT_DIRECTIONAL) {
+        s += "        vec3 toLight = u_lightDirection[" + n +
+             "].xyz;\n"
+             "        float attenuation = 1.0;\n";
+    } else {
+        s += "        vec3 offset = u_lightPosition[" + n +
+             "].xyz - eye.xyz;\n"
+             "        float dist = length(offset);\n"
+             "        vec3 toLight = dist > 0.0 ? offset / dist : vec3(0.0, 0.0, 1.0);\n"
+             "        vec4 factors = u_lightAttenuation[" +
+             n +
+             "];\n"
+             "        float falloff = factors.x + factors.y * dist + factors.z * dist * dist;\n"
+             "        float attenuation = dist > factors.w ? 0.0 : (falloff > 0.0 ? 1.0 / falloff : 1.0);\n";
+        if (type == D3DLIGHT_SPOT)
+            s += "        float rho = dot(-toLight, u_lightSpot[" + n +
+                 "].xyz);\n"
+                 "        vec2 cone = u_lightCone[" +
+                 n +
+                 "].xy;\n"
+                 "        float inner = clamp((rho - cone.y) / max(cone.x - cone.y, 1e-6), 0.0, 1.0);\n"
+                 "        attenuation *= rho > cone.x ? 1.0 : (rho <= cone.y ? 0.0 : pow(inner, max(u_lightSpot[" +
+                 n + "].w, 1e-6)));\n";
+    }
+    s += "        float lambert = dot(normal, toLight);\n"
+         "        ambient += attenuation * u_lightAmbient[" +
+         n +
+         "].rgb;\n"
+         "        if (lambert > 0.0) {\n"
+         "            diffuse += attenuation * lambert * u_lightDiffuse[" +
+         n + "].rgb;\n";
+    if (withSpecular)
+        s += "            vec3 halfway = normalize(toLight + toViewer);\n"
+             "            float facing = max(dot(normal, halfway), 0.0);\n"
+             "            if (facing > 0.0 && u_materialPower > 0.0)\n"
+             "                specular += attenuation * pow(facing, u_materialPower) * u_lightSpecular[" +
+             n + "].rgb;\n";
+    s += "        }\n"
+         "    }\n";
+    return s;
+}
+
 } // namespace
 
 std::string FixedVertexShader(const FixedFunctionKey& key) {
+    const Varyings varyings = VaryingsOf(key);
     std::string s = "#version 330 core\n"
                     "layout(location = 0) in vec4 a_position;\n"
                     "layout(location = 3) in vec3 a_normal;\n"
@@ -152,39 +245,27 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
          "uniform vec4 u_globalAmbient;\n"
          "uniform vec4 u_point;\n"
          "uniform vec4 u_pointScale;\n";
-    if (key.lightCount)
-        s += "uniform vec4 u_lightDirection[" + Num(key.lightCount) +
-             "];\n"
-             "uniform vec4 u_lightDiffuse[" +
-             Num(key.lightCount) +
-             "];\n"
-             "uniform vec4 u_lightSpecular[" +
-             Num(key.lightCount) +
-             "];\n"
-             "uniform vec4 u_lightAmbient[" +
-             Num(key.lightCount) +
-             "];\n"
-             // Per light: view-space position and kind (0 directional, 1 point, 2 spot); attenuation factors and
-             // range; view-space spot direction and falloff; cosines of the inner and outer half cone.
-             "uniform vec4 u_lightPosition[" +
-             Num(key.lightCount) +
-             "];\n"
-             "uniform vec4 u_lightAttenuation[" +
-             Num(key.lightCount) +
-             "];\n"
-             "uniform vec4 u_lightSpot[" +
-             Num(key.lightCount) +
-             "];\n"
-             "uniform vec4 u_lightCone[" +
-             Num(key.lightCount) + "];\n";
+    if (key.lightCount) {
+        // Per light: the way towards a directional light; view-space position; attenuation factors and range;
+        // view-space spot direction and falloff; cosines of the inner and outer half cone.
+        const std::string count = "[" + Num(key.lightCount) + "];\n";
+        for (const char* name : {"u_lightDirection", "u_lightDiffuse", "u_lightSpecular", "u_lightAmbient",
+                                 "u_lightPosition", "u_lightAttenuation", "u_lightSpot", "u_lightCone"})
+            s += std::string("uniform vec4 ") + name + count;
+    }
     // Flat shading takes the colours of each primitive's first vertex.
-    std::string colourQualifier = key.flatShading ? "flat " : "";
-    s += colourQualifier + "out vec4 v_diffuse;\n" + colourQualifier +
-         "out vec4 v_specular;\n"
-         "out vec4 v_tex[2];\n"
-         "out float v_fog;\n"
-         "out float v_eyeDepth;\n"
-         "void main() {\n"
+    const std::string colourQualifier = key.flatShading ? "flat " : "";
+    s += colourQualifier + "out vec4 v_diffuse;\n";
+    if (varyings.specular)
+        s += colourQualifier + "out vec4 v_specular;\n";
+    for (UINT i = 0; i < kFixedFunctionStages; ++i)
+        if (varyings.texComponents[i])
+            s += std::string("out ") + VectorType(varyings.texComponents[i]) + " v_tex" + Num(int(i)) + ";\n";
+    if (varyings.fog)
+        s += "out float v_fog;\n";
+    if (varyings.eyeDepth)
+        s += "out float v_eyeDepth;\n";
+    s += "void main() {\n"
          "    vec4 eye = vec4(0.0, 0.0, 0.0, 1.0);\n"
          "    vec3 normal = vec3(0.0, 0.0, 1.0);\n";
     // Screen-space vertices keep their depth within the viewport's depth range, clamped rather than clipped, as
@@ -194,81 +275,55 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
              "    vec2 ndc = (a_position.xy + 0.5 - u_viewportRect.xy) / u_viewportRect.zw * 2.0 - 1.0;\n"
              "    float depthSpan = u_depthRange.y - u_depthRange.x;\n"
              "    float z = depthSpan > 0.0 ? clamp((a_position.z - u_depthRange.x) / depthSpan, 0.0, 1.0) : 0.0;\n"
-             "    gl_Position = vec4(ndc * w, (z * 2.0 - 1.0) * w, w);\n"
-             "    gl_ClipDistance[0] = 1.0;\n"
-             "    v_eyeDepth = a_position.z;\n";
+             "    gl_Position = vec4(ndc * w, (z * 2.0 - 1.0) * w, w);\n";
+        if (varyings.eyeDepth)
+            s += "    v_eyeDepth = a_position.z;\n";
     } else {
         s += "    vec4 clip = u_worldViewProj * a_position;\n"
              "    gl_Position = vec4(clip.x + u_pixelFixup.x * clip.w, -clip.y + u_pixelFixup.y * clip.w,\n"
              "                       2.0 * clip.z - clip.w, clip.w);\n"
-             "    eye = u_worldView * a_position;\n"
-             "    v_eyeDepth = eye.z;\n";
-        s += key.clipPlane0 ? "    gl_ClipDistance[0] = dot(u_world * a_position, u_clipPlane);\n"
-                            : "    gl_ClipDistance[0] = 1.0;\n";
+             "    eye = u_worldView * a_position;\n";
+        if (varyings.eyeDepth)
+            s += "    v_eyeDepth = eye.z;\n";
         if (key.hasNormal) {
             s += "    normal = mat3(u_normalMatrix) * a_normal;\n";
             if (key.normalizeNormals)
                 s += "    normal = normalize(normal);\n";
         }
     }
+    if (key.clipDistance)
+        s += key.clipPlane0 ? "    gl_ClipDistance[0] = dot(u_world * a_position, u_clipPlane);\n"
+                            : "    gl_ClipDistance[0] = 1.0;\n";
     if (key.lighting) {
         s += "    vec4 matDiffuse = " + MaterialColor(key.diffuseSource, "u_materialDiffuse") + ";\n" +
              "    vec4 matAmbient = " + MaterialColor(key.ambientSource, "u_materialAmbient") + ";\n" +
-             "    vec4 matSpecular = " + MaterialColor(key.specularSource, "u_materialSpecular") + ";\n" +
              "    vec4 matEmissive = " + MaterialColor(key.emissiveSource, "u_materialEmissive") + ";\n" +
              "    vec3 ambient = u_globalAmbient.rgb;\n"
-             "    vec3 diffuse = vec3(0.0);\n"
-             "    vec3 specular = vec3(0.0);\n";
-        if (key.lightCount) {
+             "    vec3 diffuse = vec3(0.0);\n";
+        if (varyings.specular)
+            s += "    vec4 matSpecular = " + MaterialColor(key.specularSource, "u_materialSpecular") + ";\n" +
+                 "    vec3 specular = vec3(0.0);\n";
+        const bool withSpecular = key.specular && varyings.specular;
+        if (key.lightCount && withSpecular)
             s += std::string("    vec3 toViewer = ") +
-                 (key.localViewer ? "-normalize(eye.xyz);\n" : "vec3(0.0, 0.0, -1.0);\n") + "    for (int i = 0; i < " +
-                 Num(key.lightCount) +
-                 "; ++i) {\n"
-                 "        vec3 toLight = u_lightDirection[i].xyz;\n"
-                 "        float attenuation = 1.0;\n"
-                 "        if (u_lightPosition[i].w > 0.5) {\n"
-                 "            vec3 offset = u_lightPosition[i].xyz - eye.xyz;\n"
-                 "            float dist = length(offset);\n"
-                 "            toLight = dist > 0.0 ? offset / dist : vec3(0.0, 0.0, 1.0);\n"
-                 "            vec4 factors = u_lightAttenuation[i];\n"
-                 "            float falloff = factors.x + factors.y * dist + factors.z * dist * dist;\n"
-                 "            attenuation = dist > factors.w ? 0.0 : (falloff > 0.0 ? 1.0 / falloff : 1.0);\n"
-                 "            if (u_lightPosition[i].w > 1.5) {\n"
-                 "                float rho = dot(-toLight, u_lightSpot[i].xyz);\n"
-                 "                vec2 cone = u_lightCone[i].xy;\n"
-                 "                float inner = clamp((rho - cone.y) / max(cone.x - cone.y, 1e-6), 0.0, 1.0);\n"
-                 "                attenuation *= rho > cone.x ? 1.0 : (rho <= cone.y ? 0.0 : "
-                 "pow(inner, max(u_lightSpot[i].w, 1e-6)));\n"
-                 "            }\n"
-                 "        }\n"
-                 "        float lambert = dot(normal, toLight);\n"
-                 "        ambient += attenuation * u_lightAmbient[i].rgb;\n"
-                 "        if (lambert > 0.0) {\n"
-                 "            diffuse += attenuation * lambert * u_lightDiffuse[i].rgb;\n";
-            if (key.specular)
-                s += "            vec3 halfway = normalize(toLight + toViewer);\n"
-                     "            float facing = max(dot(normal, halfway), 0.0);\n"
-                     "            if (facing > 0.0 && u_materialPower > 0.0)\n"
-                     "                specular += attenuation * pow(facing, u_materialPower) * "
-                     "u_lightSpecular[i].rgb;\n";
-            s += "        }\n"
-                 "    }\n";
-        }
+                 (key.localViewer ? "-normalize(eye.xyz);\n" : "vec3(0.0, 0.0, -1.0);\n");
+        for (int i = 0; i < key.lightCount; ++i)
+            s += LightCode(i, key.lightTypes[i], withSpecular);
         s += "    v_diffuse = vec4(clamp(matEmissive.rgb + ambient * matAmbient.rgb + diffuse * matDiffuse.rgb, 0.0, "
-             "1.0), clamp(matDiffuse.a, 0.0, 1.0));\n"
-             "    v_specular = vec4(clamp(specular * matSpecular.rgb, 0.0, 1.0), " +
-             std::string(key.hasColor1 ? "a_color1.a" : "0.0") + ");\n";
+             "1.0), clamp(matDiffuse.a, 0.0, 1.0));\n";
+        if (varyings.specular)
+            s += "    v_specular = vec4(clamp(specular * matSpecular.rgb, 0.0, 1.0), " +
+                 std::string(key.hasColor1 ? "a_color1.a" : "0.0") + ");\n";
     } else {
-        s += std::string("    v_diffuse = ") + (key.hasColor0 ? "a_color0" : "vec4(1.0)") + ";\n" +
-             "    v_specular = " + (key.hasColor1 ? "a_color1" : "vec4(0.0)") + ";\n";
+        s += std::string("    v_diffuse = ") + (key.hasColor0 ? "a_color0" : "vec4(1.0)") + ";\n";
+        if (varyings.specular)
+            s += std::string("    v_specular = ") + (key.hasColor1 ? "a_color1" : "vec4(0.0)") + ";\n";
     }
     for (UINT i = 0; i < kFixedFunctionStages; ++i) {
-        const FixedStageKey& stage = key.stages[i];
-        std::string out = "v_tex[" + Num(int(i)) + "]";
-        if (stage.colorOp == 0 || stage.colorOp == D3DTOP_DISABLE) {
-            s += "    " + out + " = vec4(0.0);\n";
+        const int components = varyings.texComponents[i];
+        if (!components)
             continue;
-        }
+        const FixedStageKey& stage = key.stages[i];
         std::string coord;
         switch (stage.texGen) {
         case 1:
@@ -295,7 +350,8 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
         }
         if (stage.transformCount)
             coord = "u_texMatrix[" + Num(int(i)) + "] * " + coord;
-        s += "    " + out + " = " + coord + ";\n";
+        const char* swizzle = components == 2 ? ".xy" : components == 3 ? ".xyz" : "";
+        s += "    v_tex" + Num(int(i)) + " = (" + coord + ")" + swizzle + ";\n";
     }
     if (key.points) {
         // Point size in pixels; with scaling it shrinks with the distance from the eye.
@@ -310,8 +366,6 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
              "    v_fog = clamp(" + FogFactor(key.fogMode) + ", 0.0, 1.0);\n";
     } else if (key.fog == FogKind::FromSpecular) {
         s += std::string("    v_fog = ") + (key.hasColor1 ? "a_color1.a" : "1.0") + ";\n";
-    } else {
-        s += "    v_fog = 1.0;\n";
     }
     s += "}\n";
     return s;
@@ -429,7 +483,7 @@ const char* Comparison(uint8_t func) {
 std::string Sample(const FixedStageKey& stage, int index, bool pointSprite) {
     std::string sampler = "u_texture" + Num(index);
     // Point sprites span their texture from the top-left corner.
-    std::string coord = pointSprite ? "vec4(gl_PointCoord, 0.0, 1.0)" : "v_tex[" + Num(index) + "]";
+    std::string coord = pointSprite ? "vec4(gl_PointCoord, 0.0, 1.0)" : "v_tex" + Num(index);
     // The component a projected coordinate is divided by: the last one the transform produces.
     int count = stage.transformCount ? stage.transformCount : 4;
     std::string divisor = coord + "." + std::string(1, "xyzw"[count - 1]);
@@ -453,16 +507,22 @@ std::string Sample(const FixedStageKey& stage, int index, bool pointSprite) {
 } // namespace
 
 std::string FixedFragmentShader(const FixedFunctionKey& key) {
-    std::string colourQualifier = key.flatShading ? "flat " : "";
-    std::string s = "#version 330 core\n" + colourQualifier + "in vec4 v_diffuse;\n" + colourQualifier +
-                    "in vec4 v_specular;\n"
-                    "in vec4 v_tex[2];\n"
-                    "in float v_fog;\n"
-                    "in float v_eyeDepth;\n"
-                    "uniform vec4 u_textureFactor;\n"
-                    "uniform vec4 u_fog;\n"
-                    "uniform vec4 u_fogColor;\n"
-                    "uniform float u_alphaRef;\n";
+    const Varyings varyings = VaryingsOf(key);
+    const std::string colourQualifier = key.flatShading ? "flat " : "";
+    std::string s = "#version 330 core\n" + colourQualifier + "in vec4 v_diffuse;\n";
+    if (varyings.specular)
+        s += colourQualifier + "in vec4 v_specular;\n";
+    for (UINT i = 0; i < kFixedFunctionStages; ++i)
+        if (varyings.texComponents[i])
+            s += std::string("in ") + VectorType(varyings.texComponents[i]) + " v_tex" + Num(int(i)) + ";\n";
+    if (varyings.fog)
+        s += "in float v_fog;\n";
+    if (varyings.eyeDepth)
+        s += "in float v_eyeDepth;\n";
+    s += "uniform vec4 u_textureFactor;\n"
+         "uniform vec4 u_fog;\n"
+         "uniform vec4 u_fogColor;\n"
+         "uniform float u_alphaRef;\n";
     for (UINT i = 0; i < kFixedFunctionStages; ++i) {
         switch (key.stages[i].texture) {
         case TextureKind::Flat:
@@ -481,9 +541,10 @@ std::string FixedFragmentShader(const FixedFunctionKey& key) {
     s += "out vec4 o_color;\n"
          "void main() {\n"
          "    vec4 diffuse = v_diffuse;\n"
-         "    vec4 specular = v_specular;\n"
          "    vec4 current = diffuse;\n"
          "    vec4 temp = vec4(0.0);\n";
+    if (varyings.specular)
+        s += "    vec4 specular = v_specular;\n";
     for (UINT i = 0; i < kFixedFunctionStages; ++i) {
         const FixedStageKey& stage = key.stages[i];
         if (stage.colorOp == 0 || stage.colorOp == D3DTOP_DISABLE)

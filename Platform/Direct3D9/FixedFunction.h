@@ -29,12 +29,14 @@ struct FixedStageKey {
 struct FixedFunctionKey {
     uint8_t pretransformed, hasNormal, hasColor0, hasColor1;
     uint8_t lighting, lightCount, specular, localViewer, normalizeNormals;
+    uint8_t lightTypes[kMaxFixedLights]; // D3DLIGHTTYPE of each light the program uses
     uint8_t diffuseSource, ambientSource, specularSource, emissiveSource;
     FogKind fog;
     uint8_t fogMode;
     uint8_t rangeFog;
-    uint8_t alphaFunc; // D3DCMP_*, 0 when the test is off
-    uint8_t clipPlane0;
+    uint8_t alphaFunc;    // D3DCMP_*, 0 when the test is off
+    uint8_t clipDistance; // clip distance 0 is on: the program must write it
+    uint8_t clipPlane0;   // and it comes from the clip plane (not for screen-space vertices)
     uint8_t flatShading;
     uint8_t points, pointSprite, pointScale; // point lists only
     uint8_t texCoordSize[8];
@@ -51,6 +53,9 @@ struct FixedFunctionKeyHash {
 FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
                                       const TextureKind textures[kFixedFunctionStages], bool points);
 
+// The programs' sources. The vertex stage computes and passes on only what the fragment stage of the same key
+// reads: the texture coordinates of the stages that sample, the specular colour where it is added or an
+// argument, the fog factor or eye depth where fog is on; its light code is written for each light's type.
 std::string FixedVertexShader(const FixedFunctionKey& key);
 std::string FixedFragmentShader(const FixedFunctionKey& key);
 

@@ -204,7 +204,7 @@ GlBackend::~GlBackend() {
     for (auto& [handle, texture] : textures_)
         glDeleteTextures(1, &texture.name);
     for (auto& [handle, buffer] : buffers_)
-        glDeleteBuffers(1, &buffer);
+        glDeleteBuffers(1, &buffer.name);
     for (auto& [key, framebuffer] : framebuffers_)
         glDeleteFramebuffers(1, &framebuffer);
     for (auto& [key, program] : fixedPrograms_)
@@ -442,12 +442,12 @@ void GlBackend::GenerateMipmaps(BackendHandle handle) {
 BackendHandle GlBackend::CreateBuffer(UINT size, bool dynamic) {
     if (!MakeCurrent())
         return 0;
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
-    glBufferData(GL_COPY_WRITE_BUFFER, size, nullptr, dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW);
+    Buffer buffer{0, GLsizeiptr(size), GLenum(dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW)};
+    glGenBuffers(1, &buffer.name);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.name);
+    glBufferData(GL_COPY_WRITE_BUFFER, buffer.size, nullptr, buffer.usage);
     if (glGetError() != GL_NO_ERROR) {
-        glDeleteBuffers(1, &buffer);
+        glDeleteBuffers(1, &buffer.name);
         return 0;
     }
     BackendHandle handle = nextHandle_++;
@@ -461,10 +461,10 @@ void GlBackend::DestroyBuffer(BackendHandle handle) {
         return;
     if (!MakeCurrent())
         return;
-    if (elementBuffer_ == found->second)
+    if (elementBuffer_ == found->second.name)
         elementBuffer_ = 0;
     vertexInputVersion_ = 0;
-    glDeleteBuffers(1, &found->second);
+    glDeleteBuffers(1, &found->second.name);
     buffers_.erase(found);
 }
 
@@ -474,11 +474,13 @@ void GlBackend::WriteBuffer(BackendHandle handle, UINT offset, UINT size, const 
         return;
     if (!MakeCurrent())
         return;
-    glBindBuffer(GL_COPY_WRITE_BUFFER, found->second);
+    const Buffer& buffer = found->second;
+    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer.name);
+    // A discard gives the buffer fresh storage (draws still queued keep the old one), so the write waits for
+    // nothing; only the range written is sent either way.
     if (discard)
-        glBufferData(GL_COPY_WRITE_BUFFER, size, data, GL_STREAM_DRAW);
-    else
-        glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, data);
+        glBufferData(GL_COPY_WRITE_BUFFER, buffer.size, nullptr, buffer.usage);
+    glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(offset), GLsizeiptr(size), data);
 }
 
 GLuint GlBackend::Framebuffer(const FramebufferKey& key) {
@@ -1007,7 +1009,8 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         glUniform4fv(p.materialEmissive, 1, &m.Emissive.r);
         glUniform1f(p.materialPower, m.Power);
     }
-    if ((p.lights != v.lights || p.lightsView != v.view) && p.lightDirection >= 0) {
+    // Every light of a program adds its diffuse colour, whatever its type.
+    if ((p.lights != v.lights || p.lightsView != v.view) && p.lightDiffuse >= 0) {
         p.lights = v.lights;
         p.lightsView = v.view;
         const D3DLIGHT9* lights[kMaxFixedLights];
@@ -1032,7 +1035,7 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
             position[i][0] = p.x * view._11 + p.y * view._21 + p.z * view._31 + view._41;
             position[i][1] = p.x * view._12 + p.y * view._22 + p.z * view._32 + view._42;
             position[i][2] = p.x * view._13 + p.y * view._23 + p.z * view._33 + view._43;
-            position[i][3] = light.Type == D3DLIGHT_POINT ? 1.0f : light.Type == D3DLIGHT_SPOT ? 2.0f : 0.0f;
+            position[i][3] = 1.0f;
             attenuation[i][0] = light.Attenuation0, attenuation[i][1] = light.Attenuation1;
             attenuation[i][2] = light.Attenuation2, attenuation[i][3] = light.Range;
             spot[i][0] = x, spot[i][1] = y, spot[i][2] = z, spot[i][3] = light.Falloff;
@@ -1164,7 +1167,7 @@ void GlBackend::SetupVertexInput(const DrawCall& call, const DeviceState& state)
             stride = GLsizei(call.userStride);
         } else {
             const StreamSource& stream = state.streams[input.stream];
-            buffer = stream.buffer ? buffers_[stream.buffer->Handle()] : 0;
+            buffer = stream.buffer ? buffers_[stream.buffer->Handle()].name : 0;
             offset = GLintptr(stream.offset) + input.offset;
             stride = GLsizei(stream.stride);
         }
@@ -1184,7 +1187,7 @@ void GlBackend::SetupVertexInput(const DrawCall& call, const DeviceState& state)
     }
     enabledAttributes_ = enabled;
     if (!fromMemory) {
-        GLuint elements = state.indices ? buffers_[state.indices->Handle()] : 0;
+        GLuint elements = state.indices ? buffers_[state.indices->Handle()].name : 0;
         if (elements != elementBuffer_) {
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elements);
             elementBuffer_ = elements;

@@ -125,7 +125,13 @@ private:
     SDL_Window* currentWindow_ = nullptr;
     void* context_ = nullptr;
     std::unordered_map<BackendHandle, Texture> textures_;
-    std::unordered_map<BackendHandle, GLuint> buffers_;
+    // A buffer's name with the size and usage it was made with, which an orphaning discard gives it again.
+    struct Buffer {
+        GLuint name = 0;
+        GLsizeiptr size = 0;
+        GLenum usage = GL_STATIC_DRAW;
+    };
+    std::unordered_map<BackendHandle, Buffer> buffers_;
     BackendHandle nextHandle_ = 1;
     std::map<FramebufferKey, GLuint> framebuffers_;
     GLuint boundFramebuffer_ = GLuint(-1);

@@ -437,13 +437,10 @@ HRESULT BufferStorage::UnlockRange() {
         return D3DERR_INVALIDCALL;
     if (--locks_ > 0)
         return D3D_OK;
-    if (handle_ && !readOnly_) {
-        if (discard_)
-            device_->GetBackend().WriteBuffer(handle_, 0, Size(), memory_.data(), true);
-        else
-            device_->GetBackend().WriteBuffer(handle_, lockBegin_, lockEnd_ - lockBegin_, memory_.data() + lockBegin_,
-                                              false);
-    }
+    // Only the locked range is sent: after a discard the rest of a buffer is undefined, as in Direct3D.
+    if (handle_ && !readOnly_)
+        device_->GetBackend().WriteBuffer(handle_, lockBegin_, lockEnd_ - lockBegin_, memory_.data() + lockBegin_,
+                                          discard_);
     return D3D_OK;
 }
 

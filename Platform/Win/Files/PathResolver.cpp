@@ -30,6 +30,18 @@ struct Listing {
 std::mutex cacheMutex;
 std::unordered_map<std::string, Listing> cache;
 
+// A file's resolution, valid while the folder holding it is the one seen then.
+struct ResolvedFile {
+    std::string resolved;
+    std::string folder;
+    ino_t inode = 0;
+    dev_t device = 0;
+    timespec modified{};
+};
+
+std::mutex resolvedMutex;
+std::unordered_map<std::string, ResolvedFile> resolvedFiles;
+
 // Folder times come from a coarse clock: a change within this span of a read may not move them.
 constexpr long long kRacyNanoseconds = 100'000'000;
 
@@ -37,9 +49,20 @@ long long Nanoseconds(const timespec& t) {
     return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
 }
 
+bool SameFolder(ino_t inode, dev_t device, const timespec& modified, const struct stat& info) {
+    return S_ISDIR(info.st_mode) && inode == info.st_ino && device == info.st_dev &&
+           modified.tv_sec == info.st_mtim.tv_sec && modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
 bool SameStamp(const Listing& listing, const struct stat& info) {
-    return !listing.racy && listing.inode == info.st_ino && listing.device == info.st_dev &&
-           listing.modified.tv_sec == info.st_mtim.tv_sec && listing.modified.tv_nsec == info.st_mtim.tv_nsec;
+    return !listing.racy && SameFolder(listing.inode, listing.device, listing.modified, info);
+}
+
+// True when the folder changed so shortly before now that a later change could keep its time.
+bool RecentlyChanged(const struct stat& info) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(info.st_mtim) >= Nanoseconds(now) - kRacyNanoseconds;
 }
 
 // The current listing of an absolute folder path, or null when it is no readable folder. Caller holds the lock.
@@ -57,10 +80,8 @@ const Listing* GetListing(const std::string& folder) {
         cache.erase(folder);
         return nullptr;
     }
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
     Listing listing;
-    listing.racy = Nanoseconds(info.st_mtim) >= Nanoseconds(now) - kRacyNanoseconds;
+    listing.racy = RecentlyChanged(info);
     listing.modified = info.st_mtim;
     listing.inode = info.st_ino;
     listing.device = info.st_dev;
@@ -164,6 +185,42 @@ bool ResolvePath(std::u16string_view path, std::string& resolvedUtf8) {
     return Resolve(Utf16ToUtf8(path), resolvedUtf8, false);
 }
 
+bool ResolveFilePath(std::string_view path, std::string& resolvedUtf8) {
+    const std::string key(path);
+    {
+        std::lock_guard lock(resolvedMutex);
+        auto found = resolvedFiles.find(key);
+        if (found != resolvedFiles.end()) {
+            struct stat info;
+            const ResolvedFile& file = found->second;
+            if (stat(file.folder.c_str(), &info) == 0 && SameFolder(file.inode, file.device, file.modified, info)) {
+                resolvedUtf8 = file.resolved;
+                return true;
+            }
+            resolvedFiles.erase(found);
+        }
+    }
+    if (!Resolve(path, resolvedUtf8, false))
+        return false;
+    ResolvedFile file;
+    file.resolved = resolvedUtf8;
+    const size_t slash = resolvedUtf8.rfind('/');
+    file.folder = slash == std::string::npos ? "." : slash == 0 ? "/" : resolvedUtf8.substr(0, slash);
+    struct stat info;
+    if (stat(file.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || RecentlyChanged(info))
+        return true;
+    file.inode = info.st_ino;
+    file.device = info.st_dev;
+    file.modified = info.st_mtim;
+    std::lock_guard lock(resolvedMutex);
+    resolvedFiles[key] = std::move(file);
+    return true;
+}
+
+bool ResolveFilePath(std::u16string_view path, std::string& resolvedUtf8) {
+    return ResolveFilePath(Utf16ToUtf8(path), resolvedUtf8);
+}
+
 bool ResolvePathForCreate(std::string_view path, std::string& resolvedUtf8) {
     return Resolve(path, resolvedUtf8, true);
 }
@@ -173,8 +230,12 @@ bool ResolvePathForCreate(std::u16string_view path, std::string& resolvedUtf8) {
 }
 
 void InvalidatePathCache() {
-    std::lock_guard lock(cacheMutex);
-    cache.clear();
+    {
+        std::lock_guard lock(cacheMutex);
+        cache.clear();
+    }
+    std::lock_guard lock(resolvedMutex);
+    resolvedFiles.clear();
 }
 
 bool IsSafeDataName(std::string_view name) {

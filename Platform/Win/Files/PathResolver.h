@@ -17,6 +17,13 @@ namespace Win {
 bool ResolvePath(std::string_view path, std::string& resolvedUtf8);
 bool ResolvePath(std::u16string_view path, std::string& resolvedUtf8);
 
+// Resolves an existing file as ResolvePath does and remembers the answer: while the folder that holds the resolved
+// file keeps its identity and modification time, the same answer comes from one look at that folder instead of one
+// per component. Any rename, removal or creation in that folder, or a rename of a folder on the way, is noticed;
+// the file itself is not looked at (the caller opens or stamps it anyway).
+bool ResolveFilePath(std::string_view path, std::string& resolvedUtf8);
+bool ResolveFilePath(std::u16string_view path, std::string& resolvedUtf8);
+
 // Resolves a path for a file that may not exist yet: the folder part must exist; the last component takes the
 // spelling of an existing entry when there is one and is kept as given otherwise.
 bool ResolvePathForCreate(std::string_view path, std::string& resolvedUtf8);

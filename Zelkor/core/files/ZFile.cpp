@@ -63,21 +63,17 @@ bool ZFile::Open(const char16_t* name, ZTFILEMODE mode) {
     if (name)
         SetName(name);
     if (mode == ZFM_READ) {
-        uint32_t length = Length(Name.c_str());
-        // The whole file and a zero byte after it must fit the 32-bit size.
-        if (length > 0 && length <= MaxFileSize - 4) {
-            try {
-                Data.assign(length + 4, 0);
-                uint32_t count = Load(Name.c_str(), Data.data(), length);
-                if (count > 0) {
-                    Size = int32_t(count);
-                    Mode = ZFM_READ;
-                }
-            } catch (const std::bad_alloc&) {
-            }
+        uint32_t count = 0;
+        try {
+            count = Search(Name.c_str(), nullptr, 0, false, &Data);
+        } catch (const std::bad_alloc&) {
         }
-        if (Mode != ZFM_READ)
+        if (count > 0) {
+            Size = int32_t(count);
+            Mode = ZFM_READ;
+        } else {
             std::vector<uint8_t>().swap(Data);
+        }
     } else if (mode == ZFM_WRITE) {
         Mode = ZFM_WRITE;
     }

@@ -83,13 +83,20 @@ public:
 private:
     void Reset();
     bool FindChunkFrom(uint32_t id, int32_t from);
-    uint32_t Search(const char16_t* name, void* buffer, uint32_t size, bool lengthOnly);
-    uint32_t SearchPath(const ZTPath& path, const char16_t* name, void* buffer, uint32_t size, bool lengthOnly);
+    // Finds the file through the search paths and measures it (lengthOnly), reads up to size bytes of it into
+    // buffer, or, with `whole`, reads all of it there followed by `WholePadding` zero bytes in one look-up.
+    uint32_t Search(const char16_t* name, void* buffer, uint32_t size, bool lengthOnly,
+                    std::vector<uint8_t>* whole = nullptr);
+    uint32_t SearchPath(const ZTPath& path, const char16_t* name, void* buffer, uint32_t size, bool lengthOnly,
+                        std::vector<uint8_t>* whole);
 
     ZTPath OwnPath;
     std::u16string Name;
     // The allocation: Size bytes of data followed by spare room.
     std::vector<uint8_t> Data;
+    // The spare room after a file read whole: the whole file and a zero byte after it must fit the 32-bit size.
+    static constexpr uint32_t WholePadding = 4;
+    static constexpr uint32_t MaxWholeSize = 0x7FFFFFFF - WholePadding;
     int32_t Size = 0;
     ZTFILEMODE Mode = ZFM_CLOSED;
     int32_t Position = 0;

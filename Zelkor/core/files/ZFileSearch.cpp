@@ -24,16 +24,19 @@ bool EntryNameOf(const char16_t* name, std::string& entry) {
 
 } // namespace
 
-uint32_t ZFile::SearchPath(const ZTPath& path, const char16_t* name, void* buffer, uint32_t size, bool lengthOnly) {
+uint32_t ZFile::SearchPath(const ZTPath& path, const char16_t* name, void* buffer, uint32_t size, bool lengthOnly,
+                           std::vector<uint8_t>* whole) {
     std::string disk;
     if (path.Archive) {
         std::string entry;
-        if (!Win::ResolvePath(path.Path, disk) || !EntryNameOf(name, entry))
+        // The archive's resolution is remembered: a look-up costs one look at its folder, not one per component.
+        if (!Win::ResolveFilePath(path.Path, disk) || !EntryNameOf(name, entry))
             return 0;
         ZZipArchive archive;
         archive.SetArchiveName(disk.c_str());
-        const uint32_t found =
-            lengthOnly || !buffer ? archive.EntryLength(entry.c_str()) : archive.LoadEntry(entry.c_str(), buffer, size);
+        const uint32_t found = whole ? archive.LoadWholeEntry(entry.c_str(), *whole, MaxWholeSize, WholePadding)
+                               : lengthOnly || !buffer ? archive.EntryLength(entry.c_str())
+                                                       : archive.LoadEntry(entry.c_str(), buffer, size);
         if (!archive.GetRefusal().empty() && ErrorLog)
             ErrorLog->Print(u"Archive \"%s\": the entry \"%s\" is refused: %s", Win::Utf8ToUtf16(disk).c_str(), name,
                             Win::Utf8ToUtf16(archive.GetRefusal()).c_str());
@@ -41,20 +44,31 @@ uint32_t ZFile::SearchPath(const ZTPath& path, const char16_t* name, void* buffe
     }
     if (!Win::ResolvePath(path.Path + name, disk))
         return 0;
+    if (whole) {
+        const uint32_t length = DiskFile::Length(disk);
+        if (length == 0 || length > MaxWholeSize)
+            return 0;
+        whole->assign(length + WholePadding, 0);
+        const uint32_t count = DiskFile::Read(disk, whole->data(), length);
+        if (count == 0)
+            whole->clear();
+        return count;
+    }
     return lengthOnly ? DiskFile::Length(disk) : DiskFile::Read(disk, buffer, size);
 }
 
-uint32_t ZFile::Search(const char16_t* name, void* buffer, uint32_t size, bool lengthOnly) {
+uint32_t ZFile::Search(const char16_t* name, void* buffer, uint32_t size, bool lengthOnly,
+                       std::vector<uint8_t>* whole) {
     // Data names stay inside the folders and archives they are looked up in.
     if (!name || !Win::IsSafeDataName(std::u16string_view(name)))
         return 0;
     if (!FileSystem)
-        return SearchPath(OwnPath, name, buffer, size, lengthOnly);
+        return SearchPath(OwnPath, name, buffer, size, lengthOnly, whole);
     for (int i = 0; i < FileSystem->GetNumberOfPaths(); ++i) {
         const ZTPath* path = FileSystem->GetPathIndexed(i);
         if (PathFilter != ZFSP_CURRENT && path->Kind != PathFilter)
             continue;
-        if (uint32_t found = SearchPath(*path, name, buffer, size, lengthOnly))
+        if (uint32_t found = SearchPath(*path, name, buffer, size, lengthOnly, whole))
             return found;
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 ZZipArchive::ZZipArchive() : ArchiveName("archive.far") {}
 
@@ -26,23 +27,52 @@ uint32_t ZZipArchive::EntryLength(const char* entryName) {
     return Refusal.empty() ? uint32_t(entry->UncompressedSize) : 0;
 }
 
-uint32_t ZZipArchive::LoadEntry(const char* entryName, void* buffer, uint32_t size) {
+template <typename Prepare> uint32_t ZZipArchive::LoadFound(const char* entryName, Prepare prepare) {
     Refusal.clear();
-    if (!entryName || !buffer)
+    if (!entryName)
         return 0;
     for (int attempt = 0; attempt < 2; ++attempt) {
         auto directory = ZZipDirectory::Of(ArchiveName);
         const ZZipEntryRef* entry = directory ? directory->Find(entryName) : nullptr;
         if (!entry)
             return 0;
-        if (uint32_t count = directory->Read(*entry, entryName, buffer, size, &Refusal)) {
-            Refusal.clear();
-            return count;
+        // An entry is refused before anything is allocated for the length it claims.
+        Refusal = directory->Refusal(*entry);
+        if (Refusal.empty()) {
+            const auto [buffer, size] = prepare(uint32_t(entry->UncompressedSize));
+            if (!buffer)
+                return 0;
+            if (uint32_t count = directory->Read(*entry, entryName, buffer, size, &Refusal)) {
+                Refusal.clear();
+                return count;
+            }
         }
         // The index may be out of date: read it again once.
         ZZipDirectory::Forget(ArchiveName);
     }
     return 0;
+}
+
+uint32_t ZZipArchive::LoadEntry(const char* entryName, void* buffer, uint32_t size) {
+    if (!buffer) {
+        Refusal.clear();
+        return 0;
+    }
+    return LoadFound(entryName, [&](uint32_t) { return std::pair{buffer, size}; });
+}
+
+uint32_t ZZipArchive::LoadWholeEntry(const char* entryName, std::vector<uint8_t>& data, uint32_t maxSize,
+                                     uint32_t padding) {
+    data.clear();
+    const uint32_t count = LoadFound(entryName, [&](uint32_t length) {
+        if (length == 0 || length > maxSize)
+            return std::pair<void*, uint32_t>{nullptr, 0};
+        data.assign(size_t(length) + padding, 0);
+        return std::pair<void*, uint32_t>{data.data(), length};
+    });
+    if (count == 0)
+        data.clear();
+    return count;
 }
 
 bool ZZipArchive::OpenArchive() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <minizip/unzip.h>
 
@@ -20,6 +21,9 @@ public:
     // Reads up to size bytes of the entry into buffer; the count read, 0 when the archive or the entry is
     // missing or its data is damaged.
     uint32_t LoadEntry(const char* entryName, void* buffer, uint32_t size);
+    // Reads the whole entry into data followed by `padding` zero bytes, finding it once; its length, 0 (data
+    // emptied) when the archive or entry is missing, the entry is refused or damaged, or longer than maxSize.
+    uint32_t LoadWholeEntry(const char* entryName, std::vector<uint8_t>& data, uint32_t maxSize, uint32_t padding);
     // The uncompressed size of the entry; 0 when missing or refused.
     uint32_t EntryLength(const char* entryName);
     // Why the last LoadEntry or EntryLength refused an entry that the archive lists; empty after a success and
@@ -41,6 +45,10 @@ public:
     uint32_t CurrentUncompressedSize() const { return UncompressedSize; }
 
 private:
+    // Reads the entry into the buffer that `prepare` gives for its length (null: none), reading the archive's index
+    // again once when the entry's data does not match it; the count read.
+    template <typename Prepare> uint32_t LoadFound(const char* entryName, Prepare prepare);
+
     std::string ArchiveName;
     std::string Refusal;
     unzFile Handle = nullptr;

@@ -170,7 +170,7 @@ void ZBatchManager::ReleaseBuffers() {
     ReleaseCom(QuadIndexBuffer);
 }
 
-void ZBatchManager::BeginBatch(int32_t batch, uint32_t bytes) {
+void ZBatchManager::BeginBatch(int32_t batch, uint32_t bytes, uint32_t indexBytes) {
     assert(batch >= 0 && batch < FixedBatchCount);
     BatchStruct& b = Fixed[size_t(batch)];
     b.VertexCount = 0;
@@ -181,7 +181,7 @@ void ZBatchManager::BeginBatch(int32_t batch, uint32_t bytes) {
     if (b.IndexBuffer) {
         b.IndexCount = 0;
         data = nullptr;
-        if (SUCCEEDED(b.IndexBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD)))
+        if (SUCCEEDED(b.IndexBuffer->Lock(0, indexBytes, &data, D3DLOCK_DISCARD)))
             b.IndexWrite = static_cast<uint16_t*>(data);
     }
 }

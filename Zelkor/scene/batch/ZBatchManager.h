@@ -116,9 +116,10 @@ public:
     void Init();
     // Frees every Direct3D object and the info-bar texture; the batches are empty again.
     void ReleaseBuffers();
-    // Locks a fixed batch for writing from its start: `bytes` of its vertices (0 for all) with discard, and its
-    // whole index buffer when it has one; its counts start again at 0. The writer unlocks both.
-    void BeginBatch(int32_t batch, uint32_t bytes);
+    // Locks a fixed batch for writing from its start with discard: `bytes` of its vertices and `indexBytes` of its
+    // index buffer when it has one (0 for all of either); its counts start again at 0. The writer unlocks both.
+    // Only the locked bytes reach the device, so a writer that knows its size locks no more.
+    void BeginBatch(int32_t batch, uint32_t bytes, uint32_t indexBytes = 0);
     // Unlocks the buffers of a fixed batch that BeginBatch locked.
     void EndBatch(int32_t batch);
     // Appends a quad to the locked info-bar batch: false, nothing written, when it is not locked or the quad would

@@ -121,7 +121,9 @@ TEST_F(RecordingTest, UnsupportedStatesAndFormatsAreRefused) {
     EXPECT_EQ(value, DWORD(D3DZB_TRUE));
 }
 
-TEST_F(RecordingTest, BufferLocksSendTheirRangeAndDiscardWholeBuffers) {
+// A lock sends the backend the bytes of its range and no more; a discard lock of a dynamic buffer says so, so that
+// the backend gives up the rest of the old content instead of keeping (or sending) it.
+TEST_F(RecordingTest, BufferLocksSendOnlyTheRangeTheyLock) {
     IDirect3DVertexBuffer9* buffer = nullptr;
     ASSERT_EQ(
         device_->CreateVertexBuffer(256, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer, nullptr),
@@ -131,6 +133,7 @@ TEST_F(RecordingTest, BufferLocksSendTheirRangeAndDiscardWholeBuffers) {
     memset(data, 0xAB, 32);
     ASSERT_EQ(buffer->Unlock(), D3D_OK);
     ASSERT_EQ(buffer->Lock(0, 16, &data, D3DLOCK_DISCARD), D3D_OK);
+    memset(data, 0xCD, 16);
     ASSERT_EQ(buffer->Unlock(), D3D_OK);
     EXPECT_EQ(buffer->Lock(250, 16, &data, 0), D3DERR_INVALIDCALL);
     EXPECT_EQ(buffer->Unlock(), D3DERR_INVALIDCALL);
@@ -140,8 +143,43 @@ TEST_F(RecordingTest, BufferLocksSendTheirRangeAndDiscardWholeBuffers) {
     EXPECT_EQ(writes[0]->size, 32u);
     EXPECT_FALSE(writes[0]->discard);
     EXPECT_EQ(writes[0]->data[0], 0xAB);
-    EXPECT_EQ(writes[1]->size, 256u);
+    EXPECT_EQ(writes[1]->offset, 0u);
+    EXPECT_EQ(writes[1]->size, 16u);
+    EXPECT_EQ(writes[1]->data, std::vector<uint8_t>(16, 0xCD));
     EXPECT_TRUE(writes[1]->discard);
+    buffer->Release();
+
+    // A decal-batch-sized buffer: small discard locks of it cost their own bytes, not the buffer's ten megabytes;
+    // nested locks send the span they cover once, when the last one ends.
+    constexpr UINT kLarge = 10u << 20;
+    ASSERT_EQ(device_->CreateVertexBuffer(kLarge, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &buffer,
+                                          nullptr),
+              D3D_OK);
+    recorder_->calls.clear();
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(buffer->Lock(0, 3600, &data, D3DLOCK_DISCARD), D3D_OK);
+        ASSERT_EQ(buffer->Lock(3600, 400, &data, D3DLOCK_NOOVERWRITE), D3D_OK);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    }
+    uint64_t sent = 0;
+    for (const RecordedCall* write : recorder_->Calls(Kind::WriteBuffer)) {
+        EXPECT_TRUE(write->discard);
+        sent += write->size;
+    }
+    EXPECT_EQ(sent, 3u * 4000u);
+    buffer->Release();
+
+    // Only dynamic buffers may be discarded: elsewhere the flag is ignored and the old content outside stays.
+    ASSERT_EQ(device_->CreateVertexBuffer(256, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, &buffer, nullptr), D3D_OK);
+    recorder_->calls.clear();
+    ASSERT_EQ(buffer->Lock(32, 8, &data, D3DLOCK_DISCARD), D3D_OK);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    writes = recorder_->Calls(Kind::WriteBuffer);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_FALSE(writes[0]->discard);
+    EXPECT_EQ(writes[0]->offset, 32u);
+    EXPECT_EQ(writes[0]->size, 8u);
     buffer->Release();
 }
 

@@ -114,6 +114,49 @@ TEST_F(PixelTest, TexturedQuadShowsTheTexels) {
 
 // Two quads in one vertex buffer; the second is drawn by the same 32-bit indices shifted by the base vertex,
 // through a vertex declaration instead of a flexible vertex format.
+// A dynamic buffer refilled in part with a discard lock draws what was just written, while a draw made before
+// the discard still shows the content it was made with; a no-overwrite lock after it adds to the new content.
+TEST_F(PixelTest, DiscardLocksOfPartOfADynamicBufferDrawWhatWasWritten) {
+    auto quad = [](float left, D3DCOLOR color, ScreenVertex out[4]) {
+        const ScreenVertex corners[4] = {{left - 0.5f, -0.5f, 0.5f, 1, color},
+                                         {left + 9.5f, -0.5f, 0.5f, 1, color},
+                                         {left - 0.5f, 9.5f, 0.5f, 1, color},
+                                         {left + 9.5f, 9.5f, 0.5f, 1, color}};
+        memcpy(out, corners, sizeof corners);
+    };
+    constexpr UINT kQuadBytes = 4 * sizeof(ScreenVertex);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    ASSERT_EQ(device_->CreateVertexBuffer(64 * kQuadBytes, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY, kScreenFvf,
+                                          D3DPOOL_DEFAULT, &buffer, nullptr),
+              D3D_OK);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    PlainStates();
+    device_->SetFVF(kScreenFvf);
+    device_->SetStreamSource(0, buffer, 0, sizeof(ScreenVertex));
+    void* data = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &data, D3DLOCK_DISCARD), D3D_OK);
+    quad(0.0f, 0xFFFF0000, static_cast<ScreenVertex*>(data));
+    buffer->Unlock();
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+
+    ASSERT_EQ(buffer->Lock(0, kQuadBytes, &data, D3DLOCK_DISCARD), D3D_OK);
+    quad(20.0f, 0xFF00FF00, static_cast<ScreenVertex*>(data));
+    buffer->Unlock();
+    ASSERT_EQ(buffer->Lock(kQuadBytes, kQuadBytes, &data, D3DLOCK_NOOVERWRITE), D3D_OK);
+    quad(40.0f, 0xFF0000FF, static_cast<ScreenVertex*>(data));
+    buffer->Unlock();
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+
+    std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 5, 5), 0xFFFF0000u) << "the draw before the discard";
+    EXPECT_EQ(Pixel(pixels, 25, 5), 0xFF00FF00u) << "the range the discard lock wrote";
+    EXPECT_EQ(Pixel(pixels, 45, 5), 0xFF0000FFu) << "the range added without overwriting";
+    EXPECT_EQ(Pixel(pixels, 15, 5), 0xFF000000u);
+    device_->SetStreamSource(0, nullptr, 0, 0);
+    EXPECT_EQ(buffer->Release(), 0u);
+}
+
 TEST_F(PixelTest, IndexedDrawsAddTheBaseVertex) {
     ScreenVertex quads[8] = {
         {-0.5f, -0.5f, 0.5f, 1, 0xFFFF0000}, {9.5f, -0.5f, 0.5f, 1, 0xFFFF0000},  {-0.5f, 9.5f, 0.5f, 1, 0xFFFF0000},

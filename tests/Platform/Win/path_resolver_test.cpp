@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -93,6 +94,44 @@ TEST_F(PathResolverTest, SeesChangesOfAFolder) {
     fs::remove(root / "Data/late.TXT");
     Win::InvalidatePathCache();
     EXPECT_FALSE(Win::ResolvePath(At("data/LATE.txt"), resolved));
+}
+
+// A remembered file resolution holds while its folder is unchanged and is made again after any change in it, or
+// in a folder on the way. Folder times are set an hour back before each resolution, so that it is remembered.
+TEST_F(PathResolverTest, RememberedFileResolutionsFollowChangesOfTheirFolder) {
+    const auto settle = [&](const std::string& relative) {
+        fs::last_write_time(root / relative, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    std::string resolved;
+    settle("Data/Textures");
+    ASSERT_TRUE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved));
+    EXPECT_EQ(resolved, At("Data/Textures/Grass.DDS"));
+    ASSERT_TRUE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved));
+    EXPECT_EQ(resolved, At("Data/Textures/Grass.DDS"));
+
+    Touch("Data/Textures/grass.dds");
+    ASSERT_TRUE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved));
+    EXPECT_EQ(resolved, At("Data/Textures/grass.dds")) << "a new file of the exact spelling";
+    settle("Data/Textures");
+    ASSERT_TRUE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved));
+    fs::rename(root / "Data/Textures/grass.dds", root / "Data/Textures/moss.dds");
+    ASSERT_TRUE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved));
+    EXPECT_EQ(resolved, At("Data/Textures/Grass.DDS")) << "back to the one without case";
+    settle("Data/Textures");
+    ASSERT_TRUE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved));
+    fs::rename(root / "Data/Textures/Grass.DDS", root / "Data/Textures/Fern.dds");
+    EXPECT_FALSE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved)) << "renamed away";
+    Touch("Data/Textures/grass.dds");
+    settle("Data/Textures");
+    ASSERT_TRUE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved));
+
+    // The folder on the way renamed, and another of its name with the file in it.
+    fs::rename(root / "Data/Textures", root / "Data/Old");
+    EXPECT_FALSE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved));
+    Touch("Data/textures/Grass.dds");
+    ASSERT_TRUE(Win::ResolveFilePath(At("data/textures/grass.dds"), resolved));
+    EXPECT_EQ(resolved, At("Data/textures/Grass.dds"));
+    EXPECT_FALSE(Win::ResolveFilePath(At("data/textures/none.dds"), resolved));
 }
 
 TEST_F(PathResolverTest, RelativePathsStayRelative) {

@@ -6,6 +6,9 @@
 #include "Platform/Win/WideString.h"
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,6 +102,36 @@ TEST_F(FileTest, FilesAreFoundInSearchOrderWithoutCase) {
     AddArchive("data.zfa", ZFSP_LEVELS);
     EXPECT_EQ(OpenText(u"maps\\level.txt"), "from disk");
     EXPECT_EQ(OpenText(u"empty.txt"), "archived");
+}
+
+// The archive's place on disk is remembered between look-ups, and every rename in its folder is still seen: the
+// archive renamed away is missing, another archive renamed into its name is read, a new spelling of its name is
+// found without case. The folder's time is set an hour back before each look-up, as an archive's folder long after
+// the game was installed, so that the resolution is remembered and the rename is what changes the folder.
+TEST_F(FileTest, AnArchiveRenamedAwayOrReplacedByARenameIsNoticed) {
+    PutEntry("data.zfa", "a.txt", "first");
+    PutEntry("other.zfa", "a.txt", "second");
+    const auto settle = [&] {
+        std::filesystem::last_write_time(Folder.Path(),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    };
+    AddArchive("Data.zfa", ZFSP_LEVELS);
+    settle();
+    EXPECT_EQ(OpenText(u"a.txt"), "first");
+    EXPECT_EQ(OpenText(u"A.TXT"), "first");
+
+    std::filesystem::rename(Folder.Path("data.zfa"), Folder.Path("away.zfa"));
+    EXPECT_EQ(OpenText(u"a.txt"), "<missing>") << "renamed away";
+    settle();
+    std::filesystem::rename(Folder.Path("other.zfa"), Folder.Path("data.zfa"));
+    EXPECT_EQ(OpenText(u"a.txt"), "second") << "another archive renamed into its name";
+    settle();
+    EXPECT_EQ(OpenText(u"a.txt"), "second");
+    std::filesystem::rename(Folder.Path("data.zfa"), Folder.Path("DATA.ZFA"));
+    EXPECT_EQ(OpenText(u"a.txt"), "second") << "a new spelling of the name";
+    settle();
+    std::filesystem::rename(Folder.Path("away.zfa"), Folder.Path("Data.zfa"));
+    EXPECT_EQ(OpenText(u"a.txt"), "first") << "the exact spelling comes before one without case";
 }
 
 TEST_F(FileTest, PathFilterLimitsTheSearchToOneKind) {

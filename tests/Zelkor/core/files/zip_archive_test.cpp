@@ -67,6 +67,23 @@ TEST_F(ZipArchiveTest, SmallBufferGetsTheFirstBytesAndEmptyEntriesCountAsMissing
     EXPECT_EQ(Archive.EntryLength("empty"), 0u);
 }
 
+// A whole entry comes in one read with zero bytes after it; an entry above the limit, an empty or missing one
+// leaves nothing behind.
+TEST_F(ZipArchiveTest, WholeEntriesComeWithTheirPaddingAndWithinTheLimit) {
+    ASSERT_TRUE(Save("text", "0123456789"));
+    ASSERT_TRUE(Save("empty", ""));
+    std::vector<uint8_t> data(3, 0xEE);
+    EXPECT_EQ(Archive.LoadWholeEntry("TEXT", data, 10, 4), 10u);
+    ASSERT_EQ(data.size(), 14u);
+    EXPECT_EQ(std::string(data.begin(), data.begin() + 10), "0123456789");
+    EXPECT_EQ(std::vector<uint8_t>(data.begin() + 10, data.end()), std::vector<uint8_t>(4, 0));
+    for (auto [name, limit] : {std::pair{"text", 9u}, std::pair{"empty", 10u}, std::pair{"none", 10u}}) {
+        data.assign(3, 0xEE);
+        EXPECT_EQ(Archive.LoadWholeEntry(name, data, limit, 4), 0u) << name;
+        EXPECT_TRUE(data.empty()) << name;
+    }
+}
+
 TEST_F(ZipArchiveTest, MissingArchiveYieldsNothing) {
     EXPECT_EQ(Load("x"), "");
     EXPECT_EQ(Archive.EntryLength("x"), 0u);

@@ -1,5 +1,6 @@
 #include "tests/Zelkor/scene/decals/RecordingDecalBatch.h"
 
+#include "Platform/Direct3D9/Resources.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "tests/support/TestDevice.h"
@@ -33,4 +34,12 @@ RecordingDecalBatch::~RecordingDecalBatch() {
         Device->Release();
     if (Direct3D)
         Direct3D->Release();
+}
+
+D3D9::BackendHandle RecordingDecalBatch::VertexHandle() {
+    return static_cast<D3D9::VertexBuffer*>(DecalBatch().VertexBuffer)->Handle();
+}
+
+D3D9::BackendHandle RecordingDecalBatch::IndexHandle() {
+    return static_cast<D3D9::IndexBuffer*>(DecalBatch().IndexBuffer)->Handle();
 }

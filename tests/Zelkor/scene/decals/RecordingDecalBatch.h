@@ -18,6 +18,9 @@ public:
 
     bool Ready() const { return Batches && Shader; }
     ZBatchManager::BatchStruct& DecalBatch() { return Batches->GetBatch(ZBatchManager::Decals); }
+    // The recorder's handles of the decal batch's vertex and index buffers.
+    D3D9::BackendHandle VertexHandle();
+    D3D9::BackendHandle IndexHandle();
 
     D3D9::RecordingBackend* Recorder = nullptr;
     IDirect3D9* Direct3D = nullptr;

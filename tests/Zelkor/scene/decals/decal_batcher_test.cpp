@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -41,27 +42,32 @@ protected:
     ZBatchManager::BatchStruct& DecalBatch() { return Batch.DecalBatch(); }
 
     // Every indexed draw with the 16-bit indices and the opacity of the first vertex it drew, read from what the
-    // decal batch's buffers held when it was made.
+    // decal batch's buffers held when it was made: rebuilt from the writes the device sent, where a discard gives up
+    // the rest of a buffer (here: bytes of 0xCD), so that a draw of anything not written since shows it.
     struct Drawn {
         D3D9::DrawCall Call;
         std::vector<uint16_t> Indices;
         float Opacity;
     };
-    std::vector<Drawn> Draws() const {
+    std::vector<Drawn> Draws() {
         std::vector<Drawn> draws;
-        const std::vector<uint8_t>* vertices = nullptr;
-        const std::vector<uint8_t>* indices = nullptr;
+        constexpr uint8_t Undefined = 0xCD;
+        std::vector<uint8_t> vertices(size_t(ZBatchManager::DecalVertices) * ZBatchManager::DecalStride, Undefined);
+        std::vector<uint8_t> indices(size_t(ZBatchManager::DecalIndices) * 2, Undefined);
+        const D3D9::BackendHandle vertexHandle = Batch.VertexHandle(), indexHandle = Batch.IndexHandle();
         for (const RecordedCall& call : Recorder->calls) {
-            if (call.kind == RecordedCall::Kind::WriteBuffer && call.data.size() == ZBatchManager::DecalIndices * 2)
-                indices = &call.data;
             if (call.kind == RecordedCall::Kind::WriteBuffer &&
-                call.data.size() == ZBatchManager::DecalVertices * ZBatchManager::DecalStride)
-                vertices = &call.data;
-            if (call.kind != RecordedCall::Kind::Draw || !vertices || !indices)
+                (call.handle == vertexHandle || call.handle == indexHandle)) {
+                std::vector<uint8_t>& image = call.handle == vertexHandle ? vertices : indices;
+                if (call.discard)
+                    std::fill(image.begin(), image.end(), Undefined);
+                std::copy(call.data.begin(), call.data.end(), image.begin() + call.offset);
+            }
+            if (call.kind != RecordedCall::Kind::Draw)
                 continue;
             Drawn drawn{call.draw, std::vector<uint16_t>(call.draw.primitiveCount * 3), 0.0f};
-            std::memcpy(drawn.Indices.data(), indices->data() + 2 * call.draw.startIndex, 2 * drawn.Indices.size());
-            std::memcpy(&drawn.Opacity, vertices->data() + 36 * size_t(call.draw.baseVertex) + 32, sizeof(float));
+            std::memcpy(drawn.Indices.data(), indices.data() + 2 * call.draw.startIndex, 2 * drawn.Indices.size());
+            std::memcpy(&drawn.Opacity, vertices.data() + 36 * size_t(call.draw.baseVertex) + 32, sizeof(float));
             draws.push_back(std::move(drawn));
         }
         return draws;

@@ -213,18 +213,24 @@ TEST_F(DecalManagerTest, LargeDecalsOfOneTextureSplitIntoGroupsAndFillTheBatchAg
     static_cast<void>(Manager->RenderAllDecals(nullptr, *batches.Batches, camera, NoDistanceLimit));
     const std::vector<ZBatchManager::DecalGroup>& groups = Manager->GetBatchGroups();
     EXPECT_GT(groups.size(), 1u);
-    uint64_t vertices = 0;
+    uint64_t vertices = 0, triangles = 0;
     for (const ZBatchManager::DecalGroup& group : groups) {
         EXPECT_LE(group.VertexCount, ZDecalBatcher::MaxGroupVertices);
         EXPECT_LE(group.BaseVertex + group.VertexCount, ZBatchManager::DecalVertices);
         EXPECT_LE(group.FirstIndex + 3 * group.TriangleCount, ZBatchManager::DecalIndices);
         vertices += group.VertexCount;
+        triangles += group.TriangleCount;
     }
     EXPECT_EQ(vertices, uint64_t(ZDecalManager::MaxDecals) * 43 * 43) << "every decal drawn";
     size_t fills = 0;
-    for (const D3D9::RecordedCall* write : batches.Recorder->Calls(D3D9::RecordedCall::Kind::WriteBuffer))
-        fills += write->data.size() == ZBatchManager::DecalIndices * 2 ? 1 : 0;
+    uint64_t sent = 0;
+    for (const D3D9::RecordedCall* write : batches.Recorder->Calls(D3D9::RecordedCall::Kind::WriteBuffer)) {
+        fills += write->discard && write->handle == batches.IndexHandle() ? 1 : 0;
+        sent += write->size;
+    }
     EXPECT_GT(fills, 1u) << "the batch was filled more than once";
+    EXPECT_EQ(sent, vertices * ZBatchManager::DecalStride + triangles * 3 * sizeof(uint16_t))
+        << "each fill sends the decals' own bytes, not the whole buffers";
 }
 
 } // namespace
