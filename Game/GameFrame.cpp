@@ -64,7 +64,7 @@ void PutSystemCursorAt(int32_t x, int32_t y) {
 
 } // namespace
 
-void Game::GameUpdate(float step, const MSG* message) {
+void Game::GameUpdate(float step, std::span<const MSG> messages) {
     const float s = frameStep.Smooth(step);
     if (ZelkorGetGameState() == ZGS_VIDEO)
         return;
@@ -76,7 +76,7 @@ void Game::GameUpdate(float step, const MSG* message) {
     if (Running)
         ZelkorInputUpdate();
     ZMessageServer::GetInstance().Update(s);
-    UpdateGUI(s, message);
+    UpdateGUI(s, messages);
 
     const int32_t dx = ZelkorInputGetMouseX();
     const int32_t dy = ZelkorInputGetMouseY();

@@ -796,7 +796,7 @@ TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
     drive.Click("72:540"); // the firing range on the minimap
     drive.AwaitShown("target_1", 600);
     drive.F10();
-    // The order twice, as a player repeats a click the game may have taken while busy.
+    // The order twice: about one run in ten still loses the single order or sees the attack end early.
     drive.RightClickUnit("target_1");
     drive.RightClickUnit("target_1");
     drive.AwaitDestroyed("target_1", 3000);

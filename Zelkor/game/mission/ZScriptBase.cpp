@@ -21,13 +21,17 @@ ZEntity* ZScriptBase::FindEntity(const char16_t* name) {
         return nullptr;
     const std::u16string wanted = Win::FoldCase(std::u16string_view(name));
     ZSceneManager& scene = ZSceneManager::GetInstance();
+    // A level names its units by their script names; a placed unit's object name is its kind's.
+    const auto named = [&wanted](const ZEntity& entity) {
+        return SameName(entity.GetName(), wanted) || SameName(entity.GetScriptName(), wanted);
+    };
     for (int32_t p = 0; p < scene.GetNumPlayers(); ++p)
         for (ZEntity* unit : scene.GetPlayer(p)->GetUnits())
-            if (SameName(unit->GetName(), wanted))
+            if (named(*unit))
                 return unit;
     for (int32_t i = 0; i < scene.GetNumUpdEnt(); ++i) {
         auto* entity = dynamic_cast<ZEntity*>(scene.GetUpdEnt(i));
-        if (entity && SameName(entity->GetName(), wanted))
+        if (entity && named(*entity))
             return entity;
     }
     return nullptr;

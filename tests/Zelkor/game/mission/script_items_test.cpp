@@ -57,6 +57,27 @@ TEST_F(ScriptItemTest, OtherConditionsWaitForTheEvaluationTime) {
     EXPECT_TRUE(item.IsFinished());
 }
 
+// A unit as a level places it: the object name is its kind's, the level's name is its script name. "Not in the area"
+// holds only once the enemy unit of that name has left the area or is gone.
+TEST_F(ScriptItemTest, AUnitIsFoundByTheScriptNameTheLevelGaveIt) {
+    AddArea(u"Range", 0.0f, 0.0f, 100.0f, 100.0f);
+    RecordingEntity* target = Unit(EnemySide, 7, ENTID_HUMAN, u"Rifleman", 50.0f, 50.0f);
+    target->SetScriptName(u"target_1");
+    ZConditionParam gone = Param(ZConditionParam::SEL_UNIT, ZConditionParam::CH_EXIST_IN);
+    gone.SetUnit("TARGET_1");
+    gone.SetArea("Range");
+    gone.SetIsComplement(true);
+    ASSERT_EQ(gone.GetEntity(), target->GetObjID());
+    ZScriptItem item;
+    item.SetEvalTime(0.0f);
+    item.AddCondition(gone);
+    item.Update(0.1f);
+    EXPECT_FALSE(item.IsFinished());
+    target->InitialSetPO(ZVector3(150.0f, 0.0f, 50.0f), ZVector3(0.0f, 0.0f, 1.0f));
+    item.Update(0.1f);
+    EXPECT_TRUE(item.IsFinished());
+}
+
 struct AreaCase {
     const char* Name;
     int32_t Condition;
