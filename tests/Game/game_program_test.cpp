@@ -796,8 +796,6 @@ TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
     drive.Click("72:540"); // the firing range on the minimap
     drive.AwaitShown("target_1", 600);
     drive.F10();
-    // The order twice: about one run in ten still loses the single order or sees the attack end early.
-    drive.RightClickUnit("target_1");
     drive.RightClickUnit("target_1");
     drive.AwaitDestroyed("target_1", 3000);
     drive.AwaitDestroyed("target_2", 3000);
