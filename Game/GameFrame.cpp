@@ -64,7 +64,7 @@ void PutSystemCursorAt(int32_t x, int32_t y) {
 
 } // namespace
 
-void Game::GameUpdate(float step, std::span<const MSG> messages) {
+void Game::GameUpdate(float step, const MSG* message) {
     const float s = frameStep.Smooth(step);
     if (ZelkorGetGameState() == ZGS_VIDEO)
         return;
@@ -76,7 +76,7 @@ void Game::GameUpdate(float step, std::span<const MSG> messages) {
     if (Running)
         ZelkorInputUpdate();
     ZMessageServer::GetInstance().Update(s);
-    UpdateGUI(s, messages);
+    UpdateGUI(s, message);
 
     const int32_t dx = ZelkorInputGetMouseX();
     const int32_t dy = ZelkorInputGetMouseY();

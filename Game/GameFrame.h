@@ -5,13 +5,11 @@
 #include "Platform/Win/User/WinUserTypes.h"
 
 #include <cstdint>
-#include <span>
 
 namespace Game {
 
-// `step` is the measured step in seconds times the game speed; `messages` the records the loop took on this pass, in
-// their order (none on a pass that took none).
-void GameUpdate(float step, std::span<const MSG> messages);
+// `step` is the measured step in seconds times the game speed; `message` the record the loop took last, or null.
+void GameUpdate(float step, const MSG* message);
 void GameMain();
 
 // The mouse's part of the frame: while playing, the selection box while the left button drags and whether the

@@ -86,11 +86,10 @@ void Game::UpdateMenuKeys() {
     tabHeld = tab;
 }
 
-void Game::UpdateGUI(float step, std::span<const MSG> messages) {
+void Game::UpdateGUI(float step, const MSG* message) {
     // During a left drag the dialogs get no messages: the drag's moves and release are the selection box's.
-    if (!messages.empty() && !IsLeftDragging()) {
-        for (const MSG& message : messages)
-            GlimraWndProc(message.hwnd, message.message, message.wParam, message.lParam, overGui);
+    if (message && !IsLeftDragging()) {
+        GlimraWndProc(message->hwnd, message->message, message->wParam, message->lParam, overGui);
         ZelkorEngineMouseOverGUI(overGui);
     }
     // While a mission is played the scene's update runs the menus' events.

@@ -1,10 +1,8 @@
 // The game program's part of the GUI: the GUI library started on the engine's device, the main menu with the
-// player's volumes, and the frame's window messages and clicks handed to the GUI library and the menus.
+// player's volumes, and the frame's window message and clicks handed to the GUI library and the menus.
 #pragma once
 
 #include "Platform/Win/User/WinUserTypes.h"
-
-#include <span>
 
 namespace Game {
 
@@ -24,7 +22,7 @@ void PlayLoadedLevel();
 void UpdateMenuKeys();
 // The frame's message (when there is one and no left drag is under way) to the GUI library, then at most one click
 // to the menus.
-void UpdateGUI(float step, std::span<const MSG> messages);
+void UpdateGUI(float step, const MSG* message);
 // The pointer was over a control of an enabled dialog when the GUI library last saw a message.
 bool IsPointerOverGUI();
 

@@ -29,8 +29,6 @@
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZTexture.h"
 
-#include <vector>
-
 namespace {
 
 constexpr const char16_t* kTitle = u"Vardane";
@@ -157,7 +155,7 @@ void Game::UnregisterSystemHotKeys() {
 void Game::EnterMainMenu() {
     Pointer.SetBounds(0, 0, ScreenWidth, ScreenHeight);
     Pointer.SetPosition(float(uint32_t(ScreenWidth) / 2), float(uint32_t(ScreenHeight) / 2));
-    GameUpdate(0.0f, {});
+    GameUpdate(0.0f, nullptr);
     ZelkorGameSetLevelIndex(0);
     OpenMainMenu();
 }
@@ -227,28 +225,21 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
     ZTimer& timer = ZelkorGetGameTimer();
     MSG message{};
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-    std::vector<MSG> taken;
     while (message.message != WM_QUIT) {
-        // Every message waiting goes through on this pass, so that the dialogs never lag behind the input the frame
-        // acts on: taken one a pass, a backlog would have a click land where the pointer was some messages ago.
-        // Only the messages of this pass go to the GUI library: offered again, a typed character or a click would
-        // repeat on every frame.
-        taken.clear();
-        BOOL got = Active ? PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) : GetMessageW(&message, nullptr, 0, 0);
-        while (got && message.message != WM_QUIT) {
-            // The system combinations are swallowed.
-            if (message.message != WM_HOTKEY) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-                taken.push_back(message);
-            }
-            got = PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+        const BOOL taken =
+            Active ? PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) : GetMessageW(&message, nullptr, 0, 0);
+        if (taken) {
+            // The system combinations are swallowed: no frame on this pass.
+            if (message.message == WM_HOTKEY)
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
         }
-        if (message.message == WM_QUIT)
-            break;
         if (Active || Running) {
             drive.BeforeFrame();
-            GameUpdate(timer.ElapsedTime() * SpeedFactor(), taken);
+            // Only a message taken on this pass goes to the GUI library: offered again, a typed character or a
+            // click would repeat on every frame until the next message.
+            GameUpdate(timer.ElapsedTime() * SpeedFactor(), taken ? &message : nullptr);
             GameMain();
             UpdateMenuKeys();
             drive.AfterFrame();

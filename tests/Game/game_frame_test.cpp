@@ -58,9 +58,7 @@ protected:
         Game::SetFrameClock(nullptr);
     }
 
-    static void Frame(const MSG* message = nullptr) {
-        Game::GameUpdate(0.02f, message ? std::span<const MSG>(message, 1) : std::span<const MSG>());
-    }
+    static void Frame(const MSG* message = nullptr) { Game::GameUpdate(0.02f, message); }
     static void SetHardwareCursor(bool on) {
         ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
         profiles.SetPlayerHWCursorEnable(profiles.GetDefaultPlayer(), on);
