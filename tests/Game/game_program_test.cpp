@@ -868,13 +868,15 @@ protected:
 
 TestSupport::XServer* GameInXServerTest::Server = nullptr;
 
-// How long the program may take from a request to end to its exit; a game that went on would run for minutes.
-constexpr std::chrono::seconds kPromptEnd(kUnderThreadSanitizer ? 5 : 1);
+// How long the program may take from a request to end to its exit: its shut-down takes well under a second on a
+// quiet machine and up to one and a half on a loaded one (two under ThreadSanitizer, which sleeps a second at exit);
+// a game that went on would run for minutes.
+constexpr std::chrono::seconds kPromptEnd(5);
 
 } // namespace
 
 // In the main menu of a window on an X display, Ctrl+C, SIGTERM and the window manager's close request each end the
-// game with exit code 0 within a second (more in a ThreadSanitizer build); a game that went on would run its 100000
+// game with exit code 0 promptly (within seconds); a game that went on would run its 100000
 // frames.
 TEST_F(GameInXServerTest, SignalsAndTheCloseRequestEndTheGameAtOnce) {
     const struct {
