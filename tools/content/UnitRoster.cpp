@@ -203,6 +203,10 @@ void Weapons(Roster& roster) {
     AddWeapon(roster, "HelicopterRockets", Launcher,
               RocketValues({5, 40, 2000, 3, 0.8, 1, 4, 8}, 35, 40, 4)
                   .List("RocketOrigins", Text, {"-1.35 0.92 1.3", "1.35 0.92 1.3", "-1.35 0.92 1.3", "1.35 0.92 1.3"}));
+    // The unmanned aircraft's strike: heavier warheads from farther out, so that one pass wrecks a vehicle.
+    AddWeapon(roster, "UcavRockets", Launcher,
+              RocketValues({5, 60, 4000, 4, 0.9, 0.8, 4, 8}, 45, 40, 4)
+                  .List("RocketOrigins", Text, {"-0.9 0.3 0.6", "0.9 0.3 0.6", "-0.9 0.3 0.6", "0.9 0.3 0.6"}));
     // The special options' sentry guns and the artillery that fires from beyond the map.
     AddWeapon(roster, "SentryRockets", Launcher,
               RocketValues({5, 35, 3000, 2.5, 0.85, 0.5, 2, 6}, 30, 40, 4)
@@ -463,7 +467,7 @@ void Vehicles(Roster& roster, Faction faction) {
          "A cannon sentry gun dropped from the air"},
         {"USA_DUZAV_UCAV",
          Air,
-         {"HelicopterRockets", "MiniHelicopterRotor"},
+         {"UcavRockets", "MiniHelicopterRotor"},
          "mini_helicopter_body.jxo",
          2,
          4,
@@ -521,6 +525,9 @@ void Vehicles(Roster& roster, Faction faction) {
         }
         if (v.TruckType == 1)
             p.Value("CarriedEntity", Entity, DressedName("MiniHelicopter", faction));
+        // The aircraft an option sends keeps firing at the point it is sent against.
+        if (OptionUnit(v.Name) && v.Type == Air)
+            p.Flag("SpecialOption");
         if (v.Type == Air)
             p.Value("MovingSound", Sound, "rotor");
         else if (v.Type != Bunker)
@@ -602,7 +609,7 @@ void SupportUnits(Roster& roster) {
     for (const auto& unit : units) {
         Properties p;
         p.Size(2, 2).List("Entities", EntityList, {unit.Weapon}).Number("ViewingRange", 400);
-        p.Toughness(100000, 5000).Integer("AvailableCommands", Attack);
+        p.Toughness(100000, 5000).Integer("AvailableCommands", Attack).Flag("SpecialOption");
         p.Value("UnitName", Text, unit.Title).Value("UnitDetails", Text2, unit.Details);
         Add(roster, unit.Name, Bunker, p);
     }

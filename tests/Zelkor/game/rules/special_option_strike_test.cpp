@@ -1,0 +1,91 @@
+// The special options fired in play on the tutorial's training ground: each option the levels grant, called on the
+// old jeep, destroys it within a number of simulated steps, on a clock of the test's own.
+#include "tests/Zelkor/level/level_fixture.h"
+
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/game/rules/ZGameServer.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/units/entities/ZActiveEntity.h"
+#include "Zelkor/units/entities/ZHeldEntity.h"
+#include "tools/content/CampaignMissions.h"
+#include "tools/content/MissionDress.h"
+
+namespace {
+
+uint32_t StrikeNow = 0;
+
+uint32_t StrikeClock() {
+    return StrikeNow;
+}
+
+// Steps of 50 ms; every option has done its work within 30 s of the call, its delay and its flight included.
+constexpr float Step = 0.05f;
+constexpr int32_t MostSteps = 600;
+
+class SpecialOptionStrikeTest : public DemoLevelTest {
+protected:
+    void SetUp() override {
+        DemoLevelTest::SetUp();
+        Missions::Mission tutorial = Missions::Tutorial();
+        DressForces(tutorial, Faction::Vardane);
+        Folder.Write("Levels/Tutorial.map", WriteMission(tutorial));
+        ZelkorGameUpdate(-1.0f);
+        FillRandomTable(7);
+        StrikeNow = 1000;
+        ZSpecialOptions::SetClock(StrikeClock);
+    }
+    void TearDown() override {
+        ZSpecialOptions::SetClock(nullptr);
+        ZGameServer::DeleteInstance();
+        DemoLevelTest::TearDown();
+    }
+    static ZActiveEntity* Jeep() { return dynamic_cast<ZActiveEntity*>(UnitNamed(Player(EnemySide), u"old_jeep")); }
+    // Simulated steps until the unit is dead, at most `most`; the number of steps taken.
+    static int32_t StepUntilDead(ZEntity& unit, int32_t most) {
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        for (int32_t step = 1; step <= most; ++step) {
+            StrikeNow += uint32_t(Step * 1000.0f);
+            ZMessageServer::GetInstance().Update(Step);
+            scene.Update(Step, false);
+            if (unit.IsDead())
+                return step;
+        }
+        return most + 1;
+    }
+};
+
+} // namespace
+
+TEST_F(SpecialOptionStrikeTest, EachOptionTheLevelsGrantHurtsTheJeepItIsCalledOn) {
+    struct Case {
+        const char* Name;
+        int32_t Option;
+        float OffsetX; // where the option is called, from the jeep along x
+    } cases[] = {
+        // The aircraft and the artillery are sent against the point itself; a sentry is dropped within its range.
+        {"air strike", ZSpecialOptions::SPECOPT_UCAV, 0.0f},
+        {"artillery", ZSpecialOptions::SPECOPT_ARTILLERY, 0.0f},
+        {"mortar sentry", ZSpecialOptions::SPECOPT_SENTRY_MORTAR, -20.0f},
+        {"cannon sentry", ZSpecialOptions::SPECOPT_SENTRY_CANNON, -15.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+        ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+        options.PreloadResources();
+        options.SetSpecialOptionCount(c.Option, 1);
+        ZActiveEntity* jeep = Jeep();
+        ASSERT_NE(jeep, nullptr);
+        jeep->AddRef();
+        ZHeldEntity held(jeep);
+        options.SelectSpecOption(c.Option);
+        options.ActivateSpecialOption(jeep->GetPosition() + ZVector3(c.OffsetX, 0.0f, 0.0f));
+        const int32_t steps = StepUntilDead(*jeep, MostSteps);
+        EXPECT_LE(steps, MostSteps) << "the jeep's health is still " << jeep->GetHealth();
+        TearDown();
+        SetUp();
+    }
+}
