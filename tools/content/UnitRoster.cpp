@@ -208,8 +208,11 @@ void Weapons(Roster& roster) {
               RocketValues({5, 60, 4000, 4, 0.9, 0.8, 4, 8}, 45, 40, 4)
                   .List("RocketOrigins", Text, {"-0.9 0.3 0.6", "0.9 0.3 0.6", "-0.9 0.3 0.6", "0.9 0.3 0.6"}));
     // The special options' sentry guns and the artillery that fires from beyond the map.
+    // The sentry's pod tips up with the distance, so that its rockets clear rising ground on their way.
     AddWeapon(roster, "SentryRockets", Launcher,
               RocketValues({5, 35, 3000, 2.5, 0.85, 0.5, 2, 6}, 30, 40, 4)
+                  .Number("RotationSpeed", 1)
+                  .Number("RotationAngle", 0.8)
                   .List("RocketOrigins", Text, {"-0.15 0 0.55", "0.15 0 0.55"}));
     AddWeapon(roster, "SentryMortar", Cannon,
               WeaponValues({10, 60, 2000, 4, 0.7, 0.3, 6, 8}).Flag("Mortar").Number("RotationSpeed", 1));

@@ -68,6 +68,7 @@ TEST_F(SpecialOptionStrikeTest, EachOptionTheLevelsGrantHurtsTheJeepItIsCalledOn
         // The aircraft and the artillery are sent against the point itself; a sentry is dropped within its range.
         {"air strike", ZSpecialOptions::SPECOPT_UCAV, 0.0f},
         {"artillery", ZSpecialOptions::SPECOPT_ARTILLERY, 0.0f},
+        {"anti-tank sentry", ZSpecialOptions::SPECOPT_SENTRY_AT, -15.0f},
         {"mortar sentry", ZSpecialOptions::SPECOPT_SENTRY_MORTAR, -20.0f},
         {"cannon sentry", ZSpecialOptions::SPECOPT_SENTRY_CANNON, -15.0f},
     };
