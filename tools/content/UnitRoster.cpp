@@ -172,6 +172,11 @@ Properties RocketValues(const Firing& f, double speed, double acceleration, doub
     return p;
 }
 
+// A strike from beyond the map: fired without sight of the target, tipped up the more the nearer it is.
+Properties Lofted(Properties p) {
+    return p.Flag("Mortar").Number("RotationSpeed", 2).Number("RotationAngle", 1.2);
+}
+
 void Weapons(Roster& roster) {
     // Small arms. A blast radius of 1: a bullet hurts what it strikes.
     AddWeapon(roster, "AssaultRifle", Gun, WeaponValues({0, 25, 500, 1, 0.7, 2, 30, 3}));
@@ -218,12 +223,11 @@ void Weapons(Roster& roster) {
               WeaponValues({10, 60, 2000, 4, 0.7, 0.3, 6, 8}).Flag("Mortar").Number("RotationSpeed", 1));
     AddWeapon(roster, "ArtilleryBattery", Cannon,
               WeaponValues({0, 400, 4000, 6, 0.75, 0.5, 12, 10}).Flag("Mortar").Flag("CanAttackGround"));
-    // The strikes from the air: a cruise missile, a bomb guided onto its mark and a stick of bombs.
-    AddWeapon(roster, "CruiseMissile", Launcher, RocketValues({0, 400, 6000, 7, 0.95, 0.2, 1, 20}, 60, 30, 15));
-    AddWeapon(roster, "GuidedBomb", Launcher,
-              RocketValues({0, 400, 5000, 6, 1, 0.5, 1, 20}, 45, 20, 20).Flag("Mortar"));
-    AddWeapon(roster, "StrikeBombs", Launcher,
-              RocketValues({0, 400, 3000, 5, 0.7, 2, 6, 20}, 45, 20, 20).Flag("Mortar"));
+    // The strikes from the air: a cruise missile, a bomb guided onto its mark and a stick of bombs. They come from
+    // beyond the map's edge on a high arc, over whatever stands between.
+    AddWeapon(roster, "CruiseMissile", Launcher, Lofted(RocketValues({0, 400, 6000, 7, 0.95, 0.2, 1, 20}, 60, 30, 15)));
+    AddWeapon(roster, "GuidedBomb", Launcher, Lofted(RocketValues({0, 400, 5000, 6, 1, 0.5, 1, 20}, 45, 20, 20)));
+    AddWeapon(roster, "StrikeBombs", Launcher, Lofted(RocketValues({0, 400, 3000, 5, 0.7, 2, 6, 20}, 45, 20, 20)));
     AddWeapon(roster, "RotaryGun", Gun, WeaponValues({0, 28, 450, 1, 0.7, 6, 120, 5}).Flag("CanAttackAir"));
 }
 

@@ -1,8 +1,10 @@
-// The special options fired in play on the tutorial's training ground: each option the levels grant, called on the
-// old jeep, destroys it within a number of simulated steps, on a clock of the test's own.
+// The special options fired in play on the tutorial's training ground: each option the levels grant, and each strike of
+// the game functions, called on the old jeep destroys it within a number of simulated steps, on a clock of the test's
+// own.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/game/rules/ZGameServer.h"
@@ -84,6 +86,24 @@ TEST_F(SpecialOptionStrikeTest, EachOptionTheLevelsGrantHurtsTheJeepItIsCalledOn
         ZHeldEntity held(jeep);
         options.SelectSpecOption(c.Option);
         options.ActivateSpecialOption(jeep->GetPosition() + ZVector3(c.OffsetX, 0.0f, 0.0f));
+        const int32_t steps = StepUntilDead(*jeep, MostSteps);
+        EXPECT_LE(steps, MostSteps) << "the jeep's health is still " << jeep->GetHealth();
+        TearDown();
+        SetUp();
+    }
+}
+
+// The game functions' strikes are carried out by the scene's option units, which fire from the map's corner.
+TEST_F(SpecialOptionStrikeTest, EachStrikeOfTheGameFunctionsDestroysTheJeep) {
+    for (int32_t option : {SO_AIRSTRIKE, SO_ARTILLERY, SO_LASERBOMB, SO_LONG_RANGE_MISSILE}) {
+        SCOPED_TRACE(option);
+        ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+        ZActiveEntity* jeep = Jeep();
+        ASSERT_NE(jeep, nullptr);
+        jeep->AddRef();
+        ZHeldEntity held(jeep);
+        ZelkorGameInitiateSpecialOption(option);
+        ZelkorGameStartInitiatedSpecialOption(jeep->GetPosition().x, jeep->GetPosition().z);
         const int32_t steps = StepUntilDead(*jeep, MostSteps);
         EXPECT_LE(steps, MostSteps) << "the jeep's health is still " << jeep->GetHealth();
         TearDown();
