@@ -65,14 +65,16 @@ TEST_F(SpecialOptionStrikeTest, EachOptionTheLevelsGrantHurtsTheJeepItIsCalledOn
     struct Case {
         const char* Name;
         int32_t Option;
-        float OffsetX; // where the option is called, from the jeep along x
+        ZVector3 Offset; // where the option is called, from the jeep
     } cases[] = {
-        // The aircraft and the artillery are sent against the point itself; a sentry is dropped within its range.
-        {"air strike", ZSpecialOptions::SPECOPT_UCAV, 0.0f},
-        {"artillery", ZSpecialOptions::SPECOPT_ARTILLERY, 0.0f},
-        {"anti-tank sentry", ZSpecialOptions::SPECOPT_SENTRY_AT, -15.0f},
-        {"mortar sentry", ZSpecialOptions::SPECOPT_SENTRY_MORTAR, -20.0f},
-        {"cannon sentry", ZSpecialOptions::SPECOPT_SENTRY_CANNON, -15.0f},
+        // The aircraft and the artillery are sent against the ground under the pointer: a click on the jeep from the
+        // first view's camera, which looks north, finds the ground just beyond it. A sentry is dropped within its
+        // range.
+        {"air strike", ZSpecialOptions::SPECOPT_UCAV, {0.0f, 0.0f, 2.0f}},
+        {"artillery", ZSpecialOptions::SPECOPT_ARTILLERY, {0.0f, 0.0f, 2.0f}},
+        {"anti-tank sentry", ZSpecialOptions::SPECOPT_SENTRY_AT, {-15.0f, 0.0f, 0.0f}},
+        {"mortar sentry", ZSpecialOptions::SPECOPT_SENTRY_MORTAR, {-20.0f, 0.0f, 0.0f}},
+        {"cannon sentry", ZSpecialOptions::SPECOPT_SENTRY_CANNON, {-15.0f, 0.0f, 0.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -85,7 +87,7 @@ TEST_F(SpecialOptionStrikeTest, EachOptionTheLevelsGrantHurtsTheJeepItIsCalledOn
         jeep->AddRef();
         ZHeldEntity held(jeep);
         options.SelectSpecOption(c.Option);
-        options.ActivateSpecialOption(jeep->GetPosition() + ZVector3(c.OffsetX, 0.0f, 0.0f));
+        options.ActivateSpecialOption(jeep->GetPosition() + c.Offset);
         const int32_t steps = StepUntilDead(*jeep, MostSteps);
         EXPECT_LE(steps, MostSteps) << "the jeep's health is still " << jeep->GetHealth();
         TearDown();
@@ -103,7 +105,7 @@ TEST_F(SpecialOptionStrikeTest, EachStrikeOfTheGameFunctionsDestroysTheJeep) {
         jeep->AddRef();
         ZHeldEntity held(jeep);
         ZelkorGameInitiateSpecialOption(option);
-        ZelkorGameStartInitiatedSpecialOption(jeep->GetPosition().x, jeep->GetPosition().z);
+        ZelkorGameStartInitiatedSpecialOption(jeep->GetPosition().x, jeep->GetPosition().z + 2.0f);
         const int32_t steps = StepUntilDead(*jeep, MostSteps);
         EXPECT_LE(steps, MostSteps) << "the jeep's health is still " << jeep->GetHealth();
         TearDown();
