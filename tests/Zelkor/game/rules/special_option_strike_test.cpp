@@ -5,6 +5,7 @@
 
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZSpecialOptionSlots.h"
+#include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/game/rules/ZGameServer.h"
@@ -43,6 +44,8 @@ protected:
         ZSpecialOptions::SetClock(nullptr);
         ZGameServer::DeleteInstance();
         DemoLevelTest::TearDown();
+        // The game functions' strikes reach the central object.
+        static_cast<void>(ZelkorEngineRelease());
     }
     static ZActiveEntity* Jeep() { return dynamic_cast<ZActiveEntity*>(UnitNamed(Player(EnemySide), u"old_jeep")); }
     // Simulated steps until the unit is dead, at most `most`; the number of steps taken.
