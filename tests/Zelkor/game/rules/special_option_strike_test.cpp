@@ -48,13 +48,16 @@ protected:
         static_cast<void>(ZelkorEngineRelease());
     }
     static ZActiveEntity* Jeep() { return dynamic_cast<ZActiveEntity*>(UnitNamed(Player(EnemySide), u"old_jeep")); }
+    // One simulated step of 50 ms: the options' clock, the messages and the scene.
+    static void StepOnce() {
+        StrikeNow += uint32_t(Step * 1000.0f);
+        ZMessageServer::GetInstance().Update(Step);
+        ZSceneManager::GetInstance().Update(Step, false);
+    }
     // Simulated steps until the unit is dead, at most `most`; the number of steps taken.
     static int32_t StepUntilDead(ZEntity& unit, int32_t most) {
-        ZSceneManager& scene = ZSceneManager::GetInstance();
         for (int32_t step = 1; step <= most; ++step) {
-            StrikeNow += uint32_t(Step * 1000.0f);
-            ZMessageServer::GetInstance().Update(Step);
-            scene.Update(Step, false);
+            StepOnce();
             if (unit.IsDead())
                 return step;
         }
@@ -114,4 +117,27 @@ TEST_F(SpecialOptionStrikeTest, EachStrikeOfTheGameFunctionsDestroysTheJeep) {
         TearDown();
         SetUp();
     }
+}
+
+// After its strike the aircraft flies on to the level's far corner and is handed to the neutral side there, over the
+// map, so that a savegame made later still holds it where a load takes it.
+TEST_F(SpecialOptionStrikeTest, TheStrikeAircraftEndsOverTheMap) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.PreloadResources();
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_UCAV, 1);
+    options.SelectSpecOption(ZSpecialOptions::SPECOPT_UCAV);
+    options.ActivateSpecialOption(ZVector3(60.0f, 0.0f, 40.0f));
+    const ZSpecialOptions::SpecOptionData& strike = options.GetSpecOptionData()[ZSpecialOptions::SPECOPT_UCAV];
+    for (int32_t step = 0; step < 1000 && !(strike.State == ZSpecialOptions::Ready && strike.Entity != 0); ++step)
+        StepOnce();
+    ASSERT_EQ(strike.State, ZSpecialOptions::Ready) << "the strike ends 40 s after the call";
+    // Handed over, the aircraft is the neutral side's only one.
+    ZEntity* aircraft = nullptr;
+    for (ZEntity* unit : Player(NeutralSide)->GetUnits())
+        if (unit->GetEntityID() == ENTID_AIR)
+            aircraft = unit;
+    ASSERT_NE(aircraft, nullptr);
+    const ZVector3 at = aircraft->GetPosition();
+    EXPECT_TRUE(at.x >= 100.0f && at.x <= 128.0f && at.z >= 100.0f && at.z <= 128.0f) << at.x << ", " << at.z;
 }
