@@ -1,6 +1,6 @@
-// The special options fired in play on the tutorial's training ground: each option the levels grant, and each strike of
-// the game functions, called on the old jeep destroys it within a number of simulated steps, on a clock of the test's
-// own.
+// The special options fired in play on the tutorial's training ground, on a clock of the test's own: each option the
+// levels grant, and each strike of the game functions, called on the old jeep destroys it within a number of simulated
+// steps; the strike aircraft ends its flight over the map.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/api/ZGameAPI.h"
@@ -67,7 +67,7 @@ protected:
 
 } // namespace
 
-TEST_F(SpecialOptionStrikeTest, EachOptionTheLevelsGrantHurtsTheJeepItIsCalledOn) {
+TEST_F(SpecialOptionStrikeTest, EachOptionTheLevelsGrantDestroysTheJeepItIsCalledOn) {
     struct Case {
         const char* Name;
         int32_t Option;
