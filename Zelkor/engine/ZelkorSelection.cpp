@@ -117,6 +117,12 @@ int32_t Zelkor::Click(uint32_t x, uint32_t y, uint32_t button) {
     const ZViewport* viewport = WorkingViewport();
     const bool ray = viewport && viewport->Unproject(float(x), float(y), origin, direction) == 0;
     if (ZSpecialOptions::GetInstance().IsSpecOptionSelected()) {
+        // The pick under the cursor runs on every fourth frame and not while the pointer is over the panel that
+        // chose the option: the click's own ray brings the ground point up to date.
+        if (ray) {
+            ZVector3 hit;
+            static_cast<void>(scene.CollideRay(origin, direction, hit, 0));
+        }
         ZSpecialOptions::GetInstance().ActivateSpecialOption(scene.GetPositionUnderMouse());
         return 0;
     }

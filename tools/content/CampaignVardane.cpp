@@ -187,7 +187,7 @@ Mission Airfield() {
     m.Areas = {
         {"airfield", 140.0f, 140.0f, 230.0f, 230.0f}, {"approach", 90.0f, 90.0f, 130.0f, 130.0f}, Battlefield(256)};
     m.Items = {
-        Item("drone_strike", {SideIn("approach")}, {{GrantOption, "1", "KamUcav"}, {Report, "drone_ready", "0"}}),
+        Item("drone_strike", {SideIn("approach")}, {{GrantOption, "1", "Airstrike"}, {Report, "drone_ready", "0"}}),
         Item("aircraft_flee", {SideIn("airfield", 2)}, {{RemoveGroup, "5", ""}}),
         Item("airfield_silent", {SideAtMost("airfield", 0, Enemies)},
              {Accomplish("Silence the airfield"), {Victory, "", ""}}),

@@ -275,7 +275,7 @@ Mission Brevmark() {
                     {Accomplish("Cross into the city"),
                      Reveal("Take the citadel"),
                      {ActivateItem, "citadel_taken", ""},
-                     {GrantOption, "1", "KamUcav"}}),
+                     {GrantOption, "1", "Airstrike"}}),
                Item("citadel_taken", {SideIn("citadel"), SideAtMost("citadel", 0, Enemies)},
                     {Accomplish("Take the citadel"), {Victory, "", ""}}, false),
                AllLost()};

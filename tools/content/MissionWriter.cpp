@@ -116,6 +116,18 @@ void Units(LevelBytes& out, const Mission& m, int32_t sideCode, const std::vecto
     }
 }
 
+// The mission's way points and, unless it names its own, "WPSPEC2" near the far corner: the aircraft a special option
+// sends flies on over it once it has struck, and so stays over the map whatever the map's size.
+std::vector<std::pair<std::string, Point>> WithStrikeExit(const Mission& m) {
+    std::vector<std::pair<std::string, Point>> waypoints = m.Waypoints;
+    for (const auto& [name, p] : waypoints)
+        if (name == "WPSPEC2")
+            return waypoints;
+    const float corner = float(m.Side) - 4.0f;
+    waypoints.push_back({"WPSPEC2", {corner, corner}});
+    return waypoints;
+}
+
 void DynamicPart(LevelBytes& out, const Mission& m) {
     out.I32(LevelVersion);
     out.I32(int32_t(m.Mines.size()));
@@ -130,8 +142,9 @@ void DynamicPart(LevelBytes& out, const Mission& m) {
     Units(out, m, 1, m.Squad, SquadGroup, false);
     Units(out, m, 2, m.Enemies, EnemyGroup, true);
     out.I32(0);
-    out.I32(int32_t(m.Waypoints.size()));
-    for (const auto& [name, p] : m.Waypoints) {
+    const std::vector<std::pair<std::string, Point>> waypoints = WithStrikeExit(m);
+    out.I32(int32_t(waypoints.size()));
+    for (const auto& [name, p] : waypoints) {
         out.Name(name, 32);
         out.Vec3(p.X, 0.0f, p.Z);
     }

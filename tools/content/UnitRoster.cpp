@@ -172,6 +172,11 @@ Properties RocketValues(const Firing& f, double speed, double acceleration, doub
     return p;
 }
 
+// A strike from beyond the map: fired without sight of the target, tipped up the more the nearer it is.
+Properties Lofted(Properties p) {
+    return p.Flag("Mortar").Number("RotationSpeed", 2).Number("RotationAngle", 1.2);
+}
+
 void Weapons(Roster& roster) {
     // Small arms. A blast radius of 1: a bullet hurts what it strikes.
     AddWeapon(roster, "AssaultRifle", Gun, WeaponValues({0, 25, 500, 1, 0.7, 2, 30, 3}));
@@ -203,20 +208,26 @@ void Weapons(Roster& roster) {
     AddWeapon(roster, "HelicopterRockets", Launcher,
               RocketValues({5, 40, 2000, 3, 0.8, 1, 4, 8}, 35, 40, 4)
                   .List("RocketOrigins", Text, {"-1.35 0.92 1.3", "1.35 0.92 1.3", "-1.35 0.92 1.3", "1.35 0.92 1.3"}));
+    // The unmanned aircraft's strike: heavier warheads from farther out, so that one pass wrecks a vehicle.
+    AddWeapon(roster, "UcavRockets", Launcher,
+              RocketValues({5, 60, 4000, 4, 0.9, 0.8, 4, 8}, 45, 40, 4)
+                  .List("RocketOrigins", Text, {"-0.9 0.3 0.6", "0.9 0.3 0.6", "-0.9 0.3 0.6", "0.9 0.3 0.6"}));
     // The special options' sentry guns and the artillery that fires from beyond the map.
+    // The sentry's pod tips up with the distance, so that its rockets clear rising ground on their way.
     AddWeapon(roster, "SentryRockets", Launcher,
               RocketValues({5, 35, 3000, 2.5, 0.85, 0.5, 2, 6}, 30, 40, 4)
+                  .Number("RotationSpeed", 1)
+                  .Number("RotationAngle", 0.8)
                   .List("RocketOrigins", Text, {"-0.15 0 0.55", "0.15 0 0.55"}));
     AddWeapon(roster, "SentryMortar", Cannon,
               WeaponValues({10, 60, 2000, 4, 0.7, 0.3, 6, 8}).Flag("Mortar").Number("RotationSpeed", 1));
     AddWeapon(roster, "ArtilleryBattery", Cannon,
               WeaponValues({0, 400, 4000, 6, 0.75, 0.5, 12, 10}).Flag("Mortar").Flag("CanAttackGround"));
-    // The strikes from the air: a cruise missile, a bomb guided onto its mark and a stick of bombs.
-    AddWeapon(roster, "CruiseMissile", Launcher, RocketValues({0, 400, 6000, 7, 0.95, 0.2, 1, 20}, 60, 30, 15));
-    AddWeapon(roster, "GuidedBomb", Launcher,
-              RocketValues({0, 400, 5000, 6, 1, 0.5, 1, 20}, 45, 20, 20).Flag("Mortar"));
-    AddWeapon(roster, "StrikeBombs", Launcher,
-              RocketValues({0, 400, 3000, 5, 0.7, 2, 6, 20}, 45, 20, 20).Flag("Mortar"));
+    // The strikes from the air: a cruise missile, a bomb guided onto its mark and a stick of bombs. They come from
+    // beyond the map's edge on a high arc, over whatever stands between.
+    AddWeapon(roster, "CruiseMissile", Launcher, Lofted(RocketValues({0, 400, 6000, 7, 0.95, 0.2, 1, 20}, 60, 30, 15)));
+    AddWeapon(roster, "GuidedBomb", Launcher, Lofted(RocketValues({0, 400, 5000, 6, 1, 0.5, 1, 20}, 45, 20, 20)));
+    AddWeapon(roster, "StrikeBombs", Launcher, Lofted(RocketValues({0, 400, 3000, 5, 0.7, 2, 6, 20}, 45, 20, 20)));
     AddWeapon(roster, "RotaryGun", Gun, WeaponValues({0, 28, 450, 1, 0.7, 6, 120, 5}).Flag("CanAttackAir"));
 }
 
@@ -463,7 +474,7 @@ void Vehicles(Roster& roster, Faction faction) {
          "A cannon sentry gun dropped from the air"},
         {"USA_DUZAV_UCAV",
          Air,
-         {"HelicopterRockets", "MiniHelicopterRotor"},
+         {"UcavRockets", "MiniHelicopterRotor"},
          "mini_helicopter_body.jxo",
          2,
          4,
@@ -521,6 +532,9 @@ void Vehicles(Roster& roster, Faction faction) {
         }
         if (v.TruckType == 1)
             p.Value("CarriedEntity", Entity, DressedName("MiniHelicopter", faction));
+        // The aircraft an option sends keeps firing at the point it is sent against.
+        if (OptionUnit(v.Name) && v.Type == Air)
+            p.Flag("SpecialOption");
         if (v.Type == Air)
             p.Value("MovingSound", Sound, "rotor");
         else if (v.Type != Bunker)
@@ -602,7 +616,7 @@ void SupportUnits(Roster& roster) {
     for (const auto& unit : units) {
         Properties p;
         p.Size(2, 2).List("Entities", EntityList, {unit.Weapon}).Number("ViewingRange", 400);
-        p.Toughness(100000, 5000).Integer("AvailableCommands", Attack);
+        p.Toughness(100000, 5000).Integer("AvailableCommands", Attack).Flag("SpecialOption");
         p.Value("UnitName", Text, unit.Title).Value("UnitDetails", Text2, unit.Details);
         Add(roster, unit.Name, Bunker, p);
     }

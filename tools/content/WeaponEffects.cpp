@@ -74,6 +74,7 @@ WeaponLook WeaponLookOf(const std::string& weapon) {
         {"FlakCannon", {"fire_flak", "hit_shell"}},
         {"RocketSalvo", {"fire_rocket", "hit_rocket"}},
         {"HelicopterRockets", {"fire_rocket", "hit_rocket"}},
+        {"UcavRockets", {"fire_rocket", "hit_rocket"}},
         {"ArtilleryBattery", {"", "hit_shell"}},
         {"CruiseMissile", {"", "hit_rocket"}},
         {"GuidedBomb", {"", "hit_rocket"}},

@@ -3,6 +3,7 @@
 #include "Zelkor/api/ZSelectionExports.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
@@ -241,6 +242,28 @@ TEST_F(SelectionTest, ThePickUnderThePointerFindsUncoveredUnitsAndTheGround) {
     int32_t count = -1;
     (void)Scene().PickObjects(origin, direction, hit, list, count);
     EXPECT_EQ(count, 0);
+}
+
+TEST_F(SelectionTest, AClickOnAUnitWhileAnOptionIsChosenFiresItAtTheGroundThere) {
+    ZEntity* own = World.AddUnit(ENTID_HUMAN, 240, 250);
+    ZEntity* enemy = World.AddUnit(ENTID_CAR, 262, 252, u"Jeep", SelectionWorld::EnemySide);
+    Scene().Select(own, false);
+    // The last pick under the pointer lies elsewhere: the pointer went to the panel and came back within a frame.
+    const ZVector3 before = SelectionWorld::ScreenOf({240.5f, 0, 270.5f});
+    ASSERT_EQ(Scene().CollideRay(int32_t(before.x), int32_t(before.y)), nullptr);
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.Init();
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_ARTILLERY, 1);
+    options.SelectSpecOption(ZSpecialOptions::SPECOPT_ARTILLERY);
+    Click(Over(enemy));
+    const ZSpecialOptions::SpecOptionData& fired = options.GetSpecOptionData()[ZSpecialOptions::SPECOPT_ARTILLERY];
+    EXPECT_EQ(fired.State, ZSpecialOptions::Fired);
+    // The ground under the unit's box, seen from the camera in the south: just beyond its foot.
+    EXPECT_NEAR(fired.Target.x, 262.0f, 1.0f);
+    EXPECT_NEAR(fired.Target.z, 252.0f, 3.0f);
+    EXPECT_FALSE(options.IsSpecOptionSelected());
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{own}) << "the click fires the option and selects nothing";
+    ZSpecialOptions::DeleteInstance();
 }
 
 // A device whose viewport is a 1024 x 768 screen, for the minimap's place on it.

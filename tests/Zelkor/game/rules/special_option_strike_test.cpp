@@ -1,0 +1,143 @@
+// The special options fired in play on the tutorial's training ground, on a clock of the test's own: each option the
+// levels grant, and each strike of the game functions, called on the old jeep destroys it within a number of simulated
+// steps; the strike aircraft ends its flight over the map.
+#include "tests/Zelkor/level/level_fixture.h"
+
+#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/api/ZSpecialOptionSlots.h"
+#include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/game/rules/ZGameServer.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/units/entities/ZActiveEntity.h"
+#include "Zelkor/units/entities/ZHeldEntity.h"
+#include "tools/content/CampaignMissions.h"
+#include "tools/content/MissionDress.h"
+
+namespace {
+
+uint32_t StrikeNow = 0;
+
+uint32_t StrikeClock() {
+    return StrikeNow;
+}
+
+// Steps of 50 ms; every option has done its work within 30 s of the call, its delay and its flight included.
+constexpr float Step = 0.05f;
+constexpr int32_t MostSteps = 600;
+
+class SpecialOptionStrikeTest : public DemoLevelTest {
+protected:
+    void SetUp() override {
+        DemoLevelTest::SetUp();
+        Missions::Mission tutorial = Missions::Tutorial();
+        DressForces(tutorial, Faction::Vardane);
+        Folder.Write("Levels/Tutorial.map", WriteMission(tutorial));
+        ZelkorGameUpdate(-1.0f);
+        FillRandomTable(7);
+        StrikeNow = 1000;
+        ZSpecialOptions::SetClock(StrikeClock);
+    }
+    void TearDown() override {
+        ZSpecialOptions::SetClock(nullptr);
+        ZGameServer::DeleteInstance();
+        DemoLevelTest::TearDown();
+        // The game functions' strikes reach the central object.
+        static_cast<void>(ZelkorEngineRelease());
+    }
+    static ZActiveEntity* Jeep() { return dynamic_cast<ZActiveEntity*>(UnitNamed(Player(EnemySide), u"old_jeep")); }
+    // One simulated step of 50 ms: the options' clock, the messages and the scene.
+    static void StepOnce() {
+        StrikeNow += uint32_t(Step * 1000.0f);
+        ZMessageServer::GetInstance().Update(Step);
+        ZSceneManager::GetInstance().Update(Step, false);
+    }
+    // Simulated steps until the unit is dead, at most `most`; the number of steps taken.
+    static int32_t StepUntilDead(ZEntity& unit, int32_t most) {
+        for (int32_t step = 1; step <= most; ++step) {
+            StepOnce();
+            if (unit.IsDead())
+                return step;
+        }
+        return most + 1;
+    }
+};
+
+} // namespace
+
+TEST_F(SpecialOptionStrikeTest, EachOptionTheLevelsGrantDestroysTheJeepItIsCalledOn) {
+    struct Case {
+        const char* Name;
+        int32_t Option;
+        ZVector3 Offset; // where the option is called, from the jeep
+    } cases[] = {
+        // The aircraft and the artillery are sent against the ground under the pointer: a click on the jeep from the
+        // first view's camera, which looks north, finds the ground just beyond it. A sentry is dropped within its
+        // range.
+        {"air strike", ZSpecialOptions::SPECOPT_UCAV, {0.0f, 0.0f, 2.0f}},
+        {"artillery", ZSpecialOptions::SPECOPT_ARTILLERY, {0.0f, 0.0f, 2.0f}},
+        {"anti-tank sentry", ZSpecialOptions::SPECOPT_SENTRY_AT, {-15.0f, 0.0f, 0.0f}},
+        {"mortar sentry", ZSpecialOptions::SPECOPT_SENTRY_MORTAR, {-20.0f, 0.0f, 0.0f}},
+        {"cannon sentry", ZSpecialOptions::SPECOPT_SENTRY_CANNON, {-15.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+        ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+        options.PreloadResources();
+        options.SetSpecialOptionCount(c.Option, 1);
+        ZActiveEntity* jeep = Jeep();
+        ASSERT_NE(jeep, nullptr);
+        jeep->AddRef();
+        ZHeldEntity held(jeep);
+        options.SelectSpecOption(c.Option);
+        options.ActivateSpecialOption(jeep->GetPosition() + c.Offset);
+        const int32_t steps = StepUntilDead(*jeep, MostSteps);
+        EXPECT_LE(steps, MostSteps) << "the jeep's health is still " << jeep->GetHealth();
+        TearDown();
+        SetUp();
+    }
+}
+
+// The game functions' strikes are carried out by the scene's option units, which fire from the map's corner.
+TEST_F(SpecialOptionStrikeTest, EachStrikeOfTheGameFunctionsDestroysTheJeep) {
+    for (int32_t option : {SO_AIRSTRIKE, SO_ARTILLERY, SO_LASERBOMB, SO_LONG_RANGE_MISSILE}) {
+        SCOPED_TRACE(option);
+        ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+        ZActiveEntity* jeep = Jeep();
+        ASSERT_NE(jeep, nullptr);
+        jeep->AddRef();
+        ZHeldEntity held(jeep);
+        ZelkorGameInitiateSpecialOption(option);
+        ZelkorGameStartInitiatedSpecialOption(jeep->GetPosition().x, jeep->GetPosition().z + 2.0f);
+        const int32_t steps = StepUntilDead(*jeep, MostSteps);
+        EXPECT_LE(steps, MostSteps) << "the jeep's health is still " << jeep->GetHealth();
+        TearDown();
+        SetUp();
+    }
+}
+
+// After its strike the aircraft flies on to the level's far corner and is handed to the neutral side there, over the
+// map, so that a savegame made later still holds it where a load takes it.
+TEST_F(SpecialOptionStrikeTest, TheStrikeAircraftEndsOverTheMap) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.PreloadResources();
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_UCAV, 1);
+    options.SelectSpecOption(ZSpecialOptions::SPECOPT_UCAV);
+    options.ActivateSpecialOption(ZVector3(60.0f, 0.0f, 40.0f));
+    const ZSpecialOptions::SpecOptionData& strike = options.GetSpecOptionData()[ZSpecialOptions::SPECOPT_UCAV];
+    for (int32_t step = 0; step < 1000 && !(strike.State == ZSpecialOptions::Ready && strike.Entity != 0); ++step)
+        StepOnce();
+    ASSERT_EQ(strike.State, ZSpecialOptions::Ready) << "the strike ends 40 s after the call";
+    // Handed over, the aircraft is the neutral side's only one.
+    ZEntity* aircraft = nullptr;
+    for (ZEntity* unit : Player(NeutralSide)->GetUnits())
+        if (unit->GetEntityID() == ENTID_AIR)
+            aircraft = unit;
+    ASSERT_NE(aircraft, nullptr);
+    const ZVector3 at = aircraft->GetPosition();
+    EXPECT_TRUE(at.x >= 100.0f && at.x <= 128.0f && at.z >= 100.0f && at.z <= 128.0f) << at.x << ", " << at.z;
+}
