@@ -144,7 +144,7 @@ TEST_F(PathManagerTest, ASecondRequestOfTheSameUnitReplacesItsRunningSearch) {
     EXPECT_EQ(received[0].back(), Cell(100, 100));
 }
 
-TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHoldsBlockedFallsBack) {
+TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHoldsBlockedLeavesItByItsFirstLeg) {
     // A winding way through the whole map: hundreds of region crossings, all in the corridor.
     for (int x = 4; x < PathWorld::SIZE - 4; x += 4) {
         const bool gapHigh = (x / 4) % 2 == 0;
@@ -158,8 +158,9 @@ TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHolds
     };
     const Case cases[] = {
         {ENTID_HUMAN, Cell(1, 1), Cell(509, 200), 0},
-        // A car beside a wall stands in the widened obstacles of its region graph: the plain search serves it.
-        {ENTID_CAR, Cell(5, 500), Cell(2, 400), 1},
+        // A car beside a wall stands in the widened obstacles of its region graph: its first leg takes it out of them
+        // and the corridor serves it from there, with no plain search over the whole map.
+        {ENTID_CAR, Cell(5, 500), Cell(2, 400), 0},
     };
     uint32_t index = 1;
     for (const Case& c : cases) {
@@ -171,6 +172,7 @@ TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHolds
         const auto received = unit.Received();
         ASSERT_EQ(received.size(), 1u);
         ExpectWalkable(received[0], c.From, c.To);
+        EXPECT_EQ(unit.FirstLegs().size(), 1u);
         EXPECT_EQ(manager->GetFallbackCount(), c.Fallbacks);
     }
 }
