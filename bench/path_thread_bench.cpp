@@ -211,8 +211,8 @@ struct GroupMoveTimes {
     double Nodes = 0;
     // Units whose paths arrived (less than the group when the budget ran out first).
     int Attached = 0;
-    // Units that walked no first leg and stood until their whole path came.
-    int Standing = 0;
+    // Units that walked no first leg: their whole path was their first answer.
+    int NoLeg = 0;
 };
 
 GroupMoveTimes Throughput(const Level& level, std::mt19937& rng) {
@@ -242,7 +242,7 @@ GroupMoveTimes Throughput(const Level& level, std::mt19937& rng) {
         if (unit->Moving)
             out.Moving = std::max(out.Moving, Ms(unit->Moves - t0));
         if (unit->Moving && !unit->Legged)
-            ++out.Standing;
+            ++out.NoLeg;
     }
     out.Nodes = out.Attached ? static_cast<double>(manager->GetExpandedNodes() - expandedBefore) / out.Attached : 0;
     manager->ResetForLevel();
@@ -466,9 +466,9 @@ int main(int argc, char** argv) {
         "Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and quality "
         "%llds.\n'ready': the path thread's loading and landmark measuring after the level starts; the group move and "
         "the latencies are timed from the orders, once it is done.\n'500 move': until every unit of the 500-unit order "
-        "walks (its first straight leg or its path), 'standing' its units that walked no first leg and stood until "
-        "their "
-        "whole path came; '500 paths': until every unit has its whole path.\n'40 move', "
+        "walks (its first straight leg or its path), 'no leg' its units whose first answer was their whole path (no "
+        "first leg: a goal one windowed "
+        "search reached, or a start walled in); '500 paths': until every unit has its whole path.\n'40 move', "
         "'40 p99', 'path p99': 40 requests at once, from filing until the unit walks (mean, 99th percentile) and until "
         "it has its whole path (99th percentile).\n'attached' < 500 and the counts say where a budget cut a "
         "measurement short.\nLengths are any-angle (Euclidean) over the scenario's octile optimum: 'before' and "
@@ -477,7 +477,7 @@ int main(int argc, char** argv) {
         QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
         static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
     const char* header = "%-22s %8s %9s %8s %10s %8s %8s %9s %9s %9s %6s %9s %6s %7s %7s %7s %7s %7s %6s\n";
-    std::printf(header, "map", "ready", "500 move", "standing", "500 paths", "attached", "nodes", "40 move", "40 p99",
+    std::printf(header, "map", "ready", "500 move", "no leg", "500 paths", "attached", "nodes", "40 move", "40 p99",
                 "path p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "whole", "shown");
     std::printf(header, "", "ms", "ms", "", "ms", "", "a path", "ms", "ms", "ms", "", "ms", "", "", "", "x opt",
                 "x opt", "x opt", "");
@@ -505,7 +505,7 @@ int main(int argc, char** argv) {
         const Quality q = MeasureQuality(level, sample);
         std::printf(
             "%-22s %8.1f %9.1f %8d %10.1f %8d %8.0f %9.2f %9.2f %9.2f %6d %9.3f %6d %7d %7d %7.3f %7.3f %7.3f %6d\n",
-            set.Map.Name.c_str(), group.Ready, group.Moving, group.Standing, group.Paths, group.Attached, group.Nodes,
+            set.Map.Name.c_str(), group.Ready, group.Moving, group.NoLeg, group.Paths, group.Attached, group.Nodes,
             l.MoveMean, l.MoveP99, l.PathP99, l.Requests, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before, q.After,
             q.Whole, q.Compared);
         std::fflush(stdout);
