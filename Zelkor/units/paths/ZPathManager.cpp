@@ -243,7 +243,7 @@ ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainP
     request->SetCorridorCount(0);
 
     const ZPoint startCell{start.x, start.z};
-    ZPoint goalCell{goal.x, goal.z};
+    const ZPoint goalCell{goal.x, goal.z};
     ZPath* local = nullptr;
     // A goal within reach of one window is tried there first (its search keeps the mover's margin from blockers);
     // farther goals go to the job's search at once: a window of their size rarely holds the way on a map of walls,

@@ -135,9 +135,10 @@ private:
     RMPathFinder* GetFreePathFinder();
     ZPMRV FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover,
                            uint32_t sequence);
-    // Hands the mover of a job that starts its search the first straight leg of its way at once: from the start
-    // to the first turn of a windowed search toward where its way most likely leaves the square around the start
-    // (ZPathLegAim); the job then searches on from the leg's end, and its path begins with the leg.
+    // Hands the mover of a job that starts its search the first straight leg of its way at once: one straight segment
+    // from the start along the way toward where its way most likely leaves the square around the start (ZPathLegAim);
+    // the job then searches on from the leg's end, and its path begins with the leg. A mover whose start
+    // area no way leaves gets the way to that area's cell nearest its goal as its whole path at once.
     void StartFirstLeg(RMPathFinder& job);
     // Hands the mover the leg from the job's start to `end`; the job searches on from there.
     void HandFirstLeg(RMPathFinder& job, ZPoint end);
