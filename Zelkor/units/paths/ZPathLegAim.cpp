@@ -44,7 +44,7 @@ bool ZPathLegAim::Find(const ZBitArray& obstacles, int stride, int width, int he
         const int h = octile(x, z);
         return guided ? std::max(h, landmarks->Estimate(x * stride + z, goalCosts)) : h;
     };
-    auto free = [&](int x, int z) {
+    auto passable = [&](int x, int z) {
         return x >= x0 && z >= z0 && x <= x1 && z <= z1 && !obstacles.IsEnabled(x * stride + z);
     };
     auto local = [&](int x, int z) { return (x - x0) * side + (z - z0); };
@@ -62,6 +62,11 @@ bool ZPathLegAim::Find(const ZBitArray& obstacles, int stride, int width, int he
                (z == z1 && z1 < height - 1);
     };
 
+    // A blocked goal inside the square (a unit ordered onto a building) is neared, not passed: the search takes the
+    // whole square and aims at the reached cell nearest it.
+    const bool goalInside = goal.x >= x0 && goal.z >= z0 && goal.x <= x1 && goal.z <= z1;
+    const bool nearGoal = goalInside && obstacles.IsEnabled(goal.x * stride + goal.z);
+    bool left = false;
     push(start.x, start.z, 0, NO_PARENT);
     ZPoint nearest = start;
     int nearestDistance = octile(start.x, start.z);
@@ -74,10 +79,11 @@ bool ZPathLegAim::Find(const ZBitArray& obstacles, int stride, int width, int he
         Closed[static_cast<size_t>(cell)] = 1;
         const int x = x0 + cell / side;
         const int z = z0 + cell % side;
-        if ((x == goal.x && z == goal.z) || leaves(x, z)) {
+        if ((x == goal.x && z == goal.z) || (leaves(x, z) && !nearGoal)) {
             aim = ZPoint{x, z};
             return !(aim == start);
         }
+        left = left || leaves(x, z);
         if (const int d = octile(x, z); d < nearestDistance) {
             nearestDistance = d;
             nearest = ZPoint{x, z};
@@ -86,11 +92,11 @@ bool ZPathLegAim::Find(const ZBitArray& obstacles, int stride, int width, int he
         for (int dir = 0; dir < 8; ++dir) {
             const int nx = x + ZPathFinder::DX[dir];
             const int nz = z + ZPathFinder::DZ[dir];
-            if (!free(nx, nz))
+            if (!passable(nx, nz))
                 continue;
             const bool diagonal = nx != x && nz != z;
             // No corner is cut: a diagonal step needs both cells beside it.
-            if (diagonal && (!free(nx, z) || !free(x, nz)))
+            if (diagonal && (!passable(nx, z) || !passable(x, nz)))
                 continue;
             const uint32_t next = cost + (diagonal ? ZPathFinder::DIAGONAL_COST : ZPathFinder::STRAIGHT_COST);
             const size_t index = static_cast<size_t>(local(nx, nz));
@@ -100,7 +106,7 @@ bool ZPathLegAim::Find(const ZBitArray& obstacles, int stride, int width, int he
         }
     }
     // A start on a blocked cell (a wide mover against a wall) says nothing about its area.
-    Enclosed = !obstacles.IsEnabled(start.x * stride + start.z);
+    Enclosed = !left && !obstacles.IsEnabled(start.x * stride + start.z);
     aim = nearest;
     return !(aim == start);
 }

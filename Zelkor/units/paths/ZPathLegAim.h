@@ -3,7 +3,8 @@
 // of the octile distance and the landmarks' bound to the goal. The first cell on the square's edge (or the goal) that
 // it takes from its open list is where the shortest way most likely leaves the square, so a leg toward it follows
 // the way the whole path will take, also out of a dead end whose straight line to the goal runs into a wall. When the
-// start's area lies wholly inside the square, the aim is the cell of that area nearest the goal.
+// start's area lies wholly inside the square, or the goal inside it is blocked, the aim is the reached cell nearest
+// the goal.
 #pragma once
 
 #include <cstdint>

@@ -87,7 +87,7 @@ TEST_F(PathLegAimTest, TheAimLiesOnANearShortestWayOutOfTheSquare) {
     }
 }
 
-TEST_F(PathLegAimTest, AGoalInsideTheSquareIsTheAimAndAWalledInStartGetsTheCellNearestTheGoal) {
+TEST_F(PathLegAimTest, AGoalInsideTheSquareIsTheAimAndAWalledInStartOrABlockedGoalGetsTheCellNearestIt) {
     ZPoint aim;
     ASSERT_TRUE(Find({30, 30}, {40, 45}, aim));
     EXPECT_EQ(aim, (ZPoint{40, 45}));
@@ -98,6 +98,12 @@ TEST_F(PathLegAimTest, AGoalInsideTheSquareIsTheAimAndAWalledInStartGetsTheCellN
     EXPECT_TRUE(aim_.IsEnclosed());
     EXPECT_EQ(aim.z, 109) << "the room's row nearest the goal";
     EXPECT_GT(WayLength({12, 102}, aim), 0.0);
+
+    // A goal on the pocket's closed wall: the aim is the free cell beside it, not a way out of the square.
+    ASSERT_TRUE(Find({82, 60}, {70, 60}, aim));
+    EXPECT_FALSE(aim_.IsEnclosed());
+    EXPECT_EQ(aim, (ZPoint{71, 60}));
+    EXPECT_GT(WayLength({82, 60}, aim), 0.0);
 
     EXPECT_FALSE(Find({-1, 30}, {40, 45}, aim));
     EXPECT_FALSE(Find({SIZE, 30}, {40, 45}, aim));
