@@ -74,6 +74,7 @@ public:
         ZMovableEntity::HandOverFirstLeg(path);
         Moves = Clock::now();
         Moving = true;
+        Legged = true;
     }
     void HandOverPath(ZPath* path) override {
         Points.assign(path ? path->GetPoints() : nullptr, path ? path->GetPoints() + path->GetCount() : nullptr);
@@ -92,6 +93,8 @@ public:
     std::vector<ZTerrainPoint> Points;
     Clock::time_point Filed, Moves, Arrival;
     bool Moving = false;
+    // Whether it walked a first leg (else it stood until its whole path came).
+    bool Legged = false;
     std::mutex* Lock = nullptr;
     std::condition_variable* Signal = nullptr;
     int* Done = nullptr;
@@ -196,20 +199,33 @@ double WaitUntilPrepared(const ZPathManager& manager, Clock::time_point deadline
     return Ms(Clock::now() - t0);
 }
 
-// The group move's wall time from the order until every unit has its whole path, on a level whose path data is
-// prepared; `moving` the time until every unit that got a path had something to walk (a first leg or its path),
-// `ready` the time the thread took to prepare the level after it started.
-double Throughput(const Level& level, std::mt19937& rng, int& attached, double& nodes, double& ready, double& moving) {
+// A group move on a level whose path data is prepared.
+struct GroupMoveTimes {
+    // From the order until every unit has its whole path (-1: no group move on this map).
+    double Paths = -1;
+    // Until every unit that got a path had something to walk (a first leg or its path).
+    double Moving = 0;
+    // The time the thread took to prepare the level after it started.
+    double Ready = 0;
+    // Cells the searches expanded per path.
+    double Nodes = 0;
+    // Units whose paths arrived (less than the group when the budget ran out first).
+    int Attached = 0;
+    // Units that walked no first leg: their whole path was their first answer.
+    int NoLeg = 0;
+};
+
+GroupMoveTimes Throughput(const Level& level, std::mt19937& rng) {
+    GroupMoveTimes out;
     ZPathManager* manager = ZPathManager::Get();
     const uint64_t expandedBefore = manager->GetExpandedNodes();
     ZLevelPathThread thread;
     Waiter waiter;
     const std::vector<BenchScenario> scenarios = GroupMove(level.Map, rng);
     auto units = waiter.Make(scenarios);
-    attached = 0;
     if (scenarios.empty() || !StartThread(thread, manager, level.Source))
-        return -1;
-    ready = WaitUntilPrepared(*manager, Clock::now() + ThroughputBudget);
+        return out;
+    out.Ready = WaitUntilPrepared(*manager, Clock::now() + ThroughputBudget);
     const Clock::time_point t0 = Clock::now();
     const Clock::time_point deadline = t0 + ThroughputBudget;
     size_t next = 0;
@@ -219,16 +235,18 @@ double Throughput(const Level& level, std::mt19937& rng, int& attached, double& 
         else
             std::this_thread::yield();
     }
-    attached = waiter.WaitFor(static_cast<int>(units.size()), deadline);
-    const double ms = Ms(Clock::now() - t0);
+    out.Attached = waiter.WaitFor(static_cast<int>(units.size()), deadline);
+    out.Paths = Ms(Clock::now() - t0);
     thread.Stop();
-    moving = 0;
-    for (const auto& unit : units)
+    for (const auto& unit : units) {
         if (unit->Moving)
-            moving = std::max(moving, Ms(unit->Moves - t0));
-    nodes = attached ? static_cast<double>(manager->GetExpandedNodes() - expandedBefore) / attached : 0;
+            out.Moving = std::max(out.Moving, Ms(unit->Moves - t0));
+        if (unit->Moving && !unit->Legged)
+            ++out.NoLeg;
+    }
+    out.Nodes = out.Attached ? static_cast<double>(manager->GetExpandedNodes() - expandedBefore) / out.Attached : 0;
     manager->ResetForLevel();
-    return ms;
+    return out;
 }
 
 // Rounds of 40 requests until LatencyRounds or the budget; `requests` counts those measured.
@@ -448,7 +466,9 @@ int main(int argc, char** argv) {
         "Up to %d scenarios a map (seeded sample); budgets: 500 paths %llds, latency %llds, per request and quality "
         "%llds.\n'ready': the path thread's loading and landmark measuring after the level starts; the group move and "
         "the latencies are timed from the orders, once it is done.\n'500 move': until every unit of the 500-unit order "
-        "walks (its first straight leg or its path); '500 paths': until every unit has its whole path.\n'40 move', "
+        "walks (its first straight leg or its path), 'no leg' its units whose first answer was their whole path (no "
+        "first leg: a goal one windowed "
+        "search reached, or a start walled in); '500 paths': until every unit has its whole path.\n'40 move', "
         "'40 p99', 'path p99': 40 requests at once, from filing until the unit walks (mean, 99th percentile) and until "
         "it has its whole path (99th percentile).\n'attached' < 500 and the counts say where a budget cut a "
         "measurement short.\nLengths are any-angle (Euclidean) over the scenario's octile optimum: 'before' and "
@@ -456,11 +476,11 @@ int main(int argc, char** argv) {
         "first leg included.\n\n",
         QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
         static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
-    const char* header = "%-22s %8s %9s %10s %8s %8s %9s %9s %9s %6s %9s %6s %7s %7s %7s %7s %7s %6s\n";
-    std::printf(header, "map", "ready", "500 move", "500 paths", "attached", "nodes", "40 move", "40 p99", "path p99",
-                "timed", "req mean", "paths", "misses", "plain", "before", "after", "whole", "shown");
-    std::printf(header, "", "ms", "ms", "ms", "", "a path", "ms", "ms", "ms", "", "ms", "", "", "", "x opt", "x opt",
-                "x opt", "");
+    const char* header = "%-22s %8s %9s %8s %10s %8s %8s %9s %9s %9s %6s %9s %6s %7s %7s %7s %7s %7s %6s\n";
+    std::printf(header, "map", "ready", "500 move", "no leg", "500 paths", "attached", "nodes", "40 move", "40 p99",
+                "path p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "whole", "shown");
+    std::printf(header, "", "ms", "ms", "", "ms", "", "a path", "ms", "ms", "ms", "", "ms", "", "", "", "x opt",
+                "x opt", "x opt", "");
     for (const BenchMapSet& set : sets) {
         if (argc > 2 && set.Map.Name.find(argv[2]) == std::string::npos)
             continue;
@@ -478,17 +498,16 @@ int main(int argc, char** argv) {
         std::shuffle(sample.begin(), sample.end(), rng);
         if (sample.size() > static_cast<size_t>(QualityScenarios))
             sample.resize(QualityScenarios);
-        int attached = 0;
-        double nodes = 0, ready = 0, moving = 0;
-        const double throughput = Throughput(level, rng, attached, nodes, ready, moving);
-        if (throughput < 0)
+        const GroupMoveTimes group = Throughput(level, rng);
+        if (group.Paths < 0)
             std::printf("%-22s no group move: no free cell in its start or goal strip\n", set.Map.Name.c_str());
         const Latencies l = Latency(level, sample, rng);
         const Quality q = MeasureQuality(level, sample);
         std::printf(
-            "%-22s %8.1f %9.1f %10.1f %8d %8.0f %9.2f %9.2f %9.2f %6d %9.3f %6d %7d %7d %7.3f %7.3f %7.3f %6d\n",
-            set.Map.Name.c_str(), ready, moving, throughput, attached, nodes, l.MoveMean, l.MoveP99, l.PathP99,
-            l.Requests, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before, q.After, q.Whole, q.Compared);
+            "%-22s %8.1f %9.1f %8d %10.1f %8d %8.0f %9.2f %9.2f %9.2f %6d %9.3f %6d %7d %7d %7.3f %7.3f %7.3f %6d\n",
+            set.Map.Name.c_str(), group.Ready, group.Moving, group.NoLeg, group.Paths, group.Attached, group.Nodes,
+            l.MoveMean, l.MoveP99, l.PathP99, l.Requests, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before, q.After,
+            q.Whole, q.Compared);
         std::fflush(stdout);
     }
     ZPathManager::DeleteInstance();

@@ -9,6 +9,7 @@
 #include "Zelkor/units/paths/ZPathManager.h"
 #include "Zelkor/units/paths/ZRegionWaypoint.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
+#include "Zelkor/units/paths/ZPathSegment.h"
 
 namespace {
 
@@ -52,8 +53,35 @@ void RMPathFinder::Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPa
     RoadMap = roadMap;
     CorridorIndex = request->GetCorridorCount() > 0 ? 0 : -1;
     HasFirstLeg = false;
+    CorridorSought = true;
+    Settled = false;
     Result.Clear();
     Room = JobRoom(Mover);
+}
+
+void RMPathFinder::Settle(const std::vector<ZPoint>& cells) {
+    Result.Clear();
+    // A single cell is no way: the mover stays where it is.
+    for (const ZPoint& cell : cells.size() > 1 ? cells : std::vector<ZPoint>{})
+        Result.AddPoint(static_cast<uint32_t>(cell.x), static_cast<uint32_t>(cell.z));
+    Request->SetCorridorCount(0);
+    CorridorSought = true;
+    CorridorIndex = 0;
+    Settled = true;
+}
+
+void RMPathFinder::SeekCorridor() {
+    CorridorSought = true;
+    ZPoint goal = Goal;
+    const ZROADMAPRV found = RoadMap && Owner->InSquare(Start.x, Start.z) && Owner->InSquare(Goal.x, Goal.z)
+                                 ? RoadMap->Search(Start, goal, Request->GetCorridorList())
+                                 : ZRM_BAD_POINT;
+    // A start the widened obstacles cover leaves the search to the blocks along the straight line.
+    if (found == ZRM_FOUND || found == ZRM_UNREACHABLE)
+        Goal = goal;
+    else
+        Request->SetCorridorCount(0);
+    CorridorIndex = Request->GetCorridorCount() > 0 ? 0 : -1;
 }
 
 RMPathFinderRooms::Layer* RMPathFinder::CurrentLayer() {
@@ -210,10 +238,12 @@ bool RMPathFinder::CorridorSearch(int room) {
 }
 
 bool RMPathFinder::HasSearched() const {
-    return CorridorIndex >= Request->GetCorridorCount();
+    return CorridorSought && CorridorIndex >= Request->GetCorridorCount();
 }
 
 int RMPathFinder::Step() {
+    if (!CorridorSought)
+        SeekCorridor();
     const int count = Request->GetCorridorCount();
     if (CorridorIndex >= count)
         return FINISHED;
@@ -241,38 +271,7 @@ bool RMPathFinder::LineOfSight(const ZTerrainPoint& a, const ZTerrainPoint& b) {
             return false;
         return !layer || layer->Blocked(x, z);
     };
-    int x = a.x;
-    int z = a.z;
-    const int dx = std::abs(b.x - a.x);
-    const int dz = std::abs(b.z - a.z);
-    const int sx = b.x > a.x ? 1 : -1;
-    const int sz = b.z > a.z ? 1 : -1;
-    // The walk between the two centres: error > 0 crosses into the next column first, < 0 into the next row,
-    // 0 through the corner point between them.
-    int error = dx - dz;
-    if (blocked(x, z))
-        return false;
-    for (int left = dx + dz; left > 0;) {
-        if (error > 0) {
-            x += sx;
-            error -= 2 * dz;
-            --left;
-        } else if (error < 0) {
-            z += sz;
-            error += 2 * dx;
-            --left;
-        } else {
-            if (blocked(x + sx, z) || blocked(x, z + sz))
-                return false;
-            x += sx;
-            z += sz;
-            error += 2 * dx - 2 * dz;
-            left -= 2;
-        }
-        if (blocked(x, z))
-            return false;
-    }
-    return true;
+    return ZPathSegmentClear(ZPoint{a.x, a.z}, ZPoint{b.x, b.z}, blocked);
 }
 
 void RMPathFinder::Shorten(ZPath& path) {

@@ -31,6 +31,13 @@ public:
     // Sets the job up for a request; `request` holds the corridor (none: start and goal share a region, or the
     // graph has no way for the start). The room is the mover's own until a search needs less.
     void Setup(const ZPathMover& mover, ZPoint start, ZPoint goal, ZPath* request, ZRoadMap* roadMap);
+    // Leaves the corridor to the job's first step: the region graph is searched from wherever the start is then (the
+    // end of a first leg), so that taking a request costs no graph search.
+    void DeferCorridor() { CorridorSought = false; }
+    // Takes the way through `cells` (from the start; fewer than two: no way) as the job's whole result: the next pass
+    // finishes the job without a search.
+    void Settle(const std::vector<ZPoint>& cells);
+    bool IsSettled() const { return Settled; }
     // The search: 0 once it ran (the request path then holds what it found), FINISHED when done.
     int Step();
     // Whether the search ran (the next Step finishes the job).
@@ -84,8 +91,14 @@ private:
     // A goal that blocks the mover is moved first (the job's goal with it).
     bool Search(const ZBitArray& bits, bool partial);
 
+    // Asks the region graph for the corridor from the start to the goal (a goal it moves is taken); without one the
+    // search runs over the blocks along the straight line.
+    void SeekCorridor();
+
     ZPathManager* Owner;
     ZRoadMap* RoadMap = nullptr;
+    bool CorridorSought = true;
+    bool Settled = false;
     int Room = 0;
     // The cells of the layer under the mover's own cells while they are laid over it, and the mover's own.
     std::vector<uint8_t> SavedCells;

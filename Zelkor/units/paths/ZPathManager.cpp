@@ -12,6 +12,7 @@
 #include "Zelkor/units/paths/ZPathFinder.h"
 #include "Zelkor/units/paths/ZRegionWaypoint.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
+#include "Zelkor/units/paths/ZPathSegment.h"
 
 namespace {
 
@@ -20,8 +21,6 @@ std::mutex CreationLock;
 constexpr int DirectReach = 160;
 // Passes that take new requests may run no search; the next one runs one.
 constexpr int SearchEveryPasses = 3;
-// Cells (along either axis) toward its corridor within which a request's first leg is searched.
-constexpr int FirstLegReach = 24;
 
 } // namespace
 
@@ -164,7 +163,7 @@ void ZPathManager::FinishJob(RMPathFinder& job) {
     const int count = job.Result.GetCount();
     const bool reached =
         count > 0 && job.Result.GetPoint(count - 1).x == job.Goal.x && job.Result.GetPoint(count - 1).z == job.Goal.z;
-    if (!reached && job.FallBack())
+    if (!reached && !job.IsSettled() && job.FallBack())
         ++Fallbacks;
     job.Shorten(job.Result);
     if (job.HasFirstLeg) {
@@ -244,7 +243,7 @@ ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainP
     request->SetCorridorCount(0);
 
     const ZPoint startCell{start.x, start.z};
-    ZPoint goalCell{goal.x, goal.z};
+    const ZPoint goalCell{goal.x, goal.z};
     ZPath* local = nullptr;
     // A goal within reach of one window is tried there first (its search keeps the mover's margin from blockers);
     // farther goals go to the job's search at once: a window of their size rarely holds the way on a map of walls,
@@ -267,18 +266,12 @@ ZPMRV ZPathManager::FindPathInternal(const ZTerrainPoint& start, const ZTerrainP
         ReleasePath(local);
     }
 
-    const bool onMap = [&] { return InSquare(start.x, start.z) && InSquare(goal.x, goal.z); }();
-    if (!onMap || !RoadMaps[w]) {
+    if (!InSquare(start.x, start.z) || !InSquare(goal.x, goal.z) || !RoadMaps[w]) {
         ReleasePath(request);
         return ZPM_NO_WAY;
     }
-    const ZROADMAPRV found = RoadMaps[w]->Search(startCell, goalCell, request->GetCorridorList());
-    // A start the widened obstacles cover leaves the plain searches to it.
-    if (found != ZRM_FOUND && found != ZRM_UNREACHABLE) {
-        request->SetCorridorCount(0);
-        goalCell = ZPoint{goal.x, goal.z};
-    }
     job->Setup(mover, startCell, goalCell, request, RoadMaps[w].get());
+    job->DeferCorridor();
     job->Sequence = sequence;
     job->Busy = true;
     ++Running;
@@ -290,23 +283,50 @@ void ZPathManager::StartFirstLeg(RMPathFinder& job) {
     if (!job.Mover.Entity)
         return;
     const ZPoint start = job.Start;
-    // Toward the last corridor waypoint within reach (the last record's is the goal), or as far as the reach goes
-    // toward the first one beyond it.
-    auto reach = [&](ZPoint to) { return std::max(std::abs(to.x - start.x), std::abs(to.z - start.z)); };
-    auto toward = [&](ZPoint to) {
-        const int d = reach(to);
-        return d <= FirstLegReach ? to
-                                  : ZPoint{start.x + (to.x - start.x) * FirstLegReach / d,
-                                           start.z + (to.z - start.z) * FirstLegReach / d};
-    };
-    ZPoint target = toward(job.Goal);
-    const int count = job.Request->GetCorridorCount();
-    const ZRegionWaypoint* corridor = job.Request->GetCorridor();
-    for (int i = 0; i < count; ++i) {
-        const ZPoint waypoint = i + 1 == count ? job.Goal : ZPoint{corridor[i].x, corridor[i].z};
-        target = toward(waypoint);
-        if (reach(waypoint) > FirstLegReach)
-            break;
+    const int w = job.Mover.WidthClass;
+    // Where the way most likely leaves the square around the start; failing that (a start inside widened obstacles),
+    // as far as the reach goes along the straight line to the goal.
+    ZPoint target;
+    // The landmarks see walls that the straight distance does not (the job's search would measure them first where the
+    // idle thread has not yet).
+    const bool aimed =
+        LegAim.Find(ClassObstacles[w], Stride, MapWidth, MapHeight, GetLandmarks(w), start, job.Goal, target);
+    // No way leaves the start's area: the way to its cell nearest the goal is the whole path, at once.
+    if (LegAim.IsEnclosed()) {
+        LegAim.WayTo(target, LegCells);
+        job.Settle(LegCells);
+        return;
+    }
+    // A mover that keeps no room from blockers walks the aim's own way as far as a straight segment from the start
+    // stays clear of the static obstacles and the units it sees now, between the cells' centres and as a unit
+    // walking it between their corners stands.
+    if (aimed && job.GetRoom() == 0) {
+        LegAim.WayTo(target, LegCells);
+        ZPathGridView& view = job.Mover.IsAircraft() ? AirView : GroundView;
+        if (view.IsValid()) {
+            view.SetMover(job.Mover.ObjectId);
+            auto blocked = [&](int x, int z) {
+                if (x == start.x && z == start.z)
+                    return false;
+                return x < 0 || z < 0 || x >= view.GetWidth() || z >= view.GetHeight() || !InSquare(x, z) ||
+                       ClassObstacles[w].IsEnabled(x * Stride + z) || view.IsBlocked(x, z, job.Mover.Strength);
+            };
+            ZPoint end = start;
+            for (size_t i = 1; i < LegCells.size() && ZPathSegmentClear(start, LegCells[i], blocked) &&
+                               ZPathSegmentWalkable(start, LegCells[i], blocked);
+                 ++i)
+                end = LegCells[i];
+            if (!(end == start)) {
+                HandFirstLeg(job, end);
+                return;
+            }
+        }
+    }
+    if (!aimed) {
+        const int d = std::max(std::abs(job.Goal.x - start.x), std::abs(job.Goal.z - start.z));
+        target = d <= ZPathLegAim::REACH ? job.Goal
+                                         : ZPoint{start.x + (job.Goal.x - start.x) * ZPathLegAim::REACH / d,
+                                                  start.z + (job.Goal.z - start.z) * ZPathLegAim::REACH / d};
     }
     ZTerrainPoint from;
     from.x = start.x;
@@ -332,6 +352,11 @@ void ZPathManager::StartFirstLeg(RMPathFinder& job) {
     ReleasePath(local);
     if (turn.x == start.x && turn.z == start.z)
         return;
+    HandFirstLeg(job, turn);
+}
+
+void ZPathManager::HandFirstLeg(RMPathFinder& job, ZPoint end) {
+    const ZPoint start = job.Start;
     ZPath* leg = GetFreePath();
     if (!leg)
         return;
@@ -339,12 +364,12 @@ void ZPathManager::StartFirstLeg(RMPathFinder& job) {
     leg->SetEntity(job.Mover.Entity);
     leg->SetInUse(true);
     leg->AddPoint(static_cast<uint32_t>(start.x), static_cast<uint32_t>(start.z));
-    leg->AddPoint(static_cast<uint32_t>(turn.x), static_cast<uint32_t>(turn.z));
+    leg->AddPoint(static_cast<uint32_t>(end.x), static_cast<uint32_t>(end.z));
     job.Mover.Entity->HandOverFirstLeg(leg);
     ReleasePath(leg);
     job.HasFirstLeg = true;
     job.FirstLegFrom = start;
-    job.Start = turn;
+    job.Start = end;
 }
 
 void ZPathManager::Clear() {

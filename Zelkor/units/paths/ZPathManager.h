@@ -24,6 +24,7 @@
 #include "Zelkor/units/paths/RMPathFinderRooms.h"
 #include "Zelkor/units/paths/ZPathFinderLandmarks.h"
 #include "Zelkor/units/paths/ZPathGridView.h"
+#include "Zelkor/units/paths/ZPathLegAim.h"
 #include "Zelkor/units/paths/ZPathMapSource.h"
 #include "Zelkor/units/paths/ZPathMover.h"
 
@@ -134,10 +135,13 @@ private:
     RMPathFinder* GetFreePathFinder();
     ZPMRV FindPathInternal(const ZTerrainPoint& start, const ZTerrainPoint& goal, const ZPathMover& mover,
                            uint32_t sequence);
-    // Hands the mover of a job that starts its search the first straight leg of its way at once: from the start
-    // to the first turn of a windowed search toward its corridor (or goal) within reach; the job then searches on
-    // from the leg's end, and its path begins with the leg.
+    // Hands the mover of a job that starts its search the first straight leg of its way at once: one straight segment
+    // from the start along the way toward where its way most likely leaves the square around the start (ZPathLegAim);
+    // the job then searches on from the leg's end, and its path begins with the leg. A mover whose start
+    // area no way leaves gets the way to that area's cell nearest its goal as its whole path at once.
     void StartFirstLeg(RMPathFinder& job);
+    // Hands the mover the leg from the job's start to `end`; the job searches on from there.
+    void HandFirstLeg(RMPathFinder& job, ZPoint end);
     // Runs the busy jobs, oldest request first: the oldest always, the others until a request waits in a slot.
     void RunJobs();
     bool AnySlotPending() const;
@@ -153,6 +157,8 @@ private:
     std::unique_ptr<ZRoadMap> RoadMaps[WIDTH_CLASSES];
     ZBitArray ClassObstacles[WIDTH_CLASSES];
     ZPathFinderLandmarks Landmarks[WIDTH_CLASSES];
+    ZPathLegAim LegAim;
+    std::vector<ZPoint> LegCells;
     // The blocked cells the jobs of the current pass share.
     RMPathFinderRooms Rooms;
     // The grid finder and the path that the jobs' searches share, made on first use.

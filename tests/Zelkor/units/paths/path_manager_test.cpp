@@ -144,7 +144,7 @@ TEST_F(PathManagerTest, ASecondRequestOfTheSameUnitReplacesItsRunningSearch) {
     EXPECT_EQ(received[0].back(), Cell(100, 100));
 }
 
-TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHoldsBlockedFallsBack) {
+TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHoldsBlockedLeavesItByItsFirstLeg) {
     // A winding way through the whole map: hundreds of region crossings, all in the corridor.
     for (int x = 4; x < PathWorld::SIZE - 4; x += 4) {
         const bool gapHigh = (x / 4) % 2 == 0;
@@ -158,8 +158,9 @@ TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHolds
     };
     const Case cases[] = {
         {ENTID_HUMAN, Cell(1, 1), Cell(509, 200), 0},
-        // A car beside a wall stands in the widened obstacles of its region graph: the plain search serves it.
-        {ENTID_CAR, Cell(5, 500), Cell(2, 400), 1},
+        // A car beside a wall stands in the widened obstacles of its region graph: its first leg takes it out of them
+        // and the corridor serves it from there, with no plain search over the whole map.
+        {ENTID_CAR, Cell(5, 500), Cell(2, 400), 0},
     };
     uint32_t index = 1;
     for (const Case& c : cases) {
@@ -171,6 +172,7 @@ TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHolds
         const auto received = unit.Received();
         ASSERT_EQ(received.size(), 1u);
         ExpectWalkable(received[0], c.From, c.To);
+        EXPECT_EQ(unit.FirstLegs().size(), 1u);
         EXPECT_EQ(manager->GetFallbackCount(), c.Fallbacks);
     }
 }
@@ -403,6 +405,114 @@ TEST_F(PathManagerTest, AUnitWalksAStraightFirstLegAtOnceAndItsWholePathBeginsWi
         EXPECT_LT(PathWorld::Length(received[0]), 1.05 * optimal) << c.Kind;
         EXPECT_FALSE(unit.IsRequestPending());
     }
+}
+
+// A seeded maze of corridors one cell wide over a level of `size` cells: the cells of odd coordinates are open and
+// joined by a depth-first walk, so that every cell reaches every other by one winding way.
+void BuildMaze(PathWorld& world, int size, uint32_t seed) {
+    std::vector<char> free(static_cast<size_t>(size) * size, 0);
+    const int cells = (size - 1) / 2;
+    std::vector<char> seen(static_cast<size_t>(cells) * cells, 0);
+    std::vector<int> stack{0};
+    seen[0] = 1;
+    auto open = [&](int x, int z) { free[static_cast<size_t>(x * size + z)] = 1; };
+    open(1, 1);
+    std::mt19937 rng(seed);
+    const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    while (!stack.empty()) {
+        const int cx = stack.back() / cells, cz = stack.back() % cells;
+        int options[4], n = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int nx = cx + steps[i][0], nz = cz + steps[i][1];
+            if (nx >= 0 && nz >= 0 && nx < cells && nz < cells && !seen[static_cast<size_t>(nx * cells + nz)])
+                options[n++] = i;
+        }
+        if (n == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const int i = options[std::uniform_int_distribution<int>(0, n - 1)(rng)];
+        const int nx = cx + steps[i][0], nz = cz + steps[i][1];
+        seen[static_cast<size_t>(nx * cells + nz)] = 1;
+        open(2 * cx + 1 + steps[i][0], 2 * cz + 1 + steps[i][1]);
+        open(2 * nx + 1, 2 * nz + 1);
+        stack.push_back(nx * cells + nz);
+    }
+    for (int x = 0; x < size; ++x)
+        for (int z = 0; z < size; ++z)
+            if (!free[static_cast<size_t>(x * size + z)])
+                world.Wall(x, z, x, z);
+}
+
+// Groups ordered across a maze, too far for one windowed search: after one pass every unit walks a first leg over
+// free cells, also from a dead end that faces away from its way, and every whole path begins with the unit's leg and
+// runs over free cells to its goal.
+TEST_F(PathManagerTest, EveryUnitOfAGroupInAMazeWalksAFirstLegAfterOnePass) {
+    constexpr int size = 256;
+    PathWorld maze(size);
+    BuildMaze(maze, size, 11);
+    maze.Load(*manager);
+    std::mt19937 rng(5);
+    // Odd cells of the left and right eighths: at least 160 cells apart along x.
+    std::uniform_int_distribution<int> left(0, size / 16 - 1), right(size / 2 - size / 16, size / 2 - 2),
+        any(0, size / 2 - 2);
+    uint32_t id = 1;
+    for (int group = 0; group < 4; ++group) {
+        std::vector<std::unique_ptr<RecordingUnit>> units;
+        std::vector<ZTerrainPoint> starts, goals;
+        for (int i = 0; i < ZPathManager::SLOTS; ++i) {
+            starts.push_back(Cell(2 * left(rng) + 1, 2 * any(rng) + 1));
+            goals.push_back(Cell(2 * right(rng) + 1, 2 * any(rng) + 1));
+            units.push_back(std::make_unique<RecordingUnit>(ENTID_HUMAN, UnitId(id++), starts.back().x + 0.5f,
+                                                            starts.back().z + 0.5f));
+            ASSERT_EQ(manager->FindPath(starts.back(), goals.back(), units.back().get()), ZPM_OK);
+        }
+        (void)manager->Update(5000);
+        for (size_t i = 0; i < units.size(); ++i) {
+            const auto legs = units[i]->FirstLegs();
+            ASSERT_EQ(legs.size(), 1u) << "group " << group << " unit " << i << " from (" << starts[i].x << ", "
+                                       << starts[i].z << ")";
+            ASSERT_EQ(legs[0].size(), 2u);
+            EXPECT_EQ(legs[0][0], starts[i]);
+            EXPECT_TRUE(maze.SegmentFree(legs[0][0], legs[0][1]));
+        }
+        RunUntilDone();
+        for (size_t i = 0; i < units.size(); ++i) {
+            const auto received = units[i]->Received();
+            ASSERT_EQ(received.size(), 1u) << i;
+            const auto& path = received[0];
+            ASSERT_GE(path.size(), 2u) << i;
+            EXPECT_EQ(path.front(), starts[i]) << i;
+            EXPECT_EQ(path.back(), goals[i]) << i;
+            EXPECT_EQ(path[1], units[i]->FirstLegs()[0][1]) << i << ": the whole path leaves along the first leg";
+            for (size_t k = 1; k < path.size(); ++k)
+                EXPECT_TRUE(maze.SegmentFree(path[k - 1], path[k])) << i << " segment " << k;
+        }
+    }
+}
+
+// A unit walled into a room gets its answer in the pass that takes its request, with no search over the map: the way
+// to the room's cell nearest its goal.
+TEST_F(PathManagerTest, AUnitWalledInIsAnsweredInTheSamePassWithoutASearch) {
+    world.Wall(10, 10, 30, 10);
+    world.Wall(10, 20, 30, 20);
+    world.Wall(10, 10, 10, 20);
+    world.Wall(30, 10, 30, 20);
+    world.Load(*manager);
+    RecordingUnit unit(ENTID_HUMAN, UnitId(1), 12.5f, 12.5f);
+    const uint64_t expanded = manager->GetExpandedNodes();
+    ASSERT_EQ(manager->FindPath(Cell(12, 12), Cell(300, 300), &unit), ZPM_OK);
+    (void)manager->Update(5000);
+    const auto received = unit.Received();
+    ASSERT_EQ(received.size(), 1u);
+    ASSERT_GE(received[0].size(), 2u);
+    EXPECT_EQ(received[0].front(), Cell(12, 12));
+    EXPECT_EQ(received[0].back(), Cell(29, 19)) << "the room's corner nearest the goal";
+    for (size_t k = 1; k < received[0].size(); ++k)
+        EXPECT_TRUE(world.SegmentFree(received[0][k - 1], received[0][k]));
+    EXPECT_EQ(manager->GetExpandedNodes(), expanded);
+    EXPECT_FALSE(unit.IsRequestPending());
+    EXPECT_EQ(manager->GetRunningCount(), 0);
 }
 
 TEST_F(PathManagerTest, TheOldestRequestIsServedFirstWhateverSlotItHolds) {
