@@ -139,6 +139,10 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
         sample.Blocked.size() !=
             static_cast<size_t>(sample.bx1 - sample.bx0 + 1) * static_cast<size_t>(sample.bz1 - sample.bz0 + 1))
         return;
+    if (std::clamp(sample.Reach, 0, static_cast<int>(RADIUS)) == 1) {
+        BuildWithinOneCell(sample);
+        return;
+    }
     // The measure splits into a term along x and one along z, so the nearest blocked cell is found per column
     // first: for each column of the widened rectangle and each row of the rectangle, the z term of the nearest
     // blocked cell within the reach of the row, or None.
@@ -189,6 +193,40 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
         for (int z = 0; z < rows; ++z)
             if (values[z] >= None)
                 values[z] = CLEAR;
+    }
+    if (sample.OwnX >= 0 && sample.OwnZ >= 0 && sample.OwnX < Width && sample.OwnZ < Height)
+        Values[static_cast<size_t>(sample.OwnX) * Height + sample.OwnZ] = CLEAR;
+}
+
+void ZDistanceMap::BuildWithinOneCell(const ZClearanceSample& sample) {
+    // Within one cell the measure is 0 on a blocked cell, 1 beside one, 2 diagonally next to one, else R x R.
+    const size_t depth = static_cast<size_t>(sample.bz1 - sample.bz0 + 1);
+    const int rows = sample.z1 - sample.z0 + 1;
+    for (int x = sample.x0; x <= sample.x1; ++x) {
+        // The columns x - 1, x and x + 1 of the sample, null where the sample has none.
+        const uint8_t* columns[3];
+        for (int i = 0; i < 3; ++i) {
+            const int bx = x - 1 + i;
+            columns[i] = bx < sample.bx0 || bx > sample.bx1
+                             ? nullptr
+                             : &sample.Blocked[static_cast<size_t>(bx - sample.bx0) * depth];
+        }
+        auto blocked = [&](int column, int bz) {
+            return columns[column] && bz >= sample.bz0 && bz <= sample.bz1 &&
+                   columns[column][static_cast<size_t>(bz - sample.bz0)] != 0;
+        };
+        int16_t* values = &Values[static_cast<size_t>(x) * Height + sample.z0];
+        for (int i = 0; i < rows; ++i) {
+            const int z = sample.z0 + i;
+            int16_t value = CLEAR;
+            if (blocked(1, z))
+                value = 0;
+            else if (blocked(0, z) || blocked(2, z) || blocked(1, z - 1) || blocked(1, z + 1))
+                value = 1;
+            else if (blocked(0, z - 1) || blocked(0, z + 1) || blocked(2, z - 1) || blocked(2, z + 1))
+                value = 2;
+            values[i] = value;
+        }
     }
     if (sample.OwnX >= 0 && sample.OwnZ >= 0 && sample.OwnX < Width && sample.OwnZ < Height)
         Values[static_cast<size_t>(sample.OwnX) * Height + sample.OwnZ] = CLEAR;
