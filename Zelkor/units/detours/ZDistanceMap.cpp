@@ -199,33 +199,31 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
 }
 
 void ZDistanceMap::BuildWithinOneCell(const ZClearanceSample& sample) {
-    // Within one cell the measure is 0 on a blocked cell, 1 beside one, 2 diagonally next to one, else R x R.
-    const size_t depth = static_cast<size_t>(sample.bz1 - sample.bz0 + 1);
+    // The sample's blocked flags are copied into a rectangle with a free ring of cells around the built one, so that
+    // every cell has its eight neighbours at fixed offsets.
+    const int columns = sample.x1 - sample.x0 + 3;
     const int rows = sample.z1 - sample.z0 + 1;
+    const size_t depth = static_cast<size_t>(rows) + 2;
+    Around.assign(static_cast<size_t>(columns) * depth, 0);
+    const size_t sampleDepth = static_cast<size_t>(sample.bz1 - sample.bz0 + 1);
+    const int bz0 = std::max(sample.bz0, sample.z0 - 1);
+    const int bz1 = std::min(sample.bz1, sample.z1 + 1);
+    for (int bx = std::max(sample.bx0, sample.x0 - 1); bx <= std::min(sample.bx1, sample.x1 + 1); ++bx) {
+        const uint8_t* from = &sample.Blocked[static_cast<size_t>(bx - sample.bx0) * sampleDepth];
+        uint8_t* to = &Around[static_cast<size_t>(bx - sample.x0 + 1) * depth];
+        for (int bz = bz0; bz <= bz1; ++bz)
+            to[bz - sample.z0 + 1] = from[bz - sample.bz0];
+    }
+    // The measure is 0 on a blocked cell, 1 beside one, 2 diagonally next to one, else R x R.
     for (int x = sample.x0; x <= sample.x1; ++x) {
-        // The columns x - 1, x and x + 1 of the sample, null where the sample has none.
-        const uint8_t* columns[3];
-        for (int i = 0; i < 3; ++i) {
-            const int bx = x - 1 + i;
-            columns[i] = bx < sample.bx0 || bx > sample.bx1
-                             ? nullptr
-                             : &sample.Blocked[static_cast<size_t>(bx - sample.bx0) * depth];
-        }
-        auto blocked = [&](int column, int bz) {
-            return columns[column] && bz >= sample.bz0 && bz <= sample.bz1 &&
-                   columns[column][static_cast<size_t>(bz - sample.bz0)] != 0;
-        };
+        const uint8_t* left = &Around[static_cast<size_t>(x - sample.x0) * depth];
+        const uint8_t* centre = left + depth;
+        const uint8_t* right = centre + depth;
         int16_t* values = &Values[static_cast<size_t>(x) * Height + sample.z0];
-        for (int i = 0; i < rows; ++i) {
-            const int z = sample.z0 + i;
-            int16_t value = CLEAR;
-            if (blocked(1, z))
-                value = 0;
-            else if (blocked(0, z) || blocked(2, z) || blocked(1, z - 1) || blocked(1, z + 1))
-                value = 1;
-            else if (blocked(0, z - 1) || blocked(0, z + 1) || blocked(2, z - 1) || blocked(2, z + 1))
-                value = 2;
-            values[i] = value;
+        for (int i = 1; i <= rows; ++i) {
+            const bool beside = (left[i] | right[i] | centre[i - 1] | centre[i + 1]) != 0;
+            const bool diagonal = (left[i - 1] | left[i + 1] | right[i - 1] | right[i + 1]) != 0;
+            values[i - 1] = centre[i] ? int16_t{0} : beside ? int16_t{1} : diagonal ? int16_t{2} : CLEAR;
         }
     }
     if (sample.OwnX >= 0 && sample.OwnZ >= 0 && sample.OwnX < Width && sample.OwnZ < Height)

@@ -74,4 +74,5 @@ private:
     std::vector<int16_t> ColumnTerms;
     std::vector<uint8_t> ColumnAny;
     std::vector<int> NearestRows;
+    std::vector<uint8_t> Around;
 };
