@@ -134,6 +134,9 @@ void BM_MovementFrame(benchmark::State& state) {
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["detours/frame"] = ScopeCalls({u"Move", u"FindLocalPath"}) / frames;
+    // The frame's CPU time per unit: flat while the cost grows no faster than the number of units.
+    state.counters["time/unit"] = benchmark::Counter(
+        static_cast<double>(units.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["moving"] = moving;
     state.counters["halted"] = halted;
     TearDownLevel();

@@ -8,6 +8,8 @@
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/players/ZPlayer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -99,6 +101,9 @@ int32_t ZDynamicMap::Fill(ZEntity& entity, int32_t* obstacles, int32_t* units, b
     const float length = entity.GetLength();
     if (width == 0.0f || length == 0.0f)
         return 0;
+    const int32_t type = entity.GetEntityID();
+    if (!test && tag != 0 && entity.IsFlagSet(ZEF_UNIT) && type >= ENTID_HUMAN && type <= ENTID_AIR)
+        UnitRadius = std::max(UnitRadius, 0.5f * std::hypot(width, length));
     ZVector3 centre = entity.GetPosition();
     return Fill(centre, entity.GetOrientation(), entity.GetStrength(), width, length, obstacles, units, free, tag, test,
                 &entity, nullptr);

@@ -67,6 +67,10 @@ public:
     // Clears every tile that names the entity, wherever it was stamped, and drops it from the occupant table, so that
     // no tile names it once it is gone.
     void Forget(const ZEntity* entity);
+    // The largest footprint radius (half the diagonal) of the units that moving units meet (infantry, cars, tanks
+    // and aircraft of the players) stamped on the grid since it was made; 0 before any. Neighbour searches reach
+    // no farther than it needs.
+    float LargestUnitRadius() const { return UnitRadius; }
 
     // The footprint of an entity from its own size, position, direction and strength; 0 at once when its width
     // or length is 0.
@@ -133,4 +137,5 @@ private:
     // Slot 0 is no occupant.
     std::vector<ZEntity*> Occupants{nullptr};
     std::unordered_map<const ZEntity*, uint32_t> Slots;
+    float UnitRadius = 0.0f;
 };

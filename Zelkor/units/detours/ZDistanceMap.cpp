@@ -139,6 +139,10 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
         sample.Blocked.size() !=
             static_cast<size_t>(sample.bx1 - sample.bx0 + 1) * static_cast<size_t>(sample.bz1 - sample.bz0 + 1))
         return;
+    if (std::clamp(sample.Reach, 0, static_cast<int>(RADIUS)) == 1) {
+        BuildWithinOneCell(sample);
+        return;
+    }
     // The measure splits into a term along x and one along z, so the nearest blocked cell is found per column
     // first: for each column of the widened rectangle and each row of the rectangle, the z term of the nearest
     // blocked cell within the reach of the row, or None.
@@ -189,6 +193,38 @@ void ZDistanceMap::Build(const ZClearanceSample& sample) {
         for (int z = 0; z < rows; ++z)
             if (values[z] >= None)
                 values[z] = CLEAR;
+    }
+    if (sample.OwnX >= 0 && sample.OwnZ >= 0 && sample.OwnX < Width && sample.OwnZ < Height)
+        Values[static_cast<size_t>(sample.OwnX) * Height + sample.OwnZ] = CLEAR;
+}
+
+void ZDistanceMap::BuildWithinOneCell(const ZClearanceSample& sample) {
+    // The sample's blocked flags are copied into a rectangle with a free ring of cells around the built one, so that
+    // every cell has its eight neighbours at fixed offsets.
+    const int columns = sample.x1 - sample.x0 + 3;
+    const int rows = sample.z1 - sample.z0 + 1;
+    const size_t depth = static_cast<size_t>(rows) + 2;
+    Around.assign(static_cast<size_t>(columns) * depth, 0);
+    const size_t sampleDepth = static_cast<size_t>(sample.bz1 - sample.bz0 + 1);
+    const int bz0 = std::max(sample.bz0, sample.z0 - 1);
+    const int bz1 = std::min(sample.bz1, sample.z1 + 1);
+    for (int bx = std::max(sample.bx0, sample.x0 - 1); bx <= std::min(sample.bx1, sample.x1 + 1); ++bx) {
+        const uint8_t* from = &sample.Blocked[static_cast<size_t>(bx - sample.bx0) * sampleDepth];
+        uint8_t* to = &Around[static_cast<size_t>(bx - sample.x0 + 1) * depth];
+        for (int bz = bz0; bz <= bz1; ++bz)
+            to[bz - sample.z0 + 1] = from[bz - sample.bz0];
+    }
+    // The measure is 0 on a blocked cell, 1 beside one, 2 diagonally next to one, else R x R.
+    for (int x = sample.x0; x <= sample.x1; ++x) {
+        const uint8_t* left = &Around[static_cast<size_t>(x - sample.x0) * depth];
+        const uint8_t* centre = left + depth;
+        const uint8_t* right = centre + depth;
+        int16_t* values = &Values[static_cast<size_t>(x) * Height + sample.z0];
+        for (int i = 1; i <= rows; ++i) {
+            const bool beside = (left[i] | right[i] | centre[i - 1] | centre[i + 1]) != 0;
+            const bool diagonal = (left[i - 1] | left[i + 1] | right[i - 1] | right[i + 1]) != 0;
+            values[i - 1] = centre[i] ? int16_t{0} : beside ? int16_t{1} : diagonal ? int16_t{2} : CLEAR;
+        }
     }
     if (sample.OwnX >= 0 && sample.OwnZ >= 0 && sample.OwnX < Width && sample.OwnZ < Height)
         Values[static_cast<size_t>(sample.OwnX) * Height + sample.OwnZ] = CLEAR;

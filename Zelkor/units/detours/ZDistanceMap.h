@@ -57,6 +57,8 @@ private:
     // The movement grid of this map's level.
     const ZDynamicMap* Grid() const;
     bool BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntity* entity) const;
+    // The rebuild of a sample taken with a reach of one cell: a look at the eight cells around each cell.
+    void BuildWithinOneCell(const ZClearanceSample& sample);
     // Whether a tile's occupant blocks at this map's level (the routed entity never does).
     bool OccupantBlocks(const ZEntity* occupant, const ZEntity* entity) const;
 
@@ -72,4 +74,5 @@ private:
     std::vector<int16_t> ColumnTerms;
     std::vector<uint8_t> ColumnAny;
     std::vector<int> NearestRows;
+    std::vector<uint8_t> Around;
 };

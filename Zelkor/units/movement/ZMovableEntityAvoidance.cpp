@@ -3,6 +3,7 @@
 #include "Zelkor/units/movement/ZMovableEntityControlor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "Zelkor/core/debug/ZProfiler.h"
@@ -52,6 +53,20 @@ std::vector<ZNode*>& NodeScratch() {
     static std::vector<ZNode*> near;
     near.clear();
     return near;
+}
+
+// The game thread's scratch of a detour: the search's path and the route built from it, kept between detours so that
+// their room is allocated once.
+ZPath& DetourScratch() {
+    static ZPath detour(ZPath::GROW_STEP);
+    detour.Clear();
+    return detour;
+}
+
+std::vector<ZVector2>& RouteScratch() {
+    static std::vector<ZVector2> route;
+    route.clear();
+    return route;
 }
 
 // The nodes whose ground point lies in the square, at most MaxNearby, from the scene's dynamic (or static) tree, each
@@ -222,25 +237,38 @@ void ZMovableEntityControlor::Crush(const std::vector<ZNode*>& dynamicAround) {
     }
 }
 
+float ZMovableEntityControlor::NeighbourReach() const {
+    // A unit meets another only when their centres lie within the sum of their footprints' radii and the margin of
+    // the prediction; the grid it moves on knows the largest radius of the units on it.
+    const ZMovableEntity& me = *Owner;
+    const ZDynamicMap* grid = me.GetDynamicMap();
+    if (!grid)
+        return NearbyHalfSide;
+    const float radius = 0.5f * std::hypot(me.GetWidth(), me.GetLength());
+    return std::min(NearbyHalfSide, radius + grid->LargestUnitRadius() + std::max(InfantryMargin, VehicleMargin));
+}
+
 void ZMovableEntityControlor::AvoidObstacles(float dt) {
     ZMovableEntity& me = *Owner;
     DetourAge += dt;
     const bool air = me.GetEntityID() == ENTID_AIR;
     // One look at the scene's dynamic tree serves the collisions and the crushing.
     std::vector<ZNode*>& around = NodeScratch();
-    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NearbyHalfSide, around);
+    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NeighbourReach(), around);
     Collisions.clear();
     for (ZNode* node : around) {
         auto* unit = dynamic_cast<ZMovableEntity*>(node);
         if (!unit || unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
             continue;
-        ZMovableEntityControlor& other = unit->GetControler();
         Collision collision;
-        if (PredictCollision(other, collision))
+        if (PredictCollision(unit->GetControler(), collision))
             Collisions.push_back(collision);
-        else
-            std::erase(Handled, &other);
     }
+    // The units it went around that no longer stand in its way are forgotten.
+    std::erase_if(Handled, [this](const ZMovableEntityControlor* other) {
+        return std::none_of(Collisions.begin(), Collisions.end(),
+                            [other](const Collision& c) { return c.Other == other; });
+    });
     Crush(around);
 
     SetActive(true);
@@ -379,11 +407,10 @@ bool ZMovableEntityControlor::FindLocalPath() {
         Stop();
         return true;
     }
-    ZPath detour(ZPath::GROW_STEP);
-    detour.Clear();
+    ZPath& detour = DetourScratch();
     if (!NoviPathManager::FindPathSynchronous(&request, &detour) || detour.GetCount() < 2)
         return false;
-    std::vector<ZVector2> route;
+    std::vector<ZVector2>& route = RouteScratch();
     for (int i = 0; i < detour.GetCount(); ++i)
         route.push_back(CellCentre(detour.GetPoint(i).x, detour.GetPoint(i).z));
     // A detour that ended short of the exit still heads for it.
@@ -393,14 +420,20 @@ bool ZMovableEntityControlor::FindLocalPath() {
     route.insert(route.end(), Route.begin() + exitSegment + 1, Route.end());
     // Re-anchored at the unit: what lies before the waypoint nearest to it goes.
     size_t nearest = 0;
+    float nearestDistance = route[0].Distance(Position);
     for (size_t i = 1; i < route.size(); ++i)
-        if (route[i].Distance(Position) < route[nearest].Distance(Position))
+        if (const float distance = route[i].Distance(Position); distance < nearestDistance) {
             nearest = i;
-    route.erase(route.begin(), route.begin() + static_cast<std::ptrdiff_t>(nearest));
-    route.insert(route.begin(), Position);
-    if (route.size() > 2 && route[1].Distance(route[0]) < RejoinNear)
-        route.erase(route.begin() + 1);
-    Route = std::move(route);
+            nearestDistance = distance;
+        }
+    // The route becomes the unit's position, then the waypoints from the nearest on (its first one dropped when it
+    // lies too near the unit to drive to).
+    size_t from = nearest;
+    if (route.size() - nearest + 1 > 2 && route[nearest].Distance(Position) < RejoinNear)
+        ++from;
+    Route.clear();
+    Route.push_back(Position);
+    Route.insert(Route.end(), route.begin() + static_cast<std::ptrdiff_t>(from), route.end());
     RouteIndex = 0;
     DetourArea = square;
     if (!PlanSegment())

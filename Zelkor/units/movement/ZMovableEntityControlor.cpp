@@ -198,8 +198,8 @@ void ZMovableEntityControlor::FollowPath(float dt) {
     }
     if (Route.empty())
         return;
-    Segment segment;
-    if (!GetSegment(RouteIndex, segment))
+    // Past the route's last segment there is nothing to drive.
+    if (RouteIndex < 0 || RouteIndex >= static_cast<int32_t>(Route.size()) - 1)
         Speed = 0.0f;
     switch (GetMode()) {
     case MODE_READY: {

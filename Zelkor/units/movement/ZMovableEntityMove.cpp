@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <vector>
 
 #include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/global/ZConfiguration.h"
@@ -246,11 +246,14 @@ bool ZMovableEntity::CrossingPath() {
     const ZVector3 here = GetPosition();
     const ZVector3 forward = GetOrientation().Normalized();
     const int r = static_cast<int>(std::ceil(0.5f * std::max(GetLength(), GetWidth())));
-    std::set<ZEntity*> met;
+    // The game thread's list of the occupants met, each once, kept between calls so that its room is allocated once.
+    static std::vector<ZEntity*> met;
+    met.clear();
     for (int x = static_cast<int>(here.x) - r; x <= static_cast<int>(here.x) + r && met.size() < MaxMet; ++x)
         for (int z = static_cast<int>(here.z) - r; z <= static_cast<int>(here.z) + r && met.size() < MaxMet; ++z)
-            if (ZEntity* occupant = map->GetOccupant(x, z))
-                met.insert(occupant);
+            if (ZEntity* occupant = map->GetOccupant(x, z);
+                occupant && std::find(met.begin(), met.end(), occupant) == met.end())
+                met.push_back(occupant);
     for (ZEntity* entity : met) {
         auto* other = dynamic_cast<ZMovableEntity*>(entity);
         if (!other || other == this || !other->IsMoving() || other->GetEntityID() < GetEntityID() ||

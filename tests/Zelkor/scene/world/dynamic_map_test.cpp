@@ -99,6 +99,43 @@ TEST(DynamicMapFootprint, ForgottenEntityLeavesNoTile) {
     EXPECT_EQ(Owned(map, *gone).size(), stamp);
 }
 
+struct RadiusCase {
+    const char* Name;
+    int32_t Type;
+    bool Unit;
+    bool Test;
+    float Radius;
+};
+
+TEST(DynamicMapFootprint, LargestUnitRadiusGrowsOnlyWithStampedUnits) {
+    // Each row stamps (or only tests) a 6 x 8 footprint (radius 5) on a grid that already holds a 2 x 2 unit.
+    const RadiusCase cases[] = {
+        {"a tank of a player", ENTID_TANK, true, false, 5.0f},
+        {"a soldier of a player", ENTID_HUMAN, true, false, 5.0f},
+        {"an aircraft of a player", ENTID_AIR, true, false, 5.0f},
+        {"a bunker, which no unit avoids", ENTID_BUNKER, true, false, std::sqrt(2.0f)},
+        {"scenery", ENTID_GENERAL, false, false, std::sqrt(2.0f)},
+        {"a tank that is not a unit", ENTID_TANK, false, false, std::sqrt(2.0f)},
+        {"a tank whose footprint is only tested", ENTID_TANK, true, true, std::sqrt(2.0f)},
+    };
+    for (const RadiusCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZDynamicMap map(64, 64);
+        EXPECT_EQ(map.LargestUnitRadius(), 0.0f);
+        auto small = MakeEntity(1, 1, {10.5f, 0.0f, 10.5f}, {0, 0, 1}, 2.0f, 2.0f, ENTID_CAR);
+        small->FlagEnable(ZEF_UNIT);
+        map.Push(small.get());
+        auto large = MakeEntity(1, 2, {30.5f, 0.0f, 30.5f}, {0, 0, 1}, 6.0f, 8.0f, c.Type);
+        if (c.Unit)
+            large->FlagEnable(ZEF_UNIT);
+        if (c.Test)
+            (void)map.IsObstacle(large.get(), nullptr, nullptr);
+        else
+            map.Push(large.get());
+        EXPECT_FLOAT_EQ(map.LargestUnitRadius(), c.Radius);
+    }
+}
+
 struct AxisCase {
     const char* Name;
     ZVector3 Direction;

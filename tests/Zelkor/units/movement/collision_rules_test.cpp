@@ -115,4 +115,34 @@ TEST_F(CollisionRulesTest, InfantryPredictsCollisionsWithinOneUnitAndVehiclesWit
     }
 }
 
+TEST_F(CollisionRulesTest, ASoldierPredictsCollisionsWithTheLongestUnitAroundIt) {
+    // A long vehicle's centre lies far from a soldier at its end: the soldier's search for the units around it
+    // reaches as far as the longest unit on the grid needs, in either order of the two units' arrival.
+    const float lengths[] = {6.0f, 12.0f, 20.0f};
+    uint32_t index = 1;
+    float z = 100.5f;
+    for (const bool soldierFirst : {true, false})
+        for (const float length : lengths) {
+            SCOPED_TRACE(testing::Message() << "length " << length << (soldierFirst ? ", soldier first" : ""));
+            const float soldierX = 100.5f;
+            const float vehicleX = soldierX + 0.5f + 0.8f + 0.5f * length;
+            RecordingUnit* soldier = nullptr;
+            if (soldierFirst)
+                soldier = Mover(ENTID_HUMAN, LocalSide, index++, soldierX, z, {1.0f, 0.0f, 0.0f}, 1.0f, 100);
+            auto* vehicle =
+                AddUnit(new RecordingUnit(ENTID_TANK, EntityID(EnemySide, index), vehicleX, z, 2.0f), EnemySide, index);
+            ++index;
+            vehicle->SetFootprint(2.0f, length);
+            vehicle->InitialSetPO(ZVector3(vehicleX, 0.0f, z), ZVector3(-1.0f, 0.0f, 0.0f));
+            vehicle->GetControler().Reset(*vehicle);
+            if (!soldierFirst)
+                soldier = Mover(ENTID_HUMAN, LocalSide, index++, soldierX, z, {1.0f, 0.0f, 0.0f}, 1.0f, 100);
+            soldier->GetControler().AvoidObstacles(0.05f);
+            const auto& collisions = soldier->GetControler().GetCollisions();
+            ASSERT_EQ(collisions.size(), 1u);
+            EXPECT_EQ(collisions[0].Other, &vehicle->GetControler());
+            z += 40.0f;
+        }
+}
+
 } // namespace
