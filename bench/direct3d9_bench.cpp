@@ -154,6 +154,25 @@ private:
     double cpuStart_ = ThreadCpuSeconds();
 };
 
+// Each side's submission of one frame: every draw's world transform and draw call. Kept out of line so that a
+// profiler can single out exactly the work the figures time (callgrind's --toggle-collect takes these names).
+[[gnu::noinline]] void SubmitThroughLayer(IDirect3DDevice9* device, float angle) {
+    for (int d = 0; d < kDraws; ++d) {
+        D3DMATRIX world = WorldOf(d, angle);
+        device->SetTransform(D3DTS_WORLD, &world);
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(d * kTrianglesPerDraw * 3), kTrianglesPerDraw);
+    }
+}
+
+[[gnu::noinline]] void SubmitThroughOpenGl(GLint worldViewProj, GLint worldLocation, float angle) {
+    for (int d = 0; d < kDraws; ++d) {
+        D3DMATRIX world = WorldOf(d, angle);
+        glUniformMatrix4fv(worldViewProj, 1, GL_FALSE, &world.m[0][0]);
+        glUniformMatrix4fv(worldLocation, 1, GL_FALSE, &world.m[0][0]);
+        glDrawArrays(GL_TRIANGLES, d * kTrianglesPerDraw * 3, kTrianglesPerDraw * 3);
+    }
+}
+
 void Report(benchmark::State& state, const SubmitTimes& submit) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["us_per_draw"] = submit.wall * 1e6 / double(state.iterations()) / kDraws;
@@ -179,14 +198,16 @@ void Direct3D9Frame(benchmark::State& state) {
         state.SkipWithError("no device");
         return;
     }
-    std::vector<Vertex> geometry = MakeGeometry();
     IDirect3DVertexBuffer9* buffer = nullptr;
-    device->CreateVertexBuffer(UINT(geometry.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, kFvf, D3DPOOL_MANAGED,
-                               &buffer, nullptr);
-    void* data = nullptr;
-    buffer->Lock(0, 0, &data, 0);
-    memcpy(data, geometry.data(), geometry.size() * sizeof(Vertex));
-    buffer->Unlock();
+    {
+        std::vector<Vertex> geometry = MakeGeometry();
+        device->CreateVertexBuffer(UINT(geometry.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, kFvf, D3DPOOL_MANAGED,
+                                   &buffer, nullptr);
+        void* data = nullptr;
+        buffer->Lock(0, 0, &data, 0);
+        memcpy(data, geometry.data(), geometry.size() * sizeof(Vertex));
+        buffer->Unlock();
+    }
     IDirect3DTexture9* texture = nullptr;
     device->CreateTexture(256, 256, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
     D3DLOCKED_RECT locked;
@@ -219,11 +240,7 @@ void Direct3D9Frame(benchmark::State& state) {
         device->BeginScene();
         {
             SubmitTimer timer(submit);
-            for (int d = 0; d < kDraws; ++d) {
-                D3DMATRIX world = WorldOf(d, angle);
-                device->SetTransform(D3DTS_WORLD, &world);
-                device->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(d * kTrianglesPerDraw * 3), kTrianglesPerDraw);
-            }
+            SubmitThroughLayer(device, angle);
         }
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
@@ -240,11 +257,7 @@ void Direct3D9Frame(benchmark::State& state) {
 
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     device->BeginScene();
-    for (int d = 0; d < kDraws; ++d) {
-        D3DMATRIX world = WorldOf(d, kCheckedAngle);
-        device->SetTransform(D3DTS_WORLD, &world);
-        device->DrawPrimitive(D3DPT_TRIANGLELIST, UINT(d * kTrianglesPerDraw * 3), kTrianglesPerDraw);
-    }
+    SubmitThroughLayer(device, kCheckedAngle);
     device->EndScene();
     IDirect3DSurface9* target = nullptr;
     IDirect3DSurface9* copy = nullptr;
@@ -360,13 +373,15 @@ void RawOpenGlFrame(benchmark::State& state) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
 
-    std::vector<Vertex> geometry = MakeGeometry();
     GLuint vertexArray, buffer, texture;
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(geometry.size() * sizeof(Vertex)), geometry.data(), GL_STATIC_DRAW);
+    {
+        std::vector<Vertex> geometry = MakeGeometry();
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(geometry.size() * sizeof(Vertex)), geometry.data(), GL_STATIC_DRAW);
+    }
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
@@ -386,12 +401,7 @@ void RawOpenGlFrame(benchmark::State& state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         {
             SubmitTimer timer(submit);
-            for (int d = 0; d < kDraws; ++d) {
-                D3DMATRIX world = WorldOf(d, angle);
-                glUniformMatrix4fv(worldViewProj, 1, GL_FALSE, &world.m[0][0]);
-                glUniformMatrix4fv(worldLocation, 1, GL_FALSE, &world.m[0][0]);
-                glDrawArrays(GL_TRIANGLES, d * kTrianglesPerDraw * 3, kTrianglesPerDraw * 3);
-            }
+            SubmitThroughOpenGl(worldViewProj, worldLocation, angle);
         }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -410,12 +420,7 @@ void RawOpenGlFrame(benchmark::State& state) {
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (int d = 0; d < kDraws; ++d) {
-        D3DMATRIX world = WorldOf(d, kCheckedAngle);
-        glUniformMatrix4fv(worldViewProj, 1, GL_FALSE, &world.m[0][0]);
-        glUniformMatrix4fv(worldLocation, 1, GL_FALSE, &world.m[0][0]);
-        glDrawArrays(GL_TRIANGLES, d * kTrianglesPerDraw * 3, kTrianglesPerDraw * 3);
-    }
+    SubmitThroughOpenGl(worldViewProj, worldLocation, kCheckedAngle);
     Frame frame(size_t(kWidth) * kHeight * 4);
     glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
     GLenum error = glGetError();

@@ -200,21 +200,23 @@ std::string LightCode(int i, uint8_t type, bool withSpecular) {
                  "        attenuation *= rho > cone.x ? 1.0 : (rho <= cone.y ? 0.0 : pow(inner, max(u_lightSpot[" +
                  n + "].w, 1e-6)));\n";
     }
-    s += "        float lambert = dot(normal, toLight);\n"
+    // A light behind the surface adds nothing to diffuse: clamping the factor costs less per vertex than a branch.
+    s += "        float lambert = max(dot(normal, toLight), 0.0);\n"
          "        ambient += attenuation * u_lightAmbient[" +
          n +
          "].rgb;\n"
-         "        if (lambert > 0.0) {\n"
-         "            diffuse += attenuation * lambert * u_lightDiffuse[" +
+         "        diffuse += attenuation * lambert * u_lightDiffuse[" +
          n + "].rgb;\n";
     if (withSpecular)
-        s += "            vec3 halfway = normalize(toLight + toViewer);\n"
+        s += "        if (lambert > 0.0) {\n"
+             "            vec3 halfway = normalize(toLight + toViewer);\n"
              "            float facing = max(dot(normal, halfway), 0.0);\n"
              "            if (facing > 0.0 && u_materialPower > 0.0)\n"
              "                specular += attenuation * pow(facing, u_materialPower) * u_lightSpecular[" +
-             n + "].rgb;\n";
-    s += "        }\n"
-         "    }\n";
+             n +
+             "].rgb;\n"
+             "        }\n";
+    s += "    }\n";
     return s;
 }
 

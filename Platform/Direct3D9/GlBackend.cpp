@@ -6,6 +6,7 @@
 #include "Platform/Direct3D9/Resources.h"
 
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,18 @@ namespace {
 constexpr GLsizeiptr kStreamCapacity = 8 * 1024 * 1024;
 constexpr GLenum kMaxAnisotropy = 0x84FE;
 GlBackend* gCurrent = nullptr;
+
+// A software OpenGL renderer allocates its binning memory for every frame and frees it once the frame is drawn.
+// With the C library's default thresholds the freed heap top is handed back to the system and the next frame
+// faults every page of it in again, a cost paid inside the draw calls. Keeping up to this much free heap (and
+// taking only larger blocks straight from the system) lets frames reuse the same memory.
+constexpr int kKeptFreeHeapBytes = 64 * 1024 * 1024;
+constexpr int kDirectMappingBytes = 32 * 1024 * 1024;
+
+void KeepFrameMemory() {
+    if (mallopt(M_MMAP_THRESHOLD, kDirectMappingBytes) != 1 || mallopt(M_TRIM_THRESHOLD, kKeptFreeHeapBytes) != 1)
+        LogError("the heap's trim thresholds could not be set");
+}
 
 GLenum CompareFunction(DWORD func) {
     static constexpr GLenum kFunctions[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
@@ -242,6 +255,7 @@ bool GlBackend::Open(SDL_Window* window) {
         LogError("the device window was not made for OpenGL");
         return false;
     }
+    KeepFrameMemory();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
