@@ -15,6 +15,10 @@
 
 namespace {
 
+// A click on a unit or the ground comes after the scene has picked what lies under the pointer, which it does on
+// every fourth update: the right click's order (attack, move, enter ...) follows that pick.
+constexpr int64_t kHoverBeforeWorldClick = 2 + 4;
+
 bool ParseNumber(const std::string& text, int64_t& value, int64_t minimum, int64_t maximum) {
     const char* end = text.data() + text.size();
     const auto [at, error] = std::from_chars(text.data(), end, value);
@@ -97,9 +101,9 @@ void SendButtons(uint32_t flags) {
 } // namespace
 
 // The press and its release fall within one frame, as a quick player's click does at a low frame rate.
-void TestDrive::Click(int64_t frame, bool right) {
-    Mouse.push_back({MouseStep::Buttons, frame + 2, 0, 0, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN});
-    Mouse.push_back({MouseStep::Buttons, frame + 2, 0, 0, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP});
+void TestDrive::Click(int64_t frame, bool right, int64_t hover) {
+    Mouse.push_back({MouseStep::Buttons, frame + hover, 0, 0, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN});
+    Mouse.push_back({MouseStep::Buttons, frame + hover, 0, 0, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP});
 }
 
 bool TestDrive::ParseMouse(const std::string& option, const std::string& value, std::string& error) {
@@ -138,7 +142,7 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         Mouse.push_back(move);
         move.Frame = frame + 1;
         Mouse.push_back(std::move(move));
-        Click(frame, option == "--rclick-unit");
+        Click(frame, option == "--rclick-unit", kHoverBeforeWorldClick);
         return true;
     }
     if (option == "--rclick-ground") {
@@ -152,7 +156,7 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         Mouse.push_back(move);
         ++move.Frame;
         Mouse.push_back(move);
-        Click(move.Frame - 1, true);
+        Click(move.Frame - 1, true, kHoverBeforeWorldClick);
         return true;
     }
     const bool drag = option == "--drag";

@@ -15,10 +15,13 @@
 //                     and releases the button there at F + 8 (a selection box);
 //   --press F:D:C     clicks as --click does at the centre on screen of the control C of the open dialog D (names
 //                     without case), found at frame F;
-//   --click-unit F:U  clicks as --click does on the living unit of the script name U, where it shows on screen at
-//                     frame F (a metre above its ground point);
+//   --click-unit F:U  moves the pointer onto the living unit of the script name U, where it shows on screen at
+//                     frame F (a metre above its ground point), and clicks there once the scene has picked what lies
+//                     under the pointer (it picks on every fourth frame), as a player's pointer rests on a unit
+//                     before the click: the press comes at F + 2 + 4;
 //   --rclick-unit F:U the same with the right button;
-//   --rclick-ground F:X:Z  right-clicks as --rclick does where the ground point (X, Z) shows on screen at frame F;
+//   --rclick-ground F:X:Z  right-clicks as --rclick-unit does where the ground point (X, Z) shows on screen at
+//                     frame F;
 //   --shot F          saves the screen of frame F as the next screenshot once it is drawn, in any state (F10 saves
 //                     only while playing);
 //   --until-dialog F:D:LIMIT        after frame F runs frames until the topmost dialog is D;
@@ -97,7 +100,8 @@ private:
     // The kind of wait a wait option names.
     static Wait::Kind WaitKind(const std::string& option);
     [[nodiscard]] bool ParseWait(const std::string& option, const std::string& value, std::string& error);
-    void Click(int64_t frame, bool right);
+    // Presses and releases a button `hover` frames after the pointer's move of `frame`.
+    void Click(int64_t frame, bool right, int64_t hover = 2);
     bool Holds(const Wait& wait);
     // What did not happen when the wait ran out.
     static std::string Missed(const Wait& wait);

@@ -460,6 +460,13 @@ namespace {
 
 // The test-drive options of a run, each step on the frames after the last one's: a click takes five frames, a key
 // two, a wait holds the frames until what it waits for has come.
+// Runs that play hundreds of frames of a level with the whole of the data, which under the sanitizers on a busy
+// machine take minutes (up to four and a half under ThreadSanitizer).
+constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(kUnderThreadSanitizer ? 12 : 6);
+
+// The key that makes the next right click an attack (DirectInput's A).
+constexpr int32_t kAttackKey = 30;
+
 class DriveScript {
 public:
     void Press(const std::string& dialog, const std::string& control) { Add("--press", dialog + ":" + control, 5); }
@@ -488,9 +495,10 @@ public:
     void Drag(const std::string& box) { Add("--drag", box, 10); }
     void Click(const std::string& point) { Add("--click", point, 5); }
     void RightClick(const std::string& point) { Add("--rclick", point, 5); }
-    void ClickUnit(const std::string& unit) { Add("--click-unit", unit, 5); }
-    void RightClickUnit(const std::string& unit) { Add("--rclick-unit", unit, 5); }
-    void RightClickGround(const std::string& point) { Add("--rclick-ground", point, 5); }
+    // Clicks on the world rest on their point until the scene has picked what lies there.
+    void ClickUnit(const std::string& unit) { Add("--click-unit", unit, 9); }
+    void RightClickUnit(const std::string& unit) { Add("--rclick-unit", unit, 9); }
+    void RightClickGround(const std::string& point) { Add("--rclick-ground", point, 9); }
     // A screenshot of the menus (the engine's own, as F10 saves only while playing).
     void Shot() {
         Arguments.insert(Arguments.end(), {"--shot", std::to_string(Frame)});
@@ -594,9 +602,13 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     // east of the outpost until he falls, then on to the outpost, whose objective is met, and the mission won.
     drive.Drag("120:240:340:385");
     drive.AwaitArrival("62:32:10.5", 5);
+    drive.F10();
+    // A: the next right click attacks, also a unit the squad has not seen yet (a right click on it would walk there).
+    drive.Key(kAttackKey);
     drive.RightClickUnit("outpost_guard");
     drive.AwaitDestroyed("outpost_guard", 3000);
-    drive.F10();
+    // A soldier that chased the guard into the outpost wins the mission as the guard falls: the order then lands on
+    // the victory screen, where a right click does nothing.
     drive.RightClick("400:142");
     drive.AwaitObjective("Reach the outpost", 3000);
     drive.Await("victory", 300);
@@ -609,7 +621,8 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     drive.Shot();
     drive.Press("general", "ctrl1ID");
 
-    const RunResult run = Run(drive.Arguments);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
     ASSERT_TRUE(run.Exited) << run.Output;
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
 
@@ -687,10 +700,6 @@ std::vector<std::string> LoggedErrors(const std::string& log) {
     }
     return lines;
 }
-
-// Runs that play hundreds of frames of a level with the whole of the data, which under the sanitizers on a busy
-// machine take minutes (up to four and a half under ThreadSanitizer).
-constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(kUnderThreadSanitizer ? 12 : 6);
 
 class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -780,10 +789,7 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
 // the selection dropped and the group selected again with 1 and sent to the dirt square; the view moved to the hill,
 // the air strike the last lesson grants chosen in the panel and called on the old jeep; with no line in the error
 // log. Each step's screenshot is kept under frames/.
-// Disabled: when several games run at once, a right-click attack on a target is now and then not carried out (the
-// target stands for 3000 frames) or the group's move is not met; the cause is not found yet, and a test that fails
-// one run in three would stop every other change from landing. Run it with --gtest_also_run_disabled_tests.
-TEST_F(GameProgramTest, DISABLED_TheTutorialsLessonsAreMetInOrder) {
+TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
     UseAllTheData();
@@ -799,8 +805,8 @@ TEST_F(GameProgramTest, DISABLED_TheTutorialsLessonsAreMetInOrder) {
     drive.Click("72:540"); // the firing range on the minimap
     drive.AwaitShown("target_1", 600);
     drive.F10();
-    // The order twice, as a player repeats a click the game may have taken while busy.
-    drive.RightClickUnit("target_1");
+    // The targets stand beyond the recruits' sight: A, then the right click, orders the attack on the unseen target.
+    drive.Key(kAttackKey);
     drive.RightClickUnit("target_1");
     drive.AwaitDestroyed("target_1", 3000);
     drive.AwaitDestroyed("target_2", 3000);
