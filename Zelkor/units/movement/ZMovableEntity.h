@@ -238,8 +238,9 @@ private:
     bool UpdateApproachState(float dt, ZFSMState& state);
     void PlayMovingEffect(bool play);
     bool CanMoveNow() const;
-    // Weapon ranges: the largest maximum with its target, the smallest minimum, whether any weapon aims.
-    void ScanWeapons(float& largest, float& smallest, bool& aiming, ZVector3* target) const;
+    // Weapon ranges: the largest maximum and the weapon that reaches it, the smallest minimum, whether any weapon
+    // aims.
+    void ScanWeapons(float& largest, float& smallest, bool& aiming, ZWeaponEntity** longest) const;
 
     ZObject* StartMoveSound = nullptr;
     ZObject* MovingSound = nullptr;

@@ -46,18 +46,20 @@ ZTerrainPoint SortieEnd() {
 
 } // namespace
 
-void ZMovableEntity::ScanWeapons(float& largest, float& smallest, bool& aiming, ZVector3* target) const {
+void ZMovableEntity::ScanWeapons(float& largest, float& smallest, bool& aiming, ZWeaponEntity** longest) const {
     largest = 0.0f;
     smallest = NoMinimumRange;
     aiming = false;
+    if (longest)
+        *longest = nullptr;
     for (int32_t i = 0; i < GetWeaponsCount(); ++i) {
-        const ZWeaponEntity* weapon = GetWeapon(i);
+        ZWeaponEntity* weapon = GetWeapon(i);
         if (!weapon)
             continue;
         if (weapon->GetMaxRange() > largest) {
             largest = weapon->GetMaxRange();
-            if (target)
-                *target = weapon->GetPosition();
+            if (longest)
+                *longest = weapon;
         }
         smallest = std::min(smallest, weapon->GetMinRange());
     }

@@ -212,8 +212,8 @@ void ZMovableEntity::FindEnemy(const float& step) {
     float largest = 0.0f;
     float smallest = 0.0f;
     bool aiming = false;
-    ZVector3 target;
-    ScanWeapons(largest, smallest, aiming, &target);
+    ZWeaponEntity* longest = nullptr;
+    ScanWeapons(largest, smallest, aiming, &longest);
     if (AttackMove)
         for (int32_t i = 0; i < GetWeaponsCount(); ++i)
             if (ZWeaponEntity* weapon = GetWeapon(i))
@@ -254,12 +254,16 @@ void ZMovableEntity::FindEnemy(const float& step) {
         const float view = GetViewingRange();
         scan(0.0f, view > largest ? view * view : smallest * smallest);
     }
-    // Closing in on the target of the longest-reaching weapon.
+    // Closing in on the target of the longest-reaching weapon (where it aims, not where the weapon sits on the unit).
     const bool chasing = IsAttackOrder();
     if (largest <= 0.0f || MaxSpeed <= 0.0f || !(GetCurrentState() & ZECS_ATTACKING))
         return;
     if (!(!IsMoving() || chasing || AttackMove))
         return;
+    const ZVector3* aim = longest ? longest->GetTargetPos() : nullptr;
+    if (!aim)
+        return;
+    const ZVector3 target = *aim;
     const float dx = target.x - here.x;
     const float dz = target.z - here.z;
     const float d = std::sqrt(dx * dx + dz * dz);
