@@ -46,20 +46,22 @@ ZTerrainPoint SortieEnd() {
 
 } // namespace
 
-void ZMovableEntity::ScanWeapons(float& largest, float& smallest, bool& aiming, ZWeaponEntity** longest) const {
+void ZMovableEntity::ScanWeapons(float& largest, float& smallest, bool& aiming, std::optional<ZVector3>* target) const {
     largest = 0.0f;
     smallest = NoMinimumRange;
     aiming = false;
-    if (longest)
-        *longest = nullptr;
+    if (target)
+        target->reset();
     for (int32_t i = 0; i < GetWeaponsCount(); ++i) {
         ZWeaponEntity* weapon = GetWeapon(i);
         if (!weapon)
             continue;
         if (weapon->GetMaxRange() > largest) {
             largest = weapon->GetMaxRange();
-            if (longest)
-                *longest = weapon;
+            if (target) {
+                const ZVector3* aim = weapon->GetTargetPos();
+                *target = aim ? std::optional<ZVector3>(*aim) : std::nullopt;
+            }
         }
         smallest = std::min(smallest, weapon->GetMinRange());
     }

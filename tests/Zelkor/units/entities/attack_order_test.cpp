@@ -100,4 +100,23 @@ TEST_F(AttackOrderTest, AnOrderedAttackOnAnEnemySoldierEndsInHisDeath) {
     }
 }
 
+// An attack on a point beyond the rifle's range, as A and a right click on ground give it: the soldier walks toward
+// the point, firing on whatever he meets, and stops a fifth of his rifle's range short of it.
+TEST_F(AttackOrderTest, AnAttackOnAPointWalksTheSoldierThere) {
+    for (const float distance : {40.0f, 90.0f}) {
+        SCOPED_TRACE(distance);
+        Restart();
+        ZHumanEntity* soldier = Rifleman(LocalSide, 1, 60.5f, 60.5f);
+        const ZVector3 at(60.5f + distance, 0.0f, 62.0f);
+        const _ZEUnitCommandData order{0, at.x, at.y, at.z, {}};
+        ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_ATTACK, 1, ZFSMP_ORDER}, soldier, soldier, 0.0f,
+                                                       ZMP_HIGH, reinterpret_cast<const uint8_t*>(&order),
+                                                       sizeof order);
+        for (int frame = 0; frame < 30 * 60; ++frame)
+            Frame();
+        EXPECT_LE(soldier->GetPosition().Distance(at), 0.2f * RifleRange + 1.5f);
+        EXPECT_FALSE(soldier->IsMoving());
+    }
+}
+
 } // namespace
