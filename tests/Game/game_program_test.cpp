@@ -462,6 +462,9 @@ namespace {
 // machine take minutes (up to four and a half under ThreadSanitizer).
 constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(kUnderThreadSanitizer ? 12 : 6);
 
+// The key that makes the next right click an attack (DirectInput's A).
+constexpr int32_t kAttackKey = 30;
+
 // The test-drive options of a run, each step on the frames after the last one's: a click takes five frames (nine on
 // a unit or the ground), a key two, a wait holds the frames until what it waits for has come.
 class DriveScript {
@@ -600,6 +603,8 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     drive.Drag("120:240:340:385");
     drive.AwaitArrival("62:32:10.5", 5);
     drive.F10();
+    // A: the next right click attacks, also a unit the squad has not seen yet (a right click on it would walk there).
+    drive.Key(kAttackKey);
     drive.RightClickUnit("outpost_guard");
     drive.AwaitDestroyed("outpost_guard", 3000);
     // A soldier that chased the guard into the outpost wins the mission as the guard falls: the order then lands on
@@ -782,12 +787,13 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
 // them: the recruits boxed and sent to the sand square; the view moved to the firing range with a click on the
 // minimap, the recruits ordered to attack a target there until both targets are destroyed; made group 1 with Ctrl+1,
 // the selection dropped and the group selected again with 1 and sent to the dirt square; the view moved to the hill,
-// the air strike the last lesson grants chosen in the panel and called on the old jeep; with no line in the error
+// the air strike the last lesson grants chosen in the panel and called on the old jeep until it is destroyed and the
+// lesson met; with no line in the error
 // log. Each step's screenshot is kept under frames/.
-// Disabled: the targets stand beyond the recruits' sight, so the right click walks the recruits onto the first
-// target and its destruction rests on their fire at will, which now and then leaves it standing for 3000 frames
-// when several games run at once; an explicit attack order (A, then the right click) on an unseen target is not
-// carried out to its end. Run it with --gtest_also_run_disabled_tests.
+// Disabled: the targets stand beyond the recruits' sight, and an attack move on them (A, then the right click on
+// the unseen target) stops for good once a recruit spots a target between his rifle's reach (25) and his sight (30):
+// he halts while a weapon has a target even out of its range, and never fires; the target stands for 3000 frames.
+// Run it with --gtest_also_run_disabled_tests.
 TEST_F(GameProgramTest, DISABLED_TheTutorialsLessonsAreMetInOrder) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
@@ -804,6 +810,8 @@ TEST_F(GameProgramTest, DISABLED_TheTutorialsLessonsAreMetInOrder) {
     drive.Click("72:540"); // the firing range on the minimap
     drive.AwaitShown("target_1", 600);
     drive.F10();
+    // The targets stand beyond the recruits' sight: A, then the right click, orders the attack on the unseen target.
+    drive.Key(kAttackKey);
     drive.RightClickUnit("target_1");
     drive.AwaitDestroyed("target_1", 3000);
     drive.AwaitDestroyed("target_2", 3000);
@@ -819,6 +827,8 @@ TEST_F(GameProgramTest, DISABLED_TheTutorialsLessonsAreMetInOrder) {
     drive.AwaitShown("old_jeep", 600);
     drive.Press("ingame8", "Special_3_ID");
     drive.ClickUnit("old_jeep");
+    drive.AwaitDestroyed("old_jeep", 3000);
+    drive.AwaitObjective("Call the air strike", 300);
     drive.F10();
     drive.EndAfter(2);
     const RunResult run = Run(

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/scene/ZTerrainPoint.h"
@@ -238,8 +239,9 @@ private:
     bool UpdateApproachState(float dt, ZFSMState& state);
     void PlayMovingEffect(bool play);
     bool CanMoveNow() const;
-    // Weapon ranges: the largest maximum with its target, the smallest minimum, whether any weapon aims.
-    void ScanWeapons(float& largest, float& smallest, bool& aiming, ZVector3* target) const;
+    // Weapon ranges: the largest maximum with the point its weapon aims at (none without a target), the smallest
+    // minimum, whether any weapon aims.
+    void ScanWeapons(float& largest, float& smallest, bool& aiming, std::optional<ZVector3>* target) const;
 
     ZObject* StartMoveSound = nullptr;
     ZObject* MovingSound = nullptr;

@@ -46,18 +46,22 @@ ZTerrainPoint SortieEnd() {
 
 } // namespace
 
-void ZMovableEntity::ScanWeapons(float& largest, float& smallest, bool& aiming, ZVector3* target) const {
+void ZMovableEntity::ScanWeapons(float& largest, float& smallest, bool& aiming, std::optional<ZVector3>* target) const {
     largest = 0.0f;
     smallest = NoMinimumRange;
     aiming = false;
+    if (target)
+        target->reset();
     for (int32_t i = 0; i < GetWeaponsCount(); ++i) {
-        const ZWeaponEntity* weapon = GetWeapon(i);
+        ZWeaponEntity* weapon = GetWeapon(i);
         if (!weapon)
             continue;
         if (weapon->GetMaxRange() > largest) {
             largest = weapon->GetMaxRange();
-            if (target)
-                *target = weapon->GetPosition();
+            if (target) {
+                const ZVector3* aim = weapon->GetTargetPos();
+                *target = aim ? std::optional<ZVector3>(*aim) : std::nullopt;
+            }
         }
         smallest = std::min(smallest, weapon->GetMinRange());
     }

@@ -212,8 +212,9 @@ void ZMovableEntity::FindEnemy(const float& step) {
     float largest = 0.0f;
     float smallest = 0.0f;
     bool aiming = false;
-    ZVector3 target;
-    ScanWeapons(largest, smallest, aiming, &target);
+    // Taken before an attack move drops the weapons' targets: the unit still closes in on the ordered point.
+    std::optional<ZVector3> aim;
+    ScanWeapons(largest, smallest, aiming, &aim);
     if (AttackMove)
         for (int32_t i = 0; i < GetWeaponsCount(); ++i)
             if (ZWeaponEntity* weapon = GetWeapon(i))
@@ -254,12 +255,17 @@ void ZMovableEntity::FindEnemy(const float& step) {
         const float view = GetViewingRange();
         scan(0.0f, view > largest ? view * view : smallest * smallest);
     }
-    // Closing in on the target of the longest-reaching weapon.
+    // Closing in on the point the longest-reaching weapon aims at: its target, or the point of an attack move. In
+    // strict mode a unit only closes in while one of its weapons may still choose its own target.
     const bool chasing = IsAttackOrder();
-    if (largest <= 0.0f || MaxSpeed <= 0.0f || !(GetCurrentState() & ZECS_ATTACKING))
+    if (!aim || largest <= 0.0f || MaxSpeed <= 0.0f || !(!IsMoving() || chasing || AttackMove))
         return;
-    if (!(!IsMoving() || chasing || AttackMove))
+    bool ownChoice = false;
+    for (int32_t i = 0; i < GetWeaponsCount() && !ownChoice; ++i)
+        ownChoice = GetWeapon(i) && !GetWeapon(i)->IsTargetOrdered();
+    if (MovingMode != ZMM_LOOSE && !ownChoice)
         return;
+    const ZVector3 target = *aim;
     const float dx = target.x - here.x;
     const float dz = target.z - here.z;
     const float d = std::sqrt(dx * dx + dz * dz);

@@ -52,7 +52,9 @@ Override MoveOverOwn(const ZEntity* entity) {
     return Only(ZPK_SELECTION);
 }
 
-// Another side's entity under the move pointer: demine, repair, board or attack it.
+// Another side's entity under the move pointer: demine, repair, board or attack it. A carrier left empty passes to
+// the neutral side, which is why a neutral carrier can be boarded; neutral entities are never attacked, every other
+// side's are.
 Override MoveOverOther(const ZEntity* entity) {
     if (!entity)
         return Both(ZPK_ATTACK, ZUC_ATTACK);
@@ -67,11 +69,11 @@ Override MoveOverOther(const ZEntity* entity) {
             (entity->IsDisabled() || (entity->GetHealth() < 100.0f && entity->GetPassengersCount() == 0)) &&
             Intact(*entity))
             return Both(ZPK_REPAIR, ZUC_REPAIR);
-        if (Available(ZUC_ENTER) && (side == scene.GetEnemyPlayerNumber() || side == scene.GetLocalPlayerNumber()) &&
+        if (Available(ZUC_ENTER) && (side == scene.GetNeutralPlayerNumber() || side == scene.GetLocalPlayerNumber()) &&
             entity->GetFreePlaces() != 0 && Intact(*entity) && !entity->IsDisabled() && targetable)
             return Both(ZPK_ENTER, ZUC_ENTER);
     }
-    if (side != scene.GetEnemyPlayerNumber() && targetable && Intact(*entity))
+    if (side != scene.GetNeutralPlayerNumber() && targetable && Intact(*entity))
         return Both(ZPK_ATTACK, ZUC_ATTACK);
     return Plain;
 }

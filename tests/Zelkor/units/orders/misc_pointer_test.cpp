@@ -72,10 +72,19 @@ TEST_F(PointerTest, TheOverrideFollowsWhatLiesUnderTheCursor) {
         EXPECT_EQ(ZMisc::PointerOverride, c.ExpectedPointer) << c.Pointer << " " << std::hex << c.What;
         EXPECT_EQ(ZMisc::OverrideAction, c.ExpectedAction) << c.Pointer << " " << std::hex << c.What;
     }
-    // The enemy side counts as the second side: no attack pointer over it, but over a neutral unit.
+    // An enemy unit under the move pointer is attacked; a neutral one is not, nor is a destroyed enemy.
+    ZEntity* neutral = World.AddUnit(ENTID_HUMAN, 270, 250, u"Rifleman", Scene().GetNeutralPlayerNumber());
     ZMisc::Pointer = ZPK_MOVE;
+    ZMisc::OverrideAction = ZUC_NONE;
     ZMisc::SetActionOverride(PO_OTHER_ENTITY, enemy);
+    EXPECT_EQ(ZMisc::PointerOverride, int32_t(ZPK_ATTACK));
+    EXPECT_EQ(ZMisc::OverrideAction, uint32_t(ZUC_ATTACK));
+    ZMisc::SetActionOverride(PO_OTHER_ENTITY, neutral);
     EXPECT_EQ(ZMisc::PointerOverride, int32_t(ZPK_NO_OVERRIDE));
+    EXPECT_EQ(ZMisc::OverrideAction, uint32_t(ZUC_NONE));
+    enemy->SetDead(true);
+    ZMisc::SetActionOverride(PO_OTHER_ENTITY, enemy);
+    EXPECT_EQ(ZMisc::OverrideAction, uint32_t(ZUC_NONE));
 }
 
 TEST_F(PointerTest, TheHoverBlocksMovesOntoObstaclesAndOffTheMap) {
