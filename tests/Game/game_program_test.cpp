@@ -788,8 +788,7 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
 // minimap, the recruits ordered to attack a target there until both targets are destroyed; made group 1 with Ctrl+1,
 // the selection dropped and the group selected again with 1 and sent to the dirt square; the view moved to the hill,
 // the air strike the last lesson grants chosen in the panel and called on the old jeep until it is destroyed and the
-// lesson met; with no line in the error
-// log. Each step's screenshot is kept under frames/.
+// lesson met; with no line in the error log. Each step's screenshot is kept under frames/.
 // Disabled: the targets stand beyond the recruits' sight, and an attack move on them (A, then the right click on
 // the unseen target) stops for good once a recruit spots a target between his rifle's reach (25) and his sight (30):
 // he halts while a weapon has a target even out of its range, and never fires; the target stands for 3000 frames.
