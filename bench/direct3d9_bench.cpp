@@ -179,6 +179,20 @@ void Report(benchmark::State& state, const SubmitTimes& submit) {
     state.counters["cpu_us_per_draw"] = submit.cpu * 1e6 / double(state.iterations()) / kDraws;
 }
 
+// Warms up, then draws one frame per iteration, the picture turned a little each time, and reports the timed
+// submissions.
+template <class DrawFrame> void TimeFrames(benchmark::State& state, const DrawFrame& drawFrame) {
+    SubmitTimes warmUp, submit;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        drawFrame(0.0f, warmUp);
+    float angle = 0.0f;
+    for (auto _ : state) {
+        drawFrame(angle, submit);
+        angle += 0.01f;
+    }
+    Report(state, submit);
+}
+
 void Direct3D9Frame(benchmark::State& state) {
     HWND window = MakeWindow();
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -245,15 +259,7 @@ void Direct3D9Frame(benchmark::State& state) {
         device->EndScene();
         device->Present(nullptr, nullptr, nullptr, nullptr);
     };
-    SubmitTimes warmUp, submit;
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        drawFrame(0.0f, warmUp);
-    float angle = 0.0f;
-    for (auto _ : state) {
-        drawFrame(angle, submit);
-        angle += 0.01f;
-    }
-    Report(state, submit);
+    TimeFrames(state, drawFrame);
 
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     device->BeginScene();
@@ -408,15 +414,7 @@ void RawOpenGlFrame(benchmark::State& state) {
         glBlitFramebuffer(0, 0, kWidth, kHeight, 0, kHeight, kWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         SDL_GL_SwapWindow(window);
     };
-    SubmitTimes warmUp, submit;
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        drawFrame(0.0f, warmUp);
-    float angle = 0.0f;
-    for (auto _ : state) {
-        drawFrame(angle, submit);
-        angle += 0.01f;
-    }
-    Report(state, submit);
+    TimeFrames(state, drawFrame);
 
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

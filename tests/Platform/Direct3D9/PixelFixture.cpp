@@ -1,5 +1,6 @@
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 
+#include "Platform/Direct3D9/GlFunctions.h"
 #include "tests/support/GlLeakCheck.h"
 #include "tests/support/TestDevice.h"
 
@@ -69,4 +70,30 @@ int ColorDistance(D3DCOLOR a, D3DCOLOR b) {
     for (int shift = 0; shift < 32; shift += 8)
         distance = std::max(distance, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
     return distance;
+}
+
+uint32_t LinkProgram(const std::string& vertex, const std::string& fragment, std::string* log) {
+    using namespace Gl;
+    GLuint program = glCreateProgram();
+    for (auto [kind, source] :
+         {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, std::pair{GLenum(GL_FRAGMENT_SHADER), fragment}}) {
+        GLuint shader = glCreateShader(kind);
+        const char* text = source.c_str();
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked)
+        return program;
+    if (log) {
+        char text[2048] = {};
+        glGetProgramInfoLog(program, sizeof(text), nullptr, text);
+        *log = text;
+    }
+    glDeleteProgram(program);
+    return 0;
 }

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 class PixelTest : public ::testing::Test {
@@ -32,6 +33,10 @@ protected:
     UINT width_ = kWidth;
     UINT height_ = kHeight;
 };
+
+// Compiles and links a vertex and a fragment shader on the current context: the program, or 0 with the link log in
+// `log` when it does not link.
+uint32_t LinkProgram(const std::string& vertex, const std::string& fragment, std::string* log = nullptr);
 
 // Per-channel distance between two colours.
 int ColorDistance(D3DCOLOR a, D3DCOLOR b);

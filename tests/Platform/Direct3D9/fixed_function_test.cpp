@@ -34,26 +34,9 @@ std::set<std::string> Declared(const std::string& source, const std::string& sto
 }
 
 bool Links(const FixedFunctionKey& key, std::string& log) {
-    GLuint program = glCreateProgram();
-    for (auto [kind, source] : {std::pair{GLenum(GL_VERTEX_SHADER), D3D9::FixedVertexShader(key)},
-                                std::pair{GLenum(GL_FRAGMENT_SHADER), D3D9::FixedFragmentShader(key)}}) {
-        GLuint shader = glCreateShader(kind);
-        const char* text = source.c_str();
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char text[2048] = {};
-        glGetProgramInfoLog(program, sizeof(text), nullptr, text);
-        log = text;
-    }
+    const GLuint program = LinkProgram(D3D9::FixedVertexShader(key), D3D9::FixedFragmentShader(key), &log);
     glDeleteProgram(program);
-    return linked != 0;
+    return program != 0;
 }
 
 struct Case {

@@ -17,21 +17,7 @@ const WorldVertex kFullQuad[4] = {
     {-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}, {1, -1, 0.5f, 0xFFFFFFFF}};
 
 GLuint BuildProgram(const std::string& vertexBody, const std::string& fragment) {
-    std::string vertex = std::string("#version 330 core\n") + ProgramVertexPrelude() + vertexBody;
-    GLuint program = glCreateProgram();
-    for (auto [kind, source] :
-         {std::pair{GLenum(GL_VERTEX_SHADER), vertex}, std::pair{GLenum(GL_FRAGMENT_SHADER), fragment}}) {
-        GLuint shader = glCreateShader(kind);
-        const char* text = source.c_str();
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    return linked ? program : 0;
+    return LinkProgram(std::string("#version 330 core\n") + ProgramVertexPrelude() + vertexBody, fragment);
 }
 
 // Sets the program's colour uniform before every draw.
