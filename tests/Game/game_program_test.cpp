@@ -789,11 +789,7 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
 // the selection dropped and the group selected again with 1 and sent to the dirt square; the view moved to the hill,
 // the air strike the last lesson grants chosen in the panel and called on the old jeep until it is destroyed and the
 // lesson met; with no line in the error log. Each step's screenshot is kept under frames/.
-// Disabled: the targets stand beyond the recruits' sight, and an attack move on them (A, then the right click on
-// the unseen target) stops for good once a recruit spots a target between his rifle's reach (25) and his sight (30):
-// he halts while a weapon has a target even out of its range, and never fires; the target stands for 3000 frames.
-// Run it with --gtest_also_run_disabled_tests.
-TEST_F(GameProgramTest, DISABLED_TheTutorialsLessonsAreMetInOrder) {
+TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
     UseAllTheData();
@@ -809,7 +805,8 @@ TEST_F(GameProgramTest, DISABLED_TheTutorialsLessonsAreMetInOrder) {
     drive.Click("72:540"); // the firing range on the minimap
     drive.AwaitShown("target_1", 600);
     drive.F10();
-    // The targets stand beyond the recruits' sight: A, then the right click, orders the attack on the unseen target.
+    // The targets stand beyond the recruits' rifles and sight: A, then the right click, orders the attack on the
+    // first target.
     drive.Key(kAttackKey);
     drive.RightClickUnit("target_1");
     drive.AwaitDestroyed("target_1", 3000);
@@ -824,11 +821,12 @@ TEST_F(GameProgramTest, DISABLED_TheTutorialsLessonsAreMetInOrder) {
     drive.F10();
     drive.Click("107:556"); // the hill on the minimap
     drive.AwaitShown("old_jeep", 600);
+    // The last lesson met wins the tutorial at once: the hill's screenshot comes before the strike.
+    drive.F10();
     drive.Press("ingame8", "Special_3_ID");
     drive.ClickUnit("old_jeep");
     drive.AwaitDestroyed("old_jeep", 3000);
     drive.AwaitObjective("Call the air strike", 300);
-    drive.F10();
     drive.EndAfter(2);
     const RunResult run = Run(
         drive.Arguments, [](pid_t) {}, kLongPlay);

@@ -128,6 +128,10 @@ public:
     bool CrossingPath();
     // A car or a tank: the kinds that steer with their own step corrections and cross courses with care.
     bool IsGroundVehicleKind() const;
+    // True when a weapon's target lies within that weapon's maximum range (x-z distance).
+    bool HasTargetWithinReach();
+    // The first weapon of the largest maximum range; null without weapons.
+    ZWeaponEntity* LongestReachingWeapon() const;
 
     void Enable() {
         ZActiveEntity::Disable(false);

@@ -58,12 +58,8 @@ void ZMovableEntity::Move(float dt) {
         if (rest > 0.0f)
             Controller.FollowPath(rest);
         Controller.AvoidObstacles(dt);
-        if (AttackMove)
-            for (int32_t i = 0; i < GetWeaponsCount(); ++i)
-                if (const ZWeaponEntity* weapon = GetWeapon(i); weapon && weapon->HasTargetFlag()) {
-                    Controller.Halt();
-                    break;
-                }
+        if (AttackMove && HasTargetWithinReach())
+            Controller.Halt();
         if (IsGroundVehicleKind() && Controller.GetMode() == ZMovableEntityControlor::MODE_FOLLOWING) {
             if (CrossingPath())
                 Controller.Yield(Speed);
@@ -109,6 +105,22 @@ void ZMovableEntity::Move(float dt) {
     ZProfileManager::StopProfile();
     MoveHoldsLock = false;
     UnlockPath();
+}
+
+// An attack move halts for a target that a weapon can fire at, not for one it aims at from beyond its reach.
+bool ZMovableEntity::HasTargetWithinReach() {
+    const ZVector3 here = GetPosition();
+    for (int32_t i = 0; i < GetWeaponsCount(); ++i) {
+        ZWeaponEntity* weapon = GetWeapon(i);
+        const ZVector3* aim = weapon && weapon->HasTargetFlag() ? weapon->GetTargetPos() : nullptr;
+        if (!aim)
+            continue;
+        const float dx = aim->x - here.x;
+        const float dz = aim->z - here.z;
+        if (dx * dx + dz * dz <= weapon->GetMaxRange() * weapon->GetMaxRange())
+            return true;
+    }
+    return false;
 }
 
 bool ZMovableEntity::IsGroundVehicleKind() const {

@@ -246,7 +246,10 @@ void ZMovableEntity::FindEnemy(const float& step) {
             if (blocker && !blocker->IsDead())
                 continue;
             bool noWeapons = false;
-            if (AttackEnemy(enemy, noWeapons, false) && machine && !machine->IsStateActive(ZFSM_ATTACK))
+            // On an attack move an enemy beyond every weapon's reach is aimed at, so the unit closes in on him,
+            // but the attack state, which ends the walk, waits until he is within reach.
+            const bool withinReach = !AttackMove || d <= largest * largest;
+            if (AttackEnemy(enemy, noWeapons, false) && withinReach && machine && !machine->IsStateActive(ZFSM_ATTACK))
                 (void)machine->SetState(ZFSM_ATTACK, ZFSMP_INITIATIVE);
         }
     };
@@ -255,15 +258,11 @@ void ZMovableEntity::FindEnemy(const float& step) {
         const float view = GetViewingRange();
         scan(0.0f, view > largest ? view * view : smallest * smallest);
     }
-    // Closing in on the point the longest-reaching weapon aims at: its target, or the point of an attack move. In
-    // strict mode a unit only closes in while one of its weapons may still choose its own target.
+    // Closing in on the point the longest-reaching weapon aims at: its target, or the point of an attack move. A unit
+    // in strict mode closes in on an ordered target as on one its weapons chose, so that the player's units walk
+    // into reach of the enemy they were ordered to attack.
     const bool chasing = IsAttackOrder();
     if (!aim || largest <= 0.0f || MaxSpeed <= 0.0f || !(!IsMoving() || chasing || AttackMove))
-        return;
-    bool ownChoice = false;
-    for (int32_t i = 0; i < GetWeaponsCount() && !ownChoice; ++i)
-        ownChoice = GetWeapon(i) && !GetWeapon(i)->IsTargetOrdered();
-    if (MovingMode != ZMM_LOOSE && !ownChoice)
         return;
     const ZVector3 target = *aim;
     const float dx = target.x - here.x;
@@ -280,10 +279,30 @@ void ZMovableEntity::FindEnemy(const float& step) {
             const ZVector3 toward = target + ZVector3(-dx / d, 0.0f, -dz / d) * (share * largest);
             PostMoveToSelf(toward, ZFSMP_INITIATIVE);
         }
+    } else if (ZWeaponEntity* longest = LongestReachingWeapon(); longest && !longest->CheckVisibility()) {
+        // In reach but out of sight (a hill or a building between): the unit walks a path toward the target until
+        // it sees it.
+        if (chasing || HasEntered() || Guarding)
+            return;
+        SetAttackOrder(true);
+        if (FindPath(here, target, true)) {
+            MovePriority = ZFSMP_INITIATIVE;
+            ZActiveEntity::SetSearchingPath(true);
+            SearchingTimeout = SEARCH_TIMEOUT;
+        }
     } else if (chasing) {
         SetAttackOrder(false);
         Arrived = 1;
     }
+}
+
+ZWeaponEntity* ZMovableEntity::LongestReachingWeapon() const {
+    ZWeaponEntity* longest = nullptr;
+    for (int32_t i = 0; i < GetWeaponsCount(); ++i)
+        if (ZWeaponEntity* weapon = GetWeapon(i);
+            weapon && (!longest || weapon->GetMaxRange() > longest->GetMaxRange()))
+            longest = weapon;
+    return longest;
 }
 
 void ZMovableEntity::ExecuteNextCommand() {

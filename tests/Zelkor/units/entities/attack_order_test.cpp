@@ -4,6 +4,7 @@
 // Paths come from the grid path manager, run on this thread.
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/detours/NoviPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -66,7 +68,8 @@ protected:
 };
 
 // The enemy stands within the rifle's range, beyond it yet within sight, and beyond sight; on open ground and with
-// the soldier facing away from it.
+// the soldier facing away from it; the soldier in the strict mode the level gives the player's units and in the
+// loose mode of the computer's.
 TEST_F(AttackOrderTest, AnOrderedAttackOnAnEnemySoldierEndsInHisDeath) {
     struct Case {
         const char* Name;
@@ -75,29 +78,55 @@ TEST_F(AttackOrderTest, AnOrderedAttackOnAnEnemySoldierEndsInHisDeath) {
     };
     for (const Case& c : {Case{"in range", 15.0f, 1.0f}, Case{"in range behind", 15.0f, -1.0f},
                           Case{"in sight, out of range", 28.0f, 1.0f}, Case{"beyond sight", 60.0f, 1.0f},
-                          Case{"far beyond sight", 110.0f, -1.0f}}) {
-        SCOPED_TRACE(c.Name);
-        Restart();
-        ZHumanEntity* soldier = Rifleman(LocalSide, 1, 60.5f, 60.5f);
-        soldier->SetOrientation(ZVector3(0.0f, 0.0f, c.Facing));
-        ZHumanEntity* enemy = AddUnit(new ZHumanEntity, EnemySide, 2);
-        enemy->InitialSetPO(ZVector3(60.5f + c.Distance, 0.0f, 60.5f), ZVector3(0.0f, 0.0f, 1.0f));
-        enemy->SetFireMode(ZFM_HOLD_FIRE);
-        Attack(soldier, enemy);
+                          Case{"far beyond sight", 110.0f, -1.0f}})
+        for (const uint32_t mode : {ZMM_STRICT, ZMM_LOOSE}) {
+            SCOPED_TRACE(c.Name + std::string(mode == ZMM_STRICT ? ", strict" : ", loose"));
+            Restart();
+            ZHumanEntity* soldier = Rifleman(LocalSide, 1, 60.5f, 60.5f);
+            soldier->SetMovingMode(mode);
+            soldier->SetOrientation(ZVector3(0.0f, 0.0f, c.Facing));
+            ZHumanEntity* enemy = AddUnit(new ZHumanEntity, EnemySide, 2);
+            enemy->InitialSetPO(ZVector3(60.5f + c.Distance, 0.0f, 60.5f), ZVector3(0.0f, 0.0f, 1.0f));
+            enemy->SetFireMode(ZFM_HOLD_FIRE);
+            Attack(soldier, enemy);
 
-        int frame = 0;
-        float closest = c.Distance;
-        for (; frame < 30 * 60 && !enemy->IsDead(); ++frame) {
-            Frame();
-            closest = std::min(closest, soldier->GetPosition().Distance(enemy->GetPosition()));
+            int frame = 0;
+            float closest = c.Distance;
+            for (; frame < 30 * 60 && !enemy->IsDead(); ++frame) {
+                Frame();
+                closest = std::min(closest, soldier->GetPosition().Distance(enemy->GetPosition()));
+            }
+            EXPECT_TRUE(enemy->IsDead()) << "after " << frame << " frames, the soldier came within " << closest;
+            EXPECT_FALSE(soldier->IsDead());
+            if (c.Distance > RifleRange)
+                EXPECT_LE(closest, RifleRange) << "the soldier walked into his rifle's range";
+            else
+                EXPECT_NEAR(closest, c.Distance, 0.5f) << "a target in range is fired at from where the soldier stands";
         }
-        EXPECT_TRUE(enemy->IsDead()) << "after " << frame << " frames, the soldier came within " << closest;
-        EXPECT_FALSE(soldier->IsDead());
-        if (c.Distance > RifleRange)
-            EXPECT_LE(closest, RifleRange) << "the soldier walked into his rifle's range";
-        else
-            EXPECT_NEAR(closest, c.Distance, 0.5f) << "a target in range is fired at from where the soldier stands";
+}
+
+// An ordered attack by a player's soldier (strict mode) on an enemy within the rifle's range whom a ridge hides: the
+// soldier cannot fire from where he stands, walks a path toward him until he sees him, and kills him.
+TEST_F(AttackOrderTest, AnEnemyInRangeBehindARidgeIsChasedUntilSeen) {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    for (int32_t x = 69; x <= 70; ++x)
+        for (int32_t z = 54; z <= 67; ++z)
+            ASSERT_EQ(terrain->ModifyTerrain(x, z, 6.0f), 0);
+    ZHumanEntity* soldier = Rifleman(LocalSide, 1, 60.5f, 60.5f);
+    soldier->SetMovingMode(ZMM_STRICT);
+    ZHumanEntity* enemy = AddUnit(new ZHumanEntity, EnemySide, 2);
+    enemy->InitialSetPO(ZVector3(78.5f, 0.0f, 60.5f), ZVector3(0.0f, 0.0f, 1.0f));
+    enemy->SetFireMode(ZFM_HOLD_FIRE);
+    ASSERT_FALSE(ZSceneManager::GetInstance().Visible(soldier->GetPosition(), enemy->GetPosition(), nullptr));
+    Attack(soldier, enemy);
+    int frame = 0;
+    float furthest = 0.0f;
+    for (; frame < 30 * 60 && !enemy->IsDead(); ++frame) {
+        Frame();
+        furthest = std::max(furthest, soldier->GetPosition().Distance(ZVector3(60.5f, 0.0f, 60.5f)));
     }
+    EXPECT_TRUE(enemy->IsDead()) << "after " << frame << " frames, the soldier walked " << furthest;
+    EXPECT_GT(furthest, 1.0f) << "the soldier walked toward the hidden enemy";
 }
 
 // An attack on a point beyond the rifle's range, as A and a right click on ground give it: the soldier walks toward
@@ -116,6 +145,38 @@ TEST_F(AttackOrderTest, AnAttackOnAPointWalksTheSoldierThere) {
             Frame();
         EXPECT_LE(soldier->GetPosition().Distance(at), 0.2f * RifleRange + 1.5f);
         EXPECT_FALSE(soldier->IsMoving());
+    }
+}
+
+// An attack move (A and a right click on the ground) toward a point 90 metres off, past an enemy who stands to the
+// side of the way: the fog of war shows him once he is within the soldier's sight, and the soldier, in loose mode,
+// turns on him and kills him, whether he is first seen within the rifle's reach or only between its reach and the
+// soldier's sight.
+TEST_F(AttackOrderTest, AnAttackMoveKillsTheEnemyItMeetsOnTheWay) {
+    for (const float aside : {20.0f, 27.0f}) {
+        SCOPED_TRACE(aside);
+        Restart();
+        ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+        ZGlobal::MapRect = ZRect(0, 0, int32_t(terrain->GetWidth()), int32_t(terrain->GetDepth()));
+        ZHumanEntity* soldier = Rifleman(LocalSide, 1, 20.5f, 60.5f);
+        ZHumanEntity* enemy = AddUnit(new ZHumanEntity, EnemySide, 2);
+        enemy->InitialSetPO(ZVector3(65.5f, 0.0f, 60.5f + aside), ZVector3(0.0f, 0.0f, 1.0f));
+        enemy->SetFireMode(ZFM_HOLD_FIRE);
+        const ZVector3 at(110.5f, 0.0f, 60.5f);
+        const _ZEUnitCommandData order{0, at.x, at.y, at.z, {}};
+        ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_ATTACK, 1, ZFSMP_ORDER}, soldier, soldier, 0.0f,
+                                                       ZMP_HIGH, reinterpret_cast<const uint8_t*>(&order),
+                                                       sizeof order);
+        int frame = 0;
+        float closest = soldier->GetPosition().Distance(enemy->GetPosition());
+        for (; frame < 30 * 60 && !enemy->IsDead(); ++frame) {
+            terrain->UpdateFogAndMiniMap();
+            Frame();
+            closest = std::min(closest, soldier->GetPosition().Distance(enemy->GetPosition()));
+        }
+        EXPECT_TRUE(enemy->IsDead()) << "after " << frame << " frames, the soldier came within " << closest
+                                     << " and stands at " << soldier->GetPosition().x << ", "
+                                     << soldier->GetPosition().z;
     }
 }
 
