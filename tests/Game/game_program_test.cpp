@@ -48,6 +48,24 @@ struct RunResult {
 // search paths of its own. The user's configuration and data folders lie in the scratch folder too, the data folder
 // named "user": a folder "data" beside "Data" would be the one that the dialogs' path "data\gui\dxgui" finds, as the
 // exact name comes before a name that differs only in case. Logs and screenshots go to the data folder.
+// The lines of an error log between its head and its end (the log's title, its open and close times and the rules
+// around its lines), as text whatever the log's encoding.
+std::vector<std::string> LoggedErrors(const std::string& log) {
+    std::string text;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(text), [](char c) { return c != '\0'; });
+    if (text.starts_with("\xFF\xFE"))
+        text.erase(0, 2);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        line.erase(line.find_last_not_of(" \r\t") + 1);
+        if (!line.empty() && line != "Vardane error log" && !line.starts_with("InitTime:") &&
+            !line.starts_with("CloseTime:") && !line.starts_with("#---"))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 class GameProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,6 +92,18 @@ protected:
                                                   "Z_AddPath(\"Data\\\\Levels\\\\\", 13)\n"
                                                   "Z_AddPath(\"Data\\\\Materials\\\\\", 16)\n"
                                                   "Z_AddPath(\"Data\\\\Shaders\\\\\", 17)\n");
+    }
+
+    // The run ended by itself with exit code 0 and left no line in the error log.
+    ::testing::AssertionResult EndedCleanly(const RunResult& run) {
+        if (!run.Exited)
+            return ::testing::AssertionFailure() << "the program did not end\n" << run.Output;
+        if (run.ExitCode != 0)
+            return ::testing::AssertionFailure() << "exit code " << run.ExitCode << "\n" << run.Output;
+        const std::string errors = Scratch.Read("user/vardane/errors.log");
+        if (!LoggedErrors(errors).empty())
+            return ::testing::AssertionFailure() << "lines in the error log:\n" << errors;
+        return ::testing::AssertionSuccess();
     }
 
     // Runs the program in its folder, calling `whileRunning` with its process id as it runs; a run that has not ended
@@ -683,24 +713,6 @@ const char* const kCampaignLevels[] = {"Vardane - Border Watch - Alpha.map",
                                        "Veved - Brevmark - Alpha.map",
                                        "Tutorial.map"};
 
-// The lines of an error log between its head and its end (the log's title, its open and close times and the rules
-// around its lines), as text whatever the log's encoding.
-std::vector<std::string> LoggedErrors(const std::string& log) {
-    std::string text;
-    std::copy_if(log.begin(), log.end(), std::back_inserter(text), [](char c) { return c != '\0'; });
-    if (text.starts_with("\xFF\xFE"))
-        text.erase(0, 2);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        line.erase(line.find_last_not_of(" \r\t") + 1);
-        if (!line.empty() && line != "Vardane error log" && !line.starts_with("InitTime:") &&
-            !line.starts_with("CloseTime:") && !line.starts_with("#---"))
-            lines.push_back(line);
-    }
-    return lines;
-}
-
 class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
 
 // A level of the table loads and plays 600 frames with the whole of the game's data and exits cleanly, with no line
@@ -709,10 +721,7 @@ TEST_P(CampaignLevelTest, LoadsAndPlaysSixHundredFramesWithoutErrors) {
     UseAllTheData();
     const RunResult run = Run(
         {"--frames", "600", "--shot", "1", "--level", GetParam()}, [](pid_t) {}, kLongPlay);
-    ASSERT_TRUE(run.Exited) << run.Output;
-    EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    const std::string errors = Scratch.Read("user/vardane/errors.log");
-    EXPECT_TRUE(LoggedErrors(errors).empty()) << errors;
+    ASSERT_TRUE(EndedCleanly(run));
     const std::string bmp = Scratch.Read(kShot);
     ASSERT_GE(bmp.size(), 54u) << run.Output;
     EXPECT_EQ(bmp.substr(0, 2), "BM");
@@ -772,10 +781,7 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     drive.EndAfter(300);
     const RunResult loading = Run(
         drive.Arguments, [](pid_t) {}, kLongPlay);
-    ASSERT_TRUE(loading.Exited) << loading.Output;
-    EXPECT_EQ(loading.ExitCode, 0) << loading.Output;
-    const std::string errors = Scratch.Read("user/vardane/errors.log");
-    EXPECT_TRUE(LoggedErrors(errors).empty()) << errors;
+    ASSERT_TRUE(EndedCleanly(loading));
     const std::string bmp = Scratch.Read(kShot);
     ASSERT_GE(bmp.size(), 54u) << "the loaded mission's view\n" << loading.Output;
     EXPECT_GE(ColoursOf(bmp), 8u);
@@ -830,10 +836,7 @@ TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
     drive.EndAfter(2);
     const RunResult run = Run(
         drive.Arguments, [](pid_t) {}, kLongPlay);
-    ASSERT_TRUE(run.Exited) << run.Output;
-    EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    const std::string errors = Scratch.Read("user/vardane/errors.log");
-    EXPECT_TRUE(LoggedErrors(errors).empty()) << errors;
+    ASSERT_TRUE(EndedCleanly(run));
     fs::create_directories("frames");
     int32_t shots = 0;
     for (const auto& entry : fs::directory_iterator(Scratch.Path(kShots))) {
