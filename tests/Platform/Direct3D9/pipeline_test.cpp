@@ -164,6 +164,82 @@ TEST_F(PixelTest, DirectionalLightShadesByTheNormal) {
     EXPECT_COLOR_NEAR(Pixel(ReadTarget(), 4, 4), 0xFF202020, 1) << "ambient only";
 }
 
+struct LitColouredVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    D3DCOLOR diffuse, specular;
+};
+
+D3DCOLORVALUE ColourValue(D3DCOLOR colour) {
+    return {float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f, float(colour & 0xFF) / 255.0f,
+            float(colour >> 24) / 255.0f};
+}
+
+// Lighting whose colours all come from the material gets the material folded into its light colours before the
+// draw; it draws what the same colours taken from the vertices draw, under a directional and a point light with
+// ambient shares, and follows a change of the material or of the ambient level alone.
+TEST_F(PixelTest, LightingFromTheMaterialDrawsWhatTheSameVertexColoursDraw) {
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DLIGHT9 directional{};
+    directional.Type = D3DLIGHT_DIRECTIONAL;
+    directional.Diffuse = {0.5f, 0.4f, 0.3f, 1.0f};
+    directional.Ambient = {0.1f, 0.2f, 0.1f, 1.0f};
+    directional.Direction = {0.3f, 0.0f, 1.0f};
+    D3DLIGHT9 point{};
+    point.Type = D3DLIGHT_POINT;
+    point.Diffuse = {0.3f, 0.2f, 0.5f, 1.0f};
+    point.Ambient = {0.05f, 0.05f, 0.2f, 1.0f};
+    point.Position = {-0.5f, 0.5f, -0.5f};
+    point.Range = 10.0f;
+    point.Attenuation0 = 0.5f;
+    point.Attenuation1 = 0.5f;
+    device_->SetLight(0, &directional);
+    device_->SetLight(1, &point);
+    device_->LightEnable(0, TRUE);
+    device_->LightEnable(1, TRUE);
+    struct Colours {
+        D3DCOLOR diffuse, ambient, globalAmbient;
+    };
+    const Colours cases[] = {
+        {0xFF8040FF, 0xFF408020, 0xFF101820},
+        {0xFF20C060, 0xFF408020, 0xFF101820}, // the material's diffuse colour alone changes
+        {0xFF20C060, 0xFFFFFFFF, 0xFF101820}, // its ambient colour alone
+        {0xFF20C060, 0xFFFFFFFF, 0xFF403000}, // the global ambient level alone
+    };
+    for (const Colours& c : cases) {
+        SCOPED_TRACE(c.diffuse);
+        SCOPED_TRACE(c.ambient);
+        SCOPED_TRACE(c.globalAmbient);
+        device_->SetRenderState(D3DRS_AMBIENT, c.globalAmbient);
+        D3DMATERIAL9 material{};
+        material.Diffuse = ColourValue(c.diffuse);
+        material.Ambient = ColourValue(c.ambient);
+        material.Emissive = {0.1f, 0.0f, 0.05f, 1.0f};
+        device_->SetMaterial(&material);
+        const LitColouredVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, c.diffuse, c.ambient},
+                                           {1, 1, 0.5f, 0, 0, -1, c.diffuse, c.ambient},
+                                           {-1, -1, 0.5f, 0, 0, -1, c.diffuse, c.ambient},
+                                           {1, -1, 0.5f, 0, 0, -1, c.diffuse, c.ambient}};
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+        device_->SetRenderState(D3DRS_COLORVERTEX, FALSE);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitColouredVertex)), D3D_OK);
+        const std::vector<D3DCOLOR> fromMaterial = ReadTarget();
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device_->SetRenderState(D3DRS_COLORVERTEX, TRUE);
+        device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+        device_->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR2);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitColouredVertex)), D3D_OK);
+        const std::vector<D3DCOLOR> fromVertices = ReadTarget();
+        for (UINT y = 2; y < kHeight; y += 11)
+            for (UINT x = 2; x < kWidth; x += 15)
+                EXPECT_COLOR_NEAR(Pixel(fromMaterial, x, y), Pixel(fromVertices, x, y), 1) << x << "," << y;
+        EXPECT_NE(Pixel(fromMaterial, 2, 2), Pixel(fromMaterial, kWidth - 3, kHeight - 3)) << "the point light's share";
+    }
+}
+
 TEST_F(PixelTest, RenderToTextureKeepsTheImageUpright) {
     IDirect3DTexture9* target = nullptr;
     ASSERT_EQ(
