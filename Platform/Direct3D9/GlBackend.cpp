@@ -207,7 +207,9 @@ bool GlBackend::MakeCurrent() {
     SDL_Window* window = SDL_GetWindowFromID(windowId_);
     if (!window || !context_)
         return false;
-    if (gCurrent == this && currentWindow_ == window)
+    // Other code on this thread may have made a context of its own current since (a second renderer, a video
+    // player): SDL tells which one is, so the device never draws into another's context.
+    if (gCurrent == this && currentWindow_ == window && SDL_GL_GetCurrentContext() == context_)
         return true;
     if (SDL_GL_MakeCurrent(window, context_) != 0)
         return false;

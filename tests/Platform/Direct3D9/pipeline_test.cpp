@@ -1,4 +1,5 @@
 // The emulated fixed-function pipeline and render targets, checked by pixels.
+#include "Platform/Direct3D9/GlFunctions.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/support/TestDevice.h"
 
@@ -406,6 +407,38 @@ TEST_F(PixelTest, DeviceOutlivesItsWindowQuietly) {
     DrawRect(device_, 0, 0, 4, 4, 0xFFFFFFFF);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(texture->Release(), 0u);
+}
+
+// Other code on the same thread may make an OpenGL context of its own current between two calls of the device (as
+// the device-layer bench does with its plain OpenGL side): the device draws into its own context all the same and
+// leaves the other context's image as it was.
+TEST_F(PixelTest, DeviceDrawsIntoItsOwnContextAfterAnotherWasMadeCurrent) {
+    SDL_Window* other = SDL_CreateWindow("other", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(other);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(other, context), 0);
+    Gl::glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    Gl::glClear(GL_COLOR_BUFFER_BIT);
+    Gl::glFinish();
+
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    PlainStates();
+    VertexColourStage(device_);
+    DrawRect(device_, 0, 0, 8, 8, 0xFF00FF00);
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 2, 2), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(pixels, kWidth - 2, kHeight - 2), 0xFFFF0000u);
+
+    ASSERT_EQ(SDL_GL_MakeCurrent(other, context), 0);
+    uint8_t rgba[4] = {};
+    Gl::glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 0);
+    EXPECT_EQ(rgba[2], 255) << "the other context's image";
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(other);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(Pixel(ReadTarget(), 2, 2), 0xFF0000FFu) << "after the other context is gone";
 }
 
 } // namespace
