@@ -173,6 +173,24 @@ Varyings VaryingsOf(const FixedFunctionKey& key) {
     return v;
 }
 
+} // namespace
+
+bool LightsInObjectSpace(const FixedFunctionKey& key) {
+    if (!key.lighting || !key.lightCount || key.specular || key.normalizeNormals)
+        return false;
+    for (int i = 0; i < key.lightCount; ++i)
+        if (key.lightTypes[i] != D3DLIGHT_DIRECTIONAL)
+            return false;
+    // Coordinates generated from the normal or its reflection want it in view space.
+    const Varyings varyings = VaryingsOf(key);
+    for (UINT i = 0; i < kFixedFunctionStages; ++i)
+        if (varyings.texComponents[i] && (key.stages[i].texGen == 1 || key.stages[i].texGen == 3))
+            return false;
+    return true;
+}
+
+namespace {
+
 const char* VectorType(int components) {
     return components == 2 ? "vec2" : components == 3 ? "vec3" : "vec4";
 }
@@ -296,7 +314,9 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
              "    eye = u_worldView * a_position;\n";
         if (varyings.eyeDepth)
             s += "    v_eyeDepth = eye.z;\n";
-        if (key.hasNormal) {
+        if (key.hasNormal && LightsInObjectSpace(key)) {
+            s += "    normal = a_normal;\n";
+        } else if (key.hasNormal) {
             s += "    normal = mat3(u_normalMatrix) * a_normal;\n";
             if (key.normalizeNormals)
                 s += "    normal = normalize(normal);\n";

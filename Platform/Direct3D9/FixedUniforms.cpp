@@ -107,4 +107,14 @@ FixedLightUniforms MakeFixedLightUniforms(const DeviceState& state, bool materia
     return u;
 }
 
+void ObjectSpaceDirections(const D3DMATRIX& normalMatrix, const float view[][4], UINT count, float out[][4]) {
+    for (UINT i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            const float* row = normalMatrix.m[k];
+            out[i][k] = row[0] * view[i][0] + row[1] * view[i][1] + row[2] * view[i][2];
+        }
+        out[i][3] = 0.0f;
+    }
+}
+
 } // namespace D3D9

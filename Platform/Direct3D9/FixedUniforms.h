@@ -33,4 +33,9 @@ struct FixedLightUniforms {
 
 FixedLightUniforms MakeFixedLightUniforms(const DeviceState& state, bool materialFolded);
 
+// Light directions (view space, as MakeFixedLightUniforms gives them) in the object space of a program that takes
+// the normal as the vertex gives it: each through the transpose of the normal matrix, so that its dot product with
+// the untransformed normal equals the one of the view-space direction with the transformed normal.
+void ObjectSpaceDirections(const D3DMATRIX& normalMatrix, const float view[][4], UINT count, float out[][4]);
+
 } // namespace D3D9

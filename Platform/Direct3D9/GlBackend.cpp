@@ -918,6 +918,7 @@ GlBackend::FixedProgram* GlBackend::BuildFixedProgram(const FixedFunctionKey& ke
         glUseProgram(n);
         currentProgram_ = n;
         p.materialFolded = MaterialFolded(key);
+        p.objectSpaceLights = LightsInObjectSpace(key);
         p.clipFromObject = glGetUniformLocation(n, "u_clipFromObject");
         p.worldView = glGetUniformLocation(n, "u_worldView");
         p.world = glGetUniformLocation(n, "u_world");
@@ -968,9 +969,10 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         clipViewport_ = v.viewport;
         clipFromObject_ = ClipFromObject(worldViewProj_, state.viewport);
     }
-    if (p.transforms != v.transforms || p.viewport != v.viewport)
+    const bool transformsChanged = p.transforms != v.transforms;
+    if (transformsChanged || p.viewport != v.viewport)
         glUniformMatrix4fv(p.clipFromObject, 1, GL_FALSE, &clipFromObject_.m[0][0]);
-    if (p.transforms != v.transforms) {
+    if (transformsChanged) {
         p.transforms = v.transforms;
         if (p.worldView >= 0)
             glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView_.m[0][0]);
@@ -1005,7 +1007,8 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         glUniform1f(p.materialPower, m.Power);
     }
     // Every light of a program adds its diffuse colour, whatever its type; a lit program reads its base colour.
-    if (lightsChanged && (p.lightDiffuse >= 0 || p.baseColor >= 0)) {
+    const bool uploadLights = lightsChanged && (p.lightDiffuse >= 0 || p.baseColor >= 0);
+    if (uploadLights) {
         p.lights = v.lights;
         p.lightsView = v.view;
         const FixedLightUniforms lights = MakeFixedLightUniforms(state, p.materialFolded);
@@ -1019,6 +1022,13 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         glUniform4fv(p.lightSpot, count, &lights.spot[0][0]);
         glUniform4fv(p.lightCone, count, &lights.cone[0][0]);
         glUniform4fv(p.baseColor, 1, lights.baseColor);
+        p.lightCount = lights.count;
+        std::copy(&lights.direction[0][0], &lights.direction[0][0] + lights.count * 4, &p.viewDirections[0][0]);
+    }
+    if (p.objectSpaceLights && (uploadLights || transformsChanged)) {
+        float directions[kMaxFixedLights][4];
+        ObjectSpaceDirections(normalMatrix_, p.viewDirections, p.lightCount, directions);
+        glUniform4fv(p.lightDirection, GLsizei(p.lightCount), &directions[0][0]);
     }
     if (p.renderStates != v.renderStates) {
         p.renderStates = v.renderStates;

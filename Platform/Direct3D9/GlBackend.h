@@ -63,6 +63,11 @@ private:
             lightPosition, lightAttenuation, lightSpot, lightCone, textureFactor, alphaRef;
         // The light colours hold the material's (see MaterialFolded).
         bool materialFolded = false;
+        // The lights' directions go in object space (see LightsInObjectSpace): their view-space directions are
+        // kept to follow each change of the world matrix.
+        bool objectSpaceLights = false;
+        UINT lightCount = 0;
+        float viewDirections[kMaxFixedLights][4] = {};
         // The state versions last uploaded; the lights are kept in view space, so they follow the view as well.
         uint64_t transforms = 0, viewport = 0, material = 0, lights = 0, lightsView = 0, renderStates = 0,
                  clipPlanes = 0;

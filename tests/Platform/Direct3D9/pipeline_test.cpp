@@ -241,6 +241,90 @@ TEST_F(PixelTest, LightingFromTheMaterialDrawsWhatTheSameVertexColoursDraw) {
     }
 }
 
+// Row-vector matrices: a turn about one axis, a scale, and their product with a move along z.
+D3DMATRIX Turned(int axis, float degrees) {
+    const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    m.m[i][i] = c, m.m[i][j] = s, m.m[j][i] = -s, m.m[j][j] = c;
+    return m;
+}
+
+D3DMATRIX Scaled(float x, float y, float z) {
+    D3DMATRIX m{};
+    m._11 = x, m._22 = y, m._33 = z, m._44 = 1.0f;
+    return m;
+}
+
+D3DMATRIX Times(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                r.m[i][j] += a.m[i][k] * b.m[k][j];
+    return r;
+}
+
+// With directional lights alone the program takes the lights' directions in object space instead of turning every
+// normal: under turned and unevenly scaled world matrices and a turned view it lights each vertex as the view-space
+// lighting does (which a black point light beside them brings back).
+TEST_F(PixelTest, DirectionalLightsInObjectSpaceLightAsInViewSpace) {
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device_->SetRenderState(D3DRS_AMBIENT, 0xFF101010);
+    D3DMATERIAL9 material{};
+    material.Diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
+    material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    device_->SetMaterial(&material);
+    D3DLIGHT9 directional{};
+    directional.Type = D3DLIGHT_DIRECTIONAL;
+    directional.Diffuse = {0.9f, 0.8f, 0.7f, 1.0f};
+    directional.Direction = {0.4f, -0.3f, 1.0f};
+    D3DLIGHT9 black{};
+    black.Type = D3DLIGHT_POINT;
+    black.Position = {0.0f, 0.0f, -5.0f};
+    black.Range = 100.0f;
+    black.Attenuation0 = 1.0f;
+    device_->SetLight(0, &directional);
+    device_->SetLight(1, &black);
+    device_->LightEnable(0, TRUE);
+    device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    const LitVertex quad[4] = {{-0.5f, 0.5f, 0, 0.3f, 0, -1},
+                               {0.5f, 0.5f, 0, -0.2f, 0.4f, -1},
+                               {-0.5f, -0.5f, 0, 0, -0.3f, -1},
+                               {0.5f, -0.5f, 0, 0.5f, 0.5f, -1}};
+    D3DMATRIX forward = Scaled(1, 1, 1);
+    forward._43 = 0.5f;
+    struct Case {
+        const char* name;
+        D3DMATRIX world, view;
+    };
+    const Case cases[] = {
+        {"turned about y", Times(Turned(1, 40), forward), Scaled(1, 1, 1)},
+        {"scaled unevenly and turned about z", Times(Times(Scaled(1.6f, 0.5f, 1), Turned(2, 30)), forward),
+         Scaled(1, 1, 1)},
+        {"turned about x under a view turned about y", Times(Turned(0, 30), forward), Turned(1, -20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device_->SetTransform(D3DTS_WORLD, &c.world);
+        device_->SetTransform(D3DTS_VIEW, &c.view);
+        std::vector<D3DCOLOR> frames[2];
+        for (int withPointLight = 0; withPointLight < 2; ++withPointLight) {
+            device_->LightEnable(1, withPointLight);
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)), D3D_OK);
+            frames[withPointLight] = ReadTarget();
+        }
+        EXPECT_NE(Pixel(frames[0], kWidth / 2, kHeight / 2), 0xFF000000u) << "the quad covers the middle";
+        for (UINT y = 1; y < kHeight; y += 3)
+            for (UINT x = 1; x < kWidth; x += 3)
+                EXPECT_COLOR_NEAR(Pixel(frames[0], x, y), Pixel(frames[1], x, y), 1) << x << "," << y;
+    }
+}
+
 TEST_F(PixelTest, RenderToTextureKeepsTheImageUpright) {
     IDirect3DTexture9* target = nullptr;
     ASSERT_EQ(
