@@ -994,9 +994,10 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         if (p.clipPlane >= 0)
             glUniform4fv(p.clipPlane, 1, state.clipPlanes[0]);
     }
-    // Light colours with the material folded in follow the material and the global ambient as well.
+    // Light colours with the material folded in follow the material and the global ambient level as well.
+    const DWORD ambient = state.renderStates[D3DRS_AMBIENT];
     const bool lightsChanged = p.lights != v.lights || p.lightsView != v.view ||
-                               (p.materialFolded && (p.material != v.material || p.renderStates != v.renderStates));
+                               (p.materialFolded && (p.material != v.material || p.foldedAmbient != ambient));
     if (p.material != v.material) {
         p.material = v.material;
         const D3DMATERIAL9& m = state.material;
@@ -1011,6 +1012,7 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
     if (uploadLights) {
         p.lights = v.lights;
         p.lightsView = v.view;
+        p.foldedAmbient = ambient;
         const FixedLightUniforms lights = MakeFixedLightUniforms(state, p.materialFolded);
         const GLsizei count = GLsizei(lights.count);
         glUniform4fv(p.lightDirection, count, &lights.direction[0][0]);

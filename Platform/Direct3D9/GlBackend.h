@@ -61,8 +61,9 @@ private:
             fogColor, materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower, point,
             pointScale, globalAmbient, baseColor, lightDirection, lightDiffuse, lightSpecular, lightAmbient,
             lightPosition, lightAttenuation, lightSpot, lightCone, textureFactor, alphaRef;
-        // The light colours hold the material's (see MaterialFolded).
+        // The light colours hold the material's (see MaterialFolded), the base colour this global ambient level.
         bool materialFolded = false;
+        DWORD foldedAmbient = 0;
         // The lights' directions go in object space (see LightsInObjectSpace): their view-space directions are
         // kept to follow each change of the world matrix.
         bool objectSpaceLights = false;

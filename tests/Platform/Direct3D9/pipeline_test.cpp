@@ -4,6 +4,7 @@
 #include "tests/support/TestDevice.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -218,7 +219,11 @@ TEST_F(PixelTest, LightingFromTheMaterialDrawsWhatTheSameVertexColoursDraw) {
         material.Diffuse = ColourValue(c.diffuse);
         material.Ambient = ColourValue(c.ambient);
         material.Emissive = {0.1f, 0.0f, 0.05f, 1.0f};
-        device_->SetMaterial(&material);
+        // Set only when it changes, so that a change of the ambient level alone reaches the device alone.
+        D3DMATERIAL9 current{};
+        device_->GetMaterial(&current);
+        if (std::memcmp(&current, &material, sizeof(material)) != 0)
+            device_->SetMaterial(&material);
         const LitColouredVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, c.diffuse, c.ambient},
                                            {1, 1, 0.5f, 0, 0, -1, c.diffuse, c.ambient},
                                            {-1, -1, 0.5f, 0, 0, -1, c.diffuse, c.ambient},
