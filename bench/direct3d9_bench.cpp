@@ -1,8 +1,9 @@
 // One frame of 100,000 textured, lit triangles in 1,000 draw calls at 1024x768: through the Direct3D 9 layer,
-// and through plain OpenGL calls of the same work, in the same run. Reports frames per second and the time per
-// draw call of the submission (each draw's world transform and draw call), wall and the submitting thread's CPU. After
-// the timed frames both sides draw one frame at the same angle and read it back: the run fails unless they drew the
-// same pixels.
+// and through plain OpenGL calls of the same work. The two sides draw their frames in turn, each on its own window
+// and context, so that both share whatever else the machine does at the time. Reports each side's time per frame
+// and per draw call of the submission (each draw's world transform and draw call), wall and the submitting thread's
+// CPU, and the layer's time over the plain side's. After the timed frames both sides draw one frame at the same
+// angle and read it back: the run fails unless they drew the same pixels.
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Direct3D9/GlFunctions.h"
 #include "Platform/Win/User/Window.h"
@@ -97,12 +98,6 @@ using Clock = std::chrono::steady_clock;
 // A frame read back, top row first, 4 bytes a pixel in B, G, R, X order.
 using Frame = std::vector<uint8_t>;
 
-// The frame the Direct3D 9 side drew at the checked angle, for the raw side to compare with.
-Frame& LayerFrame() {
-    static Frame frame;
-    return frame;
-}
-
 constexpr float kCheckedAngle = 0.3f;
 
 // Pixels whose colour differs by more than a rounding step in any channel.
@@ -173,128 +168,134 @@ private:
     }
 }
 
-void Report(benchmark::State& state, const SubmitTimes& submit) {
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["us_per_draw"] = submit.wall * 1e6 / double(state.iterations()) / kDraws;
-    state.counters["cpu_us_per_draw"] = submit.cpu * 1e6 / double(state.iterations()) / kDraws;
-}
+// The Direct3D 9 side: a device on a window of its own with the scene's buffer, texture, light and material.
+class LayerSide {
+public:
+    LayerSide() {
+        window_ = MakeWindow();
+        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+        D3DPRESENT_PARAMETERS parameters{};
+        parameters.BackBufferWidth = kWidth;
+        parameters.BackBufferHeight = kHeight;
+        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+        parameters.hDeviceWindow = window_;
+        parameters.Windowed = TRUE;
+        parameters.EnableAutoDepthStencil = TRUE;
+        parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
+        parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        if (!d3d_ || FAILED(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                               &parameters, &device_))) {
+            device_ = nullptr;
+            return;
+        }
+        {
+            std::vector<Vertex> geometry = MakeGeometry();
+            device_->CreateVertexBuffer(UINT(geometry.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, kFvf,
+                                        D3DPOOL_MANAGED, &buffer_, nullptr);
+            void* data = nullptr;
+            buffer_->Lock(0, 0, &data, 0);
+            memcpy(data, geometry.data(), geometry.size() * sizeof(Vertex));
+            buffer_->Unlock();
+        }
+        device_->CreateTexture(256, 256, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_,
+                               nullptr);
+        D3DLOCKED_RECT locked;
+        texture_->LockRect(0, &locked, nullptr, 0);
+        std::vector<uint32_t> texels = MakeTexels();
+        for (int y = 0; y < 256; ++y)
+            memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &texels[y * 256], 256 * 4);
+        texture_->UnlockRect(0);
 
-// Warms up, then draws one frame per iteration, the picture turned a little each time, and reports the timed
-// submissions.
-template <class DrawFrame> void TimeFrames(benchmark::State& state, const DrawFrame& drawFrame) {
-    SubmitTimes warmUp, submit;
-    for (int i = 0; i < kWarmUpFrames; ++i)
-        drawFrame(0.0f, warmUp);
-    float angle = 0.0f;
-    for (auto _ : state) {
-        drawFrame(angle, submit);
-        angle += 0.01f;
+        D3DLIGHT9 light{};
+        light.Type = D3DLIGHT_DIRECTIONAL;
+        light.Diffuse = {1, 1, 1, 1};
+        light.Direction = {0.3f, -0.2f, 1.0f};
+        device_->SetLight(0, &light);
+        device_->LightEnable(0, TRUE);
+        D3DMATERIAL9 material{};
+        material.Diffuse = material.Ambient = {1, 1, 1, 1};
+        device_->SetMaterial(&material);
+        device_->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
+        device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        device_->SetTexture(0, texture_);
+        device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+        device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+        device_->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+        device_->SetFVF(kFvf);
+        device_->SetStreamSource(0, buffer_, 0, sizeof(Vertex));
     }
-    Report(state, submit);
-}
-
-void Direct3D9Frame(benchmark::State& state) {
-    HWND window = MakeWindow();
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = kWidth;
-    parameters.BackBufferHeight = kHeight;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.hDeviceWindow = window;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    IDirect3DDevice9* device = nullptr;
-    if (!d3d || FAILED(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
-                                         &device))) {
-        state.SkipWithError("no device");
-        return;
+    ~LayerSide() {
+        if (device_) {
+            device_->SetTexture(0, nullptr);
+            device_->SetStreamSource(0, nullptr, 0, 0);
+        }
+        if (texture_)
+            texture_->Release();
+        if (buffer_)
+            buffer_->Release();
+        if (device_)
+            device_->Release();
+        if (d3d_)
+            d3d_->Release();
+        if (window_)
+            DestroyWindow(window_);
     }
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    {
-        std::vector<Vertex> geometry = MakeGeometry();
-        device->CreateVertexBuffer(UINT(geometry.size() * sizeof(Vertex)), D3DUSAGE_WRITEONLY, kFvf, D3DPOOL_MANAGED,
-                                   &buffer, nullptr);
-        void* data = nullptr;
-        buffer->Lock(0, 0, &data, 0);
-        memcpy(data, geometry.data(), geometry.size() * sizeof(Vertex));
-        buffer->Unlock();
-    }
-    IDirect3DTexture9* texture = nullptr;
-    device->CreateTexture(256, 256, 0, D3DUSAGE_AUTOGENMIPMAP, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
-    D3DLOCKED_RECT locked;
-    texture->LockRect(0, &locked, nullptr, 0);
-    std::vector<uint32_t> texels = MakeTexels();
-    for (int y = 0; y < 256; ++y)
-        memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, &texels[y * 256], 256 * 4);
-    texture->UnlockRect(0);
+    LayerSide(const LayerSide&) = delete;
+    LayerSide& operator=(const LayerSide&) = delete;
 
-    D3DLIGHT9 light{};
-    light.Type = D3DLIGHT_DIRECTIONAL;
-    light.Diffuse = {1, 1, 1, 1};
-    light.Direction = {0.3f, -0.2f, 1.0f};
-    device->SetLight(0, &light);
-    device->LightEnable(0, TRUE);
-    D3DMATERIAL9 material{};
-    material.Diffuse = material.Ambient = {1, 1, 1, 1};
-    device->SetMaterial(&material);
-    device->SetRenderState(D3DRS_AMBIENT, 0xFF202020);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetTexture(0, texture);
-    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-    device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-    device->SetFVF(kFvf);
-    device->SetStreamSource(0, buffer, 0, sizeof(Vertex));
+    bool Ready() const { return device_ && buffer_ && texture_; }
 
-    auto drawFrame = [&](float angle, SubmitTimes& submit) {
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        device->BeginScene();
+    // The device makes its own context current in its first call of the frame, before the timed submission. Each
+    // side finishes its frame before the other side starts, so that neither submission competes with the other
+    // side's rasterisation.
+    void DrawFrame(float angle, SubmitTimes& submit) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device_->BeginScene();
         {
             SubmitTimer timer(submit);
-            SubmitThroughLayer(device, angle);
+            SubmitThroughLayer(device_, angle);
         }
-        device->EndScene();
-        device->Present(nullptr, nullptr, nullptr, nullptr);
-    };
-    TimeFrames(state, drawFrame);
-
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    device->BeginScene();
-    SubmitThroughLayer(device, kCheckedAngle);
-    device->EndScene();
-    IDirect3DSurface9* target = nullptr;
-    IDirect3DSurface9* copy = nullptr;
-    Frame& frame = LayerFrame();
-    frame.clear();
-    if (SUCCEEDED(device->GetRenderTarget(0, &target)) &&
-        SUCCEEDED(
-            device->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr)) &&
-        SUCCEEDED(device->GetRenderTargetData(target, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, 0))) {
-        frame.resize(size_t(kWidth) * kHeight * 4);
-        for (int y = 0; y < kHeight; ++y)
-            memcpy(&frame[size_t(y) * kWidth * 4], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
-                   size_t(kWidth) * 4);
-        copy->UnlockRect();
+        device_->EndScene();
+        device_->Present(nullptr, nullptr, nullptr, nullptr);
+        // The device's context is still current: its frame is drawn to the end before the other side starts.
+        glFinish();
     }
-    if (copy)
-        copy->Release();
-    if (target)
-        target->Release();
-    state.counters["lit_pixels"] = LitPixels(frame);
-    if (LitPixels(frame) == 0)
-        state.SkipWithError("the checked frame is empty or could not be read back");
 
-    device->SetTexture(0, nullptr);
-    device->SetStreamSource(0, nullptr, 0, 0);
-    texture->Release();
-    buffer->Release();
-    device->Release();
-    d3d->Release();
-    DestroyWindow(window);
-}
+    // The frame at the checked angle, or an empty frame when it cannot be read back.
+    Frame DrawAndRead() {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device_->BeginScene();
+        SubmitThroughLayer(device_, kCheckedAngle);
+        device_->EndScene();
+        IDirect3DSurface9* target = nullptr;
+        IDirect3DSurface9* copy = nullptr;
+        D3DLOCKED_RECT locked;
+        Frame frame;
+        if (SUCCEEDED(device_->GetRenderTarget(0, &target)) &&
+            SUCCEEDED(device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                           nullptr)) &&
+            SUCCEEDED(device_->GetRenderTargetData(target, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, 0))) {
+            frame.resize(size_t(kWidth) * kHeight * 4);
+            for (int y = 0; y < kHeight; ++y)
+                memcpy(&frame[size_t(y) * kWidth * 4], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
+                       size_t(kWidth) * 4);
+            copy->UnlockRect();
+        }
+        if (copy)
+            copy->Release();
+        if (target)
+            target->Release();
+        return frame;
+    }
+
+private:
+    HWND window_ = nullptr;
+    IDirect3D9* d3d_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
+    IDirect3DVertexBuffer9* buffer_ = nullptr;
+    IDirect3DTexture9* texture_ = nullptr;
+};
 
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -339,113 +340,209 @@ GLuint Compile(GLenum kind, const char* source) {
     return shader;
 }
 
-void RawOpenGlFrame(benchmark::State& state) {
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Window* window = SDL_CreateWindow("raw", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (!context || !LoadFunctions()) {
-        state.SkipWithError("no OpenGL context");
-        return;
+// The plain OpenGL side: a context on a hidden window of its own, made current before each of its frames.
+class RawSide {
+public:
+    RawSide() {
+        window_ = SDL_CreateWindow("raw", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+        if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0 || !LoadFunctions()) {
+            ready_ = false;
+            return;
+        }
+        SDL_GL_SetSwapInterval(0);
+        program_ = glCreateProgram();
+        glAttachShader(program_, Compile(GL_VERTEX_SHADER, kVertexShader));
+        glAttachShader(program_, Compile(GL_FRAGMENT_SHADER, kFragmentShader));
+        glLinkProgram(program_);
+        glUseProgram(program_);
+        worldViewProj_ = glGetUniformLocation(program_, "worldViewProj");
+        world_ = glGetUniformLocation(program_, "world");
+        // The way towards the Direct3D 9 side's directional light (the opposite of its direction), unit length.
+        const float length = std::sqrt(0.3f * 0.3f + 0.2f * 0.2f + 1.0f);
+        glUniform4f(glGetUniformLocation(program_, "toLight"), -0.3f / length, 0.2f / length, -1.0f / length, 0.0f);
+        glUniform2f(glGetUniformLocation(program_, "pixelOffset"), 1.0f / kWidth, 1.0f / kHeight);
+
+        // Colour and depth in a framebuffer of their own, shown by a blit, as the layer does.
+        glGenTextures(2, targets_);
+        glBindTexture(GL_TEXTURE_2D, targets_[0]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, targets_[1]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kWidth, kHeight, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
+                     nullptr);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets_[0], 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, targets_[1], 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+
+        glGenVertexArrays(1, &vertexArray_);
+        glBindVertexArray(vertexArray_);
+        glGenBuffers(1, &buffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        {
+            std::vector<Vertex> geometry = MakeGeometry();
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(geometry.size() * sizeof(Vertex)), geometry.data(),
+                         GL_STATIC_DRAW);
+        }
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
+        for (GLuint i = 0; i < 3; ++i)
+            glEnableVertexAttribArray(i);
+        std::vector<uint32_t> texels = MakeTexels();
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
-    SDL_GL_SetSwapInterval(0);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, Compile(GL_VERTEX_SHADER, kVertexShader));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, kFragmentShader));
-    glLinkProgram(program);
-    glUseProgram(program);
-    GLint worldViewProj = glGetUniformLocation(program, "worldViewProj");
-    GLint worldLocation = glGetUniformLocation(program, "world");
-    // The way towards the Direct3D 9 side's directional light (the opposite of its direction), unit length.
-    const float length = std::sqrt(0.3f * 0.3f + 0.2f * 0.2f + 1.0f);
-    glUniform4f(glGetUniformLocation(program, "toLight"), -0.3f / length, 0.2f / length, -1.0f / length, 0.0f);
-    glUniform2f(glGetUniformLocation(program, "pixelOffset"), 1.0f / kWidth, 1.0f / kHeight);
-
-    // Colour and depth in a framebuffer of their own, shown by a blit, as the layer does.
-    GLuint targets[2];
-    glGenTextures(2, targets);
-    glBindTexture(GL_TEXTURE_2D, targets[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindTexture(GL_TEXTURE_2D, targets[1]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kWidth, kHeight, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8,
-                 nullptr);
-    GLuint framebuffer;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets[0], 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, targets[1], 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-
-    GLuint vertexArray, buffer, texture;
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    {
-        std::vector<Vertex> geometry = MakeGeometry();
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(geometry.size() * sizeof(Vertex)), geometry.data(), GL_STATIC_DRAW);
+    ~RawSide() {
+        if (context_) {
+            SDL_GL_MakeCurrent(window_, context_);
+            glDeleteTextures(1, &texture_);
+            glDeleteBuffers(1, &buffer_);
+            glDeleteVertexArrays(1, &vertexArray_);
+            glDeleteFramebuffers(1, &framebuffer_);
+            glDeleteTextures(2, targets_);
+            glDeleteProgram(program_);
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_)
+            SDL_DestroyWindow(window_);
     }
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(12));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(24));
-    for (GLuint i = 0; i < 3; ++i)
-        glEnableVertexAttribArray(i);
-    std::vector<uint32_t> texels = MakeTexels();
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 256, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    RawSide(const RawSide&) = delete;
+    RawSide& operator=(const RawSide&) = delete;
 
-    auto drawFrame = [&](float angle, SubmitTimes& submit) {
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    bool Ready() const { return ready_; }
+
+    void DrawFrame(float angle, SubmitTimes& submit) {
+        SDL_GL_MakeCurrent(window_, context_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         {
             SubmitTimer timer(submit);
-            SubmitThroughOpenGl(worldViewProj, worldLocation, angle);
+            SubmitThroughOpenGl(worldViewProj_, world_, angle);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, kWidth, kHeight, 0, kHeight, kWidth, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        SDL_GL_SwapWindow(window);
-    };
-    TimeFrames(state, drawFrame);
+        SDL_GL_SwapWindow(window_);
+        glFinish();
+    }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SubmitThroughOpenGl(worldViewProj, worldLocation, kCheckedAngle);
-    Frame frame(size_t(kWidth) * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
-    GLenum error = glGetError();
-    const Frame& layer = LayerFrame();
-    state.counters["lit_pixels"] = LitPixels(frame);
+    // The frame at the checked angle; `error` is the first OpenGL error the side raised, GL_NO_ERROR when none.
+    Frame DrawAndRead(GLenum& error) {
+        SDL_GL_MakeCurrent(window_, context_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SubmitThroughOpenGl(worldViewProj_, world_, kCheckedAngle);
+        Frame frame(size_t(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, frame.data());
+        error = glGetError();
+        return frame;
+    }
+
+private:
+    bool ready_ = true;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GLuint program_ = 0, framebuffer_ = 0, vertexArray_ = 0, buffer_ = 0, texture_ = 0;
+    GLuint targets_[2] = {};
+    GLint worldViewProj_ = -1, world_ = -1;
+};
+
+// One side's totals over the timed frames: whole frames' wall time and the submissions'.
+struct SideTimes {
+    double frameWall = 0.0;
+    SubmitTimes submit;
+};
+
+template <class Side> void TimedFrame(Side& side, float angle, SideTimes& times) {
+    const Clock::time_point start = Clock::now();
+    side.DrawFrame(angle, times.submit);
+    times.frameWall += std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, const SideTimes& layer, const SideTimes& raw) {
+    const double frames = double(state.iterations());
+    const double draws = frames * kDraws;
+    state.counters["layer_ms_per_frame"] = layer.frameWall * 1e3 / frames;
+    state.counters["raw_ms_per_frame"] = raw.frameWall * 1e3 / frames;
+    state.counters["layer_us_per_draw"] = layer.submit.wall * 1e6 / draws;
+    state.counters["raw_us_per_draw"] = raw.submit.wall * 1e6 / draws;
+    state.counters["layer_cpu_us_per_draw"] = layer.submit.cpu * 1e6 / draws;
+    state.counters["raw_cpu_us_per_draw"] = raw.submit.cpu * 1e6 / draws;
+    state.counters["wall_ratio"] = layer.submit.wall / raw.submit.wall;
+    state.counters["cpu_ratio"] = layer.submit.cpu / raw.submit.cpu;
+}
+
+// Both sides warm up (so that neither side's figures carry the driver's compiles of its programs or the first
+// growth of its memory), then each iteration draws one frame on each side, the picture turned a little each time;
+// which side goes first alternates, so that neither always follows the other's rasterisation.
+void Direct3D9AgainstOpenGl(benchmark::State& state) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video");
+        return;
+    }
+    LayerSide layer;
+    if (!layer.Ready()) {
+        state.SkipWithError("no Direct3D 9 device");
+        return;
+    }
+    RawSide raw;
+    if (!raw.Ready()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    SideTimes warmUp, layerTimes, rawTimes;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        TimedFrame(layer, 0.0f, warmUp);
+        TimedFrame(raw, 0.0f, warmUp);
+    }
+    float angle = 0.0f;
+    bool layerFirst = true;
+    for (auto _ : state) {
+        if (layerFirst) {
+            TimedFrame(layer, angle, layerTimes);
+            TimedFrame(raw, angle, rawTimes);
+        } else {
+            TimedFrame(raw, angle, rawTimes);
+            TimedFrame(layer, angle, layerTimes);
+        }
+        layerFirst = !layerFirst;
+        angle += 0.01f;
+    }
+    Report(state, layerTimes, rawTimes);
+
+    const Frame layerFrame = layer.DrawAndRead();
+    GLenum error = GL_NO_ERROR;
+    const Frame rawFrame = raw.DrawAndRead(error);
+    state.counters["lit_pixels"] = LitPixels(rawFrame);
     if (error != GL_NO_ERROR) {
         std::fprintf(stderr, "raw OpenGL side: GL error 0x%x\n", error);
         state.SkipWithError("the raw OpenGL side raised a GL error");
-    } else if (layer.size() != frame.size()) {
-        state.SkipWithError("the Direct3D 9 side has no frame to compare with (run both benchmarks)");
+    } else if (layerFrame.size() != rawFrame.size() || LitPixels(layerFrame) == 0) {
+        state.SkipWithError("the Direct3D 9 side's checked frame is empty or could not be read back");
     } else {
-        int differing = DifferingPixels(layer, frame);
+        const int differing = DifferingPixels(layerFrame, rawFrame);
         state.counters["pixels_differing"] = differing;
-        if (differing > 0 || LitPixels(frame) == 0) {
+        if (differing > 0 || LitPixels(rawFrame) == 0) {
             std::fprintf(stderr, "%d of %d pixels differ; lit: %d raw, %d through the layer\n", differing,
-                         kWidth * kHeight, LitPixels(frame), LitPixels(layer));
+                         kWidth * kHeight, LitPixels(rawFrame), LitPixels(layerFrame));
             state.SkipWithError("the two sides drew different pixels");
         }
     }
-    glDeleteProgram(program);
-    SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
 }
 
 } // namespace
 
-BENCHMARK(Direct3D9Frame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(RawOpenGlFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(Direct3D9AgainstOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 BENCHMARK_MAIN();

@@ -103,6 +103,11 @@ FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayo
     return key;
 }
 
+bool MaterialFolded(const FixedFunctionKey& key) {
+    return key.lighting && key.diffuseSource == D3DMCS_MATERIAL && key.ambientSource == D3DMCS_MATERIAL &&
+           key.emissiveSource == D3DMCS_MATERIAL;
+}
+
 namespace {
 
 std::string Num(int value) {
@@ -168,12 +173,31 @@ Varyings VaryingsOf(const FixedFunctionKey& key) {
     return v;
 }
 
+} // namespace
+
+bool LightsInObjectSpace(const FixedFunctionKey& key) {
+    if (!key.lighting || !key.lightCount || key.specular || key.normalizeNormals)
+        return false;
+    for (int i = 0; i < key.lightCount; ++i)
+        if (key.lightTypes[i] != D3DLIGHT_DIRECTIONAL)
+            return false;
+    // Coordinates generated from the normal or its reflection want it in view space.
+    const Varyings varyings = VaryingsOf(key);
+    for (UINT i = 0; i < kFixedFunctionStages; ++i)
+        if (varyings.texComponents[i] && (key.stages[i].texGen == 1 || key.stages[i].texGen == 3))
+            return false;
+    return true;
+}
+
+namespace {
+
 const char* VectorType(int components) {
     return components == 2 ? "vec2" : components == 3 ? "vec3" : "vec4";
 }
 
-// The lighting of light i of the given type, added to ambient, diffuse and specular.
-std::string LightCode(int i, uint8_t type, bool withSpecular) {
+// The lighting of light i of the given type: added to ambient, diffuse and specular, or with the material folded
+// into the light's colours, straight to the vertex colour (a directional light's ambient share is in the base).
+std::string LightCode(int i, uint8_t type, bool withSpecular, bool materialFolded) {
     const std::string n = Num(i);
     std::string s = "    {\n";
     if (type == D3DLIGHT_DIRECTIONAL) {
@@ -201,12 +225,17 @@ std::string LightCode(int i, uint8_t type, bool withSpecular) {
                  n + "].w, 1e-6)));\n";
     }
     // A light behind the surface adds nothing to diffuse: clamping the factor costs less per vertex than a branch.
-    s += "        float lambert = max(dot(normal, toLight), 0.0);\n"
-         "        ambient += attenuation * u_lightAmbient[" +
-         n +
-         "].rgb;\n"
-         "        diffuse += attenuation * lambert * u_lightDiffuse[" +
-         n + "].rgb;\n";
+    s += "        float lambert = max(dot(normal, toLight), 0.0);\n";
+    if (!materialFolded)
+        s += "        ambient += attenuation * u_lightAmbient[" + n +
+             "].rgb;\n"
+             "        diffuse += attenuation * lambert * u_lightDiffuse[" +
+             n + "].rgb;\n";
+    else if (type == D3DLIGHT_DIRECTIONAL)
+        s += "        colour += lambert * u_lightDiffuse[" + n + "].rgb;\n";
+    else
+        s += "        colour += attenuation * (u_lightAmbient[" + n + "].rgb + lambert * u_lightDiffuse[" + n +
+             "].rgb);\n";
     if (withSpecular)
         s += "        if (lambert > 0.0) {\n"
              "            vec3 halfway = normalize(toLight + toViewer);\n"
@@ -232,12 +261,11 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
     for (int i = 0; i < 8; ++i)
         if (key.texCoordSize[i])
             s += "layout(location = " + Num(6 + i) + ") in vec4 a_tex" + Num(i) + ";\n";
-    s += "uniform mat4 u_worldViewProj;\n"
+    s += "uniform mat4 u_clipFromObject;\n"
          "uniform mat4 u_worldView;\n"
          "uniform mat4 u_world;\n"
          "uniform mat4 u_normalMatrix;\n"
          "uniform mat4 u_texMatrix[2];\n"
-         "uniform vec4 u_pixelFixup;\n"
          "uniform vec4 u_viewportRect;\n"
          "uniform vec4 u_depthRange;\n"
          "uniform vec4 u_clipPlane;\n"
@@ -245,6 +273,7 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
          "uniform vec4 u_materialDiffuse, u_materialAmbient, u_materialSpecular, u_materialEmissive;\n"
          "uniform float u_materialPower;\n"
          "uniform vec4 u_globalAmbient;\n"
+         "uniform vec4 u_baseColor;\n"
          "uniform vec4 u_point;\n"
          "uniform vec4 u_pointScale;\n";
     if (key.lightCount) {
@@ -281,13 +310,13 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
         if (varyings.eyeDepth)
             s += "    v_eyeDepth = a_position.z;\n";
     } else {
-        s += "    vec4 clip = u_worldViewProj * a_position;\n"
-             "    gl_Position = vec4(clip.x + u_pixelFixup.x * clip.w, -clip.y + u_pixelFixup.y * clip.w,\n"
-             "                       2.0 * clip.z - clip.w, clip.w);\n"
+        s += "    gl_Position = u_clipFromObject * a_position;\n"
              "    eye = u_worldView * a_position;\n";
         if (varyings.eyeDepth)
             s += "    v_eyeDepth = eye.z;\n";
-        if (key.hasNormal) {
+        if (key.hasNormal && LightsInObjectSpace(key)) {
+            s += "    normal = a_normal;\n";
+        } else if (key.hasNormal) {
             s += "    normal = mat3(u_normalMatrix) * a_normal;\n";
             if (key.normalizeNormals)
                 s += "    normal = normalize(normal);\n";
@@ -297,11 +326,15 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
         s += key.clipPlane0 ? "    gl_ClipDistance[0] = dot(u_world * a_position, u_clipPlane);\n"
                             : "    gl_ClipDistance[0] = 1.0;\n";
     if (key.lighting) {
-        s += "    vec4 matDiffuse = " + MaterialColor(key.diffuseSource, "u_materialDiffuse") + ";\n" +
-             "    vec4 matAmbient = " + MaterialColor(key.ambientSource, "u_materialAmbient") + ";\n" +
-             "    vec4 matEmissive = " + MaterialColor(key.emissiveSource, "u_materialEmissive") + ";\n" +
-             "    vec3 ambient = u_globalAmbient.rgb;\n"
-             "    vec3 diffuse = vec3(0.0);\n";
+        const bool folded = MaterialFolded(key);
+        if (folded)
+            s += "    vec3 colour = u_baseColor.rgb;\n";
+        else
+            s += "    vec4 matDiffuse = " + MaterialColor(key.diffuseSource, "u_materialDiffuse") + ";\n" +
+                 "    vec4 matAmbient = " + MaterialColor(key.ambientSource, "u_materialAmbient") + ";\n" +
+                 "    vec4 matEmissive = " + MaterialColor(key.emissiveSource, "u_materialEmissive") + ";\n" +
+                 "    vec3 ambient = u_globalAmbient.rgb;\n"
+                 "    vec3 diffuse = vec3(0.0);\n";
         if (varyings.specular)
             s += "    vec4 matSpecular = " + MaterialColor(key.specularSource, "u_materialSpecular") + ";\n" +
                  "    vec3 specular = vec3(0.0);\n";
@@ -310,9 +343,11 @@ std::string FixedVertexShader(const FixedFunctionKey& key) {
             s += std::string("    vec3 toViewer = ") +
                  (key.localViewer ? "-normalize(eye.xyz);\n" : "vec3(0.0, 0.0, -1.0);\n");
         for (int i = 0; i < key.lightCount; ++i)
-            s += LightCode(i, key.lightTypes[i], withSpecular);
-        s += "    v_diffuse = vec4(clamp(matEmissive.rgb + ambient * matAmbient.rgb + diffuse * matDiffuse.rgb, 0.0, "
-             "1.0), clamp(matDiffuse.a, 0.0, 1.0));\n";
+            s += LightCode(i, key.lightTypes[i], withSpecular, folded);
+        s += folded
+                 ? "    v_diffuse = vec4(clamp(colour, 0.0, 1.0), u_baseColor.a);\n"
+                 : "    v_diffuse = vec4(clamp(matEmissive.rgb + ambient * matAmbient.rgb + diffuse * matDiffuse.rgb, "
+                   "0.0, 1.0), clamp(matDiffuse.a, 0.0, 1.0));\n";
         if (varyings.specular)
             s += "    v_specular = vec4(clamp(specular * matSpecular.rgb, 0.0, 1.0), " +
                  std::string(key.hasColor1 ? "a_color1.a" : "0.0") + ");\n";

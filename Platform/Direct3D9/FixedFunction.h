@@ -53,6 +53,15 @@ struct FixedFunctionKeyHash {
 FixedFunctionKey MakeFixedFunctionKey(const DeviceState& state, const VertexLayout& layout,
                                       const TextureKind textures[kFixedFunctionStages], bool points);
 
+// Whether the key's lighting takes its ambient, diffuse and emissive colours from the material alone: its program
+// then reads the material folded into the light colours and a base colour (see MakeFixedLightUniforms).
+bool MaterialFolded(const FixedFunctionKey& key);
+
+// Whether the key's lighting reads the normal only for directional lights' diffuse shares: its program then takes
+// the normal as the vertex gives it and the lights' directions in object space (see ObjectSpaceDirections), which
+// spares every vertex the normal's transform.
+bool LightsInObjectSpace(const FixedFunctionKey& key);
+
 // The programs' sources. The vertex stage computes and passes on only what the fragment stage of the same key
 // reads: the texture coordinates of the stages that sample, the specular colour where it is added or an
 // argument, the fog factor or eye depth where fog is on; its light code is written for each light's type.

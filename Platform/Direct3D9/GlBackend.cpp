@@ -1,5 +1,6 @@
 #include "Platform/Direct3D9/GlBackend.h"
 
+#include "Platform/Direct3D9/FixedUniforms.h"
 #include "Platform/Direct3D9/Formats.h"
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/D3D9Programmable.h"
@@ -154,37 +155,6 @@ AttributeFormat AttributeFormatOf(D3DDECLTYPE declType) {
     return {size, GL_FLOAT, GL_FALSE};
 }
 
-void ColorOf(D3DCOLOR color, float out[4]) {
-    out[0] = float((color >> 16) & 0xFF) / 255.0f;
-    out[1] = float((color >> 8) & 0xFF) / 255.0f;
-    out[2] = float(color & 0xFF) / 255.0f;
-    out[3] = float(color >> 24) / 255.0f;
-}
-
-// Inverse transpose of the upper 3x3 (row-vector form), for transforming normals.
-D3DMATRIX NormalMatrix(const D3DMATRIX& m) {
-    float a = m._11, b = m._12, c = m._13, d = m._21, e = m._22, f = m._23, g = m._31, h = m._32, i = m._33;
-    float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-    D3DMATRIX r = IdentityMatrix();
-    if (std::fabs(det) < 1e-20f)
-        return r;
-    float s = 1.0f / det;
-    // Inverse of the 3x3, then transposed.
-    r._11 = (e * i - f * h) * s;
-    r._21 = (c * h - b * i) * s;
-    r._31 = (b * f - c * e) * s;
-    r._12 = (f * g - d * i) * s;
-    r._22 = (a * i - c * g) * s;
-    r._32 = (c * d - a * f) * s;
-    r._13 = (d * h - e * g) * s;
-    r._23 = (b * g - a * h) * s;
-    r._33 = (a * e - b * d) * s;
-    std::swap(r._12, r._21);
-    std::swap(r._13, r._31);
-    std::swap(r._23, r._32);
-    return r;
-}
-
 GLuint CompileShader(GLenum kind, const std::string& source) {
     GLuint shader = glCreateShader(kind);
     const char* text = source.c_str();
@@ -237,7 +207,9 @@ bool GlBackend::MakeCurrent() {
     SDL_Window* window = SDL_GetWindowFromID(windowId_);
     if (!window || !context_)
         return false;
-    if (gCurrent == this && currentWindow_ == window)
+    // Other code on this thread may have made a context of its own current since (a second renderer, a video
+    // player): SDL tells which one is, so the device never draws into another's context.
+    if (gCurrent == this && currentWindow_ == window && SDL_GL_GetCurrentContext() == context_)
         return true;
     if (SDL_GL_MakeCurrent(window, context_) != 0)
         return false;
@@ -945,12 +917,13 @@ GlBackend::FixedProgram* GlBackend::BuildFixedProgram(const FixedFunctionKey& ke
         GLuint n = p.name;
         glUseProgram(n);
         currentProgram_ = n;
-        p.worldViewProj = glGetUniformLocation(n, "u_worldViewProj");
+        p.materialFolded = MaterialFolded(key);
+        p.objectSpaceLights = LightsInObjectSpace(key);
+        p.clipFromObject = glGetUniformLocation(n, "u_clipFromObject");
         p.worldView = glGetUniformLocation(n, "u_worldView");
         p.world = glGetUniformLocation(n, "u_world");
         p.normalMatrix = glGetUniformLocation(n, "u_normalMatrix");
         p.texMatrix = glGetUniformLocation(n, "u_texMatrix");
-        p.pixelFixup = glGetUniformLocation(n, "u_pixelFixup");
         p.viewportRect = glGetUniformLocation(n, "u_viewportRect");
         p.depthRange = glGetUniformLocation(n, "u_depthRange");
         p.clipPlane = glGetUniformLocation(n, "u_clipPlane");
@@ -962,6 +935,7 @@ GlBackend::FixedProgram* GlBackend::BuildFixedProgram(const FixedFunctionKey& ke
         p.materialEmissive = glGetUniformLocation(n, "u_materialEmissive");
         p.materialPower = glGetUniformLocation(n, "u_materialPower");
         p.globalAmbient = glGetUniformLocation(n, "u_globalAmbient");
+        p.baseColor = glGetUniformLocation(n, "u_baseColor");
         p.point = glGetUniformLocation(n, "u_point");
         p.pointScale = glGetUniformLocation(n, "u_pointScale");
         p.lightDirection = glGetUniformLocation(n, "u_lightDirection");
@@ -986,13 +960,20 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
     const StateVersions& v = state.versions;
     if (matricesVersion_ != v.transforms) {
         matricesVersion_ = v.transforms;
+        clipViewport_ = 0;
         worldView_ = Multiply(state.world, state.view);
         worldViewProj_ = Multiply(worldView_, state.projection);
         normalMatrix_ = NormalMatrix(worldView_);
     }
-    if (p.transforms != v.transforms) {
+    if (clipViewport_ != v.viewport) {
+        clipViewport_ = v.viewport;
+        clipFromObject_ = ClipFromObject(worldViewProj_, state.viewport);
+    }
+    const bool transformsChanged = p.transforms != v.transforms;
+    if (transformsChanged || p.viewport != v.viewport)
+        glUniformMatrix4fv(p.clipFromObject, 1, GL_FALSE, &clipFromObject_.m[0][0]);
+    if (transformsChanged) {
         p.transforms = v.transforms;
-        glUniformMatrix4fv(p.worldViewProj, 1, GL_FALSE, &worldViewProj_.m[0][0]);
         if (p.worldView >= 0)
             glUniformMatrix4fv(p.worldView, 1, GL_FALSE, &worldView_.m[0][0]);
         if (p.world >= 0)
@@ -1005,7 +986,6 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
     if (p.viewport != v.viewport) {
         p.viewport = v.viewport;
         const D3DVIEWPORT9& vp = state.viewport;
-        glUniform4f(p.pixelFixup, 1.0f / float(vp.Width), 1.0f / float(vp.Height), 0.0f, 0.0f);
         glUniform4f(p.viewportRect, float(vp.X), float(vp.Y), float(vp.Width), float(vp.Height));
         glUniform4f(p.depthRange, vp.MinZ, vp.MaxZ, 0.0f, 0.0f);
     }
@@ -1014,6 +994,10 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         if (p.clipPlane >= 0)
             glUniform4fv(p.clipPlane, 1, state.clipPlanes[0]);
     }
+    // Light colours with the material folded in follow the material and the global ambient level as well.
+    const DWORD ambient = state.renderStates[D3DRS_AMBIENT];
+    const bool lightsChanged = p.lights != v.lights || p.lightsView != v.view ||
+                               (p.materialFolded && (p.material != v.material || p.foldedAmbient != ambient));
     if (p.material != v.material) {
         p.material = v.material;
         const D3DMATERIAL9& m = state.material;
@@ -1023,50 +1007,30 @@ void GlBackend::UploadFixedUniforms(FixedProgram& p, const DeviceState& state) {
         glUniform4fv(p.materialEmissive, 1, &m.Emissive.r);
         glUniform1f(p.materialPower, m.Power);
     }
-    // Every light of a program adds its diffuse colour, whatever its type.
-    if ((p.lights != v.lights || p.lightsView != v.view) && p.lightDiffuse >= 0) {
+    // Every light of a program adds its diffuse colour, whatever its type; a lit program reads its base colour.
+    const bool uploadLights = lightsChanged && (p.lightDiffuse >= 0 || p.baseColor >= 0);
+    if (uploadLights) {
         p.lights = v.lights;
         p.lightsView = v.view;
-        const D3DLIGHT9* lights[kMaxFixedLights];
-        UINT count = CollectLights(state, lights);
-        float direction[kMaxFixedLights][4], diffuse[kMaxFixedLights][4], specular[kMaxFixedLights][4],
-            ambient[kMaxFixedLights][4], position[kMaxFixedLights][4], attenuation[kMaxFixedLights][4],
-            spot[kMaxFixedLights][4], cone[kMaxFixedLights][4];
-        const D3DMATRIX& view = state.view;
-        for (UINT i = 0; i < count; ++i) {
-            const D3DLIGHT9& light = *lights[i];
-            const D3DVECTOR& d = light.Direction;
-            // The light's direction in view space (row vector times the view's rotation), unit length.
-            float x = d.x * view._11 + d.y * view._21 + d.z * view._31;
-            float y = d.x * view._12 + d.y * view._22 + d.z * view._32;
-            float z = d.x * view._13 + d.y * view._23 + d.z * view._33;
-            float length = std::sqrt(x * x + y * y + z * z);
-            length = length > 0.0f ? length : 1.0f;
-            x /= length, y /= length, z /= length;
-            // Directional lights shine along their direction: the shader wants the way towards the light.
-            direction[i][0] = -x, direction[i][1] = -y, direction[i][2] = -z, direction[i][3] = 0.0f;
-            const D3DVECTOR& p = light.Position;
-            position[i][0] = p.x * view._11 + p.y * view._21 + p.z * view._31 + view._41;
-            position[i][1] = p.x * view._12 + p.y * view._22 + p.z * view._32 + view._42;
-            position[i][2] = p.x * view._13 + p.y * view._23 + p.z * view._33 + view._43;
-            position[i][3] = 1.0f;
-            attenuation[i][0] = light.Attenuation0, attenuation[i][1] = light.Attenuation1;
-            attenuation[i][2] = light.Attenuation2, attenuation[i][3] = light.Range;
-            spot[i][0] = x, spot[i][1] = y, spot[i][2] = z, spot[i][3] = light.Falloff;
-            cone[i][0] = std::cos(light.Theta * 0.5f), cone[i][1] = std::cos(light.Phi * 0.5f);
-            cone[i][2] = cone[i][3] = 0.0f;
-            memcpy(diffuse[i], &light.Diffuse, sizeof(float) * 4);
-            memcpy(specular[i], &light.Specular, sizeof(float) * 4);
-            memcpy(ambient[i], &light.Ambient, sizeof(float) * 4);
-        }
-        glUniform4fv(p.lightDirection, GLsizei(count), &direction[0][0]);
-        glUniform4fv(p.lightDiffuse, GLsizei(count), &diffuse[0][0]);
-        glUniform4fv(p.lightSpecular, GLsizei(count), &specular[0][0]);
-        glUniform4fv(p.lightAmbient, GLsizei(count), &ambient[0][0]);
-        glUniform4fv(p.lightPosition, GLsizei(count), &position[0][0]);
-        glUniform4fv(p.lightAttenuation, GLsizei(count), &attenuation[0][0]);
-        glUniform4fv(p.lightSpot, GLsizei(count), &spot[0][0]);
-        glUniform4fv(p.lightCone, GLsizei(count), &cone[0][0]);
+        p.foldedAmbient = ambient;
+        const FixedLightUniforms lights = MakeFixedLightUniforms(state, p.materialFolded);
+        const GLsizei count = GLsizei(lights.count);
+        glUniform4fv(p.lightDirection, count, &lights.direction[0][0]);
+        glUniform4fv(p.lightDiffuse, count, &lights.diffuse[0][0]);
+        glUniform4fv(p.lightSpecular, count, &lights.specular[0][0]);
+        glUniform4fv(p.lightAmbient, count, &lights.ambient[0][0]);
+        glUniform4fv(p.lightPosition, count, &lights.position[0][0]);
+        glUniform4fv(p.lightAttenuation, count, &lights.attenuation[0][0]);
+        glUniform4fv(p.lightSpot, count, &lights.spot[0][0]);
+        glUniform4fv(p.lightCone, count, &lights.cone[0][0]);
+        glUniform4fv(p.baseColor, 1, lights.baseColor);
+        p.lightCount = lights.count;
+        std::copy(&lights.direction[0][0], &lights.direction[0][0] + lights.count * 4, &p.viewDirections[0][0]);
+    }
+    if (p.objectSpaceLights && (uploadLights || transformsChanged)) {
+        float directions[kMaxFixedLights][4];
+        ObjectSpaceDirections(normalMatrix_, p.viewDirections, p.lightCount, directions);
+        glUniform4fv(p.lightDirection, GLsizei(p.lightCount), &directions[0][0]);
     }
     if (p.renderStates != v.renderStates) {
         p.renderStates = v.renderStates;

@@ -57,10 +57,18 @@ private:
     };
     struct FixedProgram {
         GLuint name = 0;
-        GLint worldViewProj, worldView, world, normalMatrix, texMatrix, pixelFixup, viewportRect, depthRange, clipPlane,
-            fog, fogColor, materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower, point,
-            pointScale, globalAmbient, lightDirection, lightDiffuse, lightSpecular, lightAmbient, lightPosition,
-            lightAttenuation, lightSpot, lightCone, textureFactor, alphaRef;
+        GLint clipFromObject, worldView, world, normalMatrix, texMatrix, viewportRect, depthRange, clipPlane, fog,
+            fogColor, materialDiffuse, materialAmbient, materialSpecular, materialEmissive, materialPower, point,
+            pointScale, globalAmbient, baseColor, lightDirection, lightDiffuse, lightSpecular, lightAmbient,
+            lightPosition, lightAttenuation, lightSpot, lightCone, textureFactor, alphaRef;
+        // The light colours hold the material's (see MaterialFolded), the base colour this global ambient level.
+        bool materialFolded = false;
+        DWORD foldedAmbient = 0;
+        // The lights' directions go in object space (see LightsInObjectSpace): their view-space directions are
+        // kept to follow each change of the world matrix.
+        bool objectSpaceLights = false;
+        UINT lightCount = 0;
+        float viewDirections[kMaxFixedLights][4] = {};
         // The state versions last uploaded; the lights are kept in view space, so they follow the view as well.
         uint64_t transforms = 0, viewport = 0, material = 0, lights = 0, lightsView = 0, renderStates = 0,
                  clipPlanes = 0;
@@ -160,8 +168,8 @@ private:
     GLuint elementBuffer_ = 0;
     UINT enabledAttributes_ = 0;
     // Products of the current transforms, computed once per change.
-    uint64_t matricesVersion_ = 0;
-    D3DMATRIX worldView_{}, worldViewProj_{}, normalMatrix_{};
+    uint64_t matricesVersion_ = 0, clipViewport_ = 0;
+    D3DMATRIX worldView_{}, worldViewProj_{}, normalMatrix_{}, clipFromObject_{};
     bool noMipLevels_[kSamplerCount] = {};
 };
 

@@ -1,5 +1,7 @@
 // The generated fixed-function programs: the vertex stage hands on only what the fragment stage of the same state
-// reads, the two always agree on it, light code follows each light's type, and every program compiles and links.
+// reads, the two always agree on it, light code follows each light's type (directional lights alone, without
+// specular, light the untransformed normal with the material folded into their colours), and every program compiles
+// and links.
 #include "Platform/Direct3D9/FixedFunction.h"
 #include "Platform/Direct3D9/GlFunctions.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
@@ -76,8 +78,8 @@ TEST_F(PixelTest, GeneratedProgramsHandOnOnlyWhatTheirFragmentStageReads) {
          {flat, none},
          false,
          {"vec2 v_tex0"},
-         {"u_lightDirection[0]"},
-         {"gl_ClipDistance", "length(offset)", "rho", "halfway"}},
+         {"u_lightDirection[0]", "normal = a_normal", "u_baseColor"},
+         {"gl_ClipDistance", "length(offset)", "rho", "halfway", "mat3(u_normalMatrix)", "matDiffuse"}},
         {"a point light and a spot light",
          kLitTextured,
          [](D3D9::DeviceState& s) {
@@ -100,7 +102,7 @@ TEST_F(PixelTest, GeneratedProgramsHandOnOnlyWhatTheirFragmentStageReads) {
          {none, none},
          false,
          {"vec4 v_specular"},
-         {"halfway"},
+         {"halfway", "mat3(u_normalMatrix)"},
          {}},
         {"specular read as a stage argument, two textured stages, the second a cube",
          kColoured,

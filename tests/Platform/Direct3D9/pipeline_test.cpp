@@ -1,8 +1,10 @@
 // The emulated fixed-function pipeline and render targets, checked by pixels.
+#include "Platform/Direct3D9/GlFunctions.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/support/TestDevice.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -162,6 +164,170 @@ TEST_F(PixelTest, DirectionalLightShadesByTheNormal) {
     device_->LightEnable(0, FALSE);
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, facing, sizeof(LitVertex)), D3D_OK);
     EXPECT_COLOR_NEAR(Pixel(ReadTarget(), 4, 4), 0xFF202020, 1) << "ambient only";
+}
+
+struct LitColouredVertex {
+    float x, y, z;
+    float nx, ny, nz;
+    D3DCOLOR diffuse, specular;
+};
+
+D3DCOLORVALUE ColourValue(D3DCOLOR colour) {
+    return {float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f, float(colour & 0xFF) / 255.0f,
+            float(colour >> 24) / 255.0f};
+}
+
+// Lighting whose colours all come from the material gets the material folded into its light colours before the
+// draw; it draws what the same colours taken from the vertices draw, under a directional and a point light with
+// ambient shares, and follows a change of the material or of the ambient level alone.
+TEST_F(PixelTest, LightingFromTheMaterialDrawsWhatTheSameVertexColoursDraw) {
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DLIGHT9 directional{};
+    directional.Type = D3DLIGHT_DIRECTIONAL;
+    directional.Diffuse = {0.5f, 0.4f, 0.3f, 1.0f};
+    directional.Ambient = {0.1f, 0.2f, 0.1f, 1.0f};
+    directional.Direction = {0.3f, 0.0f, 1.0f};
+    D3DLIGHT9 point{};
+    point.Type = D3DLIGHT_POINT;
+    point.Diffuse = {0.3f, 0.2f, 0.5f, 1.0f};
+    point.Ambient = {0.05f, 0.05f, 0.2f, 1.0f};
+    point.Position = {-0.5f, 0.5f, -0.5f};
+    point.Range = 10.0f;
+    point.Attenuation0 = 0.5f;
+    point.Attenuation1 = 0.5f;
+    device_->SetLight(0, &directional);
+    device_->SetLight(1, &point);
+    device_->LightEnable(0, TRUE);
+    device_->LightEnable(1, TRUE);
+    struct Colours {
+        D3DCOLOR diffuse, ambient, globalAmbient;
+    };
+    const Colours cases[] = {
+        {0xFF8040FF, 0xFF408020, 0xFF101820},
+        {0xFF20C060, 0xFF408020, 0xFF101820}, // the material's diffuse colour alone changes
+        {0xFF20C060, 0xFFFFFFFF, 0xFF101820}, // its ambient colour alone
+        {0xFF20C060, 0xFFFFFFFF, 0xFF403000}, // the global ambient level alone
+    };
+    for (const Colours& c : cases) {
+        SCOPED_TRACE(c.diffuse);
+        SCOPED_TRACE(c.ambient);
+        SCOPED_TRACE(c.globalAmbient);
+        device_->SetRenderState(D3DRS_AMBIENT, c.globalAmbient);
+        D3DMATERIAL9 material{};
+        material.Diffuse = ColourValue(c.diffuse);
+        material.Ambient = ColourValue(c.ambient);
+        material.Emissive = {0.1f, 0.0f, 0.05f, 1.0f};
+        // Set only when it changes, so that a change of the ambient level alone reaches the device alone.
+        D3DMATERIAL9 current{};
+        device_->GetMaterial(&current);
+        if (std::memcmp(&current, &material, sizeof(material)) != 0)
+            device_->SetMaterial(&material);
+        const LitColouredVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, c.diffuse, c.ambient},
+                                           {1, 1, 0.5f, 0, 0, -1, c.diffuse, c.ambient},
+                                           {-1, -1, 0.5f, 0, 0, -1, c.diffuse, c.ambient},
+                                           {1, -1, 0.5f, 0, 0, -1, c.diffuse, c.ambient}};
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR);
+        device_->SetRenderState(D3DRS_COLORVERTEX, FALSE);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitColouredVertex)), D3D_OK);
+        const std::vector<D3DCOLOR> fromMaterial = ReadTarget();
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        device_->SetRenderState(D3DRS_COLORVERTEX, TRUE);
+        device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1);
+        device_->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_COLOR2);
+        ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitColouredVertex)), D3D_OK);
+        const std::vector<D3DCOLOR> fromVertices = ReadTarget();
+        for (UINT y = 2; y < kHeight; y += 11)
+            for (UINT x = 2; x < kWidth; x += 15)
+                EXPECT_COLOR_NEAR(Pixel(fromMaterial, x, y), Pixel(fromVertices, x, y), 1) << x << "," << y;
+        EXPECT_NE(Pixel(fromMaterial, 2, 2), Pixel(fromMaterial, kWidth - 3, kHeight - 3)) << "the point light's share";
+    }
+}
+
+// Row-vector matrices: a turn about one axis, a scale, and their product with a move along z.
+D3DMATRIX Turned(int axis, float degrees) {
+    const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+    D3DMATRIX m{};
+    m._11 = m._22 = m._33 = m._44 = 1.0f;
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    m.m[i][i] = c, m.m[i][j] = s, m.m[j][i] = -s, m.m[j][j] = c;
+    return m;
+}
+
+D3DMATRIX Scaled(float x, float y, float z) {
+    D3DMATRIX m{};
+    m._11 = x, m._22 = y, m._33 = z, m._44 = 1.0f;
+    return m;
+}
+
+D3DMATRIX Times(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                r.m[i][j] += a.m[i][k] * b.m[k][j];
+    return r;
+}
+
+// With directional lights alone the program takes the lights' directions in object space instead of turning every
+// normal: under turned and unevenly scaled world matrices and a turned view it lights each vertex as the view-space
+// lighting does (which a black point light beside them brings back).
+TEST_F(PixelTest, DirectionalLightsInObjectSpaceLightAsInViewSpace) {
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device_->SetRenderState(D3DRS_AMBIENT, 0xFF101010);
+    D3DMATERIAL9 material{};
+    material.Diffuse = {1.0f, 0.5f, 0.25f, 1.0f};
+    material.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    device_->SetMaterial(&material);
+    D3DLIGHT9 directional{};
+    directional.Type = D3DLIGHT_DIRECTIONAL;
+    directional.Diffuse = {0.9f, 0.8f, 0.7f, 1.0f};
+    directional.Direction = {0.4f, -0.3f, 1.0f};
+    D3DLIGHT9 black{};
+    black.Type = D3DLIGHT_POINT;
+    black.Position = {0.0f, 0.0f, -5.0f};
+    black.Range = 100.0f;
+    black.Attenuation0 = 1.0f;
+    device_->SetLight(0, &directional);
+    device_->SetLight(1, &black);
+    device_->LightEnable(0, TRUE);
+    device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    const LitVertex quad[4] = {{-0.5f, 0.5f, 0, 0.3f, 0, -1},
+                               {0.5f, 0.5f, 0, -0.2f, 0.4f, -1},
+                               {-0.5f, -0.5f, 0, 0, -0.3f, -1},
+                               {0.5f, -0.5f, 0, 0.5f, 0.5f, -1}};
+    D3DMATRIX forward = Scaled(1, 1, 1);
+    forward._43 = 0.5f;
+    struct Case {
+        const char* name;
+        D3DMATRIX world, view;
+    };
+    const Case cases[] = {
+        {"turned about y", Times(Turned(1, 40), forward), Scaled(1, 1, 1)},
+        {"scaled unevenly and turned about z", Times(Times(Scaled(1.6f, 0.5f, 1), Turned(2, 30)), forward),
+         Scaled(1, 1, 1)},
+        {"turned about x under a view turned about y", Times(Turned(0, 30), forward), Turned(1, -20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device_->SetTransform(D3DTS_WORLD, &c.world);
+        device_->SetTransform(D3DTS_VIEW, &c.view);
+        std::vector<D3DCOLOR> frames[2];
+        for (int withPointLight = 0; withPointLight < 2; ++withPointLight) {
+            device_->LightEnable(1, withPointLight);
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+            ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)), D3D_OK);
+            frames[withPointLight] = ReadTarget();
+        }
+        EXPECT_NE(Pixel(frames[0], kWidth / 2, kHeight / 2), 0xFF000000u) << "the quad covers the middle";
+        for (UINT y = 1; y < kHeight; y += 3)
+            for (UINT x = 1; x < kWidth; x += 3)
+                EXPECT_COLOR_NEAR(Pixel(frames[0], x, y), Pixel(frames[1], x, y), 1) << x << "," << y;
+    }
 }
 
 TEST_F(PixelTest, RenderToTextureKeepsTheImageUpright) {
@@ -330,6 +496,38 @@ TEST_F(PixelTest, DeviceOutlivesItsWindowQuietly) {
     DrawRect(device_, 0, 0, 4, 4, 0xFFFFFFFF);
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_EQ(texture->Release(), 0u);
+}
+
+// Other code on the same thread may make an OpenGL context of its own current between two calls of the device (as
+// the device-layer bench does with its plain OpenGL side): the device draws into its own context all the same and
+// leaves the other context's image as it was.
+TEST_F(PixelTest, DeviceDrawsIntoItsOwnContextAfterAnotherWasMadeCurrent) {
+    SDL_Window* other = SDL_CreateWindow("other", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    SDL_GLContext context = SDL_GL_CreateContext(other);
+    ASSERT_NE(context, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(other, context), 0);
+    Gl::glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    Gl::glClear(GL_COLOR_BUFFER_BIT);
+    Gl::glFinish();
+
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    PlainStates();
+    VertexColourStage(device_);
+    DrawRect(device_, 0, 0, 8, 8, 0xFF00FF00);
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 2, 2), 0xFF00FF00u);
+    EXPECT_EQ(Pixel(pixels, kWidth - 2, kHeight - 2), 0xFFFF0000u);
+
+    ASSERT_EQ(SDL_GL_MakeCurrent(other, context), 0);
+    uint8_t rgba[4] = {};
+    Gl::glReadPixels(8, 8, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    EXPECT_EQ(rgba[0], 0);
+    EXPECT_EQ(rgba[2], 255) << "the other context's image";
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(other);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(Pixel(ReadTarget(), 2, 2), 0xFF0000FFu) << "after the other context is gone";
 }
 
 } // namespace
