@@ -213,12 +213,15 @@ struct GroupMoveTimes {
     int Attached = 0;
     // Units that walked no first leg: their whole path was their first answer.
     int NoLeg = 0;
+    // Units whose request joined a way another unit's search found.
+    int Joined = 0;
 };
 
 GroupMoveTimes Throughput(const Level& level, std::mt19937& rng) {
     GroupMoveTimes out;
     ZPathManager* manager = ZPathManager::Get();
     const uint64_t expandedBefore = manager->GetExpandedNodes();
+    const uint32_t joinsBefore = manager->GetJoinCount();
     ZLevelPathThread thread;
     Waiter waiter;
     const std::vector<BenchScenario> scenarios = GroupMove(level.Map, rng);
@@ -244,6 +247,7 @@ GroupMoveTimes Throughput(const Level& level, std::mt19937& rng) {
         if (unit->Moving && !unit->Legged)
             ++out.NoLeg;
     }
+    out.Joined = static_cast<int>(manager->GetJoinCount() - joinsBefore);
     out.Nodes = out.Attached ? static_cast<double>(manager->GetExpandedNodes() - expandedBefore) / out.Attached : 0;
     manager->ResetForLevel();
     return out;
@@ -468,7 +472,8 @@ int main(int argc, char** argv) {
         "the latencies are timed from the orders, once it is done.\n'500 move': until every unit of the 500-unit order "
         "walks (its first straight leg or its path), 'no leg' its units whose first answer was their whole path (no "
         "first leg: a goal one windowed "
-        "search reached, or a start walled in); '500 paths': until every unit has its whole path.\n'40 move', "
+        "search reached, or a start walled in); '500 paths': until every unit has its whole path, 'joined' its units "
+        "that joined a way another unit's search found.\n'40 move', "
         "'40 p99', 'path p99': 40 requests at once, from filing until the unit walks (mean, 99th percentile) and until "
         "it has its whole path (99th percentile).\n'attached' < 500 and the counts say where a budget cut a "
         "measurement short.\nLengths are any-angle (Euclidean) over the scenario's octile optimum: 'before' and "
@@ -476,10 +481,11 @@ int main(int argc, char** argv) {
         "first leg included.\n\n",
         QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
         static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
-    const char* header = "%-22s %8s %9s %8s %10s %8s %8s %9s %9s %9s %6s %9s %6s %7s %7s %7s %7s %7s %6s\n";
-    std::printf(header, "map", "ready", "500 move", "no leg", "500 paths", "attached", "nodes", "40 move", "40 p99",
-                "path p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "whole", "shown");
-    std::printf(header, "", "ms", "ms", "", "ms", "", "a path", "ms", "ms", "ms", "", "ms", "", "", "", "x opt",
+    const char* header = "%-22s %8s %9s %8s %10s %8s %7s %8s %9s %9s %9s %6s %9s %6s %7s %7s %7s %7s %7s %6s\n";
+    std::printf(header, "map", "ready", "500 move", "no leg", "500 paths", "attached", "joined", "nodes", "40 move",
+                "40 p99", "path p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "whole",
+                "shown");
+    std::printf(header, "", "ms", "ms", "", "ms", "", "", "a path", "ms", "ms", "ms", "", "ms", "", "", "", "x opt",
                 "x opt", "x opt", "");
     for (const BenchMapSet& set : sets) {
         if (argc > 2 && set.Map.Name.find(argv[2]) == std::string::npos)
@@ -503,11 +509,11 @@ int main(int argc, char** argv) {
             std::printf("%-22s no group move: no free cell in its start or goal strip\n", set.Map.Name.c_str());
         const Latencies l = Latency(level, sample, rng);
         const Quality q = MeasureQuality(level, sample);
-        std::printf(
-            "%-22s %8.1f %9.1f %8d %10.1f %8d %8.0f %9.2f %9.2f %9.2f %6d %9.3f %6d %7d %7d %7.3f %7.3f %7.3f %6d\n",
-            set.Map.Name.c_str(), group.Ready, group.Moving, group.NoLeg, group.Paths, group.Attached, group.Nodes,
-            l.MoveMean, l.MoveP99, l.PathP99, l.Requests, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before, q.After,
-            q.Whole, q.Compared);
+        std::printf("%-22s %8.1f %9.1f %8d %10.1f %8d %7d %8.0f %9.2f %9.2f %9.2f %6d %9.3f %6d %7d %7d %7.3f %7.3f "
+                    "%7.3f %6d\n",
+                    set.Map.Name.c_str(), group.Ready, group.Moving, group.NoLeg, group.Paths, group.Attached,
+                    group.Joined, group.Nodes, l.MoveMean, l.MoveP99, l.PathP99, l.Requests, q.MeanMs, q.Paths,
+                    q.Misses, q.Fallbacks, q.Before, q.After, q.Whole, q.Compared);
         std::fflush(stdout);
     }
     ZPathManager::DeleteInstance();
