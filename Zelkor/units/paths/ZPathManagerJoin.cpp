@@ -40,12 +40,21 @@ void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
 
 // How much longer than the shortest way a joined way may be before shortening.
 constexpr float JoinTolerance = 1.03f;
+// The share of a joined way that its windowed ways into and out of the kept way may take, when they run nearly
+// straight, and how much longer than straight they may be.
+constexpr float GroupDetour = 0.05f;
+constexpr float Straight = 1.1f;
 
 // Whether a joined way of `length` cells, `detour` of which lead into and out of the kept way, stays within the
 // tolerance of the shortest way, which is at least `bound` long: the kept way being near the shortest between its own
 // cells, the joined way is at most the shortest plus twice the detour.
 bool NearShortest(float length, float detour, float bound) {
     return length <= JoinTolerance * std::max(bound, length - 2.0f * detour);
+}
+
+// Whether a windowed way of `length` cells between two cells `octile` apart runs nearly straight.
+bool NearlyStraight(float length, float octile) {
+    return length <= Straight * octile + 1.0f;
 }
 
 } // namespace
@@ -132,10 +141,10 @@ bool ZPathManager::JoinSharedWay(RMPathFinder& job) {
     ZPathSharedWays::Join join;
     if (!graph || !SharedWays.Find(KindOf(job), *graph, job.Start, job.Goal, join))
         return false;
-    // The windowed ways are at least as long as the straight distances: a join whose estimate misses already is
-    // searched for itself.
+    // A group's unit starts and ends near the way: its windowed ways into and out of it take a small share.
     const float bound = ShortestBound(job);
-    if (!NearShortest(join.In + SharedWays.Along(join) + join.Out, join.In + join.Out, bound))
+    const float estimate = join.In + SharedWays.Along(join) + join.Out;
+    if (!NearShortest(estimate, join.In + join.Out, bound) && join.In + join.Out > GroupDetour * estimate)
         return false;
     // Into the way: the windowed way from the start toward the join cell, up to where it first meets the way (the
     // shortest way from the start most likely meets it there too).
@@ -164,7 +173,10 @@ bool ZPathManager::JoinSharedWay(RMPathFinder& job) {
     }
     const float in = ZPathChainLength(JoinIn, 0, meetIn);
     const float out = ZPathChainLength(JoinOut, meetOut, JoinOut.size() - 1);
-    if (!NearShortest(in + SharedWays.Along(join) + out, in + out, bound))
+    const float length = in + SharedWays.Along(join) + out;
+    const bool group = in + out <= GroupDetour * length && NearlyStraight(in, ZPathOctile(job.Start, JoinIn[meetIn])) &&
+                       NearlyStraight(out, ZPathOctile(JoinOut[meetOut], job.Goal));
+    if (!group && !NearShortest(length, in + out, bound))
         return false;
     // The way between its first and last own points is shortened already; the parts before and after them are
     // shortened here, with the windowed ways they join.

@@ -153,6 +153,18 @@ bool ZPathSharedWays::Find(const Kind& kind, const ZRoadMap& graph, ZPoint start
     RegionsAround(graph, goal, GoalRegions);
     if (StartRegions.empty() || GoalRegions.empty())
         return false;
+    const std::vector<uint32_t> around[2] = {StartRegions, GoalRegions};
+    // The start's and the goal's own regions first: the windowed ways into and out of the way stay inside them.
+    StartRegions.resize(1);
+    GoalRegions.resize(1);
+    if (FindIn(kind, start, goal, join))
+        return true;
+    StartRegions = around[0];
+    GoalRegions = around[1];
+    return FindIn(kind, start, goal, join);
+}
+
+bool ZPathSharedWays::FindIn(const Kind& kind, ZPoint start, ZPoint goal, Join& join) {
     constexpr float none = std::numeric_limits<float>::max();
     float best = none;
     for (size_t w = 0; w < Ways.size(); ++w) {

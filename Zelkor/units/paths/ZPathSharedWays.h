@@ -85,6 +85,8 @@ private:
     };
 
     static uint32_t RegionOf(const ZRoadMap& graph, ZPoint cell);
+    // Find over the cells of StartRegions and GoalRegions.
+    bool FindIn(const Kind& kind, ZPoint start, ZPoint goal, Join& join);
     // The cell's region and the regions its links lead to; empty for a cell in no region.
     static void RegionsAround(const ZRoadMap& graph, ZPoint cell, std::vector<uint32_t>& regions);
     // The cells of the way in those regions within REACH of `cell`, in order along the way.

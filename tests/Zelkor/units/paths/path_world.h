@@ -65,6 +65,10 @@ public:
     std::unique_ptr<ZDynamicMap> Air;
 };
 
+// A seeded maze of corridors one cell wide over a level of `size` cells: the cells of odd coordinates are open and
+// joined by a depth-first walk, so that every cell reaches every other by one winding way.
+void BuildMaze(PathWorld& world, int size, uint32_t seed);
+
 // Runs the manager's passes on this thread while a slot is pending or a job runs.
 void RunPathPasses(ZPathManager& manager);
 
