@@ -155,7 +155,6 @@ void ZPathManager::RunJobs() {
         // A way another job found from the same start area to the same goal area serves without a search.
         if (JoinSharedWay(*job)) {
             job->Request->SetManagerWord(ShortenedWord);
-            KeepWay(*job);
             continue;
         }
         searched = true;
@@ -192,19 +191,25 @@ void ZPathManager::FinishJob(RMPathFinder& job) {
         ++Fallbacks;
     if (job.Request->GetManagerWord() != ShortenedWord)
         job.Shorten(job.Result);
+    ZPath* handed = &job.Result;
     if (job.HasFirstLeg) {
-        // The mover walks the first leg already: the path begins with it, whatever the search found after its end.
-        std::vector<ZTerrainPoint> rest(job.Result.GetPoints(), job.Result.GetPoints() + job.Result.GetCount());
-        job.Result.Clear();
-        job.Result.AddPoint(static_cast<uint32_t>(job.FirstLegFrom.x), static_cast<uint32_t>(job.FirstLegFrom.z));
-        if (rest.empty())
-            job.Result.AddPoint(static_cast<uint32_t>(job.Start.x), static_cast<uint32_t>(job.Start.z));
-        for (const ZTerrainPoint& p : rest)
-            job.Result.AddPoint(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.z));
+        // The mover walks the first leg already: the path begins with it, whatever the search found after its end. The
+        // manager's own path keeps its room from job to job, so that a long way's copy allocates nothing; without
+        // memory for it the mover heads from the leg straight onto the path.
+        if (!LegPath)
+            LegPath.reset(new (std::nothrow) ZPath(PATH_ROOM));
+        if (LegPath) {
+            LegPath->Clear();
+            LegPath->AddPoint(static_cast<uint32_t>(job.FirstLegFrom.x), static_cast<uint32_t>(job.FirstLegFrom.z));
+            if (job.Result.GetCount() == 0)
+                LegPath->AddPoint(static_cast<uint32_t>(job.Start.x), static_cast<uint32_t>(job.Start.z));
+            if (LegPath->Merge(job.Result, 0))
+                handed = LegPath.get();
+        }
     }
     job.Request->SetManagerWord(0);
     if (job.Mover.Entity)
-        job.Mover.Entity->HandOverPath(&job.Result);
+        job.Mover.Entity->HandOverPath(handed);
     job.Result.Clear();
     ReleasePath(job.Request);
     job.Request = nullptr;

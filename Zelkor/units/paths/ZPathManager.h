@@ -208,6 +208,9 @@ private:
     ZPathSharedWays SharedWays;
     std::vector<ZPoint> JoinIn, JoinOut, JoinHead, JoinTail, JoinCells;
     std::vector<size_t> JoinPoints;
+    std::unique_ptr<ZPath> JoinPath;
+    // A finished path with its first leg in front.
+    std::unique_ptr<ZPath> LegPath;
     // Requests filed so far (game thread), numbering the slots' requests.
     uint32_t Filed = 0;
     std::vector<int> SlotOrder;

@@ -1,6 +1,7 @@
 // Requests that join a way another job of the busy spell found, instead of searching the map again.
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "Zelkor/units/paths/RMPathFinder.h"
 #include "Zelkor/units/paths/ZPath.h"
@@ -202,7 +203,18 @@ bool ZPathManager::JoinSharedWay(RMPathFinder& job) {
     for (const ZPoint& cell : JoinTail)
         if (!(cell == JoinCells.back()))
             JoinCells.push_back(cell);
-    job.Settle(JoinCells);
+    // The job's result takes the joined way in one step: point by point it would grow a long way's room many times.
+    if (!JoinPath || JoinPath->GetCapacity() < static_cast<int>(JoinCells.size()))
+        JoinPath.reset(new (std::nothrow) ZPath(static_cast<int>(JoinCells.size()) * 2));
+    if (!JoinPath || JoinPath->GetCapacity() == 0) {
+        JoinPath.reset();
+        return false;
+    }
+    JoinPath->Clear();
+    for (const ZPoint& cell : JoinCells)
+        JoinPath->AddPoint(static_cast<uint32_t>(cell.x), static_cast<uint32_t>(cell.z));
+    job.Settle({});
+    (void)job.Result.Merge(*JoinPath, 0);
     ++Joins;
     return true;
 }

@@ -84,18 +84,29 @@ uint32_t ZPathSharedWays::RegionOf(const ZRoadMap& graph, ZPoint cell) {
 void ZPathSharedWays::Add(const Kind& kind, const ZRoadMap& graph, const ZPath& path) {
     if (path.GetCount() < 2)
         return;
-    Way way;
+    // Once all the room is taken, the new way takes the oldest one's place and storage.
+    Way* slot = nullptr;
+    if (Ways.size() < ROOM) {
+        slot = &Ways.emplace_back();
+    } else {
+        slot = &Ways[Oldest];
+        Oldest = (Oldest + 1) % ROOM;
+    }
+    Way& way = *slot;
     way.Of = kind;
+    way.Cells.clear();
+    way.Points.clear();
+    way.Lengths.clear();
+    way.Runs.clear();
     way.Cells.push_back(ZPoint{path.GetPoint(0).x, path.GetPoint(0).z});
     way.Points.push_back(0);
     for (int i = 1; i < path.GetCount(); ++i) {
         WalkSegment(way.Cells.back(), ZPoint{path.GetPoint(i).x, path.GetPoint(i).z}, way.Cells);
         way.Points.push_back(static_cast<uint32_t>(way.Cells.size() - 1));
     }
-    way.Lengths.resize(way.Cells.size());
-    way.Lengths[0] = 0.0f;
+    way.Lengths.push_back(0.0f);
     for (size_t k = 1; k < way.Cells.size(); ++k)
-        way.Lengths[k] = way.Lengths[k - 1] + ZPathOctile(way.Cells[k - 1], way.Cells[k]);
+        way.Lengths.push_back(way.Lengths.back() + ZPathOctile(way.Cells[k - 1], way.Cells[k]));
     for (size_t k = 0; k < way.Cells.size(); ++k) {
         const uint32_t region = RegionOf(graph, way.Cells[k]);
         if (region == NO_REGION)
@@ -106,12 +117,6 @@ void ZPathSharedWays::Add(const Kind& kind, const ZRoadMap& graph, const ZPath& 
             way.Runs.push_back(Run{region, static_cast<uint32_t>(k), static_cast<uint32_t>(k)});
     }
     std::stable_sort(way.Runs.begin(), way.Runs.end(), [](const Run& a, const Run& b) { return a.Region < b.Region; });
-    if (Ways.size() < ROOM) {
-        Ways.push_back(std::move(way));
-        return;
-    }
-    Ways[Oldest] = std::move(way);
-    Oldest = (Oldest + 1) % ROOM;
 }
 
 std::pair<const ZPathSharedWays::Run*, const ZPathSharedWays::Run*> ZPathSharedWays::RunsIn(const Way& way,
