@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZPathSegment.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 
 float ZPathOctile(ZPoint a, ZPoint b) {
@@ -23,33 +24,15 @@ float ZPathChainLength(const std::vector<ZPoint>& cells, size_t from, size_t to)
 
 namespace {
 
-// Appends the cells after `a` that the walk between the centres of a and b steps on, up to b: the walk of
-// ZPathSegmentClear, whose corner steps pass between two cells that it also tests.
+// Appends the cells after `a` that the walk between the centres of a and b steps on, up to b.
 void WalkSegment(ZPoint a, ZPoint b, std::vector<ZPoint>& cells) {
-    int x = a.x;
-    int z = a.z;
-    const int dx = std::abs(b.x - a.x);
-    const int dz = std::abs(b.z - a.z);
-    const int sx = b.x > a.x ? 1 : -1;
-    const int sz = b.z > a.z ? 1 : -1;
-    int error = dx - dz;
-    for (int left = dx + dz; left > 0;) {
-        if (error > 0) {
-            x += sx;
-            error -= 2 * dz;
-            --left;
-        } else if (error < 0) {
-            z += sz;
-            error += 2 * dx;
-            --left;
-        } else {
-            x += sx;
-            z += sz;
-            error += 2 * dx - 2 * dz;
-            left -= 2;
-        }
-        cells.push_back(ZPoint{x, z});
-    }
+    (void)ZPathSegmentWalk(
+        a, b,
+        [&](int x, int z) {
+            cells.push_back(ZPoint{x, z});
+            return true;
+        },
+        [](int, int, int, int) { return true; });
 }
 
 } // namespace

@@ -12,13 +12,6 @@
 
 namespace {
 
-ZTerrainPoint Cell(int x, int z) {
-    ZTerrainPoint p;
-    p.x = x;
-    p.z = z;
-    return p;
-}
-
 // The `count` free cells nearest `centre`: ring by ring (the larger of the two distances), each ring in x then z order.
 std::vector<ZTerrainPoint> FreeCellsAround(const PathWorld& world, ZTerrainPoint centre, int count) {
     std::vector<ZTerrainPoint> cells;
@@ -28,7 +21,7 @@ std::vector<ZTerrainPoint> FreeCellsAround(const PathWorld& world, ZTerrainPoint
                 const bool onRing = std::max(std::abs(x - centre.x), std::abs(z - centre.z)) == ring;
                 if (onRing && static_cast<int>(cells.size()) < count && x >= 0 && z >= 0 && x < world.Size &&
                     z < world.Size && !world.Blocked(x, z))
-                    cells.push_back(Cell(x, z));
+                    cells.push_back(MapCell(x, z));
             }
     return cells;
 }
@@ -85,9 +78,9 @@ TEST_F(PathManagerGroupTest, AGroupOrderSearchesItsWayOnceAndItsPathsAreAsShortA
     };
     const Case cases[] = {
         // Infantry on one winding way through a maze of corridors one cell wide.
-        {"maze", ENTID_HUMAN, 256, Cell(21, 101), Cell(233, 151)},
+        {"maze", ENTID_HUMAN, 256, MapCell(21, 101), MapCell(233, 151)},
         // Cars on open ground with walls whose gaps turn the way twice.
-        {"walls", ENTID_CAR, PathWorld::SIZE, Cell(40, 60), Cell(470, 460)},
+        {"walls", ENTID_CAR, PathWorld::SIZE, MapCell(40, 60), MapCell(470, 460)},
     };
     for (const Case& c : cases) {
         PathWorld world(c.Size);

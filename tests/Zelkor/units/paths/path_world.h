@@ -72,6 +72,14 @@ void BuildMaze(PathWorld& world, int size, uint32_t seed);
 // Runs the manager's passes on this thread while a slot is pending or a job runs.
 void RunPathPasses(ZPathManager& manager);
 
+// The map cell (x, z) as the path manager takes it.
+inline ZTerrainPoint MapCell(int x, int z) {
+    ZTerrainPoint p;
+    p.x = x;
+    p.z = z;
+    return p;
+}
+
 // The object id of entity `index` of side 2.
 constexpr uint32_t UnitId(uint32_t index) {
     return (index << 12) | (2u << 9) | 22u;
