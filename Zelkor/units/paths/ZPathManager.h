@@ -2,13 +2,15 @@
 // loads the manager from the level's map and then runs Update in a loop: each started request becomes a search
 // job that searches the grid once over the regions of its corridor (one region graph per width class), falls back
 // to a plain grid search over the whole map when that misses the goal, is shortened by line of sight and handed to
-// its unit through HandOverPath (the unit attaches it on the game thread).
+// its unit through HandOverPath (the unit attaches it on the game thread). The ways found are kept while the thread
+// is busy: a later request whose start and goal lie near one of them (a group order's units) joins it by two windowed
+// searches instead of searching the map.
 //
 // Threads: a slot is written by the game thread while its pending flag is clear and read by the path thread
 // while it is set (release / acquire). The idle flag says the last pass found nothing to do; an idle path thread
 // waits on a condition variable that a new request or Interrupt wakes. Jobs, paths, the local finder, the cost
-// map and the region graphs belong to the path thread; Withdraw (game thread) takes the work lock that the path
-// thread holds while it touches a slot's entity or a job, so that no path reaches an entity after it is gone.
+// map, the region graphs and the kept ways belong to the path thread; Withdraw (game thread) takes the work lock that
+// the path thread holds while it touches a slot's entity or a job, so that no path reaches an entity after it is gone.
 #pragma once
 
 #include <atomic>

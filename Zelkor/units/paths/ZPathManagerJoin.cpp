@@ -66,8 +66,13 @@ float ZPathManager::ShortestBound(const RMPathFinder& job) {
     if (!landmarks || !landmarks->IsBuilt())
         return bound;
     const int stride = landmarks->GetStride();
-    const auto inside = [stride](ZPoint p) { return p.x >= 0 && p.z >= 0 && p.x < stride && p.z < stride; };
-    if (!inside(job.Start) || !inside(job.Goal))
+    // The landmarks' bound holds between cells their obstacles leave free (a cell they never reach gets a large one).
+    const ZBitArray& obstacles = ClassObstacles[job.Mover.WidthClass];
+    const auto open = [&](ZPoint p) {
+        return p.x >= 0 && p.z >= 0 && p.x < stride && p.z < stride && InSquare(p.x, p.z) &&
+               !obstacles.IsEnabled(p.x * Stride + p.z);
+    };
+    if (!open(job.Start) || !open(job.Goal))
         return bound;
     // The landmarks count 10 a straight step.
     const int estimate =
