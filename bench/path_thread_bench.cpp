@@ -2,7 +2,9 @@
 // size the path manager takes: up to 512 cells a side) and generated open maps of 128, 256 and 512 cells a side and
 // random-obstacle and maze maps of 512 x 512; every map read is named, with the reason when it is not measured:
 // - throughput: 500 units ordered across the map, filed 40 at a time as slots free up, until every unit has its
-//   path (wall time), and the cells the searches expanded per path (the same on any machine);
+//   path (wall time), and the cells the searches expanded per path (the same on any machine); the same for a group
+//   order of 500 units that stand together and are sent to the cells around one goal, with the lengths of some of its
+//   paths over their optimum;
 // - latency: 40 requests filed at once, from filing to the unit's path (mean and 99th percentile);
 // - per request on the benchmark thread: mean time, misses (paths that end short of a reachable goal) and plain
 //   fallbacks; length over the scenario's optimum of a search job's path before and after shortening;
@@ -188,6 +190,39 @@ std::vector<BenchScenario> GroupMove(const BenchMap& map, std::mt19937& rng) {
     return out;
 }
 
+// The free cells nearest `centre` (ring by ring, the larger of the two distances), at most `count`.
+std::vector<ZPoint> FreeCellsAround(const BenchMap& map, ZPoint centre, int count) {
+    std::vector<ZPoint> cells;
+    for (int ring = 0; static_cast<int>(cells.size()) < count && ring < std::max(map.Width, map.Height); ++ring)
+        for (int x = centre.x - ring; x <= centre.x + ring; ++x)
+            for (int z = centre.z - ring; z <= centre.z + ring; ++z)
+                if (std::max(std::abs(x - centre.x), std::abs(z - centre.z)) == ring &&
+                    static_cast<int>(cells.size()) < count && x >= 0 && z >= 0 && x < map.Width && z < map.Height &&
+                    map.IsFree(x, z))
+                    cells.push_back(ZPoint{x, z});
+    return cells;
+}
+
+// A group order as a player gives one: the units stand together around the middle of the left quarter and each is sent
+// to one of the free cells around the middle of the right quarter. Empty when the map has too few free cells.
+std::vector<BenchScenario> GroupOrder(const BenchMap& map) {
+    const std::vector<ZPoint> starts = FreeCellsAround(map, ZPoint{map.Width / 8, map.Height / 2}, GroupSize);
+    const std::vector<ZPoint> goals =
+        FreeCellsAround(map, ZPoint{map.Width - map.Width / 8, map.Height / 2}, GroupSize);
+    std::vector<BenchScenario> out;
+    if (static_cast<int>(starts.size()) < GroupSize || static_cast<int>(goals.size()) < GroupSize)
+        return out;
+    for (int i = 0; i < GroupSize; ++i) {
+        BenchScenario s;
+        s.StartX = starts[static_cast<size_t>(i)].x;
+        s.StartZ = starts[static_cast<size_t>(i)].z;
+        s.GoalX = goals[static_cast<size_t>(i)].x;
+        s.GoalZ = goals[static_cast<size_t>(i)].z;
+        out.push_back(s);
+    }
+    return out;
+}
+
 // Wall time until every unit has its path; `attached` is less than GroupSize when the budget ran out first, `nodes`
 // the cells the searches expanded per path.
 // Waits until the idle thread has loaded the level and measured its landmarks, as it does between a level's start
@@ -213,15 +248,29 @@ struct GroupMoveTimes {
     int Attached = 0;
     // Units that walked no first leg: their whole path was their first answer.
     int NoLeg = 0;
+    // Units whose request joined a way another unit's search found.
+    int Joined = 0;
+    // Whole paths of a sample of the units over the optimum (any-angle over octile), the mean and the largest.
+    double MeanOverOptimal = 0, WorstOverOptimal = 0;
 };
 
-GroupMoveTimes Throughput(const Level& level, std::mt19937& rng) {
+// Units of the group whose paths are measured against the optimum.
+constexpr int QualitySample = 10;
+
+double PointsLength(const std::vector<ZTerrainPoint>& points) {
+    double length = 0;
+    for (size_t i = 1; i < points.size(); ++i)
+        length += std::hypot(points[i].x - points[i - 1].x, points[i].z - points[i - 1].z);
+    return length;
+}
+
+GroupMoveTimes Throughput(const Level& level, const std::vector<BenchScenario>& scenarios) {
     GroupMoveTimes out;
     ZPathManager* manager = ZPathManager::Get();
     const uint64_t expandedBefore = manager->GetExpandedNodes();
+    const uint32_t joinsBefore = manager->GetJoinCount();
     ZLevelPathThread thread;
     Waiter waiter;
-    const std::vector<BenchScenario> scenarios = GroupMove(level.Map, rng);
     auto units = waiter.Make(scenarios);
     if (scenarios.empty() || !StartThread(thread, manager, level.Source))
         return out;
@@ -244,6 +293,21 @@ GroupMoveTimes Throughput(const Level& level, std::mt19937& rng) {
         if (unit->Moving && !unit->Legged)
             ++out.NoLeg;
     }
+    out.Joined = static_cast<int>(manager->GetJoinCount() - joinsBefore);
+    int measured = 0;
+    for (int i = 0; i < QualitySample && out.Attached == static_cast<int>(units.size()); ++i) {
+        const size_t k = static_cast<size_t>(i) * units.size() / QualitySample;
+        const BenchScenario& s = scenarios[k];
+        const double optimal = OptimalLength(level.Map, s.StartX, s.StartZ, s.GoalX, s.GoalZ);
+        if (optimal <= 0 || units[k]->Points.empty())
+            continue;
+        const double ratio = PointsLength(units[k]->Points) / optimal;
+        out.MeanOverOptimal += ratio;
+        out.WorstOverOptimal = std::max(out.WorstOverOptimal, ratio);
+        ++measured;
+    }
+    if (measured)
+        out.MeanOverOptimal /= measured;
     out.Nodes = out.Attached ? static_cast<double>(manager->GetExpandedNodes() - expandedBefore) / out.Attached : 0;
     manager->ResetForLevel();
     return out;
@@ -468,7 +532,10 @@ int main(int argc, char** argv) {
         "the latencies are timed from the orders, once it is done.\n'500 move': until every unit of the 500-unit order "
         "walks (its first straight leg or its path), 'no leg' its units whose first answer was their whole path (no "
         "first leg: a goal one windowed "
-        "search reached, or a start walled in); '500 paths': until every unit has its whole path.\n'40 move', "
+        "search reached, or a start walled in); '500 paths': until every unit has its whole path, 'joined' its units "
+        "that joined a way another unit's search found.\n'order': a group order of 500 units standing together, each "
+        "sent to a free cell around one goal, until every unit has its whole path, with its 'joined' units; 'order' "
+        "and 'worst' x opt: the whole paths of 10 of its units over their optimum (mean, largest).\n'40 move', "
         "'40 p99', 'path p99': 40 requests at once, from filing until the unit walks (mean, 99th percentile) and until "
         "it has its whole path (99th percentile).\n'attached' < 500 and the counts say where a budget cut a "
         "measurement short.\nLengths are any-angle (Euclidean) over the scenario's octile optimum: 'before' and "
@@ -476,11 +543,13 @@ int main(int argc, char** argv) {
         "first leg included.\n\n",
         QualityScenarios, static_cast<long long>(ThroughputBudget.count()),
         static_cast<long long>(LatencyBudget.count()), static_cast<long long>(QualityBudget.count()));
-    const char* header = "%-22s %8s %9s %8s %10s %8s %8s %9s %9s %9s %6s %9s %6s %7s %7s %7s %7s %7s %6s\n";
-    std::printf(header, "map", "ready", "500 move", "no leg", "500 paths", "attached", "nodes", "40 move", "40 p99",
-                "path p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "whole", "shown");
-    std::printf(header, "", "ms", "ms", "", "ms", "", "a path", "ms", "ms", "ms", "", "ms", "", "", "", "x opt",
-                "x opt", "x opt", "");
+    const char* header =
+        "%-22s %8s %9s %8s %10s %8s %7s %8s %9s %9s %9s %6s %9s %6s %7s %7s %7s %7s %7s %6s %9s %7s %7s %7s\n";
+    std::printf(header, "map", "ready", "500 move", "no leg", "500 paths", "attached", "joined", "nodes", "40 move",
+                "40 p99", "path p99", "timed", "req mean", "paths", "misses", "plain", "before", "after", "whole",
+                "shown", "order", "joined", "order", "worst");
+    std::printf(header, "", "ms", "ms", "", "ms", "", "", "a path", "ms", "ms", "ms", "", "ms", "", "", "", "x opt",
+                "x opt", "x opt", "", "ms", "", "x opt", "x opt");
     for (const BenchMapSet& set : sets) {
         if (argc > 2 && set.Map.Name.find(argv[2]) == std::string::npos)
             continue;
@@ -498,16 +567,21 @@ int main(int argc, char** argv) {
         std::shuffle(sample.begin(), sample.end(), rng);
         if (sample.size() > static_cast<size_t>(QualityScenarios))
             sample.resize(QualityScenarios);
-        const GroupMoveTimes group = Throughput(level, rng);
+        const GroupMoveTimes group = Throughput(level, GroupMove(level.Map, rng));
         if (group.Paths < 0)
             std::printf("%-22s no group move: no free cell in its start or goal strip\n", set.Map.Name.c_str());
+        const GroupMoveTimes order = Throughput(level, GroupOrder(level.Map));
+        if (order.Paths < 0)
+            std::printf("%-22s no group order: fewer than %d free cells around its start or goal\n",
+                        set.Map.Name.c_str(), GroupSize);
         const Latencies l = Latency(level, sample, rng);
         const Quality q = MeasureQuality(level, sample);
-        std::printf(
-            "%-22s %8.1f %9.1f %8d %10.1f %8d %8.0f %9.2f %9.2f %9.2f %6d %9.3f %6d %7d %7d %7.3f %7.3f %7.3f %6d\n",
-            set.Map.Name.c_str(), group.Ready, group.Moving, group.NoLeg, group.Paths, group.Attached, group.Nodes,
-            l.MoveMean, l.MoveP99, l.PathP99, l.Requests, q.MeanMs, q.Paths, q.Misses, q.Fallbacks, q.Before, q.After,
-            q.Whole, q.Compared);
+        std::printf("%-22s %8.1f %9.1f %8d %10.1f %8d %7d %8.0f %9.2f %9.2f %9.2f %6d %9.3f %6d %7d %7d %7.3f %7.3f "
+                    "%7.3f %6d %9.1f %7d %7.3f %7.3f\n",
+                    set.Map.Name.c_str(), group.Ready, group.Moving, group.NoLeg, group.Paths, group.Attached,
+                    group.Joined, group.Nodes, l.MoveMean, l.MoveP99, l.PathP99, l.Requests, q.MeanMs, q.Paths,
+                    q.Misses, q.Fallbacks, q.Before, q.After, q.Whole, q.Compared, order.Paths, order.Joined,
+                    order.MeanOverOptimal, order.WorstOverOptimal);
         std::fflush(stdout);
     }
     ZPathManager::DeleteInstance();

@@ -21,6 +21,9 @@ std::mutex CreationLock;
 constexpr int DirectReach = 160;
 // Passes that take new requests may run no search; the next one runs one.
 constexpr int SearchEveryPasses = 3;
+// The request path's manager word while its job's result is shortened already (a searched way that reached its goal,
+// or a joined one).
+constexpr uint32_t ShortenedWord = 1;
 
 } // namespace
 
@@ -108,6 +111,9 @@ ZPMRV ZPathManager::Update(uint32_t) {
         Sleep(0);
     ++UpdateCounter;
     RunJobs();
+    // Out of work: the units move on and the kept ways grow stale.
+    if (SlotOrder.empty() && Running == 0)
+        SharedWays.Clear();
     return ZPM_OK;
 }
 
@@ -146,11 +152,18 @@ void ZPathManager::RunJobs() {
         // so that a stream of new requests starves none.
         if ((searched || PassesWithoutSearch < SearchEveryPasses) && AnySlotPending())
             continue;
+        // A way another job found from the same start area to the same goal area serves without a search.
+        if (JoinSharedWay(*job)) {
+            job->Request->SetManagerWord(ShortenedWord);
+            continue;
+        }
         searched = true;
-        if (job->Step() == 0)
+        if (job->Step() == 0) {
             (void)job->Result.Merge(*job->Request, 0);
-        else
+            ShortenFound(*job);
+        } else {
             FinishJob(*job);
+        }
     }
     PassesWithoutSearch = searched ? 0 : PassesWithoutSearch + 1;
 }
@@ -159,26 +172,44 @@ uint64_t ZPathManager::GetExpandedNodes() const {
     return JobFinder ? JobFinder->GetExpandedNodes() : 0;
 }
 
-void ZPathManager::FinishJob(RMPathFinder& job) {
+bool ZPathManager::Reaches(const RMPathFinder& job) {
     const int count = job.Result.GetCount();
-    const bool reached =
-        count > 0 && job.Result.GetPoint(count - 1).x == job.Goal.x && job.Result.GetPoint(count - 1).z == job.Goal.z;
-    if (!reached && !job.IsSettled() && job.FallBack())
-        ++Fallbacks;
+    return count > 0 && job.Result.GetPoint(count - 1).x == job.Goal.x &&
+           job.Result.GetPoint(count - 1).z == job.Goal.z;
+}
+
+void ZPathManager::ShortenFound(RMPathFinder& job) {
+    if (!job.HasSearched() || !Reaches(job))
+        return;
     job.Shorten(job.Result);
+    job.Request->SetManagerWord(ShortenedWord);
+    KeepWay(job);
+}
+
+void ZPathManager::FinishJob(RMPathFinder& job) {
+    if (!Reaches(job) && !job.IsSettled() && job.FallBack())
+        ++Fallbacks;
+    if (job.Request->GetManagerWord() != ShortenedWord)
+        job.Shorten(job.Result);
+    ZPath* handed = &job.Result;
     if (job.HasFirstLeg) {
-        // The mover walks the first leg already: the path begins with it, whatever the search found after its end.
-        std::vector<ZTerrainPoint> rest(job.Result.GetPoints(), job.Result.GetPoints() + job.Result.GetCount());
-        job.Result.Clear();
-        job.Result.AddPoint(static_cast<uint32_t>(job.FirstLegFrom.x), static_cast<uint32_t>(job.FirstLegFrom.z));
-        if (rest.empty())
-            job.Result.AddPoint(static_cast<uint32_t>(job.Start.x), static_cast<uint32_t>(job.Start.z));
-        for (const ZTerrainPoint& p : rest)
-            job.Result.AddPoint(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.z));
+        // The mover walks the first leg already: the path begins with it, whatever the search found after its end. The
+        // manager's own path keeps its room from job to job, so that a long way's copy allocates nothing; without
+        // memory for it the mover heads from the leg straight onto the path.
+        if (!LegPath)
+            LegPath.reset(new (std::nothrow) ZPath(PATH_ROOM));
+        if (LegPath) {
+            LegPath->Clear();
+            LegPath->AddPoint(static_cast<uint32_t>(job.FirstLegFrom.x), static_cast<uint32_t>(job.FirstLegFrom.z));
+            if (job.Result.GetCount() == 0)
+                LegPath->AddPoint(static_cast<uint32_t>(job.Start.x), static_cast<uint32_t>(job.Start.z));
+            if (LegPath->Merge(job.Result, 0))
+                handed = LegPath.get();
+        }
     }
     job.Request->SetManagerWord(0);
     if (job.Mover.Entity)
-        job.Mover.Entity->HandOverPath(&job.Result);
+        job.Mover.Entity->HandOverPath(handed);
     job.Result.Clear();
     ReleasePath(job.Request);
     job.Request = nullptr;
@@ -377,6 +408,7 @@ void ZPathManager::Clear() {
         job->Busy = false;
     Jobs.clear();
     Paths.clear();
+    SharedWays.Clear();
     Running = 0;
 }
 

@@ -2,13 +2,15 @@
 // loads the manager from the level's map and then runs Update in a loop: each started request becomes a search
 // job that searches the grid once over the regions of its corridor (one region graph per width class), falls back
 // to a plain grid search over the whole map when that misses the goal, is shortened by line of sight and handed to
-// its unit through HandOverPath (the unit attaches it on the game thread).
+// its unit through HandOverPath (the unit attaches it on the game thread). The ways found are kept while the thread
+// is busy: a later request whose start and goal lie near one of them (a group order's units) joins it by two windowed
+// searches instead of searching the map.
 //
 // Threads: a slot is written by the game thread while its pending flag is clear and read by the path thread
 // while it is set (release / acquire). The idle flag says the last pass found nothing to do; an idle path thread
 // waits on a condition variable that a new request or Interrupt wakes. Jobs, paths, the local finder, the cost
-// map and the region graphs belong to the path thread; Withdraw (game thread) takes the work lock that the path
-// thread holds while it touches a slot's entity or a job, so that no path reaches an entity after it is gone.
+// map, the region graphs and the kept ways belong to the path thread; Withdraw (game thread) takes the work lock that
+// the path thread holds while it touches a slot's entity or a job, so that no path reaches an entity after it is gone.
 #pragma once
 
 #include <atomic>
@@ -27,6 +29,7 @@
 #include "Zelkor/units/paths/ZPathLegAim.h"
 #include "Zelkor/units/paths/ZPathMapSource.h"
 #include "Zelkor/units/paths/ZPathMover.h"
+#include "Zelkor/units/paths/ZPathSharedWays.h"
 
 class RMPathFinder;
 class ZLocalPathFinder;
@@ -106,6 +109,9 @@ public:
     const ZPathRequestSlot& GetSlot(int i) const { return Slots[i]; }
     // Requests whose corridor missed and that the plain search served.
     uint32_t GetFallbackCount() const { return Fallbacks; }
+    // Requests that joined a way another request's search found, and searched nothing of their own but the windowed
+    // ways into and out of it.
+    uint32_t GetJoinCount() const { return Joins; }
     // Cells that the jobs' searches expanded since the manager was made (a measure of their work that does not
     // depend on the machine).
     uint64_t GetExpandedNodes() const;
@@ -146,6 +152,28 @@ private:
     void RunJobs();
     bool AnySlotPending() const;
     void FinishJob(RMPathFinder& job);
+    // Whether the job's result ends at its goal.
+    static bool Reaches(const RMPathFinder& job);
+    // After the job's search: a way that reaches the goal is shortened at once and kept for the requests that follow.
+    void ShortenFound(RMPathFinder& job);
+    // The movers that may walk the way a job searches.
+    static ZPathSharedWays::Kind KindOf(const RMPathFinder& job);
+    // Keeps the way the job's search found from its start to its goal for the requests that follow.
+    void KeepWay(const RMPathFinder& job);
+    // Gives the job the way of a kept way that passes near its start and then near its goal, entered and left by
+    // windowed searches where they first and last meet it, shortened; the next pass finishes the job. False (nothing
+    // changed) when no kept way serves it.
+    bool JoinSharedWay(RMPathFinder& job);
+    // Appends the kept way's cells from index `from` to `to`: the two ends where the job sees along the straight
+    // segment between them, else every turn of the way's own cells.
+    void AppendWayPart(RMPathFinder& job, const ZPathSharedWays::Join& join, size_t from, size_t to,
+                       std::vector<ZPoint>& cells);
+    // Shortens the way through `cells` by the job's line of sight.
+    void ShortenCells(RMPathFinder& job, std::vector<ZPoint>& cells);
+    // A lower bound of the length of the job's way from its start to its goal: the octile distance or the landmarks'.
+    float ShortestBound(const RMPathFinder& job);
+    // The cells of the job's windowed way from one cell to the other (from included); false when it does not reach.
+    bool LocalWay(const RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells);
     // Measures one more landmark of the first width class whose landmarks are not complete; false when all are.
     bool MeasureIdleLandmark();
     void WaitForWork();
@@ -177,6 +205,14 @@ private:
     std::unique_ptr<ZLocalPathFinder> LocalFinder;
     uint32_t UpdateCounter = 0;
     uint32_t Fallbacks = 0;
+    uint32_t Joins = 0;
+    // The ways the jobs found while the thread has been busy; forgotten when it runs out of work.
+    ZPathSharedWays SharedWays;
+    std::vector<ZPoint> JoinIn, JoinOut, JoinHead, JoinTail, JoinCells;
+    std::vector<size_t> JoinPoints;
+    std::unique_ptr<ZPath> JoinPath;
+    // A finished path with its first leg in front.
+    std::unique_ptr<ZPath> LegPath;
     // Requests filed so far (game thread), numbering the slots' requests.
     uint32_t Filed = 0;
     std::vector<int> SlotOrder;

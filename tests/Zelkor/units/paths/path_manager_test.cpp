@@ -15,13 +15,6 @@
 
 namespace {
 
-ZTerrainPoint Cell(int x, int z) {
-    ZTerrainPoint p;
-    p.x = x;
-    p.z = z;
-    return p;
-}
-
 class PathManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -53,15 +46,15 @@ TEST_F(PathManagerTest, FortyRequestsFitAndTheFortyFirstIsRefusedWithoutOverwrit
     for (uint32_t i = 0; i < ZPathManager::SLOTS + 1; ++i)
         units.push_back(std::make_unique<RecordingUnit>(ENTID_CAR, UnitId(i + 1), 10.0f, 10.0f));
     for (int i = 0; i < ZPathManager::SLOTS; ++i)
-        EXPECT_EQ(manager->FindPath(Cell(10, 10), Cell(20, 20 + i), units[static_cast<size_t>(i)].get()), ZPM_OK);
-    EXPECT_EQ(manager->FindPath(Cell(10, 10), Cell(30, 30), units.back().get()), ZPM_FAILED);
+        EXPECT_EQ(manager->FindPath(MapCell(10, 10), MapCell(20, 20 + i), units[static_cast<size_t>(i)].get()), ZPM_OK);
+    EXPECT_EQ(manager->FindPath(MapCell(10, 10), MapCell(30, 30), units.back().get()), ZPM_FAILED);
     EXPECT_EQ(manager->GetSlot(0).Mover.Entity, units[0].get());
-    EXPECT_EQ(manager->GetSlot(0).Goal, Cell(20, 20));
+    EXPECT_EQ(manager->GetSlot(0).Goal, MapCell(20, 20));
     RunUntilDone();
     for (int i = 0; i < ZPathManager::SLOTS; ++i) {
         const auto received = units[static_cast<size_t>(i)]->Received();
         ASSERT_EQ(received.size(), 1u) << i;
-        EXPECT_EQ(received[0].back(), Cell(20, 20 + i));
+        EXPECT_EQ(received[0].back(), MapCell(20, 20 + i));
     }
     EXPECT_TRUE(units.back()->Received().empty());
 }
@@ -75,7 +68,7 @@ TEST_F(PathManagerTest, AGoalInReachOfTheFirstWindowIsServedByTheNextPassAtOnce)
     (void)manager->Update(5000);
     const auto received = unit.Received();
     ASSERT_EQ(received.size(), 1u);
-    ExpectWalkable(received[0], Cell(30, 50), Cell(60, 52));
+    ExpectWalkable(received[0], MapCell(30, 50), MapCell(60, 52));
     EXPECT_FALSE(unit.IsRequestPending());
 }
 
@@ -87,8 +80,9 @@ TEST_F(PathManagerTest, LongRoutesFollowTheRegionCorridorAndAreShortenedNearTheO
     struct Case {
         ZTerrainPoint From, To;
     };
-    const Case cases[] = {
-        {Cell(20, 40), Cell(480, 450)}, {Cell(480, 30), Cell(100, 20)}, {Cell(60, 300), Cell(260, 500)}};
+    const Case cases[] = {{MapCell(20, 40), MapCell(480, 450)},
+                          {MapCell(480, 30), MapCell(100, 20)},
+                          {MapCell(60, 300), MapCell(260, 500)}};
     uint32_t index = 1;
     for (const Case& c : cases) {
         RecordingUnit unit(ENTID_CAR, UnitId(index++), static_cast<float>(c.From.x) + 0.5f,
@@ -115,8 +109,9 @@ TEST_F(PathManagerTest, ANarrowUnitsCorridorPassesGapsOfOneCellThatItsOwnMarginC
     struct Case {
         ZTerrainPoint From, To;
     };
-    const Case cases[] = {
-        {Cell(20, 40), Cell(480, 450)}, {Cell(500, 500), Cell(10, 10)}, {Cell(149, 300), Cell(351, 100)}};
+    const Case cases[] = {{MapCell(20, 40), MapCell(480, 450)},
+                          {MapCell(500, 500), MapCell(10, 10)},
+                          {MapCell(149, 300), MapCell(351, 100)}};
     uint32_t index = 1;
     for (const Case& c : cases) {
         RecordingUnit unit(ENTID_HUMAN, UnitId(index++), static_cast<float>(c.From.x) + 0.5f,
@@ -134,14 +129,14 @@ TEST_F(PathManagerTest, ASecondRequestOfTheSameUnitReplacesItsRunningSearch) {
     world.Wall(200, 0, 203, 440);
     world.Load(*manager);
     RecordingUnit unit(ENTID_CAR, UnitId(1), 20.5f, 40.5f);
-    ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(480, 450), &unit), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(MapCell(20, 40), MapCell(480, 450), &unit), ZPM_OK);
     (void)manager->Update(5000);
     ASSERT_EQ(manager->GetRunningCount(), 1);
-    ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(100, 100), &unit), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(MapCell(20, 40), MapCell(100, 100), &unit), ZPM_OK);
     RunUntilDone();
     const auto received = unit.Received();
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].back(), Cell(100, 100));
+    EXPECT_EQ(received[0].back(), MapCell(100, 100));
 }
 
 TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHoldsBlockedLeavesItByItsFirstLeg) {
@@ -157,10 +152,10 @@ TEST_F(PathManagerTest, AWindingWayFollowsItsWholeCorridorAndAStartTheGraphHolds
         uint32_t Fallbacks; // after this case
     };
     const Case cases[] = {
-        {ENTID_HUMAN, Cell(1, 1), Cell(509, 200), 0},
+        {ENTID_HUMAN, MapCell(1, 1), MapCell(509, 200), 0},
         // A car beside a wall stands in the widened obstacles of its region graph: its first leg takes it out of them
         // and the corridor serves it from there, with no plain search over the whole map.
-        {ENTID_CAR, Cell(5, 500), Cell(2, 400), 0},
+        {ENTID_CAR, MapCell(5, 500), MapCell(2, 400), 0},
     };
     uint32_t index = 1;
     for (const Case& c : cases) {
@@ -186,9 +181,9 @@ TEST_F(PathManagerTest, AnOrderOntoACellAUnitHoldsEndsBesideItUnlessTheUnitLetsO
         bool HolderSearching; // the holder is looking for a path itself: its cells block no one
     };
     const Case cases[] = {
-        {"far, behind a wall", Cell(20, 300), Cell(400, 300), false},
-        {"near", Cell(300, 100), Cell(340, 110), false},
-        {"far, the holder searching", Cell(20, 300), Cell(400, 300), true},
+        {"far, behind a wall", MapCell(20, 300), MapCell(400, 300), false},
+        {"near", MapCell(300, 100), MapCell(340, 110), false},
+        {"far, the holder searching", MapCell(20, 300), MapCell(400, 300), true},
     };
     uint32_t index = 1;
     for (const Case& c : cases) {
@@ -230,16 +225,16 @@ TEST_F(PathManagerTest, AUnitStampedOnTheGridIsNotBlockedByItsOwnFootprint) {
         ZTerrainPoint Covered; // a cell of the footprint
     };
     uint32_t index = 1;
-    for (const Case& c : {Case{ENTID_HUMAN, 1.0f, Cell(20, 40)}, Case{ENTID_CAR, 3.0f, Cell(21, 41)}}) {
+    for (const Case& c : {Case{ENTID_HUMAN, 1.0f, MapCell(20, 40)}, Case{ENTID_CAR, 3.0f, MapCell(21, 41)}}) {
         RecordingUnit unit(c.TypeCode, UnitId(index++), 20.5f, 40.5f, c.Width);
         world.Ground->Push(&unit);
         ASSERT_NE(world.Ground->GetTileInfo(c.Covered.x, c.Covered.z) & ZTILE_PLAYER_MASK, 0u);
-        ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(480, 450), &unit), ZPM_OK);
+        ASSERT_EQ(manager->FindPath(MapCell(20, 40), MapCell(480, 450), &unit), ZPM_OK);
         RunUntilDone();
         world.Ground->Forget(&unit);
         const auto received = unit.Received();
         ASSERT_EQ(received.size(), 1u);
-        ExpectWalkable(received[0], Cell(20, 40), Cell(480, 450));
+        ExpectWalkable(received[0], MapCell(20, 40), MapCell(480, 450));
     }
 }
 
@@ -261,17 +256,17 @@ TEST_F(PathManagerTest, WithdrawnRequestsAndJobsNeverReachTheirUnit) {
     RecordingUnit waiting(ENTID_CAR, UnitId(1), 20.5f, 40.5f);
     RecordingUnit searching(ENTID_CAR, UnitId(2), 30.5f, 40.5f);
     RecordingUnit staying(ENTID_CAR, UnitId(3), 40.5f, 40.5f);
-    ASSERT_EQ(manager->FindPath(Cell(30, 40), Cell(480, 450), &searching), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(MapCell(30, 40), MapCell(480, 450), &searching), ZPM_OK);
     (void)manager->Update(5000);
     ASSERT_EQ(manager->GetRunningCount(), 1);
-    ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(480, 450), &waiting), ZPM_OK);
-    ASSERT_EQ(manager->FindPath(Cell(40, 40), Cell(480, 450), &staying), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(MapCell(20, 40), MapCell(480, 450), &waiting), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(MapCell(40, 40), MapCell(480, 450), &staying), ZPM_OK);
     manager->Withdraw(&waiting);
     manager->Withdraw(&searching);
     {
         // A unit deleted with its request pending takes the request with it.
         RecordingUnit deleted(ENTID_CAR, UnitId(4), 50.5f, 40.5f);
-        ASSERT_EQ(manager->FindPath(Cell(50, 40), Cell(480, 450), &deleted), ZPM_OK);
+        ASSERT_EQ(manager->FindPath(MapCell(50, 40), MapCell(480, 450), &deleted), ZPM_OK);
     }
     RunUntilDone();
     EXPECT_TRUE(waiting.Received().empty());
@@ -316,7 +311,7 @@ TEST_F(PathManagerTest, PathThreadServesRequestsAcrossALevelChange) {
     RecordingUnit first(ENTID_CAR, UnitId(1), 20.5f, 40.5f);
     ASSERT_TRUE(first.FindPath({20.5f, 0.0f, 40.5f}, {480.5f, 0.0f, 450.5f}, true));
     ASSERT_TRUE(first.WaitForPaths(1));
-    EXPECT_EQ(first.Received()[0].back(), Cell(480, 450));
+    EXPECT_EQ(first.Received()[0].back(), MapCell(480, 450));
 
     // The level ends: a request filed while it is cleared belongs to the old level and is dropped.
     thread.Stop();
@@ -377,10 +372,10 @@ TEST_F(PathManagerTest, AUnitWalksAStraightFirstLegAtOnceAndItsWholePathBeginsWi
         float Width;
         ZTerrainPoint From, To;
     };
-    const Case cases[] = {{ENTID_HUMAN, 1.0f, Cell(20, 40), Cell(480, 450)},
-                          {ENTID_CAR, 1.0f, Cell(90, 90), Cell(470, 30)},
-                          {ENTID_TANK, 2.0f, Cell(300, 300), Cell(30, 20)},
-                          {ENTID_HUMAN, 1.0f, Cell(250, 100), Cell(480, 450)}};
+    const Case cases[] = {{ENTID_HUMAN, 1.0f, MapCell(20, 40), MapCell(480, 450)},
+                          {ENTID_CAR, 1.0f, MapCell(90, 90), MapCell(470, 30)},
+                          {ENTID_TANK, 2.0f, MapCell(300, 300), MapCell(30, 20)},
+                          {ENTID_HUMAN, 1.0f, MapCell(250, 100), MapCell(480, 450)}};
     uint32_t id = 1;
     for (const Case& c : cases) {
         RecordingUnit unit(c.Kind, UnitId(id++), c.From.x + 0.5f, c.From.z + 0.5f, c.Width);
@@ -407,43 +402,6 @@ TEST_F(PathManagerTest, AUnitWalksAStraightFirstLegAtOnceAndItsWholePathBeginsWi
     }
 }
 
-// A seeded maze of corridors one cell wide over a level of `size` cells: the cells of odd coordinates are open and
-// joined by a depth-first walk, so that every cell reaches every other by one winding way.
-void BuildMaze(PathWorld& world, int size, uint32_t seed) {
-    std::vector<char> free(static_cast<size_t>(size) * size, 0);
-    const int cells = (size - 1) / 2;
-    std::vector<char> seen(static_cast<size_t>(cells) * cells, 0);
-    std::vector<int> stack{0};
-    seen[0] = 1;
-    auto open = [&](int x, int z) { free[static_cast<size_t>(x * size + z)] = 1; };
-    open(1, 1);
-    std::mt19937 rng(seed);
-    const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    while (!stack.empty()) {
-        const int cx = stack.back() / cells, cz = stack.back() % cells;
-        int options[4], n = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int nx = cx + steps[i][0], nz = cz + steps[i][1];
-            if (nx >= 0 && nz >= 0 && nx < cells && nz < cells && !seen[static_cast<size_t>(nx * cells + nz)])
-                options[n++] = i;
-        }
-        if (n == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const int i = options[std::uniform_int_distribution<int>(0, n - 1)(rng)];
-        const int nx = cx + steps[i][0], nz = cz + steps[i][1];
-        seen[static_cast<size_t>(nx * cells + nz)] = 1;
-        open(2 * cx + 1 + steps[i][0], 2 * cz + 1 + steps[i][1]);
-        open(2 * nx + 1, 2 * nz + 1);
-        stack.push_back(nx * cells + nz);
-    }
-    for (int x = 0; x < size; ++x)
-        for (int z = 0; z < size; ++z)
-            if (!free[static_cast<size_t>(x * size + z)])
-                world.Wall(x, z, x, z);
-}
-
 // Groups ordered across a maze, too far for one windowed search: after one pass every unit walks a first leg over
 // free cells, also from a dead end that faces away from its way, and every whole path begins with the unit's leg and
 // runs over free cells to its goal.
@@ -461,8 +419,8 @@ TEST_F(PathManagerTest, EveryUnitOfAGroupInAMazeWalksAFirstLegAfterOnePass) {
         std::vector<std::unique_ptr<RecordingUnit>> units;
         std::vector<ZTerrainPoint> starts, goals;
         for (int i = 0; i < ZPathManager::SLOTS; ++i) {
-            starts.push_back(Cell(2 * left(rng) + 1, 2 * any(rng) + 1));
-            goals.push_back(Cell(2 * right(rng) + 1, 2 * any(rng) + 1));
+            starts.push_back(MapCell(2 * left(rng) + 1, 2 * any(rng) + 1));
+            goals.push_back(MapCell(2 * right(rng) + 1, 2 * any(rng) + 1));
             units.push_back(std::make_unique<RecordingUnit>(ENTID_HUMAN, UnitId(id++), starts.back().x + 0.5f,
                                                             starts.back().z + 0.5f));
             ASSERT_EQ(manager->FindPath(starts.back(), goals.back(), units.back().get()), ZPM_OK);
@@ -501,13 +459,13 @@ TEST_F(PathManagerTest, AUnitWalledInIsAnsweredInTheSamePassWithoutASearch) {
     world.Load(*manager);
     RecordingUnit unit(ENTID_HUMAN, UnitId(1), 12.5f, 12.5f);
     const uint64_t expanded = manager->GetExpandedNodes();
-    ASSERT_EQ(manager->FindPath(Cell(12, 12), Cell(300, 300), &unit), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(MapCell(12, 12), MapCell(300, 300), &unit), ZPM_OK);
     (void)manager->Update(5000);
     const auto received = unit.Received();
     ASSERT_EQ(received.size(), 1u);
     ASSERT_GE(received[0].size(), 2u);
-    EXPECT_EQ(received[0].front(), Cell(12, 12));
-    EXPECT_EQ(received[0].back(), Cell(29, 19)) << "the room's corner nearest the goal";
+    EXPECT_EQ(received[0].front(), MapCell(12, 12));
+    EXPECT_EQ(received[0].back(), MapCell(29, 19)) << "the room's corner nearest the goal";
     for (size_t k = 1; k < received[0].size(); ++k)
         EXPECT_TRUE(world.SegmentFree(received[0][k - 1], received[0][k]));
     EXPECT_EQ(manager->GetExpandedNodes(), expanded);
@@ -521,11 +479,11 @@ TEST_F(PathManagerTest, TheOldestRequestIsServedFirstWhateverSlotItHolds) {
     RecordingUnit withdrawn(ENTID_CAR, UnitId(1), 20.5f, 40.5f);
     RecordingUnit older(ENTID_CAR, UnitId(2), 30.5f, 60.5f);
     RecordingUnit newer(ENTID_CAR, UnitId(3), 40.5f, 80.5f);
-    ASSERT_EQ(manager->FindPath(Cell(20, 40), Cell(480, 450), &withdrawn), ZPM_OK);
-    ASSERT_EQ(manager->FindPath(Cell(30, 60), Cell(470, 440), &older), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(MapCell(20, 40), MapCell(480, 450), &withdrawn), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(MapCell(30, 60), MapCell(470, 440), &older), ZPM_OK);
     manager->Withdraw(&withdrawn);
     // The newer request takes the first slot, freed by the withdrawal.
-    ASSERT_EQ(manager->FindPath(Cell(40, 80), Cell(460, 430), &newer), ZPM_OK);
+    ASSERT_EQ(manager->FindPath(MapCell(40, 80), MapCell(460, 430), &newer), ZPM_OK);
     ASSERT_EQ(manager->GetSlot(0).Mover.Entity, &newer);
     RunUntilDone();
     ASSERT_EQ(older.Received().size(), 1u);
@@ -566,7 +524,7 @@ std::vector<std::vector<ZTerrainPoint>> SeededPaths(ZPathManager& manager, const
         while (world.Blocked(gx, gz))
             gx = at(rng), gz = at(rng);
         RecordingUnit unit(kinds[i % 3], UnitId(i + 1), sx + 0.5f, sz + 0.5f, i % 3 == 2 ? 2.0f : 1.0f);
-        EXPECT_EQ(manager.FindPath(Cell(sx, sz), Cell(gx, gz), &unit), ZPM_OK);
+        EXPECT_EQ(manager.FindPath(MapCell(sx, sz), MapCell(gx, gz), &unit), ZPM_OK);
         RunPathPasses(manager);
         const auto received = unit.Received();
         EXPECT_EQ(received.size(), 1u) << "request " << i;

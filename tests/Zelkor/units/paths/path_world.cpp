@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <queue>
+#include <random>
 
 RecordingUnit::RecordingUnit(int32_t typeCode, uint32_t objectId, float x, float z, float width)
     : ZMovableEntity(typeCode) {
@@ -131,4 +132,41 @@ double PathWorld::Length(const std::vector<ZTerrainPoint>& path) {
     for (size_t i = 1; i < path.size(); ++i)
         length += std::hypot(path[i].x - path[i - 1].x, path[i].z - path[i - 1].z);
     return length;
+}
+
+// A seeded maze of corridors one cell wide over a level of `size` cells: the cells of odd coordinates are open and
+// joined by a depth-first walk, so that every cell reaches every other by one winding way.
+void BuildMaze(PathWorld& world, int size, uint32_t seed) {
+    std::vector<char> free(static_cast<size_t>(size) * size, 0);
+    const int cells = (size - 1) / 2;
+    std::vector<char> seen(static_cast<size_t>(cells) * cells, 0);
+    std::vector<int> stack{0};
+    seen[0] = 1;
+    auto open = [&](int x, int z) { free[static_cast<size_t>(x * size + z)] = 1; };
+    open(1, 1);
+    std::mt19937 rng(seed);
+    const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    while (!stack.empty()) {
+        const int cx = stack.back() / cells, cz = stack.back() % cells;
+        int options[4], n = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int nx = cx + steps[i][0], nz = cz + steps[i][1];
+            if (nx >= 0 && nz >= 0 && nx < cells && nz < cells && !seen[static_cast<size_t>(nx * cells + nz)])
+                options[n++] = i;
+        }
+        if (n == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const int i = options[std::uniform_int_distribution<int>(0, n - 1)(rng)];
+        const int nx = cx + steps[i][0], nz = cz + steps[i][1];
+        seen[static_cast<size_t>(nx * cells + nz)] = 1;
+        open(2 * cx + 1 + steps[i][0], 2 * cz + 1 + steps[i][1]);
+        open(2 * nx + 1, 2 * nz + 1);
+        stack.push_back(nx * cells + nz);
+    }
+    for (int x = 0; x < size; ++x)
+        for (int z = 0; z < size; ++z)
+            if (!free[static_cast<size_t>(x * size + z)])
+                world.Wall(x, z, x, z);
 }

@@ -65,8 +65,20 @@ public:
     std::unique_ptr<ZDynamicMap> Air;
 };
 
+// A seeded maze of corridors one cell wide over a level of `size` cells: the cells of odd coordinates are open and
+// joined by a depth-first walk, so that every cell reaches every other by one winding way.
+void BuildMaze(PathWorld& world, int size, uint32_t seed);
+
 // Runs the manager's passes on this thread while a slot is pending or a job runs.
 void RunPathPasses(ZPathManager& manager);
+
+// The map cell (x, z) as the path manager takes it.
+inline ZTerrainPoint MapCell(int x, int z) {
+    ZTerrainPoint p;
+    p.x = x;
+    p.z = z;
+    return p;
+}
 
 // The object id of entity `index` of side 2.
 constexpr uint32_t UnitId(uint32_t index) {
