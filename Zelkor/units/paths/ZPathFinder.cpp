@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/scene/world/ZMovementGrid.h"
@@ -52,6 +53,10 @@ ePathFindRV ZPathFinder::Init(int width, int height, const uint8_t* costMap, con
             return PF_OUT_OF_MEMORY;
         Touched.resize(CELLS);
         Touched.clear();
+        Parents.reset(new (std::nothrow) uint32_t[CELLS]);
+        if (!Parents)
+            return PF_OUT_OF_MEMORY;
+        std::fill(Parents.get(), Parents.get() + CELLS, 0);
     }
     if (prepareRegions)
         PrepareRoadMap();
@@ -97,6 +102,7 @@ ePathFindRV ZPathFinder::FindPathInit(ZPoint start, int startDirection, ZPoint g
     Algorithm = algorithm;
     Accumulated = 0;
     FallbackSearch = false;
+    GuidedPass = false;
     switch (algorithm) {
     case Astar:
         if (!AstarInit(0, 0))
@@ -160,7 +166,10 @@ bool ZPathFinder::AstarInit(int radius, int offset) {
         return false;
     ResetNodes();
     Open.Clear();
-    UseLandmarks = Landmarks && Landmarks->IsBuilt() && EstimateKind != Estimate::Manhattan &&
+    PassEstimate = EstimateKind;
+    if (GuidedPass && EstimateKind == Estimate::Manhattan)
+        PassEstimate = Estimate::WeightedOctile;
+    UseLandmarks = Landmarks && Landmarks->IsBuilt() && PassEstimate != Estimate::Manhattan &&
                    Height == Landmarks->GetStride() && Width == Landmarks->GetStride();
     if (UseLandmarks)
         GoalLandmarks = Landmarks->GoalAt(Goal.x * Height + Goal.z);

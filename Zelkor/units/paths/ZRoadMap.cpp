@@ -54,6 +54,8 @@ void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZB
         LinkBlock(b);
     }
     AddBridges();
+    for (int b = 0; b < BlocksPerSide * BlocksPerSide; ++b)
+        IndexLinks(Blocks[b]);
     // Room for an entry per region, made here so that the searches do not pay for it.
     OpenHeap.reserve(static_cast<size_t>(RegionTotal) * 4);
     Built = true;
@@ -123,6 +125,20 @@ void ZRoadMap::LinkBlock(int block) {
     AddLink(block, x0, z1, x0 - 1, z1 + 1, LINK_BORDER);
     AddLink(block, x1, z0, x1 + 1, z0 - 1, LINK_BORDER);
     AddLink(block, x1, z1, x1 + 1, z1 + 1, LINK_BORDER);
+}
+
+void ZRoadMap::IndexLinks(Block& block) {
+    const size_t regions = block.Regions.size();
+    block.RegionLinkStart.assign(regions + 1, 0);
+    for (const Link& l : block.Links)
+        ++block.RegionLinkStart[static_cast<size_t>(l.Region) + 1];
+    for (size_t r = 0; r < regions; ++r)
+        block.RegionLinkStart[r + 1] += block.RegionLinkStart[r];
+    block.RegionLinks.resize(block.Links.size());
+    std::vector<int32_t> next(block.RegionLinkStart.begin(), block.RegionLinkStart.end() - 1);
+    for (size_t i = 0; i < block.Links.size(); ++i)
+        block.RegionLinks[static_cast<size_t>(next[static_cast<size_t>(block.Links[i].Region)]++)] =
+            static_cast<int32_t>(i);
 }
 
 void ZRoadMap::AddBridges() {
@@ -224,9 +240,13 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypo
             }
             return false;
         };
-        for (const Link& l : Blocks[s.Block].Links)
-            if (l.Region == s.Region && reach(Step{l.OtherBlock, l.OtherRegion}))
+        const Block& block = Blocks[s.Block];
+        for (int32_t i = block.RegionLinkStart[static_cast<size_t>(s.Region)];
+             i < block.RegionLinkStart[static_cast<size_t>(s.Region) + 1]; ++i) {
+            const Link& l = block.Links[static_cast<size_t>(block.RegionLinks[static_cast<size_t>(i)])];
+            if (reach(Step{l.OtherBlock, l.OtherRegion}))
                 return WriteCorridor(to, start, goal, corridor);
+        }
         current.State = REGION_CLOSED;
     }
 

@@ -55,6 +55,9 @@ public:
     struct Block {
         std::vector<Region> Regions;
         std::vector<Link> Links;
+        // The links of region r, in link order: RegionLinks[RegionLinkStart[r]] up to RegionLinkStart[r + 1].
+        std::vector<int32_t> RegionLinks;
+        std::vector<int32_t> RegionLinkStart;
     };
 
     ZRoadMap();
@@ -92,6 +95,7 @@ private:
     void LinkBlock(int block);
     void AddLink(int block, int x, int z, int ox, int oz, int32_t kind);
     void AddBridges();
+    static void IndexLinks(Block& block);
 
     Region& RegionAt(Step s) { return Blocks[s.Block].Regions[s.Region]; }
     Step StepOf(int x, int z) const { return Step{BlockOf(x, z), Grid[x * Side + z]}; }
