@@ -1,22 +1,18 @@
 #include "Zelkor/units/paths/ZPathJumpGrid.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 
-namespace {
-
-// 32 cells of a row from the cell `at` on (bit k: the cell at + k); `at` from -32 to SIDE.
-uint32_t Window(const uint32_t* row, int at) {
+uint32_t ZPathJumpGrid::Window(const uint32_t* row, int at) {
     const int bit = at + 32;
     const int word = bit >> 5;
-    const uint64_t pair = static_cast<uint64_t>(row[word + 1]) << 32 | row[word];
+    const uint64_t pair = static_cast<uint64_t>(row[(word + 1) * ROWS]) << 32 | row[word * ROWS];
     return static_cast<uint32_t>(pair >> (bit & 31));
 }
-
-} // namespace
 
 bool ZPathJumpGrid::Build(const ZBitArray& bits, int width, int height) {
     if (width < 1 || width > SIDE || height < 1 || height > SIDE)
@@ -30,8 +26,8 @@ bool ZPathJumpGrid::Build(const ZBitArray& bits, int width, int height) {
                 continue;
             const int atZ = z + 32;
             const int atX = x + 32;
-            FullZ[static_cast<size_t>(x + 1) * ROW_WORDS + (atZ >> 5)] &= ~(1u << (atZ & 31));
-            FullX[static_cast<size_t>(z + 1) * ROW_WORDS + (atX >> 5)] &= ~(1u << (atX & 31));
+            FullZ[static_cast<size_t>(atZ >> 5) * ROWS + static_cast<size_t>(x + 1)] &= ~(1u << (atZ & 31));
+            FullX[static_cast<size_t>(atX >> 5) * ROWS + static_cast<size_t>(z + 1)] &= ~(1u << (atX & 31));
         }
     ViewZ.assign(words, ~0u);
     ViewX.assign(words, ~0u);
@@ -40,16 +36,12 @@ bool ZPathJumpGrid::Build(const ZBitArray& bits, int width, int height) {
     return true;
 }
 
-uint32_t& ZPathJumpGrid::ViewWordZ(int block, int i) {
-    const int bx = block / PerSide;
-    const int bz = block % PerSide;
-    return ViewZ[static_cast<size_t>(bx * BLOCK + i + 1) * ROW_WORDS + 1 + static_cast<size_t>(bz)];
+size_t ZPathJumpGrid::FirstWordZ(int block) const {
+    return static_cast<size_t>(block % PerSide + 1) * ROWS + static_cast<size_t>(block / PerSide * BLOCK + 1);
 }
 
-uint32_t& ZPathJumpGrid::ViewWordX(int block, int i) {
-    const int bx = block / PerSide;
-    const int bz = block % PerSide;
-    return ViewX[static_cast<size_t>(bz * BLOCK + i + 1) * ROW_WORDS + 1 + static_cast<size_t>(bx)];
+size_t ZPathJumpGrid::FirstWordX(int block) const {
+    return static_cast<size_t>(block / PerSide + 1) * ROWS + static_cast<size_t>(block % PerSide * BLOCK + 1);
 }
 
 void ZPathJumpGrid::ReadRegions(const ZRoadMap& roadMap) {
@@ -89,10 +81,10 @@ void ZPathJumpGrid::ReadRegions(const ZRoadMap& roadMap) {
 
 void ZPathJumpGrid::CloseAll() {
     for (int block : Opened) {
-        for (int i = 0; i < BLOCK; ++i) {
-            ViewWordZ(block, i) = ~0u;
-            ViewWordX(block, i) = ~0u;
-        }
+        uint32_t* z = ViewZ.data() + FirstWordZ(block);
+        uint32_t* x = ViewX.data() + FirstWordX(block);
+        std::fill(z, z + BLOCK, ~0u);
+        std::fill(x, x + BLOCK, ~0u);
         IsOpened[static_cast<size_t>(block)] = 0;
     }
     Opened.clear();
@@ -109,14 +101,12 @@ void ZPathJumpGrid::OpenBlock(int block) {
     if (block < 0 || block >= PerSide * PerSide)
         return;
     Touch(block);
-    const int bx = block / PerSide;
-    const int bz = block % PerSide;
-    for (int i = 0; i < BLOCK; ++i) {
-        const size_t z = static_cast<size_t>(bx * BLOCK + i + 1) * ROW_WORDS + 1 + static_cast<size_t>(bz);
-        const size_t x = static_cast<size_t>(bz * BLOCK + i + 1) * ROW_WORDS + 1 + static_cast<size_t>(bx);
-        ViewZ[z] = FullZ[z];
-        ViewX[x] = FullX[x];
-    }
+    const size_t z = FirstWordZ(block);
+    const size_t x = FirstWordX(block);
+    std::copy(FullZ.begin() + static_cast<std::ptrdiff_t>(z), FullZ.begin() + static_cast<std::ptrdiff_t>(z + BLOCK),
+              ViewZ.begin() + static_cast<std::ptrdiff_t>(z));
+    std::copy(FullX.begin() + static_cast<std::ptrdiff_t>(x), FullX.begin() + static_cast<std::ptrdiff_t>(x + BLOCK),
+              ViewX.begin() + static_cast<std::ptrdiff_t>(x));
 }
 
 void ZPathJumpGrid::OpenRegion(int block, int region) {
@@ -126,9 +116,11 @@ void ZPathJumpGrid::OpenRegion(int block, int region) {
     Touch(block);
     const uint32_t* cells =
         RegionCells.data() + static_cast<size_t>(RegionStart[static_cast<size_t>(block)] + region) * 2 * BLOCK;
+    uint32_t* z = ViewZ.data() + FirstWordZ(block);
+    uint32_t* x = ViewX.data() + FirstWordX(block);
     for (int i = 0; i < BLOCK; ++i) {
-        ViewWordZ(block, i) &= ~cells[i];
-        ViewWordX(block, i) &= ~cells[BLOCK + i];
+        z[i] &= ~cells[i];
+        x[i] &= ~cells[BLOCK + i];
     }
 }
 

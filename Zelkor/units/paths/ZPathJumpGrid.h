@@ -37,7 +37,7 @@ public:
     // Whether the cell is blocked in the corridor view; the cells one step outside the grid are blocked.
     bool Blocked(int x, int z) const {
         const int at = z + 32;
-        return (RowZ(x)[at >> 5] >> (at & 31)) & 1u;
+        return (RowZ(x)[(at >> 5) * ROWS] >> (at & 31)) & 1u;
     }
     // The first jump point of a straight run from (x, z) (the cell itself not included) along z (dir +1 or -1) or
     // along x: the goal, or a free cell whose side neighbour is free where the side neighbour of the cell before it
@@ -48,15 +48,18 @@ public:
 private:
     // A blocked word before a row's cells, two after.
     static constexpr int ROW_WORDS = SIDE / 32 + 3;
-    // A blocked row before and after the grid's rows.
+    // A blocked row before and after the grid's rows. The words are stored by word of the row, then by row: word w of
+    // row r at w * ROWS + r + 1, so that neighbouring rows' words, and a block's words, lie side by side.
     static constexpr int ROWS = SIDE + 2;
 
-    const uint32_t* RowZ(int x) const { return ViewZ.data() + static_cast<size_t>(x + 1) * ROW_WORDS; }
-    const uint32_t* RowX(int z) const { return ViewX.data() + static_cast<size_t>(z + 1) * ROW_WORDS; }
+    const uint32_t* RowZ(int x) const { return ViewZ.data() + x + 1; }
+    const uint32_t* RowX(int z) const { return ViewX.data() + z + 1; }
+    // 32 cells of a row from the cell `at` on (bit k: the cell at + k); `at` from -32 to SIDE.
+    static uint32_t Window(const uint32_t* row, int at);
     static int Run(const uint32_t* row, const uint32_t* before, const uint32_t* after, int from, int dir, int goalAt);
-    // The view's words of a block in both layouts: word i of rows along z is x0 + i's, of rows along x z0 + i's.
-    uint32_t& ViewWordZ(int block, int i);
-    uint32_t& ViewWordX(int block, int i);
+    // The index of a block's first word in each layout; its other 31 follow.
+    size_t FirstWordZ(int block) const;
+    size_t FirstWordX(int block) const;
     // Marks the block as touched by the view (closed again by the next CloseAll).
     void Touch(int block);
 
