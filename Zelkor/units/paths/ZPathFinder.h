@@ -46,8 +46,12 @@ public:
     static constexpr int NODE_COST_SHIFT = 6;
     static constexpr int STRAIGHT_COST = 10;
     static constexpr int DIAGONAL_COST = 14;
-    // Bits of the estimate in a sort key (costs on a 512 x 512 grid stay below 2^23).
-    static constexpr int REST_BITS = 23;
+    // Bits of the estimate in a sort key, below f's 24 (a cost plus an estimate on a 512 x 512 grid stays below
+    // 2^24); a larger estimate only orders ties.
+    static constexpr int REST_BITS = 22;
+    // The region-guided search's weight on the octile estimate (its corridor already keeps it near the shortest way).
+    static constexpr int GUIDED_WEIGHT_NUM = 3;
+    static constexpr int GUIDED_WEIGHT_DEN = 2;
 
     static constexpr int DX[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
     static constexpr int DZ[8] = {1, 0, -1, -1, -1, 0, 1, 1};
@@ -70,7 +74,7 @@ public:
     // diagonal steps pay); the octile distance, which never overestimates and so finds shortest ways; or 5/4 of it,
     // which finds ways at most 5/4 of the shortest (close to it in practice) through far fewer cells. With the octile
     // estimates, of two cells with the same total the one nearer the goal leaves the open list first. The
-    // region-guided search estimates with the octile distance when that is chosen and with 5/4 of it otherwise.
+    // region-guided search estimates with the octile distance when that is chosen and with 3/2 of it otherwise.
     enum class Estimate : uint8_t { Manhattan, Octile, WeightedOctile };
     void SetEstimate(Estimate estimate) { EstimateKind = estimate; }
     // With the octile estimates on a square grid of the landmarks' stride: the larger of the octile distance and the
@@ -106,7 +110,8 @@ private:
         const uint64_t cell = static_cast<uint64_t>(x) * GRID + static_cast<uint64_t>(z);
         if (PassEstimate == Estimate::Manhattan)
             return (f << ZPathOpenList::CELL_BITS) | cell;
-        return (f << (ZPathOpenList::CELL_BITS + REST_BITS)) | (rest << ZPathOpenList::CELL_BITS) | cell;
+        const uint64_t tie = rest < (1u << REST_BITS) ? rest : (1u << REST_BITS) - 1;
+        return (f << (ZPathOpenList::CELL_BITS + REST_BITS)) | (tie << ZPathOpenList::CELL_BITS) | cell;
     }
     // The estimate of the rest of the way from (x, z) to the goal.
     int Rest(int x, int z) const {
@@ -119,7 +124,9 @@ private:
             const int bound = Landmarks->Estimate(x * Height + z, GoalLandmarks);
             h = bound > h ? bound : h;
         }
-        return PassEstimate == Estimate::Octile ? h : h * 5 / 4;
+        return PassEstimate == Estimate::Octile ? h
+               : GuidedPass                     ? h * GUIDED_WEIGHT_NUM / GUIDED_WEIGHT_DEN
+                                                : h * 5 / 4;
     }
     bool RelocateGoal();
     bool AstarInit(int radius, int offset);

@@ -7,13 +7,6 @@
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 
-uint32_t ZPathJumpGrid::Window(const uint32_t* row, int at) {
-    const int bit = at + 32;
-    const int word = bit >> 5;
-    const uint64_t pair = static_cast<uint64_t>(row[(word + 1) * ROWS]) << 32 | row[word * ROWS];
-    return static_cast<uint32_t>(pair >> (bit & 31));
-}
-
 bool ZPathJumpGrid::Build(const ZBitArray& bits, int width, int height) {
     if (width < 1 || width > SIDE || height < 1 || height > SIDE)
         return false;
@@ -34,14 +27,6 @@ bool ZPathJumpGrid::Build(const ZBitArray& bits, int width, int height) {
     Opened.clear();
     IsOpened.assign(IsOpened.size(), 0);
     return true;
-}
-
-size_t ZPathJumpGrid::FirstWordZ(int block) const {
-    return static_cast<size_t>(block % PerSide + 1) * ROWS + static_cast<size_t>(block / PerSide * BLOCK + 1);
-}
-
-size_t ZPathJumpGrid::FirstWordX(int block) const {
-    return static_cast<size_t>(block / PerSide + 1) * ROWS + static_cast<size_t>(block % PerSide * BLOCK + 1);
 }
 
 void ZPathJumpGrid::ReadRegions(const ZRoadMap& roadMap) {
@@ -122,43 +107,4 @@ void ZPathJumpGrid::OpenRegion(int block, int region) {
         z[i] &= ~cells[i];
         x[i] &= ~cells[BLOCK + i];
     }
-}
-
-// Scans the row from `from` in the direction `dir`, 32 cells a time; `before` and `after` are the rows on either
-// side. The blocked cells around the grid end every run.
-int ZPathJumpGrid::Run(const uint32_t* row, const uint32_t* before, const uint32_t* after, int from, int dir,
-                       int goalAt) {
-    if (dir > 0) {
-        for (int at = from + 1;; at += 32) {
-            const uint32_t blocked = Window(row, at);
-            uint32_t stop =
-                blocked | (Window(before, at - 1) & ~Window(before, at)) | (Window(after, at - 1) & ~Window(after, at));
-            if (goalAt >= at && goalAt < at + 32)
-                stop |= 1u << (goalAt - at);
-            if (stop) {
-                const int k = std::countr_zero(stop);
-                return (blocked >> k) & 1u ? NONE : at + k;
-            }
-        }
-    }
-    for (int last = from - 1;; last -= 32) {
-        const int at = last - 31;
-        const uint32_t blocked = Window(row, at);
-        uint32_t stop =
-            blocked | (Window(before, at + 1) & ~Window(before, at)) | (Window(after, at + 1) & ~Window(after, at));
-        if (goalAt >= at && goalAt <= last)
-            stop |= 1u << (goalAt - at);
-        if (stop) {
-            const int k = 31 - std::countl_zero(stop);
-            return (blocked >> k) & 1u ? NONE : at + k;
-        }
-    }
-}
-
-int ZPathJumpGrid::RunAlongZ(int x, int z, int dir, ZPoint goal) const {
-    return Run(RowZ(x), RowZ(x - 1), RowZ(x + 1), z, dir, goal.x == x ? goal.z : NONE - 64);
-}
-
-int ZPathJumpGrid::RunAlongX(int x, int z, int dir, ZPoint goal) const {
-    return Run(RowX(z), RowX(z - 1), RowX(z + 1), x, dir, goal.z == z ? goal.x : NONE - 64);
 }

@@ -3,6 +3,7 @@
 // A corridor view keeps the cells of chosen blocks of 32 x 32 cells as they are and blocks every other cell.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -42,8 +43,12 @@ public:
     // The first jump point of a straight run from (x, z) (the cell itself not included) along z (dir +1 or -1) or
     // along x: the goal, or a free cell whose side neighbour is free where the side neighbour of the cell before it
     // is blocked. Returns its coordinate along the run, or NONE when a blocked cell comes first.
-    int RunAlongZ(int x, int z, int dir, ZPoint goal) const;
-    int RunAlongX(int x, int z, int dir, ZPoint goal) const;
+    int RunAlongZ(int x, int z, int dir, ZPoint goal) const {
+        return Run(RowZ(x), RowZ(x - 1), RowZ(x + 1), z, dir, goal.x == x ? goal.z : NO_GOAL);
+    }
+    int RunAlongX(int x, int z, int dir, ZPoint goal) const {
+        return Run(RowX(z), RowX(z - 1), RowX(z + 1), x, dir, goal.z == z ? goal.x : NO_GOAL);
+    }
 
 private:
     // A blocked word before a row's cells, two after.
@@ -54,12 +59,52 @@ private:
 
     const uint32_t* RowZ(int x) const { return ViewZ.data() + x + 1; }
     const uint32_t* RowX(int z) const { return ViewX.data() + z + 1; }
+    // A goal coordinate that no run reaches.
+    static constexpr int NO_GOAL = -128;
+
     // 32 cells of a row from the cell `at` on (bit k: the cell at + k); `at` from -32 to SIDE.
-    static uint32_t Window(const uint32_t* row, int at);
-    static int Run(const uint32_t* row, const uint32_t* before, const uint32_t* after, int from, int dir, int goalAt);
+    static uint32_t Window(const uint32_t* row, int at) {
+        const int bit = at + 32;
+        const int word = bit >> 5;
+        const uint64_t pair = static_cast<uint64_t>(row[(word + 1) * ROWS]) << 32 | row[word * ROWS];
+        return static_cast<uint32_t>(pair >> (bit & 31));
+    }
+    // Scans the row from `from` in the direction `dir`, 32 cells a time; `before` and `after` are the rows on either
+    // side. The blocked cells around the grid end every run.
+    static int Run(const uint32_t* row, const uint32_t* before, const uint32_t* after, int from, int dir, int goalAt) {
+        if (dir > 0) {
+            for (int at = from + 1;; at += 32) {
+                const uint32_t blocked = Window(row, at);
+                uint32_t stop = blocked | (Window(before, at - 1) & ~Window(before, at)) |
+                                (Window(after, at - 1) & ~Window(after, at));
+                if (goalAt >= at && goalAt < at + 32)
+                    stop |= 1u << (goalAt - at);
+                if (stop) {
+                    const int k = std::countr_zero(stop);
+                    return (blocked >> k) & 1u ? NONE : at + k;
+                }
+            }
+        }
+        for (int last = from - 1;; last -= 32) {
+            const int at = last - 31;
+            const uint32_t blocked = Window(row, at);
+            uint32_t stop =
+                blocked | (Window(before, at + 1) & ~Window(before, at)) | (Window(after, at + 1) & ~Window(after, at));
+            if (goalAt >= at && goalAt <= last)
+                stop |= 1u << (goalAt - at);
+            if (stop) {
+                const int k = 31 - std::countl_zero(stop);
+                return (blocked >> k) & 1u ? NONE : at + k;
+            }
+        }
+    }
     // The index of a block's first word in each layout; its other 31 follow.
-    size_t FirstWordZ(int block) const;
-    size_t FirstWordX(int block) const;
+    size_t FirstWordZ(int block) const {
+        return static_cast<size_t>(block % PerSide + 1) * ROWS + static_cast<size_t>(block / PerSide * BLOCK + 1);
+    }
+    size_t FirstWordX(int block) const {
+        return static_cast<size_t>(block / PerSide + 1) * ROWS + static_cast<size_t>(block % PerSide * BLOCK + 1);
+    }
     // Marks the block as touched by the view (closed again by the next CloseAll).
     void Touch(int block);
 
