@@ -53,10 +53,6 @@ ePathFindRV ZPathFinder::Init(int width, int height, const uint8_t* costMap, con
             return PF_OUT_OF_MEMORY;
         Touched.resize(CELLS);
         Touched.clear();
-        Parents.reset(new (std::nothrow) uint32_t[CELLS]);
-        if (!Parents)
-            return PF_OUT_OF_MEMORY;
-        std::fill(Parents.get(), Parents.get() + CELLS, 0);
     }
     if (prepareRegions)
         PrepareRoadMap();

@@ -1,5 +1,5 @@
 // Time-sliced A* over a grid of at most 512 x 512 cells: plain, generalised (several passes with a
-// shrinking goal radius) and region-guided (one jump search over the blocks of a corridor of the region graph), with a
+// shrinking goal radius) and region-guided (one jump search kept to a corridor of the region graph), with a
 // fallback to the touched cell nearest the goal and straight or turning-arc smoothing of the result.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/units/paths/ZPathFinder.h"
@@ -65,6 +66,12 @@ ePathFindRV ZPathFinder::GAstarUpdate(int budget) {
 void ZPathFinder::PrepareRoadMap() {
     if (!RoadMap)
         RoadMap = std::make_unique<ZRoadMap>();
+    // Only the guided pass records the cells its jumps came from.
+    if (!Parents) {
+        Parents.reset(new (std::nothrow) uint32_t[GRID * GRID]);
+        if (Parents)
+            std::fill(Parents.get(), Parents.get() + GRID * GRID, 0);
+    }
     const ZBitArray* bits = SearchBits();
     const int words = bits->GetWordCount();
     const uint32_t sizeWord = static_cast<uint32_t>(Width) << 16 | static_cast<uint32_t>(Height);
@@ -85,6 +92,8 @@ void ZPathFinder::PrepareRoadMap() {
 
 ePathFindRV ZPathFinder::RAstarInit() {
     PrepareRoadMap();
+    if (!Parents)
+        return PF_OUT_OF_MEMORY;
     ZPoint goal = FinalGoal;
     const ZROADMAPRV r = RoadMap->Search(Start, goal, Waypoints);
     if (r != ZRM_FOUND && r != ZRM_UNREACHABLE)
