@@ -167,7 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MapCase{"Open", [](std::mt19937&) { return GridMap(SIDE, SIDE); }},
                     MapCase{"Sparse", [](std::mt19937& rng) { return GridMap::Random(SIDE, SIDE, 0.1, rng); }},
                     MapCase{"Dense", [](std::mt19937& rng) { return GridMap::Random(SIDE, SIDE, 0.3, rng); }},
-                    MapCase{"Rooms", Rooms}, MapCase{"Maze", Maze}),
+                    MapCase{"Rooms", Rooms}, MapCase{"Maze", Maze},
+                    // Sides that are no whole number of blocks.
+                    MapCase{"Narrow", [](std::mt19937& rng) { return GridMap::Random(100, 300, 0.2, rng); }}),
     [](const testing::TestParamInfo<MapCase>& info) { return std::string(info.param.Name); });
 
 // The region graph links two blocks that touch at a corner only, but no step may cut that corner: there is no way.
