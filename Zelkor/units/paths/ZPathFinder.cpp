@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/scene/world/ZMovementGrid.h"
@@ -97,6 +98,7 @@ ePathFindRV ZPathFinder::FindPathInit(ZPoint start, int startDirection, ZPoint g
     Algorithm = algorithm;
     Accumulated = 0;
     FallbackSearch = false;
+    GuidedPass = false;
     switch (algorithm) {
     case Astar:
         if (!AstarInit(0, 0))
@@ -160,7 +162,10 @@ bool ZPathFinder::AstarInit(int radius, int offset) {
         return false;
     ResetNodes();
     Open.Clear();
-    UseLandmarks = Landmarks && Landmarks->IsBuilt() && EstimateKind != Estimate::Manhattan &&
+    PassEstimate = EstimateKind;
+    if (GuidedPass && EstimateKind == Estimate::Manhattan)
+        PassEstimate = Estimate::WeightedOctile;
+    UseLandmarks = Landmarks && Landmarks->IsBuilt() && PassEstimate != Estimate::Manhattan &&
                    Height == Landmarks->GetStride() && Width == Landmarks->GetStride();
     if (UseLandmarks)
         GoalLandmarks = Landmarks->GoalAt(Goal.x * Height + Goal.z);

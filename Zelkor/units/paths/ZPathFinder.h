@@ -1,5 +1,5 @@
 // Time-sliced A* over a grid of at most 512 x 512 cells: plain, generalised (several passes with a
-// shrinking goal radius) and region-guided (passes along a corridor of the region graph), with a
+// shrinking goal radius) and region-guided (one jump search kept to a corridor of the region graph), with a
 // fallback to the touched cell nearest the goal and straight or turning-arc smoothing of the result.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include "Zelkor/scene/ZTerrainPoint.h"
 #include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/paths/ZPathFinderLandmarks.h"
+#include "Zelkor/units/paths/ZPathJumpGrid.h"
 #include "Zelkor/units/paths/ZPathOpenList.h"
 #include "Zelkor/units/paths/ZPoint.h"
 #include "Zelkor/units/paths/ZRegionWaypoint.h"
@@ -45,6 +46,12 @@ public:
     static constexpr int NODE_COST_SHIFT = 6;
     static constexpr int STRAIGHT_COST = 10;
     static constexpr int DIAGONAL_COST = 14;
+    // Bits of the estimate in a sort key, below f's 24 (a cost plus an estimate on a 512 x 512 grid stays below
+    // 2^24); a larger estimate only orders ties.
+    static constexpr int REST_BITS = 22;
+    // The region-guided search's weight on the octile estimate (its corridor already keeps it near the shortest way).
+    static constexpr int GUIDED_WEIGHT_NUM = 3;
+    static constexpr int GUIDED_WEIGHT_DEN = 2;
 
     static constexpr int DX[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
     static constexpr int DZ[8] = {1, 0, -1, -1, -1, 0, 1, 1};
@@ -65,7 +72,9 @@ public:
     void SetAdditionalCost(const uint8_t* extraCost) { ExtraCost = extraCost; }
     // How the search estimates the rest of the way: 10 x Manhattan distance (the default, quick but greedy where
     // diagonal steps pay); the octile distance, which never overestimates and so finds shortest ways; or 5/4 of it,
-    // which finds ways at most 5/4 of the shortest (close to it in practice) through far fewer cells.
+    // which finds ways at most 5/4 of the shortest (close to it in practice) through far fewer cells. With the octile
+    // estimates, of two cells with the same total the one nearer the goal leaves the open list first. The
+    // region-guided search estimates with the octile distance when that is chosen and with 3/2 of it otherwise.
     enum class Estimate : uint8_t { Manhattan, Octile, WeightedOctile };
     void SetEstimate(Estimate estimate) { EstimateKind = estimate; }
     // With the octile estimates on a square grid of the landmarks' stride: the larger of the octile distance and the
@@ -94,23 +103,30 @@ private:
     bool IsOccupied(int x, int z, const ZBitArray* bits) const;
     bool IsSearchOccupied(int x, int z) const { return IsOccupied(x, z, SearchBits()); }
     const ZBitArray* SearchBits() const { return SearchObstacles ? SearchObstacles : Obstacles; }
-    // f = g + the estimate to the goal, then x, then z.
+    // f = g + the estimate to the goal, then x, then z; with the octile estimates f, then the estimate, then the cell.
     uint64_t SortKey(uint32_t cost, int x, int z) const {
-        const uint64_t f = cost + static_cast<uint64_t>(Rest(x, z));
-        return (f << ZPathOpenList::CELL_BITS) | (static_cast<uint64_t>(x) * GRID + static_cast<uint64_t>(z));
+        const auto rest = static_cast<uint64_t>(Rest(x, z));
+        const uint64_t f = cost + rest;
+        const uint64_t cell = static_cast<uint64_t>(x) * GRID + static_cast<uint64_t>(z);
+        if (PassEstimate == Estimate::Manhattan)
+            return (f << ZPathOpenList::CELL_BITS) | cell;
+        const uint64_t tie = rest < (1u << REST_BITS) ? rest : (1u << REST_BITS) - 1;
+        return (f << (ZPathOpenList::CELL_BITS + REST_BITS)) | (tie << ZPathOpenList::CELL_BITS) | cell;
     }
     // The estimate of the rest of the way from (x, z) to the goal.
     int Rest(int x, int z) const {
         const int dx = x > Goal.x ? x - Goal.x : Goal.x - x;
         const int dz = z > Goal.z ? z - Goal.z : Goal.z - z;
-        if (EstimateKind == Estimate::Manhattan)
+        if (PassEstimate == Estimate::Manhattan)
             return STRAIGHT_COST * (dx + dz);
         int h = STRAIGHT_COST * (dx > dz ? dx : dz) + (DIAGONAL_COST - STRAIGHT_COST) * (dx > dz ? dz : dx);
         if (UseLandmarks) {
             const int bound = Landmarks->Estimate(x * Height + z, GoalLandmarks);
             h = bound > h ? bound : h;
         }
-        return EstimateKind == Estimate::Octile ? h : h * 5 / 4;
+        return PassEstimate == Estimate::Octile ? h
+               : GuidedPass                     ? h * GUIDED_WEIGHT_NUM / GUIDED_WEIGHT_DEN
+                                                : h * 5 / 4;
     }
     bool RelocateGoal();
     bool AstarInit(int radius, int offset);
@@ -126,7 +142,9 @@ private:
     void PrepareRoadMap();
     ePathFindRV RAstarInit();
     ePathFindRV RAstarUpdate(int budget);
-    bool StartNextLeg();
+    void OpenCorridor();
+    ePathFindRV JumpUpdate(int budget, int& grown);
+    ePathFindRV MakeJumpPath(uint32_t goalCell);
     void StartFallbackSearch();
     ePathFindRV Finish(ePathFindRV result);
 
@@ -154,6 +172,7 @@ private:
     const ZBitArray* SearchObstacles = nullptr;
     const ZMovementGrid* Grid = nullptr;
     Estimate EstimateKind = Estimate::Manhattan;
+    Estimate PassEstimate = Estimate::Manhattan; // of the current pass
     const ZPathFinderLandmarks* Landmarks = nullptr;
     // Whether the current pass uses them, and the goal's row.
     bool UseLandmarks = false;
@@ -188,8 +207,9 @@ private:
     int PassesLeft = 0;
     bool FallbackSearch = false;
     std::vector<ZRegionWaypoint> Waypoints;
-    int WaypointCount = 0;
-    int WaypointIndex = 0;
+    bool GuidedPass = false; // the region-guided search's pass along its corridor
+    ZPathJumpGrid JumpGrid;
+    std::unique_ptr<uint32_t[]> Parents; // per cell the guided pass reached: the cell it jumped from
     std::unique_ptr<ZRoadMap> RoadMap;
     std::vector<uint32_t> RoadMapBits; // the bits the region graph was last built from
     bool BridgesChanged = true;

@@ -1,11 +1,23 @@
-// The two multi-pass searches: generalised A* (shrinking goal radius) and region-guided A*.
+// The two multi-pass searches: generalised A* (shrinking goal radius) and region-guided (a jump search over the
+// region graph's corridor).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/units/paths/ZPathFinder.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
+
+namespace {
+
+// Blocks around each cell of the corridor and of the straight line that the guided pass may also enter, on each side.
+constexpr int CORRIDOR_BAND = 1;
+// A block of the band opens whole when it holds at most this many large regions (open ground, or a wall with a way
+// through); in a maze only its regions on the corridor open, so that the pass does not run into dead ends.
+constexpr int FEW_LARGE_REGIONS = 2;
+
+} // namespace
 
 bool ZPathFinder::StartGeneralisedPass() {
     const int distance = std::abs(FinalGoal.x - Start.x) + std::abs(FinalGoal.z - Start.z);
@@ -17,6 +29,7 @@ bool ZPathFinder::StartGeneralisedPass() {
 // final. A later pass fails when obstacles that changed between slices wall in the cell where it starts.
 void ZPathFinder::StartFallbackSearch() {
     FallbackSearch = true;
+    GuidedPass = false;
     Start = FirstStart;
     Goal = FinalGoal;
     Accumulated = 0;
@@ -53,6 +66,12 @@ ePathFindRV ZPathFinder::GAstarUpdate(int budget) {
 void ZPathFinder::PrepareRoadMap() {
     if (!RoadMap)
         RoadMap = std::make_unique<ZRoadMap>();
+    // Only the guided pass records the cells its jumps came from.
+    if (!Parents) {
+        Parents.reset(new (std::nothrow) uint32_t[GRID * GRID]);
+        if (Parents)
+            std::fill(Parents.get(), Parents.get() + GRID * GRID, 0);
+    }
     const ZBitArray* bits = SearchBits();
     const int words = bits->GetWordCount();
     const uint32_t sizeWord = static_cast<uint32_t>(Width) << 16 | static_cast<uint32_t>(Height);
@@ -61,6 +80,8 @@ void ZPathFinder::PrepareRoadMap() {
                       std::memcmp(RoadMapBits.data() + 2, bits->GetWords(), sizeof(uint32_t) * words) == 0;
     if (!same) {
         RoadMap->Build(Bridges, Width, Height, *bits);
+        if (JumpGrid.Build(*bits, Width, Height))
+            JumpGrid.ReadRegions(*RoadMap);
         RoadMapBits.assign(2, 0);
         RoadMapBits[0] = sizeWord;
         RoadMapBits[1] = static_cast<uint32_t>(bits->GetBitCount());
@@ -71,47 +92,65 @@ void ZPathFinder::PrepareRoadMap() {
 
 ePathFindRV ZPathFinder::RAstarInit() {
     PrepareRoadMap();
+    if (!Parents)
+        return PF_OUT_OF_MEMORY;
     ZPoint goal = FinalGoal;
     const ZROADMAPRV r = RoadMap->Search(Start, goal, Waypoints);
-    WaypointCount = static_cast<int>(Waypoints.size());
     if (r != ZRM_FOUND && r != ZRM_UNREACHABLE)
         return PF_OUT_OF_MEMORY;
     FinalGoal = Goal = goal;
-    WaypointIndex = 0;
-    StartNextLeg(); // none when the goal is the start: the update answers at once
-    return PF_FOUND;
+    OpenCorridor();
+    GuidedPass = true;
+    return AstarInit(0, 0) ? PF_FOUND : PF_OUT_OF_MEMORY;
 }
 
-// Starts the search toward the next waypoint that differs from the current start (the goal after
-// the last one). False when no leg is left.
-bool ZPathFinder::StartNextLeg() {
-    while (WaypointIndex <= WaypointCount) {
-        const ZPoint target =
-            WaypointIndex < WaypointCount ? ZPoint{Waypoints[WaypointIndex].x, Waypoints[WaypointIndex].z} : FinalGoal;
-        ++WaypointIndex;
-        if (target == Start)
-            continue;
-        Goal = target;
-        return AstarInit(0, Accumulated);
+// Opens the corridor to the guided pass: the regions it passes through, and the blocks around them and around the
+// straight line from the start to the goal, since the region graph counts block steps only and the shortest way may
+// pass beside the corridor's own regions.
+void ZPathFinder::OpenCorridor() {
+    const int perSide = RoadMap->GetBlocksPerSide();
+    JumpGrid.CloseAll();
+    auto band = [&](int x, int z) {
+        const int bx = x / ZRoadMap::BLOCK_CELLS;
+        const int bz = z / ZRoadMap::BLOCK_CELLS;
+        for (int i = std::max(0, bx - CORRIDOR_BAND); i <= std::min(perSide - 1, bx + CORRIDOR_BAND); ++i)
+            for (int j = std::max(0, bz - CORRIDOR_BAND); j <= std::min(perSide - 1, bz + CORRIDOR_BAND); ++j)
+                if (JumpGrid.GetLargeRegions(i * perSide + j) <= FEW_LARGE_REGIONS)
+                    JumpGrid.OpenBlock(i * perSide + j);
+    };
+    auto region = [&](int x, int z) {
+        band(x, z);
+        if (RoadMap->Inside(x, z) && RoadMap->GetRegionValue(x, z) < ZRoadMap::UNASSIGNED)
+            JumpGrid.OpenRegion(RoadMap->BlockOf(x, z), RoadMap->GetRegionValue(x, z));
+    };
+    const int steps =
+        std::max(std::abs(FinalGoal.x - Start.x), std::abs(FinalGoal.z - Start.z)) / ZRoadMap::BLOCK_CELLS + 1;
+    for (int i = 0; i <= steps; ++i)
+        band(Start.x + (FinalGoal.x - Start.x) * i / steps, Start.z + (FinalGoal.z - Start.z) * i / steps);
+    region(Start.x, Start.z);
+    region(FinalGoal.x, FinalGoal.z);
+    for (const ZRegionWaypoint& w : Waypoints) {
+        region(w.FromX, w.FromZ);
+        region(w.x, w.z);
+        // A step across a corner of blocks passes between the two cells beside it.
+        if (w.Kind == ZRW_CROSSING && w.FromX != w.x && w.FromZ != w.z) {
+            region(w.FromX, w.z);
+            region(w.x, w.FromZ);
+        }
     }
-    return false;
 }
 
+// The guided pass jumps over the corridor's cells; with a movement grid, whose tiles the jump grid does not hold, it
+// is a plain search. A failed pass gives way to one plain search over the whole grid.
 ePathFindRV ZPathFinder::RAstarUpdate(int budget) {
     int grown = 0;
     for (;;) {
-        const ePathFindRV r = AstarUpdate(budget, grown);
+        const ePathFindRV r =
+            GuidedPass && !Grid && JumpGrid.IsBuilt() ? JumpUpdate(budget, grown) : AstarUpdate(budget, grown);
         if (r == PF_NOT_FINISHED)
             return r;
-        if (r == PF_FOUND) {
-            Accumulated = Path->Count;
-            if (FallbackSearch)
-                break;
-            Start = Reached;
-            if (!StartNextLeg())
-                break;
-            continue;
-        }
+        if (r == PF_FOUND)
+            break;
         if (FallbackSearch) {
             Start = FirstStart;
             Goal = FinalGoal;
@@ -119,7 +158,6 @@ ePathFindRV ZPathFinder::RAstarUpdate(int budget) {
         }
         StartFallbackSearch();
     }
-    Path->Count = Accumulated;
     Start = FirstStart;
     Goal = FinalGoal;
     return PF_FOUND;

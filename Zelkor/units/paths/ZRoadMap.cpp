@@ -21,10 +21,15 @@ ZRoadMap::ZRoadMap() : FloodStack(BLOCK_CELLS * BLOCK_CELLS) {}
 
 ZRoadMap::~ZRoadMap() = default;
 
-int ZRoadMap::BlockDistance(int a, int b) const {
-    const int rows = a / BlocksPerSide - b / BlocksPerSide;
-    const int cols = a % BlocksPerSide - b % BlocksPerSide;
-    return std::abs(rows) + std::abs(cols);
+ZRoadMap::Region& ZRoadMap::SearchRegion(Step s) {
+    Region& r = RegionAt(s);
+    if (r.Stamp != SearchStamp) {
+        r.Stamp = SearchStamp;
+        r.State = REGION_NEW;
+        r.Cost = UNREACHED_COST;
+        r.PrevBlock = r.PrevRegion = -1;
+    }
+    return r;
 }
 
 void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZBitArray& obstacles) {
@@ -38,6 +43,12 @@ void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZB
         Side = blocks * BLOCK_CELLS;
         Blocks.reset(new Block[static_cast<size_t>(blocks * blocks)]());
         Grid.reset(new uint16_t[static_cast<size_t>(Side) * static_cast<size_t>(Side)]());
+        BlockRow.resize(static_cast<size_t>(blocks * blocks));
+        BlockColumn.resize(static_cast<size_t>(blocks * blocks));
+        for (int b = 0; b < blocks * blocks; ++b) {
+            BlockRow[static_cast<size_t>(b)] = b / blocks;
+            BlockColumn[static_cast<size_t>(b)] = b % blocks;
+        }
     }
     for (int x = 0; x < Side; ++x)
         for (int z = 0; z < Side; ++z) {
@@ -54,6 +65,8 @@ void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZB
         LinkBlock(b);
     }
     AddBridges();
+    for (int b = 0; b < BlocksPerSide * BlocksPerSide; ++b)
+        IndexLinks(Blocks[b]);
     // Room for an entry per region, made here so that the searches do not pay for it.
     OpenHeap.reserve(static_cast<size_t>(RegionTotal) * 4);
     Built = true;
@@ -69,7 +82,7 @@ void ZRoadMap::FillRegions(int block) {
             if (Grid[x * Side + z] != UNASSIGNED)
                 continue;
             const auto number = static_cast<uint16_t>(blk.Regions.size());
-            blk.Regions.push_back(Region{x, z, -1, -1, REGION_NEW, UNREACHED_COST});
+            blk.Regions.push_back(Region{x, z, -1, -1, REGION_NEW, UNREACHED_COST, 0});
             int top = 0;
             FloodStack[top++] = x * Side + z;
             Grid[x * Side + z] = number;
@@ -125,6 +138,20 @@ void ZRoadMap::LinkBlock(int block) {
     AddLink(block, x1, z1, x1 + 1, z1 + 1, LINK_BORDER);
 }
 
+void ZRoadMap::IndexLinks(Block& block) {
+    const size_t regions = block.Regions.size();
+    block.RegionLinkStart.assign(regions + 1, 0);
+    for (const Link& l : block.Links)
+        ++block.RegionLinkStart[static_cast<size_t>(l.Region) + 1];
+    for (size_t r = 0; r < regions; ++r)
+        block.RegionLinkStart[r + 1] += block.RegionLinkStart[r];
+    block.RegionLinks.resize(block.Links.size());
+    std::vector<int32_t> next(block.RegionLinkStart.begin(), block.RegionLinkStart.end() - 1);
+    for (size_t i = 0; i < block.Links.size(); ++i)
+        block.RegionLinks[static_cast<size_t>(next[static_cast<size_t>(block.Links[i].Region)]++)] =
+            static_cast<int32_t>(i);
+}
+
 void ZRoadMap::AddBridges() {
     for (const ZPathBridge* b = Bridges; b; b = b->Next) {
         const ZTerrainPoint& a = b->Points[0];
@@ -161,15 +188,16 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypo
     }
     goal = target;
 
-    for (int b = 0; b < BlocksPerSide * BlocksPerSide; ++b)
-        for (Region& reg : Blocks[b].Regions) {
-            reg.State = REGION_NEW;
-            reg.Cost = UNREACHED_COST;
-            reg.PrevBlock = reg.PrevRegion = -1;
-        }
+    // Every region starts this search unreached; a region takes that state when the search first looks at it.
+    if (++SearchStamp == 0) {
+        for (int b = 0; b < BlocksPerSide * BlocksPerSide; ++b)
+            for (Region& reg : Blocks[b].Regions)
+                reg.Stamp = 0;
+        SearchStamp = 1;
+    }
     const Step from = StepOf(start.x, start.z);
     const Step to = StepOf(goal.x, goal.z);
-    RegionAt(from).Cost = 0;
+    SearchRegion(from).Cost = 0;
     if (from.Block == to.Block && from.Region == to.Region)
         return ZRM_FOUND;
 
@@ -194,19 +222,19 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypo
     };
 
     OpenHeap.clear();
-    RegionAt(from).State = REGION_OPEN;
+    SearchRegion(from).State = REGION_OPEN;
     open(from, 0);
     while (!OpenHeap.empty()) {
         std::pop_heap(OpenHeap.begin(), OpenHeap.end(), std::greater<>());
         const uint64_t top = OpenHeap.back();
         OpenHeap.pop_back();
         const Step s{static_cast<int32_t>((top >> 16) & 0xFFFF), static_cast<int32_t>(top & 0xFFFF)};
-        Region& current = RegionAt(s);
+        Region& current = SearchRegion(s);
         if (current.State != REGION_OPEN || key(s, current.Cost) != top)
             continue;
         // Returns true when the neighbour is the goal's region.
         auto reach = [&](Step n) {
-            Region& next = RegionAt(n);
+            Region& next = SearchRegion(n);
             if (n.Block == to.Block && n.Region == to.Region) {
                 next.PrevBlock = s.Block;
                 next.PrevRegion = s.Region;
@@ -224,22 +252,30 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypo
             }
             return false;
         };
-        for (const Link& l : Blocks[s.Block].Links)
-            if (l.Region == s.Region && reach(Step{l.OtherBlock, l.OtherRegion}))
+        const Block& block = Blocks[s.Block];
+        for (int32_t i = block.RegionLinkStart[static_cast<size_t>(s.Region)];
+             i < block.RegionLinkStart[static_cast<size_t>(s.Region) + 1]; ++i) {
+            const Link& l = block.Links[static_cast<size_t>(block.RegionLinks[static_cast<size_t>(i)])];
+            if (reach(Step{l.OtherBlock, l.OtherRegion}))
                 return WriteCorridor(to, start, goal, corridor);
+        }
         current.State = REGION_CLOSED;
     }
 
-    const Region& reached = RegionAt(nearest);
+    const Region& reached = SearchRegion(nearest);
     goal = ZPoint{reached.SeedX, reached.SeedZ};
     const ZROADMAPRV written = WriteCorridor(nearest, start, goal, corridor);
     return written == ZRM_FOUND ? ZRM_UNREACHABLE : written;
 }
 
 const ZRoadMap::Link* ZRoadMap::FindLink(Step later, Step earlier) const {
-    for (const Link& l : Blocks[later.Block].Links)
-        if (l.Region == later.Region && l.OtherBlock == earlier.Block && l.OtherRegion == earlier.Region)
+    const Block& block = Blocks[later.Block];
+    for (int32_t i = block.RegionLinkStart[static_cast<size_t>(later.Region)];
+         i < block.RegionLinkStart[static_cast<size_t>(later.Region) + 1]; ++i) {
+        const Link& l = block.Links[static_cast<size_t>(block.RegionLinks[static_cast<size_t>(i)])];
+        if (l.OtherBlock == earlier.Block && l.OtherRegion == earlier.Region)
             return &l;
+    }
     return nullptr;
 }
 

@@ -43,6 +43,7 @@ public:
         int32_t PrevBlock, PrevRegion;
         int32_t State;
         int32_t Cost;
+        uint32_t Stamp; // the search that last set the four fields above
     };
     struct Link {
         int32_t Region; // on this side
@@ -55,6 +56,9 @@ public:
     struct Block {
         std::vector<Region> Regions;
         std::vector<Link> Links;
+        // The links of region r, in link order: RegionLinks[RegionLinkStart[r]] up to RegionLinkStart[r + 1].
+        std::vector<int32_t> RegionLinks;
+        std::vector<int32_t> RegionLinkStart;
     };
 
     ZRoadMap();
@@ -80,7 +84,11 @@ public:
     const Block& GetBlock(int index) const { return Blocks[index]; }
     int BlockOf(int x, int z) const { return (x / BLOCK_CELLS) * BlocksPerSide + z / BLOCK_CELLS; }
     // Blocks between two blocks: |difference of block rows| + |difference of block columns|.
-    int BlockDistance(int a, int b) const;
+    int BlockDistance(int a, int b) const {
+        const int rows = BlockRow[static_cast<size_t>(a)] - BlockRow[static_cast<size_t>(b)];
+        const int cols = BlockColumn[static_cast<size_t>(a)] - BlockColumn[static_cast<size_t>(b)];
+        return (rows < 0 ? -rows : rows) + (cols < 0 ? -cols : cols);
+    }
 
 private:
     struct Step {
@@ -92,8 +100,11 @@ private:
     void LinkBlock(int block);
     void AddLink(int block, int x, int z, int ox, int oz, int32_t kind);
     void AddBridges();
+    static void IndexLinks(Block& block);
 
     Region& RegionAt(Step s) { return Blocks[s.Block].Regions[s.Region]; }
+    // The region as the current search sees it: not reached yet unless this search reached it.
+    Region& SearchRegion(Step s);
     Step StepOf(int x, int z) const { return Step{BlockOf(x, z), Grid[x * Side + z]}; }
     const Link* FindLink(Step later, Step earlier) const;
     const ZPathBridge* FindBridge(int ax, int az, int bx, int bz, bool& reversed) const;
@@ -108,4 +119,6 @@ private:
     std::vector<uint64_t> OpenHeap;
     std::vector<int32_t> FloodStack;
     int RegionTotal = 0;
+    uint32_t SearchStamp = 0;
+    std::vector<int32_t> BlockRow, BlockColumn;
 };

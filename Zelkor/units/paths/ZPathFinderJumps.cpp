@@ -1,0 +1,153 @@
+// The region-guided search's pass: a jump search over the corridor view of the jump grid. A node leaves the open
+// list only toward the directions a shortest way can take from it; straight runs skip every cell up to the next cell
+// where a way may turn (a blocked side cell ends beside a free one, or the goal), and a diagonal run stops where one
+// of its two straight runs finds such a cell. Diagonal steps need both cells beside them free, as in the plain search.
+#include <algorithm>
+#include <cstdlib>
+
+#include "Zelkor/units/paths/ZPathFinder.h"
+
+namespace {
+
+uint32_t CellOf(int x, int z) {
+    return static_cast<uint32_t>(x) * ZPathFinder::GRID + static_cast<uint32_t>(z);
+}
+
+int Sign(int v) {
+    return (v > 0) - (v < 0);
+}
+
+} // namespace
+
+ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
+    const ZPathJumpGrid& grid = JumpGrid;
+    const uint32_t goalCell = CellOf(Goal.x, Goal.z);
+    const ZPoint goal = Goal;
+    // The next jump point from (x, z) in direction d, or false.
+    auto jump = [&](int x, int z, int d, int& jx, int& jz) {
+        const int sx = DX[d];
+        const int sz = DZ[d];
+        if (sx == 0) {
+            const int at = grid.RunAlongZ(x, z, sz, goal);
+            jx = x;
+            jz = at;
+            return at != ZPathJumpGrid::NONE;
+        }
+        if (sz == 0) {
+            const int at = grid.RunAlongX(x, z, sx, goal);
+            jx = at;
+            jz = z;
+            return at != ZPathJumpGrid::NONE;
+        }
+        for (;;) {
+            if (grid.Blocked(x + sx, z) || grid.Blocked(x, z + sz) || grid.Blocked(x + sx, z + sz))
+                return false;
+            x += sx;
+            z += sz;
+            if ((x == goal.x && z == goal.z) || grid.RunAlongX(x, z, sx, goal) != ZPathJumpGrid::NONE ||
+                grid.RunAlongZ(x, z, sz, goal) != ZPathJumpGrid::NONE) {
+                jx = x;
+                jz = z;
+                return true;
+            }
+        }
+    };
+    while (!Open.IsEmpty()) {
+        const uint32_t cell = Open.PopMin();
+        ++Expanded;
+        if (cell == goalCell) {
+            Reached = Goal;
+            return MakeJumpPath(cell);
+        }
+        const int x = static_cast<int>(cell / GRID);
+        const int z = static_cast<int>(cell % GRID);
+        const uint32_t word = Nodes[cell];
+        const uint32_t cost = word >> NODE_COST_SHIFT;
+        const uint32_t arrival = word & NODE_DIRECTION;
+
+        // The directions to follow, as a set of bits.
+        unsigned directions = 0;
+        if (arrival >= NODE_START) {
+            directions = 0xFF;
+        } else if ((arrival & 1) == 0) {
+            directions = 1u << arrival | 1u << ((arrival + 7) & 7) | 1u << ((arrival + 1) & 7);
+        } else {
+            directions = 1u << arrival;
+            const int bx = x - DX[arrival];
+            const int bz = z - DZ[arrival];
+            // A side cell free where the one before it was blocked: the way may turn there, straight or diagonally.
+            for (const uint32_t turn : {2u, 6u}) {
+                const uint32_t side = (arrival + turn) & 7;
+                const uint32_t diagonal = (arrival + (turn == 2 ? 1 : 7)) & 7;
+                if (grid.Blocked(bx + DX[side], bz + DZ[side]) && !grid.Blocked(x + DX[side], z + DZ[side]))
+                    directions |= 1u << side | 1u << diagonal;
+            }
+        }
+        for (int d = 0; d < 8; ++d) {
+            int jx = 0, jz = 0;
+            if (!(directions >> d & 1u) || !jump(x, z, d, jx, jz))
+                continue;
+            const int dx = std::abs(jx - x);
+            const int dz = std::abs(jz - z);
+            const uint32_t newCost = cost + static_cast<uint32_t>(STRAIGHT_COST * std::max(dx, dz) +
+                                                                  (DIAGONAL_COST - STRAIGHT_COST) * std::min(dx, dz));
+            const uint32_t n = CellOf(jx, jz);
+            uint32_t& node = Nodes[n];
+            if (node & NODE_UNVISITED) {
+                node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
+                Parents[n] = cell;
+                Touched.push_back(n);
+                Open.Insert(SortKey(newCost, jx, jz));
+                ++grown;
+            } else if (!(node & NODE_CLOSED) && newCost < (node >> NODE_COST_SHIFT)) {
+                node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
+                Parents[n] = cell;
+                Open.Decrease(SortKey(newCost, jx, jz));
+            }
+        }
+        Nodes[cell] |= NODE_CLOSED;
+        if (budget != -1 && grown > budget)
+            return PF_NOT_FINISHED;
+    }
+    return PF_NO_PATH;
+}
+
+// Follows the jump points back from the goal, keeping those where the way turns, and writes them from the write
+// offset on in order from the start.
+ePathFindRV ZPathFinder::MakeJumpPath(uint32_t goalCell) {
+    ZTerrainPoint* points = Path->Points;
+    int n = 0;
+    auto write = [&](uint32_t cell) {
+        if (WriteOffset + n >= Path->Capacity)
+            return false;
+        ZTerrainPoint& p = points[WriteOffset + n++];
+        p = ZTerrainPoint{};
+        p.x = static_cast<int>(cell / GRID);
+        p.z = static_cast<int>(cell % GRID);
+        return true;
+    };
+    auto heading = [](uint32_t from, uint32_t to) {
+        const int dx = Sign(static_cast<int>(to / GRID) - static_cast<int>(from / GRID));
+        const int dz = Sign(static_cast<int>(to % GRID) - static_cast<int>(from % GRID));
+        return (dx + 1) * 3 + dz + 1;
+    };
+    const uint32_t startCell = CellOf(Start.x, Start.z);
+    uint32_t cell = goalCell;
+    if (!write(cell))
+        return PF_PATH_FULL;
+    while (cell != startCell) {
+        const uint32_t parent = Parents[cell];
+        if (parent != startCell && heading(Parents[parent], parent) == heading(parent, cell)) {
+            cell = parent;
+            continue;
+        }
+        if (!write(parent))
+            return PF_PATH_FULL;
+        cell = parent;
+    }
+    std::reverse(points + WriteOffset, points + WriteOffset + n);
+    if (n == 1)
+        n = 0;
+    Path->Count = WriteOffset + n;
+    return PF_FOUND;
+}

@@ -1,0 +1,120 @@
+// The obstacle cells of a grid of at most 512 x 512 cells in two bit layouts, one row of z cells per x and one row
+// of x cells per z, with blocked cells around them, for jump searches that scan a straight run 32 cells at a time.
+// A corridor view keeps the cells of chosen blocks of 32 x 32 cells as they are and blocks every other cell.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Zelkor/units/paths/ZPoint.h"
+
+class ZBitArray;
+class ZRoadMap;
+
+class ZPathJumpGrid {
+public:
+    static constexpr int SIDE = 512;
+    static constexpr int BLOCK = 32;
+    // A run that meets a blocked cell before a jump point.
+    static constexpr int NONE = -1;
+
+    // Reads the obstacles (index x * height + z, set = blocked; cells beyond width x height are blocked) and closes
+    // the corridor view. False for a size outside 1..SIDE.
+    bool Build(const ZBitArray& bits, int width, int height);
+    bool IsBuilt() const { return !FullZ.empty(); }
+    // Keeps the cells of every region of the graph (built from the same obstacles), so that regions open one by one.
+    void ReadRegions(const ZRoadMap& roadMap);
+    // Closes every block of the corridor view.
+    void CloseAll();
+    // Opens a whole block of the region graph, or only the cells of one of its regions.
+    void OpenBlock(int block);
+    void OpenRegion(int block, int region);
+    // Regions of the block with at least LARGE_REGION cells (several: a maze or rooms, one: open ground with pockets).
+    int GetLargeRegions(int block) const { return LargeRegions[static_cast<size_t>(block)]; }
+    static constexpr int LARGE_REGION = 32;
+
+    // Whether the cell is blocked in the corridor view; the cells one step outside the grid are blocked.
+    bool Blocked(int x, int z) const {
+        const int at = z + 32;
+        return (RowZ(x)[(at >> 5) * ROWS] >> (at & 31)) & 1u;
+    }
+    // The first jump point of a straight run from (x, z) (the cell itself not included) along z (dir +1 or -1) or
+    // along x: the goal, or a free cell whose side neighbour is free where the side neighbour of the cell before it
+    // is blocked. Returns its coordinate along the run, or NONE when a blocked cell comes first.
+    int RunAlongZ(int x, int z, int dir, ZPoint goal) const {
+        return Run(RowZ(x), RowZ(x - 1), RowZ(x + 1), z, dir, goal.x == x ? goal.z : NO_GOAL);
+    }
+    int RunAlongX(int x, int z, int dir, ZPoint goal) const {
+        return Run(RowX(z), RowX(z - 1), RowX(z + 1), x, dir, goal.z == z ? goal.x : NO_GOAL);
+    }
+
+private:
+    // A blocked word before a row's cells, two after.
+    static constexpr int ROW_WORDS = SIDE / 32 + 3;
+    // A blocked row before and after the grid's rows. The words are stored by word of the row, then by row: word w of
+    // row r at w * ROWS + r + 1, so that neighbouring rows' words, and a block's words, lie side by side.
+    static constexpr int ROWS = SIDE + 2;
+
+    const uint32_t* RowZ(int x) const { return ViewZ.data() + x + 1; }
+    const uint32_t* RowX(int z) const { return ViewX.data() + z + 1; }
+    // A goal coordinate that no run reaches.
+    static constexpr int NO_GOAL = -128;
+
+    // 32 cells of a row from the cell `at` on (bit k: the cell at + k); `at` from -32 to SIDE.
+    static uint32_t Window(const uint32_t* row, int at) {
+        const int bit = at + 32;
+        const int word = bit >> 5;
+        const uint64_t pair = static_cast<uint64_t>(row[(word + 1) * ROWS]) << 32 | row[word * ROWS];
+        return static_cast<uint32_t>(pair >> (bit & 31));
+    }
+    // Scans the row from `from` in the direction `dir`, 32 cells a time; `before` and `after` are the rows on either
+    // side. The blocked cells around the grid end every run.
+    static int Run(const uint32_t* row, const uint32_t* before, const uint32_t* after, int from, int dir, int goalAt) {
+        if (dir > 0) {
+            for (int at = from + 1;; at += 32) {
+                const uint32_t blocked = Window(row, at);
+                uint32_t stop = blocked | (Window(before, at - 1) & ~Window(before, at)) |
+                                (Window(after, at - 1) & ~Window(after, at));
+                if (goalAt >= at && goalAt < at + 32)
+                    stop |= 1u << (goalAt - at);
+                if (stop) {
+                    const int k = std::countr_zero(stop);
+                    return (blocked >> k) & 1u ? NONE : at + k;
+                }
+            }
+        }
+        for (int last = from - 1;; last -= 32) {
+            const int at = last - 31;
+            const uint32_t blocked = Window(row, at);
+            uint32_t stop =
+                blocked | (Window(before, at + 1) & ~Window(before, at)) | (Window(after, at + 1) & ~Window(after, at));
+            if (goalAt >= at && goalAt <= last)
+                stop |= 1u << (goalAt - at);
+            if (stop) {
+                const int k = 31 - std::countl_zero(stop);
+                return (blocked >> k) & 1u ? NONE : at + k;
+            }
+        }
+    }
+    // The index of a block's first word in each layout; its other 31 follow.
+    size_t FirstWordZ(int block) const {
+        return static_cast<size_t>(block % PerSide + 1) * ROWS + static_cast<size_t>(block / PerSide * BLOCK + 1);
+    }
+    size_t FirstWordX(int block) const {
+        return static_cast<size_t>(block / PerSide + 1) * ROWS + static_cast<size_t>(block % PerSide * BLOCK + 1);
+    }
+    // Marks the block as touched by the view (closed again by the next CloseAll).
+    void Touch(int block);
+
+    std::vector<uint32_t> FullZ, FullX; // every cell as the obstacles give it
+    std::vector<uint32_t> ViewZ, ViewX; // the corridor view
+    int PerSide = 0;                    // blocks a side of the region graph
+    std::vector<int> Opened;            // blocks touched by the view
+    std::vector<uint8_t> IsOpened;      // per block
+    // Per region of each block, its free cells in both layouts (2 x BLOCK words), from RegionStart[block] on.
+    std::vector<uint32_t> RegionCells;
+    std::vector<int32_t> RegionStart;
+    std::vector<uint8_t> LargeRegions; // per block
+};
