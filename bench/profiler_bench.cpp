@@ -1,5 +1,4 @@
-// The cost of one profiler scope (a start and a stop) inside an open scope, as the engine's frame uses them: untimed
-// while nothing reads the times, then timed (the last benchmark starts the timing, which stays on).
+// The cost of one profiler scope (a start and a stop) inside an open scope, as the engine's frame uses them.
 #include "Zelkor/core/debug/ZProfiler.h"
 
 #include <benchmark/benchmark.h>
@@ -27,14 +26,8 @@ void NestedScopes(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * 3);
 }
 
-void TimedScopeInsideAFrame(benchmark::State& state) {
-    ZProfileManager::StartTiming();
-    ScopeInsideAFrame(state);
-}
-
 } // namespace
 
 BENCHMARK(ScopeInsideAFrame);
 BENCHMARK(NestedScopes);
-BENCHMARK(TimedScopeInsideAFrame);
 BENCHMARK_MAIN();

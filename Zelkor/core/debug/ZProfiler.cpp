@@ -11,7 +11,6 @@ ZProfileNode ZProfileManager::Root(u"GAME", nullptr);
 ZProfileNode* ZProfileManager::CurrentNode = &ZProfileManager::Root;
 int32_t ZProfileManager::FrameCounter = 0;
 int64_t ZProfileManager::ResetTime = 0;
-bool ZProfileManager::Timing = false;
 
 namespace {
 
@@ -64,7 +63,7 @@ ZProfileNode* ZProfileNode::GetSubNode(const char16_t* name) {
 }
 
 bool ZProfileNode::Return() {
-    if (--RecursionCounter == 0 && TotalCalls != 0 && StartTime != NotTimed)
+    if (--RecursionCounter == 0 && TotalCalls != 0)
         TotalTime += Seconds(ReadCounter() - StartTime);
     return RecursionCounter == 0;
 }
