@@ -25,6 +25,7 @@
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/core/messages/ZTimer.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZTexture.h"
@@ -217,6 +218,8 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
     EnterMainMenu();
     PlayfieldBottom = PlayfieldBottomOf(RenderWindowHeight());
     ShowCursor(TRUE);
+    if (drive.HasFixedStep())
+        ZSpecialOptions::SetClock(TestDrive::Milliseconds);
     if (!drive.LevelName().empty() && !PlayLevel(drive.LevelName())) {
         ShutDown(mutex);
         return 1;
@@ -239,7 +242,7 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
             drive.BeforeFrame();
             // Only a message taken on this pass goes to the GUI library: offered again, a typed character or a
             // click would repeat on every frame until the next message.
-            GameUpdate(timer.ElapsedTime() * SpeedFactor(), taken ? &message : nullptr);
+            GameUpdate(drive.Step(timer.ElapsedTime()) * SpeedFactor(), taken ? &message : nullptr);
             GameMain();
             UpdateMenuKeys();
             drive.AfterFrame();

@@ -19,6 +19,9 @@ namespace {
 // every fourth update: the right click's order (attack, move, enter ...) follows that pick.
 constexpr int64_t kHoverBeforeWorldClick = 2 + 4;
 
+// The steps a drive with a fixed step has taken, in milliseconds.
+uint32_t DriveMilliseconds = 0;
+
 bool ParseNumber(const std::string& text, int64_t& value, int64_t minimum, int64_t maximum) {
     const char* end = text.data() + text.size();
     const auto [at, error] = std::from_chars(text.data(), end, value);
@@ -230,7 +233,7 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
                           option == "--until-objective" || option == "--until-shown";
         if (option != "--frames" && option != "--key" && option != "--level" && option != "--text" &&
-            option != "--shot" && !mouse && !wait) {
+            option != "--shot" && option != "--step" && !mouse && !wait) {
             error = "unknown option \"" + option + "\" (game --help lists the options)";
             return false;
         }
@@ -251,6 +254,13 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         }
         if (option == "--level") {
             Level = value;
+            continue;
+        }
+        if (option == "--step") {
+            if (!ParseNumber(value, FixedStep, 1, 500)) {
+                error = "--step takes a number of milliseconds from 1 to 500, not \"" + value + "\"";
+                return false;
+            }
             continue;
         }
         if (option == "--frames" || option == "--shot") {
@@ -296,6 +306,7 @@ const char* TestDrive::Usage() {
            "\n"
            "Options that drive the game without a player (frames count from 1):\n"
            "  --frames N              end the game after N frames (exit code 0)\n"
+           "  --step MS               give every frame a step of MS milliseconds (1..500), whatever it took\n"
            "  --key F:K               press the key of DirectInput number K (1..255) at frame F\n"
            "  --text F:TEXT           type TEXT at frame F\n"
            "  --click F:X:Y           click the left button at the window point (X, Y) two frames after F\n"
@@ -314,6 +325,17 @@ const char* TestDrive::Usage() {
            "  --until-shown F:UNIT:LIMIT  after frame F, run frames until UNIT stands still on screen\n"
            "A wait that does not end within LIMIT frames ends the game with exit code 3; a malformed or unknown\n"
            "option ends it at once with exit code 2.\n";
+}
+
+float TestDrive::Step(float measured) {
+    if (FixedStep == 0)
+        return measured;
+    DriveMilliseconds += uint32_t(FixedStep);
+    return float(FixedStep) * 0.001f;
+}
+
+uint32_t TestDrive::Milliseconds() {
+    return DriveMilliseconds;
 }
 
 void TestDrive::BeforeIntro() {

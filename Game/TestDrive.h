@@ -2,6 +2,9 @@
 //   --frames N   ends the main loop after N frames, as a quit would (exit code 0);
 //   --level L    loads the level file L of the levels folder and plays it in place of the main menu (a level that
 //                cannot be loaded fails the start-up);
+//   --step MS    gives every frame a step of MS milliseconds (1 to 500), whatever time it took, and runs the special
+//                options' millisecond timer on the same count, so that a drive plays alike on a quiet and on a busy
+//                machine (the game's step otherwise follows the wall clock);
 //   --skip-intro holds the Space key down through the intro videos, so that each ends at once, as a player's key
 //                press ends it;
 //   --key F:K    presses the key of DirectInput number K at frame F and releases it on the next frame that runs,
@@ -58,6 +61,12 @@ public:
     // The level to play at once; empty for the main menu.
     const std::string& LevelName() const { return Level; }
 
+    // The step of the frame about to run from the measured one: the fixed step when one is asked for.
+    float Step(float measured);
+    bool HasFixedStep() const { return FixedStep > 0; }
+    // The millisecond timer of a drive with a fixed step: the fixed steps taken so far.
+    static uint32_t Milliseconds();
+
     // Around the intro videos: holds and then releases the skipping key when asked to.
     void BeforeIntro();
     void AfterIntro();
@@ -112,6 +121,7 @@ private:
     bool SkipIntro = false;
     bool HelpAsked = false;
     int64_t FrameLimit = -1;
+    int64_t FixedStep = 0;
     int64_t Frame = 0;
     std::vector<KeyPress> Keys;
     std::vector<uint8_t> KeysToRelease;

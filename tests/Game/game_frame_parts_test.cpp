@@ -102,6 +102,10 @@ TEST(TestDriveTest, RefusesMalformedAndUnknownOptions) {
         {{"--text", "Tester"}, false},
         {{"--shot"}, false},
         {{"--shot", "-1"}, false},
+        {{"--step", "50", "--frames", "3"}, true},
+        {{"--step", "0"}, false},
+        {{"--step", "501"}, false},
+        {{"--step", "2.5"}, false},
     };
     for (const auto& test : cases) {
         TestDrive drive;
@@ -109,6 +113,25 @@ TEST(TestDriveTest, RefusesMalformedAndUnknownOptions) {
         EXPECT_EQ(drive.Parse(test.Arguments, error), test.Accepted) << test.Arguments.back();
         EXPECT_EQ(error.empty(), test.Accepted) << error;
     }
+}
+
+// A fixed step is the step of every frame, however long the frame took, and the drive's millisecond timer counts
+// the steps taken; without one the measured step passes through and the timer stands.
+TEST(TestDriveTest, AFixedStepGivesEveryFrameTheSameStepAndCountsIt) {
+    TestDrive measured;
+    std::string error;
+    ASSERT_TRUE(measured.Parse({"--frames", "3"}, error)) << error;
+    const uint32_t before = TestDrive::Milliseconds();
+    EXPECT_FALSE(measured.HasFixedStep());
+    EXPECT_EQ(measured.Step(0.7f), 0.7f);
+    EXPECT_EQ(TestDrive::Milliseconds(), before);
+
+    TestDrive fixed;
+    ASSERT_TRUE(fixed.Parse({"--step", "40"}, error)) << error;
+    EXPECT_TRUE(fixed.HasFixedStep());
+    for (const float frameTook : {0.001f, 0.04f, 2.5f})
+        EXPECT_FLOAT_EQ(fixed.Step(frameTook), 0.04f);
+    EXPECT_EQ(TestDrive::Milliseconds() - before, 120u);
 }
 
 } // namespace

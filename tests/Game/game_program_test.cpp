@@ -795,16 +795,14 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
 // the selection dropped and the group selected again with 1 and sent to the dirt square; the view moved to the hill,
 // the air strike the last lesson grants chosen in the panel and called on the old jeep until it is destroyed and the
 // lesson met; with no line in the error log. Each step's screenshot is kept under frames/.
-// Disabled: it passes on a quiet machine, but under the load of a whole test run a step can miss its frame limit
-// (the group lesson, or the air strike on the old jeep); the game's step follows wall-clock time, so a loaded run
-// plays a different game. Run it with --gtest_also_run_disabled_tests.
-TEST_F(GameProgramTest, DISABLED_TheTutorialsLessonsAreMetInOrder) {
+TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
     UseAllTheData();
     constexpr int32_t Ctrl = 29, One = 2;
     DriveScript drive;
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map"});
+    // Every frame steps 50 ms, and the air strike's timer with it: the drive plays alike however busy the machine is.
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map", "--step", "50"});
     drive.Await("ingame8");
     drive.F10();
     // The recruits stand in the lower half of the first view.
