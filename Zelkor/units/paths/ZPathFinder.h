@@ -188,6 +188,14 @@ private:
     std::unique_ptr<uint32_t[]> Nodes;
     ZPathOpenList Open;
     std::vector<uint32_t> Touched; // cells whose node word differs from unvisited
+    // The same cells as bits (32 KiB, which stays in the cache where the node words do not): the jump search asks
+    // these before it reads a node word, so that a cell met for the first time costs no read of a cold word.
+    std::unique_ptr<uint64_t[]> TouchedBits;
+    void Touch(uint32_t cell) {
+        Touched.push_back(cell);
+        TouchedBits[cell >> 6] |= uint64_t{1} << (cell & 63);
+    }
+    bool IsTouched(uint32_t cell) const { return (TouchedBits[cell >> 6] >> (cell & 63)) & 1u; }
 
     uint8_t TurningRadius = 0;
     uint8_t Flag = 0;

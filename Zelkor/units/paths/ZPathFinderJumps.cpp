@@ -92,14 +92,16 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
             const uint32_t newCost = cost + static_cast<uint32_t>(STRAIGHT_COST * std::max(dx, dz) +
                                                                   (DIAGONAL_COST - STRAIGHT_COST) * std::min(dx, dz));
             const uint32_t n = CellOf(jx, jz);
-            uint32_t& node = Nodes[n];
-            if (node & NODE_UNVISITED) {
-                node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
+            if (!IsTouched(n)) {
+                Nodes[n] = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
                 Parents[n] = cell;
-                Touched.push_back(n);
+                Touch(n);
                 Open.Insert(SortKey(newCost, jx, jz));
                 ++grown;
-            } else if (!(node & NODE_CLOSED) && newCost < (node >> NODE_COST_SHIFT)) {
+                continue;
+            }
+            uint32_t& node = Nodes[n];
+            if (!(node & NODE_CLOSED) && newCost < (node >> NODE_COST_SHIFT)) {
                 node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
                 Parents[n] = cell;
                 Open.Decrease(SortKey(newCost, jx, jz));

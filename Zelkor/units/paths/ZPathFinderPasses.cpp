@@ -80,6 +80,7 @@ void ZPathFinder::PrepareRoadMap() {
                       std::memcmp(RoadMapBits.data() + 2, bits->GetWords(), sizeof(uint32_t) * words) == 0;
     if (!same) {
         RoadMap->Build(Bridges, Width, Height, *bits);
+        RoadMap->MeasureLandmarks();
         if (JumpGrid.Build(*bits, Width, Height))
             JumpGrid.ReadRegions(*RoadMap);
         RoadMapBits.assign(2, 0);
