@@ -98,6 +98,7 @@ ePathFindRV ZPathFinder::FindPathInit(ZPoint start, int startDirection, ZPoint g
     Algorithm = algorithm;
     Accumulated = 0;
     FallbackSearch = false;
+    DirectWay = false;
     GuidedPass = false;
     switch (algorithm) {
     case Astar:

@@ -143,6 +143,8 @@ private:
     ePathFindRV RAstarInit();
     ePathFindRV RAstarUpdate(int budget);
     void OpenCorridor();
+    bool FindDirectWay();
+    ePathFindRV WriteDirectWay();
     ePathFindRV JumpUpdate(int budget, int& grown);
     ePathFindRV MakeJumpPath(uint32_t goalCell);
     void StartFallbackSearch();
@@ -216,6 +218,10 @@ private:
     bool FallbackSearch = false;
     std::vector<ZRegionWaypoint> Waypoints;
     bool GuidedPass = false; // the region-guided search's pass along its corridor
+    // The region-guided search's octile way, free in the search bits: it needs no search (the corner between its
+    // diagonal and its straight steps).
+    bool DirectWay = false;
+    ZPoint DirectCorner;
     ZPathJumpGrid JumpGrid;
     std::unique_ptr<uint32_t[]> Parents; // per cell the guided pass reached: the cell it jumped from
     std::unique_ptr<ZRoadMap> RoadMap;

@@ -19,6 +19,61 @@ int Sign(int v) {
 
 } // namespace
 
+// Tries the two octile ways from the start to the goal, the diagonal steps first and then the straight ones or the
+// other way round; either, when free, is a shortest way.
+bool ZPathFinder::FindDirectWay() {
+    const int sx = Sign(Goal.x - Start.x);
+    const int sz = Sign(Goal.z - Start.z);
+    const int dx = std::abs(Goal.x - Start.x);
+    const int dz = std::abs(Goal.z - Start.z);
+    const int diagonal = std::min(dx, dz);
+    // Straight steps along x when x is the longer side, else along z.
+    const int tx = dx > dz ? sx : 0;
+    const int tz = dx > dz ? 0 : sz;
+    const int straight = std::max(dx, dz) - diagonal;
+    auto diagonalFree = [&](ZPoint from) {
+        for (int i = 0; i < diagonal; ++i, from.x += sx, from.z += sz)
+            if (IsSearchOccupied(from.x + sx, from.z) || IsSearchOccupied(from.x, from.z + sz) ||
+                IsSearchOccupied(from.x + sx, from.z + sz))
+                return false;
+        return true;
+    };
+    auto straightFree = [&](ZPoint from) {
+        for (int i = 0; i < straight; ++i)
+            if (IsSearchOccupied(from.x + tx * (i + 1), from.z + tz * (i + 1)))
+                return false;
+        return true;
+    };
+    const ZPoint afterDiagonal{Start.x + sx * diagonal, Start.z + sz * diagonal};
+    if (diagonalFree(Start) && straightFree(afterDiagonal)) {
+        DirectCorner = afterDiagonal;
+        return true;
+    }
+    const ZPoint afterStraight{Start.x + tx * straight, Start.z + tz * straight};
+    if (straightFree(Start) && diagonalFree(afterStraight)) {
+        DirectCorner = afterStraight;
+        return true;
+    }
+    return false;
+}
+
+ePathFindRV ZPathFinder::WriteDirectWay() {
+    int n = 0;
+    for (const ZPoint p : {Start, DirectCorner, Goal}) {
+        if (n > 0 && p == ZPoint{Path->Points[n - 1].x, Path->Points[n - 1].z})
+            continue;
+        if (n >= Path->Capacity)
+            return PF_PATH_FULL;
+        ZTerrainPoint& point = Path->Points[n++];
+        point = ZTerrainPoint{};
+        point.x = p.x;
+        point.z = p.z;
+    }
+    Path->Count = n;
+    Reached = Goal;
+    return PF_FOUND;
+}
+
 ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
     const ZPathJumpGrid& grid = JumpGrid;
     const uint32_t goalCell = CellOf(Goal.x, Goal.z);

@@ -93,6 +93,11 @@ void ZPathFinder::PrepareRoadMap() {
 
 ePathFindRV ZPathFinder::RAstarInit() {
     PrepareRoadMap();
+    // Across open ground the octile way is often free: it is then the shortest, and neither the region graph nor the
+    // guided pass is asked.
+    DirectWay = FindDirectWay();
+    if (DirectWay)
+        return PF_FOUND;
     if (!Parents)
         return PF_OUT_OF_MEMORY;
     ZPoint goal = FinalGoal;
@@ -144,6 +149,8 @@ void ZPathFinder::OpenCorridor() {
 // The guided pass jumps over the corridor's cells; with a movement grid, whose tiles the jump grid does not hold, it
 // is a plain search. A failed pass gives way to one plain search over the whole grid.
 ePathFindRV ZPathFinder::RAstarUpdate(int budget) {
+    if (DirectWay)
+        return WriteDirectWay();
     int grown = 0;
     for (;;) {
         const ePathFindRV r =
