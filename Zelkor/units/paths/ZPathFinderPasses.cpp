@@ -1,6 +1,7 @@
 // The two multi-pass searches: generalised A* (shrinking goal radius) and region-guided (a jump search over the
 // region graph's corridor).
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -116,9 +117,14 @@ ePathFindRV ZPathFinder::RAstarInit() {
 void ZPathFinder::OpenCorridor() {
     const int perSide = RoadMap->GetBlocksPerSide();
     JumpGrid.CloseAll();
+    // The blocks whose band is open already (a corridor's records mostly lie in blocks met before).
+    std::array<bool, ZRoadMap::MAX_GRID / ZRoadMap::BLOCK_CELLS*(ZRoadMap::MAX_GRID / ZRoadMap::BLOCK_CELLS)> banded{};
     auto band = [&](int x, int z) {
         const int bx = x / ZRoadMap::BLOCK_CELLS;
         const int bz = z / ZRoadMap::BLOCK_CELLS;
+        if (bx < 0 || bz < 0 || bx >= perSide || bz >= perSide || banded[static_cast<size_t>(bx * perSide + bz)])
+            return;
+        banded[static_cast<size_t>(bx * perSide + bz)] = true;
         for (int i = std::max(0, bx - CORRIDOR_BAND); i <= std::min(perSide - 1, bx + CORRIDOR_BAND); ++i)
             for (int j = std::max(0, bz - CORRIDOR_BAND); j <= std::min(perSide - 1, bz + CORRIDOR_BAND); ++j)
                 if (JumpGrid.GetLargeRegions(i * perSide + j) <= FEW_LARGE_REGIONS)
