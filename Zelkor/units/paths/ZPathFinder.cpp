@@ -25,7 +25,7 @@ uint32_t CellOf(int x, int z) {
 
 } // namespace
 
-ZPathFinder::ZPathFinder() : Nodes(new uint32_t[CELLS]) {
+ZPathFinder::ZPathFinder() : Nodes(new uint32_t[CELLS]), TouchedBits(new uint64_t[CELLS / 64]()) {
     std::fill(Nodes.get(), Nodes.get() + CELLS, NODE_UNVISITED);
 }
 
@@ -98,6 +98,7 @@ ePathFindRV ZPathFinder::FindPathInit(ZPoint start, int startDirection, ZPoint g
     Algorithm = algorithm;
     Accumulated = 0;
     FallbackSearch = false;
+    DirectWay = false;
     GuidedPass = false;
     switch (algorithm) {
     case Astar:
@@ -152,8 +153,10 @@ bool ZPathFinder::RelocateGoal() {
 }
 
 void ZPathFinder::ResetNodes() {
-    for (uint32_t cell : Touched)
+    for (uint32_t cell : Touched) {
         Nodes[cell] = NODE_UNVISITED;
+        TouchedBits[cell >> 6] = 0;
+    }
     Touched.clear();
 }
 
@@ -171,7 +174,7 @@ bool ZPathFinder::AstarInit(int radius, int offset) {
         GoalLandmarks = Landmarks->GoalAt(Goal.x * Height + Goal.z);
     const uint32_t cell = CellOf(Start.x, Start.z);
     Nodes[cell] = NODE_START;
-    Touched.push_back(cell);
+    Touch(cell);
     Open.Insert(SortKey(0, Start.x, Start.z));
     Reached = ZPoint{-1, -1};
     GoalRadius = radius;
@@ -230,7 +233,7 @@ template <bool UseGrid> ePathFindRV ZPathFinder::AstarLoop(int budget, int& grow
             const bool reached = GoalRadius == 0 ? n == goalCell : Manhattan(ZPoint{nx, nz}, Goal) <= GoalRadius;
             if (reached) {
                 if (node == NODE_UNVISITED)
-                    Touched.push_back(n);
+                    Touch(n);
                 node = (node & ~NODE_DIRECTION) | static_cast<uint32_t>(d);
                 Reached = ZPoint{nx, nz};
                 return MakePath();
@@ -238,7 +241,7 @@ template <bool UseGrid> ePathFindRV ZPathFinder::AstarLoop(int budget, int& grow
             const uint32_t newCost = cost + (diagonal ? DIAGONAL_COST : STRAIGHT_COST);
             if (node & NODE_UNVISITED) {
                 node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
-                Touched.push_back(n);
+                Touch(n);
                 Open.Insert(SortKey(newCost, nx, nz));
                 ++grown;
             } else if (!(node & NODE_CLOSED) && newCost < (node >> NODE_COST_SHIFT)) {

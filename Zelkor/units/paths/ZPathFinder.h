@@ -143,6 +143,8 @@ private:
     ePathFindRV RAstarInit();
     ePathFindRV RAstarUpdate(int budget);
     void OpenCorridor();
+    bool FindDirectWay();
+    ePathFindRV WriteDirectWay();
     ePathFindRV JumpUpdate(int budget, int& grown);
     ePathFindRV MakeJumpPath(uint32_t goalCell);
     void StartFallbackSearch();
@@ -188,6 +190,14 @@ private:
     std::unique_ptr<uint32_t[]> Nodes;
     ZPathOpenList Open;
     std::vector<uint32_t> Touched; // cells whose node word differs from unvisited
+    // The same cells as bits (32 KiB, which stays in the cache where the node words do not): the jump search asks
+    // these before it reads a node word, so that a cell met for the first time costs no read of a cold word.
+    std::unique_ptr<uint64_t[]> TouchedBits;
+    void Touch(uint32_t cell) {
+        Touched.push_back(cell);
+        TouchedBits[cell >> 6] |= uint64_t{1} << (cell & 63);
+    }
+    bool IsTouched(uint32_t cell) const { return (TouchedBits[cell >> 6] >> (cell & 63)) & 1u; }
 
     uint8_t TurningRadius = 0;
     uint8_t Flag = 0;
@@ -208,6 +218,10 @@ private:
     bool FallbackSearch = false;
     std::vector<ZRegionWaypoint> Waypoints;
     bool GuidedPass = false; // the region-guided search's pass along its corridor
+    // The region-guided search's octile way, free in the search bits: it needs no search (the corner between its
+    // diagonal and its straight steps).
+    bool DirectWay = false;
+    ZPoint DirectCorner;
     ZPathJumpGrid JumpGrid;
     std::unique_ptr<uint32_t[]> Parents; // per cell the guided pass reached: the cell it jumped from
     std::unique_ptr<ZRoadMap> RoadMap;

@@ -19,37 +19,131 @@ int Sign(int v) {
 
 } // namespace
 
+// Tries the two octile ways from the start to the goal, the diagonal steps first and then the straight ones or the
+// other way round; either, when free, is a shortest way.
+bool ZPathFinder::FindDirectWay() {
+    const int sx = Sign(Goal.x - Start.x);
+    const int sz = Sign(Goal.z - Start.z);
+    const int dx = std::abs(Goal.x - Start.x);
+    const int dz = std::abs(Goal.z - Start.z);
+    const int diagonal = std::min(dx, dz);
+    // Straight steps along x when x is the longer side, else along z.
+    const int tx = dx > dz ? sx : 0;
+    const int tz = dx > dz ? 0 : sz;
+    const int straight = std::max(dx, dz) - diagonal;
+    auto diagonalFree = [&](ZPoint from) {
+        for (int i = 0; i < diagonal; ++i, from.x += sx, from.z += sz)
+            if (IsSearchOccupied(from.x + sx, from.z) || IsSearchOccupied(from.x, from.z + sz) ||
+                IsSearchOccupied(from.x + sx, from.z + sz))
+                return false;
+        return true;
+    };
+    auto straightFree = [&](ZPoint from) {
+        for (int i = 0; i < straight; ++i)
+            if (IsSearchOccupied(from.x + tx * (i + 1), from.z + tz * (i + 1)))
+                return false;
+        return true;
+    };
+    const ZPoint afterDiagonal{Start.x + sx * diagonal, Start.z + sz * diagonal};
+    if (diagonalFree(Start) && straightFree(afterDiagonal)) {
+        DirectCorner = afterDiagonal;
+        return true;
+    }
+    const ZPoint afterStraight{Start.x + tx * straight, Start.z + tz * straight};
+    if (straightFree(Start) && diagonalFree(afterStraight)) {
+        DirectCorner = afterStraight;
+        return true;
+    }
+    return false;
+}
+
+ePathFindRV ZPathFinder::WriteDirectWay() {
+    int n = 0;
+    for (const ZPoint p : {Start, DirectCorner, Goal}) {
+        if (n > 0 && p == ZPoint{Path->Points[n - 1].x, Path->Points[n - 1].z})
+            continue;
+        if (n >= Path->Capacity)
+            return PF_PATH_FULL;
+        ZTerrainPoint& point = Path->Points[n++];
+        point = ZTerrainPoint{};
+        point.x = p.x;
+        point.z = p.z;
+    }
+    Path->Count = n;
+    Reached = Goal;
+    return PF_FOUND;
+}
+
 ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
     const ZPathJumpGrid& grid = JumpGrid;
     const uint32_t goalCell = CellOf(Goal.x, Goal.z);
     const ZPoint goal = Goal;
-    // The next jump point from (x, z) in direction d, or false.
-    auto jump = [&](int x, int z, int d, int& jx, int& jz) {
+    // Offers the cell (x, z) at `newCost`, reached in direction d from `parent`: a cell met for the first time opens,
+    // an open one whose cost falls is moved up.
+    auto offer = [&](int x, int z, uint32_t newCost, int d, uint32_t parent) {
+        const uint32_t n = CellOf(x, z);
+        if (!IsTouched(n)) {
+            Nodes[n] = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
+            Parents[n] = parent;
+            Touch(n);
+            Open.Insert(SortKey(newCost, x, z));
+            ++grown;
+            return;
+        }
+        uint32_t& node = Nodes[n];
+        if (!(node & NODE_CLOSED) && newCost < (node >> NODE_COST_SHIFT)) {
+            node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
+            Parents[n] = parent;
+            Open.Decrease(SortKey(newCost, x, z));
+        }
+    };
+    // The straight run from (x, z) in direction d: its jump point is offered with (x, z) as its parent.
+    auto runStraight = [&](int x, int z, int d, uint32_t cost, uint32_t from) {
+        const int at = DX[d] == 0 ? grid.RunAlongZ(x, z, DZ[d], goal) : grid.RunAlongX(x, z, DX[d], goal);
+        if (at == ZPathJumpGrid::NONE)
+            return false;
+        const int jx = DX[d] == 0 ? x : at;
+        const int jz = DX[d] == 0 ? at : z;
+        offer(jx, jz, cost + static_cast<uint32_t>(STRAIGHT_COST * std::abs(DX[d] == 0 ? jz - z : jx - x)), d, from);
+        return true;
+    };
+    // The diagonal run from (x, z) in direction d. Where one of its two straight runs finds a jump point, that point is
+    // offered at once with the diagonal cell as its parent, and the diagonal cell is closed as if it had been expanded
+    // (a cell reached diagonally turns nowhere else), so that no diagonal cell waits in the open list only to scan its
+    // runs again; the run goes on until it meets a blocked cell or the goal. Such a cell that the search has met
+    // before is offered as a jump point of its own and ends the run.
+    auto runDiagonal = [&](int x, int z, int d, uint32_t cost, uint32_t from) {
         const int sx = DX[d];
         const int sz = DZ[d];
-        if (sx == 0) {
-            const int at = grid.RunAlongZ(x, z, sz, goal);
-            jx = x;
-            jz = at;
-            return at != ZPathJumpGrid::NONE;
-        }
-        if (sz == 0) {
-            const int at = grid.RunAlongX(x, z, sx, goal);
-            jx = at;
-            jz = z;
-            return at != ZPathJumpGrid::NONE;
-        }
+        const int alongX = sx > 0 ? 5 : 1;
+        const int alongZ = sz > 0 ? 7 : 3;
         for (;;) {
             if (grid.Blocked(x + sx, z) || grid.Blocked(x, z + sz) || grid.Blocked(x + sx, z + sz))
-                return false;
+                return;
             x += sx;
             z += sz;
-            if ((x == goal.x && z == goal.z) || grid.RunAlongX(x, z, sx, goal) != ZPathJumpGrid::NONE ||
-                grid.RunAlongZ(x, z, sz, goal) != ZPathJumpGrid::NONE) {
-                jx = x;
-                jz = z;
-                return true;
+            cost += DIAGONAL_COST;
+            const uint32_t cell = CellOf(x, z);
+            if (cell == goalCell) {
+                offer(x, z, cost, d, from);
+                return;
             }
+            const int atX = grid.RunAlongX(x, z, sx, goal);
+            const int atZ = grid.RunAlongZ(x, z, sz, goal);
+            if (atX == ZPathJumpGrid::NONE && atZ == ZPathJumpGrid::NONE)
+                continue;
+            if (IsTouched(cell)) {
+                offer(x, z, cost, d, from);
+                return;
+            }
+            Nodes[cell] = (cost << NODE_COST_SHIFT) | static_cast<uint32_t>(d) | NODE_CLOSED;
+            Parents[cell] = from;
+            Touch(cell);
+            ++grown;
+            if (atX != ZPathJumpGrid::NONE)
+                offer(atX, z, cost + static_cast<uint32_t>(STRAIGHT_COST * std::abs(atX - x)), alongX, cell);
+            if (atZ != ZPathJumpGrid::NONE)
+                offer(x, atZ, cost + static_cast<uint32_t>(STRAIGHT_COST * std::abs(atZ - z)), alongZ, cell);
         }
     };
     while (!Open.IsEmpty()) {
@@ -64,6 +158,7 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
         const uint32_t word = Nodes[cell];
         const uint32_t cost = word >> NODE_COST_SHIFT;
         const uint32_t arrival = word & NODE_DIRECTION;
+        Nodes[cell] |= NODE_CLOSED;
 
         // The directions to follow, as a set of bits.
         unsigned directions = 0;
@@ -84,28 +179,13 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
             }
         }
         for (int d = 0; d < 8; ++d) {
-            int jx = 0, jz = 0;
-            if (!(directions >> d & 1u) || !jump(x, z, d, jx, jz))
+            if (!(directions >> d & 1u))
                 continue;
-            const int dx = std::abs(jx - x);
-            const int dz = std::abs(jz - z);
-            const uint32_t newCost = cost + static_cast<uint32_t>(STRAIGHT_COST * std::max(dx, dz) +
-                                                                  (DIAGONAL_COST - STRAIGHT_COST) * std::min(dx, dz));
-            const uint32_t n = CellOf(jx, jz);
-            uint32_t& node = Nodes[n];
-            if (node & NODE_UNVISITED) {
-                node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
-                Parents[n] = cell;
-                Touched.push_back(n);
-                Open.Insert(SortKey(newCost, jx, jz));
-                ++grown;
-            } else if (!(node & NODE_CLOSED) && newCost < (node >> NODE_COST_SHIFT)) {
-                node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
-                Parents[n] = cell;
-                Open.Decrease(SortKey(newCost, jx, jz));
-            }
+            if (d & 1)
+                runStraight(x, z, d, cost, cell);
+            else
+                runDiagonal(x, z, d, cost, cell);
         }
-        Nodes[cell] |= NODE_CLOSED;
         if (budget != -1 && grown > budget)
             return PF_NOT_FINISHED;
     }

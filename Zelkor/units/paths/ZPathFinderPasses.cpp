@@ -1,6 +1,7 @@
 // The two multi-pass searches: generalised A* (shrinking goal radius) and region-guided (a jump search over the
 // region graph's corridor).
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -80,6 +81,7 @@ void ZPathFinder::PrepareRoadMap() {
                       std::memcmp(RoadMapBits.data() + 2, bits->GetWords(), sizeof(uint32_t) * words) == 0;
     if (!same) {
         RoadMap->Build(Bridges, Width, Height, *bits);
+        RoadMap->MeasureLandmarks();
         if (JumpGrid.Build(*bits, Width, Height))
             JumpGrid.ReadRegions(*RoadMap);
         RoadMapBits.assign(2, 0);
@@ -92,6 +94,11 @@ void ZPathFinder::PrepareRoadMap() {
 
 ePathFindRV ZPathFinder::RAstarInit() {
     PrepareRoadMap();
+    // Across open ground the octile way is often free: it is then the shortest, and neither the region graph nor the
+    // guided pass is asked.
+    DirectWay = FindDirectWay();
+    if (DirectWay)
+        return PF_FOUND;
     if (!Parents)
         return PF_OUT_OF_MEMORY;
     ZPoint goal = FinalGoal;
@@ -110,9 +117,14 @@ ePathFindRV ZPathFinder::RAstarInit() {
 void ZPathFinder::OpenCorridor() {
     const int perSide = RoadMap->GetBlocksPerSide();
     JumpGrid.CloseAll();
+    // The blocks whose band is open already (a corridor's records mostly lie in blocks met before).
+    std::array<bool, ZRoadMap::MAX_GRID / ZRoadMap::BLOCK_CELLS*(ZRoadMap::MAX_GRID / ZRoadMap::BLOCK_CELLS)> banded{};
     auto band = [&](int x, int z) {
         const int bx = x / ZRoadMap::BLOCK_CELLS;
         const int bz = z / ZRoadMap::BLOCK_CELLS;
+        if (bx < 0 || bz < 0 || bx >= perSide || bz >= perSide || banded[static_cast<size_t>(bx * perSide + bz)])
+            return;
+        banded[static_cast<size_t>(bx * perSide + bz)] = true;
         for (int i = std::max(0, bx - CORRIDOR_BAND); i <= std::min(perSide - 1, bx + CORRIDOR_BAND); ++i)
             for (int j = std::max(0, bz - CORRIDOR_BAND); j <= std::min(perSide - 1, bz + CORRIDOR_BAND); ++j)
                 if (JumpGrid.GetLargeRegions(i * perSide + j) <= FEW_LARGE_REGIONS)
@@ -143,6 +155,8 @@ void ZPathFinder::OpenCorridor() {
 // The guided pass jumps over the corridor's cells; with a movement grid, whose tiles the jump grid does not hold, it
 // is a plain search. A failed pass gives way to one plain search over the whole grid.
 ePathFindRV ZPathFinder::RAstarUpdate(int budget) {
+    if (DirectWay)
+        return WriteDirectWay();
     int grown = 0;
     for (;;) {
         const ePathFindRV r =

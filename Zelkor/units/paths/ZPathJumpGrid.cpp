@@ -70,22 +70,23 @@ void ZPathJumpGrid::CloseAll() {
         uint32_t* x = ViewX.data() + FirstWordX(block);
         std::fill(z, z + BLOCK, ~0u);
         std::fill(x, x + BLOCK, ~0u);
-        IsOpened[static_cast<size_t>(block)] = 0;
+        IsOpened[static_cast<size_t>(block)] = SHUT;
     }
     Opened.clear();
 }
 
 void ZPathJumpGrid::Touch(int block) {
-    if (!IsOpened[static_cast<size_t>(block)]) {
-        IsOpened[static_cast<size_t>(block)] = 1;
+    if (IsOpened[static_cast<size_t>(block)] == SHUT) {
+        IsOpened[static_cast<size_t>(block)] = SOME_REGIONS;
         Opened.push_back(block);
     }
 }
 
 void ZPathJumpGrid::OpenBlock(int block) {
-    if (block < 0 || block >= PerSide * PerSide)
+    if (block < 0 || block >= PerSide * PerSide || IsOpened[static_cast<size_t>(block)] == WHOLE)
         return;
     Touch(block);
+    IsOpened[static_cast<size_t>(block)] = WHOLE;
     const size_t z = FirstWordZ(block);
     const size_t x = FirstWordX(block);
     std::copy(FullZ.begin() + static_cast<std::ptrdiff_t>(z), FullZ.begin() + static_cast<std::ptrdiff_t>(z + BLOCK),
@@ -96,7 +97,8 @@ void ZPathJumpGrid::OpenBlock(int block) {
 
 void ZPathJumpGrid::OpenRegion(int block, int region) {
     if (block < 0 || block >= PerSide * PerSide || region < 0 ||
-        RegionStart[static_cast<size_t>(block)] + region >= RegionStart[static_cast<size_t>(block) + 1])
+        RegionStart[static_cast<size_t>(block)] + region >= RegionStart[static_cast<size_t>(block) + 1] ||
+        IsOpened[static_cast<size_t>(block)] == WHOLE)
         return;
     Touch(block);
     const uint32_t* cells =

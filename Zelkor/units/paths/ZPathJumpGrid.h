@@ -107,12 +107,14 @@ private:
     }
     // Marks the block as touched by the view (closed again by the next CloseAll).
     void Touch(int block);
+    // Per block: how much of it the view shows.
+    enum : uint8_t { SHUT = 0, SOME_REGIONS = 1, WHOLE = 2 };
 
     std::vector<uint32_t> FullZ, FullX; // every cell as the obstacles give it
     std::vector<uint32_t> ViewZ, ViewX; // the corridor view
     int PerSide = 0;                    // blocks a side of the region graph
     std::vector<int> Opened;            // blocks touched by the view
-    std::vector<uint8_t> IsOpened;      // per block
+    std::vector<uint8_t> IsOpened;      // per block: SHUT, SOME_REGIONS or WHOLE
     // Per region of each block, its free cells in both layouts (2 x BLOCK words), from RegionStart[block] on.
     std::vector<uint32_t> RegionCells;
     std::vector<int32_t> RegionStart;

@@ -21,13 +21,13 @@ ZRoadMap::ZRoadMap() : FloodStack(BLOCK_CELLS * BLOCK_CELLS) {}
 
 ZRoadMap::~ZRoadMap() = default;
 
-ZRoadMap::Region& ZRoadMap::SearchRegion(Step s) {
-    Region& r = RegionAt(s);
+ZRoadMap::Searched& ZRoadMap::SearchRegion(int32_t id) {
+    Searched& r = States[static_cast<size_t>(id)];
     if (r.Stamp != SearchStamp) {
         r.Stamp = SearchStamp;
         r.State = REGION_NEW;
         r.Cost = UNREACHED_COST;
-        r.PrevBlock = r.PrevRegion = -1;
+        r.Prev = -1;
     }
     return r;
 }
@@ -67,6 +67,8 @@ void ZRoadMap::Build(const ZPathBridge* bridges, int width, int height, const ZB
     AddBridges();
     for (int b = 0; b < BlocksPerSide * BlocksPerSide; ++b)
         IndexLinks(Blocks[b]);
+    IndexRegions();
+    LandmarkCosts.clear();
     // Room for an entry per region, made here so that the searches do not pay for it.
     OpenHeap.reserve(static_cast<size_t>(RegionTotal) * 4);
     Built = true;
@@ -82,7 +84,7 @@ void ZRoadMap::FillRegions(int block) {
             if (Grid[x * Side + z] != UNASSIGNED)
                 continue;
             const auto number = static_cast<uint16_t>(blk.Regions.size());
-            blk.Regions.push_back(Region{x, z, -1, -1, REGION_NEW, UNREACHED_COST, 0});
+            blk.Regions.push_back(Region{x, z});
             int top = 0;
             FloodStack[top++] = x * Side + z;
             Grid[x * Side + z] = number;
@@ -152,6 +154,122 @@ void ZRoadMap::IndexLinks(Block& block) {
             static_cast<int32_t>(i);
 }
 
+void ZRoadMap::IndexRegions() {
+    const int blocks = BlocksPerSide * BlocksPerSide;
+    RegionBase.assign(static_cast<size_t>(blocks) + 1, 0);
+    for (int b = 0; b < blocks; ++b)
+        RegionBase[static_cast<size_t>(b) + 1] =
+            RegionBase[static_cast<size_t>(b)] + static_cast<int32_t>(Blocks[b].Regions.size());
+    Steps.clear();
+    EdgeStart.assign(1, 0);
+    Edges.clear();
+    for (int b = 0; b < blocks; ++b) {
+        const Block& block = Blocks[b];
+        for (size_t r = 0; r < block.Regions.size(); ++r) {
+            Steps.push_back(Step{b, static_cast<int32_t>(r)});
+            for (int32_t i = block.RegionLinkStart[r]; i < block.RegionLinkStart[r + 1]; ++i) {
+                const Link& l = block.Links[static_cast<size_t>(block.RegionLinks[static_cast<size_t>(i)])];
+                Edges.push_back(Edge{IdOf(Step{l.OtherBlock, l.OtherRegion}), 10 * BlockDistance(b, l.OtherBlock)});
+            }
+            EdgeStart.push_back(static_cast<int32_t>(Edges.size()));
+        }
+    }
+    States.assign(Steps.size(), Searched{0, UNREACHED_COST, -1, 0, REGION_NEW});
+    SearchStamp = 0;
+}
+
+int32_t ZRoadMap::LandmarkEstimate(int32_t id, const int32_t* goalCosts) const {
+    const int32_t* costs = LandmarkCosts.data() + static_cast<size_t>(id) * LANDMARKS;
+    int32_t best = 0;
+    for (int k = 0; k < LANDMARKS; ++k) {
+        if (costs[k] == FAR || goalCosts[k] == FAR)
+            continue;
+        best = std::max(best, std::abs(costs[k] - goalCosts[k]));
+    }
+    return best;
+}
+
+void ZRoadMap::MeasureLandmarks() {
+    LandmarkCosts.clear();
+    const auto regions = static_cast<int32_t>(Steps.size());
+    if (!Built || regions == 0)
+        return;
+    // Costs from one region to every other over the graph's edges.
+    std::vector<int32_t> cost(static_cast<size_t>(regions));
+    std::vector<uint64_t> heap;
+    auto measure = [&](int32_t source) {
+        std::fill(cost.begin(), cost.end(), FAR);
+        cost[static_cast<size_t>(source)] = 0;
+        heap.assign(1, static_cast<uint64_t>(source));
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+            const uint64_t top = heap.back();
+            heap.pop_back();
+            const auto id = static_cast<int32_t>(top & 0xFFFFFFFFu);
+            const auto c = static_cast<int32_t>(top >> 32);
+            if (c != cost[static_cast<size_t>(id)])
+                continue;
+            for (int32_t e = EdgeStart[static_cast<size_t>(id)]; e < EdgeStart[static_cast<size_t>(id) + 1]; ++e) {
+                const Edge edge = Edges[static_cast<size_t>(e)];
+                const int32_t through = c + edge.Cost;
+                if (through < cost[static_cast<size_t>(edge.To)]) {
+                    cost[static_cast<size_t>(edge.To)] = through;
+                    heap.push_back(static_cast<uint64_t>(through) << 32 | static_cast<uint32_t>(edge.To));
+                    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+                }
+            }
+        }
+    };
+    // The landmarks lie in the largest connected part of the graph: the first one farthest from a region of it,
+    // each next one farthest from those chosen, so that ways across the map run away from some and toward others.
+    std::vector<int32_t> part(static_cast<size_t>(regions), -1);
+    int32_t seed = 0, largest = 0;
+    for (int32_t r = 0; r < regions; ++r) {
+        if (part[static_cast<size_t>(r)] >= 0)
+            continue;
+        std::vector<int32_t> stack{r};
+        part[static_cast<size_t>(r)] = r;
+        int32_t size = 0;
+        while (!stack.empty()) {
+            const int32_t id = stack.back();
+            stack.pop_back();
+            ++size;
+            for (int32_t e = EdgeStart[static_cast<size_t>(id)]; e < EdgeStart[static_cast<size_t>(id) + 1]; ++e) {
+                const int32_t to = Edges[static_cast<size_t>(e)].To;
+                if (part[static_cast<size_t>(to)] < 0) {
+                    part[static_cast<size_t>(to)] = r;
+                    stack.push_back(to);
+                }
+            }
+        }
+        if (size > largest) {
+            largest = size;
+            seed = r;
+        }
+    }
+    if (largest < 2)
+        return;
+    LandmarkCosts.assign(static_cast<size_t>(regions) * LANDMARKS, FAR);
+    std::vector<int32_t> nearest(static_cast<size_t>(regions), FAR);
+    auto farthest = [&](const std::vector<int32_t>& from) {
+        int32_t best = seed;
+        for (int32_t r = 0; r < regions; ++r)
+            if (from[static_cast<size_t>(r)] != FAR && from[static_cast<size_t>(r)] > from[static_cast<size_t>(best)])
+                best = r;
+        return best;
+    };
+    measure(seed);
+    int32_t source = farthest(cost);
+    for (int k = 0; k < LANDMARKS; ++k) {
+        measure(source);
+        for (int32_t r = 0; r < regions; ++r) {
+            LandmarkCosts[static_cast<size_t>(r) * LANDMARKS + static_cast<size_t>(k)] = cost[static_cast<size_t>(r)];
+            nearest[static_cast<size_t>(r)] = std::min(nearest[static_cast<size_t>(r)], cost[static_cast<size_t>(r)]);
+        }
+        source = farthest(nearest);
+    }
+}
+
 void ZRoadMap::AddBridges() {
     for (const ZPathBridge* b = Bridges; b; b = b->Next) {
         const ZTerrainPoint& a = b->Points[0];
@@ -190,26 +308,34 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypo
 
     // Every region starts this search unreached; a region takes that state when the search first looks at it.
     if (++SearchStamp == 0) {
-        for (int b = 0; b < BlocksPerSide * BlocksPerSide; ++b)
-            for (Region& reg : Blocks[b].Regions)
-                reg.Stamp = 0;
+        for (Searched& r : States)
+            r.Stamp = 0;
         SearchStamp = 1;
     }
     const Step from = StepOf(start.x, start.z);
     const Step to = StepOf(goal.x, goal.z);
-    SearchRegion(from).Cost = 0;
-    if (from.Block == to.Block && from.Region == to.Region)
+    const int32_t fromId = IdOf(from);
+    const int32_t toId = IdOf(to);
+    SearchRegion(fromId).Cost = 0;
+    if (fromId == toId)
         return ZRM_FOUND;
 
-    // Open regions leave in the order of (cost + 10 x block distance to the goal, block, region);
-    // an entry whose region was closed or improved since is skipped.
+    // Open regions leave in the order of (cost + estimate, block, region), the estimate being 10 x the block distance
+    // to the goal (or the landmarks' bound where larger); an entry whose region was closed or improved since is
+    // skipped.
+    const int32_t* goalCosts =
+        LandmarkCosts.empty() ? nullptr : LandmarkCosts.data() + static_cast<size_t>(toId) * LANDMARKS;
     auto order = [](Step s) { return (static_cast<uint64_t>(s.Block) << 16) | static_cast<uint64_t>(s.Region); };
-    auto key = [&](Step s, int32_t cost) {
-        const uint64_t priority = static_cast<uint64_t>(cost + 10 * BlockDistance(s.Block, to.Block));
+    auto key = [&](int32_t id, Step s, int32_t cost) {
+        int32_t estimate = 10 * BlockDistance(s.Block, to.Block);
+        if (goalCosts)
+            estimate = std::max(estimate, LandmarkEstimate(id, goalCosts));
+        const uint64_t priority = static_cast<uint64_t>(cost) + static_cast<uint64_t>(estimate);
         return (priority << 32) | order(s);
     };
-    auto open = [&](Step s, int32_t cost) {
-        OpenHeap.push_back(key(s, cost));
+    auto open = [&](Searched& r, uint64_t k) {
+        r.Key = k;
+        OpenHeap.push_back(k);
         std::push_heap(OpenHeap.begin(), OpenHeap.end(), std::greater<>());
     };
     // The reached region nearest the goal's block, for an unreachable goal.
@@ -222,47 +348,40 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypo
     };
 
     OpenHeap.clear();
-    SearchRegion(from).State = REGION_OPEN;
-    open(from, 0);
+    Searched& first = SearchRegion(fromId);
+    first.State = REGION_OPEN;
+    open(first, key(fromId, from, 0));
     while (!OpenHeap.empty()) {
         std::pop_heap(OpenHeap.begin(), OpenHeap.end(), std::greater<>());
         const uint64_t top = OpenHeap.back();
         OpenHeap.pop_back();
         const Step s{static_cast<int32_t>((top >> 16) & 0xFFFF), static_cast<int32_t>(top & 0xFFFF)};
-        Region& current = SearchRegion(s);
-        if (current.State != REGION_OPEN || key(s, current.Cost) != top)
+        const int32_t id = IdOf(s);
+        Searched& current = SearchRegion(id);
+        if (current.State != REGION_OPEN || current.Key != top)
             continue;
-        // Returns true when the neighbour is the goal's region.
-        auto reach = [&](Step n) {
-            Region& next = SearchRegion(n);
-            if (n.Block == to.Block && n.Region == to.Region) {
-                next.PrevBlock = s.Block;
-                next.PrevRegion = s.Region;
-                return true;
+        for (int32_t e = EdgeStart[static_cast<size_t>(id)]; e < EdgeStart[static_cast<size_t>(id) + 1]; ++e) {
+            const Edge edge = Edges[static_cast<size_t>(e)];
+            Searched& next = SearchRegion(edge.To);
+            if (edge.To == toId) {
+                next.Prev = id;
+                return WriteCorridor(to, start, goal, corridor);
             }
-            const int32_t cost = current.Cost + 10 * BlockDistance(s.Block, n.Block);
+            const int32_t cost = current.Cost + edge.Cost;
             if (next.State == REGION_NEW || (next.State == REGION_OPEN && cost < next.Cost)) {
+                const Step n = StepOfId(edge.To);
                 if (next.State == REGION_NEW)
                     consider(n);
                 next.State = REGION_OPEN;
                 next.Cost = cost;
-                next.PrevBlock = s.Block;
-                next.PrevRegion = s.Region;
-                open(n, cost);
+                next.Prev = id;
+                open(next, key(edge.To, n, cost));
             }
-            return false;
-        };
-        const Block& block = Blocks[s.Block];
-        for (int32_t i = block.RegionLinkStart[static_cast<size_t>(s.Region)];
-             i < block.RegionLinkStart[static_cast<size_t>(s.Region) + 1]; ++i) {
-            const Link& l = block.Links[static_cast<size_t>(block.RegionLinks[static_cast<size_t>(i)])];
-            if (reach(Step{l.OtherBlock, l.OtherRegion}))
-                return WriteCorridor(to, start, goal, corridor);
         }
         current.State = REGION_CLOSED;
     }
 
-    const Region& reached = SearchRegion(nearest);
+    const Region& reached = Blocks[nearest.Block].Regions[static_cast<size_t>(nearest.Region)];
     goal = ZPoint{reached.SeedX, reached.SeedZ};
     const ZROADMAPRV written = WriteCorridor(nearest, start, goal, corridor);
     return written == ZRM_FOUND ? ZRM_UNREACHABLE : written;
@@ -304,8 +423,12 @@ ZROADMAPRV ZRoadMap::WriteCorridor(Step target, ZPoint start, ZPoint goal,
     Step later = target;
     const Step first = StepOf(start.x, start.z);
     while (later.Block != first.Block || later.Region != first.Region) {
-        const Region& reg = Blocks[later.Block].Regions[later.Region];
-        const Step earlier{reg.PrevBlock, reg.PrevRegion};
+        const int32_t prev = States[static_cast<size_t>(IdOf(later))].Prev;
+        if (prev < 0) {
+            corridor.clear();
+            return ZRM_UNREACHABLE;
+        }
+        const Step earlier = StepOfId(prev);
         const Link* link = FindLink(later, earlier);
         if (!link) {
             corridor.clear();

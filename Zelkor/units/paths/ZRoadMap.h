@@ -38,12 +38,9 @@ public:
     enum LinkKind : int32_t { LINK_BORDER = 1, LINK_BRIDGE = 2 };
     enum RegionState : int32_t { REGION_OPEN = 0, REGION_CLOSED = 1, REGION_NEW = 2 };
 
+    // A region's seed cell; its search state lies in a flat array over all regions (see Searched).
     struct Region {
         int32_t SeedX, SeedZ;
-        int32_t PrevBlock, PrevRegion;
-        int32_t State;
-        int32_t Cost;
-        uint32_t Stamp; // the search that last set the four fields above
     };
     struct Link {
         int32_t Region; // on this side
@@ -68,6 +65,12 @@ public:
     // into regions and links; every region and every link the cells give is kept. The graph covers the longer side
     // rounded up to whole blocks, a square whose cells beyond the grid are blocked.
     void Build(const ZPathBridge* bridges, int width, int height, const ZBitArray& obstacles);
+    // Measures the costs from a few landmark regions to every region of the graph as it is now built (a later build
+    // drops them). While they are kept, a search adds to its block-distance estimate the landmarks' lower bound of the
+    // way left, so that in mazes and rooms it leaves aside the regions that lead away; a search without them orders
+    // its regions by cost and block distance alone.
+    void MeasureLandmarks();
+    bool HasLandmarks() const { return !LandmarkCosts.empty(); }
     // Finds a corridor from the start's region to the goal's region (a blocked goal is moved toward the
     // start and written back); `corridor` receives its records, as many as the way crosses. On
     // ZRM_UNREACHABLE the corridor leads to the reached region whose block is nearest the goal's block and
@@ -102,9 +105,25 @@ private:
     void AddBridges();
     static void IndexLinks(Block& block);
 
-    Region& RegionAt(Step s) { return Blocks[s.Block].Regions[s.Region]; }
+    // A region's search state (indexed by its number over the whole graph), and its neighbours in link order.
+    struct Searched {
+        uint64_t Key;   // while open: the key it was last queued with
+        int32_t Cost;   // cost so far
+        int32_t Prev;   // the region it was reached from (-1: none)
+        uint32_t Stamp; // the search that last set the fields above
+        int32_t State;
+    };
+    struct Edge {
+        int32_t To;   // region number over the whole graph
+        int32_t Cost; // 10 x the block distance
+    };
     // The region as the current search sees it: not reached yet unless this search reached it.
-    Region& SearchRegion(Step s);
+    Searched& SearchRegion(int32_t id);
+    int32_t IdOf(Step s) const { return RegionBase[static_cast<size_t>(s.Block)] + s.Region; }
+    Step StepOfId(int32_t id) const { return Steps[static_cast<size_t>(id)]; }
+    void IndexRegions();
+    // Lower bound of the cost from a region to the goal's region by the landmarks (0 without them).
+    int32_t LandmarkEstimate(int32_t id, const int32_t* goalCosts) const;
     Step StepOf(int x, int z) const { return Step{BlockOf(x, z), Grid[x * Side + z]}; }
     const Link* FindLink(Step later, Step earlier) const;
     const ZPathBridge* FindBridge(int ax, int az, int bx, int bz, bool& reversed) const;
@@ -121,4 +140,13 @@ private:
     int RegionTotal = 0;
     uint32_t SearchStamp = 0;
     std::vector<int32_t> BlockRow, BlockColumn;
+    // Regions numbered over the whole graph: a block's first number, each region's block and number in it.
+    std::vector<int32_t> RegionBase;
+    std::vector<Step> Steps;
+    std::vector<Searched> States;
+    std::vector<int32_t> EdgeStart; // a region's edges: Edges[EdgeStart[id]] up to Edges[EdgeStart[id + 1]]
+    std::vector<Edge> Edges;
+    static constexpr int LANDMARKS = 8;
+    static constexpr int32_t FAR = INT32_MAX;
+    std::vector<int32_t> LandmarkCosts; // LANDMARKS per region, FAR where the landmark does not reach
 };

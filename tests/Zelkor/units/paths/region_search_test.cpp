@@ -213,4 +213,44 @@ TEST(RegionSearchSlices, SlicedSearchGivesTheSamePath) {
     EXPECT_EQ(PathPoints(slicedPath), PathPoints(wholePath));
 }
 
+// Where the octile way from the start to the goal is free, diagonal steps first or straight ones first, it is the
+// path; a blocked cell on it, or beside one of its diagonal steps (no corner cutting), leaves it to the search.
+TEST(RegionSearchDirect, FreeOctileWayIsThePathAndABlockedOneIsSearched) {
+    struct Case {
+        const char* Name;
+        std::vector<ZPoint> Blocked;
+        std::vector<ZPoint> Expected; // the path's points, or empty: a searched path of the shortest cost
+    };
+    const ZPoint start{10, 10}, goal{50, 20};
+    std::vector<ZPoint> wall;
+    for (int z = 0; z < 40; ++z)
+        wall.push_back({30, z});
+    const Case cases[] = {
+        {"open", {}, {start, {20, 20}, goal}},
+        {"blocked after the diagonal", {{30, 20}}, {start, {40, 10}, goal}},
+        {"corner beside the diagonal", {{15, 14}}, {start, {40, 10}, goal}},
+        {"both ways blocked", {{30, 20}, {49, 19}}, {}},
+        {"wall", wall, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GridMap map(64, 64);
+        for (const ZPoint b : c.Blocked)
+            map.Block(b.x, b.z);
+        ZPathFinder finder;
+        ZPath path(1000);
+        ASSERT_EQ(finder.Init(map.Width, map.Height, map.Cost.data(), &map.Bits), PF_FOUND);
+        ASSERT_EQ(finder.FindPathInit(start, -1, goal, -1, 0, 0, 0, 0, 0, &path, RAstar), PF_FOUND);
+        ASSERT_EQ(finder.FindPathUpdate(-1), PF_FOUND);
+        const std::vector<ZPoint> points = PathPoints(path);
+        if (!c.Expected.empty()) {
+            EXPECT_EQ(points, c.Expected);
+        }
+        const int walked = WalkedCost(map, points);
+        ASSERT_GE(walked, 0) << "a run is not walkable";
+        EXPECT_LE(walked, ShortestCost(map, start, goal) * 5 / 4);
+        EXPECT_EQ(points.back(), goal);
+    }
+}
+
 } // namespace

@@ -315,4 +315,87 @@ TEST(RoadMap, MatchesTheLiteralSearchOnRandomMaps) {
     }
 }
 
+// With landmark estimates the search still finds a corridor whenever the two cells are connected, one whose records
+// chain from the start across neighbouring cells to the goal, and still reports an unreachable goal; a later build
+// drops the landmarks, and the search is the literal one again. Cases: rooms, a crowded random map, and a maze cut in
+// two by a wall (landmarks that never reach the other half).
+TEST(RoadMap, LandmarkSearchFindsEveryCorridorUntilARebuildDropsThem) {
+    std::mt19937 rng(11);
+    GridMap rooms(512, 512);
+    for (int x = 0; x < 512; ++x)
+        for (int z = 0; z < 512; ++z)
+            if ((x % 40 == 39 && z % 40 != 7) || (z % 40 == 39 && x % 40 != 23))
+                rooms.Block(x, z);
+    GridMap splitMaze(512, 512);
+    for (int x = 0; x < 512; ++x)
+        for (int z = 0; z < 512; ++z) {
+            const bool wallRow = x % 4 == 3 && (x == 255 || z != ((x / 4) % 2 == 0 ? 511 : 0));
+            if (wallRow)
+                splitMaze.Block(x, z);
+        }
+    struct Case {
+        const char* Name;
+        GridMap Map;
+    };
+    Case cases[] = {{"rooms", rooms}, {"random", GridMap::Random(512, 512, 0.38, rng)}, {"split maze", splitMaze}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Graph g;
+        g.Map = c.Map;
+        g.Build();
+        g.RoadMap.MeasureLandmarks();
+        ASSERT_TRUE(g.RoadMap.HasLandmarks());
+        int connected = 0;
+        for (int k = 0; k < 40; ++k) {
+            const ZPoint start = g.Map.RandomFreeCell(rng);
+            ZPoint goal = g.Map.RandomFreeCell(rng);
+            const ZPoint asked = goal;
+            const ZROADMAPRV r = g.Search(start, goal);
+            if (!Connected(g.Map, start, asked)) {
+                EXPECT_EQ(r, ZRM_UNREACHABLE) << k;
+                continue;
+            }
+            ++connected;
+            ASSERT_EQ(r, ZRM_FOUND) << k;
+            EXPECT_EQ(goal, asked);
+            if (g.Count == 0) {
+                EXPECT_EQ(g.RegionOf(start.x, start.z), g.RegionOf(goal.x, goal.z)) << k;
+                continue;
+            }
+            EXPECT_EQ((ZPoint{g.Corridor.front().FromX, g.Corridor.front().FromZ}), start);
+            EXPECT_EQ((ZPoint{g.Corridor.back().x, g.Corridor.back().z}), goal);
+            for (int i = 0; i < g.Count; ++i) {
+                const ZRegionWaypoint& w = g.Corridor[static_cast<size_t>(i)];
+                if (i > 0) {
+                    const ZRegionWaypoint& before = g.Corridor[static_cast<size_t>(i) - 1];
+                    ASSERT_EQ((ZPoint{w.FromX, w.FromZ}), (ZPoint{before.x, before.z})) << k << " record " << i;
+                }
+                if (w.Kind == ZRW_CROSSING) {
+                    ASSERT_LE(std::abs(w.x - w.FromX), 1) << k << " record " << i;
+                    ASSERT_LE(std::abs(w.z - w.FromZ), 1) << k << " record " << i;
+                } else {
+                    ASSERT_EQ(g.RegionOf(w.FromX, w.FromZ), g.RegionOf(w.x, w.z)) << k << " record " << i;
+                }
+            }
+        }
+        EXPECT_GT(connected, 5);
+        g.Build();
+        EXPECT_FALSE(g.RoadMap.HasLandmarks());
+        for (int k = 0; k < 10; ++k) {
+            const ZPoint start = g.Map.RandomFreeCell(rng);
+            ZPoint goal = g.Map.RandomFreeCell(rng);
+            const ReferenceSearch expected = SearchLiterally(g, start, goal);
+            ASSERT_EQ(g.Search(start, goal), expected.Result);
+            std::vector<Step> regions{g.RegionOf(start.x, start.z)};
+            for (int i = 0; i < g.Count; ++i)
+                if (g.Corridor[static_cast<size_t>(i)].Kind == ZRW_CROSSING)
+                    regions.push_back(
+                        g.RegionOf(g.Corridor[static_cast<size_t>(i)].x, g.Corridor[static_cast<size_t>(i)].z));
+            if (expected.Regions.size() > 1) {
+                EXPECT_EQ(regions, expected.Regions) << k;
+            }
+        }
+    }
+}
+
 } // namespace
