@@ -106,12 +106,15 @@ void ZQuadTree::InsertObject(ZNode* node) {
     const ZVector3& high = box.CornerMax(true);
     FiledLow = ZVector3(std::min(FiledLow.x, low.x), std::min(FiledLow.y, low.y), std::min(FiledLow.z, low.z));
     FiledHigh = ZVector3(std::max(FiledHigh.x, high.x), std::max(FiledHigh.y, high.y), std::max(FiledHigh.z, high.z));
+    const ZVector3 position = node->GetPosition();
     ZFixedPool& pool = ZFixedPool::Shared();
     for (int32_t iz = range.iz0; iz <= range.iz1; ++iz)
         for (int32_t ix = range.ix0; ix <= range.ix1; ++ix) {
             Cell& cell = Cells[size_t(iz) * size_t(N) + size_t(ix)];
             ZFixedPoolEntry* entry = pool.Take();
             entry->Value = node;
+            entry->X = position.x;
+            entry->Z = position.z;
             entry->Previous = cell.Sentinel.Previous;
             entry->Next = &cell.Sentinel;
             cell.Sentinel.Previous->Next = entry;
@@ -151,7 +154,7 @@ template <class Test> int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out,
         for (int32_t ix = range.ix0; ix <= range.ix1; ++ix) {
             const Cell& cell = Cells[size_t(iz) * size_t(N) + size_t(ix)];
             for (const ZFixedPoolEntry* entry = cell.Sentinel.Next; entry != &cell.Sentinel; entry = entry->Next) {
-                if (!test(entry->Value))
+                if (!test(*entry))
                     continue;
                 out[written++] = entry->Value;
                 if (written == max)
@@ -162,19 +165,17 @@ template <class Test> int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out,
 }
 
 int32_t ZQuadTree::GetObjectsInTiles(const ZRect& rect, ZNode** out, int32_t max) const {
-    return Collect(rect, out, max, [](ZNode*) { return true; });
+    return Collect(rect, out, max, [](const ZFixedPoolEntry&) { return true; });
 }
 
 int32_t ZQuadTree::GetObjectsInRect(const ZRect& rect, ZNode** out, int32_t max) const {
-    return Collect(rect, out, max, [&rect](ZNode* node) {
-        const ZVector3 position = node->GetPosition();
-        return rect.IsInside(int32_t(position.x), int32_t(position.z));
-    });
+    return Collect(rect, out, max,
+                   [&rect](const ZFixedPoolEntry& entry) { return rect.IsInside(int32_t(entry.X), int32_t(entry.Z)); });
 }
 
 int32_t ZQuadTree::GetObjectsInRectByAABB(const ZRect& rect, ZNode** out, int32_t max) const {
-    return Collect(rect, out, max, [&rect](ZNode* node) {
-        const auto* box = dynamic_cast<const ZBoundAABB*>(node->GetBoundingVolume());
+    return Collect(rect, out, max, [&rect](const ZFixedPoolEntry& entry) {
+        const auto* box = dynamic_cast<const ZBoundAABB*>(entry.Value->GetBoundingVolume());
         if (!box)
             return false;
         const ZVector3& low = box->CornerMin(true);

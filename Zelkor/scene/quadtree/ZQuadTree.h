@@ -45,7 +45,8 @@ public:
     // The nodes filed in the cells the rectangle covers, at most max, in row, column and list order; a node
     // filed in several of those cells is written once for each. The count written.
     int32_t GetObjectsInTiles(const ZRect& rect, ZNode** out, int32_t max) const;
-    // As above, only the nodes whose position (truncated) lies in the rectangle, edges included.
+    // As above, only the nodes whose position (truncated) lies in the rectangle, edges included: the position the node
+    // had when it was filed, which is its position while callers re-file the nodes they move.
     int32_t GetObjectsInRect(const ZRect& rect, ZNode** out, int32_t max) const;
     // As above, only the nodes whose box (truncated) overlaps the rectangle.
     int32_t GetObjectsInRectByAABB(const ZRect& rect, ZNode** out, int32_t max) const;
