@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -80,7 +81,11 @@ int32_t ZQuadTree::Clamp(float quotient) const {
 }
 
 bool ZQuadTree::NodeRange(ZNode* node, CellRange& range) const {
-    const auto* box = node ? dynamic_cast<const ZBoundAABB*>(node->GetBoundingVolume()) : nullptr;
+    // A node is filed by its axis-aligned box. No class derives from the box, so its exact type tells it without a
+    // dynamic_cast, which would cost a moving unit as much as the rest of its re-filing.
+    const ZBoundVolume* volume = node ? node->GetBoundingVolume() : nullptr;
+    const auto* box =
+        volume && typeid(*volume) == typeid(ZBoundAABB) ? static_cast<const ZBoundAABB*>(volume) : nullptr;
     if (!box || !Cells)
         return false;
     const ZVector3& low = box->CornerMin(true);
