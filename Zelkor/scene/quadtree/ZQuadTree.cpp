@@ -148,7 +148,8 @@ void ZQuadTree::RemoveObject(ZNode* node) {
         }
 }
 
-template <class Test> int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out, int32_t max, Test test) const {
+template <class Test>
+int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out, ZVector2* points, int32_t max, Test test) const {
     if (!Cells || !out || max <= 0)
         return 0;
     const CellRange range = QueryRange(rect);
@@ -161,6 +162,8 @@ template <class Test> int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out,
             for (const ZFixedPoolEntry* entry = cell.Sentinel.Next; entry != &cell.Sentinel; entry = entry->Next) {
                 if (!test(*entry))
                     continue;
+                if (points)
+                    points[written] = ZVector2(entry->X, entry->Z);
                 out[written++] = entry->Value;
                 if (written == max)
                     return written;
@@ -170,16 +173,20 @@ template <class Test> int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out,
 }
 
 int32_t ZQuadTree::GetObjectsInTiles(const ZRect& rect, ZNode** out, int32_t max) const {
-    return Collect(rect, out, max, [](const ZFixedPoolEntry&) { return true; });
+    return Collect(rect, out, nullptr, max, [](const ZFixedPoolEntry&) { return true; });
 }
 
 int32_t ZQuadTree::GetObjectsInRect(const ZRect& rect, ZNode** out, int32_t max) const {
-    return Collect(rect, out, max,
+    return GetObjectsInRect(rect, out, nullptr, max);
+}
+
+int32_t ZQuadTree::GetObjectsInRect(const ZRect& rect, ZNode** out, ZVector2* points, int32_t max) const {
+    return Collect(rect, out, points, max,
                    [&rect](const ZFixedPoolEntry& entry) { return rect.IsInside(int32_t(entry.X), int32_t(entry.Z)); });
 }
 
 int32_t ZQuadTree::GetObjectsInRectByAABB(const ZRect& rect, ZNode** out, int32_t max) const {
-    return Collect(rect, out, max, [&rect](const ZFixedPoolEntry& entry) {
+    return Collect(rect, out, nullptr, max, [&rect](const ZFixedPoolEntry& entry) {
         const auto* box = dynamic_cast<const ZBoundAABB*>(entry.Value->GetBoundingVolume());
         if (!box)
             return false;

@@ -55,6 +55,12 @@ std::vector<ZNode*>& NodeScratch() {
     return near;
 }
 
+std::vector<ZVector2>& PointScratch() {
+    static std::vector<ZVector2> points;
+    points.clear();
+    return points;
+}
+
 // The game thread's scratch of a detour: the search's path and the route built from it, kept between detours so that
 // their room is allocated once.
 ZPath& DetourScratch() {
@@ -70,20 +76,26 @@ std::vector<ZVector2>& RouteScratch() {
 }
 
 // The nodes whose ground point lies in the square, at most MaxNearby, from the scene's dynamic (or static) tree, each
-// once and as `As` (nodes of other classes are left out).
-template <class As> void NodesAround(ZQuadTree* tree, const ZVector2& centre, float halfSide, std::vector<As*>& out) {
+// once and as `As` (nodes of other classes are left out); with `points`, each node's ground point as filed beside it.
+template <class As>
+void NodesAround(ZQuadTree* tree, const ZVector2& centre, float halfSide, std::vector<As*>& out,
+                 std::vector<ZVector2>* points = nullptr) {
     if (!tree || !tree->IsCreated())
         return;
     ZNode* found[MaxNearby];
+    ZVector2 filed[MaxNearby];
     const ZRect square(static_cast<int32_t>(centre.x - halfSide), static_cast<int32_t>(centre.y - halfSide),
                        static_cast<int32_t>(centre.x + halfSide), static_cast<int32_t>(centre.y + halfSide));
-    const int32_t count = tree->GetObjectsInRect(square, found, MaxNearby);
+    const int32_t count = tree->GetObjectsInRect(square, found, filed, MaxNearby);
     for (int32_t i = 0; i < count; ++i) {
         // A node filed in several cells comes once per cell: its later copies are skipped before the cast.
         if (std::find(found, found + i, found[i]) != found + i)
             continue;
-        if (auto* node = dynamic_cast<As*>(found[i]); node && std::find(out.begin(), out.end(), node) == out.end())
+        if (auto* node = dynamic_cast<As*>(found[i]); node && std::find(out.begin(), out.end(), node) == out.end()) {
             out.push_back(node);
+            if (points)
+                points->push_back(filed[i]);
+        }
     }
 }
 
@@ -237,6 +249,17 @@ void ZMovableEntityControlor::Crush(const std::vector<ZNode*>& dynamicAround) {
     }
 }
 
+float ZMovableEntityControlor::MeetReach() const {
+    // Beyond half its own length, the largest radius of the units on its grid and the prediction's margin no unit
+    // meets this one (the prediction tests the distance against half the sum of both lengths and the margin).
+    const ZMovableEntity& me = *Owner;
+    const ZDynamicMap* grid = me.GetDynamicMap();
+    if (!grid)
+        return std::numeric_limits<float>::max();
+    const float margin = me.GetEntityID() == ENTID_HUMAN ? InfantryMargin : VehicleMargin;
+    return 0.5f * me.GetLength() + grid->LargestUnitRadius() + margin;
+}
+
 float ZMovableEntityControlor::NeighbourReach() const {
     // A unit meets another only when their centres lie within the sum of their footprints' radii and the margin of
     // the prediction; the grid it moves on knows the largest radius of the units on it.
@@ -254,10 +277,15 @@ void ZMovableEntityControlor::AvoidObstacles(float dt) {
     const bool air = me.GetEntityID() == ENTID_AIR;
     // One look at the scene's dynamic tree serves the collisions and the crushing.
     std::vector<ZNode*>& around = NodeScratch();
-    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NeighbourReach(), around);
+    std::vector<ZVector2>& aroundPoints = PointScratch();
+    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NeighbourReach(), around, &aroundPoints);
     Collisions.clear();
-    for (ZNode* node : around) {
-        auto* unit = dynamic_cast<ZMovableEntity*>(node);
+    const float meetReach = MeetReach();
+    for (size_t i = 0; i < around.size(); ++i) {
+        // A unit too far to meet this one is passed over by its filed point, without a look at the unit itself.
+        if (aroundPoints[i].Distance(Position) > meetReach)
+            continue;
+        auto* unit = dynamic_cast<ZMovableEntity*>(around[i]);
         if (!unit || unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
             continue;
         Collision collision;

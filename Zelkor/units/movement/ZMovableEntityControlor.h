@@ -126,6 +126,8 @@ private:
     bool PredictCollision(ZMovableEntityControlor& other, Collision& out) const;
     // Half the side of the square around the unit that holds every unit it may collide with or crush.
     float NeighbourReach() const;
+    // The distance beyond which no unit on the unit's grid is predicted to collide with it.
+    float MeetReach() const;
     // The heading taken for the prediction: the current segment's direction, else the heading.
     ZVector2 CourseHeading() const;
     // Crushes what the vehicle runs over of the nodes around it in the scene's dynamic tree and of its static one.
