@@ -95,7 +95,6 @@ public:
     static void Reset();
     // From now on the scopes are timed (calls are always counted).
     static void StartTiming() { Timing = true; }
-    static bool IsTiming() { return Timing; }
     static void IncrementFrameCounter() { ++FrameCounter; }
     static int32_t GetFrameCountSinceReset() { return FrameCounter; }
     static float GetTimeSinceReset();
