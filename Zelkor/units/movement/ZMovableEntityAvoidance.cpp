@@ -306,14 +306,16 @@ void ZMovableEntityControlor::AvoidObstacles(float dt) {
         Handled.clear();
     Blockers.clear();
     for (const Collision& c : Collisions)
-        if (c.Kind == COLLISION_BLOCK && !c.Other->HasHandled(this))
+        if (c.Kind == COLLISION_BLOCK && !GivesWayTo(*c.Other))
             Blockers.push_back(c.Other);
     for (ZMovableEntityControlor* blocker : Blockers)
         if (!HasHandled(blocker)) {
             Handled.clear();
             break;
         }
-    if (Blockers.empty()) {
+    // A unit that is not on its way (it has arrived, or stands without a route) has nothing to go around: its own
+    // avoidance steps would walk it off its goal and back again for as long as a neighbour stands beside it.
+    if (Blockers.empty() || GetMode() != MODE_FOLLOWING) {
         Halt();
         return;
     }
@@ -362,6 +364,15 @@ void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityCo
         me.Obstacle(here, Heading3D, blocker);
 }
 
+bool ZMovableEntityControlor::GivesWayTo(const ZMovableEntityControlor& other) const {
+    // A unit going around this one is let past: this one waits rather than search a way around it. Not so one that
+    // went around it and has stopped (its move ended beside this unit), or this one would wait behind it for ever;
+    // and of two that went around each other only one waits, the one filed later, or both would.
+    if (!other.HasHandled(this) || other.GetMode() != MODE_FOLLOWING)
+        return false;
+    return !HasHandled(&other) || Owner->GetObjID() > other.Owner->GetObjID();
+}
+
 bool ZMovableEntityControlor::GoalTaken(int32_t x, int32_t z) const {
     const ZMovableEntity& me = *Owner;
     // A narrow unit fits its goal cell between neighbours standing around it (soldiers in a formation of their own
@@ -375,8 +386,9 @@ bool ZMovableEntityControlor::GoalTaken(int32_t x, int32_t z) const {
     const int around = narrow ? 0 : 1;
     for (int dx = -around; dx <= around; ++dx)
         for (int dz = -around; dz <= around; ++dz) {
+            // A unit passing through the cell on its own way leaves it again.
             const ZEntity* occupant = map->GetOccupant(x + dx, z + dz);
-            if (occupant && occupant != &me &&
+            if (occupant && occupant != &me && !(occupant->GetStateFlags() & ZES_MOVING) &&
                 (occupant->GetEntityID() == ENTID_HUMAN || IsGroundVehicle(occupant->GetEntityID())))
                 return true;
         }

@@ -137,9 +137,11 @@ private:
     // The unit's own answer to the blockers: a vehicle first asks the soonest one to make way and waits for it;
     // then the detour; when none can be had the unit's own avoidance steps (side points, backing up, re-planning).
     void ResolveBlockers(const std::vector<ZMovableEntityControlor*>& blockers, float dt);
+    // Whether the unit lets the other pass rather than count it among its blockers.
+    bool GivesWayTo(const ZMovableEntityControlor& other) const;
     // Whether the unit stops at its route's end in cell (x, z) rather than detour toward it: another unit holds
-    // the cell or, for a unit two cells wide or wider, one of the cells around it; a narrower unit also stops once
-    // it stands in the cell itself.
+    // the cell or, for a unit two cells wide or wider, one of the cells around it (a unit on its way through
+    // counts for neither); a narrower unit also stops once it stands in the cell itself.
     bool GoalTaken(int32_t x, int32_t z) const;
 
     ZVector2 Position;
@@ -164,7 +166,7 @@ private:
     // Seconds since the last detour.
     float DetourAge = 0.0f;
     std::vector<Collision> Collisions;
-    // The frame's blockers: the collisions that block, less those whose unit already went around this one.
+    // The frame's blockers: the collisions that block, less the units this one gives way to.
     std::vector<ZMovableEntityControlor*> Blockers;
     std::atomic<uint8_t> ActiveValue{1};
     std::vector<ZVector2> PathPoints;
