@@ -57,6 +57,28 @@ bool ZDistanceMap::BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntit
     return OccupantBlocks(grid->GetOccupant(tile), entity);
 }
 
+int16_t ZDistanceMap::MeasureNow(int x, int z, const ZEntity* entity) const {
+    if (x < 0 || z < 0 || x >= Width || z >= Height)
+        return 0;
+    if (entity) {
+        const ZVector3 at = entity->GetPosition();
+        if (static_cast<int>(at.x) == x && static_cast<int>(at.z) == z)
+            return CLEAR;
+    }
+    const ZDynamicMap* grid = Grid();
+    // As in a rebuild, the cells beyond the map's edge around a cell of the map count as free.
+    auto blocked = [&](int bx, int bz) {
+        return bx >= 0 && bz >= 0 && bx < Width && bz < Height && BlockedOn(grid, bx, bz, entity);
+    };
+    if (blocked(x, z))
+        return 0;
+    if (blocked(x - 1, z) || blocked(x + 1, z) || blocked(x, z - 1) || blocked(x, z + 1))
+        return 1;
+    if (blocked(x - 1, z - 1) || blocked(x - 1, z + 1) || blocked(x + 1, z - 1) || blocked(x + 1, z + 1))
+        return 2;
+    return CLEAR;
+}
+
 bool ZDistanceMap::OccupantBlocks(const ZEntity* occupant, const ZEntity* entity) const {
     if (!occupant)
         return false;

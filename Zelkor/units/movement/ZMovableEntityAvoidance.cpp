@@ -31,7 +31,7 @@ constexpr float ApproachShare = 0.3f;
 constexpr float DetourReach = 10.0f;
 constexpr float GoalNear = 0.5f;
 constexpr float RejoinNear = 1.5f;
-// Seconds a detour stands while the same blockers stay in the way.
+// Seconds a detour stands while the same blockers stay in the way; past that one whose way stays clear still stands.
 constexpr float DetourKept = 0.1f;
 constexpr float WideUnit = 2.0f;
 constexpr int MapLast = 511;
@@ -344,10 +344,10 @@ void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityCo
         Halt();
         return;
     }
-    // A detour taken a moment ago around these same blockers (all of them are in the list of those it went around,
-    // and the unit is still inside that detour's square) still stands: the unit keeps to it for a while rather than
-    // search the same square again every frame.
-    if (!Handled.empty() && DetourAge < DetourKept && GetMode() == MODE_FOLLOWING)
+    // A detour taken around these same blockers (all of them are in the list of those it went around, and the unit
+    // is still inside that detour's square) still stands: for a while, and after that as long as its way stays
+    // clear, rather than search the same square again every frame.
+    if (!Handled.empty() && GetMode() == MODE_FOLLOWING && (DetourAge < DetourKept || DetourStillClear()))
         return;
     ZProfileManager::StartProfile(u"FindLocalPath");
     const bool detoured = FindLocalPath();
@@ -371,6 +371,24 @@ bool ZMovableEntityControlor::GivesWayTo(const ZMovableEntityControlor& other) c
     if (!other.HasHandled(this) || other.GetMode() != MODE_FOLLOWING)
         return false;
     return !HasHandled(&other) || Owner->GetObjID() > other.Owner->GetObjID();
+}
+
+bool ZMovableEntityControlor::DetourStillClear() const {
+    // A detour that found no way past the blockers is searched again, and so is the way to a route's end within the
+    // square a search would take, where the search looks whether others hold the goal.
+    if (DetourShort || RouteIndex < 0 || Route.empty() ||
+        (std::fabs(Route.back().x - Position.x) <= DetourReach &&
+         std::fabs(Route.back().y - Position.y) <= DetourReach))
+        return false;
+    ZVector2 from = Position;
+    for (size_t i = static_cast<size_t>(RouteIndex) + 1; i < Route.size(); ++i) {
+        if (!NoviPathManager::IsWayClear(Owner, from, Route[i]))
+            return false;
+        if (!DetourArea.Contains(Route[i]))
+            break;
+        from = Route[i];
+    }
+    return true;
 }
 
 bool ZMovableEntityControlor::GoalTaken(int32_t x, int32_t z) const {
@@ -455,7 +473,8 @@ bool ZMovableEntityControlor::FindLocalPath() {
         route.push_back(CellCentre(detour.GetPoint(i).x, detour.GetPoint(i).z));
     // A detour that ended short of the exit still heads for it.
     const ZTerrainPoint& reached = detour.GetPoint(detour.GetCount() - 1);
-    if (reached.x != request.To.x || reached.z != request.To.z)
+    DetourShort = reached.x != request.To.x || reached.z != request.To.z;
+    if (DetourShort)
         route.push_back(exit);
     route.insert(route.end(), Route.begin() + exitSegment + 1, Route.end());
     // Re-anchored at the unit: what lies before the waypoint nearest to it goes.

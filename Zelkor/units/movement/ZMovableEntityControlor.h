@@ -139,6 +139,9 @@ private:
     void ResolveBlockers(const std::vector<ZMovableEntityControlor*>& blockers, float dt);
     // Whether the unit lets the other pass rather than count it among its blockers.
     bool GivesWayTo(const ZMovableEntityControlor& other) const;
+    // Whether the route from the unit to where it leaves its last detour's square is still clear of the units that
+    // stand around it now, as a search for this unit would find it, while its end lies beyond a new search's square.
+    bool DetourStillClear() const;
     // Whether the unit stops at its route's end in cell (x, z) rather than detour toward it: another unit holds
     // the cell or, for a unit two cells wide or wider, one of the cells around it (a unit on its way through
     // counts for neither); a narrower unit also stops once it stands in the cell itself.
@@ -163,8 +166,9 @@ private:
     // The units this one took its last detour around (a handful: a flat list).
     std::vector<const ZMovableEntityControlor*> Handled;
     Area DetourArea;
-    // Seconds since the last detour.
+    // Seconds since the last detour, and whether its search ended short of its goal (the blockers left no way).
     float DetourAge = 0.0f;
+    bool DetourShort = false;
     std::vector<Collision> Collisions;
     // The frame's blockers: the collisions that block, less the units this one gives way to.
     std::vector<ZMovableEntityControlor*> Blockers;
