@@ -65,7 +65,8 @@ bool NoviPathManager::IsWayClear(const ZMovableEntity* entity, const ZVector2& f
             continue;
         lastX = x;
         lastZ = z;
-        if (at.x < 0.0f || at.y < 0.0f || scenery.Get(x, z) < clearance || units.MeasureNow(x, z, entity) < clearance)
+        if (at.x < 0.0f || at.y < 0.0f || scenery.Get(x, z) < clearance ||
+            !units.HoldsClearanceNow(x, z, entity, clearance))
             return false;
     }
     return true;
