@@ -476,7 +476,11 @@ bool ZMovableEntityControlor::FindLocalPath() {
     DetourShort = reached.x != request.To.x || reached.z != request.To.z;
     if (DetourShort)
         route.push_back(exit);
-    route.insert(route.end(), Route.begin() + exitSegment + 1, Route.end());
+    // The rest of the route from the exit on, less the points that repeat the one before them (a detour ends in the
+    // centre of the cell its exit waypoint lies in), so that the route does not grow with every detour.
+    for (auto it = Route.begin() + exitSegment + 1; it != Route.end(); ++it)
+        if (*it != route.back())
+            route.push_back(*it);
     // Re-anchored at the unit: what lies before the waypoint nearest to it goes.
     size_t nearest = 0;
     float nearestDistance = route[0].Distance(Position);
