@@ -186,6 +186,10 @@ bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, C
         out.Gap = clearance;
         return true;
     }
+    // Of two units whose courses cross, the one behind the other (on its own course) gives way: it sees the other
+    // ahead of it. Otherwise two walking side by side on converging courses would each halt for the other.
+    if ((theirPosition - Position).Dot(mine) < 0.0f)
+        return false;
     bool anyAhead = false;
     for (const ZVector2& p : crossing)
         anyAhead |= (p - Position).Dot(mine) >= 0.0f;

@@ -108,8 +108,8 @@ TEST_P(GroupMoveTest, EverySoldierReachesItsSlotAndStops) {
     }
 }
 
-// Across open ground 30 to 60 m, along an axis, diagonally and against the row's own line, each at a quick
-// machine's frame, a common one and a loaded machine's long frames.
+// Across open ground 30 to 60 m, along an axis, diagonally, across the row's line and along it, at a quick machine's
+// frame, common ones and a loaded machine's long frames.
 const GroupCase Cases[] = {
     {"AlongXQuick", 1.0f / 60.0f, 100.5f, 100.5f, false, 140.4f, 100.6f},
     {"AlongXCommon", 1.0f / 20.0f, 100.5f, 100.5f, false, 140.4f, 100.6f},
@@ -117,6 +117,10 @@ const GroupCase Cases[] = {
     {"DiagonalQuick", 1.0f / 60.0f, 100.5f, 100.5f, true, 130.4f, 132.6f},
     {"DiagonalCommon", 1.0f / 20.0f, 100.5f, 100.5f, true, 130.4f, 132.6f},
     {"DiagonalLoaded", 0.25f, 100.5f, 100.5f, true, 130.4f, 132.6f},
+    {"NorthQuick", 1.0f / 60.0f, 100.5f, 100.5f, false, 100.7f, 140.2f},
+    {"NorthWestQuick", 1.0f / 60.0f, 100.5f, 100.5f, false, 70.3f, 110.9f},
+    {"EastFromAColumnCommon", 1.0f / 30.0f, 100.5f, 100.5f, true, 140.4f, 100.6f},
+    {"NorthTenth", 0.1f, 100.5f, 100.5f, false, 100.7f, 140.2f},
     {"HeadOnQuick", 1.0f / 60.0f, 150.5f, 120.5f, true, 150.4f, 170.6f},
     {"HeadOnCommon", 1.0f / 20.0f, 150.5f, 120.5f, true, 150.4f, 170.6f},
     {"HeadOnLoaded", 0.25f, 150.5f, 120.5f, true, 150.4f, 170.6f},
