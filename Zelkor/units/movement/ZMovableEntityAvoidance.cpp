@@ -186,9 +186,11 @@ bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, C
         out.Gap = clearance;
         return true;
     }
-    // Of two units whose courses cross, the one behind the other (on its own course) gives way: it sees the other
-    // ahead of it. Otherwise two walking side by side on converging courses would each halt for the other.
-    if ((theirPosition - Position).Dot(mine) < 0.0f)
+    // Of two units whose courses cross, the one behind the other gives way: it sees the other ahead of it. Two on
+    // their way the same way round are told apart along both courses together, so that of two setting off level on
+    // converging courses exactly one waits; otherwise each would halt for the other by turns.
+    const bool sameWay = other.GetMode() == MODE_FOLLOWING && mine.Dot(theirs) > 0.0f;
+    if ((theirPosition - Position).Dot(sameWay ? mine + theirs : mine) < 0.0f)
         return false;
     bool anyAhead = false;
     for (const ZVector2& p : crossing)

@@ -119,6 +119,7 @@ const GroupCase Cases[] = {
     {"DiagonalLoaded", 0.25f, 100.5f, 100.5f, true, 130.4f, 132.6f},
     {"NorthQuick", 1.0f / 60.0f, 100.5f, 100.5f, false, 100.7f, 140.2f},
     {"NorthWestQuick", 1.0f / 60.0f, 100.5f, 100.5f, false, 70.3f, 110.9f},
+    {"EastFromAColumnQuick", 1.0f / 60.0f, 100.5f, 100.5f, true, 140.4f, 100.6f},
     {"EastFromAColumnCommon", 1.0f / 30.0f, 100.5f, 100.5f, true, 140.4f, 100.6f},
     {"NorthTenth", 0.1f, 100.5f, 100.5f, false, 100.7f, 140.2f},
     {"HeadOnQuick", 1.0f / 60.0f, 150.5f, 120.5f, true, 150.4f, 170.6f},
