@@ -1,4 +1,5 @@
-// The cost of one profiler scope (a start and a stop) inside an open scope, as the engine's frame uses them.
+// The cost of one profiler scope (a start and a stop) inside an open scope, as the engine's frame uses them: untimed
+// while nothing reads the times, then timed (the last benchmark starts the timing, which stays on).
 #include "Zelkor/core/debug/ZProfiler.h"
 
 #include <benchmark/benchmark.h>
@@ -26,8 +27,14 @@ void NestedScopes(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * 3);
 }
 
+void TimedScopeInsideAFrame(benchmark::State& state) {
+    ZProfileManager::StartTiming();
+    ScopeInsideAFrame(state);
+}
+
 } // namespace
 
 BENCHMARK(ScopeInsideAFrame);
 BENCHMARK(NestedScopes);
+BENCHMARK(TimedScopeInsideAFrame);
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@ ZProfileNode ZProfileManager::Root(u"GAME", nullptr);
 ZProfileNode* ZProfileManager::CurrentNode = &ZProfileManager::Root;
 int32_t ZProfileManager::FrameCounter = 0;
 int64_t ZProfileManager::ResetTime = 0;
+bool ZProfileManager::Timing = false;
 
 namespace {
 
@@ -63,7 +64,7 @@ ZProfileNode* ZProfileNode::GetSubNode(const char16_t* name) {
 }
 
 bool ZProfileNode::Return() {
-    if (--RecursionCounter == 0 && TotalCalls != 0)
+    if (--RecursionCounter == 0 && TotalCalls != 0 && StartTime != NotTimed)
         TotalTime += Seconds(ReadCounter() - StartTime);
     return RecursionCounter == 0;
 }

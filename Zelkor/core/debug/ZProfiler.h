@@ -1,7 +1,9 @@
 // The hierarchical timing profiler: code marks a scope with a start and a stop carrying a constant name; the
 // profiler keeps one node per distinct scope path under the root "GAME", each with its calls and accumulated
 // time, which an iterator walks and OutputStatistic draws as an indented list. Nodes are matched by the name's
-// pointer, not its text, so a lookup is a pointer comparison. Main thread only.
+// pointer, not its text, so a lookup is a pointer comparison. The clock is read only once something reads the
+// times (StartTiming, the first iterator or statistics output): until then a scope only counts its calls, so that
+// the scopes around every unit's work cost next to nothing in a game that never shows them. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +19,13 @@ public:
 
     // The child with this name pointer; made and put first among the children when there is none.
     ZProfileNode* GetSubNode(const char16_t* name);
-    // One more call; the outermost of nested calls starts the clock.
-    void Call() {
+    // One more call; the outermost of nested calls starts the clock when the call is timed.
+    void Call(bool timed) {
         ++TotalCalls;
         if (RecursionCounter++ == 0)
-            StartTime = ReadCounter();
+            StartTime = timed ? ReadCounter() : NotTimed;
     }
-    // Ends a call; the outermost adds its time. True when no call of this node is open any more.
+    // Ends a call; the outermost adds its time when it was timed. True when no call of this node is open any more.
     bool Return();
     // Zeroes calls and time of this node, its following siblings and all their children.
     void Reset();
@@ -43,6 +45,8 @@ public:
     static float Seconds(int64_t ticks);
 
 private:
+    static constexpr int64_t NotTimed = -1;
+
     const char16_t* Name;
     int32_t TotalCalls = 0;
     float TotalTime = 0.0f;
@@ -81,7 +85,7 @@ public:
     static void StartProfile(const char16_t* name) {
         if (name != CurrentNode->GetName())
             CurrentNode = CurrentNode->GetSubNode(name);
-        CurrentNode->Call();
+        CurrentNode->Call(Timing);
     }
     // A stop with no scope open is ignored: the root never closes.
     static void StopProfile() {
@@ -89,12 +93,21 @@ public:
             CurrentNode = CurrentNode->GetParent();
     }
     static void Reset();
+    // From now on the scopes are timed (calls are always counted).
+    static void StartTiming() { Timing = true; }
     static void IncrementFrameCounter() { ++FrameCounter; }
     static int32_t GetFrameCountSinceReset() { return FrameCounter; }
     static float GetTimeSinceReset();
-    static ZProfileIterator* GetIterator() { return new ZProfileIterator(&Root); }
+    // A reader of the times: both start the timing, so the first output shows the time since then.
+    static ZProfileIterator* GetIterator() {
+        StartTiming();
+        return new ZProfileIterator(&Root);
+    }
     static void ReleaseIterator(ZProfileIterator* iterator) { delete iterator; }
-    static void OutputStatistic(ZRenderWindow* window) { Root.OutputStatistic(window, 0, 0); }
+    static void OutputStatistic(ZRenderWindow* window) {
+        StartTiming();
+        Root.OutputStatistic(window, 0, 0);
+    }
     static ZProfileNode& GetRoot() { return Root; }
 
 private:
@@ -102,4 +115,5 @@ private:
     static ZProfileNode* CurrentNode;
     static int32_t FrameCounter;
     static int64_t ResetTime;
+    static bool Timing;
 };

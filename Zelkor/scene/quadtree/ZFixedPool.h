@@ -9,11 +9,14 @@
 
 class ZNode;
 
-// One entry of a cell's doubly linked list: the node and its neighbours.
+// One entry of a cell's doubly linked list: the node, its ground point when it was filed (a query tests it without
+// touching the node) and its neighbours.
 struct ZFixedPoolEntry {
     ZNode* Value = nullptr;
     ZFixedPoolEntry* Next = nullptr;
     ZFixedPoolEntry* Previous = nullptr;
+    float X = 0.0f;
+    float Z = 0.0f;
 };
 
 class ZFixedPool {

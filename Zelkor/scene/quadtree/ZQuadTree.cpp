@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -80,7 +81,11 @@ int32_t ZQuadTree::Clamp(float quotient) const {
 }
 
 bool ZQuadTree::NodeRange(ZNode* node, CellRange& range) const {
-    const auto* box = node ? dynamic_cast<const ZBoundAABB*>(node->GetBoundingVolume()) : nullptr;
+    // A node is filed by its axis-aligned box. No class derives from the box, so its exact type tells it without a
+    // dynamic_cast, which would cost a moving unit as much as the rest of its re-filing.
+    const ZBoundVolume* volume = node ? node->GetBoundingVolume() : nullptr;
+    const auto* box =
+        volume && typeid(*volume) == typeid(ZBoundAABB) ? static_cast<const ZBoundAABB*>(volume) : nullptr;
     if (!box || !Cells)
         return false;
     const ZVector3& low = box->CornerMin(true);
@@ -106,12 +111,15 @@ void ZQuadTree::InsertObject(ZNode* node) {
     const ZVector3& high = box.CornerMax(true);
     FiledLow = ZVector3(std::min(FiledLow.x, low.x), std::min(FiledLow.y, low.y), std::min(FiledLow.z, low.z));
     FiledHigh = ZVector3(std::max(FiledHigh.x, high.x), std::max(FiledHigh.y, high.y), std::max(FiledHigh.z, high.z));
+    const ZVector3 position = node->GetPosition();
     ZFixedPool& pool = ZFixedPool::Shared();
     for (int32_t iz = range.iz0; iz <= range.iz1; ++iz)
         for (int32_t ix = range.ix0; ix <= range.ix1; ++ix) {
             Cell& cell = Cells[size_t(iz) * size_t(N) + size_t(ix)];
             ZFixedPoolEntry* entry = pool.Take();
             entry->Value = node;
+            entry->X = position.x;
+            entry->Z = position.z;
             entry->Previous = cell.Sentinel.Previous;
             entry->Next = &cell.Sentinel;
             cell.Sentinel.Previous->Next = entry;
@@ -140,7 +148,8 @@ void ZQuadTree::RemoveObject(ZNode* node) {
         }
 }
 
-template <class Test> int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out, int32_t max, Test test) const {
+template <class Test>
+int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out, ZVector2* points, int32_t max, Test test) const {
     if (!Cells || !out || max <= 0)
         return 0;
     const CellRange range = QueryRange(rect);
@@ -151,8 +160,10 @@ template <class Test> int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out,
         for (int32_t ix = range.ix0; ix <= range.ix1; ++ix) {
             const Cell& cell = Cells[size_t(iz) * size_t(N) + size_t(ix)];
             for (const ZFixedPoolEntry* entry = cell.Sentinel.Next; entry != &cell.Sentinel; entry = entry->Next) {
-                if (!test(entry->Value))
+                if (!test(*entry))
                     continue;
+                if (points)
+                    points[written] = ZVector2(entry->X, entry->Z);
                 out[written++] = entry->Value;
                 if (written == max)
                     return written;
@@ -162,19 +173,21 @@ template <class Test> int32_t ZQuadTree::Collect(const ZRect& rect, ZNode** out,
 }
 
 int32_t ZQuadTree::GetObjectsInTiles(const ZRect& rect, ZNode** out, int32_t max) const {
-    return Collect(rect, out, max, [](ZNode*) { return true; });
+    return Collect(rect, out, nullptr, max, [](const ZFixedPoolEntry&) { return true; });
 }
 
 int32_t ZQuadTree::GetObjectsInRect(const ZRect& rect, ZNode** out, int32_t max) const {
-    return Collect(rect, out, max, [&rect](ZNode* node) {
-        const ZVector3 position = node->GetPosition();
-        return rect.IsInside(int32_t(position.x), int32_t(position.z));
-    });
+    return GetObjectsInRect(rect, out, nullptr, max);
+}
+
+int32_t ZQuadTree::GetObjectsInRect(const ZRect& rect, ZNode** out, ZVector2* points, int32_t max) const {
+    return Collect(rect, out, points, max,
+                   [&rect](const ZFixedPoolEntry& entry) { return rect.IsInside(int32_t(entry.X), int32_t(entry.Z)); });
 }
 
 int32_t ZQuadTree::GetObjectsInRectByAABB(const ZRect& rect, ZNode** out, int32_t max) const {
-    return Collect(rect, out, max, [&rect](ZNode* node) {
-        const auto* box = dynamic_cast<const ZBoundAABB*>(node->GetBoundingVolume());
+    return Collect(rect, out, nullptr, max, [&rect](const ZFixedPoolEntry& entry) {
+        const auto* box = dynamic_cast<const ZBoundAABB*>(entry.Value->GetBoundingVolume());
         if (!box)
             return false;
         const ZVector3& low = box->CornerMin(true);

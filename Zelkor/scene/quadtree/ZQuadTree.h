@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Zelkor/core/maths/ZRect.h"
+#include "Zelkor/core/maths/ZVector2.h"
 #include "Zelkor/core/maths/ZVector3.h"
 #include "Zelkor/scene/quadtree/ZFixedPool.h"
 
@@ -45,8 +46,11 @@ public:
     // The nodes filed in the cells the rectangle covers, at most max, in row, column and list order; a node
     // filed in several of those cells is written once for each. The count written.
     int32_t GetObjectsInTiles(const ZRect& rect, ZNode** out, int32_t max) const;
-    // As above, only the nodes whose position (truncated) lies in the rectangle, edges included.
+    // As above, only the nodes whose position (truncated) lies in the rectangle, edges included: the position the node
+    // had when it was filed, which is its position while callers re-file the nodes they move.
     int32_t GetObjectsInRect(const ZRect& rect, ZNode** out, int32_t max) const;
+    // As above, with each node's ground point as filed (x, z) in `points` beside it.
+    int32_t GetObjectsInRect(const ZRect& rect, ZNode** out, ZVector2* points, int32_t max) const;
     // As above, only the nodes whose box (truncated) overlaps the rectangle.
     int32_t GetObjectsInRectByAABB(const ZRect& rect, ZNode** out, int32_t max) const;
 
@@ -75,7 +79,8 @@ private:
     void ForgetFiled();
     CellRange QueryRange(const ZRect& rect) const;
     int32_t Clamp(float quotient) const;
-    template <class Test> int32_t Collect(const ZRect& rect, ZNode** out, int32_t max, Test test) const;
+    template <class Test>
+    int32_t Collect(const ZRect& rect, ZNode** out, ZVector2* points, int32_t max, Test test) const;
     void EmptyCell(Cell& cell);
 
     QTNode Root;

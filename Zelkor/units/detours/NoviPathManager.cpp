@@ -1,5 +1,7 @@
 #include "Zelkor/units/detours/NoviPathManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "Zelkor/core/global/ZGlobal.h"
@@ -41,6 +43,33 @@ bool NoviPathManager::FindPathSynchronous(ZPathRequest* request, ZPath* path) {
     const bool rebuild = static_cast<int32_t>(ZGlobal::ApplicationID) == SceneryChangingApplication;
     return manager->Finder->PathFind(request->From, request->To, request->Entity, *manager->Maps[0], *manager->Maps[1],
                                      rebuild, request->Corner1, request->Corner2, path);
+}
+
+bool NoviPathManager::IsWayClear(const ZMovableEntity* entity, const ZVector2& from, const ZVector2& to) {
+    NoviPathManager* manager = GetInstancePtr();
+    if (!manager || !entity || !manager->Maps[0] || !manager->Maps[1] ||
+        static_cast<int32_t>(ZGlobal::ApplicationID) == SceneryChangingApplication)
+        return false;
+    const ZDistanceMap& scenery = *manager->Maps[0];
+    const ZDistanceMap& units = *manager->Maps[1];
+    const int clearance = NoviPathFinder::ClearanceOf(entity->GetWidth());
+    // Steps of at most one cell along the longer axis, both ends included.
+    const ZVector2 way = to - from;
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(way.x), std::fabs(way.y)))));
+    int lastX = -1, lastZ = -1;
+    for (int i = 0; i <= steps; ++i) {
+        const ZVector2 at = from + way * (static_cast<float>(i) / static_cast<float>(steps));
+        const int x = static_cast<int>(at.x);
+        const int z = static_cast<int>(at.y);
+        if (x == lastX && z == lastZ)
+            continue;
+        lastX = x;
+        lastZ = z;
+        if (at.x < 0.0f || at.y < 0.0f || scenery.Get(x, z) < clearance ||
+            !units.HoldsClearanceNow(x, z, entity, clearance))
+            return false;
+    }
+    return true;
 }
 
 bool NoviPathManager::StartPFThread() {

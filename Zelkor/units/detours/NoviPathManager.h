@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "Zelkor/core/maths/ZVector2.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/units/detours/NoviPathFinder.h"
 #include "Zelkor/units/detours/NoviPathWorker.h"
@@ -28,6 +29,11 @@ public:
     // Runs the search of the request with the level-0 and level-1 maps and appends it to the path. False when the
     // manager is not loaded or the search cannot start.
     static bool FindPathSynchronous(ZPathRequest* request, ZPath* path);
+    // Whether the entity could drive the straight way between the two points now as a search would let it: every
+    // cell met holds the entity's clearance in the scenery map and among the units that stand on the movement grid
+    // at this moment (read from the grid, not from the units' map of the last search). False when the manager is
+    // not loaded or rebuilds its scenery map before each search.
+    static bool IsWayClear(const ZMovableEntity* entity, const ZVector2& from, const ZVector2& to);
 
     // The worker thread (game thread calls). Start: true when it runs. FindPath posts the request's search with
     // what it reads of the movement grid now; false when no worker runs or the manager is not loaded. Cancel drops

@@ -57,6 +57,35 @@ bool ZDistanceMap::BlockedOn(const ZDynamicMap* grid, int x, int z, const ZEntit
     return OccupantBlocks(grid->GetOccupant(tile), entity);
 }
 
+bool ZDistanceMap::HoldsClearanceNow(int x, int z, const ZEntity* entity, int clearance) const {
+    if (x < 0 || z < 0 || x >= Width || z >= Height)
+        return false;
+    if (entity) {
+        const ZVector3 at = entity->GetPosition();
+        if (static_cast<int>(at.x) == x && static_cast<int>(at.z) == z)
+            return clearance <= CLEAR;
+    }
+    const ZDynamicMap* grid = Grid();
+    // As in a rebuild, the cells beyond the map's edge around a cell of the map count as free. The measure is 0 on a
+    // blocked cell, 1 beside one, 2 diagonally next to one, else R x R.
+    auto blocked = [&](int bx, int bz) {
+        return bx >= 0 && bz >= 0 && bx < Width && bz < Height && BlockedOn(grid, bx, bz, entity);
+    };
+    if (clearance <= 0)
+        return true;
+    if (blocked(x, z))
+        return false;
+    if (clearance <= 1)
+        return true;
+    if (blocked(x - 1, z) || blocked(x + 1, z) || blocked(x, z - 1) || blocked(x, z + 1))
+        return false;
+    if (clearance <= 2)
+        return true;
+    if (blocked(x - 1, z - 1) || blocked(x - 1, z + 1) || blocked(x + 1, z - 1) || blocked(x + 1, z + 1))
+        return false;
+    return clearance <= CLEAR;
+}
+
 bool ZDistanceMap::OccupantBlocks(const ZEntity* occupant, const ZEntity* entity) const {
     if (!occupant)
         return false;

@@ -52,6 +52,10 @@ public:
     int GetHeight() const { return Height; }
     // Whether a cell blocks at this map's level (outside the map every cell does).
     bool IsBlocked(int x, int z, const ZEntity* entity) const;
+    // Whether a rebuild with that entity would give the cell at least the clearance now, read from the movement grid
+    // (maps of a reach of one cell, as the units' map is): only the cells that tell are looked at. False outside the
+    // map.
+    bool HoldsClearanceNow(int x, int z, const ZEntity* entity, int clearance) const;
 
 private:
     // The movement grid of this map's level.

@@ -31,7 +31,7 @@ constexpr float ApproachShare = 0.3f;
 constexpr float DetourReach = 10.0f;
 constexpr float GoalNear = 0.5f;
 constexpr float RejoinNear = 1.5f;
-// Seconds a detour stands while the same blockers stay in the way.
+// Seconds a detour stands while the same blockers stay in the way; past that one whose way stays clear still stands.
 constexpr float DetourKept = 0.1f;
 constexpr float WideUnit = 2.0f;
 constexpr int MapLast = 511;
@@ -55,6 +55,12 @@ std::vector<ZNode*>& NodeScratch() {
     return near;
 }
 
+std::vector<ZVector2>& PointScratch() {
+    static std::vector<ZVector2> points;
+    points.clear();
+    return points;
+}
+
 // The game thread's scratch of a detour: the search's path and the route built from it, kept between detours so that
 // their room is allocated once.
 ZPath& DetourScratch() {
@@ -70,20 +76,26 @@ std::vector<ZVector2>& RouteScratch() {
 }
 
 // The nodes whose ground point lies in the square, at most MaxNearby, from the scene's dynamic (or static) tree, each
-// once and as `As` (nodes of other classes are left out).
-template <class As> void NodesAround(ZQuadTree* tree, const ZVector2& centre, float halfSide, std::vector<As*>& out) {
+// once and as `As` (nodes of other classes are left out); with `points`, each node's ground point as filed beside it.
+template <class As>
+void NodesAround(ZQuadTree* tree, const ZVector2& centre, float halfSide, std::vector<As*>& out,
+                 std::vector<ZVector2>* points = nullptr) {
     if (!tree || !tree->IsCreated())
         return;
     ZNode* found[MaxNearby];
+    ZVector2 filed[MaxNearby];
     const ZRect square(static_cast<int32_t>(centre.x - halfSide), static_cast<int32_t>(centre.y - halfSide),
                        static_cast<int32_t>(centre.x + halfSide), static_cast<int32_t>(centre.y + halfSide));
-    const int32_t count = tree->GetObjectsInRect(square, found, MaxNearby);
+    const int32_t count = tree->GetObjectsInRect(square, found, filed, MaxNearby);
     for (int32_t i = 0; i < count; ++i) {
         // A node filed in several cells comes once per cell: its later copies are skipped before the cast.
         if (std::find(found, found + i, found[i]) != found + i)
             continue;
-        if (auto* node = dynamic_cast<As*>(found[i]); node && std::find(out.begin(), out.end(), node) == out.end())
+        if (auto* node = dynamic_cast<As*>(found[i]); node && std::find(out.begin(), out.end(), node) == out.end()) {
             out.push_back(node);
+            if (points)
+                points->push_back(filed[i]);
+        }
     }
 }
 
@@ -174,6 +186,12 @@ bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, C
         out.Gap = clearance;
         return true;
     }
+    // Of two units whose courses cross, the one behind the other gives way: it sees the other ahead of it. Two on
+    // their way the same way round are told apart along both courses together, so that of two setting off level on
+    // converging courses exactly one waits; otherwise each would halt for the other by turns.
+    const bool sameWay = other.GetMode() == MODE_FOLLOWING && mine.Dot(theirs) > 0.0f;
+    if ((theirPosition - Position).Dot(sameWay ? mine + theirs : mine) < 0.0f)
+        return false;
     bool anyAhead = false;
     for (const ZVector2& p : crossing)
         anyAhead |= (p - Position).Dot(mine) >= 0.0f;
@@ -237,6 +255,17 @@ void ZMovableEntityControlor::Crush(const std::vector<ZNode*>& dynamicAround) {
     }
 }
 
+float ZMovableEntityControlor::MeetReach() const {
+    // Beyond half its own length, the largest radius of the units on its grid and the prediction's margin no unit
+    // meets this one (the prediction tests the distance against half the sum of both lengths and the margin).
+    const ZMovableEntity& me = *Owner;
+    const ZDynamicMap* grid = me.GetDynamicMap();
+    if (!grid)
+        return std::numeric_limits<float>::max();
+    const float margin = me.GetEntityID() == ENTID_HUMAN ? InfantryMargin : VehicleMargin;
+    return 0.5f * me.GetLength() + grid->LargestUnitRadius() + margin;
+}
+
 float ZMovableEntityControlor::NeighbourReach() const {
     // A unit meets another only when their centres lie within the sum of their footprints' radii and the margin of
     // the prediction; the grid it moves on knows the largest radius of the units on it.
@@ -254,10 +283,15 @@ void ZMovableEntityControlor::AvoidObstacles(float dt) {
     const bool air = me.GetEntityID() == ENTID_AIR;
     // One look at the scene's dynamic tree serves the collisions and the crushing.
     std::vector<ZNode*>& around = NodeScratch();
-    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NeighbourReach(), around);
+    std::vector<ZVector2>& aroundPoints = PointScratch();
+    NodesAround(ZSceneManager::GetInstance().GetQTreeDynamic(), Position, NeighbourReach(), around, &aroundPoints);
     Collisions.clear();
-    for (ZNode* node : around) {
-        auto* unit = dynamic_cast<ZMovableEntity*>(node);
+    const float meetReach = MeetReach();
+    for (size_t i = 0; i < around.size(); ++i) {
+        // A unit too far to meet this one is passed over by its filed point, without a look at the unit itself.
+        if (aroundPoints[i].Distance(Position) > meetReach)
+            continue;
+        auto* unit = dynamic_cast<ZMovableEntity*>(around[i]);
         if (!unit || unit == &me || unit->GetEntityID() == ENTID_BUNKER || (unit->GetEntityID() == ENTID_AIR) != air)
             continue;
         Collision collision;
@@ -278,14 +312,16 @@ void ZMovableEntityControlor::AvoidObstacles(float dt) {
         Handled.clear();
     Blockers.clear();
     for (const Collision& c : Collisions)
-        if (c.Kind == COLLISION_BLOCK && !c.Other->HasHandled(this))
+        if (c.Kind == COLLISION_BLOCK && !GivesWayTo(*c.Other))
             Blockers.push_back(c.Other);
     for (ZMovableEntityControlor* blocker : Blockers)
         if (!HasHandled(blocker)) {
             Handled.clear();
             break;
         }
-    if (Blockers.empty()) {
+    // A unit that is not on its way (it has arrived, or stands without a route) has nothing to go around: its own
+    // avoidance steps would walk it off its goal and back again for as long as a neighbour stands beside it.
+    if (Blockers.empty() || GetMode() != MODE_FOLLOWING) {
         Halt();
         return;
     }
@@ -314,10 +350,10 @@ void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityCo
         Halt();
         return;
     }
-    // A detour taken a moment ago around these same blockers (all of them are in the list of those it went around,
-    // and the unit is still inside that detour's square) still stands: the unit keeps to it for a while rather than
-    // search the same square again every frame.
-    if (!Handled.empty() && DetourAge < DetourKept && GetMode() == MODE_FOLLOWING)
+    // A detour taken around these same blockers (all of them are in the list of those it went around, and the unit
+    // is still inside that detour's square) still stands: for a while, and after that as long as its way stays
+    // clear, rather than search the same square again every frame.
+    if (!Handled.empty() && GetMode() == MODE_FOLLOWING && (DetourAge < DetourKept || DetourStillClear()))
         return;
     ZProfileManager::StartProfile(u"FindLocalPath");
     const bool detoured = FindLocalPath();
@@ -334,6 +370,33 @@ void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityCo
         me.Obstacle(here, Heading3D, blocker);
 }
 
+bool ZMovableEntityControlor::GivesWayTo(const ZMovableEntityControlor& other) const {
+    // A unit going around this one is let past: this one waits rather than search a way around it. Not so one that
+    // went around it and has stopped (its move ended beside this unit), or this one would wait behind it for ever;
+    // and of two that went around each other only one waits, the one filed later, or both would.
+    if (!other.HasHandled(this) || other.GetMode() != MODE_FOLLOWING)
+        return false;
+    return !HasHandled(&other) || Owner->GetObjID() > other.Owner->GetObjID();
+}
+
+bool ZMovableEntityControlor::DetourStillClear() const {
+    // A detour that found no way past the blockers is searched again, and so is the way to a route's end within the
+    // square a search would take, where the search looks whether others hold the goal.
+    if (DetourShort || RouteIndex < 0 || Route.empty() ||
+        (std::fabs(Route.back().x - Position.x) <= DetourReach &&
+         std::fabs(Route.back().y - Position.y) <= DetourReach))
+        return false;
+    ZVector2 from = Position;
+    for (size_t i = static_cast<size_t>(RouteIndex) + 1; i < Route.size(); ++i) {
+        if (!NoviPathManager::IsWayClear(Owner, from, Route[i]))
+            return false;
+        if (!DetourArea.Contains(Route[i]))
+            break;
+        from = Route[i];
+    }
+    return true;
+}
+
 bool ZMovableEntityControlor::GoalTaken(int32_t x, int32_t z) const {
     const ZMovableEntity& me = *Owner;
     // A narrow unit fits its goal cell between neighbours standing around it (soldiers in a formation of their own
@@ -347,8 +410,9 @@ bool ZMovableEntityControlor::GoalTaken(int32_t x, int32_t z) const {
     const int around = narrow ? 0 : 1;
     for (int dx = -around; dx <= around; ++dx)
         for (int dz = -around; dz <= around; ++dz) {
+            // A unit passing through the cell on its own way leaves it again.
             const ZEntity* occupant = map->GetOccupant(x + dx, z + dz);
-            if (occupant && occupant != &me &&
+            if (occupant && occupant != &me && !(occupant->GetStateFlags() & ZES_MOVING) &&
                 (occupant->GetEntityID() == ENTID_HUMAN || IsGroundVehicle(occupant->GetEntityID())))
                 return true;
         }
@@ -415,9 +479,14 @@ bool ZMovableEntityControlor::FindLocalPath() {
         route.push_back(CellCentre(detour.GetPoint(i).x, detour.GetPoint(i).z));
     // A detour that ended short of the exit still heads for it.
     const ZTerrainPoint& reached = detour.GetPoint(detour.GetCount() - 1);
-    if (reached.x != request.To.x || reached.z != request.To.z)
+    DetourShort = reached.x != request.To.x || reached.z != request.To.z;
+    if (DetourShort)
         route.push_back(exit);
-    route.insert(route.end(), Route.begin() + exitSegment + 1, Route.end());
+    // The rest of the route from the exit on, less the points that repeat the one before them (a detour ends in the
+    // centre of the cell its exit waypoint lies in), so that the route does not grow with every detour.
+    for (auto it = Route.begin() + exitSegment + 1; it != Route.end(); ++it)
+        if (*it != route.back())
+            route.push_back(*it);
     // Re-anchored at the unit: what lies before the waypoint nearest to it goes.
     size_t nearest = 0;
     float nearestDistance = route[0].Distance(Position);

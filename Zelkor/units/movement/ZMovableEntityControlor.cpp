@@ -65,6 +65,7 @@ ZMovableEntityControlor& ZMovableEntityControlor::operator=(const ZMovableEntity
     Handled = other.Handled;
     DetourArea = other.DetourArea;
     DetourAge = other.DetourAge;
+    DetourShort = other.DetourShort;
     Collisions = other.Collisions;
     Blockers = other.Blockers;
     ActiveValue.store(other.ActiveValue.load());

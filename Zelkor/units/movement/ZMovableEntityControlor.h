@@ -126,6 +126,8 @@ private:
     bool PredictCollision(ZMovableEntityControlor& other, Collision& out) const;
     // Half the side of the square around the unit that holds every unit it may collide with or crush.
     float NeighbourReach() const;
+    // The distance beyond which no unit on the unit's grid is predicted to collide with it.
+    float MeetReach() const;
     // The heading taken for the prediction: the current segment's direction, else the heading.
     ZVector2 CourseHeading() const;
     // Crushes what the vehicle runs over of the nodes around it in the scene's dynamic tree and of its static one.
@@ -135,9 +137,14 @@ private:
     // The unit's own answer to the blockers: a vehicle first asks the soonest one to make way and waits for it;
     // then the detour; when none can be had the unit's own avoidance steps (side points, backing up, re-planning).
     void ResolveBlockers(const std::vector<ZMovableEntityControlor*>& blockers, float dt);
+    // Whether the unit lets the other pass rather than count it among its blockers.
+    bool GivesWayTo(const ZMovableEntityControlor& other) const;
+    // Whether the route from the unit to where it leaves its last detour's square is still clear of the units that
+    // stand around it now, as a search for this unit would find it, while its end lies beyond a new search's square.
+    bool DetourStillClear() const;
     // Whether the unit stops at its route's end in cell (x, z) rather than detour toward it: another unit holds
-    // the cell or, for a unit two cells wide or wider, one of the cells around it; a narrower unit also stops once
-    // it stands in the cell itself.
+    // the cell or, for a unit two cells wide or wider, one of the cells around it (a unit on its way through
+    // counts for neither); a narrower unit also stops once it stands in the cell itself.
     bool GoalTaken(int32_t x, int32_t z) const;
 
     ZVector2 Position;
@@ -159,10 +166,11 @@ private:
     // The units this one took its last detour around (a handful: a flat list).
     std::vector<const ZMovableEntityControlor*> Handled;
     Area DetourArea;
-    // Seconds since the last detour.
+    // Seconds since the last detour, and whether its search ended short of its goal (the blockers left no way).
     float DetourAge = 0.0f;
+    bool DetourShort = false;
     std::vector<Collision> Collisions;
-    // The frame's blockers: the collisions that block, less those whose unit already went around this one.
+    // The frame's blockers: the collisions that block, less the units this one gives way to.
     std::vector<ZMovableEntityControlor*> Blockers;
     std::atomic<uint8_t> ActiveValue{1};
     std::vector<ZVector2> PathPoints;

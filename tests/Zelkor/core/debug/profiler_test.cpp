@@ -18,7 +18,10 @@ const char16_t* const Inner = u"Inner";
 
 class ProfilerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ZProfileManager::Reset(); }
+    void SetUp() override {
+        ZProfileManager::Reset();
+        ZProfileManager::StartTiming();
+    }
 
     // The names and calls under a node, in the tree's order.
     static std::vector<std::pair<std::u16string, int>> Children(ZProfileNode* node) {

@@ -143,6 +143,30 @@ TEST_F(QuadTreeTest, QueriesEqualABruteForceScan) {
     }
 }
 
+// A query by position reads the point each node had when it was filed, and gives it beside the node: a node moved
+// without being filed again is found where it was filed, and found where it went once it is.
+TEST_F(QuadTreeTest, APositionQueryAnswersWithThePointsTheNodesWereFiledAt) {
+    auto near = Box(10.0f, 10.0f, 12.0f, 12.0f, 11.0f, 11.0f);
+    auto far = Box(10.0f, 10.0f, 14.0f, 14.0f, 13.5f, 12.5f);
+    Static.InsertObject(near.get());
+    Static.InsertObject(far.get());
+    ZNode* out[4];
+    ZVector2 points[4];
+    ASSERT_EQ(Static.GetObjectsInRect({10, 10, 14, 14}, out, points, 4), 2);
+    EXPECT_EQ(out[0], near.get());
+    EXPECT_EQ(out[1], far.get());
+    EXPECT_EQ(points[0].x, 11.0f);
+    EXPECT_EQ(points[0].y, 11.0f);
+    EXPECT_EQ(points[1].x, 13.5f);
+    EXPECT_EQ(points[1].y, 12.5f);
+    far->Position = ZVector3(10.5f, 0.0f, 10.5f);
+    EXPECT_EQ(Query(Static, 1, {13, 12, 14, 14}), std::vector<ZNode*>{far.get()});
+    Static.RemoveObject(far.get());
+    Static.InsertObject(far.get());
+    EXPECT_TRUE(Query(Static, 1, {13, 12, 14, 14}).empty());
+    EXPECT_EQ(Query(Static, 1, {10, 10, 11, 11}), (std::vector<ZNode*>{near.get(), far.get()}));
+}
+
 // The shared pool grows instead of dropping a node once its first block is used up.
 TEST_F(QuadTreeTest, APoolThatRunsOutGrowsAndEveryNodeIsFiled) {
     std::vector<std::unique_ptr<BoxNode>> huge;

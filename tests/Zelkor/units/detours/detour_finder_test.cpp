@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/detours/NoviPathManager.h"
 #include "Zelkor/units/paths/ZPath.h"
@@ -111,6 +112,36 @@ TEST_F(DetourFinderTest, ClearanceFollowsTheMoversWidthUpToSix) {
     } cases[] = {{0.5f, 0}, {1.0f, 1}, {2.9f, 2}, {8.9f, 8}, {9.0f, 6}, {14.0f, 6}};
     for (const auto& c : cases)
         EXPECT_EQ(NoviPathFinder::ClearanceOf(c.Width), c.Clearance) << c.Width;
+}
+
+// A unit keeps a detour while its way stays clear: the way is read from the movement grid at once, with the mover's
+// clearance, in the scenery and among the units standing on the grid (never the mover itself).
+TEST_F(DetourFinderTest, AWayIsClearWhileNoUnitOrSceneryLiesWithinTheMoversClearance) {
+    Block(120, 95, 120, 95);
+    RecordingUnit soldier(ENTID_HUMAN, UnitId(1), 90.5f, 90.5f);
+    RecordingUnit tank(ENTID_TANK, UnitId(2), 80.5f, 80.5f, 2.0f);
+    RecordingUnit other(ENTID_HUMAN, UnitId(3), 110.5f, 101.5f);
+    ZDynamicMap& grid = *terrain.GetDynamicMap();
+    (void)grid.Fill(other, nullptr, nullptr, nullptr, ZDynamicMap::MakeTag(other), false);
+    (void)grid.Fill(soldier, nullptr, nullptr, nullptr, ZDynamicMap::MakeTag(soldier), false);
+    EXPECT_FALSE(NoviPathManager::IsWayClear(&soldier, {100.5f, 100.5f}, {115.5f, 100.5f})) << "nothing loaded yet";
+    NoviPathManager::GetInstance().LoadFromZMap(&terrain);
+    const struct {
+        const char* Name;
+        const RecordingUnit* Mover;
+        ZVector2 From, To;
+        bool Clear;
+    } cases[] = {
+        {"a soldier passes beside the other", &soldier, {100.5f, 100.5f}, {115.5f, 100.5f}, true},
+        {"a tank needs a free cell on each side", &tank, {100.5f, 100.5f}, {115.5f, 100.5f}, false},
+        {"a tank passes two cells off", &tank, {100.5f, 99.5f}, {115.5f, 99.5f}, true},
+        {"nobody passes through the other", &soldier, {100.5f, 101.5f}, {115.5f, 101.5f}, false},
+        {"a soldier never blocks his own way", &soldier, {90.5f, 95.5f}, {90.5f, 85.5f}, true},
+        {"scenery blocks", &soldier, {118.5f, 95.5f}, {122.5f, 95.5f}, false},
+        {"a diagonal way meets the cells it crosses", &soldier, {105.5f, 96.5f}, {115.5f, 106.5f}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoviPathManager::IsWayClear(c.Mover, c.From, c.To), c.Clear) << c.Name;
 }
 
 TEST_F(DetourFinderTest, ADetourStartsAtTheUnitAndGoesAroundTheWall) {

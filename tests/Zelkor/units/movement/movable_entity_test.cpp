@@ -225,6 +225,36 @@ TEST_F(MovementTest, AUnitBlockedByTheSameUnitsSearchesItsDetourAtMostEveryOther
     EXPECT_LT(static_cast<int>(unit->GetPosition().x), 115) << "it never passed through the row";
 }
 
+// A unit that went around another and ended its move right in that one's way blocks it again: the other, sent on
+// through it, goes around it rather than wait for it to pass (it never will). The walker comes from the south and
+// stops facing the stander a cell short of it; the stander is then sent south.
+TEST_F(MovementTest, AUnitThatWentAroundAnotherAndStoppedInItsWayIsGoneAround) {
+    LoadLevel();
+    RecordingUnit* walker = Unit(ENTID_HUMAN, 2, 115.5f, 85.5f, {0.0f, 0.0f, 1.0f});
+    Order(walker, 115.5f, 99.5f);
+    Frame1();
+    ASSERT_EQ(walker->Received().size(), 1u) << "the path is found before the stander is there";
+    RecordingUnit* stander = Unit(ENTID_HUMAN, 1, 115.5f, 100.5f, {0.0f, 0.0f, 1.0f});
+    bool wentAround = false;
+    for (int frame = 0; frame < 1000 && (!wentAround || walker->IsMoving() || walker->IsSearching()); ++frame) {
+        Frame1();
+        wentAround |= walker->GetControler().HasHandled(&stander->GetControler());
+    }
+    ASSERT_TRUE(wentAround) << "the walker went around the stander";
+    ASSERT_FALSE(walker->IsMoving());
+    ASSERT_LT(Distance2D(walker->GetPosition(), {115.5f, 0.0f, 99.5f}), 1.5f)
+        << walker->GetPosition().x << ", " << walker->GetPosition().z;
+    ASSERT_TRUE(walker->GetControler().HasHandled(&stander->GetControler())) << "it still stands around the stander";
+    Order(stander, 115.5f, 80.5f);
+    bool arrived = false;
+    for (int frame = 0; frame < 1000 && !arrived; ++frame) {
+        Frame1();
+        arrived = Distance2D(stander->GetPosition(), {115.5f, 0.0f, 80.5f}) < 1.5f;
+    }
+    EXPECT_TRUE(arrived) << stander->GetPosition().x << ", " << stander->GetPosition().z << " moving "
+                         << stander->IsMoving() << " halted " << stander->IsHalted();
+}
+
 // Soldiers sent to the slots of a formation 1.8 apart (the spacing of infantry alone) each reach their own slot,
 // although their neighbours stand in the cells around it once they have arrived, and their moves end there.
 TEST_F(MovementTest, SoldiersReachTheirFormationSlotsBesideTheirNeighbours) {
