@@ -30,6 +30,7 @@
 #include "Zelkor/units/paths/ZPathMapSource.h"
 #include "Zelkor/units/paths/ZPathMover.h"
 #include "Zelkor/units/paths/ZPathSharedWays.h"
+#include "Zelkor/units/paths/ZPathSharedWaysReach.h"
 
 class RMPathFinder;
 class ZLocalPathFinder;
@@ -164,6 +165,15 @@ private:
     // windowed searches where they first and last meet it, shortened; the next pass finishes the job. False (nothing
     // changed) when no kept way serves it.
     bool JoinSharedWay(RMPathFinder& job);
+    // Gives the job the way from its start along JoinIn into the kept way at the join's cell `From`, along the way to
+    // its cell `To` and along JoinOut from there to the goal (JoinIn meets the way at `meetIn`, JoinOut leaves it at
+    // `meetOut`); the parts before and after the way's own points shortened. False (nothing changed) without memory.
+    bool SettleJoin(RMPathFinder& job, const ZPathSharedWays::Join& join, size_t meetIn, size_t meetOut);
+    // Gives the job the way through the kept way's trunk when its start and its goal both lie in pockets off the kept
+    // ways (every way out of them passes a kept way's cell, within a bounded search) and the way through the pockets'
+    // exits is within the tolerance of the shortest way those exits allow; the next pass finishes the job. False
+    // (nothing changed) otherwise.
+    bool AttachToWays(RMPathFinder& job);
     // Appends the kept way's cells from index `from` to `to`: the two ends where the job sees along the straight
     // segment between them, else every turn of the way's own cells.
     void AppendWayPart(RMPathFinder& job, const ZPathSharedWays::Join& join, size_t from, size_t to,
@@ -210,6 +220,11 @@ private:
     ZPathSharedWays SharedWays;
     std::vector<ZPoint> JoinIn, JoinOut, JoinHead, JoinTail, JoinCells;
     std::vector<size_t> JoinPoints;
+    ZPathSharedWaysReach StartReach, GoalReach;
+    std::vector<ZPathSharedWays::Place> PlacesIn, PlacesOut;
+    // Attachments in a row that found no pocket: past a few the busy spell tries only now and then (open ground has
+    // none).
+    int AttachMisses = 0;
     std::unique_ptr<ZPath> JoinPath;
     // A finished path with its first leg in front.
     std::unique_ptr<ZPath> LegPath;

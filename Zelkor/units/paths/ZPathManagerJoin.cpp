@@ -39,8 +39,6 @@ void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
     }
 }
 
-// How much longer than the shortest way a joined way may be before shortening.
-constexpr float JoinTolerance = 1.03f;
 // The share of a joined way that its windowed ways into and out of the kept way may take, when they run nearly
 // straight, and how much longer than straight they may be.
 constexpr float GroupDetour = 0.05f;
@@ -50,7 +48,7 @@ constexpr float Straight = 1.1f;
 // tolerance of the shortest way, which is at least `bound` long: the kept way being near the shortest between its own
 // cells, the joined way is at most the shortest plus twice the detour.
 bool NearShortest(float length, float detour, float bound) {
-    return length <= JoinTolerance * std::max(bound, length - 2.0f * detour);
+    return length <= ZPathSharedWays::TOLERANCE * std::max(bound, length - 2.0f * detour);
 }
 
 // Whether a windowed way of `length` cells between two cells `octile` apart runs nearly straight.
@@ -184,6 +182,10 @@ bool ZPathManager::JoinSharedWay(RMPathFinder& job) {
                        NearlyStraight(out, ZPathOctile(JoinOut[meetOut], job.Goal));
     if (!group && !NearShortest(length, in + out, bound))
         return false;
+    return SettleJoin(job, join, meetIn, meetOut);
+}
+
+bool ZPathManager::SettleJoin(RMPathFinder& job, const ZPathSharedWays::Join& join, size_t meetIn, size_t meetOut) {
     // The way between its first and last own points is shortened already; the parts before and after them are
     // shortened here, with the windowed ways they join.
     SharedWays.PointsBetween(join, JoinPoints);

@@ -76,6 +76,7 @@ void ZPathSharedWays::Add(const Kind& kind, const ZRoadMap& graph, const ZPath& 
         Oldest = (Oldest + 1) % ROOM;
     }
     Way& way = *slot;
+    Mark(way, -1);
     way.Of = kind;
     way.Cells.clear();
     way.Points.clear();
@@ -100,6 +101,49 @@ void ZPathSharedWays::Add(const Kind& kind, const ZRoadMap& graph, const ZPath& 
             way.Runs.push_back(Run{region, static_cast<uint32_t>(k), static_cast<uint32_t>(k)});
     }
     std::stable_sort(way.Runs.begin(), way.Runs.end(), [](const Run& a, const Run& b) { return a.Region < b.Region; });
+    Mark(way, 1);
+}
+
+void ZPathSharedWays::SetSide(int side) {
+    Clear();
+    Side = side;
+    Marks.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
+}
+
+void ZPathSharedWays::Mark(const Way& way, int delta) {
+    for (const ZPoint& cell : way.Cells)
+        if (cell.x >= 0 && cell.z >= 0 && cell.x < Side && cell.z < Side) {
+            uint16_t& mark =
+                Marks[static_cast<size_t>(cell.x) * static_cast<size_t>(Side) + static_cast<size_t>(cell.z)];
+            mark = static_cast<uint16_t>(mark + delta);
+        }
+}
+
+bool ZPathSharedWays::Passes(ZPoint cell) const {
+    return cell.x >= 0 && cell.z >= 0 && cell.x < Side && cell.z < Side &&
+           Marks[static_cast<size_t>(cell.x) * static_cast<size_t>(Side) + static_cast<size_t>(cell.z)] != 0;
+}
+
+void ZPathSharedWays::PlacesAt(const Kind& kind, const ZRoadMap& graph, ZPoint cell, std::vector<Place>& places) const {
+    places.clear();
+    if (!Passes(cell))
+        return;
+    const uint32_t region = RegionOf(graph, cell);
+    for (size_t w = 0; w < Ways.size(); ++w) {
+        const Way& way = Ways[w];
+        if (!(way.Of == kind))
+            continue;
+        size_t found = NOWHERE;
+        const auto [first, end] = RunsIn(way, region);
+        for (const Run* run = first; run != end && found == NOWHERE; ++run)
+            for (uint32_t k = run->First; k <= run->Last; ++k)
+                if (way.Cells[k] == cell) {
+                    found = k;
+                    break;
+                }
+        if (found != NOWHERE)
+            places.push_back(Place{w, found});
+    }
 }
 
 std::pair<const ZPathSharedWays::Run*, const ZPathSharedWays::Run*> ZPathSharedWays::RunsIn(const Way& way,
@@ -208,6 +252,8 @@ void ZPathSharedWays::PointsBetween(const Join& join, std::vector<size_t>& indic
 }
 
 void ZPathSharedWays::Clear() {
+    for (const Way& way : Ways)
+        Mark(way, -1);
     Ways.clear();
     Oldest = 0;
 }
