@@ -13,6 +13,8 @@ constexpr int PocketBudget = 4096;
 // Attachments in a row that find no pocket before the busy spell tries only every few requests.
 constexpr int MissesBeforeSparing = 8;
 constexpr int SparingEvery = 8;
+// Kept ways through each exit that a chain of two ways may start or end on.
+constexpr size_t ChainWays = 4;
 
 ZTerrainPoint At(ZPoint cell) {
     ZTerrainPoint p;
@@ -49,12 +51,15 @@ bool ZPathManager::AttachToWays(RMPathFinder& job) {
     // through one of its: no way is shorter than the least of the exits' distances plus what lies between the two
     // exits (the length along a kept way that passes both, a kept way being the shortest between its cells, else the
     // straight distance). The way offered is the shortest through one kept way from an exit of the start's pocket on
-    // to a later exit of the goal's.
+    // to a later exit of the goal's; failing that, along one kept way from the start's exit to where a second one
+    // passes on to the goal's exit.
     constexpr float none = std::numeric_limits<float>::max();
     float bound = none;
     float best = none;
     ZPathSharedWays::Join join;
     ZPoint in{0, 0}, out{0, 0};
+    // The first way of a chain of two and the junction's index on it (NOWHERE: one way).
+    size_t firstWay = 0, firstFrom = 0, junction = ZPathSharedWays::NOWHERE;
     for (const ZPathSharedWaysReach::Exit& a : StartReach.GetExits()) {
         SharedWays.PlacesAt(kind, *graph, a.Cell, PlacesIn);
         for (const ZPathSharedWaysReach::Exit& b : GoalReach.GetExits()) {
@@ -77,10 +82,51 @@ bool ZPathManager::AttachToWays(RMPathFinder& job) {
             bound = std::min(bound, a.Distance + between + b.Distance);
         }
     }
+    for (size_t e = 0; best == none && e < StartReach.GetExits().size(); ++e) {
+        const ZPathSharedWaysReach::Exit& a = StartReach.GetExits()[e];
+        SharedWays.PlacesAt(kind, *graph, a.Cell, PlacesIn);
+        PlacesIn.resize(std::min(PlacesIn.size(), ChainWays));
+        for (const ZPathSharedWaysReach::Exit& b : GoalReach.GetExits()) {
+            SharedWays.PlacesAt(kind, *graph, b.Cell, PlacesOut);
+            PlacesOut.resize(std::min(PlacesOut.size(), ChainWays));
+            for (const ZPathSharedWays::Place& p : PlacesIn)
+                for (const ZPathSharedWays::Place& q : PlacesOut) {
+                    if (p.Way == q.Way)
+                        continue;
+                    const ZPathSharedWays::Join second{q.Way, 0, q.Index, 0.0f, 0.0f};
+                    const float from = SharedWays.LengthAt(p.Way, p.Index);
+                    for (size_t k = p.Index; k < SharedWays.CellCount(p.Way); ++k) {
+                        const float first = SharedWays.LengthAt(p.Way, k) - from;
+                        if (a.Distance + first + b.Distance >= best)
+                            break;
+                        const ZPoint cell = SharedWays.CellAt(ZPathSharedWays::Join{p.Way, 0, 0, 0.0f, 0.0f}, k);
+                        if (!SharedWays.WayPasses(q.Way, cell))
+                            continue;
+                        const size_t j = SharedWays.IndexOf(second, *graph, cell, 0, q.Index);
+                        if (j == ZPathSharedWays::NOWHERE)
+                            continue;
+                        best = a.Distance + first + SharedWays.LengthAt(q.Way, q.Index) -
+                               SharedWays.LengthAt(q.Way, j) + b.Distance;
+                        join = ZPathSharedWays::Join{q.Way, j, q.Index, a.Distance, b.Distance};
+                        firstWay = p.Way;
+                        firstFrom = p.Index;
+                        junction = k;
+                        in = a.Cell;
+                        out = b.Cell;
+                        break;
+                    }
+                }
+        }
+    }
     if (best == none || best > ZPathSharedWays::TOLERANCE * std::max(bound, ShortestBound(job)))
         return false;
     StartReach.WayBack(in, JoinIn);
     std::reverse(JoinIn.begin(), JoinIn.end());
+    if (junction != ZPathSharedWays::NOWHERE) {
+        const ZPathSharedWays::Join first{firstWay, 0, 0, 0.0f, 0.0f};
+        for (size_t k = firstFrom + 1; k <= junction; ++k)
+            JoinIn.push_back(SharedWays.CellAt(first, k));
+    }
     GoalReach.WayBack(out, JoinOut);
     return SettleJoin(job, join, JoinIn.size() - 1, 0);
 }

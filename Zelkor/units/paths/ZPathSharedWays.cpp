@@ -110,13 +110,25 @@ void ZPathSharedWays::SetSide(int side) {
     Marks.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
 }
 
-void ZPathSharedWays::Mark(const Way& way, int delta) {
+void ZPathSharedWays::Mark(Way& way, int delta) {
+    way.Bits.resize((Marks.size() + 63) / 64);
     for (const ZPoint& cell : way.Cells)
         if (cell.x >= 0 && cell.z >= 0 && cell.x < Side && cell.z < Side) {
-            uint16_t& mark =
-                Marks[static_cast<size_t>(cell.x) * static_cast<size_t>(Side) + static_cast<size_t>(cell.z)];
-            mark = static_cast<uint16_t>(mark + delta);
+            const size_t i = static_cast<size_t>(cell.x) * static_cast<size_t>(Side) + static_cast<size_t>(cell.z);
+            Marks[i] = static_cast<uint16_t>(Marks[i] + delta);
+            if (delta > 0)
+                way.Bits[i / 64] |= uint64_t{1} << (i % 64);
+            else
+                way.Bits[i / 64] &= ~(uint64_t{1} << (i % 64));
         }
+}
+
+bool ZPathSharedWays::WayPasses(size_t way, ZPoint cell) const {
+    if (cell.x < 0 || cell.z < 0 || cell.x >= Side || cell.z >= Side)
+        return false;
+    const size_t i = static_cast<size_t>(cell.x) * static_cast<size_t>(Side) + static_cast<size_t>(cell.z);
+    const std::vector<uint64_t>& bits = Ways[way].Bits;
+    return i / 64 < bits.size() && (bits[i / 64] >> (i % 64) & 1u) != 0;
 }
 
 bool ZPathSharedWays::Passes(ZPoint cell) const {
@@ -131,7 +143,7 @@ void ZPathSharedWays::PlacesAt(const Kind& kind, const ZRoadMap& graph, ZPoint c
     const uint32_t region = RegionOf(graph, cell);
     for (size_t w = 0; w < Ways.size(); ++w) {
         const Way& way = Ways[w];
-        if (!(way.Of == kind))
+        if (!(way.Of == kind) || !WayPasses(w, cell))
             continue;
         size_t found = NOWHERE;
         const auto [first, end] = RunsIn(way, region);
@@ -252,7 +264,7 @@ void ZPathSharedWays::PointsBetween(const Join& join, std::vector<size_t>& indic
 }
 
 void ZPathSharedWays::Clear() {
-    for (const Way& way : Ways)
+    for (Way& way : Ways)
         Mark(way, -1);
     Ways.clear();
     Oldest = 0;

@@ -72,6 +72,10 @@ public:
     void PointsBetween(const Join& join, std::vector<size_t>& indices) const;
     // Whether any kept way passes the cell.
     bool Passes(ZPoint cell) const;
+    // Whether that kept way passes the cell.
+    bool WayPasses(size_t way, ZPoint cell) const;
+    // The number of cells a kept way passes.
+    size_t CellCount(size_t way) const { return Ways[way].Cells.size(); }
     // The kept ways of that kind that pass the cell, each with the cell's first index on it.
     void PlacesAt(const Kind& kind, const ZRoadMap& graph, ZPoint cell, std::vector<Place>& places) const;
     // The length of a way from its first cell to its cell `index`.
@@ -98,6 +102,8 @@ private:
         std::vector<uint32_t> Points;
         // Sorted by region, then by position along the way.
         std::vector<Run> Runs;
+        // One bit per cell of the square: whether the way passes it.
+        std::vector<uint64_t> Bits;
     };
 
     static uint32_t RegionOf(const ZRoadMap& graph, ZPoint cell);
@@ -111,7 +117,7 @@ private:
     static std::pair<const Run*, const Run*> RunsIn(const Way& way, uint32_t region);
 
     // Adds `delta` to the count of ways passing each of the way's cells.
-    void Mark(const Way& way, int delta);
+    void Mark(Way& way, int delta);
 
     std::vector<Way> Ways;
     // Per cell of the square, how many kept ways pass it.

@@ -134,7 +134,7 @@ TEST_F(PathManagerGroupTest, AGroupOrderSearchesItsWayOnceAndItsPathsAreAsShortA
 
 // Units scattered over one side of a maze of corridors one cell wide, sent to goals scattered over the other side:
 // they seldom start near one another's ways, but once a few ways are kept most units sit in pockets off them and take
-// a kept way's trunk between their pockets' exits. A maze with some of its walls knocked out has loops: there the
+// a kept way's trunk between their pockets' exits, or one kept way and then another that it meets. A maze with some of its walls knocked out has loops: there the
 // pockets' exits bound the way less well, and a way through them is taken only where no other can be much shorter.
 TEST_F(PathManagerGroupTest, ScatteredUnitsInAMazeTakeTheTrunkBetweenTheirPocketsAndStayNearTheShortestWay) {
     struct Case {
@@ -143,8 +143,8 @@ TEST_F(PathManagerGroupTest, ScatteredUnitsInAMazeTakeTheTrunkBetweenTheirPocket
         uint32_t MinJoined;
     };
     const Case cases[] = {
-        {"perfect maze", 0, 30},
-        {"maze with loops", 120, 9},
+        {"perfect maze", 0, 35},
+        {"maze with loops", 120, 12},
     };
     constexpr int size = 256;
     for (const Case& c : cases) {
