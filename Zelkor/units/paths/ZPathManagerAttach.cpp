@@ -34,7 +34,16 @@ bool ZPathManager::AttachToWays(RMPathFinder& job) {
         return false;
     }
     const ZPathSharedWays::Kind kind = KindOf(job);
-    const auto step = [&](ZPoint from, ZPoint to) { return InSquare(to.x, to.z) && job.LineOfSight(At(from), At(to)); };
+    // The class's static obstacles block the job's room too (but for its own two ends): most steps in a maze end there
+    // without measuring the units around.
+    const ZBitArray& walls = ClassObstacles[job.Mover.WidthClass];
+    const auto step = [&](ZPoint from, ZPoint to) {
+        if (!InSquare(to.x, to.z))
+            return false;
+        if (walls.IsEnabled(to.x * Stride + to.z) && !(to == job.Start) && !(to == job.Goal))
+            return false;
+        return job.LineOfSight(At(from), At(to));
+    };
     const auto ends = [&](ZPoint cell) {
         if (!SharedWays.Passes(cell))
             return false;
