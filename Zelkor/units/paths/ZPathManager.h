@@ -165,10 +165,11 @@ private:
     // windowed searches where they first and last meet it, shortened; the next pass finishes the job. False (nothing
     // changed) when no kept way serves it.
     bool JoinSharedWay(RMPathFinder& job);
-    // Gives the job the way from its start along JoinIn into the kept way at the join's cell `From`, along the way to
-    // its cell `To` and along JoinOut from there to the goal (JoinIn meets the way at `meetIn`, JoinOut leaves it at
-    // `meetOut`); the parts before and after the way's own points shortened. False (nothing changed) without memory.
-    bool SettleJoin(RMPathFinder& job, const ZPathSharedWays::Join& join, size_t meetIn, size_t meetOut);
+    // Gives the job the way from its start along JoinIn into the first of the `count` kept ways' parts at its cell
+    // `From`, along each part to its cell `To` (where the next part begins) and along JoinOut from the last part's `To`
+    // to the goal (JoinIn meets the first part at `meetIn`, JoinOut leaves the last at `meetOut`); the pieces before,
+    // between and after the ways' own points shortened. False (nothing changed) without memory.
+    bool SettleJoin(RMPathFinder& job, const ZPathSharedWays::Join* parts, size_t count, size_t meetIn, size_t meetOut);
     // Gives the job the way through the kept way's trunk when its start and its goal both lie in pockets off the kept
     // ways (every way out of them passes a kept way's cell, within a bounded search) and the way through the pockets'
     // exits is within the tolerance of the shortest way those exits allow; the next pass finishes the job. False

@@ -131,11 +131,9 @@ bool ZPathManager::AttachToWays(RMPathFinder& job) {
         return false;
     StartReach.WayBack(in, JoinIn);
     std::reverse(JoinIn.begin(), JoinIn.end());
-    if (junction != ZPathSharedWays::NOWHERE) {
-        const ZPathSharedWays::Join first{firstWay, 0, 0, 0.0f, 0.0f};
-        for (size_t k = firstFrom + 1; k <= junction; ++k)
-            JoinIn.push_back(SharedWays.CellAt(first, k));
-    }
     GoalReach.WayBack(out, JoinOut);
-    return SettleJoin(job, join, JoinIn.size() - 1, 0);
+    if (junction == ZPathSharedWays::NOWHERE)
+        return SettleJoin(job, &join, 1, JoinIn.size() - 1, 0);
+    const ZPathSharedWays::Join chain[2] = {ZPathSharedWays::Join{firstWay, firstFrom, junction, join.In, 0.0f}, join};
+    return SettleJoin(job, chain, 2, JoinIn.size() - 1, 0);
 }

@@ -182,34 +182,40 @@ bool ZPathManager::JoinSharedWay(RMPathFinder& job) {
                        NearlyStraight(out, ZPathOctile(JoinOut[meetOut], job.Goal));
     if (!group && !NearShortest(length, in + out, bound))
         return false;
-    return SettleJoin(job, join, meetIn, meetOut);
+    return SettleJoin(job, &join, 1, meetIn, meetOut);
 }
 
-bool ZPathManager::SettleJoin(RMPathFinder& job, const ZPathSharedWays::Join& join, size_t meetIn, size_t meetOut) {
-    // The way between its first and last own points is shortened already; the parts before and after them are
-    // shortened here, with the windowed ways they join.
-    SharedWays.PointsBetween(join, JoinPoints);
-    const size_t headEnd = JoinPoints.empty() ? join.To : JoinPoints.front();
-    const size_t tailStart = JoinPoints.empty() ? join.To : JoinPoints.back();
+bool ZPathManager::SettleJoin(RMPathFinder& job, const ZPathSharedWays::Join* parts, size_t count, size_t meetIn,
+                              size_t meetOut) {
+    // Each way between its first and last own points is shortened already; the pieces before, between and after them
+    // are shortened here, with the windowed ways they join.
+    JoinCells.clear();
+    const auto flush = [&] {
+        ShortenCells(job, JoinHead);
+        for (const ZPoint& cell : JoinHead)
+            if (JoinCells.empty() || !(cell == JoinCells.back()))
+                JoinCells.push_back(cell);
+        JoinHead.clear();
+    };
     JoinHead.clear();
     for (size_t i = 0; i < meetIn; ++i)
         ZPathAppendTurn(JoinHead, JoinIn[i]);
-    AppendWayPart(job, join, join.From, headEnd, JoinHead);
-    JoinTail.clear();
-    if (!JoinPoints.empty())
-        AppendWayPart(job, join, tailStart, join.To, JoinTail);
-    for (size_t i = meetOut + (JoinTail.empty() ? 0 : 1); i < JoinOut.size(); ++i)
-        ZPathAppendTurn(JoinTail.empty() ? JoinHead : JoinTail, JoinOut[i]);
-    ShortenCells(job, JoinHead);
-    ShortenCells(job, JoinTail);
-    JoinCells.clear();
-    for (const ZPoint& cell : JoinHead)
-        JoinCells.push_back(cell);
-    for (size_t p = 1; p + 1 < JoinPoints.size(); ++p)
-        JoinCells.push_back(SharedWays.CellAt(join, JoinPoints[p]));
-    for (const ZPoint& cell : JoinTail)
-        if (!(cell == JoinCells.back()))
-            JoinCells.push_back(cell);
+    for (size_t k = 0; k < count; ++k) {
+        const ZPathSharedWays::Join& part = parts[k];
+        SharedWays.PointsBetween(part, JoinPoints);
+        if (JoinPoints.empty()) {
+            AppendWayPart(job, part, part.From, part.To, JoinHead);
+            continue;
+        }
+        AppendWayPart(job, part, part.From, JoinPoints.front(), JoinHead);
+        flush();
+        for (size_t p = 1; p + 1 < JoinPoints.size(); ++p)
+            JoinCells.push_back(SharedWays.CellAt(part, JoinPoints[p]));
+        AppendWayPart(job, part, JoinPoints.back(), part.To, JoinHead);
+    }
+    for (size_t i = meetOut + 1; i < JoinOut.size(); ++i)
+        ZPathAppendTurn(JoinHead, JoinOut[i]);
+    flush();
     // The job's result takes the joined way in one step: point by point it would grow a long way's room many times.
     if (!JoinPath || JoinPath->GetCapacity() < static_cast<int>(JoinCells.size()))
         JoinPath.reset(new (std::nothrow) ZPath(static_cast<int>(JoinCells.size()) * 2));
