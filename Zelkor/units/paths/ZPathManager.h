@@ -4,7 +4,8 @@
 // to a plain grid search over the whole map when that misses the goal, is shortened by line of sight and handed to
 // its unit through HandOverPath (the unit attaches it on the game thread). The ways found are kept while the thread
 // is busy: a later request whose start and goal lie near one of them (a group order's units) joins it by two windowed
-// searches instead of searching the map.
+// searches instead of searching the map, and one whose start and goal lie in pockets off them (scattered units in a
+// maze) takes them between the pockets' exits.
 //
 // Threads: a slot is written by the game thread while its pending flag is clear and read by the path thread
 // while it is set (release / acquire). The idle flag says the last pass found nothing to do; an idle path thread

@@ -9,10 +9,10 @@
 namespace {
 
 // Cells a pocket's search may take on each side; a larger pocket is searched the ordinary way.
-constexpr int PocketBudget = 4096;
+constexpr int PocketBudget = 2048;
 // Attachments in a row that find no pocket before the busy spell tries only every few requests.
 constexpr int MissesBeforeSparing = 8;
-constexpr int SparingEvery = 8;
+constexpr int SparingEvery = 16;
 // Kept ways through each exit that a chain of two ways may start or end on.
 constexpr size_t ChainWays = 4;
 

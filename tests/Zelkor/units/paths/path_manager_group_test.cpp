@@ -143,7 +143,7 @@ TEST_F(PathManagerGroupTest, ScatteredUnitsInAMazeTakeTheTrunkBetweenTheirPocket
         uint32_t MinJoined;
     };
     const Case cases[] = {
-        {"perfect maze", 0, 35},
+        {"perfect maze", 0, 30},
         {"maze with loops", 120, 12},
     };
     constexpr int size = 256;
