@@ -184,8 +184,9 @@ private:
     void ShortenCells(RMPathFinder& job, std::vector<ZPoint>& cells);
     // A lower bound of the length of the job's way from its start to its goal: the octile distance or the landmarks'.
     float ShortestBound(const RMPathFinder& job);
-    // The cells of the job's windowed way from one cell to the other (from included); false when it does not reach.
-    bool LocalWay(const RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells);
+    // The cells of the job's windowed way from one cell to the other (from included); false when it does not reach or
+    // steps where the job may not (a diagonal between two blocked cells).
+    bool LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells);
     // Measures one more landmark of the first width class whose landmarks are not complete; false when all are.
     bool MeasureIdleLandmark();
     void WaitForWork();

@@ -91,7 +91,7 @@ void ZPathManager::KeepWay(const RMPathFinder& job) {
     SharedWays.Add(KindOf(job), *graph, job.Result);
 }
 
-bool ZPathManager::LocalWay(const RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells) {
+bool ZPathManager::LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells) {
     cells.clear();
     if (from == to) {
         cells.push_back(from);
@@ -103,11 +103,15 @@ bool ZPathManager::LocalWay(const RMPathFinder& job, ZPoint from, ZPoint to, std
     if (!local)
         return false;
     const ZTerrainPoint& last = local->GetPoint(local->GetCount() - 1);
-    const bool reached = last.x == to.x && last.z == to.z;
+    bool reached = last.x == to.x && last.z == to.z;
     if (reached) {
         WalkCells(*local, cells);
         if (!(cells.front() == from))
             cells.insert(cells.begin(), from);
+        // The windowed search's smoothing walks a diagonal without the cells beside it: a way that cuts a corner there
+        // is no way for the job.
+        for (size_t i = 1; reached && i < cells.size(); ++i)
+            reached = job.LineOfSight(At(cells[i - 1]), At(cells[i]));
     }
     ReleasePath(local);
     return reached;

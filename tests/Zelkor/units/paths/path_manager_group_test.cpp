@@ -134,22 +134,27 @@ TEST_F(PathManagerGroupTest, AGroupOrderSearchesItsWayOnceAndItsPathsAreAsShortA
 
 // Units scattered over one side of a maze of corridors one cell wide, sent to goals scattered over the other side:
 // they seldom start near one another's ways, but once a few ways are kept most units sit in pockets off them and take
-// a kept way's trunk between their pockets' exits, or one kept way and then another that it meets. A maze with some of its walls knocked out has loops: there the
-// pockets' exits bound the way less well, and a way through them is taken only where no other can be much shorter.
+// a kept way's trunk between their pockets' exits, or one kept way and then another that it meets. A maze with some of
+// its walls knocked out has loops: there the pockets' exits bound the way less well, and a way through them is taken
+// only where no other can be much shorter.
 TEST_F(PathManagerGroupTest, ScatteredUnitsInAMazeTakeTheTrunkBetweenTheirPocketsAndStayNearTheShortestWay) {
     struct Case {
         const char* Name;
+        uint32_t Seed;
         int Openings;
         uint32_t MinJoined;
     };
     const Case cases[] = {
-        {"perfect maze", 0, 30},
-        {"maze with loops", 120, 12},
+        {"perfect maze", 11, 0, 30},
+        // Here the windowed search into one unit's goal smooths its way diagonally between two wall cells: that way is
+        // not joined.
+        {"perfect maze with a corner on a windowed way", 5, 0, 30},
+        {"maze with loops", 11, 120, 12},
     };
     constexpr int size = 256;
     for (const Case& c : cases) {
         PathWorld maze(size);
-        BuildMaze(maze, size, 11);
+        BuildMaze(maze, size, c.Seed);
         std::mt19937 rng(17);
         std::uniform_int_distribution<int> wallCell(2, size - 3);
         std::vector<char> opened(static_cast<size_t>(size) * size, 0);
