@@ -185,7 +185,7 @@ private:
     // A lower bound of the length of the job's way from its start to its goal: the octile distance or the landmarks'.
     float ShortestBound(const RMPathFinder& job);
     // The cells of the job's windowed way from one cell to the other (from included); false when it does not reach or
-    // steps where the job may not (a diagonal between two blocked cells).
+    // steps diagonally between two cells the job may not enter.
     bool LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells);
     // Measures one more landmark of the first width class whose landmarks are not complete; false when all are.
     bool MeasureIdleLandmark();
@@ -221,7 +221,7 @@ private:
     uint32_t Joins = 0;
     // The ways the jobs found while the thread has been busy; forgotten when it runs out of work.
     ZPathSharedWays SharedWays;
-    std::vector<ZPoint> JoinIn, JoinOut, JoinHead, JoinTail, JoinCells;
+    std::vector<ZPoint> JoinIn, JoinOut, JoinHead, JoinTail, JoinCells, JoinSteps;
     std::vector<size_t> JoinPoints;
     ZPathSharedWaysReach StartReach, GoalReach;
     std::vector<ZPathSharedWays::Place> PlacesIn, PlacesOut;

@@ -108,10 +108,25 @@ bool ZPathManager::LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vect
         WalkCells(*local, cells);
         if (!(cells.front() == from))
             cells.insert(cells.begin(), from);
-        // The windowed search's smoothing walks a diagonal without the cells beside it: a way that cuts a corner there
-        // is no way for the job.
-        for (size_t i = 1; reached && i < cells.size(); ++i)
-            reached = job.LineOfSight(At(cells[i - 1]), At(cells[i]));
+        // The windowed search's smoothing walks a diagonal without the cells beside it: where one of them is free the
+        // way steps around the corner through it, else it is no way for the job.
+        JoinSteps.clear();
+        for (size_t i = 0; reached && i < cells.size(); ++i) {
+            if (i > 0 && !job.LineOfSight(At(cells[i - 1]), At(cells[i]))) {
+                const ZPoint a = cells[i - 1];
+                const ZPoint b = cells[i];
+                const ZPoint besides[2] = {{a.x, b.z}, {b.x, a.z}};
+                reached = false;
+                for (const ZPoint& c : besides)
+                    if (!reached && !(c == a) && !(c == b) && job.LineOfSight(At(a), At(c)) &&
+                        job.LineOfSight(At(c), At(b))) {
+                        JoinSteps.push_back(c);
+                        reached = true;
+                    }
+            }
+            JoinSteps.push_back(cells[i]);
+        }
+        cells.swap(JoinSteps);
     }
     ReleasePath(local);
     return reached;
