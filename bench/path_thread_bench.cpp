@@ -79,7 +79,8 @@ public:
         Legged = true;
     }
     void HandOverPath(ZPath* path) override {
-        Points.assign(path ? path->GetPoints() : nullptr, path ? path->GetPoints() + path->GetCount() : nullptr);
+        if (KeepPoints)
+            Points.assign(path ? path->GetPoints() : nullptr, path ? path->GetPoints() + path->GetCount() : nullptr);
         ZMovableEntity::HandOverPath(path);
         Arrival = Clock::now();
         if (!Moving)
@@ -93,6 +94,9 @@ public:
     }
 
     std::vector<ZTerrainPoint> Points;
+    // Whether the unit keeps a copy of its path's points: only the units whose paths are measured do, so that the
+    // copies (long on a maze) do not weigh on the path thread that hands the paths over.
+    bool KeepPoints = true;
     Clock::time_point Filed, Moves, Arrival;
     bool Moving = false;
     // Whether it walked a first leg (else it stood until its whole path came).
@@ -272,6 +276,11 @@ GroupMoveTimes Throughput(const Level& level, const std::vector<BenchScenario>& 
     ZLevelPathThread thread;
     Waiter waiter;
     auto units = waiter.Make(scenarios);
+    for (auto& unit : units)
+        unit->KeepPoints = false;
+    for (int i = 0; i < QualitySample; ++i)
+        if (!units.empty())
+            units[static_cast<size_t>(i) * units.size() / QualitySample]->KeepPoints = true;
     if (scenarios.empty() || !StartThread(thread, manager, level.Source))
         return out;
     out.Ready = WaitUntilPrepared(*manager, Clock::now() + ThroughputBudget);

@@ -112,8 +112,10 @@ ZPMRV ZPathManager::Update(uint32_t) {
     ++UpdateCounter;
     RunJobs();
     // Out of work: the units move on and the kept ways grow stale.
-    if (SlotOrder.empty() && Running == 0)
+    if (SlotOrder.empty() && Running == 0) {
         SharedWays.Clear();
+        AttachMisses = 0;
+    }
     return ZPM_OK;
 }
 
@@ -152,8 +154,9 @@ void ZPathManager::RunJobs() {
         // so that a stream of new requests starves none.
         if ((searched || PassesWithoutSearch < SearchEveryPasses) && AnySlotPending())
             continue;
-        // A way another job found from the same start area to the same goal area serves without a search.
-        if (JoinSharedWay(*job)) {
+        // A way another job found from the same start area to the same goal area, or through the pockets around the
+        // start and the goal, serves without a search.
+        if (JoinSharedWay(*job) || AttachToWays(*job)) {
             job->Request->SetManagerWord(ShortenedWord);
             continue;
         }

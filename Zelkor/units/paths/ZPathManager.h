@@ -4,7 +4,8 @@
 // to a plain grid search over the whole map when that misses the goal, is shortened by line of sight and handed to
 // its unit through HandOverPath (the unit attaches it on the game thread). The ways found are kept while the thread
 // is busy: a later request whose start and goal lie near one of them (a group order's units) joins it by two windowed
-// searches instead of searching the map.
+// searches instead of searching the map, and one whose start and goal lie in pockets off them (scattered units in a
+// maze) takes them between the pockets' exits.
 //
 // Threads: a slot is written by the game thread while its pending flag is clear and read by the path thread
 // while it is set (release / acquire). The idle flag says the last pass found nothing to do; an idle path thread
@@ -30,6 +31,7 @@
 #include "Zelkor/units/paths/ZPathMapSource.h"
 #include "Zelkor/units/paths/ZPathMover.h"
 #include "Zelkor/units/paths/ZPathSharedWays.h"
+#include "Zelkor/units/paths/ZPathSharedWaysReach.h"
 
 class RMPathFinder;
 class ZLocalPathFinder;
@@ -164,6 +166,16 @@ private:
     // windowed searches where they first and last meet it, shortened; the next pass finishes the job. False (nothing
     // changed) when no kept way serves it.
     bool JoinSharedWay(RMPathFinder& job);
+    // Gives the job the way from its start along JoinIn into the first of the `count` kept ways' parts at its cell
+    // `From`, along each part to its cell `To` (where the next part begins) and along JoinOut from the last part's `To`
+    // to the goal (JoinIn meets the first part at `meetIn`, JoinOut leaves the last at `meetOut`); the pieces before,
+    // between and after the ways' own points shortened. False (nothing changed) without memory.
+    bool SettleJoin(RMPathFinder& job, const ZPathSharedWays::Join* parts, size_t count, size_t meetIn, size_t meetOut);
+    // Gives the job the way through the kept way's trunk when its start and its goal both lie in pockets off the kept
+    // ways (every way out of them passes a kept way's cell, within a bounded search) and the way through the pockets'
+    // exits is within the tolerance of the shortest way those exits allow; the next pass finishes the job. False
+    // (nothing changed) otherwise.
+    bool AttachToWays(RMPathFinder& job);
     // Appends the kept way's cells from index `from` to `to`: the two ends where the job sees along the straight
     // segment between them, else every turn of the way's own cells.
     void AppendWayPart(RMPathFinder& job, const ZPathSharedWays::Join& join, size_t from, size_t to,
@@ -172,8 +184,9 @@ private:
     void ShortenCells(RMPathFinder& job, std::vector<ZPoint>& cells);
     // A lower bound of the length of the job's way from its start to its goal: the octile distance or the landmarks'.
     float ShortestBound(const RMPathFinder& job);
-    // The cells of the job's windowed way from one cell to the other (from included); false when it does not reach.
-    bool LocalWay(const RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells);
+    // The cells of the job's windowed way from one cell to the other (from included); false when it does not reach or
+    // steps diagonally between two cells the job may not enter.
+    bool LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells);
     // Measures one more landmark of the first width class whose landmarks are not complete; false when all are.
     bool MeasureIdleLandmark();
     void WaitForWork();
@@ -208,8 +221,13 @@ private:
     uint32_t Joins = 0;
     // The ways the jobs found while the thread has been busy; forgotten when it runs out of work.
     ZPathSharedWays SharedWays;
-    std::vector<ZPoint> JoinIn, JoinOut, JoinHead, JoinTail, JoinCells;
+    std::vector<ZPoint> JoinIn, JoinOut, JoinHead, JoinTail, JoinCells, JoinSteps;
     std::vector<size_t> JoinPoints;
+    ZPathSharedWaysReach StartReach, GoalReach;
+    std::vector<ZPathSharedWays::Place> PlacesIn, PlacesOut;
+    // Attachments in a row that found no pocket: past a few the busy spell tries only now and then (open ground has
+    // none).
+    int AttachMisses = 0;
     std::unique_ptr<ZPath> JoinPath;
     // A finished path with its first leg in front.
     std::unique_ptr<ZPath> LegPath;

@@ -39,8 +39,6 @@ void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
     }
 }
 
-// How much longer than the shortest way a joined way may be before shortening.
-constexpr float JoinTolerance = 1.03f;
 // The share of a joined way that its windowed ways into and out of the kept way may take, when they run nearly
 // straight, and how much longer than straight they may be.
 constexpr float GroupDetour = 0.05f;
@@ -50,7 +48,7 @@ constexpr float Straight = 1.1f;
 // tolerance of the shortest way, which is at least `bound` long: the kept way being near the shortest between its own
 // cells, the joined way is at most the shortest plus twice the detour.
 bool NearShortest(float length, float detour, float bound) {
-    return length <= JoinTolerance * std::max(bound, length - 2.0f * detour);
+    return length <= ZPathSharedWays::TOLERANCE * std::max(bound, length - 2.0f * detour);
 }
 
 // Whether a windowed way of `length` cells between two cells `octile` apart runs nearly straight.
@@ -93,7 +91,7 @@ void ZPathManager::KeepWay(const RMPathFinder& job) {
     SharedWays.Add(KindOf(job), *graph, job.Result);
 }
 
-bool ZPathManager::LocalWay(const RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells) {
+bool ZPathManager::LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells) {
     cells.clear();
     if (from == to) {
         cells.push_back(from);
@@ -105,11 +103,30 @@ bool ZPathManager::LocalWay(const RMPathFinder& job, ZPoint from, ZPoint to, std
     if (!local)
         return false;
     const ZTerrainPoint& last = local->GetPoint(local->GetCount() - 1);
-    const bool reached = last.x == to.x && last.z == to.z;
+    bool reached = last.x == to.x && last.z == to.z;
     if (reached) {
         WalkCells(*local, cells);
         if (!(cells.front() == from))
             cells.insert(cells.begin(), from);
+        // The windowed search's smoothing walks a diagonal without the cells beside it: where one of them is free the
+        // way steps around the corner through it, else it is no way for the job.
+        JoinSteps.clear();
+        for (size_t i = 0; reached && i < cells.size(); ++i) {
+            if (i > 0 && !job.LineOfSight(At(cells[i - 1]), At(cells[i]))) {
+                const ZPoint a = cells[i - 1];
+                const ZPoint b = cells[i];
+                const ZPoint besides[2] = {{a.x, b.z}, {b.x, a.z}};
+                reached = false;
+                for (const ZPoint& c : besides)
+                    if (!reached && !(c == a) && !(c == b) && job.LineOfSight(At(a), At(c)) &&
+                        job.LineOfSight(At(c), At(b))) {
+                        JoinSteps.push_back(c);
+                        reached = true;
+                    }
+            }
+            JoinSteps.push_back(cells[i]);
+        }
+        cells.swap(JoinSteps);
     }
     ReleasePath(local);
     return reached;
@@ -184,30 +201,40 @@ bool ZPathManager::JoinSharedWay(RMPathFinder& job) {
                        NearlyStraight(out, ZPathOctile(JoinOut[meetOut], job.Goal));
     if (!group && !NearShortest(length, in + out, bound))
         return false;
-    // The way between its first and last own points is shortened already; the parts before and after them are
-    // shortened here, with the windowed ways they join.
-    SharedWays.PointsBetween(join, JoinPoints);
-    const size_t headEnd = JoinPoints.empty() ? join.To : JoinPoints.front();
-    const size_t tailStart = JoinPoints.empty() ? join.To : JoinPoints.back();
+    return SettleJoin(job, &join, 1, meetIn, meetOut);
+}
+
+bool ZPathManager::SettleJoin(RMPathFinder& job, const ZPathSharedWays::Join* parts, size_t count, size_t meetIn,
+                              size_t meetOut) {
+    // Each way between its first and last own points is shortened already; the pieces before, between and after them
+    // are shortened here, with the windowed ways they join.
+    JoinCells.clear();
+    const auto flush = [&] {
+        ShortenCells(job, JoinHead);
+        for (const ZPoint& cell : JoinHead)
+            if (JoinCells.empty() || !(cell == JoinCells.back()))
+                JoinCells.push_back(cell);
+        JoinHead.clear();
+    };
     JoinHead.clear();
     for (size_t i = 0; i < meetIn; ++i)
         ZPathAppendTurn(JoinHead, JoinIn[i]);
-    AppendWayPart(job, join, join.From, headEnd, JoinHead);
-    JoinTail.clear();
-    if (!JoinPoints.empty())
-        AppendWayPart(job, join, tailStart, join.To, JoinTail);
-    for (size_t i = meetOut + (JoinTail.empty() ? 0 : 1); i < JoinOut.size(); ++i)
-        ZPathAppendTurn(JoinTail.empty() ? JoinHead : JoinTail, JoinOut[i]);
-    ShortenCells(job, JoinHead);
-    ShortenCells(job, JoinTail);
-    JoinCells.clear();
-    for (const ZPoint& cell : JoinHead)
-        JoinCells.push_back(cell);
-    for (size_t p = 1; p + 1 < JoinPoints.size(); ++p)
-        JoinCells.push_back(SharedWays.CellAt(join, JoinPoints[p]));
-    for (const ZPoint& cell : JoinTail)
-        if (!(cell == JoinCells.back()))
-            JoinCells.push_back(cell);
+    for (size_t k = 0; k < count; ++k) {
+        const ZPathSharedWays::Join& part = parts[k];
+        SharedWays.PointsBetween(part, JoinPoints);
+        if (JoinPoints.empty()) {
+            AppendWayPart(job, part, part.From, part.To, JoinHead);
+            continue;
+        }
+        AppendWayPart(job, part, part.From, JoinPoints.front(), JoinHead);
+        flush();
+        for (size_t p = 1; p + 1 < JoinPoints.size(); ++p)
+            JoinCells.push_back(SharedWays.CellAt(part, JoinPoints[p]));
+        AppendWayPart(job, part, JoinPoints.back(), part.To, JoinHead);
+    }
+    for (size_t i = meetOut + 1; i < JoinOut.size(); ++i)
+        ZPathAppendTurn(JoinHead, JoinOut[i]);
+    flush();
     // The job's result takes the joined way in one step: point by point it would grow a long way's room many times.
     if (!JoinPath || JoinPath->GetCapacity() < static_cast<int>(JoinCells.size()))
         JoinPath.reset(new (std::nothrow) ZPath(static_cast<int>(JoinCells.size()) * 2));

@@ -62,6 +62,7 @@ ZPMRV ZPathManager::LoadFromSource(const ZPathMapSource& source) {
         CostMap.reset(new (std::nothrow) uint8_t[static_cast<size_t>(cells)]);
         Stride = CostMap ? stride : 0;
     }
+    SharedWays.SetSide(Stride);
     if (StaticObstacles.GetBitCount() != cells)
         StaticObstacles = ZBitArray(cells);
     if (!CostMap || static_cast<int>(Source.Cost.size()) != cells || StaticObstacles.GetBitCount() != cells)

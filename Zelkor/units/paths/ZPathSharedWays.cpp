@@ -76,6 +76,7 @@ void ZPathSharedWays::Add(const Kind& kind, const ZRoadMap& graph, const ZPath& 
         Oldest = (Oldest + 1) % ROOM;
     }
     Way& way = *slot;
+    Mark(way, -1);
     way.Of = kind;
     way.Cells.clear();
     way.Points.clear();
@@ -100,6 +101,61 @@ void ZPathSharedWays::Add(const Kind& kind, const ZRoadMap& graph, const ZPath& 
             way.Runs.push_back(Run{region, static_cast<uint32_t>(k), static_cast<uint32_t>(k)});
     }
     std::stable_sort(way.Runs.begin(), way.Runs.end(), [](const Run& a, const Run& b) { return a.Region < b.Region; });
+    Mark(way, 1);
+}
+
+void ZPathSharedWays::SetSide(int side) {
+    Clear();
+    Side = side;
+    Marks.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
+}
+
+void ZPathSharedWays::Mark(Way& way, int delta) {
+    way.Bits.resize((Marks.size() + 63) / 64);
+    for (const ZPoint& cell : way.Cells)
+        if (cell.x >= 0 && cell.z >= 0 && cell.x < Side && cell.z < Side) {
+            const size_t i = static_cast<size_t>(cell.x) * static_cast<size_t>(Side) + static_cast<size_t>(cell.z);
+            Marks[i] = static_cast<uint16_t>(Marks[i] + delta);
+            if (delta > 0)
+                way.Bits[i / 64] |= uint64_t{1} << (i % 64);
+            else
+                way.Bits[i / 64] &= ~(uint64_t{1} << (i % 64));
+        }
+}
+
+bool ZPathSharedWays::WayPasses(size_t way, ZPoint cell) const {
+    if (cell.x < 0 || cell.z < 0 || cell.x >= Side || cell.z >= Side)
+        return false;
+    const size_t i = static_cast<size_t>(cell.x) * static_cast<size_t>(Side) + static_cast<size_t>(cell.z);
+    const std::vector<uint64_t>& bits = Ways[way].Bits;
+    return i / 64 < bits.size() && (bits[i / 64] >> (i % 64) & 1u) != 0;
+}
+
+bool ZPathSharedWays::Passes(ZPoint cell) const {
+    return cell.x >= 0 && cell.z >= 0 && cell.x < Side && cell.z < Side &&
+           Marks[static_cast<size_t>(cell.x) * static_cast<size_t>(Side) + static_cast<size_t>(cell.z)] != 0;
+}
+
+void ZPathSharedWays::PlacesAt(const Kind& kind, const ZRoadMap& graph, ZPoint cell, std::vector<Place>& places) const {
+    places.clear();
+    if (!Passes(cell))
+        return;
+    const uint32_t region = RegionOf(graph, cell);
+    for (size_t w = 0; w < Ways.size(); ++w) {
+        const Way& way = Ways[w];
+        if (!(way.Of == kind) || !WayPasses(w, cell))
+            continue;
+        size_t found = NOWHERE;
+        const auto [first, end] = RunsIn(way, region);
+        for (const Run* run = first; run != end && found == NOWHERE; ++run)
+            for (uint32_t k = run->First; k <= run->Last; ++k)
+                if (way.Cells[k] == cell) {
+                    found = k;
+                    break;
+                }
+        if (found != NOWHERE)
+            places.push_back(Place{w, found});
+    }
 }
 
 std::pair<const ZPathSharedWays::Run*, const ZPathSharedWays::Run*> ZPathSharedWays::RunsIn(const Way& way,
@@ -208,6 +264,8 @@ void ZPathSharedWays::PointsBetween(const Join& join, std::vector<size_t>& indic
 }
 
 void ZPathSharedWays::Clear() {
+    for (Way& way : Ways)
+        Mark(way, -1);
     Ways.clear();
     Oldest = 0;
 }

@@ -22,6 +22,8 @@ public:
     // Cells (octile) at most between a request's start or goal and where it meets a way.
     static constexpr int REACH = 48;
     static constexpr size_t NOWHERE = static_cast<size_t>(-1);
+    // How much longer than the shortest way a way through a kept one may be before shortening.
+    static constexpr float TOLERANCE = 1.03f;
 
     // The movers that may share a way: the same width class and grid, the same room kept from blockers and the same
     // strength see the same blocked cells.
@@ -45,6 +47,14 @@ public:
         float Out = 0.0f;
     };
 
+    // Where a kept way passes a cell: the way and the cell's index on it.
+    struct Place {
+        size_t Way = 0;
+        size_t Index = 0;
+    };
+
+    // The side of the square of cells that the ways may pass (cell index x * side + z); forgets every way.
+    void SetSide(int side);
     // Keeps the way of `path` for movers of that kind; `graph` gives the regions of its cells. Each segment of the path
     // passes the cells that a straight walk between the cells' centres touches (as a line of sight tests them).
     void Add(const Kind& kind, const ZRoadMap& graph, const ZPath& path);
@@ -60,6 +70,16 @@ public:
     size_t IndexOf(const Join& join, const ZRoadMap& graph, ZPoint cell, size_t from, size_t to) const;
     // The cell indices of the way's own points that lie strictly between the join's two cells, in order.
     void PointsBetween(const Join& join, std::vector<size_t>& indices) const;
+    // Whether any kept way passes the cell.
+    bool Passes(ZPoint cell) const;
+    // Whether that kept way passes the cell.
+    bool WayPasses(size_t way, ZPoint cell) const;
+    // The number of cells a kept way passes.
+    size_t CellCount(size_t way) const { return Ways[way].Cells.size(); }
+    // The kept ways of that kind that pass the cell, each with the cell's first index on it.
+    void PlacesAt(const Kind& kind, const ZRoadMap& graph, ZPoint cell, std::vector<Place>& places) const;
+    // The length of a way from its first cell to its cell `index`.
+    float LengthAt(size_t way, size_t index) const { return Ways[way].Lengths[index]; }
     size_t GetCount() const { return Ways.size(); }
     void Clear();
 
@@ -82,6 +102,8 @@ private:
         std::vector<uint32_t> Points;
         // Sorted by region, then by position along the way.
         std::vector<Run> Runs;
+        // One bit per cell of the square: whether the way passes it.
+        std::vector<uint64_t> Bits;
     };
 
     static uint32_t RegionOf(const ZRoadMap& graph, ZPoint cell);
@@ -94,7 +116,13 @@ private:
     // The runs of the way in that region, in order along the way.
     static std::pair<const Run*, const Run*> RunsIn(const Way& way, uint32_t region);
 
+    // Adds `delta` to the count of ways passing each of the way's cells.
+    void Mark(Way& way, int delta);
+
     std::vector<Way> Ways;
+    // Per cell of the square, how many kept ways pass it.
+    std::vector<uint16_t> Marks;
+    int Side = 0;
     std::vector<uint32_t> StartRegions, GoalRegions, InCells, OutCells;
     // Where the next way goes once all the room is taken.
     size_t Oldest = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,16 @@ std::vector<ZTerrainPoint> FreeCellsAround(const PathWorld& world, ZTerrainPoint
                     cells.push_back(MapCell(x, z));
             }
     return cells;
+}
+
+// The path runs from the start to the goal over free cells only.
+void ExpectFreeFromTo(const PathWorld& world, const std::vector<ZTerrainPoint>& path, const ZTerrainPoint& start,
+                      const ZTerrainPoint& goal, const char* name, size_t unit) {
+    ASSERT_GE(path.size(), 2u) << name << " unit " << unit;
+    EXPECT_EQ(path.front(), start) << name << " unit " << unit;
+    EXPECT_EQ(path.back(), goal) << name << " unit " << unit;
+    for (size_t k = 1; k < path.size(); ++k)
+        EXPECT_TRUE(world.SegmentFree(path[k - 1], path[k])) << name << " unit " << unit << " segment " << k;
 }
 
 struct Outcome {
@@ -105,11 +116,7 @@ TEST_F(PathManagerGroupTest, AGroupOrderSearchesItsWayOnceAndItsPathsAreAsShortA
         double aloneLength = 0, groupLength = 0;
         for (size_t i = 0; i < starts.size(); ++i) {
             const auto& path = group.Paths[i];
-            ASSERT_GE(path.size(), 2u) << c.Name << " unit " << i;
-            EXPECT_EQ(path.front(), starts[i]) << c.Name << " unit " << i;
-            EXPECT_EQ(path.back(), goals[i]) << c.Name << " unit " << i;
-            for (size_t k = 1; k < path.size(); ++k)
-                EXPECT_TRUE(world.SegmentFree(path[k - 1], path[k])) << c.Name << " unit " << i << " segment " << k;
+            ExpectFreeFromTo(world, path, starts[i], goals[i], c.Name, i);
             ASSERT_GE(alone.Paths[i].size(), 2u) << c.Name << " unit " << i;
             aloneLength += PathWorld::Length(alone.Paths[i]);
             groupLength += PathWorld::Length(path);
@@ -120,6 +127,70 @@ TEST_F(PathManagerGroupTest, AGroupOrderSearchesItsWayOnceAndItsPathsAreAsShortA
         for (const size_t i : {size_t{0}, starts.size() / 2, starts.size() - 1}) {
             const double optimal = world.OptimalLength(starts[i].x, starts[i].z, goals[i].x, goals[i].z);
             EXPECT_LE(PathWorld::Length(group.Paths[i]), 1.05 * optimal) << c.Name << " unit " << i;
+        }
+        manager->ResetForLevel();
+    }
+}
+
+// Units scattered over one side of a maze of corridors one cell wide, sent to goals scattered over the other side:
+// they seldom start near one another's ways, but once a few ways are kept most units sit in pockets off them and take
+// a kept way's trunk between their pockets' exits, or one kept way and then another that it meets. A maze with some of
+// its walls knocked out has loops: there the pockets' exits bound the way less well, and a way through them is taken
+// only where no other can be much shorter.
+TEST_F(PathManagerGroupTest, ScatteredUnitsInAMazeTakeTheTrunkBetweenTheirPocketsAndStayNearTheShortestWay) {
+    struct Case {
+        const char* Name;
+        uint32_t Seed;
+        int Openings;
+        uint32_t MinJoined;
+    };
+    const Case cases[] = {
+        {"perfect maze", 11, 0, 30},
+        // Here the windowed search into one unit's goal smooths its way diagonally between two wall cells: that way is
+        // not joined.
+        {"perfect maze with a corner on a windowed way", 5, 0, 30},
+        {"maze with loops", 11, 120, 12},
+    };
+    constexpr int size = 256;
+    for (const Case& c : cases) {
+        PathWorld maze(size);
+        BuildMaze(maze, size, c.Seed);
+        std::mt19937 rng(17);
+        std::uniform_int_distribution<int> wallCell(2, size - 3);
+        std::vector<char> opened(static_cast<size_t>(size) * size, 0);
+        for (int count = 0; count < c.Openings;) {
+            const int x = wallCell(rng), z = wallCell(rng);
+            // A wall cell between two corridor cells in a line.
+            if (maze.Blocked(x, z) && !opened[static_cast<size_t>(x * size + z)] &&
+                ((!maze.Blocked(x - 1, z) && !maze.Blocked(x + 1, z)) ||
+                 (!maze.Blocked(x, z - 1) && !maze.Blocked(x, z + 1)))) {
+                opened[static_cast<size_t>(x * size + z)] = 1;
+                ++count;
+            }
+        }
+        PathWorld world(size);
+        for (int x = 0; x < size; ++x)
+            for (int z = 0; z < size; ++z)
+                if (maze.Blocked(x, z) && !opened[static_cast<size_t>(x * size + z)])
+                    world.Wall(x, z, x, z);
+        world.Load(*manager);
+        std::vector<ZTerrainPoint> starts, goals;
+        std::uniform_int_distribution<int> left(4, size / 4), right(size - size / 4, size - 5), across(4, size - 5);
+        while (static_cast<int>(starts.size()) < ZPathManager::SLOTS) {
+            const ZTerrainPoint from = MapCell(left(rng), across(rng));
+            const ZTerrainPoint to = MapCell(right(rng), across(rng));
+            if (world.Blocked(from.x, from.z) || world.Blocked(to.x, to.z))
+                continue;
+            starts.push_back(from);
+            goals.push_back(to);
+        }
+        const Outcome group = Order(ENTID_HUMAN, starts, goals, true);
+        EXPECT_GE(group.Joined, c.MinJoined) << c.Name;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const auto& path = group.Paths[i];
+            ExpectFreeFromTo(world, path, starts[i], goals[i], c.Name, i);
+            const double optimal = world.OptimalLength(starts[i].x, starts[i].z, goals[i].x, goals[i].z);
+            EXPECT_LE(PathWorld::Length(path), 1.05 * optimal) << c.Name << " unit " << i;
         }
         manager->ResetForLevel();
     }
