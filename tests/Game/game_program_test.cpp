@@ -582,6 +582,8 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     UseAllTheData();
     constexpr int32_t Escape = 1, Backspace = 14, F6 = 64;
     DriveScript drive;
+    // Every frame steps 50 ms: the drive plays alike however busy the machine is.
+    drive.Arguments.insert(drive.Arguments.end(), {"--step", "50"});
     drive.Shot();
     drive.Press("main_menu", "ProfileID");
     drive.Await("profile");
