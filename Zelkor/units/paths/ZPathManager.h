@@ -184,6 +184,8 @@ private:
     void ShortenCells(RMPathFinder& job, std::vector<ZPoint>& cells);
     // A lower bound of the length of the job's way from its start to its goal: the octile distance or the landmarks'.
     float ShortestBound(const RMPathFinder& job);
+    // The cell as the finders' line test takes it.
+    static ZTerrainPoint At(ZPoint cell);
     // The cells of the job's windowed way from one cell to the other (from included); false when it does not reach or
     // steps diagonally between two cells the job may not enter.
     bool LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vector<ZPoint>& cells);

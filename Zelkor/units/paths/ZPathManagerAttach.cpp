@@ -16,13 +16,6 @@ constexpr int SparingEvery = 16;
 // Kept ways through each exit that a chain of two ways may start or end on.
 constexpr size_t ChainWays = 4;
 
-ZTerrainPoint At(ZPoint cell) {
-    ZTerrainPoint p;
-    p.x = cell.x;
-    p.z = cell.z;
-    return p;
-}
-
 } // namespace
 
 bool ZPathManager::AttachToWays(RMPathFinder& job) {

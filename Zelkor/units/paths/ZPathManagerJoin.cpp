@@ -11,13 +11,6 @@
 
 namespace {
 
-ZTerrainPoint At(ZPoint cell) {
-    ZTerrainPoint p;
-    p.x = cell.x;
-    p.z = cell.z;
-    return p;
-}
-
 // The cells a windowed search's path passes: along each segment's longer axis one cell at a time, the other
 // coordinate interpolated and truncated, as the search's own line test walks them (so each was free to it).
 void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
@@ -57,6 +50,13 @@ bool NearlyStraight(float length, float octile) {
 }
 
 } // namespace
+
+ZTerrainPoint ZPathManager::At(ZPoint cell) {
+    ZTerrainPoint p;
+    p.x = cell.x;
+    p.z = cell.z;
+    return p;
+}
 
 float ZPathManager::ShortestBound(const RMPathFinder& job) {
     float bound = ZPathOctile(job.Start, job.Goal);

@@ -6,9 +6,7 @@
 
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/detours/NoviPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
-#include "Zelkor/units/paths/ZPathManager.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"
 #include "tests/Zelkor/units/paths/path_world.h"
 #include "tests/Zelkor/units/weapons/weapon_fixture.h"
@@ -27,14 +25,10 @@ class AttackOrderTest : public WeaponSceneTest {
 protected:
     void SetUp() override {
         WeaponSceneTest::SetUp();
-        ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
-        ASSERT_NE(terrain, nullptr);
-        ASSERT_EQ(ZPathManager::Get()->LoadFromZMap(terrain), ZPM_OK);
-        NoviPathManager::GetInstance().LoadFromZMap(terrain);
+        ASSERT_TRUE(LoadScenePaths());
     }
     void TearDown() override {
-        ZPathManager::DeleteInstance();
-        NoviPathManager::DeleteInstance();
+        UnloadScenePaths();
         WeaponSceneTest::TearDown();
     }
     // A soldier with 30 of viewing range and an assault rifle of 25 metres, as the game's riflemen carry.
@@ -59,12 +53,7 @@ protected:
                                                        ZMP_HIGH, reinterpret_cast<const uint8_t*>(&order),
                                                        sizeof order);
     }
-    // One frame: messages, the path manager's passes, the scene.
-    static void Frame() {
-        ZMessageServer::GetInstance().Update(Step);
-        RunPathPasses(*ZPathManager::Get());
-        ZSceneManager::GetInstance().Update(Step, false);
-    }
+    static void Frame() { RunSceneFrame(Step); }
 };
 
 // The enemy stands within the rifle's range, beyond it yet within sight, and beyond sight; on open ground and with

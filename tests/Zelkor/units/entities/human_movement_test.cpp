@@ -5,9 +5,6 @@
 
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
-#include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/detours/NoviPathManager.h"
-#include "Zelkor/units/paths/ZPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/test_weapon.h"
@@ -26,14 +23,10 @@ protected:
     void SetUp() override {
         EntitySceneTest::SetUp();
         FillRandomTable(11);
-        ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
-        ASSERT_NE(terrain, nullptr);
-        ASSERT_EQ(ZPathManager::Get()->LoadFromZMap(terrain), ZPM_OK);
-        NoviPathManager::GetInstance().LoadFromZMap(terrain);
+        ASSERT_TRUE(LoadScenePaths());
     }
     void TearDown() override {
-        ZPathManager::DeleteInstance();
-        NoviPathManager::DeleteInstance();
+        UnloadScenePaths();
         EntitySceneTest::TearDown();
     }
     static ZHumanEntity* Soldier(float x, float z) {
@@ -46,12 +39,7 @@ protected:
         ZMessageServer::GetInstance().PostLocalMessage(ZMessage{code, arg1, ZFSMP_ORDER}, to, to, 0.0f, ZMP_HIGH,
                                                        reinterpret_cast<const uint8_t*>(&data), sizeof data);
     }
-    // One frame: messages, the path manager's passes, the scene.
-    static void Frame() {
-        ZMessageServer::GetInstance().Update(Step);
-        RunPathPasses(*ZPathManager::Get());
-        ZSceneManager::GetInstance().Update(Step, false);
-    }
+    static void Frame() { RunSceneFrame(Step); }
 };
 
 TEST_F(HumanMovementTest, ASoldierWalksToAFarVehicleAndGetsIn) {

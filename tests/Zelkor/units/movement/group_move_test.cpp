@@ -4,12 +4,8 @@
 // seeded, so each run plays the same.
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
-#include "Zelkor/core/messages/ZMessageServer.h"
-#include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/detours/NoviPathManager.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
 #include "Zelkor/units/orders/ZMisc.h"
-#include "Zelkor/units/paths/ZPathManager.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/paths/path_world.h"
 
@@ -46,29 +42,19 @@ protected:
     void SetUp() override {
         EntitySceneTest::SetUp();
         FillRandomTable(11);
-        ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
-        ASSERT_NE(terrain, nullptr);
-        ASSERT_EQ(ZPathManager::Get()->LoadFromZMap(terrain), ZPM_OK);
-        NoviPathManager::GetInstance().LoadFromZMap(terrain);
+        ASSERT_TRUE(LoadScenePaths());
         SavedMapRect = ZGlobal::MapRect;
         ZGlobal::MapRect = ZRect(0, 0, 511, 511);
     }
     void TearDown() override {
         ZGlobal::MapRect = SavedMapRect;
-        ZPathManager::DeleteInstance();
-        NoviPathManager::DeleteInstance();
+        UnloadScenePaths();
         EntitySceneTest::TearDown();
     }
     static ZHumanEntity* Soldier(uint32_t index, float x, float z) {
         auto* soldier = AddUnit(new ZHumanEntity, LocalSide, index);
         soldier->InitialSetPO(ZVector3(x, 0.0f, z), ZVector3(0.0f, 0.0f, 1.0f));
         return soldier;
-    }
-    // One frame of `step` seconds: messages, the path manager's passes, the scene.
-    static void Frame(float step) {
-        ZMessageServer::GetInstance().Update(step);
-        RunPathPasses(*ZPathManager::Get());
-        ZSceneManager::GetInstance().Update(step, false);
     }
 
     ZRect SavedMapRect;
@@ -95,7 +81,7 @@ TEST_P(GroupMoveTest, EverySoldierReachesItsSlotAndStops) {
                            std::floor(c.TargetZ) + Spacing * static_cast<float>(i / 3));
     const int frames = static_cast<int>(PlayTime / c.Step);
     for (int frame = 0; frame < frames; ++frame)
-        Frame(c.Step);
+        RunSceneFrame(c.Step);
     for (int i = 0; i < Soldiers; ++i) {
         const ZHumanEntity& soldier = *squad[static_cast<size_t>(i)];
         const ZVector3 at = soldier.GetPosition();

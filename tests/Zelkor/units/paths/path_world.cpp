@@ -1,5 +1,10 @@
 #include "tests/Zelkor/units/paths/path_world.h"
 
+#include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <queue>
@@ -58,6 +63,25 @@ void RunPathPasses(ZPathManager& manager) {
     };
     while (busy())
         (void)manager.Update(5000);
+}
+
+bool LoadScenePaths() {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    if (!terrain || ZPathManager::Get()->LoadFromZMap(terrain) != ZPM_OK)
+        return false;
+    NoviPathManager::GetInstance().LoadFromZMap(terrain);
+    return true;
+}
+
+void UnloadScenePaths() {
+    ZPathManager::DeleteInstance();
+    NoviPathManager::DeleteInstance();
+}
+
+void RunSceneFrame(float step) {
+    ZMessageServer::GetInstance().Update(step);
+    RunPathPasses(*ZPathManager::Get());
+    ZSceneManager::GetInstance().Update(step, false);
 }
 
 PathWorld::PathWorld(int size)

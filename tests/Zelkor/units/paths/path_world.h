@@ -72,6 +72,14 @@ void BuildMaze(PathWorld& world, int size, uint32_t seed);
 // Runs the manager's passes on this thread while a slot is pending or a job runs.
 void RunPathPasses(ZPathManager& manager);
 
+// The grid path manager and the detour finder loaded from the scene's terrain, for units that walk the scene; false
+// when the scene has no terrain or the manager refuses it.
+[[nodiscard]] bool LoadScenePaths();
+// Deletes both again.
+void UnloadScenePaths();
+// One frame of `step` seconds in such a scene: messages, the path manager's passes on this thread, the scene.
+void RunSceneFrame(float step);
+
 // The map cell (x, z) as the path manager takes it.
 inline ZTerrainPoint MapCell(int x, int z) {
     ZTerrainPoint p;
