@@ -11,6 +11,7 @@
 #include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/paths/ZPathFinderLandmarks.h"
 #include "Zelkor/units/paths/ZPathJumpGrid.h"
+#include "Zelkor/units/paths/ZPathJumpTable.h"
 #include "Zelkor/units/paths/ZPathOpenList.h"
 #include "Zelkor/units/paths/ZPoint.h"
 #include "Zelkor/units/paths/ZRegionWaypoint.h"
@@ -53,8 +54,8 @@ public:
     static constexpr int GUIDED_WEIGHT_NUM = 3;
     static constexpr int GUIDED_WEIGHT_DEN = 2;
 
-    static constexpr int DX[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
-    static constexpr int DZ[8] = {1, 0, -1, -1, -1, 0, 1, 1};
+    static constexpr const auto& DX = ZPathJumpTable::DX;
+    static constexpr const auto& DZ = ZPathJumpTable::DZ;
 
     ZPathFinder();
     ZPathFinder(const ZPathFinder&) = delete;
@@ -222,7 +223,8 @@ private:
     // diagonal and its straight steps).
     bool DirectWay = false;
     ZPoint DirectCorner;
-    ZPathJumpGrid JumpGrid;
+    ZPathJumpGrid JumpGrid;              // the corridor view
+    ZPathJumpTable JumpTable;            // the runs of the search bits
     std::unique_ptr<uint32_t[]> Parents; // per cell the guided pass reached: the cell it jumped from
     std::unique_ptr<ZRoadMap> RoadMap;
     std::vector<uint32_t> RoadMapBits; // the bits the region graph was last built from

@@ -1,13 +1,18 @@
-// The region-guided search's pass: a jump search over the corridor view of the jump grid. A node leaves the open
-// list only toward the directions a shortest way can take from it; straight runs skip every cell up to the next cell
-// where a way may turn (a blocked side cell ends beside a free one, or the goal), and a diagonal run stops where one
-// of its two straight runs finds such a cell. Diagonal steps need both cells beside them free, as in the plain search.
+// The region-guided search's pass: a jump search over the jump grid that takes the cells of the corridor view first.
+// A node leaves the open list only toward the directions a shortest way can take from it; straight runs skip every
+// cell up to the next cell where a way may turn (a blocked side cell ends beside a free one, or the goal), and a
+// diagonal run stops where one of its two straight runs finds such a cell. Diagonal steps need both cells beside them
+// free, as in the plain search.
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 
 #include "Zelkor/units/paths/ZPathFinder.h"
 
 namespace {
+
+// The sort key's top bit, set for cells outside the corridor view (f stays far below 2^23).
+constexpr uint64_t OUTSIDE_CORRIDOR = uint64_t{1} << 63;
 
 uint32_t CellOf(int x, int z) {
     return static_cast<uint32_t>(x) * ZPathFinder::GRID + static_cast<uint32_t>(z);
@@ -76,8 +81,17 @@ ePathFindRV ZPathFinder::WriteDirectWay() {
 
 ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
     const ZPathJumpGrid& grid = JumpGrid;
+    const ZPathJumpTable& table = JumpTable;
+    constexpr int NONE = ZPathJumpGrid::NONE;
     const uint32_t goalCell = CellOf(Goal.x, Goal.z);
     const ZPoint goal = Goal;
+    // A cell outside the corridor view leaves the open list only after every cell inside it: the pass keeps to the
+    // corridor while it can and steps out of it only where the corridor's own cells lead nowhere.
+    auto key = [&](uint32_t cost, int x, int z) {
+        const uint64_t k = SortKey(cost, x, z);
+        assert(!(k & OUTSIDE_CORRIDOR));
+        return grid.InView(x, z) ? k : k | OUTSIDE_CORRIDOR;
+    };
     // Offers the cell (x, z) at `newCost`, reached in direction d from `parent`: a cell met for the first time opens,
     // an open one whose cost falls is moved up.
     auto offer = [&](int x, int z, uint32_t newCost, int d, uint32_t parent) {
@@ -86,7 +100,7 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
             Nodes[n] = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
             Parents[n] = parent;
             Touch(n);
-            Open.Insert(SortKey(newCost, x, z));
+            Open.Insert(key(newCost, x, z));
             ++grown;
             return;
         }
@@ -94,44 +108,72 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
         if (!(node & NODE_CLOSED) && newCost < (node >> NODE_COST_SHIFT)) {
             node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
             Parents[n] = parent;
-            Open.Decrease(SortKey(newCost, x, z));
+            Open.Decrease(key(newCost, x, z));
         }
+    };
+    // Where the straight run from (x, z) in direction d ends: the goal when the run reaches it, else its jump point,
+    // or NONE when a blocked cell comes first. Returns the coordinate along the run.
+    auto straightEnd = [&](int x, int z, int d) {
+        return DX[d] == 0 ? grid.RunAlongZ(x, z, DZ[d], goal) : grid.RunAlongX(x, z, DX[d], goal);
     };
     // The straight run from (x, z) in direction d: its jump point is offered with (x, z) as its parent.
     auto runStraight = [&](int x, int z, int d, uint32_t cost, uint32_t from) {
-        const int at = DX[d] == 0 ? grid.RunAlongZ(x, z, DZ[d], goal) : grid.RunAlongX(x, z, DX[d], goal);
-        if (at == ZPathJumpGrid::NONE)
-            return false;
+        const int at = straightEnd(x, z, d);
+        if (at == NONE)
+            return;
         const int jx = DX[d] == 0 ? x : at;
         const int jz = DX[d] == 0 ? at : z;
         offer(jx, jz, cost + static_cast<uint32_t>(STRAIGHT_COST * std::abs(DX[d] == 0 ? jz - z : jx - x)), d, from);
-        return true;
     };
-    // The diagonal run from (x, z) in direction d. Where one of its two straight runs finds a jump point, that point is
-    // offered at once with the diagonal cell as its parent, and the diagonal cell is closed as if it had been expanded
-    // (a cell reached diagonally turns nowhere else), so that no diagonal cell waits in the open list only to scan its
-    // runs again; the run goes on until it meets a blocked cell or the goal. Such a cell that the search has met
-    // before is offered as a jump point of its own and ends the run.
+    // The diagonal run from (x, z) in direction d, from one of its cells whose straight runs find a jump point (or
+    // the goal) to the next: a first step is checked cell by cell (in rough ground the next such cell is mostly one
+    // step away), the steps after it are read from the jump table. Each such cell is closed as if it had been expanded
+    // (a cell reached diagonally turns nowhere else) and its jump points are offered with it as their parent, so that
+    // no diagonal cell waits in the open list only to take its runs again; the run goes on until it meets a blocked
+    // cell or the goal. Such a cell that the search has met before is offered as a jump point of its own and ends the
+    // run.
     auto runDiagonal = [&](int x, int z, int d, uint32_t cost, uint32_t from) {
         const int sx = DX[d];
         const int sz = DZ[d];
         const int alongX = sx > 0 ? 5 : 1;
         const int alongZ = sz > 0 ? 7 : 3;
         for (;;) {
-            if (grid.Blocked(x + sx, z) || grid.Blocked(x, z + sz) || grid.Blocked(x + sx, z + sz))
+            if (grid.IsBlocked(x + sx, z) || grid.IsBlocked(x, z + sz) || grid.IsBlocked(x + sx, z + sz))
                 return;
             x += sx;
             z += sz;
+            table.Prefetch(x, z);
             cost += DIAGONAL_COST;
-            const uint32_t cell = CellOf(x, z);
-            if (cell == goalCell) {
+            if (CellOf(x, z) == goalCell) {
                 offer(x, z, cost, d, from);
                 return;
             }
-            const int atX = grid.RunAlongX(x, z, sx, goal);
-            const int atZ = grid.RunAlongZ(x, z, sz, goal);
-            if (atX == ZPathJumpGrid::NONE && atZ == ZPathJumpGrid::NONE)
-                continue;
+            int atX = straightEnd(x, z, alongX);
+            int atZ = straightEnd(x, z, alongZ);
+            if (atX == NONE && atZ == NONE) {
+                const int run = table.Diagonal(x, z, d);
+                const int reach = run > 0 ? run : -run;
+                // The step where the run meets the goal's row or column, when the goal lies ahead of it: its straight
+                // run toward the goal may end there.
+                const int toGoalX = (goal.x - x) * sx;
+                const int toGoalZ = (goal.z - z) * sz;
+                const int toGoal = toGoalX > 0 && toGoalZ > 0 ? std::min(toGoalX, toGoalZ) : 0;
+                const int steps = toGoal > 0 && toGoal <= reach && (run <= 0 || toGoal < run) ? toGoal : run;
+                if (steps <= 0)
+                    return;
+                x += sx * steps;
+                z += sz * steps;
+                cost += static_cast<uint32_t>(DIAGONAL_COST * steps);
+                if (CellOf(x, z) == goalCell) {
+                    offer(x, z, cost, d, from);
+                    return;
+                }
+                atX = straightEnd(x, z, alongX);
+                atZ = straightEnd(x, z, alongZ);
+                if (atX == NONE && atZ == NONE)
+                    continue;
+            }
+            const uint32_t cell = CellOf(x, z);
             if (IsTouched(cell)) {
                 offer(x, z, cost, d, from);
                 return;
@@ -140,9 +182,9 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
             Parents[cell] = from;
             Touch(cell);
             ++grown;
-            if (atX != ZPathJumpGrid::NONE)
+            if (atX != NONE)
                 offer(atX, z, cost + static_cast<uint32_t>(STRAIGHT_COST * std::abs(atX - x)), alongX, cell);
-            if (atZ != ZPathJumpGrid::NONE)
+            if (atZ != NONE)
                 offer(x, atZ, cost + static_cast<uint32_t>(STRAIGHT_COST * std::abs(atZ - z)), alongZ, cell);
         }
     };
@@ -174,7 +216,7 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
             for (const uint32_t turn : {2u, 6u}) {
                 const uint32_t side = (arrival + turn) & 7;
                 const uint32_t diagonal = (arrival + (turn == 2 ? 1 : 7)) & 7;
-                if (grid.Blocked(bx + DX[side], bz + DZ[side]) && !grid.Blocked(x + DX[side], z + DZ[side]))
+                if (grid.IsBlocked(bx + DX[side], bz + DZ[side]) && !grid.IsBlocked(x + DX[side], z + DZ[side]))
                     directions |= 1u << side | 1u << diagonal;
             }
         }

@@ -82,7 +82,7 @@ void ZPathFinder::PrepareRoadMap() {
     if (!same) {
         RoadMap->Build(Bridges, Width, Height, *bits);
         RoadMap->MeasureLandmarks();
-        if (JumpGrid.Build(*bits, Width, Height))
+        if (JumpGrid.Build(*bits, Width, Height) && JumpTable.Build(JumpGrid, Width, Height))
             JumpGrid.ReadRegions(*RoadMap);
         RoadMapBits.assign(2, 0);
         RoadMapBits[0] = sizeWord;
@@ -159,8 +159,9 @@ ePathFindRV ZPathFinder::RAstarUpdate(int budget) {
         return WriteDirectWay();
     int grown = 0;
     for (;;) {
-        const ePathFindRV r =
-            GuidedPass && !Grid && JumpGrid.IsBuilt() ? JumpUpdate(budget, grown) : AstarUpdate(budget, grown);
+        const ePathFindRV r = GuidedPass && !Grid && JumpGrid.IsBuilt() && JumpTable.IsBuilt()
+                                  ? JumpUpdate(budget, grown)
+                                  : AstarUpdate(budget, grown);
         if (r == PF_NOT_FINISHED)
             return r;
         if (r == PF_FOUND)

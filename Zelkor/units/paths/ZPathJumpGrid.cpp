@@ -23,7 +23,6 @@ bool ZPathJumpGrid::Build(const ZBitArray& bits, int width, int height) {
             FullX[static_cast<size_t>(atX >> 5) * ROWS + static_cast<size_t>(z + 1)] &= ~(1u << (atX & 31));
         }
     ViewZ.assign(words, ~0u);
-    ViewX.assign(words, ~0u);
     Opened.clear();
     IsOpened.assign(IsOpened.size(), 0);
     return true;
@@ -38,7 +37,7 @@ void ZPathJumpGrid::ReadRegions(const ZRoadMap& roadMap) {
     for (int b = 0; b < blocks; ++b)
         RegionStart[static_cast<size_t>(b) + 1] =
             RegionStart[static_cast<size_t>(b)] + static_cast<int32_t>(roadMap.GetBlock(b).Regions.size());
-    RegionCells.assign(static_cast<size_t>(RegionStart.back()) * 2 * BLOCK, 0);
+    RegionCells.assign(static_cast<size_t>(RegionStart.back()) * BLOCK, 0);
     for (int b = 0; b < blocks; ++b) {
         const int x0 = b / PerSide * BLOCK;
         const int z0 = b % PerSide * BLOCK;
@@ -47,10 +46,8 @@ void ZPathJumpGrid::ReadRegions(const ZRoadMap& roadMap) {
                 const uint16_t region = roadMap.GetRegionValue(x0 + i, z0 + j);
                 if (region >= ZRoadMap::UNASSIGNED)
                     continue;
-                uint32_t* cells =
-                    RegionCells.data() + static_cast<size_t>(RegionStart[static_cast<size_t>(b)] + region) * 2 * BLOCK;
-                cells[i] |= 1u << j;
-                cells[BLOCK + j] |= 1u << i;
+                RegionCells[static_cast<size_t>(RegionStart[static_cast<size_t>(b)] + region) * BLOCK +
+                            static_cast<size_t>(i)] |= 1u << j;
             }
     }
     LargeRegions.assign(static_cast<size_t>(blocks), 0);
@@ -58,7 +55,7 @@ void ZPathJumpGrid::ReadRegions(const ZRoadMap& roadMap) {
         for (int32_t r = RegionStart[static_cast<size_t>(b)]; r < RegionStart[static_cast<size_t>(b) + 1]; ++r) {
             int size = 0;
             for (int i = 0; i < BLOCK; ++i)
-                size += std::popcount(RegionCells[static_cast<size_t>(r) * 2 * BLOCK + static_cast<size_t>(i)]);
+                size += std::popcount(RegionCells[static_cast<size_t>(r) * BLOCK + static_cast<size_t>(i)]);
             if (size >= LARGE_REGION && LargeRegions[static_cast<size_t>(b)] < 255)
                 ++LargeRegions[static_cast<size_t>(b)];
         }
@@ -67,9 +64,7 @@ void ZPathJumpGrid::ReadRegions(const ZRoadMap& roadMap) {
 void ZPathJumpGrid::CloseAll() {
     for (int block : Opened) {
         uint32_t* z = ViewZ.data() + FirstWordZ(block);
-        uint32_t* x = ViewX.data() + FirstWordX(block);
         std::fill(z, z + BLOCK, ~0u);
-        std::fill(x, x + BLOCK, ~0u);
         IsOpened[static_cast<size_t>(block)] = SHUT;
     }
     Opened.clear();
@@ -88,11 +83,8 @@ void ZPathJumpGrid::OpenBlock(int block) {
     Touch(block);
     IsOpened[static_cast<size_t>(block)] = WHOLE;
     const size_t z = FirstWordZ(block);
-    const size_t x = FirstWordX(block);
     std::copy(FullZ.begin() + static_cast<std::ptrdiff_t>(z), FullZ.begin() + static_cast<std::ptrdiff_t>(z + BLOCK),
               ViewZ.begin() + static_cast<std::ptrdiff_t>(z));
-    std::copy(FullX.begin() + static_cast<std::ptrdiff_t>(x), FullX.begin() + static_cast<std::ptrdiff_t>(x + BLOCK),
-              ViewX.begin() + static_cast<std::ptrdiff_t>(x));
 }
 
 void ZPathJumpGrid::OpenRegion(int block, int region) {
@@ -102,11 +94,8 @@ void ZPathJumpGrid::OpenRegion(int block, int region) {
         return;
     Touch(block);
     const uint32_t* cells =
-        RegionCells.data() + static_cast<size_t>(RegionStart[static_cast<size_t>(block)] + region) * 2 * BLOCK;
+        RegionCells.data() + static_cast<size_t>(RegionStart[static_cast<size_t>(block)] + region) * BLOCK;
     uint32_t* z = ViewZ.data() + FirstWordZ(block);
-    uint32_t* x = ViewX.data() + FirstWordX(block);
-    for (int i = 0; i < BLOCK; ++i) {
+    for (int i = 0; i < BLOCK; ++i)
         z[i] &= ~cells[i];
-        x[i] &= ~cells[BLOCK + i];
-    }
 }

@@ -1,6 +1,6 @@
 // The obstacle cells of a grid of at most 512 x 512 cells in two bit layouts, one row of z cells per x and one row
 // of x cells per z, with blocked cells around them, for jump searches that scan a straight run 32 cells at a time.
-// A corridor view keeps the cells of chosen blocks of 32 x 32 cells as they are and blocks every other cell.
+// A corridor view shows the free cells of chosen blocks of 32 x 32 cells, or of chosen regions of them, and no other.
 #pragma once
 
 #include <bit>
@@ -35,10 +35,15 @@ public:
     int GetLargeRegions(int block) const { return LargeRegions[static_cast<size_t>(block)]; }
     static constexpr int LARGE_REGION = 32;
 
-    // Whether the cell is blocked in the corridor view; the cells one step outside the grid are blocked.
-    bool Blocked(int x, int z) const {
+    // Whether the cell is blocked; the cells one step outside the grid are.
+    bool IsBlocked(int x, int z) const {
         const int at = z + 32;
         return (RowZ(x)[(at >> 5) * ROWS] >> (at & 31)) & 1u;
+    }
+    // Whether the corridor view shows the cell (free, in an opened block or region).
+    bool InView(int x, int z) const {
+        const int at = z + 32;
+        return !((ViewZ[static_cast<size_t>(at >> 5) * ROWS + static_cast<size_t>(x + 1)] >> (at & 31)) & 1u);
     }
     // The first jump point of a straight run from (x, z) (the cell itself not included) along z (dir +1 or -1) or
     // along x: the goal, or a free cell whose side neighbour is free where the side neighbour of the cell before it
@@ -57,8 +62,8 @@ private:
     // row r at w * ROWS + r + 1, so that neighbouring rows' words, and a block's words, lie side by side.
     static constexpr int ROWS = SIDE + 2;
 
-    const uint32_t* RowZ(int x) const { return ViewZ.data() + x + 1; }
-    const uint32_t* RowX(int z) const { return ViewX.data() + z + 1; }
+    const uint32_t* RowZ(int x) const { return FullZ.data() + x + 1; }
+    const uint32_t* RowX(int z) const { return FullX.data() + z + 1; }
     // A goal coordinate that no run reaches.
     static constexpr int NO_GOAL = -128;
 
@@ -98,12 +103,9 @@ private:
             }
         }
     }
-    // The index of a block's first word in each layout; its other 31 follow.
+    // The index of a block's first word in the z layout; its other 31 follow.
     size_t FirstWordZ(int block) const {
         return static_cast<size_t>(block % PerSide + 1) * ROWS + static_cast<size_t>(block / PerSide * BLOCK + 1);
-    }
-    size_t FirstWordX(int block) const {
-        return static_cast<size_t>(block / PerSide + 1) * ROWS + static_cast<size_t>(block % PerSide * BLOCK + 1);
     }
     // Marks the block as touched by the view (closed again by the next CloseAll).
     void Touch(int block);
@@ -111,11 +113,11 @@ private:
     enum : uint8_t { SHUT = 0, SOME_REGIONS = 1, WHOLE = 2 };
 
     std::vector<uint32_t> FullZ, FullX; // every cell as the obstacles give it
-    std::vector<uint32_t> ViewZ, ViewX; // the corridor view
+    std::vector<uint32_t> ViewZ;        // the corridor view, in the z layout
     int PerSide = 0;                    // blocks a side of the region graph
     std::vector<int> Opened;            // blocks touched by the view
     std::vector<uint8_t> IsOpened;      // per block: SHUT, SOME_REGIONS or WHOLE
-    // Per region of each block, its free cells in both layouts (2 x BLOCK words), from RegionStart[block] on.
+    // Per region of each block, its free cells in the z layout (BLOCK words), from RegionStart[block] on.
     std::vector<uint32_t> RegionCells;
     std::vector<int32_t> RegionStart;
     std::vector<uint8_t> LargeRegions; // per block
