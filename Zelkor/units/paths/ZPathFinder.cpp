@@ -100,6 +100,7 @@ ePathFindRV ZPathFinder::FindPathInit(ZPoint start, int startDirection, ZPoint g
     FallbackSearch = false;
     DirectWay = false;
     GuidedPass = false;
+    OpenTrial = false;
     switch (algorithm) {
     case Astar:
         if (!AstarInit(0, 0))

@@ -53,6 +53,14 @@ public:
     // The region-guided search's weight on the octile estimate (its corridor already keeps it near the shortest way).
     static constexpr int GUIDED_WEIGHT_NUM = 3;
     static constexpr int GUIDED_WEIGHT_DEN = 2;
+    // The region-guided search first tries its jump search over the whole grid, without asking the region graph,
+    // until it has taken TRIAL_NODES_PER_CELL nodes a cell of the distance to the goal and TRIAL_NODES more.
+    static constexpr int TRIAL_NODES_PER_CELL = 2;
+    static constexpr int TRIAL_NODES = 32;
+    // Trials are made while they find their way: each found way adds one to a credit of at most TRIAL_CREDIT, each
+    // failed one takes two; without credit, every TRIAL_PROBE-th search tries again.
+    static constexpr int TRIAL_CREDIT = 4;
+    static constexpr int TRIAL_PROBE = 16;
 
     static constexpr const auto& DX = ZPathJumpTable::DX;
     static constexpr const auto& DZ = ZPathJumpTable::DZ;
@@ -143,6 +151,9 @@ private:
     void PrepareRoadMap();
     ePathFindRV RAstarInit();
     ePathFindRV RAstarUpdate(int budget);
+    ePathFindRV StartCorridorPass();
+    bool WantsTrial();
+    void EndTrial(bool found);
     void OpenCorridor();
     bool FindDirectWay();
     ePathFindRV WriteDirectWay();
@@ -218,7 +229,11 @@ private:
     int PassesLeft = 0;
     bool FallbackSearch = false;
     std::vector<ZRegionWaypoint> Waypoints;
-    bool GuidedPass = false; // the region-guided search's pass along its corridor
+    bool GuidedPass = false; // the region-guided search's jump pass, along its corridor or on trial without one
+    bool OpenTrial = false;  // the jump pass is the trial without the corridor
+    uint64_t TrialEnd = 0;   // the count of taken nodes at which the trial gives up
+    int TrialCredit = TRIAL_CREDIT;
+    int TrialsSkipped = 0;
     // The region-guided search's octile way, free in the search bits: it needs no search (the corner between its
     // diagonal and its straight steps).
     bool DirectWay = false;

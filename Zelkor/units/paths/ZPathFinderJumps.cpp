@@ -189,6 +189,8 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
         }
     };
     while (!Open.IsEmpty()) {
+        if (OpenTrial && Expanded >= TrialEnd)
+            return PF_NO_PATH;
         const uint32_t cell = Open.PopMin();
         ++Expanded;
         if (cell == goalCell) {

@@ -89,6 +89,8 @@ void ZPathFinder::PrepareRoadMap() {
         RoadMapBits[1] = static_cast<uint32_t>(bits->GetBitCount());
         RoadMapBits.insert(RoadMapBits.end(), bits->GetWords(), bits->GetWords() + words);
         BridgesChanged = false;
+        TrialCredit = TRIAL_CREDIT;
+        TrialsSkipped = 0;
     }
 }
 
@@ -101,6 +103,19 @@ ePathFindRV ZPathFinder::RAstarInit() {
         return PF_FOUND;
     if (!Parents)
         return PF_OUT_OF_MEMORY;
+    GuidedPass = true;
+    OpenTrial = !Grid && JumpGrid.IsBuilt() && JumpTable.IsBuilt() && WantsTrial();
+    if (!OpenTrial)
+        return StartCorridorPass();
+    JumpGrid.CloseAll();
+    const int distance = std::max(std::abs(FinalGoal.x - Start.x), std::abs(FinalGoal.z - Start.z));
+    TrialEnd = Expanded + static_cast<uint64_t>(TRIAL_NODES_PER_CELL * distance + TRIAL_NODES);
+    return AstarInit(0, 0) ? PF_FOUND : PF_OUT_OF_MEMORY;
+}
+
+// The guided pass along the region graph's corridor (to the reached region nearest the goal when the goal cannot be
+// reached).
+ePathFindRV ZPathFinder::StartCorridorPass() {
     ZPoint goal = FinalGoal;
     const ZROADMAPRV r = RoadMap->Search(Start, goal, Waypoints);
     if (r != ZRM_FOUND && r != ZRM_UNREACHABLE)
@@ -109,6 +124,23 @@ ePathFindRV ZPathFinder::RAstarInit() {
     OpenCorridor();
     GuidedPass = true;
     return AstarInit(0, 0) ? PF_FOUND : PF_OUT_OF_MEMORY;
+}
+
+// Where searches without the corridor mostly find their way within their budget (open ground, rooms, scattered
+// obstacles) they are tried first; where they mostly run out (a maze, whose corridor keeps a search out of its dead
+// ends) one in TRIAL_PROBE still is, so that the finder notices when its grid's obstacles change.
+bool ZPathFinder::WantsTrial() {
+    if (TrialCredit > 0)
+        return true;
+    if (++TrialsSkipped < TRIAL_PROBE)
+        return false;
+    TrialsSkipped = 0;
+    return true;
+}
+
+void ZPathFinder::EndTrial(bool found) {
+    OpenTrial = false;
+    TrialCredit = found ? std::min(TrialCredit + 1, TRIAL_CREDIT) : std::max(TrialCredit - 2, 0);
 }
 
 // Opens the corridor to the guided pass: the regions it passes through, and the blocks around them and around the
@@ -153,7 +185,8 @@ void ZPathFinder::OpenCorridor() {
 }
 
 // The guided pass jumps over the corridor's cells; with a movement grid, whose tiles the jump grid does not hold, it
-// is a plain search. A failed pass gives way to one plain search over the whole grid.
+// is a plain search. A trial without the corridor that fails gives way to the corridor's pass, a failed corridor pass
+// to one plain search over the whole grid.
 ePathFindRV ZPathFinder::RAstarUpdate(int budget) {
     if (DirectWay)
         return WriteDirectWay();
@@ -164,6 +197,14 @@ ePathFindRV ZPathFinder::RAstarUpdate(int budget) {
                                   : AstarUpdate(budget, grown);
         if (r == PF_NOT_FINISHED)
             return r;
+        if (OpenTrial) {
+            EndTrial(r == PF_FOUND);
+            if (r == PF_FOUND)
+                break;
+            if (const ePathFindRV corridor = StartCorridorPass(); corridor != PF_FOUND)
+                return corridor;
+            continue;
+        }
         if (r == PF_FOUND)
             break;
         if (FallbackSearch) {
