@@ -166,6 +166,8 @@ bool ZPathFinder::AstarInit(int radius, int offset) {
         return false;
     ResetNodes();
     Open.Clear();
+    OutsideCorridor.clear();
+    OutsideOpened = false;
     PassEstimate = EstimateKind;
     if (GuidedPass && EstimateKind == Estimate::Manhattan)
         PassEstimate = Estimate::WeightedOctile;

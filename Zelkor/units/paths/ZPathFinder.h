@@ -234,6 +234,9 @@ private:
     uint64_t TrialEnd = 0;   // the count of taken nodes at which the trial gives up
     int TrialCredit = TRIAL_CREDIT;
     int TrialsSkipped = 0;
+    // The cells outside the corridor the pass has met, kept aside until the corridor's own cells run out.
+    std::vector<uint32_t> OutsideCorridor;
+    bool OutsideOpened = false;
     // The region-guided search's octile way, free in the search bits: it needs no search (the corner between its
     // diagonal and its straight steps).
     bool DirectWay = false;

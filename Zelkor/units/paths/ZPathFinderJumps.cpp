@@ -86,30 +86,34 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
     const uint32_t goalCell = CellOf(Goal.x, Goal.z);
     const ZPoint goal = Goal;
     // A cell outside the corridor view leaves the open list only after every cell inside it: the pass keeps to the
-    // corridor while it can and steps out of it only where the corridor's own cells lead nowhere.
-    auto key = [&](uint32_t cost, int x, int z) {
+    // corridor while it can and steps out of it only where the corridor's own cells lead nowhere. Until then such cells
+    // wait aside, unsorted; the trial without a corridor takes every cell alike.
+    auto inCorridor = [&](int x, int z) { return OpenTrial || grid.InView(x, z); };
+    auto key = [&](uint32_t cost, int x, int z, bool inside) {
         const uint64_t k = SortKey(cost, x, z);
         assert(!(k & OUTSIDE_CORRIDOR));
-        return grid.InView(x, z) ? k : k | OUTSIDE_CORRIDOR;
+        return inside ? k : k | OUTSIDE_CORRIDOR;
     };
     // Offers the cell (x, z) at `newCost`, reached in direction d from `parent`: a cell met for the first time opens,
-    // an open one whose cost falls is moved up.
+    // an open one whose cost falls is pushed again with its new key (its old one is passed over once it is closed).
     auto offer = [&](int x, int z, uint32_t newCost, int d, uint32_t parent) {
         const uint32_t n = CellOf(x, z);
-        if (!IsTouched(n)) {
-            Nodes[n] = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
-            Parents[n] = parent;
+        const bool fresh = !IsTouched(n);
+        if (!fresh && ((Nodes[n] & NODE_CLOSED) || newCost >= (Nodes[n] >> NODE_COST_SHIFT)))
+            return;
+        Nodes[n] = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
+        Parents[n] = parent;
+        if (fresh) {
             Touch(n);
-            Open.Insert(key(newCost, x, z));
             ++grown;
+        }
+        const bool inside = inCorridor(x, z);
+        if (!inside && !OutsideOpened) {
+            if (fresh)
+                OutsideCorridor.push_back(n);
             return;
         }
-        uint32_t& node = Nodes[n];
-        if (!(node & NODE_CLOSED) && newCost < (node >> NODE_COST_SHIFT)) {
-            node = (newCost << NODE_COST_SHIFT) | static_cast<uint32_t>(d);
-            Parents[n] = parent;
-            Open.Decrease(key(newCost, x, z));
-        }
+        Open.Push(key(newCost, x, z, inside));
     };
     // Where the straight run from (x, z) in direction d ends: the goal when the run reaches it, else its jump point,
     // or NONE when a blocked cell comes first. Returns the coordinate along the run.
@@ -188,10 +192,20 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
                 offer(x, atZ, cost + static_cast<uint32_t>(STRAIGHT_COST * std::abs(atZ - z)), alongZ, cell);
         }
     };
-    while (!Open.IsEmpty()) {
+    for (;;) {
+        if (Open.IsEmpty()) {
+            if (OutsideOpened || OutsideCorridor.empty())
+                return PF_NO_PATH;
+            OutsideOpened = true;
+            for (const uint32_t n : OutsideCorridor)
+                Open.Push(
+                    key(Nodes[n] >> NODE_COST_SHIFT, static_cast<int>(n / GRID), static_cast<int>(n % GRID), false));
+        }
         if (OpenTrial && Expanded >= TrialEnd)
             return PF_NO_PATH;
-        const uint32_t cell = Open.PopMin();
+        const uint32_t cell = Open.Pop();
+        if (Nodes[cell] & NODE_CLOSED)
+            continue;
         ++Expanded;
         if (cell == goalCell) {
             Reached = Goal;
@@ -233,7 +247,6 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
         if (budget != -1 && grown > budget)
             return PF_NOT_FINISHED;
     }
-    return PF_NO_PATH;
 }
 
 // Follows the jump points back from the goal, keeping those where the way turns, and writes them from the write

@@ -20,34 +20,43 @@ public:
     bool IsEmpty() const { return Count == 0; }
     int GetCount() const { return Count; }
 
-    void Insert(uint64_t key) { SiftUp(Count++, key); }
+    void Insert(uint64_t key) { SiftUp<true>(Count++, key); }
     // Gives an open cell a smaller key.
-    void Decrease(uint64_t key) { SiftUp(Position[key & CELL_MASK], key); }
+    void Decrease(uint64_t key) { SiftUp<true>(Position[key & CELL_MASK], key); }
     // Removes and returns the cell of the smallest key.
-    uint32_t PopMin() {
-        const auto cell = static_cast<uint32_t>(Heap[0] & CELL_MASK);
-        --Count;
-        if (Count > 0)
-            SiftDown(0, Heap[Count]);
-        return cell;
-    }
+    uint32_t PopMin() { return static_cast<uint32_t>(PopMinKey<true>() & CELL_MASK); }
+
+    // The same list without the cells' heap positions, for a search that gives a cell a smaller key by pushing it
+    // again and passes over the cells it has closed when their older keys come out. A pass uses one kind or the other.
+    void Push(uint64_t key) { SiftUp<false>(Count++, key); }
+    uint32_t Pop() { return static_cast<uint32_t>(PopMinKey<false>() & CELL_MASK); }
 
 private:
-    void SiftUp(int i, uint64_t key) {
+    template <bool Track> uint64_t PopMinKey() {
+        const uint64_t key = Heap[0];
+        --Count;
+        if (Count > 0)
+            SiftDown<Track>(0, Heap[Count]);
+        return key;
+    }
+
+    template <bool Track> void SiftUp(int i, uint64_t key) {
         while (i > 0) {
             const int parent = (i - 1) >> 2;
             const uint64_t above = Heap[parent];
             if (above <= key)
                 break;
             Heap[i] = above;
-            Position[above & CELL_MASK] = i;
+            if constexpr (Track)
+                Position[above & CELL_MASK] = i;
             i = parent;
         }
         Heap[i] = key;
-        Position[key & CELL_MASK] = i;
+        if constexpr (Track)
+            Position[key & CELL_MASK] = i;
     }
 
-    void SiftDown(int i, uint64_t key) {
+    template <bool Track> void SiftDown(int i, uint64_t key) {
         for (;;) {
             const int first = 4 * i + 1;
             if (first >= Count)
@@ -63,11 +72,13 @@ private:
             if (key <= below)
                 break;
             Heap[i] = below;
-            Position[below & CELL_MASK] = i;
+            if constexpr (Track)
+                Position[below & CELL_MASK] = i;
             i = child;
         }
         Heap[i] = key;
-        Position[key & CELL_MASK] = i;
+        if constexpr (Track)
+            Position[key & CELL_MASK] = i;
     }
 
     std::unique_ptr<uint64_t[]> Heap;
