@@ -187,30 +187,37 @@ TEST(RegionSearchCorner, GapAtABlockCornerIsNoWay) {
     EXPECT_EQ(finder.FindPathUpdate(-1), PF_NO_PATH);
 }
 
-// A search in slices of a few grown nodes ends with the same path as one search to the end.
+// A search in slices of a few grown nodes ends with the same path as one search to the end: on scattered obstacles,
+// where the search without the corridor finds the way, and in a maze, where it gives up within a slice and the
+// corridor's search goes on from there.
 TEST(RegionSearchSlices, SlicedSearchGivesTheSamePath) {
-    std::mt19937 rng(3);
-    const GridMap map = GridMap::Random(SIDE, SIDE, 0.3, rng);
-    ZPathFinder whole, sliced;
-    ZPath wholePath(20000), slicedPath(20000);
-    ASSERT_EQ(whole.Init(map.Width, map.Height, map.Cost.data(), &map.Bits), PF_FOUND);
-    ASSERT_EQ(sliced.Init(map.Width, map.Height, map.Cost.data(), &map.Bits), PF_FOUND);
-    // From near one corner to near the other.
-    ZPoint start{2, 3}, goal{250, 240};
-    while (map.Blocked(start.x, start.z))
-        ++start.z;
-    while (map.Blocked(goal.x, goal.z))
-        ++goal.z;
-    ASSERT_EQ(whole.FindPathInit(start, -1, goal, -1, 0, 0, 0, 0, 0, &wholePath, RAstar), PF_FOUND);
-    ASSERT_EQ(whole.FindPathUpdate(-1), PF_FOUND);
-    ASSERT_EQ(sliced.FindPathInit(start, -1, goal, -1, 0, 0, 0, 0, 0, &slicedPath, RAstar), PF_FOUND);
-    int slices = 0;
-    ePathFindRV r;
-    while ((r = sliced.FindPathUpdate(5)) == PF_NOT_FINISHED)
-        ++slices;
-    EXPECT_GT(slices, 1);
-    EXPECT_EQ(r, PF_FOUND);
-    EXPECT_EQ(PathPoints(slicedPath), PathPoints(wholePath));
+    for (const MapCase& c : {MapCase{"Dense", [](std::mt19937& rng) { return GridMap::Random(SIDE, SIDE, 0.3, rng); }},
+                             MapCase{"Maze", Maze}}) {
+        SCOPED_TRACE(c.Name);
+        std::mt19937 rng(3);
+        const GridMap map = c.Make(rng);
+        ZPathFinder whole, sliced;
+        ZPath wholePath(20000), slicedPath(20000);
+        ASSERT_EQ(whole.Init(map.Width, map.Height, map.Cost.data(), &map.Bits), PF_FOUND);
+        ASSERT_EQ(sliced.Init(map.Width, map.Height, map.Cost.data(), &map.Bits), PF_FOUND);
+        // From near one corner to near the other.
+        ZPoint start{2, 3}, goal{250, 240};
+        while (map.Blocked(start.x, start.z))
+            ++start.z;
+        while (map.Blocked(goal.x, goal.z))
+            ++goal.z;
+        ASSERT_EQ(whole.FindPathInit(start, -1, goal, -1, 0, 0, 0, 0, 0, &wholePath, RAstar), PF_FOUND);
+        ASSERT_EQ(whole.FindPathUpdate(-1), PF_FOUND);
+        ASSERT_EQ(sliced.FindPathInit(start, -1, goal, -1, 0, 0, 0, 0, 0, &slicedPath, RAstar), PF_FOUND);
+        int slices = 0;
+        ePathFindRV r;
+        while ((r = sliced.FindPathUpdate(5)) == PF_NOT_FINISHED)
+            ++slices;
+        EXPECT_GT(slices, 1);
+        EXPECT_EQ(r, PF_FOUND);
+        EXPECT_EQ(PathPoints(slicedPath), PathPoints(wholePath));
+        EXPECT_EQ(sliced.GetReachedCell(), goal);
+    }
 }
 
 // Where the octile way from the start to the goal is free, diagonal steps first or straight ones first, it is the
