@@ -7,28 +7,21 @@
 #include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/paths/ZPathFinderLandmarks.h"
 #include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/paths/ZPathSegment.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {
 
-// The cells a windowed search's path passes: along each segment's longer axis one cell at a time, the other
-// coordinate interpolated and truncated, as the search's own line test walks them (so each was free to it).
+// The cells a windowed search's path passes: each segment's cells as a unit walking between the points' centres steps
+// on them, as the search's own line test walks them (so each was free to it).
 void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
     cells.clear();
     for (int i = 0; i < path.GetCount(); ++i) {
         const ZPoint to{path.GetPoint(i).x, path.GetPoint(i).z};
-        if (cells.empty()) {
+        if (cells.empty())
             cells.push_back(to);
-            continue;
-        }
-        const ZPoint at = cells.back();
-        const int dx = to.x - at.x;
-        const int dz = to.z - at.z;
-        const bool alongX = std::abs(dx) >= std::abs(dz);
-        const int steps = alongX ? std::abs(dx) : std::abs(dz);
-        for (int s = 1; s <= steps; ++s)
-            cells.push_back(alongX ? ZPoint{at.x + (dx > 0 ? s : -s), (at.z * steps + dz * s) / steps}
-                                   : ZPoint{(at.x * steps + dx * s) / steps, at.z + (dz > 0 ? s : -s)});
+        else
+            ZPathSegmentAppendCells(cells.back(), to, cells);
     }
 }
 
@@ -108,8 +101,9 @@ bool ZPathManager::LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vect
         WalkCells(*local, cells);
         if (!(cells.front() == from))
             cells.insert(cells.begin(), from);
-        // The windowed search's smoothing walks a diagonal without the cells beside it: where one of them is free the
-        // way steps around the corner through it, else it is no way for the job.
+        // The windowed search saw the cells through its window (the units there, its margin), the job sees them through
+        // its own rooms: a step the job may not take fails the way, except a diagonal step that only a cell beside it
+        // blocks, which steps around the corner through the other cell beside it.
         JoinSteps.clear();
         for (size_t i = 0; reached && i < cells.size(); ++i) {
             if (i > 0 && !job.LineOfSight(At(cells[i - 1]), At(cells[i]))) {
