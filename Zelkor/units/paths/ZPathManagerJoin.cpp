@@ -7,21 +7,28 @@
 #include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/paths/ZPathFinderLandmarks.h"
 #include "Zelkor/units/paths/ZPathManager.h"
-#include "Zelkor/units/paths/ZPathSegment.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {
 
-// The cells a windowed search's path passes: each segment's cells as a unit walking between the points' centres steps
-// on them, as the search's own line test walks them (so each was free to it).
+// A chain of cells along a windowed search's path: along each segment's longer axis one cell at a time, the other
+// coordinate interpolated and truncated. Its steps are straight or diagonal, and its length is near the path's.
 void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
     cells.clear();
     for (int i = 0; i < path.GetCount(); ++i) {
         const ZPoint to{path.GetPoint(i).x, path.GetPoint(i).z};
-        if (cells.empty())
+        if (cells.empty()) {
             cells.push_back(to);
-        else
-            ZPathSegmentAppendCells(cells.back(), to, cells);
+            continue;
+        }
+        const ZPoint at = cells.back();
+        const int dx = to.x - at.x;
+        const int dz = to.z - at.z;
+        const bool alongX = std::abs(dx) >= std::abs(dz);
+        const int steps = alongX ? std::abs(dx) : std::abs(dz);
+        for (int s = 1; s <= steps; ++s)
+            cells.push_back(alongX ? ZPoint{at.x + (dx > 0 ? s : -s), (at.z * steps + dz * s) / steps}
+                                   : ZPoint{(at.x * steps + dx * s) / steps, at.z + (dz > 0 ? s : -s)});
     }
 }
 
@@ -101,9 +108,10 @@ bool ZPathManager::LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vect
         WalkCells(*local, cells);
         if (!(cells.front() == from))
             cells.insert(cells.begin(), from);
-        // The windowed search saw the cells through its window (the units there, its margin), the job sees them through
-        // its own rooms: a step the job may not take fails the way, except a diagonal step that only a cell beside it
-        // blocks, which steps around the corner through the other cell beside it.
+        // The chain is the way the job hands on: each of its steps must be one the job may take (the windowed search
+        // saw the cells with the units in its window and its own margin, and the chain may lie beside the path's
+        // segments). A diagonal step past a blocked corner steps around it through the free cell beside it; any other
+        // step the job may not take makes the way no way for the job.
         JoinSteps.clear();
         for (size_t i = 0; reached && i < cells.size(); ++i) {
             if (i > 0 && !job.LineOfSight(At(cells[i - 1]), At(cells[i]))) {

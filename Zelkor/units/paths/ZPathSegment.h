@@ -43,17 +43,6 @@ bool ZPathSegmentWalk(ZPoint a, ZPoint b, const Enter& enter, const Beside& besi
     return true;
 }
 
-// Appends the cells after `a` that the walk between the centres of a and b steps on, up to b.
-template <typename Cells> void ZPathSegmentAppendCells(ZPoint a, ZPoint b, Cells& cells) {
-    (void)ZPathSegmentWalk(
-        a, b,
-        [&](int x, int z) {
-            cells.push_back(ZPoint{x, z});
-            return true;
-        },
-        [](int, int, int, int) { return true; });
-}
-
 // Whether `blocked(x, z)` holds for none of the cells that the segment from a's centre to b's centre touches, both
 // ends included; a segment through a corner point needs both cells beside it, as a diagonal step does.
 template <typename Blocked> bool ZPathSegmentClear(ZPoint a, ZPoint b, const Blocked& blocked) {

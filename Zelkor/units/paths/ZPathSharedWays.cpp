@@ -22,6 +22,21 @@ float ZPathChainLength(const std::vector<ZPoint>& cells, size_t from, size_t to)
     return length;
 }
 
+namespace {
+
+// Appends the cells after `a` that the walk between the centres of a and b steps on, up to b.
+void WalkSegment(ZPoint a, ZPoint b, std::vector<ZPoint>& cells) {
+    (void)ZPathSegmentWalk(
+        a, b,
+        [&](int x, int z) {
+            cells.push_back(ZPoint{x, z});
+            return true;
+        },
+        [](int, int, int, int) { return true; });
+}
+
+} // namespace
+
 void ZPathAppendTurn(std::vector<ZPoint>& cells, ZPoint cell) {
     if (!cells.empty() && cells.back() == cell)
         return;
@@ -70,7 +85,7 @@ void ZPathSharedWays::Add(const Kind& kind, const ZRoadMap& graph, const ZPath& 
     way.Cells.push_back(ZPoint{path.GetPoint(0).x, path.GetPoint(0).z});
     way.Points.push_back(0);
     for (int i = 1; i < path.GetCount(); ++i) {
-        ZPathSegmentAppendCells(way.Cells.back(), ZPoint{path.GetPoint(i).x, path.GetPoint(i).z}, way.Cells);
+        WalkSegment(way.Cells.back(), ZPoint{path.GetPoint(i).x, path.GetPoint(i).z}, way.Cells);
         way.Points.push_back(static_cast<uint32_t>(way.Cells.size() - 1));
     }
     way.Lengths.push_back(0.0f);
