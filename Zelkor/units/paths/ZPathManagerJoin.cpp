@@ -11,8 +11,10 @@
 
 namespace {
 
-// A chain of cells along a windowed search's path: along each segment's longer axis one cell at a time, the other
-// coordinate interpolated and truncated. Its steps are straight or diagonal, and its length is near the path's.
+// A chain of cells along a windowed search's path: along each segment's longer axis one cell at a time, the cell that
+// the walk between the segment's ends' centres passes at that cell's centre (so each cell was free to the search's line
+// test). Its steps are straight or diagonal, with one cell beside each diagonal step on the walk, and its length is
+// near the path's.
 void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
     cells.clear();
     for (int i = 0; i < path.GetCount(); ++i) {
@@ -26,9 +28,13 @@ void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
         const int dz = to.z - at.z;
         const bool alongX = std::abs(dx) >= std::abs(dz);
         const int steps = alongX ? std::abs(dx) : std::abs(dz);
+        // The other coordinate of the walk, rounded half up: it stays between the ends, so the division floors.
+        const auto across = [&](int from, int d, int s) {
+            return (2 * from * steps + 2 * d * s + steps) / (2 * steps);
+        };
         for (int s = 1; s <= steps; ++s)
-            cells.push_back(alongX ? ZPoint{at.x + (dx > 0 ? s : -s), (at.z * steps + dz * s) / steps}
-                                   : ZPoint{(at.x * steps + dx * s) / steps, at.z + (dz > 0 ? s : -s)});
+            cells.push_back(alongX ? ZPoint{at.x + (dx > 0 ? s : -s), across(at.z, dz, s)}
+                                   : ZPoint{across(at.x, dx, s), at.z + (dz > 0 ? s : -s)});
     }
 }
 
