@@ -11,8 +11,10 @@
 
 namespace {
 
-// The cells a windowed search's path passes: along each segment's longer axis one cell at a time, the other
-// coordinate interpolated and truncated, as the search's own line test walks them (so each was free to it).
+// A chain of cells along a windowed search's path: along each segment's longer axis one cell at a time, the cell that
+// the walk between the segment's ends' centres passes at that cell's centre (so each cell was free to the search's line
+// test). Its steps are straight or diagonal, with one cell beside each diagonal step on the walk, and its length is
+// near the path's.
 void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
     cells.clear();
     for (int i = 0; i < path.GetCount(); ++i) {
@@ -26,9 +28,13 @@ void WalkCells(const ZPath& path, std::vector<ZPoint>& cells) {
         const int dz = to.z - at.z;
         const bool alongX = std::abs(dx) >= std::abs(dz);
         const int steps = alongX ? std::abs(dx) : std::abs(dz);
+        // The other coordinate of the walk, rounded half up: it stays between the ends, so the division floors.
+        const auto across = [&](int from, int d, int s) {
+            return (2 * from * steps + 2 * d * s + steps) / (2 * steps);
+        };
         for (int s = 1; s <= steps; ++s)
-            cells.push_back(alongX ? ZPoint{at.x + (dx > 0 ? s : -s), (at.z * steps + dz * s) / steps}
-                                   : ZPoint{(at.x * steps + dx * s) / steps, at.z + (dz > 0 ? s : -s)});
+            cells.push_back(alongX ? ZPoint{at.x + (dx > 0 ? s : -s), across(at.z, dz, s)}
+                                   : ZPoint{across(at.x, dx, s), at.z + (dz > 0 ? s : -s)});
     }
 }
 
@@ -108,8 +114,10 @@ bool ZPathManager::LocalWay(RMPathFinder& job, ZPoint from, ZPoint to, std::vect
         WalkCells(*local, cells);
         if (!(cells.front() == from))
             cells.insert(cells.begin(), from);
-        // The windowed search's smoothing walks a diagonal without the cells beside it: where one of them is free the
-        // way steps around the corner through it, else it is no way for the job.
+        // The chain is the way the job hands on: each of its steps must be one the job may take (the windowed search
+        // saw the cells with the units in its window and its own margin, and the chain may lie beside the path's
+        // segments). A diagonal step past a blocked corner steps around it through the free cell beside it; any other
+        // step the job may not take makes the way no way for the job.
         JoinSteps.clear();
         for (size_t i = 0; reached && i < cells.size(); ++i) {
             if (i > 0 && !job.LineOfSight(At(cells[i - 1]), At(cells[i]))) {

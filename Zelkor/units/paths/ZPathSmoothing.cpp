@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Zelkor/units/paths/ZPathFinder.h"
+#include "Zelkor/units/paths/ZPathSegment.h"
 
 namespace {
 
@@ -22,31 +23,18 @@ int TurnBetween(int a, int b) {
 
 } // namespace
 
-// Line of sight between two cells: inside the grid, the first free, then every cell met walking the
-// longer axis (the other coordinate interpolated and truncated) free and, with turning arcs, of no cost.
+// Line of sight between two cells: both inside the grid, and every cell that the walk between their centres meets
+// free (where it runs through a corner point, both cells beside it, as for a diagonal step of the search) and, with
+// turning arcs, every cell after the first of no cost.
 bool ZPathFinder::Walkable(const ZTerrainPoint& a, const ZTerrainPoint& b) const {
     auto inside = [&](int x, int z) { return x >= 0 && z >= 0 && x < Width && z < Height; };
-    if (!inside(a.x, a.z) || !inside(b.x, b.z) || IsOccupied(a.x, a.z, Obstacles))
+    if (!inside(a.x, a.z) || !inside(b.x, b.z))
         return false;
-    const int dx = b.x - a.x;
-    const int dz = b.z - a.z;
-    const bool alongX = std::abs(dx) >= std::abs(dz);
-    const int steps = alongX ? std::abs(dx) : std::abs(dz);
-    for (int i = 1; i <= steps; ++i) {
-        int x, z;
-        if (alongX) {
-            x = a.x + (dx > 0 ? i : -i);
-            z = (a.z * steps + dz * i) / steps; // non-negative, so division truncates
-        } else {
-            z = a.z + (dz > 0 ? i : -i);
-            x = (a.x * steps + dx * i) / steps;
-        }
-        if (IsOccupied(x, z, Obstacles))
-            return false;
-        if (TurningRadius >= 2 && CostMap && (CostMap[x * Height + z] >> CostShift) != 0)
-            return false;
-    }
-    return true;
+    const auto blocked = [&](int x, int z) {
+        return IsOccupied(x, z, Obstacles) || (TurningRadius >= 2 && CostMap && !(x == a.x && z == a.z) &&
+                                               (CostMap[x * Height + z] >> CostShift) != 0);
+    };
+    return ZPathSegmentClear(ZPoint{a.x, a.z}, ZPoint{b.x, b.z}, blocked);
 }
 
 bool ZPathFinder::WritePoint(int x, int z) {

@@ -6,6 +6,7 @@
 
 #include "tests/Zelkor/units/paths/grid_map.h"
 #include "tests/Zelkor/units/paths/path_finder_reference.h"
+#include "tests/Zelkor/units/paths/segment_cells.h"
 #include "Zelkor/units/paths/ZPathFinder.h"
 
 namespace {
@@ -71,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 2}, {0, 1}, {4, 1}, {4, 2}}},
         // No corner cutting past a blocked orthogonal cell.
         PathCase{"NoCornerCutting", {".#", ".."}, {0, 0}, {1, 1}, 0, {{0, 0}, {1, 0}, {1, 1}}},
-        PathCase{
-            "Smoothed", {".....", ".....", ".###.", ".....", "....."}, {2, 0}, {2, 4}, 1, {{2, 0}, {1, 4}, {2, 4}}},
+        PathCase{"Smoothed", {"......", "......", "......", "..#...", "......"}, {0, 0}, {4, 5}, 1, {{0, 0}, {4, 5}}},
         PathCase{"StartIsGoal", {"..."}, {0, 1}, {0, 1}, 0, {}},
         // A blocked goal moves toward the start along the walk...
         PathCase{"GoalMovedAlongWalk", {"...##."}, {0, 0}, {0, 4}, 0, {{0, 0}, {0, 2}}}),
@@ -301,14 +301,109 @@ TEST(PathFinder, TurningArcsStayOnFreeCells) {
 }
 
 TEST(PathFinder, CostlyCellsBreakShortcutsOnlyWithTurningArcs) {
-    GridMap map({".....", ".....", ".###.", ".....", "....."});
-    map.Cost[1 * 5 + 2] = 16; // (1, 2): above zero after the cost shift of 4
+    GridMap map({"......", "......", "......", "..#...", "......"});
+    map.Cost[1 * 6 + 2] = 16; // (1, 2): above zero after the cost shift of 4
     Search straight;
-    ASSERT_EQ(straight.Run(map, {2, 0}, {2, 4}, Astar, 1), PF_FOUND);
-    EXPECT_EQ(PathPoints(straight.Path), (std::vector<ZPoint>{{2, 0}, {1, 4}, {2, 4}}));
-    Search turning; // the shortcut over (1, 2) is refused; arcs of radius 3 leave this small map
-    ASSERT_EQ(RunWithTurns(turning, map, {2, 0}, 192, {2, 4}, -1), PF_FOUND);
-    EXPECT_EQ(PathPoints(turning.Path), (std::vector<ZPoint>{{2, 0}, {1, 0}, {1, 4}, {2, 4}}));
+    ASSERT_EQ(straight.Run(map, {0, 0}, {4, 5}, Astar, 1), PF_FOUND);
+    EXPECT_EQ(PathPoints(straight.Path), (std::vector<ZPoint>{{0, 0}, {4, 5}}));
+    Search turning; // the shortcut over (1, 2) is refused; a short arc at (2, 2) turns onto the last segment
+    ASSERT_EQ(RunWithTurns(turning, map, {0, 0}, 32, {4, 5}, -1), PF_FOUND);
+    EXPECT_EQ(PathPoints(turning.Path), (std::vector<ZPoint>{{0, 0}, {2, 2}, {2, 3}, {4, 5}}));
+}
+
+} // namespace
+
+namespace {
+
+// The first segment of the path, if any, whose walk between the cells' centres meets a blocked cell: one it passes
+// through, or one beside a corner point it passes (as a diagonal step between two blocked cells would).
+std::string FirstSegmentMeetingABlockedCell(const GridMap& map, const std::vector<ZPoint>& points) {
+    const auto blocked = [&](int x, int z) {
+        return x < 0 || z < 0 || x >= map.Width || z >= map.Height || map.Blocked(x, z);
+    };
+    for (size_t i = 1; i < points.size(); ++i)
+        if (const auto cell = FirstBlockedCellMet(points[i - 1], points[i], blocked))
+            return "segment (" + std::to_string(points[i - 1].x) + ", " + std::to_string(points[i - 1].z) + ") to (" +
+                   std::to_string(points[i].x) + ", " + std::to_string(points[i].z) + ") meets (" +
+                   std::to_string(cell->x) + ", " + std::to_string(cell->z) + ")";
+    return {};
+}
+
+// A seeded maze of corridors one cell wide: cells of odd coordinates are open and joined by a depth-first walk.
+GridMap Maze(int size, uint32_t seed) {
+    GridMap map(size, size);
+    for (int x = 0; x < size; ++x)
+        for (int z = 0; z < size; ++z)
+            map.Block(x, z);
+    std::mt19937 rng(seed);
+    std::vector<ZPoint> stack{{1, 1}};
+    map.Bits.Disable(1 * size + 1);
+    while (!stack.empty()) {
+        const ZPoint c = stack.back();
+        std::vector<ZPoint> next;
+        for (const ZPoint d : {ZPoint{2, 0}, ZPoint{-2, 0}, ZPoint{0, 2}, ZPoint{0, -2}})
+            if (c.x + d.x > 0 && c.z + d.z > 0 && c.x + d.x < size - 1 && c.z + d.z < size - 1 &&
+                map.Blocked(c.x + d.x, c.z + d.z))
+                next.push_back(d);
+        if (next.empty()) {
+            stack.pop_back();
+            continue;
+        }
+        const ZPoint d = next[std::uniform_int_distribution<size_t>(0, next.size() - 1)(rng)];
+        map.Bits.Disable((c.x + d.x / 2) * size + c.z + d.z / 2);
+        map.Bits.Disable((c.x + d.x) * size + c.z + d.z);
+        stack.push_back(ZPoint{c.x + d.x, c.z + d.z});
+    }
+    return map;
+}
+
+// The game's searches smooth their paths with straight shortcuts: a shortcut must not take a unit through a blocked
+// cell, past the corner of one, or diagonally between two blocked cells that touch at a corner.
+TEST(PathFinder, SmoothedShortcutsMeetOnlyFreeCells) {
+    struct Case {
+        const char* Name;
+        std::vector<std::string> Rows;
+        ZPoint Start, Goal;
+    };
+    const Case cases[] = {
+        // (1, 1) and (2, 0) touch at a corner, and the shortcut from the start to the goal crosses (1, 1).
+        {"shortcut through a blocked cell", {"...", ".#.", "#.."}, {0, 0}, {2, 1}},
+        // (1, 2) and (2, 1) touch at the corner that the diagonal from the start to the goal passes.
+        {"diagonal between two blocked cells", {"....", "..#.", ".#..", "...."}, {0, 0}, {2, 2}},
+        {"around a wall", {".....", ".....", ".###.", ".....", "....."}, {2, 0}, {2, 4}},
+    };
+    for (const Case& c : cases) {
+        const GridMap map(c.Rows);
+        Search s;
+        ASSERT_EQ(s.Run(map, c.Start, c.Goal, Astar, 1), PF_FOUND) << c.Name;
+        const std::vector<ZPoint> points = PathPoints(s.Path);
+        ASSERT_GE(points.size(), 2u) << c.Name;
+        EXPECT_EQ(points.front(), c.Start) << c.Name;
+        EXPECT_EQ(points.back(), c.Goal) << c.Name;
+        EXPECT_EQ(FirstSegmentMeetingABlockedCell(map, points), "") << c.Name;
+    }
+    // Random obstacles of several densities and a maze of corridors one cell wide.
+    std::mt19937 rng(23);
+    std::vector<GridMap> maps;
+    for (const double density : {0.1, 0.25, 0.4})
+        maps.push_back(GridMap::Random(48, 48, density, rng));
+    maps.push_back(Maze(49, 3));
+    int failing = 0, searched = 0;
+    for (size_t m = 0; m < maps.size(); ++m) {
+        Search s(1000);
+        for (int k = 0; k < 150; ++k) {
+            const ZPoint start = maps[m].RandomFreeCell(rng), goal = maps[m].RandomFreeCell(rng);
+            if (s.Run(maps[m], start, goal, Astar, 1) != PF_FOUND)
+                continue;
+            ++searched;
+            const std::string fault = FirstSegmentMeetingABlockedCell(maps[m], PathPoints(s.Path));
+            failing += !fault.empty();
+            EXPECT_EQ(fault, "") << "map " << m << " from (" << start.x << ", " << start.z << ") to (" << goal.x << ", "
+                                 << goal.z << ")";
+        }
+    }
+    EXPECT_GT(searched, 300);
+    std::printf("%d of %d smoothed paths meet a blocked cell\n", failing, searched);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Zelkor/units/paths/ZPathManager.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 #include "tests/Zelkor/units/paths/path_world.h"
+#include "tests/Zelkor/units/paths/segment_cells.h"
 
 namespace {
 
@@ -579,6 +581,80 @@ TEST_F(PathManagerTest, ALevelOfAnOddSizeGetsTheSquareOfItsLongerSideRoundedUpTo
         if (source.Width < c.Stride) {
             EXPECT_TRUE(manager->GetClassObstacles(1).IsEnabled(source.Width * c.Stride));
         }
+        manager->ResetForLevel();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The first segment of the path whose walk between the cells' centres meets a blocked cell, or "".
+std::string FirstSegmentMeetingAWall(const PathWorld& world, const std::vector<ZTerrainPoint>& path) {
+    const auto blocked = [&](int x, int z) { return world.Blocked(x, z); };
+    for (size_t k = 1; k < path.size(); ++k)
+        if (const auto cell =
+                FirstBlockedCellMet(ZPoint{path[k - 1].x, path[k - 1].z}, ZPoint{path[k].x, path[k].z}, blocked))
+            return "segment " + std::to_string(k) + " from (" + std::to_string(path[k - 1].x) + ", " +
+                   std::to_string(path[k - 1].z) + ") to (" + std::to_string(path[k].x) + ", " +
+                   std::to_string(path[k].z) + ") meets (" + std::to_string(cell->x) + ", " + std::to_string(cell->z) +
+                   ")";
+    return {};
+}
+
+// The ways a windowed search smooths reach units whole (a goal within reach of one window) and as the first leg of a
+// farther goal: neither may take a unit through a wall cell, past its corner or between two wall cells that touch at a
+// corner, in a maze of corridors one cell wide nor among scattered wall cells.
+TEST_F(PathManagerTest, WholePathsAndFirstLegsStepOnlyOnFreeCells) {
+    constexpr int size = 256;
+    struct Case {
+        const char* Name;
+        bool Maze;
+        int32_t Kind;
+        int MinDirect;
+    };
+    // A soldier's windowed search keeps a margin from walls that closes a maze's corridors: there it walks first legs.
+    const Case cases[] = {{"maze", true, ENTID_HUMAN, 0},
+                          {"scattered walls, soldiers", false, ENTID_HUMAN, 8},
+                          {"scattered walls, cars", false, ENTID_CAR, 8}};
+    uint32_t id = 1;
+    for (const Case& c : cases) {
+        PathWorld walls(size);
+        std::mt19937 rng(29);
+        if (c.Maze) {
+            BuildMaze(walls, size, 5);
+        } else {
+            std::bernoulli_distribution wall(0.08);
+            for (int x = 0; x < size; ++x)
+                for (int z = 0; z < size; ++z)
+                    if (wall(rng))
+                        walls.Wall(x, z, x, z);
+        }
+        walls.Load(*manager);
+        std::uniform_int_distribution<int> anywhere(2, size - 3), near(-12, 12);
+        int legs = 0, direct = 0;
+        for (int k = 0; k < 60; ++k) {
+            const ZTerrainPoint from = MapCell(anywhere(rng), anywhere(rng));
+            // Every other goal lies within reach of one window.
+            const ZTerrainPoint to = k % 2 ? MapCell(std::clamp(from.x + near(rng), 2, size - 3),
+                                                     std::clamp(from.z + near(rng), 2, size - 3))
+                                           : MapCell(anywhere(rng), anywhere(rng));
+            if (walls.Blocked(from.x, from.z) || walls.Blocked(to.x, to.z) || from == to)
+                continue;
+            RecordingUnit unit(c.Kind, UnitId(id++), from.x + 0.5f, from.z + 0.5f);
+            ASSERT_EQ(manager->FindPath(from, to, &unit), ZPM_OK);
+            RunUntilDone();
+            // No first leg: the answer was one windowed search's way.
+            direct += unit.Received().size() == 1 && unit.FirstLegs().empty();
+            for (const auto& leg : unit.FirstLegs()) {
+                ++legs;
+                EXPECT_EQ(FirstSegmentMeetingAWall(walls, leg), "") << c.Name << " first leg of request " << k;
+            }
+            for (const auto& path : unit.Received())
+                EXPECT_EQ(FirstSegmentMeetingAWall(walls, path), "") << c.Name << " path of request " << k;
+        }
+        EXPECT_GT(legs, 5) << c.Name;
+        EXPECT_GE(direct, c.MinDirect) << c.Name;
         manager->ResetForLevel();
     }
 }

@@ -4,6 +4,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/detours/NoviPathManager.h"
+#include "tests/Zelkor/units/paths/segment_cells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,10 @@ void PathWorld::Load(ZPathManager& manager) const {
 }
 
 bool PathWorld::SegmentFree(const ZTerrainPoint& a, const ZTerrainPoint& b) const {
-    // A unit following the segment stands on the cell its position truncates to.
+    // A unit walks between the cells' centres: no cell it meets (nor one beside a corner point it passes) is blocked.
+    if (FirstBlockedCellMet(ZPoint{a.x, a.z}, ZPoint{b.x, b.z}, [&](int x, int z) { return Blocked(x, z); }))
+        return false;
+    // Nor one it stands on when its position between the cells' corners is truncated.
     const int steps = 8 * std::max({std::abs(b.x - a.x), std::abs(b.z - a.z), 1});
     for (int s = 0; s <= steps; ++s) {
         const double t = static_cast<double>(s) / steps;

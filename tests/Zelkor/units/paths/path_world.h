@@ -54,7 +54,8 @@ public:
     // Captures the grids and loads the manager from them on this thread.
     void Load(ZPathManager& manager) const;
     ZPathMapSource Source() const;
-    // Whether every cell a straight walk from a to b meets is free.
+    // Whether every cell a straight walk from a to b meets is free, between the cells' centres and between their
+    // corners.
     bool SegmentFree(const ZTerrainPoint& a, const ZTerrainPoint& b) const;
     // The shortest 8-connected length from a to b without cutting corners; negative when unreachable.
     double OptimalLength(int ax, int az, int bx, int bz) const;
