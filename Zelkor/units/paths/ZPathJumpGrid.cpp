@@ -22,10 +22,32 @@ bool ZPathJumpGrid::Build(const ZBitArray& bits, int width, int height) {
             FullZ[static_cast<size_t>(atZ >> 5) * ROWS + static_cast<size_t>(x + 1)] &= ~(1u << (atZ & 31));
             FullX[static_cast<size_t>(atX >> 5) * ROWS + static_cast<size_t>(z + 1)] &= ~(1u << (atX & 31));
         }
+    for (int i = 0; i < 2; ++i) {
+        MarkStops(FullZ, i == 0 ? 1 : -1, StopZ[i]);
+        MarkStops(FullX, i == 0 ? 1 : -1, StopX[i]);
+    }
     ViewZ.assign(words, ~0u);
     Opened.clear();
     IsOpened.assign(IsOpened.size(), 0);
     return true;
+}
+
+void ZPathJumpGrid::MarkStops(const std::vector<uint32_t>& rows, int dir, std::vector<uint32_t>& stops) {
+    // The border's words stop every run; the grid's rows' words from the second to the last but one hold their
+    // cells from (w - 1) * 32 on.
+    stops.assign(rows.size(), ~0u);
+    for (int r = 0; r < SIDE; ++r) {
+        const uint32_t* row = rows.data() + r + 1;
+        const uint32_t* before = row - 1;
+        const uint32_t* after = row + 1;
+        for (int w = 1; w < ROW_WORDS - 1; ++w) {
+            const int at = (w - 1) * 32;
+            uint32_t stop = Window(row, at);
+            for (const uint32_t* side : {before, after})
+                stop |= Window(side, at - dir) & ~Window(side, at);
+            stops[static_cast<size_t>(w) * ROWS + static_cast<size_t>(r) + 1] = stop;
+        }
+    }
 }
 
 void ZPathJumpGrid::ReadRegions(const ZRoadMap& roadMap) {

@@ -49,10 +49,10 @@ public:
     // along x: the goal, or a free cell whose side neighbour is free where the side neighbour of the cell before it
     // is blocked. Returns its coordinate along the run, or NONE when a blocked cell comes first.
     int RunAlongZ(int x, int z, int dir, ZPoint goal) const {
-        return Run(RowZ(x), RowZ(x - 1), RowZ(x + 1), z, dir, goal.x == x ? goal.z : NO_GOAL);
+        return Run(RowZ(x), Stops(dir > 0 ? StopZ[0] : StopZ[1], x), z, dir, goal.x == x ? goal.z : NO_GOAL);
     }
     int RunAlongX(int x, int z, int dir, ZPoint goal) const {
-        return Run(RowX(z), RowX(z - 1), RowX(z + 1), x, dir, goal.z == z ? goal.x : NO_GOAL);
+        return Run(RowX(z), Stops(dir > 0 ? StopX[0] : StopX[1], z), x, dir, goal.z == z ? goal.x : NO_GOAL);
     }
 
 private:
@@ -74,35 +74,35 @@ private:
         const uint64_t pair = static_cast<uint64_t>(row[(word + 1) * ROWS]) << 32 | row[word * ROWS];
         return static_cast<uint32_t>(pair >> (bit & 31));
     }
-    // Scans the row from `from` in the direction `dir`, 32 cells a time; `before` and `after` are the rows on either
-    // side. The blocked cells around the grid end every run.
-    static int Run(const uint32_t* row, const uint32_t* before, const uint32_t* after, int from, int dir, int goalAt) {
+    // Scans the row from `from` in the direction `dir`, 32 cells a time, for its first stop (`stops`: the row's blocked
+    // cells and its jump points in that direction). The blocked cells around the grid end every run.
+    static int Run(const uint32_t* row, const uint32_t* stops, int from, int dir, int goalAt) {
         if (dir > 0) {
             for (int at = from + 1;; at += 32) {
-                const uint32_t blocked = Window(row, at);
-                uint32_t stop = blocked | (Window(before, at - 1) & ~Window(before, at)) |
-                                (Window(after, at - 1) & ~Window(after, at));
+                uint32_t stop = Window(stops, at);
                 if (goalAt >= at && goalAt < at + 32)
                     stop |= 1u << (goalAt - at);
                 if (stop) {
                     const int k = std::countr_zero(stop);
-                    return (blocked >> k) & 1u ? NONE : at + k;
+                    return (Window(row, at) >> k) & 1u ? NONE : at + k;
                 }
             }
         }
         for (int last = from - 1;; last -= 32) {
             const int at = last - 31;
-            const uint32_t blocked = Window(row, at);
-            uint32_t stop =
-                blocked | (Window(before, at + 1) & ~Window(before, at)) | (Window(after, at + 1) & ~Window(after, at));
+            uint32_t stop = Window(stops, at);
             if (goalAt >= at && goalAt <= last)
                 stop |= 1u << (goalAt - at);
             if (stop) {
                 const int k = 31 - std::countl_zero(stop);
-                return (blocked >> k) & 1u ? NONE : at + k;
+                return (Window(row, at) >> k) & 1u ? NONE : at + k;
             }
         }
     }
+    // Marks in `stops`, laid out as `rows`, each row's blocked cells and the cells where a run through it in the
+    // direction `dir` meets a jump point (a side neighbour free where the one before it is blocked).
+    static void MarkStops(const std::vector<uint32_t>& rows, int dir, std::vector<uint32_t>& stops);
+    static const uint32_t* Stops(const std::vector<uint32_t>& stops, int row) { return stops.data() + row + 1; }
     // The index of a block's first word in the z layout; its other 31 follow.
     size_t FirstWordZ(int block) const {
         return static_cast<size_t>(block % PerSide + 1) * ROWS + static_cast<size_t>(block / PerSide * BLOCK + 1);
@@ -113,10 +113,12 @@ private:
     enum : uint8_t { SHUT = 0, SOME_REGIONS = 1, WHOLE = 2 };
 
     std::vector<uint32_t> FullZ, FullX; // every cell as the obstacles give it
-    std::vector<uint32_t> ViewZ;        // the corridor view, in the z layout
-    int PerSide = 0;                    // blocks a side of the region graph
-    std::vector<int> Opened;            // blocks touched by the view
-    std::vector<uint8_t> IsOpened;      // per block: SHUT, SOME_REGIONS or WHOLE
+    // The stops of runs along each layout's rows: [0] toward higher coordinates, [1] toward lower ones.
+    std::vector<uint32_t> StopZ[2], StopX[2];
+    std::vector<uint32_t> ViewZ;   // the corridor view, in the z layout
+    int PerSide = 0;               // blocks a side of the region graph
+    std::vector<int> Opened;       // blocks touched by the view
+    std::vector<uint8_t> IsOpened; // per block: SHUT, SOME_REGIONS or WHOLE
     // Per region of each block, its free cells in the z layout (BLOCK words), from RegionStart[block] on.
     std::vector<uint32_t> RegionCells;
     std::vector<int32_t> RegionStart;
