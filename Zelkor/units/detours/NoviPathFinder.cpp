@@ -8,6 +8,7 @@
 #include "Zelkor/units/detours/ZDistanceMap.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZPathSegment.h"
 
 namespace {
 
@@ -57,21 +58,11 @@ bool NoviPathFinder::Visible(ZFTileIndex a, ZFTileIndex b, const ZDistanceMap& s
                              int clearance) {
     if (a == b)
         return true;
-    const float dx = static_cast<float>(b.x - a.x);
-    const float dz = static_cast<float>(b.z - a.z);
-    const int steps = std::max(std::abs(b.x - a.x), std::abs(b.z - a.z));
-    // Units drive between the centres of the cells.
-    float x = static_cast<float>(a.x) + 0.5f;
-    float z = static_cast<float>(a.z) + 0.5f;
-    for (int i = 0; i <= steps; ++i) {
-        const int cx = static_cast<int>(x);
-        const int cz = static_cast<int>(z);
-        if (scenery.Get(cx, cz) < clearance || units.Get(cx, cz) < clearance)
-            return false;
-        x += dx / static_cast<float>(steps);
-        z += dz / static_cast<float>(steps);
-    }
-    return true;
+    // Units drive between the centres of the cells: every cell that line meets counts, and both cells beside a
+    // corner point it passes through.
+    return ZPathSegmentClear(ZPoint{a.x, a.z}, ZPoint{b.x, b.z}, [&](int x, int z) {
+        return scenery.Get(x, z) < clearance || units.Get(x, z) < clearance;
+    });
 }
 
 bool NoviPathFinder::PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to, ZMovableEntity* entity,
@@ -116,7 +107,8 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
         if (node.Stamp != Stamp) {
             node = Node{};
             node.Stamp = Stamp;
-            node.Closed = !window.Inside(x, z) || scenery.Get(x, z) < r || units.Get(x, z) < r ? 1 : 0;
+            node.Unfit = !window.Inside(x, z) || scenery.Get(x, z) < r || units.Get(x, z) < r ? 1 : 0;
+            node.Closed = node.Unfit;
         }
         return node;
     };
@@ -203,6 +195,11 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
             const int nz = cell.z + dzs[k];
             Node& next = meet(nextIndex, nx, nz);
             if (next.Closed)
+                continue;
+            // A diagonal step passes the corner point of the two cells beside it, as a straight piece of the path
+            // through a corner point does: both must be fit.
+            if (dxs[k] != 0 && dzs[k] != 0 &&
+                (meet(index + dxs[k] * depth, nx, cell.z).Unfit || meet(index + dzs[k], cell.x, nz).Unfit))
                 continue;
             const float g = node.g + costs[k];
             const bool reachedBefore = next.Parent >= 0;
