@@ -112,20 +112,30 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
         }
         return node;
     };
-    // Neighbours in the order dx -1..1, then dz -1..1, with their step costs.
+    // Neighbours in the order dx -1..1, then dz -1..1, with their step costs. A diagonal step passes the corner point
+    // of the two straight neighbours beside it, as a straight piece of the path through a corner point does: it needs
+    // both fit. The straight neighbours are the sides (-1, 0), (1, 0), (0, -1), (0, 1), one bit each; a step's mask
+    // holds the sides it needs.
     constexpr int Neighbours = 8;
+    constexpr int Sides = 4;
+    const int sideOffsets[Sides] = {-depth, depth, -1, 1};
+    constexpr int sideDxs[Sides] = {-1, 1, 0, 0};
+    constexpr int sideDzs[Sides] = {0, 0, -1, 1};
     int offsets[Neighbours];
     float costs[Neighbours];
     int dxs[Neighbours], dzs[Neighbours];
+    uint8_t sidesNeeded[Neighbours];
     int n = 0;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dz = -1; dz <= 1; ++dz) {
             if (dx == 0 && dz == 0)
                 continue;
+            const bool diagonal = dx != 0 && dz != 0;
             offsets[n] = dx * depth + dz;
-            costs[n] = dx != 0 && dz != 0 ? Diagonal : 1.0f;
+            costs[n] = diagonal ? Diagonal : 1.0f;
             dxs[n] = dx;
             dzs[n] = dz;
+            sidesNeeded[n] = diagonal ? static_cast<uint8_t>((dx < 0 ? 1 : 2) | (dz < 0 ? 4 : 8)) : 0;
             ++n;
         }
 
@@ -189,17 +199,18 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
         if (node.h > limit)
             continue;
         const ZFTileIndex cell = CellOf(index);
+        uint8_t unfitSides = 0;
+        for (int side = 0; side < Sides; ++side)
+            if (meet(index + sideOffsets[side], cell.x + sideDxs[side], cell.z + sideDzs[side]).Unfit)
+                unfitSides = static_cast<uint8_t>(unfitSides | (1 << side));
         for (int k = 0; k < Neighbours; ++k) {
+            if (unfitSides & sidesNeeded[k])
+                continue;
             const int nextIndex = index + offsets[k];
             const int nx = cell.x + dxs[k];
             const int nz = cell.z + dzs[k];
             Node& next = meet(nextIndex, nx, nz);
             if (next.Closed)
-                continue;
-            // A diagonal step passes the corner point of the two cells beside it, as a straight piece of the path
-            // through a corner point does: both must be fit.
-            if (dxs[k] != 0 && dzs[k] != 0 &&
-                (meet(index + dxs[k] * depth, nx, cell.z).Unfit || meet(index + dzs[k], cell.x, nz).Unfit))
                 continue;
             const float g = node.g + costs[k];
             const bool reachedBefore = next.Parent >= 0;
