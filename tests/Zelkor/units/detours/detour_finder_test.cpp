@@ -172,6 +172,14 @@ TEST_F(DetourFinderTest, AWayIsClearWhileNoUnitOrSceneryLiesWithinTheMoversClear
         {"a soldier never blocks his own way", &soldier, {90.5f, 95.5f}, {90.5f, 85.5f}, true},
         {"scenery blocks", &soldier, {118.5f, 95.5f}, {122.5f, 95.5f}, false},
         {"a diagonal way meets the cells it crosses", &soldier, {105.5f, 96.5f}, {115.5f, 106.5f}, false},
+        // The line rises into row 102 only halfway, through the other's cell (110, 101).
+        {"a shallow way meets the cell it runs through", &soldier, {108.5f, 101.5f}, {112.5f, 102.5f}, false},
+        {"a way from between cells meets the cell it runs through",
+         &soldier,
+         {108.2f, 101.6f},
+         {112.5f, 102.5f},
+         false},
+        {"a way from between cells passes below the other", &soldier, {108.2f, 100.1f}, {112.5f, 100.9f}, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NoviPathManager::IsWayClear(c.Mover, c.From, c.To), c.Clear) << c.Name;
@@ -334,8 +342,9 @@ TEST_F(DetourFinderTest, EveryPieceOfADetourMeetsOnlyCellsTheMoverMayStandOn) {
     std::printf("%d of %d detours have a piece meeting a cell the mover may not stand on\n", failing, searched);
 }
 
-// The line test answers exactly: a line is clear when every cell it meets holds the clearance, so that a free straight
-// way stays a shortcut, and only then. Seeded scattered scenery, lines of every direction up to ten cells long.
+// The line tests answer exactly: a line is clear when every cell it meets holds the clearance, so that a free straight
+// way stays a shortcut, and only then; the search's test between two cells and the test of a unit's way between two
+// cell centres alike. Seeded scattered scenery, lines of every direction up to ten cells long.
 TEST_F(DetourFinderTest, TheLineTestPassesALineExactlyWhenEveryCellItMeetsHoldsTheClearance) {
     std::mt19937 rng(29);
     std::bernoulli_distribution blocked(0.06);
@@ -346,10 +355,14 @@ TEST_F(DetourFinderTest, TheLineTestPassesALineExactlyWhenEveryCellItMeetsHoldsT
     NoviPathManager::GetInstance().LoadFromZMap(&terrain);
     const ZDistanceMap& scenery = *NoviPathManager::GetInstance().GetMap(0);
     const ZDistanceMap& units = *NoviPathManager::GetInstance().GetMap(1);
+    const RecordingUnit movers[] = {{ENTID_HUMAN, UnitId(1), 300.5f, 300.5f, 1.0f},
+                                    {ENTID_CAR, UnitId(2), 300.5f, 310.5f, 2.0f},
+                                    {ENTID_TANK, UnitId(3), 300.5f, 320.5f, 3.0f}};
     std::uniform_int_distribution<int> cell(30, 69), offset(-10, 10);
     int clear = 0, cut = 0;
     for (int k = 0; k < 3000; ++k) {
-        const int clearance = 1 + k % 3;
+        const RecordingUnit& mover = movers[k % 3];
+        const int clearance = NoviPathFinder::ClearanceOf(mover.GetWidth());
         const ZPoint a{cell(rng), cell(rng)};
         const ZPoint b{a.x + offset(rng), a.z + offset(rng)};
         const auto unfree = [&](int x, int z) { return scenery.Get(x, z) < clearance; };
@@ -359,6 +372,9 @@ TEST_F(DetourFinderTest, TheLineTestPassesALineExactlyWhenEveryCellItMeetsHoldsT
                                                      scenery, units, clearance);
         ASSERT_EQ(visible, expected) << "(" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z << "), clearance "
                                      << clearance;
+        const bool wayClear = !FirstBlockedCellMet(a, b, unfree);
+        ASSERT_EQ(NoviPathManager::IsWayClear(&mover, {a.x + 0.5f, a.z + 0.5f}, {b.x + 0.5f, b.z + 0.5f}), wayClear)
+            << "way (" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z << "), clearance " << clearance;
         (expected ? clear : cut) += 1;
     }
     EXPECT_GT(clear, 300);
