@@ -104,7 +104,10 @@ bool NoviPathManager::IsWayClear(const ZMovableEntity* entity, const ZVector2& f
     const ZDistanceMap& scenery = *manager->Maps[0];
     const ZDistanceMap& units = *manager->Maps[1];
     const int clearance = NoviPathFinder::ClearanceOf(entity->GetWidth());
-    if (from.x < 0.0f || from.y < 0.0f || to.x < 0.0f || to.y < 0.0f)
+    // A way with an end off the map is never clear (its cells there are not fit).
+    const auto within = [](float v, int size) { return std::isfinite(v) && v >= 0.0f && v < static_cast<float>(size); };
+    if (!within(from.x, scenery.GetWidth()) || !within(to.x, scenery.GetWidth()) ||
+        !within(from.y, scenery.GetHeight()) || !within(to.y, scenery.GetHeight()))
         return false;
     return EveryCellMetFits(from, to, [&](int x, int z) {
         return scenery.Get(x, z) >= clearance && units.HoldsClearanceNow(x, z, entity, clearance);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -180,6 +181,8 @@ TEST_F(DetourFinderTest, AWayIsClearWhileNoUnitOrSceneryLiesWithinTheMoversClear
          {112.5f, 102.5f},
          false},
         {"a way from between cells passes below the other", &soldier, {108.2f, 100.1f}, {112.5f, 100.9f}, true},
+        {"a way off the map's edge", &soldier, {508.5f, 100.5f}, {513.5f, 100.5f}, false},
+        {"a way to nowhere", &soldier, {100.5f, 100.5f}, {std::nanf(""), 100.5f}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NoviPathManager::IsWayClear(c.Mover, c.From, c.To), c.Clear) << c.Name;
