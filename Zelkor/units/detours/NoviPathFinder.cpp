@@ -8,6 +8,7 @@
 #include "Zelkor/units/detours/ZDistanceMap.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/paths/ZPath.h"
+#include "Zelkor/units/paths/ZPathSegment.h"
 
 namespace {
 
@@ -57,21 +58,11 @@ bool NoviPathFinder::Visible(ZFTileIndex a, ZFTileIndex b, const ZDistanceMap& s
                              int clearance) {
     if (a == b)
         return true;
-    const float dx = static_cast<float>(b.x - a.x);
-    const float dz = static_cast<float>(b.z - a.z);
-    const int steps = std::max(std::abs(b.x - a.x), std::abs(b.z - a.z));
-    // Units drive between the centres of the cells.
-    float x = static_cast<float>(a.x) + 0.5f;
-    float z = static_cast<float>(a.z) + 0.5f;
-    for (int i = 0; i <= steps; ++i) {
-        const int cx = static_cast<int>(x);
-        const int cz = static_cast<int>(z);
-        if (scenery.Get(cx, cz) < clearance || units.Get(cx, cz) < clearance)
-            return false;
-        x += dx / static_cast<float>(steps);
-        z += dz / static_cast<float>(steps);
-    }
-    return true;
+    // Units drive between the centres of the cells: every cell that line meets counts, and both cells beside a
+    // corner point it passes through.
+    return ZPathSegmentClear(ZPoint{a.x, a.z}, ZPoint{b.x, b.z}, [&](int x, int z) {
+        return scenery.Get(x, z) < clearance || units.Get(x, z) < clearance;
+    });
 }
 
 bool NoviPathFinder::PathFind(const ZTerrainPoint& from, const ZTerrainPoint& to, ZMovableEntity* entity,
@@ -116,24 +107,35 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
         if (node.Stamp != Stamp) {
             node = Node{};
             node.Stamp = Stamp;
-            node.Closed = !window.Inside(x, z) || scenery.Get(x, z) < r || units.Get(x, z) < r ? 1 : 0;
+            node.Unfit = !window.Inside(x, z) || scenery.Get(x, z) < r || units.Get(x, z) < r ? 1 : 0;
+            node.Closed = node.Unfit;
         }
         return node;
     };
-    // Neighbours in the order dx -1..1, then dz -1..1, with their step costs.
+    // Neighbours in the order dx -1..1, then dz -1..1, with their step costs. A diagonal step passes the corner point
+    // of the two straight neighbours beside it, as a straight piece of the path through a corner point does: it needs
+    // both fit. The straight neighbours are the sides (-1, 0), (1, 0), (0, -1), (0, 1), one bit each; a step's mask
+    // holds the sides it needs.
     constexpr int Neighbours = 8;
+    constexpr int Sides = 4;
+    const int sideOffsets[Sides] = {-depth, depth, -1, 1};
+    constexpr int sideDxs[Sides] = {-1, 1, 0, 0};
+    constexpr int sideDzs[Sides] = {0, 0, -1, 1};
     int offsets[Neighbours];
     float costs[Neighbours];
     int dxs[Neighbours], dzs[Neighbours];
+    uint8_t sidesNeeded[Neighbours];
     int n = 0;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dz = -1; dz <= 1; ++dz) {
             if (dx == 0 && dz == 0)
                 continue;
+            const bool diagonal = dx != 0 && dz != 0;
             offsets[n] = dx * depth + dz;
-            costs[n] = dx != 0 && dz != 0 ? Diagonal : 1.0f;
+            costs[n] = diagonal ? Diagonal : 1.0f;
             dxs[n] = dx;
             dzs[n] = dz;
+            sidesNeeded[n] = diagonal ? static_cast<uint8_t>((dx < 0 ? 1 : 2) | (dz < 0 ? 4 : 8)) : 0;
             ++n;
         }
 
@@ -197,7 +199,13 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
         if (node.h > limit)
             continue;
         const ZFTileIndex cell = CellOf(index);
+        uint8_t unfitSides = 0;
+        for (int side = 0; side < Sides; ++side)
+            if (meet(index + sideOffsets[side], cell.x + sideDxs[side], cell.z + sideDzs[side]).Unfit)
+                unfitSides = static_cast<uint8_t>(unfitSides | (1 << side));
         for (int k = 0; k < Neighbours; ++k) {
+            if (unfitSides & sidesNeeded[k])
+                continue;
             const int nextIndex = index + offsets[k];
             const int nx = cell.x + dxs[k];
             const int nz = cell.z + dzs[k];

@@ -1,6 +1,7 @@
 // The detour finder's search: A* over a window of the map, where a cell may be entered when both clearance maps
-// (scenery and units) give it at least the mover's clearance. Ends at the goal or, when the goal cannot be
-// reached, at the reached cell nearest it; the path keeps only the cells where the line of sight breaks.
+// (scenery and units) give it at least the mover's clearance, and a diagonal step when both cells beside it may be.
+// Ends at the goal or, when the goal cannot be reached, at the reached cell nearest it; the path keeps only the cells
+// where the line of sight breaks.
 #pragma once
 
 #include <cstddef>
@@ -25,13 +26,15 @@ public:
     static constexpr int GRID = 512;
 
     // The record of a cell of the current window; Parent is the record index of the cell it was reached from, Stamp
-    // the search that set the record up.
+    // the search that set the record up, Unfit whether the mover may not enter the cell (outside the window or short
+    // of its clearance).
     struct Node {
         float g = 0.0f;
         float h = 0.0f;
         int32_t Parent = -1;
         uint32_t Stamp = 0;
         uint8_t Closed = 0;
+        uint8_t Unfit = 0;
     };
 
     // An entry of the open set: the cell's record index under its key, f's bits above the order in which it was
@@ -54,7 +57,8 @@ public:
     bool Search(const ZTerrainPoint& from, const ZTerrainPoint& to, int clearance, ZFTileIndex first,
                 const ZDistanceMap& scenery, const ZDistanceMap& units, const ZTerrainPoint& corner1,
                 const ZTerrainPoint& corner2, ZPath* path);
-    // Every cell met stepping from a's centre to b's holds at least `clearance` in both maps.
+    // Every cell that the line from a's centre to b's meets holds at least `clearance` in both maps, both cells beside
+    // a corner point it passes through included; true when a and b are the same cell.
     static bool Visible(ZFTileIndex a, ZFTileIndex b, const ZDistanceMap& scenery, const ZDistanceMap& units,
                         int clearance);
     // The clearance of a mover of that width: the width truncated, 6 from 9 on.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "Zelkor/core/global/ZGlobal.h"
@@ -15,6 +16,56 @@ constexpr int32_t SceneryChangingApplication = 1;
 // The units' map, rebuilt over the window of every search, reaches as far as the search's clearances tell apart.
 constexpr int UnitsLevel = 1;
 constexpr int UnitsReach = 1;
+// Crossings of a cell's two edges nearer together than this share of the way count as a corner point: distinct
+// crossings of ways within a search window lie much farther apart.
+constexpr float CornerTie = 1e-5f;
+
+// Whether `fit(x, z)` holds for every cell that the segment from `from` to `to` meets, both ends included, and for
+// both cells beside a corner point it passes through.
+template <typename Fit> bool EveryCellMetFits(const ZVector2& from, const ZVector2& to, const Fit& fit) {
+    int x = static_cast<int>(std::floor(from.x));
+    int z = static_cast<int>(std::floor(from.y));
+    const int endX = static_cast<int>(std::floor(to.x));
+    const int endZ = static_cast<int>(std::floor(to.y));
+    const float dx = to.x - from.x;
+    const float dz = to.y - from.y;
+    const int stepX = dx > 0.0f ? 1 : -1;
+    const int stepZ = dz > 0.0f ? 1 : -1;
+    constexpr float Never = std::numeric_limits<float>::infinity();
+    // The share of the way at which the segment crosses the next column's and the next row's edge, and how much
+    // that share grows per cell.
+    const float deltaX = dx != 0.0f ? 1.0f / std::fabs(dx) : Never;
+    const float deltaZ = dz != 0.0f ? 1.0f / std::fabs(dz) : Never;
+    float nextX = dx > 0.0f   ? (static_cast<float>(x + 1) - from.x) * deltaX
+                  : dx < 0.0f ? (from.x - static_cast<float>(x)) * deltaX
+                              : Never;
+    float nextZ = dz > 0.0f   ? (static_cast<float>(z + 1) - from.y) * deltaZ
+                  : dz < 0.0f ? (from.y - static_cast<float>(z)) * deltaZ
+                              : Never;
+    if (!fit(x, z))
+        return false;
+    while (x != endX || z != endZ) {
+        // A column or row already at its end is not left again, whatever the rounding of the crossings says.
+        const bool corner = x != endX && z != endZ && std::fabs(nextX - nextZ) <= CornerTie;
+        if (corner) {
+            if (!fit(x + stepX, z) || !fit(x, z + stepZ))
+                return false;
+            x += stepX;
+            z += stepZ;
+            nextX += deltaX;
+            nextZ += deltaZ;
+        } else if (z == endZ || (x != endX && nextX < nextZ)) {
+            x += stepX;
+            nextX += deltaX;
+        } else {
+            z += stepZ;
+            nextZ += deltaZ;
+        }
+        if (!fit(x, z))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -53,23 +104,14 @@ bool NoviPathManager::IsWayClear(const ZMovableEntity* entity, const ZVector2& f
     const ZDistanceMap& scenery = *manager->Maps[0];
     const ZDistanceMap& units = *manager->Maps[1];
     const int clearance = NoviPathFinder::ClearanceOf(entity->GetWidth());
-    // Steps of at most one cell along the longer axis, both ends included.
-    const ZVector2 way = to - from;
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::max(std::fabs(way.x), std::fabs(way.y)))));
-    int lastX = -1, lastZ = -1;
-    for (int i = 0; i <= steps; ++i) {
-        const ZVector2 at = from + way * (static_cast<float>(i) / static_cast<float>(steps));
-        const int x = static_cast<int>(at.x);
-        const int z = static_cast<int>(at.y);
-        if (x == lastX && z == lastZ)
-            continue;
-        lastX = x;
-        lastZ = z;
-        if (at.x < 0.0f || at.y < 0.0f || scenery.Get(x, z) < clearance ||
-            !units.HoldsClearanceNow(x, z, entity, clearance))
-            return false;
-    }
-    return true;
+    // A way with an end off the map is never clear (its cells there are not fit).
+    const auto within = [](float v, int size) { return std::isfinite(v) && v >= 0.0f && v < static_cast<float>(size); };
+    if (!within(from.x, scenery.GetWidth()) || !within(to.x, scenery.GetWidth()) ||
+        !within(from.y, scenery.GetHeight()) || !within(to.y, scenery.GetHeight()))
+        return false;
+    return EveryCellMetFits(from, to, [&](int x, int z) {
+        return scenery.Get(x, z) >= clearance && units.HoldsClearanceNow(x, z, entity, clearance);
+    });
 }
 
 bool NoviPathManager::StartPFThread() {

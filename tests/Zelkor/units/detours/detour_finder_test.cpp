@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +14,7 @@
 #include "Zelkor/units/detours/NoviPathManager.h"
 #include "Zelkor/units/paths/ZPath.h"
 #include "tests/Zelkor/units/paths/path_world.h"
+#include "tests/Zelkor/units/paths/segment_cells.h"
 
 namespace {
 
@@ -34,6 +39,35 @@ protected:
         r.Corner2.x = x1;
         r.Corner2.z = z1;
         return r;
+    }
+
+    // The detour the movement code asks for a unit: from its cell toward the goal, within the square of ten cells
+    // around it.
+    bool FindDetour(RecordingUnit& unit, int tx, int tz, ZPath& path) {
+        const ZVector3 at = unit.GetPosition();
+        const int x = static_cast<int>(at.x), z = static_cast<int>(at.z);
+        path.Clear();
+        ZPathRequest request = Request(&unit, x, z, tx, tz, std::max(0, x - 10), std::max(0, z - 10),
+                                       std::min(511, x + 10), std::min(511, z + 10));
+        return NoviPathManager::FindPathSynchronous(&request, &path);
+    }
+    // The first straight piece of the path whose centre-to-centre line meets a cell that a mover of that clearance
+    // may not stand on (in the scenery or among the units, as the search has just built the maps), or "".
+    static std::string FirstPieceMeetingAnUnfreeCell(const ZPath& path, int clearance) {
+        const ZDistanceMap& scenery = *NoviPathManager::GetInstance().GetMap(0);
+        const ZDistanceMap& units = *NoviPathManager::GetInstance().GetMap(1);
+        const auto unfree = [&](int x, int z) { return scenery.Get(x, z) < clearance || units.Get(x, z) < clearance; };
+        for (int i = 1; i < path.GetCount(); ++i) {
+            const ZPoint a{path.GetPoint(i - 1).x, path.GetPoint(i - 1).z};
+            const ZPoint b{path.GetPoint(i).x, path.GetPoint(i).z};
+            if (const auto cell = FirstBlockedCellMet(a, b, unfree)) {
+                std::ostringstream out;
+                out << "(" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z << ") meets (" << cell->x << ", "
+                    << cell->z << ")";
+                return out.str();
+            }
+        }
+        return "";
     }
 
     ZTerrain terrain;
@@ -139,6 +173,16 @@ TEST_F(DetourFinderTest, AWayIsClearWhileNoUnitOrSceneryLiesWithinTheMoversClear
         {"a soldier never blocks his own way", &soldier, {90.5f, 95.5f}, {90.5f, 85.5f}, true},
         {"scenery blocks", &soldier, {118.5f, 95.5f}, {122.5f, 95.5f}, false},
         {"a diagonal way meets the cells it crosses", &soldier, {105.5f, 96.5f}, {115.5f, 106.5f}, false},
+        // The line rises into row 102 only halfway, through the other's cell (110, 101).
+        {"a shallow way meets the cell it runs through", &soldier, {108.5f, 101.5f}, {112.5f, 102.5f}, false},
+        {"a way from between cells meets the cell it runs through",
+         &soldier,
+         {108.2f, 101.6f},
+         {112.5f, 102.5f},
+         false},
+        {"a way from between cells passes below the other", &soldier, {108.2f, 100.1f}, {112.5f, 100.9f}, true},
+        {"a way off the map's edge", &soldier, {508.5f, 100.5f}, {513.5f, 100.5f}, false},
+        {"a way to nowhere", &soldier, {100.5f, 100.5f}, {std::nanf(""), 100.5f}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NoviPathManager::IsWayClear(c.Mover, c.From, c.To), c.Clear) << c.Name;
@@ -214,6 +258,130 @@ TEST_F(DetourFinderTest, AGoalItMayNotEnterGivesThePathToTheNearestReachableOpen
             EXPECT_TRUE(NoviPathFinder::Visible(a, b, scenery, units, 1)) << c.Name << " " << i;
         }
     }
+}
+
+// Units drive the straight pieces of a detour from cell centre to cell centre: every cell such a line meets (both
+// cells beside a corner point it passes) is one the mover may stand on, while the detour still takes the straight
+// way where it is free.
+TEST_F(DetourFinderTest, EveryPieceOfADetourMeetsOnlyCellsTheMoverMayStandOn) {
+    const struct {
+        const char* Name;
+        std::vector<std::vector<int>> Blocks;
+        int GoalX, GoalZ;
+        int Points; // 0: any number
+    } cases[] = {
+        // The line from (100, 100) to (104, 101) runs through (102, 100) before it climbs into row 101.
+        {"a blocked cell beside the line's crossing", {{102, 100}}, 104, 101, 0},
+        // The line from (100, 100) to (103, 101) passes the corner point that (102, 100) and (101, 101) share.
+        {"two blocked cells touching at the line's corner point", {{102, 100}, {101, 101}}, 103, 101, 0},
+        {"nothing in the way: one straight piece", {{102, 103}}, 104, 101, 2},
+    };
+    for (const auto& c : cases) {
+        terrain.GetDynamicMap()->Clear();
+        for (const auto& block : c.Blocks)
+            Block(block[0], block[1], block[0], block[1]);
+        NoviPathManager::GetInstance().LoadFromZMap(&terrain);
+        RecordingUnit unit(ENTID_HUMAN, UnitId(1), 100.5f, 100.5f);
+        ZPath path(ZPath::GROW_STEP);
+        ASSERT_TRUE(FindDetour(unit, c.GoalX, c.GoalZ, path)) << c.Name;
+        EXPECT_EQ(FirstPieceMeetingAnUnfreeCell(path, 1), "") << c.Name;
+        if (c.Points) {
+            EXPECT_EQ(path.GetCount(), c.Points) << c.Name;
+        }
+        EXPECT_EQ(path.GetPoint(path.GetCount() - 1).x, c.GoalX) << c.Name;
+        EXPECT_EQ(path.GetPoint(path.GetCount() - 1).z, c.GoalZ) << c.Name;
+    }
+    // A soldier standing where the line to the goal runs past: the detour goes around him too.
+    terrain.GetDynamicMap()->Clear();
+    RecordingUnit standing(ENTID_HUMAN, UnitId(2), 102.5f, 100.5f);
+    (void)terrain.GetDynamicMap()->Fill(standing, nullptr, nullptr, nullptr, ZDynamicMap::MakeTag(standing), false);
+    NoviPathManager::GetInstance().LoadFromZMap(&terrain);
+    RecordingUnit unit(ENTID_HUMAN, UnitId(1), 100.5f, 100.5f);
+    ZPath path(ZPath::GROW_STEP);
+    ASSERT_TRUE(FindDetour(unit, 104, 101, path));
+    EXPECT_EQ(FirstPieceMeetingAnUnfreeCell(path, 1), "") << "around a standing soldier";
+
+    // Seeded scattered scenery and standing soldiers, movers one to three cells wide.
+    std::mt19937 rng(41);
+    int failing = 0, searched = 0;
+    for (const double density : {0.08, 0.2, 0.3}) {
+        terrain.GetDynamicMap()->Clear();
+        std::bernoulli_distribution blocked(density);
+        for (int x = 60; x < 140; ++x)
+            for (int z = 60; z < 140; ++z)
+                if (blocked(rng))
+                    Block(x, z, x, z);
+        std::uniform_int_distribution<int> cell(60, 139);
+        std::vector<std::unique_ptr<RecordingUnit>> soldiers;
+        for (int i = 0; i < 40; ++i) {
+            const int x = cell(rng), z = cell(rng);
+            if (terrain.GetDynamicMap()->GetTileInfo(x, z) & (ZTILE_FIXED_OBSTACLE | ZTILE_OCCUPANT))
+                continue;
+            soldiers.push_back(std::make_unique<RecordingUnit>(ENTID_HUMAN, UnitId(100 + i), x + 0.5f, z + 0.5f));
+            (void)terrain.GetDynamicMap()->Fill(*soldiers.back(), nullptr, nullptr, nullptr,
+                                                ZDynamicMap::MakeTag(*soldiers.back()), false);
+        }
+        NoviPathManager::GetInstance().LoadFromZMap(&terrain);
+        const ZDistanceMap& scenery = *NoviPathManager::GetInstance().GetMap(0);
+        std::uniform_int_distribution<int> offset(-10, 10);
+        for (int k = 0; k < 240; ++k) {
+            const float width = static_cast<float>(1 + k % 3);
+            const int clearance = NoviPathFinder::ClearanceOf(width);
+            const int x = cell(rng), z = cell(rng);
+            if (scenery.Get(x, z) < clearance || (terrain.GetDynamicMap()->GetTileInfo(x, z) & ZTILE_OCCUPANT))
+                continue;
+            RecordingUnit mover(ENTID_CAR, UnitId(1), x + 0.5f, z + 0.5f, width);
+            ZPath path(ZPath::GROW_STEP);
+            const int goalX = x + offset(rng), goalZ = z + offset(rng);
+            ASSERT_TRUE(FindDetour(mover, goalX, goalZ, path));
+            ++searched;
+            const std::string fault = FirstPieceMeetingAnUnfreeCell(path, clearance);
+            failing += !fault.empty();
+            EXPECT_EQ(fault, "") << "density " << density << ", clearance " << clearance << " from (" << x << ", " << z
+                                 << ") to (" << goalX << ", " << goalZ << ")";
+        }
+    }
+    EXPECT_GT(searched, 300);
+    std::printf("%d of %d detours have a piece meeting a cell the mover may not stand on\n", failing, searched);
+}
+
+// The line tests answer exactly: a line is clear when every cell it meets holds the clearance, so that a free straight
+// way stays a shortcut, and only then; the search's test between two cells and the test of a unit's way between two
+// cell centres alike. Seeded scattered scenery, lines of every direction up to ten cells long.
+TEST_F(DetourFinderTest, TheLineTestPassesALineExactlyWhenEveryCellItMeetsHoldsTheClearance) {
+    std::mt19937 rng(29);
+    std::bernoulli_distribution blocked(0.06);
+    for (int x = 20; x < 80; ++x)
+        for (int z = 20; z < 80; ++z)
+            if (blocked(rng))
+                Block(x, z, x, z);
+    NoviPathManager::GetInstance().LoadFromZMap(&terrain);
+    const ZDistanceMap& scenery = *NoviPathManager::GetInstance().GetMap(0);
+    const ZDistanceMap& units = *NoviPathManager::GetInstance().GetMap(1);
+    const RecordingUnit movers[] = {{ENTID_HUMAN, UnitId(1), 300.5f, 300.5f, 1.0f},
+                                    {ENTID_CAR, UnitId(2), 300.5f, 310.5f, 2.0f},
+                                    {ENTID_TANK, UnitId(3), 300.5f, 320.5f, 3.0f}};
+    std::uniform_int_distribution<int> cell(30, 69), offset(-10, 10);
+    int clear = 0, cut = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const RecordingUnit& mover = movers[k % 3];
+        const int clearance = NoviPathFinder::ClearanceOf(mover.GetWidth());
+        const ZPoint a{cell(rng), cell(rng)};
+        const ZPoint b{a.x + offset(rng), a.z + offset(rng)};
+        const auto unfree = [&](int x, int z) { return scenery.Get(x, z) < clearance; };
+        const bool expected = a == b || !FirstBlockedCellMet(a, b, unfree);
+        const bool visible = NoviPathFinder::Visible(ZFTileIndex{static_cast<int16_t>(a.x), static_cast<int16_t>(a.z)},
+                                                     ZFTileIndex{static_cast<int16_t>(b.x), static_cast<int16_t>(b.z)},
+                                                     scenery, units, clearance);
+        ASSERT_EQ(visible, expected) << "(" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z << "), clearance "
+                                     << clearance;
+        const bool wayClear = !FirstBlockedCellMet(a, b, unfree);
+        ASSERT_EQ(NoviPathManager::IsWayClear(&mover, {a.x + 0.5f, a.z + 0.5f}, {b.x + 0.5f, b.z + 0.5f}), wayClear)
+            << "way (" << a.x << ", " << a.z << ") to (" << b.x << ", " << b.z << "), clearance " << clearance;
+        (expected ? clear : cut) += 1;
+    }
+    EXPECT_GT(clear, 300);
+    EXPECT_GT(cut, 300);
 }
 
 // The worker thread serves a posted search with the path that the game thread's own search finds, and takes no
