@@ -241,8 +241,8 @@ private:
     // diagonal and its straight steps).
     bool DirectWay = false;
     ZPoint DirectCorner;
-    ZPathJumpGrid JumpGrid;              // the corridor view
-    ZPathJumpTable JumpTable;            // the runs of the search bits
+    ZPathJumpGrid JumpGrid;              // the search bits, their runs' stops and the corridor view
+    ZPathJumpTable JumpTable;            // the diagonal runs of the search bits
     std::unique_ptr<uint32_t[]> Parents; // per cell the guided pass reached: the cell it jumped from
     std::unique_ptr<ZRoadMap> RoadMap;
     std::vector<uint32_t> RoadMapBits; // the bits the region graph was last built from

@@ -124,9 +124,9 @@ void PrintTo(const MapCase& c, std::ostream* os) {
 
 class RegionSearch : public testing::TestWithParam<MapCase> {};
 
-// The region-guided search keeps to the region graph's corridor, yet its raw paths (no smoothing) are walkable runs,
-// on average within a tenth of the shortest way and each within a quarter; it never claims a goal that cannot be
-// reached.
+// The region-guided search (a trial over the whole grid, else the region graph's corridor) gives raw paths (no
+// smoothing) that are walkable runs, on average within a tenth of the shortest way and each within a quarter; it never
+// claims a goal that cannot be reached.
 TEST_P(RegionSearch, FindsWalkablePathsNearTheShortest) {
     std::mt19937 rng(20261214);
     const GridMap map = GetParam().Make(rng);
