@@ -141,19 +141,28 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
         const int sz = DZ[d];
         const int alongX = sx > 0 ? 5 : 1;
         const int alongZ = sz > 0 ? 7 : 3;
+        int atX = NONE;
+        int atZ = NONE;
+        // Takes `steps` diagonal steps: true when they reach the goal (then offered), else the new cell's straight
+        // runs are taken.
+        auto arrive = [&](int steps) {
+            x += sx * steps;
+            z += sz * steps;
+            cost += static_cast<uint32_t>(DIAGONAL_COST * steps);
+            if (CellOf(x, z) == goalCell) {
+                offer(x, z, cost, d, from);
+                return true;
+            }
+            atX = straightEnd(x, z, alongX);
+            atZ = straightEnd(x, z, alongZ);
+            return false;
+        };
         for (;;) {
             if (grid.IsBlocked(x + sx, z) || grid.IsBlocked(x, z + sz) || grid.IsBlocked(x + sx, z + sz))
                 return;
-            x += sx;
-            z += sz;
-            table.Prefetch(x, z);
-            cost += DIAGONAL_COST;
-            if (CellOf(x, z) == goalCell) {
-                offer(x, z, cost, d, from);
+            table.Prefetch(x + sx, z + sz);
+            if (arrive(1))
                 return;
-            }
-            int atX = straightEnd(x, z, alongX);
-            int atZ = straightEnd(x, z, alongZ);
             if (atX == NONE && atZ == NONE) {
                 const int run = table.Diagonal(x, z, d);
                 const int reach = run > 0 ? run : -run;
@@ -163,17 +172,8 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
                 const int toGoalZ = (goal.z - z) * sz;
                 const int toGoal = toGoalX > 0 && toGoalZ > 0 ? std::min(toGoalX, toGoalZ) : 0;
                 const int steps = toGoal > 0 && toGoal <= reach && (run <= 0 || toGoal < run) ? toGoal : run;
-                if (steps <= 0)
+                if (steps <= 0 || arrive(steps))
                     return;
-                x += sx * steps;
-                z += sz * steps;
-                cost += static_cast<uint32_t>(DIAGONAL_COST * steps);
-                if (CellOf(x, z) == goalCell) {
-                    offer(x, z, cost, d, from);
-                    return;
-                }
-                atX = straightEnd(x, z, alongX);
-                atZ = straightEnd(x, z, alongZ);
                 if (atX == NONE && atZ == NONE)
                     continue;
             }
