@@ -1,6 +1,7 @@
 // The tests' main. Each case gets fresh user folders (XDG_DATA_HOME, XDG_CONFIG_HOME) under a temporary folder
 // removed after it: what one case saves (profiles, the registry, saved games) is never read by another, whatever
-// the order of the cases or the processes running beside them.
+// the order of the cases or the processes running beside them. The sharding settings are not passed on to the
+// processes the cases start.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,8 +30,14 @@ private:
     std::optional<std::string> Old;
 };
 
-class UserFolderPerCase : public testing::EmptyTestEventListener {
+class IsolatedCases : public testing::EmptyTestEventListener {
 public:
+    // GoogleTest has read its share of the cases and where its results go by now. A case that starts this program
+    // again (a child running one case by name) must run that case whole and keep its results to itself.
+    void OnTestProgramStart(const testing::UnitTest&) override {
+        for (const char* name : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            unsetenv(name);
+    }
     void OnTestStart(const testing::TestInfo&) override {
         std::string pattern = (std::filesystem::temp_directory_path() / "vardane-case-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
@@ -61,6 +68,6 @@ private:
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    testing::UnitTest::GetInstance()->listeners().Append(new UserFolderPerCase);
+    testing::UnitTest::GetInstance()->listeners().Append(new IsolatedCases);
     return RUN_ALL_TESTS();
 }
