@@ -2,6 +2,7 @@
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "tests/Game/XServer.h"
 #include "tests/support/HostProgram.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -118,6 +120,9 @@ protected:
         for (std::string& argument : owned)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        // The program's lock files lie in the case's own runtime folder, never under a fixed name in /tmp.
+        const std::string runtime = Scratch.Path("runtime");
+        fs::create_directories(runtime);
         const pid_t child = fork();
         if (child == 0) {
             const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -127,6 +132,7 @@ protected:
             dup2(file, 2);
             setenv("XDG_CONFIG_HOME", Scratch.Path("config").c_str(), 1);
             setenv("XDG_DATA_HOME", Scratch.Path("user").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             if (!XDisplay.empty()) {
                 setenv("DISPLAY", XDisplay.c_str(), 1);
                 unsetenv("SDL_VIDEODRIVER");
@@ -171,7 +177,7 @@ protected:
 
     // The game's registry value that asks for a window in place of full screen.
     void AskForWindow() {
-        Win::SetRegistryFolderForTests(Scratch.Path("config/vardane"));
+        Registry.emplace(Scratch.Path("config/vardane"));
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Tamsel Interactive\\Vardane - Brevmark", 0, nullptr, 0,
                                   KEY_WRITE, nullptr, &key, nullptr),
@@ -191,6 +197,8 @@ protected:
     }
 
     ScratchFolder Scratch;
+    // The program's registry store, read by this process too: the case's own while it runs.
+    std::optional<CaseRegistry> Registry;
     std::string XDisplay; // the X server the program runs in; empty: the test's own video driver
 };
 
@@ -664,7 +672,7 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     EXPECT_EQ(save.substr(0, 12), std::string("T\0e\0s\0t\0e\0r\0", 12));
 
     // The won mission is kept in the new profile's progress, which the program saved for the next start.
-    Win::SetRegistryFolderForTests(Scratch.Path("config/vardane"));
+    Registry.emplace(Scratch.Path("config/vardane"));
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     profiles.Load();
     const int32_t player = profiles.GetDefaultPlayer();

@@ -3,12 +3,12 @@
 #include "Platform/DirectShow/DShow.h"
 #include "tests/Platform/DirectShow/RecordingRenderer.h"
 #include "tests/Platform/DirectShow/VideoFixture.h"
+#include "tests/support/ScratchFolder.h"
 #include "Platform/Win/WideString.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 namespace {
 
@@ -148,14 +148,14 @@ TEST_F(GraphTest, ARateAndAVolumeOutsideTheirRangesAreRefused) {
 }
 
 TEST_F(GraphTest, FilesThatCannotBePlayedFailToBuild) {
-    const std::string garbage = (std::filesystem::current_path() / "videos" / "garbage.webm").string();
-    std::filesystem::create_directories(std::filesystem::path(garbage).parent_path());
-    std::ofstream(garbage) << "this is not a video at all, only some text in a file with a video's name";
+    const ScratchFolder folder;
+    folder.Write("garbage.webm", "this is not a video at all, only some text in a file with a video's name");
+    const std::string garbage = folder.Path("garbage.webm");
     const struct {
         std::string path;
         HRESULT expected;
     } cases[] = {
-        {(std::filesystem::current_path() / "videos" / "missing.webm").string(), VFW_E_NOT_FOUND},
+        {folder.Path("missing.webm"), VFW_E_NOT_FOUND},
         {garbage, VFW_E_UNKNOWN_FILE_TYPE},
     };
     for (const auto& c : cases) {

@@ -31,6 +31,7 @@
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/DemoMissions.h"
 #include "tools/content/UnitRoster.h"
@@ -49,12 +50,12 @@ namespace {
 // The level change reads the player's skill level, so the profiles get a registry store of their own.
 class LevelChangeTest : public ::testing::Test {
 protected:
-    void SetUp() override { Win::SetRegistryFolderForTests(Folder.Path("registry")); }
     void TearDown() override {
         EXPECT_EQ(ZelkorEngineRelease(), 0);
         ZGameState::Reset();
     }
     ScratchFolder Folder;
+    CaseRegistry Registry{Folder.Path("registry")};
 };
 
 TEST_F(LevelChangeTest, EmptyNameStillStartsThePathThreadAndKeepsThePlayingState) {

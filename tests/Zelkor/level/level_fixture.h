@@ -18,6 +18,7 @@
 
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/DemoMissions.h"
 #include "tools/content/LevelWriter.h"
@@ -38,7 +39,6 @@ protected:
             Folder.Write("Entities/" + name, text);
         Folder.Write("Levels/ContentLevel.map", WriteContentLevel());
         Folder.Write("User/.keep", "");
-        Win::SetRegistryFolderForTests(Folder.Path("registry"));
         const char* old = std::getenv("XDG_DATA_HOME");
         OldDataHome = old ? std::make_unique<std::string>(old) : nullptr;
         setenv("XDG_DATA_HOME", Folder.Path("User").c_str(), 1);
@@ -103,6 +103,7 @@ protected:
     }
 
     ScratchFolder Folder;
+    CaseRegistry Registry{Folder.Path("registry")};
     ZFileSystem Files;
     std::unique_ptr<ZScript> Host;
     ZLevel Level;
