@@ -4,6 +4,7 @@
 #include "tests/support/HostProgram.h"
 #include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/content/MissionScript.h"
 
 #include <gtest/gtest.h>
 
@@ -404,6 +405,48 @@ TEST_F(GameProgramTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
     EXPECT_NE(run.Output.find("game: unknown option \"--fullscreen\" (game --help lists the options)"),
               std::string::npos)
         << run.Output;
+}
+
+// The game's clock runs at the speed numeric plus and minus choose: a mission whose script meets its objective after
+// ten seconds of game time (200 frames of 50 ms at normal speed, a few more as the frame's step settles) meets it
+// within 150 frames at double speed but not within 80, and not within 150 at normal speed.
+TEST_F(GameProgramTest, TheGameClockRunsAtTheChosenSpeed) {
+    Missions::Mission clock;
+    clock.Camera = {64.0f, 30.0f};
+    clock.LookAt = {64.0f, 64.0f};
+    clock.Objectives = {{"Wait", "Wait ten seconds.", {64.0f, 64.0f}}};
+    clock.Items = {Missions::Item("ten_seconds", {Missions::AfterSeconds(10)}, {Missions::Accomplish("Wait")})};
+    fs::remove(Scratch.Path("Data/Levels"));
+    Scratch.Write("Data/Levels/Clock.map", Missions::WriteMission(clock));
+    constexpr const char* NumericPlus = "2:78";
+    // The run's exit code when a wait did not end within its frames.
+    constexpr int TestDriveFailure = 3;
+    const struct {
+        const char* Name;
+        bool Double;
+        const char* Wait;
+        int ExitCode;
+    } speeds[] = {
+        {"double speed, 150 frames", true, "4:Wait:150", 0},
+        {"double speed, 80 frames", true, "4:Wait:80", TestDriveFailure},
+        {"normal speed, 150 frames", false, "4:Wait:150", TestDriveFailure},
+    };
+    for (const auto& speed : speeds) {
+        SCOPED_TRACE(speed.Name);
+        // Each run starts from the normal speed, with nothing kept from the run before.
+        fs::remove_all(Scratch.Path("config"));
+        fs::remove_all(Scratch.Path("user"));
+        std::vector<std::string> arguments = {"--step", "50", "--level", "Clock.map"};
+        arguments.insert(arguments.end(), {"--until-objective", speed.Wait, "--frames", "6"});
+        if (speed.Double)
+            arguments.insert(arguments.end(), {"--key", NumericPlus});
+        const RunResult run = Run(arguments);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, speed.ExitCode) << run.Output;
+        if (speed.ExitCode == TestDriveFailure) {
+            EXPECT_NE(run.Output.find("the objective \"Wait\" was not met"), std::string::npos) << run.Output;
+        }
+    }
 }
 
 // A wait that does not end within its frames, or a control that is not open when it is to be pressed, ends the run
