@@ -68,6 +68,7 @@ private:
     int depth = 0;
     uint64_t steps = 0;
     uint64_t stepLimit = UINT64_MAX;
+    uint64_t nextPoll = PollInterval;
     bool outOfSteps = false;
     bool (*poll)(void*) = nullptr;
     void* pollContext = nullptr;
@@ -75,5 +76,18 @@ private:
     size_t matchStart = 0;
     size_t matchEnd = 0;
 };
+
+// A search for `needle` as it stands (no pattern) in `subject` from `from`, in time linear in both (Knuth, Morris
+// and Pratt), so that no needle makes it quadratic. Each byte of the needle prepared and each comparison with the
+// subject is one step; past `stepLimit` steps, or when `keepGoing(context)` (asked every PollInterval steps) says
+// no, it stops with `stopped` set.
+struct PlainSearch {
+    static constexpr size_t NotFound = std::string_view::npos;
+    size_t at = NotFound;
+    uint64_t steps = 0;
+    bool stopped = false;
+};
+[[nodiscard]] PlainSearch FindPlain(std::string_view subject, std::string_view needle, size_t from, uint64_t stepLimit,
+                                    bool (*keepGoing)(void*) = nullptr, void* context = nullptr);
 
 } // namespace LuaPattern
