@@ -69,6 +69,26 @@ TEST(ZStringTable, ReadsTheFileOfTheGuiPath) {
     ReleaseStringTable();
 }
 
+// The table read from a GUI folder holding `bytes` as its file, and what the file error log got meanwhile.
+struct LoggedTable {
+    std::unique_ptr<ZStringTable> Table;
+    std::string Logged;
+};
+LoggedTable ReadLogging(const std::string& bytes) {
+    ScratchFolder folder;
+    folder.Write("gui/dxGUI/stringtable.txt", bytes);
+    auto log = std::make_unique<ZLog>(Win::Utf8ToUtf16(folder.Path("errors.log")).c_str(), u"test");
+    ZFile::ErrorLog = log.get();
+    const size_t seen = folder.Read("errors.log").size();
+    ZFileSystem files;
+    files.RemovePaths();
+    files.AddPath(Win::Utf8ToUtf16(folder.Path()).c_str(), u"gui", ZFSP_GUI);
+    LoggedTable read{std::make_unique<ZStringTable>(files), ""};
+    ZFile::ErrorLog = nullptr;
+    read.Logged = folder.Read("errors.log").substr(seen);
+    return read;
+}
+
 // Each damaged table is named in one line of the file error log with its reason; its sound lines are still used.
 TEST(ZStringTable, DamagedFilesAreNamedInOneLogLineWithTheirReason) {
     const struct {
@@ -83,39 +103,20 @@ TEST(ZStringTable, DamagedFilesAreNamedInOneLogLineWithTheirReason) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Reason);
-        ScratchFolder folder;
-        folder.Write("gui/dxGUI/stringtable.txt", test.Bytes);
-        auto log = std::make_unique<ZLog>(Win::Utf8ToUtf16(folder.Path("errors.log")).c_str(), u"test");
-        ZFile::ErrorLog = log.get();
-        const size_t seen = folder.Read("errors.log").size();
-        ZFileSystem files;
-        files.RemovePaths();
-        files.AddPath(Win::Utf8ToUtf16(folder.Path()).c_str(), u"gui", ZFSP_GUI);
-        ZStringTable table(files);
-        ZFile::ErrorLog = nullptr;
-        const std::string logged = folder.Read("errors.log").substr(seen);
-        EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
-        EXPECT_NE(logged.find("stringtable.txt"), std::string::npos) << logged;
-        EXPECT_NE(logged.find(test.Reason), std::string::npos) << logged;
+        const LoggedTable read = ReadLogging(test.Bytes);
+        EXPECT_EQ(std::count(read.Logged.begin(), read.Logged.end(), '\n'), 1) << read.Logged;
+        EXPECT_NE(read.Logged.find("stringtable.txt"), std::string::npos) << read.Logged;
+        EXPECT_NE(read.Logged.find(test.Reason), std::string::npos) << read.Logged;
         if (test.Bytes.size() > 20) {
-            EXPECT_EQ(Texts(table, u"Title"), (Strings{u"Vardane"}));
+            EXPECT_EQ(Texts(*read.Table, u"Title"), (Strings{u"Vardane"}));
         }
     }
 }
 
 TEST(ZStringTable, ASoundTableLogsNothing) {
-    ScratchFolder folder;
-    folder.Write("gui/dxGUI/stringtable.txt", Utf16File(u"Title#Vardane\r\n\r\nZMM#a\r\n"));
-    auto log = std::make_unique<ZLog>(Win::Utf8ToUtf16(folder.Path("errors.log")).c_str(), u"test");
-    ZFile::ErrorLog = log.get();
-    const size_t seen = folder.Read("errors.log").size();
-    ZFileSystem files;
-    files.RemovePaths();
-    files.AddPath(Win::Utf8ToUtf16(folder.Path()).c_str(), u"gui", ZFSP_GUI);
-    ZStringTable table(files);
-    ZFile::ErrorLog = nullptr;
-    EXPECT_EQ(folder.Read("errors.log").substr(seen), "");
-    EXPECT_EQ(table.GetDamage(), "");
+    const LoggedTable read = ReadLogging(Utf16File(u"Title#Vardane\r\n\r\nZMM#a\r\n"));
+    EXPECT_EQ(read.Logged, "");
+    EXPECT_EQ(read.Table->GetDamage(), "");
 }
 
 } // namespace
