@@ -80,14 +80,17 @@ private:
 // A search for `needle` as it stands (no pattern) in `subject` from `from`, in time linear in both (Knuth, Morris
 // and Pratt), so that no needle makes it quadratic. Each byte of the needle prepared and each comparison with the
 // subject is one step; past `stepLimit` steps, or when `keepGoing(context)` (asked every PollInterval steps) says
-// no, it stops with `stopped` set.
+// no, it stops with `stopped` set. `borders` is the caller's room for NeedsBorders(needle) entries, so that a
+// script's search keeps its working memory under the script's own cap.
 struct PlainSearch {
     static constexpr size_t NotFound = std::string_view::npos;
     size_t at = NotFound;
     uint64_t steps = 0;
     bool stopped = false;
 };
+// The entries of room the search of `needle` in `subject` from `from` takes (0 when it needs none).
+size_t NeedsBorders(std::string_view subject, std::string_view needle, size_t from);
 [[nodiscard]] PlainSearch FindPlain(std::string_view subject, std::string_view needle, size_t from, uint64_t stepLimit,
-                                    bool (*keepGoing)(void*) = nullptr, void* context = nullptr);
+                                    uint32_t* borders, bool (*keepGoing)(void*) = nullptr, void* context = nullptr);
 
 } // namespace LuaPattern

@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace LuaPattern {
 
@@ -32,8 +31,14 @@ private:
 
 } // namespace
 
+size_t NeedsBorders(std::string_view subject, std::string_view needle, size_t from) {
+    if (from > subject.size() || needle.size() > subject.size() - from || needle.size() < 2)
+        return 0;
+    return needle.size();
+}
+
 PlainSearch FindPlain(std::string_view subject, std::string_view needle, size_t from, uint64_t stepLimit,
-                      bool (*keepGoing)(void*), void* context) {
+                      uint32_t* borders, bool (*keepGoing)(void*), void* context) {
     PlainSearch result;
     if (from > subject.size() || needle.size() > subject.size() - from)
         return result;
@@ -46,7 +51,8 @@ PlainSearch FindPlain(std::string_view subject, std::string_view needle, size_t 
         // One byte: memchr, a step for every byte it passes.
         const size_t left = subject.size() - from;
         const void* found = std::memchr(subject.data() + from, needle[0], left);
-        const size_t passed = found ? static_cast<size_t>(static_cast<const char*>(found) - subject.data()) - from : left;
+        const size_t passed =
+            found ? static_cast<size_t>(static_cast<const char*>(found) - subject.data()) - from : left;
         result.steps = passed;
         if (passed > stepLimit) {
             result.steps = stepLimit + 1;
@@ -58,9 +64,10 @@ PlainSearch FindPlain(std::string_view subject, std::string_view needle, size_t 
         return result;
     }
     // Lua's strings stay below 4 GiB, so the borders fit in 32 bits.
-    assert(needle.size() <= UINT32_MAX);
+    assert(needle.size() <= UINT32_MAX && borders);
     // border[i]: the length of the longest proper border of the needle's first i + 1 bytes.
-    std::vector<uint32_t> border(needle.size(), 0);
+    uint32_t* border = borders;
+    border[0] = 0;
     for (size_t i = 1, length = 0; i < needle.size();) {
         if (!counter.Step())
             return result;

@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t lineEnd = input.find('\n');
     std::string_view pattern = input.substr(0, lineEnd);
     const std::string_view subject = lineEnd == std::string_view::npos ? std::string_view() : input.substr(lineEnd + 1);
-    const LuaPattern::PlainSearch plain = LuaPattern::FindPlain(subject, pattern, 0, UINT64_MAX);
+    std::vector<uint32_t> borders(LuaPattern::NeedsBorders(subject, pattern, 0));
+    const LuaPattern::PlainSearch plain = LuaPattern::FindPlain(subject, pattern, 0, UINT64_MAX, borders.data());
     if (plain.stopped || plain.at != subject.find(pattern) || plain.steps > 2 * (subject.size() + pattern.size()))
         std::abort();
     const bool anchored = !pattern.empty() && pattern[0] == '^';

@@ -373,14 +373,10 @@ TEST_F(ScriptHostTest, HostileScriptsEndWithinTheirTimeBudget) {
 TEST_F(ScriptHostTest, LargeSearchesEndWithinTheirTimeBudget) {
     const char* prelude = "local s = string.rep('a', 2^22) local n = string.rep('a', 2^21) .. 'b'\n";
     const char* searches[] = {
-        "return string.find(s, n, 1, true)",
-        "return string.find(s, n)",
-        "return strfind(s, n, 1, 1)",
-        "while true do string.find(s, n, 1, true) end",
-        "return string.match(s, n)",
-        "return (string.gsub(s, n, ''))",
-        "for w in string.gmatch(s, n) do end",
-        "return string.find(string.sub(s, 1, 2^16), '(.-)%1b')",
+        "return string.find(s, n, 1, true)",   "return string.find(s, n)",
+        "return strfind(s, n, 1, 1)",          "while true do string.find(s, n, 1, true) end",
+        "return string.match(s, n)",           "return (string.gsub(s, n, ''))",
+        "for w in string.gmatch(s, n) do end", "return string.find(string.sub(s, 1, 2^16), '(.-)%1b')",
     };
     for (const char* search : searches) {
         SCOPED_TRACE(search);
@@ -422,7 +418,10 @@ TEST_F(ScriptHostTest, StoppedRunsAddUpToABoundedTotal) {
 TEST_F(ScriptHostTest, ScriptsPastTheMemoryCapEndAsLoggedErrors) {
     ZScript host;
     host.SetLimits(0, 32u << 20);
-    for (const char* greedy : {"local s = string.rep('x', 2^30)", "local t = {} while true do t[#t + 1] = {} end"}) {
+    // The plain search's working memory (four bytes for each byte searched for) counts against the cap as well.
+    for (const char* greedy :
+         {"local s = string.rep('x', 2^30)", "local t = {} while true do t[#t + 1] = {} end",
+          "local s = string.rep('a', 2^23)\nreturn string.find(s, string.rep('a', 2^23 - 1) .. 'b', 1, true)"}) {
         Folder.Write("greedy.zls", greedy);
         EXPECT_EQ(host.DoFile(u"greedy.zls", ZFSP_ROOT), LuaCompat::ErrMem) << greedy;
         EXPECT_TRUE(TakeLogged({"greedy.zls: not enough memory"})) << greedy;
