@@ -69,8 +69,8 @@ private:
 
 // The file that a damaged store file was kept as when it was read in this run; empty when it was sound.
 std::string RegistrySetAsideFile();
-// Keeps a copy of the store's file beside it under the next free damaged name, for values that their reader found damaged
-// before it writes over them; the copy's path, or empty when there is no file or it could not be copied.
+// Keeps a copy of the store's file beside it under the next free damaged name, for values that their reader found
+// damaged before it writes over them; the copy's path, or empty when there is no file or it could not be copied.
 std::string SetRegistryFileAside();
 // Makes the store use `folder` (holding the "registry" file) from now on and forget what it had loaded.
 void SetRegistryFolderForTests(const std::string& folder);

@@ -271,9 +271,9 @@ TEST_F(PlayerProfilesTest, TwoCopiesCreatingProfilesAtOnceKeepBoth) {
         return true;
     }));
     ZPlayerProfileManager manager;
-    EXPECT_EQ(Names(manager), (std::vector<std::u16string>{u"Copy 0 player 0", u"Copy 0 player 1", u"Copy 0 player 2",
-                                                          u"Copy 1 player 0", u"Copy 1 player 1", u"Copy 1 player 2",
-                                                          u"Default"}));
+    EXPECT_EQ(Names(manager),
+              (std::vector<std::u16string>{u"Copy 0 player 0", u"Copy 0 player 1", u"Copy 0 player 2",
+                                           u"Copy 1 player 0", u"Copy 1 player 1", u"Copy 1 player 2", u"Default"}));
 }
 
 // What one copy changed, removed or left alone against what another copy stored meanwhile.
