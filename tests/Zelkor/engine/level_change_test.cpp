@@ -208,6 +208,16 @@ TEST_F(DemoLevelChangeTest, FailedLoadsLeaveTheNextLevelsAllTheirUnits) {
     }
 }
 
+// The level load readies the units the special options send: the artillery's description is loaded and marked as a
+// shown unit of its side.
+TEST_F(DemoLevelChangeTest, TheLevelLoadReadiesTheSpecialOptionsUnits) {
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - Border Watch - Alpha.map").c_str(), false), 0);
+    ZObject* artillery = ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, u"Artillery");
+    ASSERT_NE(artillery, nullptr);
+    EXPECT_TRUE(artillery->IsFlagSet(0x301)) << std::hex << artillery->GetFlags();
+    artillery->Release();
+}
+
 TEST_F(DemoLevelChangeTest, EffectsAndBlastMarksOfALevelGoWithIt) {
     ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - Border Watch - Alpha.map").c_str(), false), 0);
     ZClassFarm& farm = ZClassFarm::GetInstance();
