@@ -121,8 +121,8 @@ TEST_F(ParticleSystemTest, BlastsLandUnderTheRootNode) {
     alone->Release();
     carrier->Release();
     ZBlastDecalObject::ClearBlastDecals();
-    ZBlastDecalManager::DeleteInstance();
     ZClassFarm::DeleteInstance();
+    ZBlastDecalManager::DeleteInstance();
 }
 
 TEST_F(ParticleSystemTest, FlashTableRisesThenDecays) {
