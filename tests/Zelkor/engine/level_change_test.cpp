@@ -209,6 +209,16 @@ TEST_F(DemoLevelChangeTest, FailedLoadsLeaveTheNextLevelsAllTheirUnits) {
     }
 }
 
+// The level load readies the units the special options send: the artillery's description is loaded and marked as a
+// shown unit of its side.
+TEST_F(DemoLevelChangeTest, TheLevelLoadReadiesTheSpecialOptionsUnits) {
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - Border Watch - Alpha.map").c_str(), false), 0);
+    ZObject* artillery = ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, u"Artillery");
+    ASSERT_NE(artillery, nullptr);
+    EXPECT_TRUE(artillery->IsFlagSet(0x301)) << std::hex << artillery->GetFlags();
+    artillery->Release();
+}
+
 // A level with an effect running and blast marks on the ground, seen through a camera over the middle of the map.
 class LiveEffectsTest : public DemoLevelChangeTest {
 protected:
