@@ -41,8 +41,8 @@ uint32_t CurrentThreadId() {
 }
 
 uint32_t ListThreadIds(uint32_t* ids, uint32_t capacity) {
-    const int folder = static_cast<int>(
-        syscall(SYS_openat, AT_FDCWD, "/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int folder =
+        static_cast<int>(syscall(SYS_openat, AT_FDCWD, "/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder < 0)
         return 0;
     uint32_t count = 0;

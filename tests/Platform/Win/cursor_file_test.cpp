@@ -393,8 +393,8 @@ TEST(Cursor, DefaultHandlingShowsTheClassPointer) {
     windowClass.lpszClassName = u"GreenPointerClass";
     windowClass.hCursor = green;
     ASSERT_NE(RegisterClassExW(&windowClass), 0);
-    HWND window = CreateWindowExW(0, u"GreenPointerClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
-                                  nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExW(0, u"GreenPointerClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                  nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     TestWindow plain;
 
