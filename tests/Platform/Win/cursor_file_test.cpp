@@ -375,6 +375,41 @@ TEST(AnimatedCursor, LoadsFromFileAndBecomesTheCurrentCursor) {
     EXPECT_FALSE(Win::GetCursorImage(cursor, first));
 }
 
+// Default handling of WM_SETCURSOR over the client area shows the class's pointer; a class without one leaves the
+// pointer as it is.
+TEST(Cursor, DefaultHandlingShowsTheClassPointer) {
+    ScratchFolder scratch;
+    const Bytes file = TwoByTwoCursor(0xFF00FF00, 0, 0);
+    scratch.Write("green.cur", std::string(file.begin(), file.end()));
+    const HCURSOR green = LoadCursorFromFileW(Win::Utf8ToUtf16(scratch.Path("green.cur")).c_str());
+    ASSERT_NE(green, nullptr);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"GreenPointerClass";
+    windowClass.hCursor = green;
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    HWND window = CreateWindowExW(0, u"GreenPointerClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    TestWindow plain;
+
+    const HCURSOR before = SetCursor(nullptr);
+    EXPECT_EQ(SendMessageW(plain.handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(plain.handle()),
+                           MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              FALSE);
+    EXPECT_EQ(GetCursor(), nullptr);
+    EXPECT_EQ(SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              TRUE);
+    EXPECT_EQ(GetCursor(), green);
+
+    SetCursor(before);
+    DestroyWindow(window);
+    EXPECT_TRUE(UnregisterClassW(u"GreenPointerClass", nullptr));
+    EXPECT_TRUE(DestroyCursor(green));
+}
+
 TEST(Cursor, DisplayCountAndClipping) {
     const int start = ShowCursor(FALSE);
     EXPECT_EQ(ShowCursor(TRUE), start + 1);

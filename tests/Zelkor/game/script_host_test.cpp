@@ -335,6 +335,26 @@ TEST_F(ScriptHostTest, BacktrackingPatternsEndWhenTheyPassTheBudget) {
     }
 }
 
+// A plain text search (the plain flag, or a pattern without special characters) runs in C too: it counts a step
+// for every 64 bytes it passes, so a few searches of a long text use up the budget that their instructions alone
+// never would, while a few short ones stay well within it.
+TEST_F(ScriptHostTest, PlainSearchesCountTheBytesTheyPassAgainstTheBudget) {
+    ZScript host;
+    host.SetLimits(1'000'000, 0);
+    const char* searches[] = {
+        "local s = string.rep('x', 2^20) for i = 1, 100 do string.find(s, 'y', 1, true) end",
+        "local s = string.rep('x', 2^20) for i = 1, 100 do string.find(s, 'yz') end",
+        "local s = string.rep('x', 2^20) for i = 1, 100 do strfind(s, '(y)', 1, 1) end",
+    };
+    for (const char* search : searches) {
+        Folder.Write("plain.zls", search);
+        EXPECT_EQ(host.DoFile(u"plain.zls", ZFSP_ROOT), LuaCompat::ErrRun) << search;
+        EXPECT_TRUE(TakeLogged({"plain.zls:", "budget of 1000000 instructions"})) << search;
+    }
+    EXPECT_EQ(host.DoString("local s = string.rep('x', 2^20) for i = 1, 10 do string.find(s, 'y', 1, true) end"), 0);
+    EXPECT_EQ(Text(host, "string.find(string.rep('x', 2^20) .. 'y', 'y', 1, true)"), "1048577");
+}
+
 // Loops around library functions that each do much work for few instructions, and a pattern that backtracks
 // without end, are stopped by the time budget (instructions are not counted here) soon after it runs out. The
 // budget is processor time; the wall-clock bound leaves room for a busy machine.
