@@ -18,6 +18,7 @@
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/game/ZScriptExports.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
@@ -36,6 +37,7 @@
 #include "tools/content/DemoMissions.h"
 #include "tools/content/UnitRoster.h"
 #include "tools/content/LevelWriter.h"
+#include "tests/Zelkor/level/older_level_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +208,23 @@ TEST_F(DemoLevelChangeTest, FailedLoadsLeaveTheNextLevelsAllTheirUnits) {
         EXPECT_EQ(scene.GetNeutralPlayerNumber(), 1u);
         EXPECT_EQ(scene.GetLocalPlayerNumber(), 2u);
         EXPECT_EQ(scene.GetEnemyPlayerNumber(), 3u);
+    }
+}
+
+// Levels of the older layout, one of each layout boundary, load through the engine's level change and play.
+TEST_F(DemoLevelChangeTest, OlderLevelsOfEveryLayoutLoadAndPlay) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    for (int32_t version : {1, 2, 3, 4, 5, 6, 8}) {
+        SCOPED_TRACE(version);
+        Folder.Write("Levels/Older.map", WriteOlderLevel(version));
+        ASSERT_EQ(ZelkorEngineLoadLevel(Level("Older.map").c_str(), false), 0);
+        EXPECT_EQ(UnitsBySide(), (std::array<size_t, 3>{0, 3, 1}));
+        EXPECT_EQ(ZLandMineManager::GetInstance().GetMineCount(), 2);
+        EXPECT_EQ(scene.GetScriptItems().size(), 2u);
+        EXPECT_EQ(scene.GetWaypoints().size(), 2u);
+        for (int frame = 0; frame < 3; ++frame)
+            scene.Update(0.05f, false);
+        EXPECT_EQ(UnitsBySide(), (std::array<size_t, 3>{0, 3, 1}));
     }
 }
 

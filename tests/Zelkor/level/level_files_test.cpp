@@ -200,7 +200,8 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
     } cases[] = {
         {"cut inside the head", [](std::string& b) { b.resize(10); }, u"head"},
         {"wrong magic", [](std::string& b) { b[0] = 'X'; }, u"head"},
-        {"old version", [](std::string& b) { b[2] = 8; }, u"head"},
+        {"version 0", [](std::string& b) { b[2] = 0; }, u"head"},
+        {"newer version", [](std::string& b) { b[2] = 24; }, u"head"},
         {"terrain of 100 samples", [](std::string& b) { PutI32(b, 8, 100); }, u"head"},
         {"cut inside the heights", [&](std::string& b) { b.resize(heights + 1000); }, u"terrain heights"},
         {"cut inside the path flags", [&](std::string& b) { b.resize(flags + 100); }, u"path flags"},
@@ -230,12 +231,7 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
     for (const auto& c : cases) {
         std::string bytes = good;
         c.Damage(bytes);
-        Folder.Write("Levels/Damaged.map", bytes);
-        EXPECT_EQ(LoadLevelFiles(Level, LevelPath("Damaged.map"), false), int32_t(0x80004005)) << c.What;
-        EXPECT_NE(Level.LastError.find(u"Damaged.map"), std::u16string::npos) << c.What;
-        EXPECT_NE(Level.LastError.find(c.Section), std::u16string::npos)
-            << c.What << ": " << Win::Utf16ToUtf8(Level.LastError);
-        EXPECT_EQ(MissionObjectCount(), 0u) << c.What;
+        ExpectRefused(bytes, c.What, c.Section);
         if (std::u16string_view(c.Section) == u"terrain decals") {
             EXPECT_EQ(ZDecalManager::GetInstance().GetTDecalsCount(), 0u) << c.What;
         }

@@ -10,6 +10,7 @@
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/level/ZLevel.h"
+#include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/units/ZEntity.h"
@@ -100,6 +101,17 @@ protected:
                scene.GetScenery().size() + scene.GetWaypoints().size() + scene.GetAreas().size() +
                scene.GetScriptItems().size() + size_t(scene.GetObjectivesManager().GetCount()) +
                size_t(ZLandMineManager::GetInstance().GetMineCount());
+    }
+
+    // Reads the bytes as the level "Damaged.map": the load is refused with a log line that names the file and the
+    // section, and nothing of the level stays in the scene.
+    void ExpectRefused(const std::string& bytes, const char* what, const char16_t* section) {
+        Folder.Write("Levels/Damaged.map", bytes);
+        EXPECT_EQ(LoadLevelFiles(Level, LevelPath("Damaged.map"), false), int32_t(0x80004005)) << what;
+        EXPECT_NE(Level.LastError.find(u"Damaged.map"), std::u16string::npos) << what;
+        EXPECT_NE(Level.LastError.find(section), std::u16string::npos)
+            << what << ": " << Win::Utf16ToUtf8(Level.LastError);
+        EXPECT_EQ(MissionObjectCount(), 0u) << what;
     }
 
     ScratchFolder Folder;
