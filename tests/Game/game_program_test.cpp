@@ -768,13 +768,13 @@ const char* const kCampaignLevels[] = {"Vardane - Border Watch - Alpha.map",
 
 class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
 
-// A level of the table loads and plays 600 frames of 50 ms (half a minute of play, the same on any machine) with the
-// whole of the game's data and exits cleanly, with no line in the error log; its first frame is a picture of the
+// A level of the table loads and plays 300 frames of 100 ms (half a minute of play, the same on any machine) with
+// the whole of the game's data and exits cleanly, with no line in the error log; its first frame is a picture of the
 // ground and units, kept under frames/.
-TEST_P(CampaignLevelTest, LoadsAndPlaysSixHundredFramesWithoutErrors) {
+TEST_P(CampaignLevelTest, LoadsAndPlaysHalfAMinuteWithoutErrors) {
     UseAllTheData();
     const RunResult run = Run(
-        {"--frames", "600", "--step", "50", "--shot", "1", "--level", GetParam()}, [](pid_t) {}, kLongPlay);
+        {"--frames", "300", "--step", "100", "--shot", "1", "--level", GetParam()}, [](pid_t) {}, kLongPlay);
     ASSERT_TRUE(EndedCleanly(run));
     const std::string bmp = Scratch.Read(kShot);
     ASSERT_GE(bmp.size(), 54u) << run.Output;

@@ -75,4 +75,8 @@ Colour BmpPixel(const std::string& bmp, int x, int y) {
     return {uint8_t(bmp[at + 2]), uint8_t(bmp[at + 1]), uint8_t(bmp[at])};
 }
 
+int ColourDistance(const Colour& a, const Colour& b) {
+    return std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B);
+}
+
 } // namespace TestSupport

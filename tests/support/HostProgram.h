@@ -33,5 +33,7 @@ struct Colour {
 uint32_t Read32(const std::string& bytes, size_t at);
 // The colour of a pixel of a 24-bit BMP image (rows stored bottom up, blue first).
 Colour BmpPixel(const std::string& bmp, int x, int y);
+// The sum of the differences of two colours' red, green and blue.
+int ColourDistance(const Colour& a, const Colour& b);
 
 } // namespace TestSupport

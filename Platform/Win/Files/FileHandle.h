@@ -2,6 +2,7 @@
 // handles that savegame writers hand to the objects that write their own records.
 #pragma once
 
+#include "Platform/Win/Files/FileAttributes.h"
 #include "Platform/Win/Handle.h"
 #include "Platform/Win/WinTypes.h"
 
@@ -9,7 +10,6 @@ constexpr DWORD GENERIC_WRITE = 0x40000000;
 constexpr DWORD GENERIC_READ = 0x80000000;
 constexpr DWORD CREATE_ALWAYS = 2;
 constexpr DWORD OPEN_EXISTING = 3;
-constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 
 // Opens the file for writing (GENERIC_WRITE with CREATE_ALWAYS: created or emptied) or for reading
 // (GENERIC_READ with OPEN_EXISTING). INVALID_HANDLE_VALUE, with the last error set, when it cannot be opened or

@@ -7,12 +7,11 @@
 // cFileName are left out.
 #pragma once
 
+#include "Platform/Win/Files/FileAttributes.h"
 #include "Platform/Win/Handle.h"
 
 #include <string_view>
 
-constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 
 struct FILETIME {
     DWORD dwLowDateTime;

@@ -17,7 +17,7 @@
 namespace GlimraTest {
 namespace {
 
-constexpr int kDialogX = 10, kDialogY = 20;
+constexpr int kEditDialogX = 10, kEditDialogY = 20;
 constexpr int64_t kEdit = 6;
 // "a", a character outside the basic plane (a surrogate pair) and "b".
 constexpr char16_t kPairText[] = u"a\U0001D400b";
@@ -60,8 +60,8 @@ protected:
         return xs;
     }
     bool ClickText(int x) {
-        const bool down = Send(WM_LBUTTONDOWN, kDialogX + 2 + x, kDialogY + 12);
-        Send(WM_LBUTTONUP, kDialogX + 2 + x, kDialogY + 12);
+        const bool down = Send(WM_LBUTTONDOWN, kEditDialogX + 2 + x, kEditDialogY + 12);
+        Send(WM_LBUTTONUP, kEditDialogX + 2 + x, kEditDialogY + 12);
         return down;
     }
     CWidgetEditBox* edit_ = nullptr;
@@ -226,12 +226,12 @@ TEST_F(WidgetEditBoxTest, ClicksMoveTheCaretAndDragsSelect) {
     const std::vector<INT> xs = CaretXs(u"abcdef");
     EXPECT_TRUE(ClickText(xs[2] + 1));
     EXPECT_EQ(edit_->GetCaretPos(), 2);
-    EXPECT_TRUE(Send(WM_LBUTTONDOWN, kDialogX + 2 + xs[1] + 1, kDialogY + 12));
-    EXPECT_FALSE(Send(WM_MOUSEMOVE, kDialogX + 2 + xs[4] + 1, kDialogY + 12));
-    EXPECT_FALSE(Send(WM_LBUTTONUP, kDialogX + 2 + xs[4] + 1, kDialogY + 12));
+    EXPECT_TRUE(Send(WM_LBUTTONDOWN, kEditDialogX + 2 + xs[1] + 1, kEditDialogY + 12));
+    EXPECT_FALSE(Send(WM_MOUSEMOVE, kEditDialogX + 2 + xs[4] + 1, kEditDialogY + 12));
+    EXPECT_FALSE(Send(WM_LBUTTONUP, kEditDialogX + 2 + xs[4] + 1, kEditDialogY + 12));
     EXPECT_EQ(edit_->GetSelectionStart(), 1);
     EXPECT_EQ(edit_->GetCaretPos(), 4);
-    EXPECT_FALSE(Send(WM_MOUSEMOVE, kDialogX + 2 + xs[5] + 1, kDialogY + 12));
+    EXPECT_FALSE(Send(WM_MOUSEMOVE, kEditDialogX + 2 + xs[5] + 1, kEditDialogY + 12));
     EXPECT_EQ(edit_->GetCaretPos(), 4) << "no drag after the release";
 
     edit_->SetEnabled(false);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Calls = std::vector<std::string>;
+using CallList = std::vector<std::string>;
 
 class VoiceCommandExecution : public ::testing::Test {
 protected:
@@ -24,7 +24,7 @@ protected:
         EXPECT_EQ(ZelkorEngineRelease(), 0);
     }
 
-    Calls Execute(int32_t command) {
+    CallList Execute(int32_t command) {
         ExecuteVoiceCommand(command, Engine, Camera, 17.0f);
         return Engine.Calls;
     }
@@ -36,7 +36,7 @@ protected:
 TEST_F(VoiceCommandExecution, TeamsOrdersAndSelectionsReachTheEngine) {
     const struct {
         int32_t Command;
-        Calls Expected;
+        CallList Expected;
     } cases[] = {
         {0, {}},
         {11, {}},
@@ -97,7 +97,7 @@ TEST_F(VoiceCommandExecution, ExitAndDeployReachTheSelectedUnits) {
     const struct {
         int32_t Command;
         uint32_t Available;
-        Calls Expected;
+        CallList Expected;
     } cases[] = {
         {71, 0x0, {}},
         {71, 0x20, {"ProcessCommand soldier 32"}},

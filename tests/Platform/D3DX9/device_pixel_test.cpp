@@ -177,7 +177,7 @@ TEST_F(D3DXPixelTest, CaretPositionsFollowTheAdvances) {
     font->Release();
 }
 
-constexpr const char* kTwoPassEffect = R"(parameter float4x4 WorldViewProjection
+constexpr const char* kTwoPassColourEffect = R"(parameter float4x4 WorldViewProjection
 parameter float4 FirstColor
 parameter float4 SecondColor = 0 0.25 0 1
 
@@ -214,7 +214,7 @@ technique Technique0
 TEST_F(D3DXPixelTest, EffectTechniqueDrawsTwoPasses) {
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(device_, kTwoPassEffect, UINT(std::strlen(kTwoPassEffect)), nullptr, nullptr,
+    ASSERT_EQ(D3DXCreateEffect(device_, kTwoPassColourEffect, UINT(std::strlen(kTwoPassColourEffect)), nullptr, nullptr,
                                D3DXSHADER_SKIPVALIDATION, nullptr, &effect, &errors),
               D3D_OK)
         << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
@@ -255,8 +255,8 @@ TEST_F(D3DXPixelTest, EffectTechniqueDrawsTwoPasses) {
 
 TEST_F(D3DXPixelTest, EffectErrorsNameTheLine) {
     const std::string broken =
-        std::string(kTwoPassEffect)
-            .replace(std::string(kTwoPassEffect).find("colour = FirstColor"), 19, "colour = Missing");
+        std::string(kTwoPassColourEffect)
+            .replace(std::string(kTwoPassColourEffect).find("colour = FirstColor"), 19, "colour = Missing");
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
     EXPECT_LT(

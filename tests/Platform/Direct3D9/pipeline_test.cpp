@@ -1,22 +1,13 @@
 // The emulated fixed-function pipeline and render targets, checked by pixels.
 #include "Platform/Direct3D9/GlFunctions.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
+#include "tests/Platform/Direct3D9/TestVertices.h"
 #include "tests/support/TestDevice.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-};
-
-struct WorldVertex {
-    float x, y, z;
-    D3DCOLOR color;
-};
 
 struct LitVertex {
     float x, y, z;

@@ -1,20 +1,10 @@
 #include "tests/Platform/Direct3D9/PixelFixture.h"
+#include "tests/Platform/Direct3D9/TestVertices.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-struct ScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-};
-
-struct TexturedScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
 
 constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 constexpr DWORD kTexturedScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;

@@ -1,17 +1,13 @@
 // Drawing with a caller's GLSL program through IProgrammableDevice9, and copies between surfaces.
 #include "Platform/Direct3D9/GlFunctions.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
+#include "tests/Platform/Direct3D9/TestVertices.h"
 
 #include <string>
 
 using namespace Gl;
 
 namespace {
-
-struct WorldVertex {
-    float x, y, z;
-    D3DCOLOR color;
-};
 
 const WorldVertex kFullQuad[4] = {
     {-1, 1, 0.5f, 0xFFFFFFFF}, {1, 1, 0.5f, 0xFFFFFFFF}, {-1, -1, 0.5f, 0xFFFFFFFF}, {1, -1, 0.5f, 0xFFFFFFFF}};

@@ -1,15 +1,10 @@
 // Each texture format the layer takes, drawn: colour and alpha come out as Direct3D defines them.
 #include "tests/Platform/Direct3D9/PixelFixture.h"
+#include "tests/Platform/Direct3D9/TestVertices.h"
 
 #include <cstring>
 
 namespace {
-
-struct TexturedScreenVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-    float u, v;
-};
 
 struct FormatCase {
     D3DFORMAT format;

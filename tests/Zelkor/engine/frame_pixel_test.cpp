@@ -73,10 +73,6 @@ protected:
     ScratchFolder Scratch;
 };
 
-int Distance(const Colour& a, const Colour& b) {
-    return std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B);
-}
-
 int Brightness(const Colour& c) {
     return c.R + c.G + c.B;
 }
@@ -108,12 +104,12 @@ TEST_F(FramePixelTest, DrawsTerrainAndModelsWithShadowsAndFog) {
     };
     const Colour fog{0xB0, 0xB0, 0xC0};
     const Colour panel = TestSupport::BmpPixel(bmp, 160, 230);
-    EXPECT_LE(Distance(panel, fog), 3) << "below the 3-D view the screen keeps the clear colour, the fog's";
+    EXPECT_LE(TestSupport::ColourDistance(panel, fog), 3) << "below the 3-D view the screen keeps the clear colour, the fog's";
     const Colour closeBy = probe("near"), distant = probe("far"), lit = probe("lit"), shadow = probe("shadow");
     EXPECT_GT(closeBy.G, closeBy.B + 20) << "the grass up close";
-    EXPECT_LT(Distance(distant, fog) + 60, Distance(closeBy, fog)) << "far ground fades into the fog";
+    EXPECT_LT(TestSupport::ColourDistance(distant, fog) + 60, TestSupport::ColourDistance(closeBy, fog)) << "far ground fades into the fog";
     EXPECT_GT(lit.G, shadow.G + 20) << "the crate's shadow falls beside it, away from the sun";
-    EXPECT_NE(Distance(probe("crate"), closeBy), 0);
+    EXPECT_NE(TestSupport::ColourDistance(probe("crate"), closeBy), 0);
 }
 
 // The level's sun, moved by the sun morpher, lights the frame: with the sun in the east and to the front the
@@ -156,8 +152,8 @@ TEST_F(FramePixelTest, ThePondShowsTheSkyBoxsColours) {
     const Colour water = pond.Probe("pond"), grass = dry.Probe("pond");
     EXPECT_GT(water.B, water.R + 40) << "the sky's blue";
     EXPECT_GT(water.B, water.G) << "the sky's blue";
-    EXPECT_GT(Distance(water, grass), 50) << "the pond changes the ground's pixels";
-    EXPECT_LE(Distance(pond.Probe("bank"), dry.Probe("bank")), 12) << "the bank beside the pond stays as it was";
+    EXPECT_GT(TestSupport::ColourDistance(water, grass), 50) << "the pond changes the ground's pixels";
+    EXPECT_LE(TestSupport::ColourDistance(pond.Probe("bank"), dry.Probe("bank")), 12) << "the bank beside the pond stays as it was";
 }
 
 // The pond mirrors the level's sky box itself: with the box's top magenta and its sides red, colours that neither
@@ -183,7 +179,7 @@ TEST_F(FramePixelTest, ThePondReflectsTheLevelsSkyBox) {
     EXPECT_GT(sky.R, sky.G + 40) << "the magenta of the sky box's top in the water";
     EXPECT_GT(sky.B, sky.G + 40) << "the magenta of the sky box's top, not the red of its sides";
     EXPECT_LT(plain.R, plain.G) << "without the reflection the water's own green-blue";
-    EXPECT_LE(Distance(mirrored.Probe("bank"), still.Probe("bank")), 12) << "the ground beside the pond stays";
+    EXPECT_LE(TestSupport::ColourDistance(mirrored.Probe("bank"), still.Probe("bank")), 12) << "the ground beside the pond stays";
 }
 
 // Scenery merged into render batches beside a pond shows in the frame with the water's reflection on as with it
@@ -204,9 +200,9 @@ TEST_F(FramePixelTest, BatchedSceneryBesideThePondShowsWhileTheWaterReflects) {
         ASSERT_EQ(frame->Host.Said.count("batches"), 1u) << frame->Host.Text;
         EXPECT_NE(frame->Host.Said.at("batches"), " 0") << "the crates are merged into a batch";
     }
-    EXPECT_GT(Distance(still.Probe("grove"), bare.Probe("grove")), 40) << "the scenery shows without reflections";
-    EXPECT_LE(Distance(reflecting.Probe("grove"), still.Probe("grove")), 12) << "and the same with them";
-    EXPECT_GT(Distance(reflecting.Probe("pond"), still.Probe("pond")), 20) << "the water does reflect";
+    EXPECT_GT(TestSupport::ColourDistance(still.Probe("grove"), bare.Probe("grove")), 40) << "the scenery shows without reflections";
+    EXPECT_LE(TestSupport::ColourDistance(reflecting.Probe("grove"), still.Probe("grove")), 12) << "and the same with them";
+    EXPECT_GT(TestSupport::ColourDistance(reflecting.Probe("pond"), still.Probe("pond")), 20) << "the water does reflect";
 }
 
 // The game's explosion lights the ground beside it with its flash: brighter than the same ground without it, and

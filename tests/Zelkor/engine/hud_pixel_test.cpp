@@ -20,10 +20,6 @@ using TestSupport::Colour;
 
 constexpr int Width = 1024, Height = 768;
 
-int Distance(const Colour& a, const Colour& b) {
-    return std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B);
-}
-
 // The game's layout in a scratch folder, the stand-in program run once for the suite.
 class HudPixelTest : public ::testing::Test {
 protected:
@@ -132,7 +128,7 @@ TEST_F(HudPixelTest, TheMinimapShowsTheUnitsWhereTheyAreSeenUnderItsFogWithTheCa
     const auto& at = Host->Probes.at("scout");
     const Colour inSight = TestSupport::BmpPixel(bmp, at.first - 12, at.second);
     EXPECT_GT(inSight.G, hidden.G + 40) << "where the player's units see the terrain shows clear, elsewhere dark";
-    EXPECT_LT(Distance(hidden, Colour{0, 0, 0}), 150) << "an unseen enemy is not drawn: its ground stays dark";
+    EXPECT_LT(TestSupport::ColourDistance(hidden, Colour{0, 0, 0}), 150) << "an unseen enemy is not drawn: its ground stays dark";
     for (const char* edge : {"edge0", "edge1", "edge2", "edge3"}) {
         const auto& point = Host->Probes.at(edge);
         EXPECT_TRUE(Near(bmp, point.first, point.second, 1, Green)) << edge << " of the camera outline";
@@ -151,7 +147,7 @@ TEST_F(HudPixelTest, TheSelectionRectangleIsATranslucentGreyBoxWithAWhiteFrame) 
     EXPECT_NEAR(inside.B, a * 127.0f + (1.0f - a) * float(scene.B), 6.0f);
     for (const auto& [x, y] : {std::pair{300, 300}, std::pair{600, 300}, std::pair{450, 200}, std::pair{450, 400}})
         EXPECT_TRUE(Near(bmp, x, y, 1, White)) << x << ", " << y;
-    EXPECT_EQ(Distance(TestSupport::BmpPixel(bmp, 650, 300), TestSupport::BmpPixel(before, 650, 300)), 0)
+    EXPECT_EQ(TestSupport::ColourDistance(TestSupport::BmpPixel(bmp, 650, 300), TestSupport::BmpPixel(before, 650, 300)), 0)
         << "outside the box the scene is untouched";
 }
 
@@ -167,7 +163,7 @@ TEST_F(HudPixelTest, TooltipsStayOnTheScreenBesideThePointer) {
     EXPECT_TRUE(bluish(TestSupport::BmpPixel(bmp, 35, 38)));
     EXPECT_TRUE(Near(bmp, 32, 38, 1, White)) << "its left frame";
     EXPECT_TRUE(Near(bmp, 38, 32, 1, White)) << "its top frame";
-    EXPECT_EQ(Distance(TestSupport::BmpPixel(bmp, 500, 300), TestSupport::BmpPixel(before, 500, 300)), 0);
+    EXPECT_EQ(TestSupport::ColourDistance(TestSupport::BmpPixel(bmp, 500, 300), TestSupport::BmpPixel(before, 500, 300)), 0);
 }
 
 TEST_F(HudPixelTest, TheProfilersStatisticsAreListedAtTheTopLeft) {
@@ -176,7 +172,7 @@ TEST_F(HudPixelTest, TheProfilersStatisticsAreListedAtTheTopLeft) {
         int count = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
-                count += Distance(TestSupport::BmpPixel(bmp, x, y), TestSupport::BmpPixel(before, x, y)) > 100;
+                count += TestSupport::ColourDistance(TestSupport::BmpPixel(bmp, x, y), TestSupport::BmpPixel(before, x, y)) > 100;
         return count;
     };
     EXPECT_GT(changed(0, 0, 400, 16), 30) << "the first line";

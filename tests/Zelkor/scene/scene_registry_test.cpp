@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t EntityID(uint32_t side, uint32_t index) {
+constexpr uint32_t RegistryEntityID(uint32_t side, uint32_t index) {
     return ZCLSID_ENTITY | (side << 9) | (index << 12);
 }
 
@@ -67,9 +67,9 @@ protected:
 };
 
 TEST_F(SceneRegistryTest, FilesObjectsOnceAndFindsThemByIdAndName) {
-    CountingEntity* unit = Add(EntityID(2, 1), ENTID_HUMAN, true, u"Rifleman");
-    CountingEntity* tree = Add(EntityID(0, 2), ENTID_ENTITY, false, u"Tree");
-    CountingEntity* truck = Add(EntityID(0, 3), 2, false, u"Truck");
+    CountingEntity* unit = Add(RegistryEntityID(2, 1), ENTID_HUMAN, true, u"Rifleman");
+    CountingEntity* tree = Add(RegistryEntityID(0, 2), ENTID_ENTITY, false, u"Tree");
+    CountingEntity* truck = Add(RegistryEntityID(0, 3), 2, false, u"Truck");
 
     // Filed once even when added twice; the count grows by the one reference of the first filing.
     EXPECT_EQ(unit->GetRefCount(), 1u);
@@ -84,8 +84,8 @@ TEST_F(SceneRegistryTest, FilesObjectsOnceAndFindsThemByIdAndName) {
         ZObject* Expected;
     };
     for (const Lookup& l :
-         {Lookup{EntityID(2, 1), unit}, Lookup{EntityID(1, 1), nullptr}, Lookup{EntityID(0, 2), tree},
-          Lookup{EntityID(0, 3), truck}, Lookup{EntityID(0, 3) | 0x1F, nullptr}, Lookup{0x105, nullptr}}) {
+         {Lookup{RegistryEntityID(2, 1), unit}, Lookup{RegistryEntityID(1, 1), nullptr}, Lookup{RegistryEntityID(0, 2), tree},
+          Lookup{RegistryEntityID(0, 3), truck}, Lookup{RegistryEntityID(0, 3) | 0x1F, nullptr}, Lookup{0x105, nullptr}}) {
         SCOPED_TRACE(l.ID);
         for (int twice = 0; twice < 2; ++twice) { // the second answer comes from the cache
             ZObject* found = Scene->GetObjectW(l.ID);
@@ -109,9 +109,9 @@ TEST_F(SceneRegistryTest, FilesObjectsOnceAndFindsThemByIdAndName) {
 }
 
 TEST_F(SceneRegistryTest, UnitOfAnUnknownSideIsLeftOut) {
-    auto* stray = new CountingEntity(EntityID(5, 1), ENTID_HUMAN, true, u"Stray");
+    auto* stray = new CountingEntity(RegistryEntityID(5, 1), ENTID_HUMAN, true, u"Stray");
     Scene->AddObject(stray);
-    EXPECT_EQ(Scene->GetObjectW(EntityID(5, 1)), nullptr);
+    EXPECT_EQ(Scene->GetObjectW(RegistryEntityID(5, 1)), nullptr);
     EXPECT_EQ(Scene->GetNumUpdEnt(), 0);
     // The scene keeps no reference to what it does not file.
     EXPECT_EQ(stray->GetRefCount(), 1u);
@@ -121,22 +121,22 @@ TEST_F(SceneRegistryTest, UnitOfAnUnknownSideIsLeftOut) {
 // A removed object is no longer answered from the lookup cache (the run is ASan-clean only if no stale pointer is
 // handed out after the object was deleted).
 TEST_F(SceneRegistryTest, RemovalInvalidatesTheLookupCache) {
-    CountingEntity* unit = Add(EntityID(1, 7), ENTID_HUMAN, true, u"Medic");
-    CountingEntity* truck = Add(EntityID(0, 8), 2, false, u"Truck");
+    CountingEntity* unit = Add(RegistryEntityID(1, 7), ENTID_HUMAN, true, u"Medic");
+    CountingEntity* truck = Add(RegistryEntityID(0, 8), 2, false, u"Truck");
     truck->ShipMe(unit);
-    for (uint32_t id : {EntityID(1, 7), EntityID(0, 8)})
+    for (uint32_t id : {RegistryEntityID(1, 7), RegistryEntityID(0, 8)})
         Scene->GetObjectW(id)->Release(); // cached
 
     Scene->RemoveEntity(truck); // takes its passenger out first
-    EXPECT_EQ(Scene->GetObjectW(EntityID(0, 8)), nullptr);
-    EXPECT_EQ(Scene->GetObjectW(EntityID(1, 7)), nullptr);
+    EXPECT_EQ(Scene->GetObjectW(RegistryEntityID(0, 8)), nullptr);
+    EXPECT_EQ(Scene->GetObjectW(RegistryEntityID(1, 7)), nullptr);
     EXPECT_TRUE(Scene->GetPlayer(0)->GetUnits().empty());
     EXPECT_EQ(Scene->GetNumUpdEnt(), 0);
 
-    CountingEntity* other = Add(EntityID(2, 9), ENTID_HUMAN, true, u"Scout");
-    Scene->GetObjectW(EntityID(2, 9))->Release();
+    CountingEntity* other = Add(RegistryEntityID(2, 9), ENTID_HUMAN, true, u"Scout");
+    Scene->GetObjectW(RegistryEntityID(2, 9))->Release();
     EXPECT_TRUE(Scene->GetPlayer(1)->RemoveEntity(other));
-    EXPECT_EQ(Scene->GetObjectW(EntityID(2, 9)), nullptr);
+    EXPECT_EQ(Scene->GetObjectW(RegistryEntityID(2, 9)), nullptr);
 }
 
 // Scenery goes into the static quadtree, a player's unit into the dynamic one; removal and clearing take them out.
@@ -149,9 +149,9 @@ TEST_F(SceneRegistryTest, EntitiesAreFiledInTheirQuadtree) {
         entity->Release();
         return entity;
     };
-    CountingEntity* unit = add(EntityID(1, 3), ENTID_HUMAN, true, u"Rifleman");
-    CountingEntity* crate = add(EntityID(0, 4), 2, false, u"Crate");
-    CountingEntity* tree = add(EntityID(0, 5), ENTID_ENTITY, false, u"Tree");
+    CountingEntity* unit = add(RegistryEntityID(1, 3), ENTID_HUMAN, true, u"Rifleman");
+    CountingEntity* crate = add(RegistryEntityID(0, 4), 2, false, u"Crate");
+    CountingEntity* tree = add(RegistryEntityID(0, 5), ENTID_ENTITY, false, u"Tree");
     auto found = [](ZQuadTree* tree) {
         ZNode* out[8];
         return std::vector<ZNode*>(out, out + tree->GetObjectsInRect({0, 0, 20, 20}, out, 8));
@@ -164,7 +164,7 @@ TEST_F(SceneRegistryTest, EntitiesAreFiledInTheirQuadtree) {
     Scene->RemoveEntity(unit);
     EXPECT_TRUE(found(Scene->GetQTreeDynamic()).empty());
     // A killed unit leaves the dynamic quadtree only when the kill says so, and only an entity is taken out.
-    CountingEntity* rider = add(EntityID(2, 6), ENTID_HUMAN, true, u"Rider");
+    CountingEntity* rider = add(RegistryEntityID(2, 6), ENTID_HUMAN, true, u"Rider");
     Scene->ObjectKilled(rider, false);
     EXPECT_EQ(found(Scene->GetQTreeDynamic()), std::vector<ZNode*>{rider});
     Scene->ObjectKilled(Scene->GetPlayer(0), true);
@@ -176,8 +176,8 @@ TEST_F(SceneRegistryTest, EntitiesAreFiledInTheirQuadtree) {
 }
 
 TEST_F(SceneRegistryTest, UpdateRunsPlayersAndEntitiesAndClearKeepsTheLevel) {
-    CountingEntity* unit = Add(EntityID(1, 1), ENTID_HUMAN, true, u"A");
-    CountingEntity* truck = Add(EntityID(0, 2), 2, false, u"B");
+    CountingEntity* unit = Add(RegistryEntityID(1, 1), ENTID_HUMAN, true, u"A");
+    CountingEntity* truck = Add(RegistryEntityID(0, 2), 2, false, u"B");
     Scene->Update(0.25f, false);
     Scene->Update(0.5f, true);
     EXPECT_EQ(unit->Updates, 2);
@@ -192,12 +192,12 @@ TEST_F(SceneRegistryTest, UpdateRunsPlayersAndEntitiesAndClearKeepsTheLevel) {
     Scene->Clear(false);
     EXPECT_EQ(Scene->GetNumPlayers(), 0);
     EXPECT_EQ(Scene->GetNumUpdEnt(), 0);
-    EXPECT_EQ(Scene->GetObjectW(EntityID(0, 2)), nullptr);
+    EXPECT_EQ(Scene->GetObjectW(RegistryEntityID(0, 2)), nullptr);
 }
 
 TEST_F(SceneRegistryTest, KilledEntityIsToldByItsAttacker) {
-    CountingEntity* victim = Add(EntityID(2, 1), ENTID_HUMAN, true, u"Victim");
-    CountingEntity* attacker = Add(EntityID(1, 2), ENTID_HUMAN, true, u"Attacker");
+    CountingEntity* victim = Add(RegistryEntityID(2, 1), ENTID_HUMAN, true, u"Victim");
+    CountingEntity* attacker = Add(RegistryEntityID(1, 2), ENTID_HUMAN, true, u"Attacker");
     _ZEUnitCommandData data{attacker->GetObjID(), 1.0f, 2.0f, 3.0f, {}};
     Scene->KillEntity(victim, attacker, data, true);
     Scene->KillEntity(victim, nullptr, data, false);
@@ -214,13 +214,13 @@ TEST_F(SceneRegistryTest, KilledEntityIsToldByItsAttacker) {
 TEST(Players, SideBitsDecideTheSearch) {
     ZPlayer player(ZPK_HUMAN, 2);
     auto* entity = new ZEntity(ENTID_HUMAN);
-    entity->SetObjID(EntityID(2, 4));
+    entity->SetObjID(RegistryEntityID(2, 4));
     player.AddEntity(entity);
     entity->Release();
-    ZEntity* found = player.GetEntity(EntityID(2, 4));
+    ZEntity* found = player.GetEntity(RegistryEntityID(2, 4));
     EXPECT_EQ(found, entity);
     found->Release();
-    EXPECT_EQ(player.GetEntity(EntityID(3, 4)), nullptr);
+    EXPECT_EQ(player.GetEntity(RegistryEntityID(3, 4)), nullptr);
     ZEntity notListed;
     EXPECT_FALSE(player.RemoveEntity(&notListed));
     EXPECT_EQ(player.GetUnits().size(), 1u);
@@ -233,12 +233,12 @@ TEST(Players, IdSearchFindsTheFirstListedUnitOfThatId) {
     ZEntity* units[3];
     for (ZEntity*& unit : units) {
         unit = new ZEntity(ENTID_HUMAN);
-        unit->SetObjID(EntityID(2, 7));
+        unit->SetObjID(RegistryEntityID(2, 7));
         player.AddEntity(unit);
         unit->Release();
     }
     const auto found = [&] {
-        ZEntity* entity = player.GetEntity(EntityID(2, 7));
+        ZEntity* entity = player.GetEntity(RegistryEntityID(2, 7));
         if (entity)
             entity->Release();
         return entity;

@@ -16,20 +16,20 @@ BenchMap SmallMap() {
     return map;
 }
 
-struct Read {
+struct ScenarioRead {
     std::vector<BenchScenario> Scenarios;
     std::vector<std::string> Problems;
 };
 
-Read ReadText(const std::string& text) {
+ScenarioRead ReadScenarioText(const std::string& text) {
     std::istringstream in(text);
-    Read r;
+    ScenarioRead r;
     r.Scenarios = ReadBenchScenarios(in, "m.scen", SmallMap(), r.Problems);
     return r;
 }
 
 TEST(BenchScenarioReader, ReadsEveryField) {
-    const Read r = ReadText("version 1\n3\tmaps/a.map\t4\t3\t0\t0\t3\t2\t3.82843\n\n0 a.map 4 3 2 1 2 1 0\n");
+    const ScenarioRead r = ReadScenarioText("version 1\n3\tmaps/a.map\t4\t3\t0\t0\t3\t2\t3.82843\n\n0 a.map 4 3 2 1 2 1 0\n");
     EXPECT_TRUE(r.Problems.empty());
     ASSERT_EQ(r.Scenarios.size(), 2u);
     const BenchScenario& s = r.Scenarios[0];
@@ -45,10 +45,10 @@ TEST(BenchScenarioReader, ReadsEveryField) {
 }
 
 TEST(BenchScenarioReader, AFileWithoutScenariosSaysWhy) {
-    EXPECT_EQ(ReadText("").Problems,
+    EXPECT_EQ(ReadScenarioText("").Problems,
               std::vector<std::string>{"m.scen line 1: the file is empty; expected \"version 1\""});
     // A missing version line costs that line only.
-    const Read r = ReadText("1 a.map 4 3 0 0 1 0 1\n1 a.map 4 3 0 0 2 0 2\n");
+    const ScenarioRead r = ReadScenarioText("1 a.map 4 3 0 0 1 0 1\n1 a.map 4 3 0 0 2 0 2\n");
     EXPECT_EQ(r.Problems, std::vector<std::string>{
                               "m.scen line 1: expected \"version 1\", found \"1 a.map 4 3 0 0 1 0 1\"; skipped"});
     ASSERT_EQ(r.Scenarios.size(), 1u);
@@ -68,8 +68,8 @@ void PrintTo(const BadLine& c, std::ostream* os) {
 class BenchScenarioReaderSkips : public testing::TestWithParam<BadLine> {};
 
 TEST_P(BenchScenarioReaderSkips, TheBadLineOnly) {
-    const Read r =
-        ReadText(std::string("version 1\n1 a.map 4 3 0 0 1 0 1\n") + GetParam().Line + "\n1 a.map 4 3 0 0 2 0 2\n");
+    const ScenarioRead r =
+        ReadScenarioText(std::string("version 1\n1 a.map 4 3 0 0 1 0 1\n") + GetParam().Line + "\n1 a.map 4 3 0 0 2 0 2\n");
     EXPECT_EQ(r.Problems, std::vector<std::string>{std::string("m.scen line 3: ") + GetParam().Problem + "; skipped"});
     ASSERT_EQ(r.Scenarios.size(), 2u);
     EXPECT_EQ(r.Scenarios[0].GoalX, 1);

@@ -17,7 +17,7 @@
 namespace {
 
 // Looking at the soldier's front (it faces +z) from a little above, the sun behind the camera.
-const HostView View{D3DXVECTOR3(0.8f, 1.4f, 3.2f),
+const HostView AnimatedView{D3DXVECTOR3(0.8f, 1.4f, 3.2f),
                     D3DXVECTOR3(0.0f, 0.95f, 0.0f),
                     0.8f,
                     0.5f,
@@ -41,7 +41,7 @@ void PrintBoneProbe(const std::string& name, ZAnimatedMesh* mesh, const char* bo
 // One frame, advancing the soldier by `step` once.
 void DrawFrame(HWND window, ZAnimatedMesh* soldier, float step) {
     soldier->Update(step, nullptr);
-    DrawHostScene(window, View,
+    DrawHostScene(window, AnimatedView,
                   [soldier] { std::printf("render %d\n", soldier->Render(ZRenderDriver::RenderDevice, nullptr)); });
 }
 
@@ -92,7 +92,7 @@ void RunAnimatedScene(HWND window) {
     const std::u16string texture = soldier->GetTextureName();
     std::printf("texture %s\n", std::string(texture.begin(), texture.end()).c_str());
 
-    SetHostSun(View, 0.35f, 0.8f);
+    SetHostSun(AnimatedView, 0.35f, 0.8f);
     ZelkorEnginePlayingStatus(true);
     // The figure walks: half a period of "Move" (the fade to it ends after 0.25 s), then the
     // opposite pose half a stride later; the helmet is hidden in the first frame only.

@@ -7,7 +7,7 @@
 
 namespace {
 
-void ExpectNear(const ZVector3& actual, const ZVector3& expected) {
+void ExpectNearVector(const ZVector3& actual, const ZVector3& expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-5f);
     EXPECT_NEAR(actual.y, expected.y, 1e-5f);
     EXPECT_NEAR(actual.z, expected.z, 1e-5f);
@@ -50,8 +50,8 @@ TEST(ZPlane, NormalizeAndProject) {
     ZPlane unit = p.GetNormalized();
     EXPECT_EQ(unit.Normal(), ZVector3(0, 1, 0));
     EXPECT_EQ(unit.d, -2.0f);
-    ExpectNear(p.Project(ZVector3(3, 5, 4)), {3, 2, 4});
-    ExpectNear(p.Project(ZVector3(3, -1, 4)), {3, 2, 4});
+    ExpectNearVector(p.Project(ZVector3(3, 5, 4)), {3, 2, 4});
+    ExpectNearVector(p.Project(ZVector3(3, -1, 4)), {3, 2, 4});
 
     ZPlane flat;
     flat.Set(0, 0, 0, 5);
@@ -63,9 +63,9 @@ TEST(ZPlane, IntersectLine) {
     ZPlane p = Floor();
     ZVector3 hit(9, 9, 9);
     EXPECT_TRUE(p.IntersectVector(ZVector3(1, 10, 1), ZVector3(1, -2, 0), hit));
-    ExpectNear(hit, {5, 2, 1});
+    ExpectNearVector(hit, {5, 2, 1});
     EXPECT_FALSE(p.IntersectVector(ZVector3(1, 10, 1), ZVector3(1, 0, 0), hit));
-    ExpectNear(hit, {5, 2, 1});
+    ExpectNearVector(hit, {5, 2, 1});
 }
 
 TEST(ZPlane, IntersectPlanes) {
@@ -75,9 +75,9 @@ TEST(ZPlane, IntersectPlanes) {
     z.FromNormal(ZVector4(0, 0, 1, 3));
     ZVector3 out(9, 9, 9);
     EXPECT_TRUE(x.IntersectPlanes(y, z, out));
-    ExpectNear(out, {1, 2, 3});
+    ExpectNearVector(out, {1, 2, 3});
     EXPECT_TRUE(x.IntersectPlanes(y, out));
-    ExpectNear(out, {1, 2, 0});
+    ExpectNearVector(out, {1, 2, 0});
 
     ZPlane parallel;
     parallel.FromNormal(ZVector4(1, 0, 0, 5));

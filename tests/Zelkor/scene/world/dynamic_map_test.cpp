@@ -18,14 +18,14 @@
 
 namespace {
 
-constexpr uint32_t EntityID(uint32_t side, uint32_t index) {
+constexpr uint32_t MapEntityID(uint32_t side, uint32_t index) {
     return ZCLSID_ENTITY | (side << 9) | (index << 12);
 }
 
 std::unique_ptr<ZEntity> MakeEntity(uint32_t side, uint32_t index, ZVector3 position, ZVector3 direction, float width,
                                     float length, int32_t type = 2) {
     auto e = std::make_unique<ZEntity>(type);
-    e->SetObjID(EntityID(side, index));
+    e->SetObjID(MapEntityID(side, index));
     e->SetPosition(position);
     e->SetOrientation(direction);
     e->SetFootprint(width, length);
@@ -263,7 +263,7 @@ TEST(DynamicMapQueries, CantGoThere) {
         map.Push(e);
     searching->SetStateFlags(ZES_SEARCHING_PATH);
     map.PutStaticObstacle(20, 20);
-    const uint32_t me = EntityID(1, 9);
+    const uint32_t me = MapEntityID(1, 9);
     struct Case {
         int X, Z;
         uint32_t Mover;
@@ -418,7 +418,7 @@ TEST(DynamicMapScene, PopulateStampsGroundAndAirUnitsOnTheirGrids) {
         ZBoundAABB Box{ZVector3(59, 0, 59), ZVector3(61, 50, 61)};
     };
     auto tall = std::make_unique<Tower>();
-    tall->SetObjID(EntityID(0, 4));
+    tall->SetObjID(MapEntityID(0, 4));
     tall->SetPosition({60.0f, 0, 60.0f});
     tall->SetOrientation({0, 0, 1});
     tall->SetFootprint(1.0f, 1.0f);

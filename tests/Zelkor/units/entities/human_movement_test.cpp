@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float Step = 0.05f;
+constexpr float WalkStep = 0.05f;
 
 class HumanMovementTest : public EntitySceneTest {
 protected:
@@ -40,7 +40,7 @@ protected:
         ZMessageServer::GetInstance().PostLocalMessage(ZMessage{code, arg1, ZFSMP_ORDER}, to, to, 0.0f, ZMP_HIGH,
                                                        reinterpret_cast<const uint8_t*>(&data), sizeof data);
     }
-    static void Frame() { RunSceneFrame(Step); }
+    static void Frame() { RunSceneFrame(WalkStep); }
 };
 
 TEST_F(HumanMovementTest, ASoldierWalksToAFarVehicleAndGetsIn) {

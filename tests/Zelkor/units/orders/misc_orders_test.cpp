@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr float Step = 0.05f;
+constexpr float OrderStep = 0.05f;
 
 class OrdersTest : public ::testing::Test {
 protected:
@@ -29,11 +29,11 @@ protected:
     }
     // One frame: the messages, the path thread's answers awaited, every unit's update.
     void Frame() {
-        ZMessageServer::GetInstance().Update(Step);
+        ZMessageServer::GetInstance().Update(OrderStep);
         for (HandedUnit* unit : Units)
             ASSERT_TRUE(unit->AwaitHandover());
         for (HandedUnit* unit : Units)
-            unit->Update(Step, static_cast<ZMatrix4*>(nullptr));
+            unit->Update(OrderStep, static_cast<ZMatrix4*>(nullptr));
     }
     static float Distance2D(const ZVector3& a, const ZVector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -152,7 +152,7 @@ protected:
         EntitySceneTest::TearDown();
     }
     // The orders each selected unit received at the next message update.
-    void Deliver() { ZMessageServer::GetInstance().Update(Step); }
+    void Deliver() { ZMessageServer::GetInstance().Update(OrderStep); }
 
     std::vector<OrderedUnit*> Mine;
     OrderedUnit* Enemy = nullptr;

@@ -82,7 +82,7 @@ GridMap Rooms(std::mt19937& rng) {
 }
 
 // A maze of corridors one cell wide: a depth-first walk over the cells of odd coordinates.
-GridMap Maze(std::mt19937& rng) {
+GridMap RegionMaze(std::mt19937& rng) {
     GridMap map(SIDE, SIDE);
     for (int x = 0; x < SIDE; ++x)
         for (int z = 0; z < SIDE; ++z)
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(MapCase{"Open", [](std::mt19937&) { return GridMap(SIDE, SIDE); }},
                     MapCase{"Sparse", [](std::mt19937& rng) { return GridMap::Random(SIDE, SIDE, 0.1, rng); }},
                     MapCase{"Dense", [](std::mt19937& rng) { return GridMap::Random(SIDE, SIDE, 0.3, rng); }},
-                    MapCase{"Rooms", Rooms}, MapCase{"Maze", Maze},
+                    MapCase{"Rooms", Rooms}, MapCase{"RegionMaze", RegionMaze},
                     // Sides that are no whole number of blocks.
                     MapCase{"Narrow", [](std::mt19937& rng) { return GridMap::Random(100, 300, 0.2, rng); }}),
     [](const testing::TestParamInfo<MapCase>& info) { return std::string(info.param.Name); });
@@ -192,7 +192,7 @@ TEST(RegionSearchCorner, GapAtABlockCornerIsNoWay) {
 // corridor's search goes on from there.
 TEST(RegionSearchSlices, SlicedSearchGivesTheSamePath) {
     for (const MapCase& c : {MapCase{"Dense", [](std::mt19937& rng) { return GridMap::Random(SIDE, SIDE, 0.3, rng); }},
-                             MapCase{"Maze", Maze}}) {
+                             MapCase{"RegionMaze", RegionMaze}}) {
         SCOPED_TRACE(c.Name);
         std::mt19937 rng(3);
         const GridMap map = c.Make(rng);

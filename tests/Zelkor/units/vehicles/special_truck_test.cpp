@@ -25,7 +25,7 @@
 namespace {
 
 constexpr float Pi = std::numbers::pi_v<float>;
-constexpr float Step = 1.0f / 20.0f;
+constexpr float TruckStep = 1.0f / 20.0f;
 constexpr int LevelSize = 128;
 // How far from its aim a dome stops (its weapon's aiming tolerance), and from its rest orientation.
 constexpr float AimSlack = 0.07f;
@@ -103,9 +103,9 @@ protected:
     }
     static void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            OptionsClock += static_cast<uint32_t>(Step * 1000.0f);
-            ZMessageServer::GetInstance().Update(Step);
-            ZSceneManager::GetInstance().Update(Step, false);
+            OptionsClock += static_cast<uint32_t>(TruckStep * 1000.0f);
+            ZMessageServer::GetInstance().Update(TruckStep);
+            ZSceneManager::GetInstance().Update(TruckStep, false);
         }
     }
     // Runs frames until the condition holds; false when it does not within the limit.
@@ -217,7 +217,7 @@ TEST_F(SpecialTruckTest, AnAntiAircraftTruckFoldsOnlyOnceItsDomeHasTurnedBackToR
     ASSERT_FALSE(Animation->Calls.empty()) << "the truck folds";
     EXPECT_EQ(Animation->Calls.front(), "show Mesh_Truck_AA_bez_tockova_Layer2");
     EXPECT_GE(frames, 25) << "the fold waited for the dome's turn";
-    EXPECT_LT(std::fabs(headingBefore), 2.0f * Step) << "the dome stood within two frames' turn of rest";
+    EXPECT_LT(std::fabs(headingBefore), 2.0f * TruckStep) << "the dome stood within two frames' turn of rest";
     EXPECT_EQ(aa.Truck->GetDeploymentStatus(), ZDS_UNDEPLOYING);
     ASSERT_TRUE(FramesUntil([&] { return aa.Truck->GetDeploymentStatus() == ZDS_UNDEPLOYED; }, 40));
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float DuelPi = std::numbers::pi_v<float>;
 constexpr float Dt = 0.05f;
 
 class TankDuelTest : public WeaponSceneTest {
@@ -61,8 +61,8 @@ TEST_F(TankDuelTest, ATankTurnsItsTurretFiresAndLeavesTheEnemyAbandoned) {
         ++steps;
     }
     // A quarter turn at one radian a second comes before the first shot.
-    EXPECT_GE(float(steps) * Dt, Pi / 2.0f);
-    EXPECT_NEAR(heading(), Pi / 2.0f, 1e-3f) << "the first shot leaves when the turret faces the enemy";
+    EXPECT_GE(float(steps) * Dt, DuelPi / 2.0f);
+    EXPECT_NEAR(heading(), DuelPi / 2.0f, 1e-3f) << "the first shot leaves when the turret faces the enemy";
     Run({tank, enemy}, 200, Dt);
     EXPECT_EQ(full - gun->GetAmmunition(), 2);
     EXPECT_NEAR(enemy->GetHealth(), 8.0f, 1e-3f);

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
-constexpr float Step = 0.1f;
+constexpr float TurnPi = std::numbers::pi_v<float>;
+constexpr float TurnStep = 0.1f;
 
 class TurningPartTest : public EntitySceneTest {
 protected:
@@ -46,7 +46,7 @@ protected:
         const ZVector3 f = dome->GetOrientation();
         return std::atan2(f.x, f.z);
     }
-    void Tick() { dome->Update(Step, &tank->GetTransformationM()); }
+    void Tick() { dome->Update(TurnStep, &tank->GetTransformationM()); }
 
     ZTankEntity* tank = nullptr;
     ZControllEntity* dome = nullptr;
@@ -62,23 +62,23 @@ TEST_F(TurningPartTest, ADomeTurnsToItsTargetAtItsRotationSpeed) {
         while (!weapon->IsTargetLocked() && steps < 100) {
             Tick();
             ++steps;
-            EXPECT_NEAR(Heading(), std::min(steps * Step * speed, Pi / 2.0f), 1e-3f) << speed << " rad/s";
+            EXPECT_NEAR(Heading(), std::min(steps * TurnStep * speed, TurnPi / 2.0f), 1e-3f) << speed << " rad/s";
         }
         EXPECT_TRUE(weapon->IsTargetLocked()) << speed;
-        EXPECT_EQ(steps, static_cast<int>(std::ceil(Pi / 2.0f / (Step * speed) - 1e-3f))) << speed;
-        EXPECT_NEAR(Heading(), Pi / 2.0f, 1e-3f) << speed;
+        EXPECT_EQ(steps, static_cast<int>(std::ceil(TurnPi / 2.0f / (TurnStep * speed) - 1e-3f))) << speed;
+        EXPECT_NEAR(Heading(), TurnPi / 2.0f, 1e-3f) << speed;
         tank->SetDead(true);
     }
 }
 
 TEST_F(TurningPartTest, ADomeTurnsTheShortWayAndStopsAtItsLimit) {
     // The limit: a deviation of 45 degrees from the rest orientation.
-    Build(1.0f, Text((1.0f - std::cos(Pi / 4.0f)) / 2.0f + 1e-4f).c_str());
+    Build(1.0f, Text((1.0f - std::cos(TurnPi / 4.0f)) / 2.0f + 1e-4f).c_str());
     Aim(0.0f, 100.0f);
     for (int i = 0; i < 40; ++i)
         Tick();
-    EXPECT_NEAR(Heading(), -Pi / 4.0f, Step) << "turned left, toward -x, no further than the limit";
-    EXPECT_LE(Heading(), -Pi / 4.0f + Step);
+    EXPECT_NEAR(Heading(), -TurnPi / 4.0f, TurnStep) << "turned left, toward -x, no further than the limit";
+    EXPECT_LE(Heading(), -TurnPi / 4.0f + TurnStep);
     EXPECT_FALSE(weapon->IsTargetLocked());
 }
 
@@ -87,11 +87,11 @@ TEST_F(TurningPartTest, AnIdleDomeWaitsFiveSecondsThenTurnsBackToRest) {
     Aim(200.0f, 100.0f);
     for (int i = 0; i < 20; ++i)
         Tick();
-    ASSERT_NEAR(Heading(), Pi / 2.0f, 1e-3f);
+    ASSERT_NEAR(Heading(), TurnPi / 2.0f, 1e-3f);
     StopAiming();
     for (int i = 0; i < 49; ++i)
         Tick();
-    EXPECT_NEAR(Heading(), Pi / 2.0f, 1e-3f) << "still for five seconds";
+    EXPECT_NEAR(Heading(), TurnPi / 2.0f, 1e-3f) << "still for five seconds";
     for (int i = 0; i < 20; ++i)
         Tick();
     EXPECT_NEAR(Heading(), 0.0f, 1e-3f);
@@ -135,13 +135,13 @@ TEST_F(TurningPartTest, WheelsRollWithTheVehicleAndStandStillOnAWreck) {
     wheel->Release();
     const auto roll = [&] { return std::atan2(-wheel->GetOrientation().y, wheel->GetOrientation().z); };
     tank->SetSpeed(2.0f);
-    wheel->Update(Step, &tank->GetTransformationM());
+    wheel->Update(TurnStep, &tank->GetTransformationM());
     EXPECT_NEAR(std::fabs(roll()), 0.2f, 1e-4f) << "speed x time over the wheel's height";
     tank->SetHealth(0.0f);
     tank->SetDead(true);
     const float before = roll();
     for (int i = 0; i < 5; ++i)
-        wheel->Update(Step, &tank->GetTransformationM());
+        wheel->Update(TurnStep, &tank->GetTransformationM());
     EXPECT_FLOAT_EQ(roll(), before);
 }
 
@@ -156,9 +156,9 @@ TEST_F(TurningPartTest, AStandingVehiclesWheelsStandAndItsRotorsSpin) {
     tank->AddChildren(rotor);
     wheel->Release();
     rotor->Release();
-    wheel->Update(Step, &tank->GetTransformationM());
+    wheel->Update(TurnStep, &tank->GetTransformationM());
     EXPECT_FLOAT_EQ(wheel->GetOrientation().z, 1.0f) << "a standing vehicle's wheels stand";
-    rotor->Update(Step, &tank->GetTransformationM());
+    rotor->Update(TurnStep, &tank->GetTransformationM());
     EXPECT_NEAR(std::atan2(rotor->GetOrientation().x, rotor->GetOrientation().z), 0.3f, 1e-4f);
 }
 
@@ -176,7 +176,7 @@ TEST_F(TurningPartTest, AboutOneWheelInThreeOfADestroyedCarFliesOff) {
     car->SetDead(true);
     for (int frame = 0; frame < 90; ++frame)
         for (int i = 0; i < Wheels; ++i)
-            car->GetChild(i)->Update(Step, &car->GetTransformationM());
+            car->GetChild(i)->Update(TurnStep, &car->GetTransformationM());
     for (int i = 0; i < Wheels; ++i) {
         auto* wheel = static_cast<ZControllEntity*>(car->GetChild(i));
         EXPECT_TRUE(wheel->IsDead());

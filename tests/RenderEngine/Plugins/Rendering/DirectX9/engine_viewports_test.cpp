@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr uint32_t Width = 320, Height = 240;
+constexpr uint32_t ViewportsWidth = 320, ViewportsHeight = 240;
 
 class EngineViewportsTest : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
         return Central().GetViewportManager().GetViewportByID(id);
     }
 
-    TestSupport::RecordingEngine Engine{Width, Height};
+    TestSupport::RecordingEngine Engine{ViewportsWidth, ViewportsHeight};
 };
 
 TEST_F(EngineViewportsTest, NewViewportsAreNumberedAndTheLastIsActiveAndWorking) {
@@ -48,16 +48,16 @@ TEST_F(EngineViewportsTest, NewViewportsAreNumberedAndTheLastIsActiveAndWorking)
     EXPECT_EQ(viewport->GetName(), u"Map");
     EXPECT_EQ(Global->RenderWindow, viewport->GetRenderWindow());
     EXPECT_EQ(Global->Camera, viewport->GetCamera());
-    EXPECT_FLOAT_EQ(ZGlobal::CurrentAspectC, float(Width) / float(Height));
+    EXPECT_FLOAT_EQ(ZGlobal::CurrentAspectC, float(ViewportsWidth) / float(ViewportsHeight));
     EXPECT_FLOAT_EQ(ZRenderDriver::R, 135.0f / 255.0f) << "the viewport's clear colour";
     uint32_t x = 1, y = 1, w = 0, h = 0;
     Global->RenderDevice->GetViewport(&x, &y, &w, &h);
     EXPECT_EQ(x, 0u);
-    EXPECT_EQ(w, Width);
-    EXPECT_EQ(h, Height);
+    EXPECT_EQ(w, ViewportsWidth);
+    EXPECT_EQ(h, ViewportsHeight);
     uint32_t sizeW = 0, sizeH = 0;
     Central().GetViewportSize(&sizeW, &sizeH);
-    EXPECT_EQ(sizeW, Width);
+    EXPECT_EQ(sizeW, ViewportsWidth);
 
     EXPECT_EQ(Central().put_ActiveViewport(99), E_FAIL);
     Central().get_ActiveViewport(&active);
