@@ -14,10 +14,6 @@ namespace {
 
 using F = FrameworkFields;
 
-FrameworkState& State() {
-    return GetFrameworkState();
-}
-
 constexpr size_t kMessageUnits = 511;
 
 struct ErrorText {
@@ -55,28 +51,28 @@ HRESULT FrameworkReportError(HRESULT result) {
     for (const ErrorText& entry : kErrors)
         if (entry.result == result)
             error = &entry;
-    State().Set(&F::exitCode, error ? error->exitCode : kOtherExitCode);
+    GetFrameworkState().Set(&F::exitCode, error ? error->exitCode : kOtherExitCode);
     if (Global && Global->ErrorLog)
         Global->ErrorLog->Print(u"Glimra: framework error 0x%08x%s%s", static_cast<uint32_t>(result),
                                 error ? u": " : u"", error ? error->message : u"");
-    if (!error || !State().Get(&F::showMessageBoxOnError))
+    if (!error || !GetFrameworkState().Get(&F::showMessageBoxOnError))
         return result;
 
     std::u16string text = error->message;
     if (text.size() > kMessageUnits)
         text.resize(kMessageUnits);
-    std::u16string caption = State().Get(&F::windowTitle);
+    std::u16string caption = GetFrameworkState().Get(&F::windowTitle);
     if (caption.empty())
         caption = u"DirectX Application";
     const HWND owner =
-        FrameworkIsWindowed() ? State().Get(&F::deviceWindowedWindow) : State().Get(&F::deviceFullScreenWindow);
+        FrameworkIsWindowed() ? GetFrameworkState().Get(&F::deviceWindowedWindow) : GetFrameworkState().Get(&F::deviceFullScreenWindow);
     MessageBoxW(owner, text.c_str(), caption.c_str(), MB_ICONERROR | MB_OK);
     return result;
 }
 
 void FrameworkShutdown() {
     const HWND window =
-        FrameworkIsWindowed() ? State().Get(&F::deviceWindowedWindow) : State().Get(&F::deviceFullScreenWindow);
+        FrameworkIsWindowed() ? GetFrameworkState().Get(&F::deviceWindowedWindow) : GetFrameworkState().Get(&F::deviceFullScreenWindow);
     if (window)
         SendMessageW(window, WM_CLOSE, 0, 0);
     FrameworkCleanupEnvironment(true);

@@ -10,10 +10,6 @@ namespace {
 
 using F = FrameworkFields;
 
-FrameworkState& State() {
-    return GetFrameworkState();
-}
-
 constexpr LPARAM kAltDownBit = LPARAM{1} << 29;
 constexpr LONG kMinimumTrackSize = 200;
 constexpr WPARAM kSystemCommandMask = 0xFFF0;
@@ -21,15 +17,15 @@ constexpr WPARAM kSystemCommandMask = 0xFFF0;
 bool IsMouseMessage(UINT message) {
     return (message >= WM_LBUTTONDOWN && message <= WM_MOUSEWHEEL) ||
            (message >= WM_XBUTTONDOWN && message <= WM_XBUTTONDBLCLK) ||
-           (message == WM_MOUSEMOVE && State().Get(&F::notifyOnMouseMove));
+           (message == WM_MOUSEMOVE && GetFrameworkState().Get(&F::notifyOnMouseMove));
 }
 
 void TrackKey(UINT message, WPARAM wParam, LPARAM lParam) {
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-    std::array<bool, 256> keys = State().Get(&F::keys);
+    std::array<bool, 256> keys = GetFrameworkState().Get(&F::keys);
     keys[wParam & 0xFF] = down;
-    State().Set(&F::keys, keys);
-    if (FrameworkKeyboardCallback keyboard = State().Get(&F::onKeyboard))
+    GetFrameworkState().Set(&F::keys, keys);
+    if (FrameworkKeyboardCallback keyboard = GetFrameworkState().Get(&F::onKeyboard))
         keyboard(static_cast<UINT>(wParam), down, (lParam & kAltDownBit) != 0);
 }
 
@@ -47,39 +43,39 @@ void TrackMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const WORD keys = GET_KEYSTATE_WPARAM(wParam);
     const std::array<bool, 5> buttons = {(keys & MK_LBUTTON) != 0, (keys & MK_MBUTTON) != 0, (keys & MK_RBUTTON) != 0,
                                          (keys & MK_XBUTTON1) != 0, (keys & MK_XBUTTON2) != 0};
-    State().Set(&F::mouseButtons, buttons);
-    if (FrameworkMouseCallback mouse = State().Get(&F::onMouse))
+    GetFrameworkState().Set(&F::mouseButtons, buttons);
+    if (FrameworkMouseCallback mouse = GetFrameworkState().Get(&F::onMouse))
         mouse(buttons[0], buttons[2], buttons[1], buttons[3], buttons[4], wheelDelta, x, y);
 }
 
 void ReleaseFullScreenClip() {
-    if (State().Get(&F::clipCursorWhenFullScreen) && !FrameworkIsWindowed())
+    if (GetFrameworkState().Get(&F::clipCursorWhenFullScreen) && !FrameworkIsWindowed())
         ClipCursor(nullptr);
 }
 
 void OnSize(WPARAM kind) {
-    const HWND windowedWindow = State().Get(&F::deviceWindowedWindow);
+    const HWND windowedWindow = GetFrameworkState().Get(&F::deviceWindowedWindow);
     if (FrameworkIsWindowed() && IsWindow(windowedWindow))
-        State().Set(&F::windowedStyle, static_cast<DWORD>(GetWindowLongPtrW(windowedWindow, GWL_STYLE)));
-    const bool minimized = State().Get(&F::minimized);
+        GetFrameworkState().Set(&F::windowedStyle, static_cast<DWORD>(GetWindowLongPtrW(windowedWindow, GWL_STYLE)));
+    const bool minimized = GetFrameworkState().Get(&F::minimized);
     if (kind == SIZE_MINIMIZED) {
         ReleaseFullScreenClip();
         FrameworkPause(true, true);
-        State().Set(&F::minimized, true);
-        State().Set(&F::maximized, false);
+        GetFrameworkState().Set(&F::minimized, true);
+        GetFrameworkState().Set(&F::maximized, false);
     } else if (kind == SIZE_MAXIMIZED) {
         if (minimized)
             FrameworkPause(false, false);
-        State().Set(&F::minimized, false);
-        State().Set(&F::maximized, true);
+        GetFrameworkState().Set(&F::minimized, false);
+        GetFrameworkState().Set(&F::maximized, true);
         FrameworkCheckForWindowSizeChange();
     } else if (kind == SIZE_RESTORED) {
-        if (State().Get(&F::maximized)) {
-            State().Set(&F::maximized, false);
+        if (GetFrameworkState().Get(&F::maximized)) {
+            GetFrameworkState().Set(&F::maximized, false);
             FrameworkCheckForWindowSizeChange();
         } else if (minimized) {
             FrameworkPause(false, false);
-            State().Set(&F::minimized, false);
+            GetFrameworkState().Set(&F::minimized, false);
             FrameworkCheckForWindowSizeChange();
         }
     }
@@ -88,42 +84,42 @@ void OnSize(WPARAM kind) {
 // While rendering is paused, the frame is drawn and presented here.
 void OnPaint() {
     IDirect3DDevice9* device = FrameworkGetDevice();
-    if (!device || !State().Get(&F::renderingPaused) || !State().Get(&F::deviceObjectsCreated) ||
-        !State().Get(&F::deviceObjectsReset))
+    if (!device || !GetFrameworkState().Get(&F::renderingPaused) || !GetFrameworkState().Get(&F::deviceObjectsCreated) ||
+        !GetFrameworkState().Get(&F::deviceObjectsReset))
         return;
-    if (FrameworkFrameRenderCallback frameRender = State().Get(&F::onFrameRender))
-        frameRender(device, State().Get(&F::time), State().Get(&F::elapsedTime));
+    if (FrameworkFrameRenderCallback frameRender = GetFrameworkState().Get(&F::onFrameRender))
+        frameRender(device, GetFrameworkState().Get(&F::time), GetFrameworkState().Get(&F::elapsedTime));
     const HRESULT hr = device->Present(nullptr, nullptr, nullptr, nullptr);
     if (hr == D3DERR_DEVICELOST || hr == D3DERR_DRIVERINTERNALERROR)
-        State().Set(&F::deviceLost, true);
+        GetFrameworkState().Set(&F::deviceLost, true);
 }
 
 void OnClose(HWND window) {
     DestroyWindow(window);
     UnregisterClassW(u"GlimraWindowClass", nullptr);
-    State().Set(&F::focusWindow, nullptr);
-    State().Set(&F::deviceFullScreenWindow, nullptr);
-    State().Set(&F::deviceWindowedWindow, nullptr);
+    GetFrameworkState().Set(&F::focusWindow, nullptr);
+    GetFrameworkState().Set(&F::deviceFullScreenWindow, nullptr);
+    GetFrameworkState().Set(&F::deviceWindowedWindow, nullptr);
 }
 
 void OnActivateApp(WPARAM wParam) {
     if (wParam == 1) {
-        AllowShortcutKeys(FrameworkIsWindowed() ? State().Get(&F::shortcutKeysAllowedWhenWindowed)
-                                                : State().Get(&F::shortcutKeysAllowedWhenFullScreen));
-        State().Set(&F::active, true);
+        AllowShortcutKeys(FrameworkIsWindowed() ? GetFrameworkState().Get(&F::shortcutKeysAllowedWhenWindowed)
+                                                : GetFrameworkState().Get(&F::shortcutKeysAllowedWhenFullScreen));
+        GetFrameworkState().Set(&F::active, true);
     } else {
         ReleaseFullScreenClip();
         AllowShortcutKeys(true);
-        State().Set(&F::active, false);
+        GetFrameworkState().Set(&F::active, false);
     }
 }
 
 LRESULT OnSetCursor() {
-    if (State().Get(&F::renderingPaused) || FrameworkIsWindowed())
+    if (GetFrameworkState().Get(&F::renderingPaused) || FrameworkIsWindowed())
         return 0;
     SetCursor(nullptr);
     IDirect3DDevice9* device = FrameworkGetDevice();
-    if (device && State().Get(&F::showCursorWhenFullScreen))
+    if (device && GetFrameworkState().Get(&F::showCursorWhenFullScreen))
         device->ShowCursor(TRUE);
     return 1;
 }
@@ -143,7 +139,7 @@ LRESULT OnSystemCommand(WPARAM command) {
 
 void OnMouseMove() {
     IDirect3DDevice9* device = FrameworkGetDevice();
-    if (!device || State().Get(&F::renderingPaused) || FrameworkIsWindowed())
+    if (!device || GetFrameworkState().Get(&F::renderingPaused) || FrameworkIsWindowed())
         return;
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -155,7 +151,7 @@ LRESULT OnPowerBroadcast(WPARAM event) {
         return 1;
     if (event == PBT_APMRESUMESUSPEND) {
         GetFrameworkTimer().Reset();
-        State().Set(&F::lastStatsUpdateTime, 0.0);
+        GetFrameworkState().Set(&F::lastStatsUpdateTime, 0.0);
         return 1;
     }
     return 0;
@@ -168,7 +164,7 @@ LRESULT FrameworkWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         TrackKey(message, wParam, lParam);
     if (IsMouseMessage(message))
         TrackMouse(window, message, wParam, lParam);
-    if (FrameworkMessageCallback onMessage = State().Get(&F::onMessage)) {
+    if (FrameworkMessageCallback onMessage = GetFrameworkState().Get(&F::onMessage)) {
         bool noFurtherProcessing = false;
         const LRESULT result = onMessage(window, message, wParam, lParam, &noFurtherProcessing);
         if (noFurtherProcessing)

@@ -12,10 +12,6 @@ namespace {
 
 using F = FrameworkFields;
 
-FrameworkState& State() {
-    return GetFrameworkState();
-}
-
 constexpr int kTitleUnits = 256;
 
 // The presentation parameters of the swap chain that owns back buffer 0; zero when any step fails.
@@ -38,39 +34,39 @@ D3DPRESENT_PARAMETERS PresentParametersOf(IDirect3DDevice9* device) {
 } // namespace
 
 HRESULT FrameworkSetDirect3D(IDirect3D9* direct3D) {
-    IDirect3D9* previous = State().Get(&F::direct3D);
-    if (previous && previous != direct3D && State().Get(&F::ownsDirect3D))
+    IDirect3D9* previous = GetFrameworkState().Get(&F::direct3D);
+    if (previous && previous != direct3D && GetFrameworkState().Get(&F::ownsDirect3D))
         previous->Release();
-    State().Set(&F::direct3D, direct3D);
-    State().Set(&F::ownsDirect3D, false);
+    GetFrameworkState().Set(&F::direct3D, direct3D);
+    GetFrameworkState().Set(&F::ownsDirect3D, false);
     return S_OK;
 }
 
 HRESULT FrameworkInit(bool showMessageBoxOnError) {
-    State().Set(&F::initCalled, true);
-    State().Set(&F::showMessageBoxOnError, showMessageBoxOnError);
+    GetFrameworkState().Set(&F::initCalled, true);
+    GetFrameworkState().Set(&F::showMessageBoxOnError, showMessageBoxOnError);
     if (!D3DXCheckVersion(D3D_SDK_VERSION, D3DX_SDK_VERSION))
         return FrameworkReportError(FRAMEWORK_ERR_INCORRECTVERSION);
-    if (!State().Get(&F::direct3D)) {
+    if (!GetFrameworkState().Get(&F::direct3D)) {
         IDirect3D9* direct3D = Direct3DCreate9(D3D_SDK_VERSION);
         if (!direct3D)
             return FrameworkReportError(FRAMEWORK_ERR_NODIRECT3D);
-        State().Set(&F::direct3D, direct3D);
-        State().Set(&F::ownsDirect3D, true);
+        GetFrameworkState().Set(&F::direct3D, direct3D);
+        GetFrameworkState().Set(&F::ownsDirect3D, true);
     }
     GetFrameworkTimer().Reset();
-    State().Set(&F::initialized, true);
+    GetFrameworkState().Set(&F::initialized, true);
     return S_OK;
 }
 
 HRESULT FrameworkAdoptWindow(HWND focusWindow, HWND deviceFullScreenWindow, HWND deviceWindowedWindow) {
-    if (State().Get(&F::insideDeviceCallback))
+    if (GetFrameworkState().Get(&F::insideDeviceCallback))
         return E_FAIL;
-    State().Set(&F::windowAdoptionCalled, true);
+    GetFrameworkState().Set(&F::windowAdoptionCalled, true);
     if (!focusWindow || !deviceFullScreenWindow || !deviceWindowedWindow)
         return E_INVALIDARG;
-    if (!State().Get(&F::initialized)) {
-        if (State().Get(&F::initCalled))
+    if (!GetFrameworkState().Get(&F::initialized)) {
+        if (GetFrameworkState().Get(&F::initCalled))
             return E_FAIL;
         if (HRESULT hr = FrameworkInit(true); FAILED(hr))
             return hr;
@@ -78,27 +74,27 @@ HRESULT FrameworkAdoptWindow(HWND focusWindow, HWND deviceFullScreenWindow, HWND
 
     char16_t title[kTitleUnits] = {};
     GetWindowTextW(focusWindow, title, kTitleUnits);
-    State().Set(&F::windowTitle, std::u16string(title));
-    State().Set(&F::windowedStyle, static_cast<DWORD>(GetWindowLongPtrW(deviceWindowedWindow, GWL_STYLE)));
-    State().Set(&F::windowCreatedWithDefaultPosition, false);
+    GetFrameworkState().Set(&F::windowTitle, std::u16string(title));
+    GetFrameworkState().Set(&F::windowedStyle, static_cast<DWORD>(GetWindowLongPtrW(deviceWindowedWindow, GWL_STYLE)));
+    GetFrameworkState().Set(&F::windowCreatedWithDefaultPosition, false);
     RECT client{}, window{};
     GetClientRect(deviceWindowedWindow, &client);
     GetWindowRect(deviceWindowedWindow, &window);
-    State().Set(&F::windowedClientRect, client);
-    State().Set(&F::windowedWindowRect, window);
-    State().Set(&F::windowAdopted, true);
-    State().Set(&F::focusWindow, focusWindow);
-    State().Set(&F::deviceFullScreenWindow, deviceFullScreenWindow);
-    State().Set(&F::deviceWindowedWindow, deviceWindowedWindow);
+    GetFrameworkState().Set(&F::windowedClientRect, client);
+    GetFrameworkState().Set(&F::windowedWindowRect, window);
+    GetFrameworkState().Set(&F::windowAdopted, true);
+    GetFrameworkState().Set(&F::focusWindow, focusWindow);
+    GetFrameworkState().Set(&F::deviceFullScreenWindow, deviceFullScreenWindow);
+    GetFrameworkState().Set(&F::deviceWindowedWindow, deviceWindowedWindow);
     return S_OK;
 }
 
 HRESULT FrameworkAdoptDevice(IDirect3DDevice9* device) {
     if (!device)
         return E_INVALIDARG;
-    if (State().Get(&F::insideDeviceCallback))
+    if (GetFrameworkState().Get(&F::insideDeviceCallback))
         return E_FAIL;
-    State().Set(&F::deviceAdoptionCalled, true);
+    GetFrameworkState().Set(&F::deviceAdoptionCalled, true);
 
     FrameworkDeviceSettings settings;
     settings.pp = PresentParametersOf(device);

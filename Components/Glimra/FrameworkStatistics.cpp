@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr size_t kStatsUnits = 255;
+constexpr size_t kStatisticsUnits = 255;
 
 const char16_t* DeviceTypeName(D3DDEVTYPE type) {
     switch (type) {
@@ -45,8 +45,8 @@ std::u16string FrameworkDeviceStatsText(const FrameworkDeviceSettings& settings,
         text += u": ";
         text += Win::NarrowToUtf16(std::string_view(description, strnlen(description, 512)));
     }
-    if (text.size() > kStatsUnits)
-        text.resize(kStatsUnits);
+    if (text.size() > kStatisticsUnits)
+        text.resize(kStatisticsUnits);
     return text;
 }
 
@@ -72,7 +72,7 @@ std::optional<std::u16string> FrameworkFrameStatsFormat(const FrameworkDeviceSet
         multiSample = Win::FormatWide(u" (%dx Multisample)", static_cast<int>(pp.MultiSampleType));
     std::u16string text = Win::FormatWide(u"%%.02f fps (%dx%d), %s%s%s", pp.BackBufferWidth, pp.BackBufferHeight,
                                           formats.c_str(), depth.c_str(), multiSample.c_str());
-    if (text.size() > kStatsUnits)
-        text.resize(kStatsUnits);
+    if (text.size() > kStatisticsUnits)
+        text.resize(kStatisticsUnits);
     return text;
 }

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr UINT kIndicatorElement = 9;
-constexpr char16_t kEnter = 13;
+constexpr char16_t kImeEnter = 13;
 // "En" and the marks of Simplified and Traditional Chinese, Korean and Japanese input.
 constexpr const char16_t* kIndicatorTexts[] = {u"En", u"\u7B80", u"\u7E41", u"\uAC00", u"\u3042"};
 
@@ -56,7 +56,7 @@ bool CWidgetIMEEditBox::MsgProc(UINT message, WPARAM wParam, LPARAM lParam) {
         EndComposition();
         return true;
     case WM_CHAR:
-        if (static_cast<char16_t>(wParam) == kEnter && m_Composition.GetTextSize() > 0) {
+        if (static_cast<char16_t>(wParam) == kImeEnter && m_Composition.GetTextSize() > 0) {
             CommitComposition();
             return true;
         }

@@ -6,20 +6,20 @@
 
 namespace {
 
-constexpr int kSide = 100;
-constexpr char16_t kUntitled[] = u"untitled";
+constexpr int kListSide = 100;
+constexpr char16_t kListUntitled[] = u"untitled";
 
 } // namespace
 
 ZDxComboBox::ZDxComboBox(ZDxDialog* dialog, const char16_t* id) : ZDxTextControl(dialog, id) {
     CWidgetComboBox* made = nullptr;
-    if (SUCCEEDED(m_pWidgetDialog->AddComboBox(WidgetID(), 0, 0, kSide, kSide, 0, false, &made)))
+    if (SUCCEEDED(m_pWidgetDialog->AddComboBox(WidgetID(), 0, 0, kListSide, kListSide, 0, false, &made)))
         m_pWidgetControl = made;
 }
 
 ZDxListBox::ZDxListBox(ZDxDialog* dialog, const char16_t* id) : ZDxControl(dialog, id) {
     CWidgetListBox* made = nullptr;
-    if (SUCCEEDED(m_pWidgetDialog->AddListBox(WidgetID(), 0, 0, kSide, kSide, 0, &made)))
+    if (SUCCEEDED(m_pWidgetDialog->AddListBox(WidgetID(), 0, 0, kListSide, kListSide, 0, &made)))
         m_pWidgetControl = made;
 }
 
@@ -71,7 +71,7 @@ const char16_t* ZDxListBox::GetSelectedText() const {
 
 ZDxEditBox::ZDxEditBox(ZDxDialog* dialog, const char16_t* id) : ZDxControl(dialog, id) {
     CWidgetEditBox* made = nullptr;
-    if (SUCCEEDED(m_pWidgetDialog->AddEditBox(WidgetID(), kUntitled, 0, 0, kSide, kSide, false, &made)))
+    if (SUCCEEDED(m_pWidgetDialog->AddEditBox(WidgetID(), kListUntitled, 0, 0, kListSide, kListSide, false, &made)))
         m_pWidgetControl = made;
 }
 
@@ -93,6 +93,6 @@ const char16_t* ZDxEditBox::GetText() {
 
 ZDxIMEEditBox::ZDxIMEEditBox(ZDxDialog* dialog, const char16_t* id) : ZDxEditBox(dialog, id, NoWidget{}) {
     CWidgetIMEEditBox* made = nullptr;
-    if (SUCCEEDED(m_pWidgetDialog->AddIMEEditBox(WidgetID(), kUntitled, 0, 0, kSide, kSide, false, &made)))
+    if (SUCCEEDED(m_pWidgetDialog->AddIMEEditBox(WidgetID(), kListUntitled, 0, 0, kListSide, kListSide, false, &made)))
         m_pWidgetControl = made;
 }

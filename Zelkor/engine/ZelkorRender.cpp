@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int32_t GamePlaying = 4;
-constexpr int32_t GameMenuOverMission = 5;
+constexpr int32_t RenderGameMenuOverMission = 5;
 // The weather flag of rain.
 constexpr uint32_t RainWeather = 0x2;
 // The game's 3-D view ends above the interface panel, at this share of the window's height.
@@ -95,7 +95,7 @@ int32_t Zelkor::Render(bool redirect, ZRect* rect, void (*callback)()) {
     const ZMissionMenus* menus = ZMissionMenus::Get();
     const bool escape = menus && menus->IsDialogShown(u"Escape");
     if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME &&
-        (escape || (state != GamePlaying && state != GameMenuOverMission))) {
+        (escape || (state != GamePlaying && state != RenderGameMenuOverMission))) {
         if (!driver || !window)
             return 0;
         driver->Clear(true, ColourOf(ZSceneManager::GetInstance().GetFogColor()));

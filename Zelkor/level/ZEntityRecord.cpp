@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t NameSize = 32;
+constexpr size_t EntityNameSize = 32;
 constexpr uint32_t ObjectIdSideBits = 0xE00;
 constexpr uint32_t ObjectIdClassBits = 0x1FF;
 
@@ -46,8 +46,8 @@ ZEntityRecord MakeEntityRecord(const ZEntity& entity) {
 }
 
 void WriteEntityRecord(ZLevelWriter& out, const ZEntityRecord& record) {
-    out.Name8(NameSize, record.Description);
-    out.Name8(NameSize, record.ScriptName);
+    out.Name8(EntityNameSize, record.Description);
+    out.Name8(EntityNameSize, record.ScriptName);
     out.I32(ZENTITY_RECORD_LENGTH);
     out.Vec3(record.Position);
     out.Vec3(record.Orientation);
@@ -59,7 +59,7 @@ void WriteEntityRecord(ZLevelWriter& out, const ZEntityRecord& record) {
 
 bool ReadEntityRecord(ZLevelReader& in, int32_t version, ZEntityRecord& record) {
     int32_t length = 0;
-    if (!in.Name8(NameSize, record.Description) || !in.Name8(NameSize, record.ScriptName) || !in.I32(length) ||
+    if (!in.Name8(EntityNameSize, record.Description) || !in.Name8(EntityNameSize, record.ScriptName) || !in.I32(length) ||
         !in.Position(record.Position) || !in.Vec3(record.Orientation) || !in.I32(record.Health) ||
         !in.I32(record.LoadingLevel))
         return false;

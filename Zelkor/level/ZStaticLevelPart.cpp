@@ -18,7 +18,7 @@ constexpr uint32_t PathFlagObstacle = ZTILE_FIXED_OBSTACLE;
 constexpr uint32_t PathFlagMarked = ZTILE_MARKED_OBSTACLE;
 // A texture name per 128 x 128 block of samples.
 constexpr int32_t SamplesPerTexture = 128 * 128;
-constexpr size_t TextureNameSize = 64;
+constexpr size_t StaticTextureNameSize = 64;
 
 bool ReadHeights(ZLevelReader& in, const ZLevelHead& head, ZTerrain& terrain) {
     in.SetSection(u"terrain heights");
@@ -71,11 +71,11 @@ void ReadPathFlags(const std::vector<uint8_t>& flags, const ZLevelHead& head, ZT
 bool ReadTextures(ZLevelReader& in, ZTerrain& terrain) {
     in.SetSection(u"terrain textures");
     int32_t count = 0;
-    if (!in.Count(count, TextureNameSize, int32_t(ZTerrain::BlockCount)))
+    if (!in.Count(count, StaticTextureNameSize, int32_t(ZTerrain::BlockCount)))
         return false;
     for (int32_t i = 0; i < count; ++i) {
         std::u16string name;
-        if (!in.Name8(TextureNameSize, name))
+        if (!in.Name8(StaticTextureNameSize, name))
             return false;
         if (name.empty())
             continue;
@@ -194,7 +194,7 @@ void SaveStaticLevelPart(ZLevelWriter& out) {
     out.I32(textures);
     for (int32_t i = 0; i < textures; ++i) {
         const ZTexture* texture = terrain->GetTexture(uint32_t(i));
-        out.Name8(TextureNameSize, texture ? texture->GetName() : u"");
+        out.Name8(StaticTextureNameSize, texture ? texture->GetName() : u"");
     }
 
     WriteLevelDecals(out);

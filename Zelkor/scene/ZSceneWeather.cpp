@@ -10,7 +10,7 @@
 namespace {
 
 constexpr uint32_t WeatherSun = 0x1;
-constexpr uint32_t WeatherRain = 0x2;
+constexpr uint32_t WeatherRainBit = 0x2;
 constexpr float WeatherFactor = 0.66f;
 
 // The float property scaled by the factor; it is not saved with the object (the description keeps the clear-weather
@@ -33,7 +33,7 @@ void ZSceneManager::AdjustUnitParamsForWeather(ZMovableEntity* unit) {
         return;
     const uint32_t weather = engine->GetWeather();
     float factor = 1.0f;
-    if (weather & WeatherRain)
+    if (weather & WeatherRainBit)
         factor = WeatherFactor;
     if (!(weather & WeatherSun))
         factor *= WeatherFactor;

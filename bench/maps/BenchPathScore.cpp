@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr double SQRT2 = 1.4142135623730951;
+constexpr double SCORE_SQRT2 = 1.4142135623730951;
 
 } // namespace
 
@@ -14,7 +14,7 @@ double OctileLength(const std::vector<BenchCell>& corners) {
     for (size_t i = 1; i < corners.size(); ++i) {
         const int dx = std::abs(corners[i].x - corners[i - 1].x);
         const int dz = std::abs(corners[i].z - corners[i - 1].z);
-        length += std::max(dx, dz) - std::min(dx, dz) + std::min(dx, dz) * SQRT2;
+        length += std::max(dx, dz) - std::min(dx, dz) + std::min(dx, dz) * SCORE_SQRT2;
     }
     return length;
 }

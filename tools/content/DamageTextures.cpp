@@ -11,16 +11,16 @@ namespace {
 constexpr uint32_t Size = 64;
 constexpr float Turn = 6.2831853f;
 
-struct Colour {
+struct ShadeColour {
     float R, G, B;
 };
 
-Colour Mix(const Colour& a, const Colour& b, float t) {
+ShadeColour MixShade(const ShadeColour& a, const ShadeColour& b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
 }
 
-uint32_t Pack(const Colour& c, float alpha) {
+uint32_t PackShade(const ShadeColour& c, float alpha) {
     const auto channel = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return channel(alpha) << 24 | channel(c.R) << 16 | channel(c.G) << 8 | channel(c.B);
 }
@@ -71,7 +71,7 @@ float HoleDistance(const std::vector<Hole>& holes, float u, float v, float noise
 
 // A scorched surface: soot over the burned base, cracks along noise contours, holes with rims of burned edge.
 struct SurfaceLook {
-    Colour Soot, Burned, Ash, Rim;
+    ShadeColour Soot, Burned, Ash, Rim;
     float CrackWidth;
     uint32_t HoleCount;
     float SmallestHole, LargestHole;
@@ -86,18 +86,18 @@ std::vector<uint32_t> Surface(const SurfaceLook& look, uint32_t size, uint32_t s
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
             const size_t i = size_t(y) * size + x;
-            Colour c = Mix(look.Soot, look.Burned, (broad[i] - 0.35f) * 2.5f);
-            c = Mix(c, look.Ash, (fine[i] - 0.7f) * 4.0f);
+            ShadeColour c = MixShade(look.Soot, look.Burned, (broad[i] - 0.35f) * 2.5f);
+            c = MixShade(c, look.Ash, (fine[i] - 0.7f) * 4.0f);
             const float crack =
                 std::max(Crack(veins[i], 0.5f, look.CrackWidth), 0.7f * Crack(broad[i], 0.62f, look.CrackWidth * 0.7f));
-            c = Mix(c, {0.02f, 0.02f, 0.02f}, crack);
+            c = MixShade(c, {0.02f, 0.02f, 0.02f}, crack);
             const float u = (float(x) + 0.5f) / float(size), v = (float(y) + 0.5f) / float(size);
             const float hole = HoleDistance(holes, u, v, fine[i]);
             if (hole < 1.0f)
-                c = Mix({0.01f, 0.01f, 0.01f}, look.Rim, (hole - 0.8f) * 2.0f);
+                c = MixShade({0.01f, 0.01f, 0.01f}, look.Rim, (hole - 0.8f) * 2.0f);
             else if (hole < 1.5f)
-                c = Mix(look.Rim, c, (hole - 1.0f) * 2.0f);
-            pixels[i] = Pack(c, 1.0f);
+                c = MixShade(look.Rim, c, (hole - 1.0f) * 2.0f);
+            pixels[i] = PackShade(c, 1.0f);
         }
     return pixels;
 }
@@ -119,12 +119,12 @@ std::vector<uint32_t> GroundMark(bool blast, uint32_t size, uint32_t seed) {
             if (blast)
                 reach += 0.18f * std::pow(std::abs(std::sin(std::atan2(dy, dx) * rays * 0.5f + twist)), 6.0f);
             const float cover = std::clamp((reach - d) * 4.0f, 0.0f, 0.95f);
-            Colour c = Mix({0.05f, 0.045f, 0.04f}, {0.22f, 0.17f, 0.12f}, d / std::max(reach, 0.1f) + fine[i] * 0.3f);
+            ShadeColour c = MixShade({0.05f, 0.045f, 0.04f}, {0.22f, 0.17f, 0.12f}, d / std::max(reach, 0.1f) + fine[i] * 0.3f);
             if (blast)
-                c = Mix({0.015f, 0.012f, 0.01f}, c, (d - 0.12f) * 5.0f);
+                c = MixShade({0.015f, 0.012f, 0.01f}, c, (d - 0.12f) * 5.0f);
             const float debris = fine[i] > 0.72f ? (fine[i] - 0.72f) * 6.0f : 0.0f;
-            c = Mix(c, {0.38f, 0.35f, 0.3f}, debris);
-            pixels[i] = Pack(c, cover);
+            c = MixShade(c, {0.38f, 0.35f, 0.3f}, debris);
+            pixels[i] = PackShade(c, cover);
         }
     return pixels;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float Turn = 6.2831853f;
+constexpr float ModelTurn = 6.2831853f;
 
 Point3 Minus(const Point3& a, const Point3& b) {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -116,7 +116,7 @@ ModelBuilder& ModelBuilder::Prism(int axis, const Point3& centre, float radius, 
     const int a = (axis + 1) % 3, b = (axis + 2) % 3;
     const auto corner = [&](int i, float along) {
         Point3 p = centre;
-        const float angle = Turn * (float(i) + 0.5f) / float(sides);
+        const float angle = ModelTurn * (float(i) + 0.5f) / float(sides);
         p[size_t(a)] += radius * std::cos(angle);
         p[size_t(b)] += radius * std::sin(angle);
         p[size_t(axis)] = along;
@@ -135,7 +135,7 @@ ModelBuilder& ModelBuilder::Prism(int axis, const Point3& centre, float radius, 
 
 ModelBuilder& ModelBuilder::Cone(const Point3& centre, float radius, float base, float tip, int sides, Paint paint) {
     const auto corner = [&](int i) {
-        const float angle = Turn * (float(i) + 0.5f) / float(sides);
+        const float angle = ModelTurn * (float(i) + 0.5f) / float(sides);
         return Point3{centre[0] + radius * std::cos(angle), base, centre[2] - radius * std::sin(angle)};
     };
     const Point3 apex{centre[0], tip, centre[2]};

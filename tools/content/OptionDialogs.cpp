@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint32_t WordBreak = 0x10;
+constexpr uint32_t OptionWordBreak = 0x10;
 constexpr int32_t MarkSize = 16;
 constexpr int32_t FramePiece = 16;
 
@@ -127,8 +127,8 @@ DialogFile Question() {
     title.height = 52;
     controls.push_back(title);
     DialogControl message = Label(u"textID", u"", 0, 0, 240);
-    message.textFormat = kCentre | WordBreak;
-    message.elements = {Element(0, 0, 0, 0, kNone, kCentre | WordBreak)};
+    message.textFormat = kCentre | OptionWordBreak;
+    message.elements = {Element(0, 0, 0, 0, kNone, kCentre | OptionWordBreak)};
     controls.push_back(message);
     for (const char16_t* id : {u"ctrl1ID", u"ctrl2ID"}) {
         DialogControl button = Button(id, u"", 0, 0, 110);

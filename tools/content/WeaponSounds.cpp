@@ -12,9 +12,9 @@ namespace {
 
 using Samples = std::vector<float>;
 
-constexpr float Pi2 = 2.0f * std::numbers::pi_v<float>;
+constexpr float WeaponPi2 = 2.0f * std::numbers::pi_v<float>;
 
-size_t SampleAt(float seconds) {
+size_t WeaponSampleAt(float seconds) {
     return size_t(seconds * float(SoundRate));
 }
 
@@ -35,7 +35,7 @@ private:
 // dying away at `decay` a second.
 void AddReport(Samples& out, float start, float seconds, float pitch, float dull, float decay, float loudness,
                uint32_t seed) {
-    const size_t first = SampleAt(start), count = SampleAt(seconds);
+    const size_t first = WeaponSampleAt(start), count = WeaponSampleAt(seconds);
     if (out.size() < first + count)
         out.resize(first + count, 0.0f);
     Noise noise(seed);
@@ -44,7 +44,7 @@ void AddReport(Samples& out, float start, float seconds, float pitch, float dull
         const float t = float(i) / float(SoundRate);
         filtered = dull * filtered + (1.0f - dull) * noise.Next();
         const float envelope = std::min(1.0f, t * 2000.0f) * std::exp(-decay * t);
-        const float thump = std::sin(Pi2 * pitch * t * (1.0f - 0.3f * std::min(1.0f, t * 4.0f)));
+        const float thump = std::sin(WeaponPi2 * pitch * t * (1.0f - 0.3f * std::min(1.0f, t * 4.0f)));
         out[first + i] += loudness * envelope * (0.7f * filtered + 0.5f * thump);
     }
 }
@@ -64,7 +64,7 @@ Samples Burst(int shots, float gap) {
 
 // A rocket leaving its tube: a hiss that swells and fades as the rocket goes.
 Samples Whoosh(float seconds) {
-    Samples out(SampleAt(seconds));
+    Samples out(WeaponSampleAt(seconds));
     Noise noise(77);
     float filtered = 0.0f;
     for (size_t i = 0; i < out.size(); ++i) {
@@ -80,13 +80,13 @@ Samples Whoosh(float seconds) {
 
 // A vehicle's engine starting off: a rumble of harmonics rising in pitch, with a tremble of `swell` a second.
 Samples Engine(float seconds, float low, float high, float swell, float loudness) {
-    Samples out(SampleAt(seconds));
+    Samples out(WeaponSampleAt(seconds));
     Noise noise(91);
     float phase = 0.0f;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / float(SoundRate);
-        phase += Pi2 * (low + (high - low) * std::min(1.0f, t / seconds * 1.5f)) / float(SoundRate);
-        const float tremble = 0.75f + 0.25f * std::sin(Pi2 * swell * t);
+        phase += WeaponPi2 * (low + (high - low) * std::min(1.0f, t / seconds * 1.5f)) / float(SoundRate);
+        const float tremble = 0.75f + 0.25f * std::sin(WeaponPi2 * swell * t);
         const float fade = std::min(1.0f, t * 15.0f) * std::min(1.0f, (seconds - t) * 6.0f);
         out[i] =
             loudness * fade * tremble *
@@ -100,7 +100,7 @@ Samples Tracks(float seconds) {
     Samples out = Engine(seconds, 45.0f, 50.0f, 3.0f, 0.3f);
     for (int link = 0; link < int(seconds * 12.0f); ++link)
         AddReport(out, float(link) / 12.0f, 0.06f, 900.0f, 0.2f, 60.0f, 0.18f, 200u + uint32_t(link));
-    out.resize(SampleAt(seconds));
+    out.resize(WeaponSampleAt(seconds));
     return out;
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t HeaderBytes = 16;
+constexpr size_t ObjectHeaderBytes = 16;
 // Frame trees nest deeply, but not this deeply; the limit keeps hostile files from exhausting the stack.
 constexpr int MaxDepth = 200;
 
@@ -163,7 +163,7 @@ private:
 } // namespace
 
 bool ReadXDataObjects(const uint8_t* data, size_t size, std::vector<XDataObject>& objects, std::string& fault) {
-    if (size < HeaderBytes || std::memcmp(data, "xof ", 4) != 0) {
+    if (size < ObjectHeaderBytes || std::memcmp(data, "xof ", 4) != 0) {
         fault = "not a .x file";
         return false;
     }
@@ -180,8 +180,8 @@ bool ReadXDataObjects(const uint8_t* data, size_t size, std::vector<XDataObject>
         return false;
     }
     std::vector<uint8_t> expanded;
-    const uint8_t* body = data + HeaderBytes;
-    size_t bodySize = size - HeaderBytes;
+    const uint8_t* body = data + ObjectHeaderBytes;
+    size_t bodySize = size - ObjectHeaderBytes;
     if (compressed) {
         if (!ExpandXFileBody(body, bodySize, expanded, fault))
             return false;

@@ -10,7 +10,7 @@
 
 namespace {
 
-bool SameName(const char16_t* a, const char16_t* b) {
+bool SameReferenceName(const char16_t* a, const char16_t* b) {
     return Win::FoldCase(a) == Win::FoldCase(b);
 }
 
@@ -27,7 +27,7 @@ ZObject* Fetch(const ZObjectProperty& property, const char16_t* name) {
 }
 
 bool SameProperty(const ZObjectProperty& a, const ZObjectProperty& b) {
-    return a.GetType() == b.GetType() && SameName(a.GetName(), b.GetName());
+    return a.GetType() == b.GetType() && SameReferenceName(a.GetName(), b.GetName());
 }
 
 } // namespace
@@ -188,7 +188,7 @@ bool ZObjectCollectionProperty::IsEqual(const ZObjectProperty* other) const {
     if (items.size() != Value->size())
         return false;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (!items[i] || !(*Value)[i] || !SameName(items[i]->GetName(), (*Value)[i]->GetName()))
+        if (!items[i] || !(*Value)[i] || !SameReferenceName(items[i]->GetName(), (*Value)[i]->GetName()))
             return false;
     }
     return true;
@@ -208,7 +208,7 @@ int32_t ZObjectCollectionProperty::IndexOf(const char16_t* name) const {
     if (!name || !Value)
         return -1;
     for (size_t i = 0; i < Value->size(); ++i)
-        if ((*Value)[i] && SameName((*Value)[i]->GetName(), name))
+        if ((*Value)[i] && SameReferenceName((*Value)[i]->GetName(), name))
             return static_cast<int32_t>(i);
     return -1;
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr HRESULT Failed = HRESULT(0x80004005);
+constexpr HRESULT AllocatorFailed = HRESULT(0x80004005);
 constexpr DWORD SkinnedMeshOptions = 0x4000220;
 constexpr DWORD LargePalette = 32, SmallPalette = 23;
 
@@ -120,7 +120,7 @@ HRESULT ZAnimatedMeshAllocator::CreateMeshContainer(const char* name, const D3DX
                                                     DWORD numMaterials, const DWORD* adjacency, ID3DXSkinInfo* skinInfo,
                                                     D3DXMESHCONTAINER** newMeshContainer) {
     if (!meshData || !newMeshContainer || meshData->Type != D3DXMESHTYPE_MESH || !meshData->pMesh)
-        return Failed;
+        return AllocatorFailed;
     *newMeshContainer = nullptr;
     auto container = std::make_unique<ZAnimMeshContainer>();
     container->Name = CopyName(name);

@@ -7,11 +7,11 @@ namespace {
 
 constexpr DWORD MaxPalette = 32;
 
-template <class Visit> void ForEachContainer(D3DXFRAME* frame, Visit& visit) {
+template <class Visit> void ForEachPoseContainer(D3DXFRAME* frame, Visit& visit) {
     for (; frame; frame = frame->pFrameSibling) {
         for (D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
             visit(static_cast<ZAnimMeshContainer&>(*c));
-        ForEachContainer(frame->pFrameFirstChild, visit);
+        ForEachPoseContainer(frame->pFrameFirstChild, visit);
     }
 }
 
@@ -32,7 +32,7 @@ bool ZLinkAnimBones(D3DXFRAME* root, std::string& missing) {
             container.BoneMatrixPtrs.push_back(&frame->CombinedTransformationMatrix);
         }
     };
-    ForEachContainer(root, link);
+    ForEachPoseContainer(root, link);
     return missing.empty();
 }
 

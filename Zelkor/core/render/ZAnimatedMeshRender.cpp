@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int32_t Failed = int32_t(0x80004005);
-constexpr int MaxPalette = 32;
+constexpr int32_t RenderFailed = int32_t(0x80004005);
+constexpr int RenderMaxPalette = 32;
 enum Technique : uint32_t {
     SkinnedShadow = 0,
     Skinned = 1,
@@ -67,7 +67,7 @@ ZMatrix4 ZAnimatedMesh::World(const ZMatrix4* parent) {
 
 int32_t ZAnimatedMesh::Render(ZRenderDevice* device, ZMatrix4* parent) {
     if (!device || !Shader || !Effect || !Root)
-        return Failed;
+        return RenderFailed;
     const ZMatrix4 world = World(parent);
     // The kept step is used once, however many passes draw the mesh in a frame.
     if (InGame() && Controller) {
@@ -130,7 +130,7 @@ void ZAnimatedMesh::DrawContainer(ZRenderDevice* device, const ZAnimFrame& frame
     if (container.pSkinInfo) {
         Shader->SetValue(ZSH_WORLDMATRIX, world.m, sizeof(ZMatrix4));
         const D3DXBONECOMBINATION* combinations = container.BoneCombinations();
-        D3DXMATRIX palette[MaxPalette];
+        D3DXMATRIX palette[RenderMaxPalette];
         const int32_t highest = int32_t(container.PaletteSize) - 1;
         Shader->SetValue(ZSH_CURNUMBONES, &highest, sizeof highest);
         for (DWORD c = 0; c < container.NumBoneCombinations; ++c) {

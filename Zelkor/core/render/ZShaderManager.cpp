@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t MaxFileName = 255;
+constexpr size_t MaxShaderFileName = 255;
 
 } // namespace
 
@@ -42,7 +42,7 @@ ZObject* ZShaderManager::LoadObject(const char16_t* name) {
         return nullptr;
     std::u16string fileName = FileName(name, ZRenderDriver::ShaderVersion, ZelkorRenderShadows(),
                                        ZelkorGetShadowMapFiltering(), ZelkorRenderDynamicLights());
-    fileName.resize(std::min(fileName.size(), MaxFileName));
+    fileName.resize(std::min(fileName.size(), MaxShaderFileName));
     ZFile* file = files->Create();
     file->SetPath(GetPath());
     file->SetPathFilter(GetPath());

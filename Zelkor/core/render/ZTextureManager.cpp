@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr size_t MaxFileName = 255;
+constexpr size_t MaxTextureFileName = 255;
 
 struct QualityRow {
     const char16_t* Suffix;
@@ -41,7 +41,7 @@ ZTextureManager::ZTextureManager() : ZObjectManagerTemplate<ZTexture>(ZCLSID_TEX
 
 std::u16string ZTextureManager::VariantFileName(const char16_t* name) const {
     std::u16string variant = name + Win::FormatWide(u"%s%s", QualityAdd.c_str(), u".dds");
-    variant.resize(std::min(variant.size(), MaxFileName));
+    variant.resize(std::min(variant.size(), MaxTextureFileName));
     ZFileSystem* files = ZObjectFileSystem();
     if (!files)
         return name;
@@ -58,7 +58,7 @@ ZObject* ZTextureManager::LoadObject(const char16_t* name) {
     if (!name || !name[0] || !files || !device)
         return nullptr;
     std::u16string fileName = VariantFileName(name);
-    fileName.resize(std::min(fileName.size(), MaxFileName));
+    fileName.resize(std::min(fileName.size(), MaxTextureFileName));
     ZFile* file = files->Create();
     file->SetPath(GetPath());
     file->SetPathFilter(GetPath());

@@ -8,7 +8,7 @@
 
 namespace {
 
-int32_t LeadingNumber(const char* text) {
+int32_t ActionLeadingNumber(const char* text) {
     int32_t value = 0;
     size_t i = 0;
     const bool negative = text[0] == '-';
@@ -58,7 +58,7 @@ void ZScriptAction::SetActionParam1(const char* text) {
     case SEA_STOP_GROUP:
     case SEA_REMOVE_GROUP:
     case SEA_GRANT_OPTION:
-        Target1 = LeadingNumber(Param1);
+        Target1 = ActionLeadingNumber(Param1);
         break;
     default:
         break;

@@ -14,13 +14,13 @@
 namespace {
 
 // Coordinates beyond this are no map position; they would overflow the integer grid bounds.
-constexpr float MaxCoordinate = 1.0e6f;
+constexpr float MaxDecalCoordinate = 1.0e6f;
 // The "Decal" shader's techniques for one decal: plain, and with the decal's technique flag.
 constexpr uint32_t SingleTechnique = 0;
 constexpr uint32_t FlaggedTechnique = 7;
 
 bool IsUsable(float value) {
-    return std::isfinite(value) && std::fabs(value) < MaxCoordinate;
+    return std::isfinite(value) && std::fabs(value) < MaxDecalCoordinate;
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void ZDecal::BuildCircle(bool linearUV, const ZVector2& uvStart, const ZVector2&
     Radius = Circle.Radius * Circle.Scale;
     if (!(Radius >= 0.0f) || !std::isfinite(Radius))
         Radius = 0.0f;
-    if (!IsUsable(Circle.X) || !IsUsable(Circle.Z) || Radius > MaxCoordinate)
+    if (!IsUsable(Circle.X) || !IsUsable(Circle.Z) || Radius > MaxDecalCoordinate)
         return;
     const auto n = static_cast<int32_t>(Radius + 1.5f);
     X0 = static_cast<int32_t>(Circle.X) - n;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float Step = 1.0f;
+constexpr float StripStep = 1.0f;
 constexpr float HeightAboveGround = 0.05f;
 // Below this the two directions at a point cancel: the road runs straight on (or back) there.
 constexpr float Straight = 1.0e-4f;
@@ -104,12 +104,12 @@ ZRoadStrip ZBuildRoadStrip(const std::vector<ZVector3>& points, uint32_t width, 
         return strip;
     const float w = static_cast<float>(width);
     const Edges edges = BuildEdges(points, w * 0.5f);
-    const auto across = static_cast<uint32_t>(w / Step) + 1;
+    const auto across = static_cast<uint32_t>(w / StripStep) + 1;
     float minX = std::numeric_limits<float>::max(), minZ = minX, maxX = -minX, maxZ = -minX;
     float travelled = 0.0f;
     for (size_t k = 0; k + 1 < points.size(); ++k) {
         const float length = (points[k + 1] - points[k]).Length();
-        const auto steps = static_cast<uint32_t>(length / Step + 0.5f);
+        const auto steps = static_cast<uint32_t>(length / StripStep + 0.5f);
         if (steps == 0) {
             travelled += length;
             continue;

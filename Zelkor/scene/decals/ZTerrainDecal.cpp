@@ -21,7 +21,7 @@
 
 namespace {
 
-ZTexture* LookUpTexture(const char16_t* name) {
+ZTexture* LookUpDecalTexture(const char16_t* name) {
     return static_cast<ZTexture*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_TEXTURE, name));
 }
 
@@ -41,10 +41,10 @@ ZTerrainDecal::ZTerrainDecal(const ZVector3& p0, const ZVector3& p1, ZTexture* t
     : P0(p0), P1(p1), Orientation(orientation) {
     Editing = editMode;
     Type = ZTDT_TERRAIN;
-    Handle = LookUpTexture(u"Decals/Round.dds");
+    Handle = LookUpDecalTexture(u"Decals/Round.dds");
     if (texture) {
         ZBaseDecal::SetTexture(texture);
-    } else if (ZTexture* grass = LookUpTexture(u"Terrain/grass_01.dds")) {
+    } else if (ZTexture* grass = LookUpDecalTexture(u"Terrain/grass_01.dds")) {
         ZBaseDecal::SetTexture(grass);
         grass->Release();
     }

@@ -16,7 +16,7 @@
 namespace {
 
 // Corners beyond this are no map position; a mesh over them is not built.
-constexpr float MaxCoordinate = 4096.0f;
+constexpr float MaxMeshCoordinate = 4096.0f;
 // The widest grid a decal builds, in columns or rows (the largest map is 512 units).
 constexpr int32_t MaxSide = 2048;
 constexpr float DegreesToRadians = 0.017453292f;
@@ -24,7 +24,7 @@ constexpr float TextureFactor[4] = {1.0f, 1.0f, 0.5f, 0.25f};
 constexpr float AlphaFactor[4] = {1.0f, 0.5f, 0.25f, 0.125f};
 
 bool IsUsable(const ZVector3& p) {
-    return std::fabs(p.x) < MaxCoordinate && std::fabs(p.z) < MaxCoordinate;
+    return std::fabs(p.x) < MaxMeshCoordinate && std::fabs(p.z) < MaxMeshCoordinate;
 }
 
 // Maps a vertex's column and row to texture coordinates: scaled (stretched over the decal or at the texture's own

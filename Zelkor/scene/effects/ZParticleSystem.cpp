@@ -21,7 +21,7 @@ namespace {
 constexpr auto EmiterCollection = static_cast<ZTCLSID>(ZCLSID_COLLECTION | ZCLSID_PARTICLEEMITER);
 constexpr auto SoundCollection = static_cast<ZTCLSID>(ZCLSID_COLLECTION | ZCLSID_SOUND);
 constexpr auto BlastCollection = static_cast<ZTCLSID>(ZCLSID_COLLECTION | ZCLSID_BLASTDECAL);
-constexpr float ParentedHeightLift = 0.23f;
+constexpr float ParticleParentedHeightLift = 0.23f;
 
 void ReleaseAll(std::vector<ZObject*>& items) {
     std::vector<ZObject*> taken;
@@ -252,7 +252,7 @@ ZVector3 ZParticleSystem::GetWorldPosition() {
         return GetPosition();
     ScratchWorld.Mul(ZNodeWorldMatrix(*parent), GetTransformationM());
     ZVector3 position = ScratchWorld.GetTranslateVector();
-    position.y += ParentedHeightLift;
+    position.y += ParticleParentedHeightLift;
     return position;
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float MapSize = 512.0f;
+constexpr float ViewMapSize = 512.0f;
 
 } // namespace
 
@@ -28,7 +28,7 @@ bool ZViewCulling::Sees(const ZNode& node) const {
 ZRect ZViewCulling::GroundRect() const {
     const ZVector3 eye = Camera.GetPosition();
     const float reach = std::sqrt(ReachSquared);
-    const auto clamp = [](float v) { return int32_t(std::clamp(v, 0.0f, MapSize)); };
+    const auto clamp = [](float v) { return int32_t(std::clamp(v, 0.0f, ViewMapSize)); };
     return ZRect(clamp(std::floor(eye.x - reach)), clamp(std::floor(eye.z - reach)), clamp(std::ceil(eye.x + reach)),
                  clamp(std::ceil(eye.z + reach)));
 }

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr uint32_t DestroyedMessage = 20;
-constexpr float FullTurn = 6.2831855f;
+constexpr float WaterFullTurn = 6.2831855f;
 constexpr float ShoreDepth = 7.0f;
 constexpr float ShoreOffset = 0.05f;
 
@@ -271,7 +271,7 @@ void ZWater::SetFrameValues(const ZMatrix4& world) {
     worldViewProjection.Mul(ZRenderDriver::ProjectionView, world);
     Shader->SetValue(ZSH_WORLDVIEWPROJECTION, worldViewProjection.m, sizeof(ZMatrix4));
     if (Technique == 3) {
-        BumpAngle = std::fmod(BumpAngle + 3.0f * LastStep, FullTurn);
+        BumpAngle = std::fmod(BumpAngle + 3.0f * LastStep, WaterFullTurn);
         ZMatrix4 scale, rotation, bump;
         scale.SetScale(1.0f, 1.0f, 6.0f);
         rotation.SetRotateZ(BumpAngle);

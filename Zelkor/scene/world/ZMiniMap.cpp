@@ -34,7 +34,7 @@ int32_t Round(float value) {
     return int32_t(value + 0.5f);
 }
 
-void LogError(const char16_t* format, uint32_t a, uint32_t b) {
+void LogMiniMapError(const char16_t* format, uint32_t a, uint32_t b) {
     if (Global && Global->ErrorLog)
         Global->ErrorLog->Print(format, a, b);
 }
@@ -175,7 +175,7 @@ int32_t ZMiniMap::SaveFOW(HANDLE file) const {
     const DWORD bytes = DWORD(Base.size() * sizeof(uint16_t));
     DWORD written = 0;
     if (!WriteFile(file, Base.data(), bytes, &written, nullptr) || written != bytes) {
-        LogError(u"Minimap: only %u of %u bytes written to the savegame", written, bytes);
+        LogMiniMapError(u"Minimap: only %u of %u bytes written to the savegame", written, bytes);
         return E_FAIL;
     }
     return 0;
@@ -186,7 +186,7 @@ int32_t ZMiniMap::LoadFOW(FILE* file) {
     if (read == Base.size())
         return 0;
     std::fill(Base.begin(), Base.end(), NeverSeen);
-    LogError(u"Minimap: the savegame holds %u of %u texels; the map stays unexplored", uint32_t(read),
+    LogMiniMapError(u"Minimap: the savegame holds %u of %u texels; the map stays unexplored", uint32_t(read),
              uint32_t(Base.size()));
     return E_FAIL;
 }

@@ -22,7 +22,7 @@
 namespace {
 
 // Bits 8 and 9 of the flag word: seen by the player's side; bit 10: inside the opposing side's sight.
-constexpr uint32_t SeenBits = 0x300;
+constexpr uint32_t MiniMapSeenBits = 0x300;
 constexpr uint32_t ShownBit = 0x200;
 // The satellite reconnaissance's reveal, in world units; the intelligence activity's, in texels.
 constexpr float SatelliteRadius = 100.0f;
@@ -80,7 +80,7 @@ void ZMiniMap::UpdateMiniMap(uint32_t frame) {
     }
     ZSceneManager& scene = ZSceneManager::GetInstance();
     if (ZGlobal::EditorMode) {
-        ForEachUnit(scene, [](ZPlayer&, ZEntity& unit) { unit.FlagEnable(SeenBits); });
+        ForEachUnit(scene, [](ZPlayer&, ZEntity& unit) { unit.FlagEnable(MiniMapSeenBits); });
         Upload();
         return;
     }
@@ -163,7 +163,7 @@ void ZMiniMap::RemoveFogAroundUnits() {
             WorldToTexel(position.x, position.z, x, z);
             DrawCircle(x, z, int32_t(float(int32_t(unit.GetViewingRange())) * ScaleX), SeenNow, Explored, true);
         }
-        unit.FlagEnable(SeenBits);
+        unit.FlagEnable(MiniMapSeenBits);
     });
 }
 
@@ -189,7 +189,7 @@ void ZMiniMap::EnableEnemyDrawing() {
         WorldToTexel(position.x, position.z, x, z);
         const uint16_t texel = DisplayAt(x, z);
         if (texel == SeenNow || texel == SelectedUnit)
-            unit.FlagEnable(SeenBits);
+            unit.FlagEnable(MiniMapSeenBits);
         if (ShowAll)
             unit.FlagEnable(ShownBit);
     });

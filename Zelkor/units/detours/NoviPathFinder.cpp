@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float Diagonal = 1.4142135f;
+constexpr float NoviDiagonal = 1.4142135f;
 // A node farther from the goal than twice the start's distance and this much is not expanded.
 constexpr float Slack = 30.0f;
 constexpr int WideClearance = 6;
@@ -132,7 +132,7 @@ bool NoviPathFinder::Search(const ZTerrainPoint& from, const ZTerrainPoint& to, 
                 continue;
             const bool diagonal = dx != 0 && dz != 0;
             offsets[n] = dx * depth + dz;
-            costs[n] = diagonal ? Diagonal : 1.0f;
+            costs[n] = diagonal ? NoviDiagonal : 1.0f;
             dxs[n] = dx;
             dzs[n] = dz;
             sidesNeeded[n] = diagonal ? static_cast<uint8_t>((dx < 0 ? 1 : 2) | (dz < 0 ? 4 : 8)) : 0;

@@ -10,7 +10,7 @@ namespace {
 
 // The levels of the worker's two clearance maps.
 constexpr int32_t SceneryLevel = 0;
-constexpr int32_t UnitsLevel = 1;
+constexpr int32_t WorkerUnitsLevel = 1;
 
 } // namespace
 
@@ -105,7 +105,7 @@ void NoviPathWorker::Run() {
         }
         if (!Scenery || Scenery->GetWidth() != job.Width || Scenery->GetHeight() != job.Height) {
             Scenery.reset(new (std::nothrow) ZDistanceMap(job.Width, job.Height, SceneryLevel));
-            Units.reset(new (std::nothrow) ZDistanceMap(job.Width, job.Height, UnitsLevel));
+            Units.reset(new (std::nothrow) ZDistanceMap(job.Width, job.Height, WorkerUnitsLevel));
         }
         path.Clear();
         bool found = false;

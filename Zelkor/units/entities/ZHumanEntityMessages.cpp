@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float FullHealth = 100.0f;
+constexpr float HumanFullHealth = 100.0f;
 constexpr float MinePickSquared = 2.0f;
 constexpr float MineDetectionShare = 0.33f;
 constexpr float NoMineYet = 100000.0f;
@@ -150,7 +150,7 @@ void ZHumanEntity::HandleHealOrder(ZMessagePacket& packet) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     const uint32_t side = SideOfObjID(patient.GetObjID());
     if (side == scene.GetNeutralPlayerNumber() && !patient.IsDisabled() &&
-        (patient.GetHealth() >= FullHealth || patient.GetPassengersCount() > 0)) {
+        (patient.GetHealth() >= HumanFullHealth || patient.GetPassengersCount() > 0)) {
         PlayVoice(ZV_NEGATIVE);
         return;
     }
@@ -286,7 +286,7 @@ bool ZHumanEntity::FindToHelp(const float&) {
     if (!medic && !repairer)
         return false;
     ZEntity* chosen = nullptr;
-    if (medic && GetHealth() < FullHealth && !(GetStateFlags() & MovingOrSearching)) {
+    if (medic && GetHealth() < HumanFullHealth && !(GetStateFlags() & MovingOrSearching)) {
         chosen = this;
     } else if (GetMovingMode() == ZMM_LOOSE) {
         ZSceneManager& scene = ZSceneManager::GetInstance();
@@ -299,7 +299,7 @@ bool ZHumanEntity::FindToHelp(const float&) {
                 const bool human = unit->GetEntityID() == ENTID_HUMAN;
                 if (unit->IsDead() || (SideOfObjID(unit->GetObjID()) != side && !unit->IsDisabled()) ||
                     unit->GetPosition().SquaredDistance(here) > range * range || unit->GetEntityID() == ENTID_AIR ||
-                    human != medic || unit->GetHealth() == FullHealth)
+                    human != medic || unit->GetHealth() == HumanFullHealth)
                     continue;
                 if (!chosen || unit->GetHealth() < lowest) {
                     chosen = unit;

@@ -30,7 +30,7 @@ constexpr float CrossingHorizon = 3.0f;
 constexpr float CrossingSlack = 0.4f;
 constexpr float YieldSpeed = 1.0f;
 constexpr size_t MaxMet = 500;
-constexpr float Pi = 3.14159265358979f;
+constexpr float MovePi = 3.14159265358979f;
 // Ticks a vehicle may be held in place by its step corrections before it takes its own avoidance steps.
 constexpr uint32_t HeldSteps = 20;
 constexpr float AlignedCosine = 0.96f;
@@ -165,7 +165,7 @@ void ZMovableEntity::CorrectStep(float dt) {
 }
 
 float ZMovableEntity::TurnLimit(float dt, float factor) const {
-    return MaxRotAngle > 0.0f ? dt * MaxRotAngle * factor : Pi;
+    return MaxRotAngle > 0.0f ? dt * MaxRotAngle * factor : MovePi;
 }
 
 void ZMovableEntity::CorrectOrientation(const float& dt, ZVector3 direction) {
@@ -211,7 +211,7 @@ void ZMovableEntity::CorrectPosition(const float& dt, ZVector3& position, ZVecto
                                  direction.x * std::sin(turn) + direction.z * std::cos(turn));
         } else {
             if (direction.Dot(toTarget) < 0.0f)
-                remaining = Pi - remaining;
+                remaining = MovePi - remaining;
             const float step = std::fabs(Speed) / TurnRadius * dt;
             const float turn = std::min(step, remaining);
             // The circle's centre lies on the unit's inner side, one turn radius away.

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr float NoEndDistance = 10000.0f;
-constexpr float FullHealth = 100.0f;
+constexpr float StatesNoEndDistance = 10000.0f;
+constexpr float StatesFullHealth = 100.0f;
 constexpr float PatientReach = 8.0f;
 constexpr float PatientShare = 0.25f;
 constexpr float SlowEffectSpeed = 1.0f;
@@ -61,8 +61,8 @@ bool ZMovableEntity::Update(float dt, ZFSMState& state) {
         for (auto it = passengers.rbegin(); it != passengers.rend(); ++it) {
             ZEntity* passenger = *it;
             passenger->SetHealth(passenger->GetHealth() + static_cast<float>(GetHealSpeed()));
-            if (passenger->GetHealth() > FullHealth) {
-                passenger->SetHealth(FullHealth);
+            if (passenger->GetHealth() > StatesFullHealth) {
+                passenger->SetHealth(StatesFullHealth);
                 if (auto* active = dynamic_cast<ZActiveEntity*>(passenger))
                     (void)active->ProcessCommand(ZUC_LEAVE);
             }
@@ -126,7 +126,7 @@ bool ZMovableEntity::UpdateMoveState(float dt, ZFSMState& state) {
         Arrived = 0;
         PathIdle = 0;
         OrderTimer = 0.0f;
-        EndDistance = NoEndDistance;
+        EndDistance = StatesNoEndDistance;
         state.ActivateEvent(ZFSME_RUNNING);
         auto* sound = dynamic_cast<ZSound*>(StartMoveSound);
         if (sound && SoundDriver && !SoundDriver->IsObjectPlaying(sound)) {
@@ -179,7 +179,7 @@ bool ZMovableEntity::UpdateApproachState(float dt, ZFSMState& state) {
     ZEntity* patient = ResolveEntity(GetHealTarget());
     if (!patient)
         return true;
-    if (patient->IsDead() || patient->GetHealth() == FullHealth) {
+    if (patient->IsDead() || patient->GetHealth() == StatesFullHealth) {
         patient->Release();
         return true;
     }

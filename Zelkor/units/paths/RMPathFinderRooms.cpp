@@ -8,30 +8,30 @@
 
 namespace {
 
-constexpr int BLOCK = ZRoadMap::BLOCK_CELLS;
+constexpr int ROOM_BLOCK = ZRoadMap::BLOCK_CELLS;
 
 } // namespace
 
 RMPathFinderRooms::Layer::Layer(ZPathGridView& view, const ZBitArray& statics, int room, int strength, int width,
                                 int height, int stride)
     : View(&view), Statics(&statics), Room(room), Strength(strength), Width(width), Height(height), Stride(stride),
-      BlocksPerSide(stride / BLOCK), Bits(stride * stride),
+      BlocksPerSide(stride / ROOM_BLOCK), Bits(stride * stride),
       Measured(static_cast<size_t>(BlocksPerSide * BlocksPerSide), 0) {
     Bits.EnableAll();
 }
 
 int RMPathFinderRooms::Layer::BlockX(int block) const {
-    return block / BlocksPerSide * BLOCK;
+    return block / BlocksPerSide * ROOM_BLOCK;
 }
 
 int RMPathFinderRooms::Layer::BlockZ(int block) const {
-    return block % BlocksPerSide * BLOCK;
+    return block % BlocksPerSide * ROOM_BLOCK;
 }
 
 bool RMPathFinderRooms::Layer::Blocked(int x, int z) {
     if (x < 0 || z < 0 || x >= Stride || z >= Stride)
         return true;
-    Ensure((x / BLOCK) * BlocksPerSide + z / BLOCK);
+    Ensure((x / ROOM_BLOCK) * BlocksPerSide + z / ROOM_BLOCK);
     return Bits.IsEnabled(x * Stride + z) != 0;
 }
 
@@ -78,18 +78,18 @@ void RMPathFinderRooms::Layer::MeasureRect(uint32_t moverId, int x0, int z0, int
 void RMPathFinderRooms::Layer::MeasureBlock(int block) {
     const int x0 = BlockX(block);
     const int z0 = BlockZ(block);
-    MeasureRect(0, x0, z0, x0 + BLOCK, z0 + BLOCK, Cells);
-    for (int i = 0; i < BLOCK; ++i)
-        for (int j = 0; j < BLOCK; ++j)
-            Bits.Set((x0 + i) * Stride + z0 + j, Cells[static_cast<size_t>(i * BLOCK + j)]);
+    MeasureRect(0, x0, z0, x0 + ROOM_BLOCK, z0 + ROOM_BLOCK, Cells);
+    for (int i = 0; i < ROOM_BLOCK; ++i)
+        for (int j = 0; j < ROOM_BLOCK; ++j)
+            Bits.Set((x0 + i) * Stride + z0 + j, Cells[static_cast<size_t>(i * ROOM_BLOCK + j)]);
     Measured[static_cast<size_t>(block)] = 1;
     MeasuredBlocks.push_back(block);
 }
 
 void RMPathFinderRooms::Layer::Forget() {
     for (int block : MeasuredBlocks) {
-        for (int x = BlockX(block); x < BlockX(block) + BLOCK; ++x)
-            for (int z = BlockZ(block); z < BlockZ(block) + BLOCK; ++z)
+        for (int x = BlockX(block); x < BlockX(block) + ROOM_BLOCK; ++x)
+            for (int z = BlockZ(block); z < BlockZ(block) + ROOM_BLOCK; ++z)
                 Bits.Enable(x * Stride + z);
         Measured[static_cast<size_t>(block)] = 0;
     }

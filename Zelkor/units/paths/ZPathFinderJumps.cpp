@@ -14,11 +14,11 @@ namespace {
 // The sort key's top bit, set for cells outside the corridor view (f stays far below 2^23).
 constexpr uint64_t OUTSIDE_CORRIDOR = uint64_t{1} << 63;
 
-uint32_t CellOf(int x, int z) {
+uint32_t JumpCellOf(int x, int z) {
     return static_cast<uint32_t>(x) * ZPathFinder::GRID + static_cast<uint32_t>(z);
 }
 
-int Sign(int v) {
+int JumpSign(int v) {
     return (v > 0) - (v < 0);
 }
 
@@ -27,8 +27,8 @@ int Sign(int v) {
 // Tries the two octile ways from the start to the goal, the diagonal steps first and then the straight ones or the
 // other way round; either, when free, is a shortest way.
 bool ZPathFinder::FindDirectWay() {
-    const int sx = Sign(Goal.x - Start.x);
-    const int sz = Sign(Goal.z - Start.z);
+    const int sx = JumpSign(Goal.x - Start.x);
+    const int sz = JumpSign(Goal.z - Start.z);
     const int dx = std::abs(Goal.x - Start.x);
     const int dz = std::abs(Goal.z - Start.z);
     const int diagonal = std::min(dx, dz);
@@ -83,7 +83,7 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
     const ZPathJumpGrid& grid = JumpGrid;
     const ZPathJumpTable& table = JumpTable;
     constexpr int NONE = ZPathJumpGrid::NONE;
-    const uint32_t goalCell = CellOf(Goal.x, Goal.z);
+    const uint32_t goalCell = JumpCellOf(Goal.x, Goal.z);
     const ZPoint goal = Goal;
     // A cell outside the corridor view leaves the open list only after every cell inside it: the pass keeps to the
     // corridor while it can and steps out of it only where the corridor's own cells lead nowhere. Until then such cells
@@ -97,7 +97,7 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
     // Offers the cell (x, z) at `newCost`, reached in direction d from `parent`: a cell met for the first time opens,
     // an open one whose cost falls is pushed again with its new key (its old one is passed over once it is closed).
     auto offer = [&](int x, int z, uint32_t newCost, int d, uint32_t parent) {
-        const uint32_t n = CellOf(x, z);
+        const uint32_t n = JumpCellOf(x, z);
         const bool fresh = !IsTouched(n);
         if (!fresh && ((Nodes[n] & NODE_CLOSED) || newCost >= (Nodes[n] >> NODE_COST_SHIFT)))
             return;
@@ -149,7 +149,7 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
             x += sx * steps;
             z += sz * steps;
             cost += static_cast<uint32_t>(DIAGONAL_COST * steps);
-            if (CellOf(x, z) == goalCell) {
+            if (JumpCellOf(x, z) == goalCell) {
                 offer(x, z, cost, d, from);
                 return true;
             }
@@ -177,7 +177,7 @@ ePathFindRV ZPathFinder::JumpUpdate(int budget, int& grown) {
                 if (atX == NONE && atZ == NONE)
                     continue;
             }
-            const uint32_t cell = CellOf(x, z);
+            const uint32_t cell = JumpCellOf(x, z);
             if (IsTouched(cell)) {
                 offer(x, z, cost, d, from);
                 return;
@@ -264,11 +264,11 @@ ePathFindRV ZPathFinder::MakeJumpPath(uint32_t goalCell) {
         return true;
     };
     auto heading = [](uint32_t from, uint32_t to) {
-        const int dx = Sign(static_cast<int>(to / GRID) - static_cast<int>(from / GRID));
-        const int dz = Sign(static_cast<int>(to % GRID) - static_cast<int>(from % GRID));
+        const int dx = JumpSign(static_cast<int>(to / GRID) - static_cast<int>(from / GRID));
+        const int dz = JumpSign(static_cast<int>(to % GRID) - static_cast<int>(from % GRID));
         return (dx + 1) * 3 + dz + 1;
     };
-    const uint32_t startCell = CellOf(Start.x, Start.z);
+    const uint32_t startCell = JumpCellOf(Start.x, Start.z);
     uint32_t cell = goalCell;
     if (!write(cell))
         return PF_PATH_FULL;

@@ -11,7 +11,7 @@ namespace {
 constexpr int32_t UNREACHED_COST = 10000;
 constexpr int GOAL_RUN = 3; // steps per axis in one run of moving a blocked goal
 
-int Sign(int v) {
+int RoadSign(int v) {
     return (v > 0) - (v < 0);
 }
 
@@ -294,11 +294,11 @@ ZROADMAPRV ZRoadMap::Search(ZPoint start, ZPoint& goal, std::vector<ZRegionWaypo
     while (Grid[target.x * Side + target.z] == BLOCKED) {
         bool moved = false;
         for (int i = 0; i < GOAL_RUN && target.x != start.x && Grid[target.x * Side + target.z] == BLOCKED; ++i) {
-            target.x += Sign(start.x - target.x);
+            target.x += RoadSign(start.x - target.x);
             moved = true;
         }
         for (int i = 0; i < GOAL_RUN && target.z != start.z && Grid[target.x * Side + target.z] == BLOCKED; ++i) {
-            target.z += Sign(start.z - target.z);
+            target.z += RoadSign(start.z - target.z);
             moved = true;
         }
         if (!moved)

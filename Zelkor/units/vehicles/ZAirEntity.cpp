@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr float QuarterTurn = 1.5707964f;
+constexpr float AirQuarterTurn = 1.5707964f;
 constexpr float FallTime = 5.0f;
 constexpr float FallSpeed = 9.0f;
 constexpr float HelicopterDamping = 0.3f;
@@ -62,7 +62,7 @@ ZObject* FarmObject(ZTCLSID kind, const char16_t* name) {
 
 ZAirEntity::ZAirEntity() : ZVehicleEntity(ENTID_AIR) {
     RegisterProperty(u"AirPlane", ZCLSID_BOOL, &AirPlane);
-    SetMaxRotAngle(QuarterTurn);
+    SetMaxRotAngle(AirQuarterTurn);
     SetStrength(0);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float FlyPi = std::numbers::pi_v<float>;
 // A dome is thrown this fast along the ground and this high (rising to 6 above its start at 0.4 s).
 constexpr float DomeThrow = 8.0f;
 constexpr float DomeArc = 1.5f;
@@ -53,7 +53,7 @@ void ZControllEntity::DomeFly(float dt) {
                              FlightStart.y + DomeArc * (4.0f - rise * rise),
                              FlightStart.z + DomeThrow * t * throwDirection.z));
     }
-    Rotate(ZVector3(dt * Pi, 0.0f, 0.0f));
+    Rotate(ZVector3(dt * FlyPi, 0.0f, 0.0f));
 }
 
 void ZControllEntity::WheelFly(float dt) {

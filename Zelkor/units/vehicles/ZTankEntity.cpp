@@ -10,17 +10,17 @@ namespace {
 constexpr float TankSpeed = 2.0f;
 constexpr float TankAcceleration = 2.0f;
 constexpr float TankDeceleration = -1.9f;
-constexpr float QuarterTurn = 1.5707964f;
+constexpr float TankQuarterTurn = 1.5707964f;
 constexpr int32_t TankStrength = 10;
 constexpr float SettledFactor = 0.96f;
 constexpr float CaptureHealth = 10.0f;
-constexpr float FullHealth = 100.0f;
+constexpr float TankFullHealth = 100.0f;
 
 } // namespace
 
 ZTankEntity::ZTankEntity() : ZVehicleEntity(ENTID_TANK) {
     SetSpeedLaw(TankSpeed, TankAcceleration, TankDeceleration);
-    SetMaxRotAngle(QuarterTurn);
+    SetMaxRotAngle(TankQuarterTurn);
     SetMaxReverseDistance(10.0f);
     SetReverseCosine(ReverseCosine);
     SetStrength(TankStrength);
@@ -75,7 +75,7 @@ bool ZTankEntity::FindToHelp(const float&) {
             continue;
         for (ZEntity* unit : player->GetUnits()) {
             const int32_t type = unit->GetEntityID();
-            if (unit == this || unit->IsDead() || unit->GetHealth() == FullHealth || type == ENTID_AIR ||
+            if (unit == this || unit->IsDead() || unit->GetHealth() == TankFullHealth || type == ENTID_AIR ||
                 type == ENTID_HUMAN)
                 continue;
             if (SideOfObjID(unit->GetObjID()) != side && unit->GetHealth() > CaptureHealth)

@@ -17,7 +17,7 @@ constexpr uint8_t AvoidanceSteps = 7;
 constexpr uint8_t BlockedRestart = 5;
 // A blocker this straight ahead (cosine with the forward axis) is asked to step aside rather than forward.
 constexpr float StraightAhead = 0.8f;
-constexpr float FullHealth = 100.0f;
+constexpr float VehicleFullHealth = 100.0f;
 constexpr int32_t ObstacleRoom = 500;
 
 const _ZEUnitCommandData* PayloadOf(const ZMessagePacket& packet) {
@@ -62,7 +62,7 @@ bool ZVehicleEntity::HandleRepairOrder(ZMessagePacket& packet) {
         const uint32_t side = SideOfObjID(patient.GetObjID());
         const bool disabled = patient.IsDisabled();
         refused =
-            (side == neutral && !disabled && (patient.GetHealth() >= FullHealth || patient.GetPassengersCount() > 0)) ||
+            (side == neutral && !disabled && (patient.GetHealth() >= VehicleFullHealth || patient.GetPassengersCount() > 0)) ||
             (IsRepairUnit() && patient.GetEntityID() == ENTID_HUMAN) || &patient == this ||
             patient.GetEntityID() == ENTID_AIR || (side != SideOfObjID(GetObjID()) && side != neutral && !disabled);
     }

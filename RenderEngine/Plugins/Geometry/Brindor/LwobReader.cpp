@@ -44,7 +44,7 @@ bool ReadPolygon(LwoBytes& chunk, LwoLayer& layer, bool detail, std::string& why
     return chunk.Ok();
 }
 
-bool ReadPolygons(LwoBytes& chunk, LwoLayer& layer, std::string& why) {
+bool ReadLwobPolygons(LwoBytes& chunk, LwoLayer& layer, std::string& why) {
     while (chunk.Ok() && !chunk.AtEnd())
         if (!ReadPolygon(chunk, layer, false, why))
             return false;
@@ -251,7 +251,7 @@ bool ReadLwobChunks(LwoBytes& form, LwoObject& object, std::string& why) {
                 object.Tags.push_back(chunk.String());
             return chunk.Ok();
         case LwoTag("POLS"):
-            return ReadPolygons(chunk, layer, problem);
+            return ReadLwobPolygons(chunk, layer, problem);
         case LwoTag("SURF"):
             return ReadSurface(chunk, object.Surfaces.emplace_back(), object, problem);
         default:
