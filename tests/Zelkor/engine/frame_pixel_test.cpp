@@ -226,6 +226,19 @@ TEST_F(FramePixelTest, AnExplosionLightsTheGroundNearIt) {
     EXPECT_GT(Brightness(blast.Probe("glow")), Brightness(unlit.Probe("glow")) + 30) << "the light, not the smoke";
 }
 
+// Crates standing on a road and on a terrain decal show their own faces: the ground's decals, drawn after them with
+// the decal effect's depth bias over the device's 16-bit depth buffer, stay behind them. The road itself shows
+// beside the first crate. The test host sets no shader value.
+TEST_F(FramePixelTest, CratesOnARoadAndATerrainDecalShowTheirOwnFaces) {
+    const Frame plain = Run("east", "frame_crates_on_grass.bmp");
+    const Frame onRoad = Run("road", "frame_crates_on_road.bmp");
+    ASSERT_TRUE(plain.Host.Succeeded && onRoad.Host.Succeeded) << plain.Host.Text << onRoad.Host.Text;
+    ASSERT_EQ(onRoad.Host.Said.at("decals"), " 1 1") << onRoad.Host.Text;
+    for (const char* face : {"front", "frontlow", "front2"})
+        EXPECT_LE(Distance(onRoad.Probe(face), plain.Probe(face)), 24) << face << ": the crate, not the ground's decal";
+    EXPECT_GT(Distance(onRoad.Probe("road"), plain.Probe("road")), 30) << "the road is drawn beside the crate";
+}
+
 // A level change resets the device's viewport to the whole window with the render device's depth range, 0.1 to 1;
 // the engine's frames still show what is drawn on the screen, in the game and in the menus. The debug tool's shapes
 // and the debug menu, opened and walked with its keys, appear in the engine's own frames, and the menu's flag
