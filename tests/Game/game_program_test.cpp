@@ -989,7 +989,8 @@ TEST_F(GameInXServerTest, AKeyTappedWithinOneFrameOpensThePauseMenu) {
     drive.Tap(kEscapeKey);
     drive.Await("escape", 20);
     drive.EndAfter(2);
-    const RunResult run = Run(drive.Arguments);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
     EXPECT_TRUE(EndedCleanly(run));
     EXPECT_EQ(run.Output.find("inside a scene"), std::string::npos) << run.Output;
 }
@@ -1016,7 +1017,8 @@ TEST_F(GameInXServerTest, SavingFromThePauseMenuAndResumingKeepsTheSelection) {
     drive.Idle(10);
     drive.AwaitArrival(kAnySelection, 1);
     drive.EndAfter(12);
-    const RunResult run = Run(drive.Arguments);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
     EXPECT_TRUE(EndedCleanly(run));
     EXPECT_FALSE(Savegame().empty()) << "the game was saved";
 }
