@@ -481,6 +481,31 @@ TEST_F(GameFrameTest, AClickThatWentDownOnADialogNeverReachesTheWorld) {
     scene.RemoveEntity(unit);
 }
 
+// A press in the world that comes while the dialogs' answer is still the one to the last window messages, over a
+// dialog the pointer has left since, waits for that answer to catch up and then starts its drag: it is not lost.
+TEST_F(GameFrameTest, APressWhileTheDialogsAnswerLagsStartsItsDragOnceItCatchesUp) {
+    Zelkor& engine = Zelkor::GetInstance();
+    ButtonDialog dialog;
+    PointerAt(400.0f, 150.0f);
+    Game::Pointer.SetPosition(400.0f, 350.0f);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Frame();
+    EXPECT_FALSE(Game::IsLeftDragging()) << "the last messages were over the dialog";
+    PointerAt(400.0f, 350.0f);
+    EXPECT_TRUE(Game::IsLeftDragging()) << "the pointer's messages over the world let the held press start";
+    Mouse(MOUSEEVENTF_MOVE, 100, 50);
+    Frame();
+    Frame();
+    EXPECT_TRUE(engine.IsSelectionBoxShown());
+    const ZRect& box = engine.GetSelectionBox();
+    EXPECT_EQ(box.left, 400);
+    EXPECT_EQ(box.top, 350);
+    Mouse(MOUSEEVENTF_LEFTUP);
+    Frame();
+    EXPECT_FALSE(engine.IsSelectionBoxShown());
+    EXPECT_FALSE(Game::IsLeftDragging());
+}
+
 // The right click acts when the button comes up: it gives the offered order then, or, when a special option was
 // being aimed as it went down, drops that option and gives no order.
 TEST_F(GameFrameTest, ARightClickActsOnReleaseAndDropsAnAimedSpecialOption) {
