@@ -1095,18 +1095,42 @@ TEST_F(GameInXServerTest, ACfgDatWithOutOfRangeValuesStartsWithTheDefaults) {
 }
 
 // A start-up that fails on a display (no render driver) shows its message box; once the box is closed the program
-// exits with a non-zero code and no process of it is left.
+// exits with a non-zero code, and a request to terminate or a kill while the box waits ends the program as well: no
+// process of it (nor the copy that shows the box) is left. An X server without the box's fonts shows no box, and the
+// program exits non-zero at once.
 TEST_F(GameInXServerTest, AFailedStartUpExitsNonZeroAndLeavesNoProcess) {
     fs::remove(Scratch.Path("Game/bin/Plugins/Vexel.zp"));
     const std::string program = Scratch.Path("Game/bin/game");
-    const int before = ProcessesOf(program);
-    const RunResult run = Run(
-        {"--skip-intro", "--frames", "3"}, [this](pid_t) { (void)Server->RequestClose("Initialization Error !"); },
-        std::chrono::seconds(60));
-    ASSERT_TRUE(run.Exited) << run.Output;
-    EXPECT_EQ(run.ExitCode, 1) << run.Output;
-    EXPECT_NE(run.Output.find("Your graphics card does not support"), std::string::npos) << run.Output;
-    for (int wait = 0; wait < 100 && ProcessesOf(program) != before; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(ProcessesOf(program), before) << "no process of the program is left";
+    constexpr const char* kBox = "Initialization Error !";
+    const struct {
+        const char* What;
+        int Signal; // 0: the box's close request
+    } endings[] = {{"the box closed", 0}, {"SIGTERM", SIGTERM}, {"SIGKILL", SIGKILL}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.What);
+        const int before = ProcessesOf(program);
+        bool shown = false;
+        const RunResult run = Run(
+            {"--skip-intro", "--frames", "3"},
+            [&](pid_t child) {
+                if (!Server->HasWindow(kBox))
+                    return;
+                shown = true;
+                if (ending.Signal)
+                    kill(child, ending.Signal);
+                else
+                    (void)Server->RequestClose(kBox);
+            },
+            std::chrono::seconds(60));
+        EXPECT_NE(run.Output.find("Your graphics card does not support"), std::string::npos) << run.Output;
+        if (shown && ending.Signal) {
+            EXPECT_EQ(run.Signal, ending.Signal) << run.Output;
+        } else {
+            ASSERT_TRUE(run.Exited) << run.Output;
+            EXPECT_EQ(run.ExitCode, 1) << run.Output;
+        }
+        for (int wait = 0; wait < 100 && ProcessesOf(program) != before; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(ProcessesOf(program), before) << "no process of the program is left";
+    }
 }
