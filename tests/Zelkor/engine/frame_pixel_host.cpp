@@ -13,6 +13,8 @@
 //   blast      as "east", with the game's explosion effect fired on the ground before the crates.
 //   road       as "east", with a road under the first crate and a terrain decal under the second, laid as the level
 //              load lays them (the ground's decals are drawn after the crates, over the device's 16-bit depth).
+//   selected   as "east", with the first crate a unit of the local side selected through the scene just before
+//              the last frame (its blink at its brightest).
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
@@ -174,8 +176,17 @@ void LayRoadAndDecal() {
         surface->Release();
 }
 
+// The crate made a unit of the local side and selected as a click on it selects it.
+void SelectAsUnit(ZSceneManager& scene, ZEntity& crate) {
+    crate.SetObjID((uint32_t(scene.GetLocalPlayerNumber()) << 9) | ZCLSID_ENTITY);
+    crate.FlagEnable(ZEF_UNIT | ZEF_VISIBLE);
+    scene.Select(&crate, false);
+    std::printf("selected %d\n", scene.SelectionCount());
+}
+
 ZVector3 SunOfMode() {
-    if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "blast" || Mode == "road")
+    if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "blast" || Mode == "road" ||
+        Mode == "selected")
         return EastSun;
     return Mode == "west" ? WestSun : DefaultSun;
 }
@@ -271,6 +282,8 @@ void RunScene(HWND window) {
         scene.CullGeometry(camera);
         if (Mode == "blast" && frame == 0)
             FireExplosion(*terrain);
+        if (Mode == "selected" && frame == 3)
+            SelectAsUnit(scene, *crates.front());
         const bool last = frame == 3;
         void (*shoot)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
         std::printf("frame %d\n", ZelkorEngineRender(false, nullptr, last ? shoot : nullptr));
