@@ -1036,7 +1036,7 @@ int ProcessesOf(const std::string& program) {
 // the escape menu.
 TEST_F(GameInXServerTest, AKeyTappedWithinOneFrameOpensThePauseMenu) {
     DriveScript drive;
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Vardane - Border Watch - Alpha.map"});
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Vardane - Border Watch - Alpha.map", "--step", "50"});
     drive.Await("ingame8");
     drive.Tap(kEscapeKey);
     drive.Await("escape", 20);
@@ -1053,7 +1053,7 @@ TEST_F(GameInXServerTest, SavingFromThePauseMenuAndResumingKeepsTheSelection) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
     DriveScript drive;
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Vardane - Border Watch - Alpha.map"});
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Vardane - Border Watch - Alpha.map", "--step", "50"});
     drive.Await("ingame8");
     drive.Drag("300:300:500:420"); // the squad's box
     drive.AwaitArrival(kAnySelection, 5);
