@@ -23,6 +23,10 @@ void UpdateMouse(int32_t dx, int32_t dy, bool playing);
 bool IsLeftDragging();
 // The window's double click, taken by the next left release.
 void NoteDoubleClick();
+// A button press that went to a dialog, the panel or the menus (left 0, right 1): it never reaches the world, also
+// when the dialog has closed before the button comes up. A press on the minimap while a mission plays stays the
+// world's.
+void NoteGuiPress(int32_t button);
 // The team keys of a playing frame (1, 2, ... 9, 0 are teams 0 to 9), each acting when it goes down: Ctrl with one
 // makes the selection that team, one alone selects the team, and the same key again within 300 ms centres the
 // camera on the team.

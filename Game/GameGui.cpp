@@ -11,6 +11,7 @@
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/ZDxVideoPlayer.h"
 #include "Platform/DirectInput8/DirectInput8.h"
+#include "Platform/Win/User/Messages.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/api/ZSelectionExports.h"
 #include "Zelkor/core/global/ZGameState.h"
@@ -91,6 +92,11 @@ void Game::UpdateGUI(float step, const MSG* message) {
     if (message && !IsLeftDragging()) {
         GlimraWndProc(message->hwnd, message->message, message->wParam, message->lParam, overGui);
         ZelkorEngineMouseOverGUI(overGui);
+        // A press on a dialog, or any press while the menus have the game, is the GUI's.
+        const bool pressed = message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK ||
+                             message->message == WM_RBUTTONDOWN || message->message == WM_RBUTTONDBLCLK;
+        if (pressed && (overGui || ZelkorGetGameState() != ZGS_PLAYING))
+            NoteGuiPress(message->message == WM_RBUTTONDOWN || message->message == WM_RBUTTONDBLCLK ? 1 : 0);
     }
     // While a mission is played the scene's update runs the menus' events.
     if (ZelkorGetGameState() != ZGS_PLAYING)

@@ -6,6 +6,7 @@
 
 #include "Zelkor/api/ZSelectionExports.h"
 #include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -32,6 +33,12 @@ bool rightHeld = false;
 bool cancelOnRightRelease = false;
 // The window reported a double click since the last left release.
 bool doubleClickPending = false;
+// The left and right buttons' presses that a dialog or the menus took, until the button comes up.
+bool guiPress[2] = {false, false};
+// The left and right buttons' presses that went down while a mission played and that no dialog took, until they
+// start a click or drag in the world or come up. The pointer's over-the-dialogs state is the GUI's answer as of an
+// earlier window message, so a press may wait a few updates for it to catch up with a pointer that left the dialogs.
+bool worldPress[2] = {false, false};
 
 // The minimap reads the pointer's screen row from the point's second coordinate.
 bool PointerOverMiniMap() {
@@ -52,6 +59,12 @@ void EndDrag() {
 } // namespace
 
 void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
+    for (const int32_t button : {kLeftButton, kRightButton}) {
+        if (!ZelkorInputIsMouse(button))
+            guiPress[button] = worldPress[button] = false;
+        else if (playing && !guiPress[button] && ZelkorInputIsMButtonChanged(button))
+            worldPress[button] = true;
+    }
     const bool deltaChanged = dx != lastDeltaX || dy != lastDeltaY;
     lastDeltaX = dx;
     lastDeltaY = dy;
@@ -78,8 +91,12 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
                         std::min(std::max(dragStartY, y), PlayfieldBottom));
         ZelkorSetSelectionBox(box);
     }
+    // A press starts a click or drag in the world only when it went down while the mission played and no dialog
+    // took it: a button that went down over a dialog, the panel or a menu (its Resume closes it, on the press or
+    // before the release) is theirs until it comes up.
     const bool left = ZelkorInputIsMouse(kLeftButton);
-    if (left && !leftDrag) {
+    if (left && !leftDrag && worldPress[kLeftButton]) {
+        worldPress[kLeftButton] = false;
         leftDrag = true;
         dragStartX = x;
         dragStartY = y;
@@ -97,9 +114,11 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
     // The right click acts on release: it gives the order, or drops a special option that was being aimed when it
     // went down.
     const bool right = ZelkorInputIsMouse(kRightButton);
-    if (right && !rightHeld) {
+    if (right && !rightHeld && worldPress[kRightButton]) {
+        worldPress[kRightButton] = false;
         rightHeld = true;
-        cancelOnRightRelease = ZSpecialOptions::GetInstance().IsSpecOptionSelected() && ZMisc::GetPointer() == ZPK_ATTACK;
+        cancelOnRightRelease =
+            ZSpecialOptions::GetInstance().IsSpecOptionSelected() && ZMisc::GetPointer() == ZPK_ATTACK;
     } else if (!right && rightHeld) {
         if (cancelOnRightRelease)
             ZSpecialOptions::GetInstance().SelectSpecOption(ZSpecialOptions::SPECOPT_NONE);
@@ -117,6 +136,16 @@ bool Game::IsLeftDragging() {
 
 void Game::NoteDoubleClick() {
     doubleClickPending = true;
+}
+
+// The minimap lies under the panel's dialog, but a press on it is the world's while a mission plays.
+void Game::NoteGuiPress(int32_t button) {
+    if (ZelkorGetGameState() == ZGS_PLAYING && PointerOverMiniMap())
+        return;
+    if (button == kLeftButton || button == kRightButton) {
+        guiPress[button] = true;
+        worldPress[button] = false;
+    }
 }
 
 bool Game::IsMiddleHeld() {

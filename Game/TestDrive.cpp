@@ -233,8 +233,8 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
                            option == "--click-unit" || option == "--rclick-unit" || option == "--rclick-ground";
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
                           option == "--until-objective" || option == "--until-shown";
-        if (option != "--frames" && option != "--key" && option != "--level" && option != "--text" &&
-            option != "--shot" && option != "--step" && !mouse && !wait) {
+        if (option != "--frames" && option != "--key" && option != "--tap" && option != "--level" &&
+            option != "--text" && option != "--shot" && option != "--step" && !mouse && !wait) {
             error = "unknown option \"" + option + "\" (game --help lists the options)";
             return false;
         }
@@ -294,10 +294,11 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         int64_t key = 0;
         if (colon == std::string::npos || !ParseNumber(value.substr(0, colon), frame, 1, INT64_MAX) ||
             !ParseNumber(value.substr(colon + 1), key, 1, 255)) {
-            error = "--key takes FRAME:KEY (a frame from 1, a DirectInput key number 1..255), not \"" + value + "\"";
+            error =
+                option + " takes FRAME:KEY (a frame from 1, a DirectInput key number 1..255), not \"" + value + "\"";
             return false;
         }
-        Keys.push_back({frame, uint8_t(key)});
+        Keys.push_back({frame, uint8_t(key), option == "--tap"});
     }
     return true;
 }
@@ -314,6 +315,7 @@ const char* TestDrive::Usage() {
            "  --frames N              end the game after N frames (exit code 0)\n"
            "  --step MS               give every frame a step of MS milliseconds (1..500), whatever it took\n"
            "  --key F:K               press the key of DirectInput number K (1..255) at frame F\n"
+           "  --tap F:K               press and release that key before frame F, within the one frame\n"
            "  --text F:TEXT           type TEXT at frame F\n"
            "  --click F:X:Y           click the left button at the window point (X, Y) two frames after F\n"
            "  --rclick F:X:Y          the same with the right button\n"
@@ -365,7 +367,10 @@ void TestDrive::BeforeFrame() {
     for (const KeyPress& press : Keys)
         if (press.Frame == frame) {
             SendKey(press.Key, false);
-            KeysToRelease.push_back(press.Key);
+            if (press.Tap)
+                SendKey(press.Key, true);
+            else
+                KeysToRelease.push_back(press.Key);
         }
     for (const TypedText& text : Texts)
         if (text.Frame == frame)

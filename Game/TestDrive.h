@@ -79,6 +79,7 @@ private:
     struct KeyPress {
         int64_t Frame;
         uint8_t Key;
+        bool Tap; // released before the same frame as it was pressed
     };
 
     struct TypedText {

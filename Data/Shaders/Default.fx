@@ -119,7 +119,8 @@ vec4 Lit(vec4 texel, vec3 at, vec3 n, vec2 uv, vec4 shadowCoord, bool specular) 
     // Under the fog of war a mesh darkens as the ground beneath it does; without a map nothing darkens.
     if (FOW_Width > 0.0)
         rgb *= texture(FogOfWar, at.xz * vec2(FOW_Width, FOW_Depth)).rgb;
-    return vec4(rgb + vec3(BlinkFactor), texel.a);
+    // A unit just selected flashes brighter, fading back over the blink, and keeps its texture's colours.
+    return vec4(rgb * (1.0 + BlinkFactor), texel.a);
 }
 end
 

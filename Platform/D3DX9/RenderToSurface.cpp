@@ -2,6 +2,7 @@
 #include "Platform/D3DX9/D3DX9RenderToSurface.h"
 
 #include "Platform/Direct3D9/ComObject.h"
+#include "Platform/Direct3D9/Device.h"
 
 namespace {
 
@@ -50,8 +51,10 @@ public:
         const D3DVIEWPORT9 whole{0, 0, desc.Width, desc.Height, 0, 1};
         device_->SetViewport(viewport ? viewport : &whole);
         active_ = true;
-        // Inside the caller's own scene the device's scene simply goes on.
-        ownScene_ = SUCCEEDED(device_->BeginScene());
+        // Inside the caller's own scene (the minimap's picture drawn within the frame) the device's scene simply
+        // goes on; only outside one does this scene open and close its own.
+        const auto* layerDevice = dynamic_cast<const D3D9::Device*>(device_);
+        ownScene_ = !(layerDevice && layerDevice->InScene()) && SUCCEEDED(device_->BeginScene());
         return D3D_OK;
     }
 

@@ -104,6 +104,9 @@ public:
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** zStencilSurface) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
+    // Between BeginScene and EndScene: a helper drawing into a target of its own inside the caller's scene (D3DX's
+    // render-to-surface) then goes on in that scene instead of opening another.
+    bool InScene() const { return inScene_; }
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;

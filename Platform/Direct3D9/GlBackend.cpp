@@ -34,6 +34,18 @@ void KeepFrameMemory() {
         LogError("the heap's trim thresholds could not be set");
 }
 
+// Steps of a depth buffer of that format in the depth range 0..1 (24-bit buffers and those without depth alike).
+float DepthBiasSteps(D3DFORMAT format) {
+    switch (format) {
+    case D3DFMT_D16:
+        return 65536.0f;
+    case D3DFMT_D32:
+        return 4294967296.0f;
+    default:
+        return 16777216.0f;
+    }
+}
+
 GLenum CompareFunction(DWORD func) {
     static constexpr GLenum kFunctions[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                             GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
@@ -493,6 +505,12 @@ void GlBackend::BindRenderTargets(const DeviceState& state) {
     if (renderTargetsVersion_ == state.versions.renderTargets && boundFramebuffer_ != GLuint(-1))
         return;
     renderTargetsVersion_ = state.versions.renderTargets;
+    // The depth bias is counted in steps of the bound depth buffer: a new buffer asks for the states again.
+    const float biasSteps = DepthBiasSteps(state.depthStencil ? state.depthStencil->Desc().Format : D3DFMT_UNKNOWN);
+    if (biasSteps != depthBiasSteps_) {
+        depthBiasSteps_ = biasSteps;
+        renderStatesVersion_ = 0;
+    }
     FramebufferKey key{0, GL_TEXTURE_2D, 0, 0, false};
     if (const Surface* color = state.renderTargets[0]) {
         SurfaceTarget target = color->Target();
@@ -605,7 +623,7 @@ void GlBackend::ApplyRenderStates(const DeviceState& state) {
         glPolygonMode(GL_FRONT_AND_BACK, gl_.polygonMode = polygonMode);
 
     float slope = AsFloat(rs[D3DRS_SLOPESCALEDEPTHBIAS]);
-    float units = AsFloat(rs[D3DRS_DEPTHBIAS]) * 16777216.0f;
+    float units = AsFloat(rs[D3DRS_DEPTHBIAS]) * depthBiasSteps_;
     SetCapability(GL_POLYGON_OFFSET_FILL, slope != 0.0f || units != 0.0f, gl_.offset);
     if (gl_.offset && (slope != gl_.offsetFactor || units != gl_.offsetUnits))
         glPolygonOffset(gl_.offsetFactor = slope, gl_.offsetUnits = units);

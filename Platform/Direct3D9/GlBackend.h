@@ -171,6 +171,9 @@ private:
     uint64_t matricesVersion_ = 0, clipViewport_ = 0;
     D3DMATRIX worldView_{}, worldViewProj_{}, normalMatrix_{}, clipFromObject_{};
     bool noMipLevels_[kSamplerCount] = {};
+    // Steps of the bound depth buffer in the depth range 0..1: Direct3D's depth bias is a depth, OpenGL's polygon
+    // offset a number of such steps.
+    float depthBiasSteps_ = 16777216.0f;
 };
 
 } // namespace D3D9

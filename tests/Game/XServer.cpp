@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cerrno>
 #include <csignal>
@@ -9,10 +10,42 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace TestSupport {
+
+namespace {
+
+// A top-level window's title as its bytes, whether it is stored as Latin-1 or as UTF-8 (SDL's message boxes).
+std::string TitleOf(Display* display, Window window) {
+    XTextProperty name{};
+    if (!XGetWMName(display, window, &name) || !name.value)
+        return {};
+    std::string title;
+    if (name.format == 8)
+        title.assign(reinterpret_cast<const char*>(name.value), name.nitems);
+    XFree(name.value);
+    return title;
+}
+
+// The first top-level window of that title; 0 when none is mapped.
+Window TopLevelNamed(Display* display, const std::string& title) {
+    Window root = 0, parent = 0, found = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        if (TitleOf(display, children[i]) == title)
+            found = children[i];
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
 
 bool ProgramOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -72,36 +105,29 @@ XServer::~XServer() {
     }
 }
 
+bool XServer::HasWindow(const std::string& title) const {
+    Display* display = XOpenDisplay(DisplayName.c_str());
+    if (!display)
+        return false;
+    const bool found = TopLevelNamed(display, title) != 0;
+    XCloseDisplay(display);
+    return found;
+}
+
 bool XServer::RequestClose(const std::string& title) const {
     Display* display = XOpenDisplay(DisplayName.c_str());
     if (!display)
         return false;
     bool sent = false;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
-        const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-        for (unsigned int i = 0; i < count && !sent; ++i) {
-            char* name = nullptr;
-            if (!XFetchName(display, children[i], &name) || !name)
-                continue;
-            const bool match = title == name;
-            XFree(name);
-            if (!match)
-                continue;
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = children[i];
-            event.xclient.message_type = protocols;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = long(deleteWindow);
-            event.xclient.data.l[1] = CurrentTime;
-            sent = XSendEvent(display, children[i], False, NoEventMask, &event) != 0;
-        }
-        if (children)
-            XFree(children);
+    if (const Window window = TopLevelNamed(display, title)) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
     }
     XFlush(display);
     XCloseDisplay(display);

@@ -21,6 +21,8 @@ public:
     // Asks the top-level window of that title to close, as a window manager does when the user closes it
     // (WM_DELETE_WINDOW); false when no such window is mapped.
     [[nodiscard]] bool RequestClose(const std::string& title) const;
+    // Whether a top-level window of that title is mapped.
+    [[nodiscard]] bool HasWindow(const std::string& title) const;
 
 private:
     pid_t Server = -1;

@@ -432,6 +432,80 @@ TEST_F(GameFrameTest, ClicksOverADialogStayTheDialogs) {
     scene.RemoveEntity(unit);
 }
 
+// A click that went down on a dialog (the pause menu's Resume, a report's OK) and comes up once the dialog has
+// closed, or that went down while the menus had the game, never reaches the world: the selection stays and no order
+// is given.
+TEST_F(GameFrameTest, AClickThatWentDownOnADialogNeverReachesTheWorld) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZMovableEntity* unit = AddOwnSoldier();
+    ASSERT_NE(unit, nullptr);
+    ZViewport* viewport = Zelkor::GetInstance().CreateViewPort(ZVT_GAME, reinterpret_cast<int64_t>(Engine.Window));
+    viewport->GetCamera()->SetPositionAndLookAt(ZVector3(200.0f, 60.0f, 150.0f), ZVector3(230.0f, 0.0f, 220.0f));
+    const struct {
+        const char* What;
+        bool Left;
+        bool Paused; // the press comes while the menus have the game, not on a dialog over it
+    } cases[] = {
+        {"a left click on a dialog that closes", true, false},
+        {"a right click on a dialog that closes", false, false},
+        {"a left click in the pause menu that resumes", true, true},
+        {"a right click in the pause menu that resumes", false, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        scene.DeSelect(nullptr);
+        scene.Select(unit, false);
+        ZMisc::AvailableCommands = ZUC_MOVE | ZUC_ATTACK;
+        ASSERT_TRUE(ZMisc::SetDefaultAction(ZUC_ATTACK));
+        {
+            ButtonDialog dialog;
+            PointerAt(400.0f, 150.0f);
+            if (test.Paused)
+                ZelkorSetGameState(ZGS_MENU);
+            Mouse(test.Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN);
+            FrameWith(test.Left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN);
+        }
+        ZelkorSetGameState(ZGS_PLAYING);
+        // The dialog has gone; the button is still held over the world, then comes up there.
+        FrameWith(WM_MOUSEMOVE);
+        FrameWith(WM_MOUSEMOVE);
+        EXPECT_FALSE(Game::IsLeftDragging()) << "no drag starts from a held button";
+        Mouse(test.Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP);
+        FrameWith(test.Left ? WM_LBUTTONUP : WM_RBUTTONUP);
+        Frame();
+        EXPECT_EQ(scene.SelectionCount(), 1) << "the selection stays";
+        EXPECT_EQ(ZMisc::DefaultAction, uint32_t(ZUC_ATTACK)) << "no order is given";
+    }
+    ZMisc::AvailableCommands = 0;
+    scene.DeSelect(nullptr);
+    scene.RemoveEntity(unit);
+}
+
+// A press in the world that comes while the dialogs' answer is still the one to the last window messages, over a
+// dialog the pointer has left since, waits for that answer to catch up and then starts its drag: it is not lost.
+TEST_F(GameFrameTest, APressWhileTheDialogsAnswerLagsStartsItsDragOnceItCatchesUp) {
+    Zelkor& engine = Zelkor::GetInstance();
+    ButtonDialog dialog;
+    PointerAt(400.0f, 150.0f);
+    Game::Pointer.SetPosition(400.0f, 350.0f);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Frame();
+    EXPECT_FALSE(Game::IsLeftDragging()) << "the last messages were over the dialog";
+    PointerAt(400.0f, 350.0f);
+    EXPECT_TRUE(Game::IsLeftDragging()) << "the pointer's messages over the world let the held press start";
+    Mouse(MOUSEEVENTF_MOVE, 100, 50);
+    Frame();
+    Frame();
+    EXPECT_TRUE(engine.IsSelectionBoxShown());
+    const ZRect& box = engine.GetSelectionBox();
+    EXPECT_EQ(box.left, 400);
+    EXPECT_EQ(box.top, 350);
+    Mouse(MOUSEEVENTF_LEFTUP);
+    Frame();
+    EXPECT_FALSE(engine.IsSelectionBoxShown());
+    EXPECT_FALSE(Game::IsLeftDragging());
+}
+
 // The right click acts when the button comes up: it gives the offered order then, or, when a special option was
 // being aimed as it went down, drops that option and gives no order.
 TEST_F(GameFrameTest, ARightClickActsOnReleaseAndDropsAnAimedSpecialOption) {

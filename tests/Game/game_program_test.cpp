@@ -235,6 +235,8 @@ TEST_F(GameProgramTest, PlaysALevelWithScreenshotAndQuickSave) {
         const RunResult run = Run(arguments);
         ASSERT_TRUE(run.Exited) << run.Output;
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(run.Output.find("inside a scene"), std::string::npos) << "every frame opens its scene once\n"
+                                                                        << run.Output;
 
         const std::string bmp = Scratch.Read(kShot);
         const bool saved =
@@ -567,6 +569,10 @@ public:
         Add("--until-shown", unit + ":" + std::to_string(limit), 1);
     }
     void Key(int32_t key) { Add("--key", std::to_string(key), 2); }
+    // A key pressed and released within one frame.
+    void Tap(int32_t key) { Add("--tap", std::to_string(key), 2); }
+    // The next step comes that many frames later.
+    void Idle(int32_t frames) { Frame += frames; }
     // Two keys pressed together, the modifier first.
     void Chord(int32_t modifier, int32_t key) {
         Arguments.insert(Arguments.end(), {"--key", std::to_string(Frame) + ":" + std::to_string(modifier)});
@@ -863,7 +869,7 @@ TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
     drive.Drag("40:200:760:455");
     drive.RightClickGround("41:49");
     drive.AwaitObjective("Select and move", 6000);
-    drive.Click("72:540"); // the firing range on the minimap
+    drive.Click("75:505"); // the firing range on the minimap
     drive.AwaitShown("target_1", 600);
     drive.F10();
     // The targets stand beyond the recruits' rifles and sight: A, then the right click, orders the attack on the
@@ -880,7 +886,7 @@ TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
     drive.RightClickGround("65:71");
     drive.AwaitObjective("Move as a group", 3000);
     drive.F10();
-    drive.Click("107:556"); // the hill on the minimap
+    drive.Click("40:489"); // the hill on the minimap
     drive.AwaitShown("old_jeep", 600);
     // The last lesson met wins the tutorial at once: the hill's screenshot comes before the strike.
     drive.F10();
@@ -1000,4 +1006,131 @@ TEST_F(GameInXServerTest, IdleInTheMainMenuPresentsAtMostSixtyFramesASecond) {
     ASSERT_TRUE(fs::exists(first) && fs::exists(last)) << run.Output;
     const auto took = fs::last_write_time(last) - fs::last_write_time(first);
     EXPECT_GE(took, std::chrono::milliseconds(4950)) << "300 frames at no more than 60 a second";
+}
+
+namespace {
+
+// The key that pauses the mission (DirectInput's Escape).
+constexpr int32_t kEscapeKey = 1;
+// A wait for the selection to be there: the selected units stand anywhere on the map, and there is at least one.
+constexpr const char* kAnySelection = "256:256:100000";
+
+// The processes whose program is the game of that folder (the program and any copy of it that it forked).
+int ProcessesOf(const std::string& program) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return std::isdigit(c); }))
+            continue;
+        std::error_code error;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+        if (!error && exe == fs::path(program))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Escape pressed and released within one frame, as a quick tap at a low frame rate gives it, pauses the mission with
+// the escape menu.
+TEST_F(GameInXServerTest, AKeyTappedWithinOneFrameOpensThePauseMenu) {
+    DriveScript drive;
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Vardane - Border Watch - Alpha.map", "--step", "50"});
+    drive.Await("ingame8");
+    drive.Tap(kEscapeKey);
+    drive.Await("escape", 20);
+    drive.EndAfter(2);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
+    EXPECT_TRUE(EndedCleanly(run));
+    EXPECT_EQ(run.Output.find("inside a scene"), std::string::npos) << run.Output;
+}
+
+// The squad boxed, then the panel's Menu, Save with a name typed and Resume pressed with the mouse: no click on the
+// menus reaches the world behind them, and the squad is still selected when the mission goes on.
+TEST_F(GameInXServerTest, SavingFromThePauseMenuAndResumingKeepsTheSelection) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    DriveScript drive;
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Vardane - Border Watch - Alpha.map", "--step", "50"});
+    drive.Await("ingame8");
+    drive.Drag("300:300:500:420"); // the squad's box
+    drive.AwaitArrival(kAnySelection, 5);
+    drive.Press("ingame8", "MenuID");
+    drive.Await("escape", 50);
+    drive.Press("escape", "saveID");
+    drive.Await("save", 50);
+    drive.Type("kept");
+    drive.Press("save", "SaveID");
+    drive.Await("escape", 50);
+    drive.Press("escape", "resumeID");
+    drive.Await("ingame8", 50);
+    drive.Idle(10);
+    drive.AwaitArrival(kAnySelection, 1);
+    drive.EndAfter(12);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
+    EXPECT_TRUE(EndedCleanly(run));
+    EXPECT_FALSE(Savegame().empty()) << "the game was saved";
+}
+
+// A cfg.dat of full length whose screen size no display takes (a damaged file) starts the game all the same: the
+// size gives way to the default 800 x 600, and one line in the error log names cfg.dat and the value.
+TEST_F(GameInXServerTest, ACfgDatWithOutOfRangeValuesStartsWithTheDefaults) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({1697051218, 1, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const RunResult run = Run({"--skip-intro", "--shot", "3", "--frames", "5"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    const std::vector<std::string> lines = LoggedErrors(Scratch.Read("user/vardane/errors.log"));
+    ASSERT_EQ(lines.size(), 2u) << run.Output;
+    EXPECT_NE(lines[0].find("cfg.dat"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("1697051218"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("cfg.dat"), std::string::npos) << lines[1];
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << run.Output;
+    EXPECT_EQ(TestSupport::Read32(bmp, 18), 800u);
+    EXPECT_EQ(TestSupport::Read32(bmp, 22), 600u);
+}
+
+// A start-up that fails on a display (no render driver) shows its message box; once the box is closed the program
+// exits with a non-zero code, and a request to terminate or a kill while the box waits ends the program as well: no
+// process of it (nor the copy that shows the box) is left. An X server without the box's fonts shows no box, and the
+// program exits non-zero at once.
+TEST_F(GameInXServerTest, AFailedStartUpExitsNonZeroAndLeavesNoProcess) {
+    fs::remove(Scratch.Path("Game/bin/Plugins/Vexel.zp"));
+    const std::string program = Scratch.Path("Game/bin/game");
+    constexpr const char* kBox = "Initialization Error !";
+    const struct {
+        const char* What;
+        int Signal; // 0: the box's close request
+    } endings[] = {{"the box closed", 0}, {"SIGTERM", SIGTERM}, {"SIGKILL", SIGKILL}};
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.What);
+        const int before = ProcessesOf(program);
+        bool shown = false;
+        const RunResult run = Run(
+            {"--skip-intro", "--frames", "3"},
+            [&](pid_t child) {
+                if (!Server->HasWindow(kBox))
+                    return;
+                shown = true;
+                if (ending.Signal)
+                    kill(child, ending.Signal);
+                else
+                    (void)Server->RequestClose(kBox);
+            },
+            std::chrono::seconds(60));
+        EXPECT_NE(run.Output.find("Your graphics card does not support"), std::string::npos) << run.Output;
+        if (shown && ending.Signal) {
+            EXPECT_EQ(run.Signal, ending.Signal) << run.Output;
+        } else {
+            ASSERT_TRUE(run.Exited) << run.Output;
+            EXPECT_EQ(run.ExitCode, 1) << run.Output;
+        }
+        for (int wait = 0; wait < 100 && ProcessesOf(program) != before; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(ProcessesOf(program), before) << "no process of the program is left";
+    }
 }

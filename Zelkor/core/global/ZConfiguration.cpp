@@ -1,6 +1,8 @@
 #include "Zelkor/core/global/ZConfiguration.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 
 #include "Platform/Win/Files/ModulePath.h"
@@ -10,6 +12,7 @@
 #include "Platform/Win/WideString.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -72,14 +75,43 @@ bool ReadFields(const std::u16string& path, std::array<int32_t, FieldCount>& fie
     return true;
 }
 
-void ApplyFields(const std::array<int32_t, FieldCount>& f, const ZConfigEnvironment& environment) {
+// The values a setting of the file may hold, and its default.
+struct FieldRange {
+    const char16_t* Name;
+    int32_t Lowest, Highest, Default;
+};
+
+// The longest edge of a surface the device makes, and the smallest screen the interface is laid out for.
+constexpr int32_t LongestEdge = 8192;
+constexpr FieldRange WidthRange{u"screen width", 320, LongestEdge, 800};
+constexpr FieldRange HeightRange{u"screen height", 240, LongestEdge, 600};
+constexpr FieldRange ShadowMapRange{u"shadow-map size", 1, LongestEdge, 512};
+constexpr FieldRange RefreshRange{u"refresh rate", 0, 1000, 60};
+constexpr FieldRange AnisotropyRange{u"anisotropy degree", 0, 16, 2};
+constexpr FieldRange AntialiasingRange{u"antialiasing", -1, 16, -1};
+
+// The value when it lies in its range, else its default, reported.
+int32_t InRange(int32_t value, const FieldRange& range, const std::u16string& file,
+                const ZConfigEnvironment& environment) {
+    if (value >= range.Lowest && value <= range.Highest)
+        return value;
+    if (environment.Report)
+        environment.Report(file + u": the " + range.Name + u" " + Win::Utf8ToUtf16(std::to_string(value)) +
+                           u" is out of range (" + Win::Utf8ToUtf16(std::to_string(range.Lowest)) + u" to " +
+                           Win::Utf8ToUtf16(std::to_string(range.Highest)) + u"): " +
+                           Win::Utf8ToUtf16(std::to_string(range.Default)) + u" is used");
+    return range.Default;
+}
+
+void ApplyFields(const std::array<int32_t, FieldCount>& f, const std::u16string& file,
+                 const ZConfigEnvironment& environment) {
     ZConfigSettings& s = ZConfig();
-    s.ScreenWidth = f[0];
-    s.ScreenHeight = f[1];
-    s.ShadowMapSize = f[2];
+    s.ScreenWidth = InRange(f[0], WidthRange, file, environment);
+    s.ScreenHeight = InRange(f[1], HeightRange, file, environment);
+    s.ShadowMapSize = InRange(f[2], ShadowMapRange, file, environment);
     if (int32_t level = TextureQualityLevel(f[3]); level >= 0)
         ApplyTextureQuality(environment, level);
-    s.RefreshRate = f[4];
+    s.RefreshRate = InRange(f[4], RefreshRange, file, environment);
     s.TrackRender = f[5];
     s.BitDepth = f[6] ? 32 : 16;
     s.ShadowMapFiltering = f[7] == 1;
@@ -88,9 +120,9 @@ void ApplyFields(const std::array<int32_t, FieldCount>& f, const ZConfigEnvironm
     s.VSync = f[10] == 1;
     s.DynamicLights = f[11] == 1;
     s.TexFilterType = f[12];
-    s.AnisotropyDegree = f[13];
+    s.AnisotropyDegree = InRange(f[13], AnisotropyRange, file, environment);
     s.Shadows = (f[14] & 0xFF) != 0;
-    s.Antialiasing = f[15];
+    s.Antialiasing = InRange(f[15], AntialiasingRange, file, environment);
     s.TripleBuffer = (f[16] & 0xFF) != 0;
     s.Specular = (f[17] & 0xFF) != 0;
     if (!s.Shadows)
@@ -100,20 +132,20 @@ void ApplyFields(const std::array<int32_t, FieldCount>& f, const ZConfigEnvironm
 // Water reflection and vertical sync keep their values.
 void ApplyDefaults(const ZConfigEnvironment& environment) {
     ZConfigSettings& s = ZConfig();
-    s.ScreenWidth = 800;
-    s.ScreenHeight = 600;
-    s.ShadowMapSize = 512;
+    s.ScreenWidth = WidthRange.Default;
+    s.ScreenHeight = HeightRange.Default;
+    s.ShadowMapSize = ShadowMapRange.Default;
     ApplyTextureQuality(environment, 2);
-    s.RefreshRate = 60;
+    s.RefreshRate = RefreshRange.Default;
     s.TrackRender = 1;
     s.BitDepth = 32;
     s.ShadowMapFiltering = false;
     s.Force11Shaders = false;
     s.DynamicLights = false;
     s.TexFilterType = 0;
-    s.AnisotropyDegree = 2;
+    s.AnisotropyDegree = AnisotropyRange.Default;
     s.Shadows = true;
-    s.Antialiasing = -1;
+    s.Antialiasing = AntialiasingRange.Default;
     s.TripleBuffer = false;
     s.Specular = true;
 }
@@ -135,8 +167,10 @@ void ZLoadConfiguration(const ZConfigEnvironment& environment) {
         userFile = environment.UserFolder + (environment.UserFolder.ends_with(u'/') ? u"" : u"/") + u"cfg.dat";
     std::array<int32_t, FieldCount> fields{};
     std::string disk;
-    if ((!userFile.empty() && ReadFields(userFile, fields)) || ReadFields(file, fields)) {
-        ApplyFields(fields, environment);
+    if (!userFile.empty() && ReadFields(userFile, fields)) {
+        ApplyFields(fields, userFile, environment);
+    } else if (ReadFields(file, fields)) {
+        ApplyFields(fields, file, environment);
     } else {
         const bool exists = Win::ResolvePath(file, disk) || (!userFile.empty() && Win::ResolvePath(userFile, disk));
         if (!exists && environment.StartProgram && environment.StartProgram(folder + u"VardaneConfig.exe", folder)) {
@@ -159,6 +193,11 @@ void ZelkorLoadConfiguration() {
     environment.ApplyTextureQuality = [](int32_t level) {
         if (ZTextureManager* textures = ZTextureManager::GetInstancePtr())
             textures->SetTextureQuality(ZTEXTUREQUALITY(level));
+    };
+    environment.Report = [](const std::u16string& line) {
+        std::fprintf(stderr, "%s\n", Win::Utf16ToUtf8(line).c_str());
+        if (Global && Global->ErrorLog)
+            Global->ErrorLog->Print(u"%s", line.c_str());
     };
     ZLoadConfiguration(environment);
 }

@@ -45,12 +45,17 @@ struct ZConfigEnvironment {
     std::function<void(int)> EndProcess;
     // Hands a texture-quality level (0 best .. 3 lowest) to the texture manager.
     std::function<void(int32_t)> ApplyTextureQuality;
+    // Takes one line for the log: a value of the file that was out of range and what is used in its place.
+    std::function<void(const std::u16string&)> Report;
 };
 
 // The engine-wide settings.
 ZConfigSettings& ZConfig();
 // Reads the player's cfg.dat or else the shipped one, or starts the configuration program and ends the process, or
-// applies the defaults; then lets the validate callback change width and height.
+// applies the defaults; then lets the validate callback change width and height. A value of the file that the
+// display or the device cannot take (a screen or shadow-map size beyond the device's surfaces, a screen smaller
+// than the interface's, a refresh rate, anisotropy or antialiasing out of range) gives way to its default, with one
+// reported line naming cfg.dat, the setting and the value.
 void ZLoadConfiguration(const ZConfigEnvironment& environment);
 
 extern "C" {

@@ -4,6 +4,8 @@
 #include "Platform/Win/Handle.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <iterator>
 #include <memory>
 
@@ -70,9 +72,10 @@ ZInput* ZInput::Create(HINSTANCE instance, HWND window) {
     auto created = std::make_unique<ZInput>(input, keyboard, mouse, mouseEvent);
     if (!keyboard || !mouse || !mouseEvent)
         return nullptr;
-    DIPROPDWORD bufferSize{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, MouseBufferSize};
+    DIPROPDWORD bufferSize{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, ChangeBufferSize};
     if (FAILED(keyboard->SetDataFormat(&c_dfDIKeyboard)) ||
         FAILED(keyboard->SetCooperativeLevel(window, KeyboardCooperation)) ||
+        FAILED(keyboard->SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph)) ||
         FAILED(mouse->SetDataFormat(&c_dfDIMouse)) || FAILED(mouse->SetCooperativeLevel(window, MouseCooperation)) ||
         FAILED(mouse->SetEventNotification(mouseEvent)) ||
         FAILED(mouse->SetProperty(DIPROP_BUFFERSIZE, &bufferSize.diph)))
@@ -101,36 +104,40 @@ void ZInput::Update() {
     Mouse = DIMOUSESTATE{};
     if (!Read(Keyboard, sizeof Keys, Keys))
         return;
+    KeepShortPresses(Keyboard, 0, Keys, PreviousKeys, KeyPending, KeyCount);
     if (Read(MouseDevice, sizeof Mouse, &Mouse))
-        KeepShortClicks();
+        KeepShortPresses(MouseDevice, DIMOFS_BUTTON0, Mouse.rgbButtons, PreviousMouse.rgbButtons, ClickPending,
+                         ButtonCount);
 }
 
-void ZInput::KeepShortClicks() {
-    int presses[ButtonCount] = {};
-    DIDEVICEOBJECTDATA changes[MouseBufferSize];
-    DWORD count = MouseBufferSize;
-    while (SUCCEEDED(MouseDevice->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &count, 0)) && count > 0) {
-        for (DWORD i = 0; i < count; ++i) {
-            const DWORD button = changes[i].dwOfs - DIMOFS_BUTTON0;
-            if (changes[i].dwOfs >= DIMOFS_BUTTON0 && button < ButtonCount && IsDown(BYTE(changes[i].dwData)))
-                ++presses[button];
+void ZInput::KeepShortPresses(IDirectInputDevice8W* device, DWORD firstOffset, BYTE* now, const BYTE* before,
+                              bool* pending, int count) {
+    std::array<int, KeyCount> presses{};
+    assert(count <= KeyCount);
+    DIDEVICEOBJECTDATA changes[ChangeBufferSize];
+    DWORD taken = ChangeBufferSize;
+    while (SUCCEEDED(device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &taken, 0)) && taken > 0) {
+        for (DWORD i = 0; i < taken; ++i) {
+            const DWORD control = changes[i].dwOfs - firstOffset;
+            if (changes[i].dwOfs >= firstOffset && control < DWORD(count) && IsDown(BYTE(changes[i].dwData)))
+                ++presses[control];
         }
-        if (count < MouseBufferSize)
+        if (taken < ChangeBufferSize)
             break;
-        count = MouseBufferSize;
+        taken = ChangeBufferSize;
     }
-    for (int button = 0; button < ButtonCount; ++button) {
-        const int pressed = presses[button] + (ClickPending[button] ? 1 : 0);
-        ClickPending[button] = false;
-        if (IsDown(Mouse.rgbButtons[button]) || pressed == 0)
+    for (int control = 0; control < count; ++control) {
+        const int pressed = presses[size_t(control)] + (pending[control] ? 1 : 0);
+        pending[control] = false;
+        if (IsDown(now[control]) || pressed == 0)
             continue;
-        // Released now, pressed since the last update: down for this update unless the last one showed the button
-        // down, whose release this update shows first. One more click waits for the next updates.
-        if (IsDown(PreviousMouse.rgbButtons[button])) {
-            ClickPending[button] = true;
+        // Released now, pressed since the last update: down for this update unless the last one showed it down,
+        // whose release this update shows first. One more press waits for the next updates.
+        if (IsDown(before[control])) {
+            pending[control] = true;
         } else {
-            Mouse.rgbButtons[button] = 0x80;
-            ClickPending[button] = pressed > 1;
+            now[control] = 0x80;
+            pending[control] = pressed > 1;
         }
     }
 }

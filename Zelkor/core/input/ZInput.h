@@ -10,8 +10,8 @@ class ZInput {
 public:
     static constexpr int KeyCount = 256;
     static constexpr int ButtonCount = 4;
-    // The mouse's changes buffered between two updates.
-    static constexpr DWORD MouseBufferSize = 64;
+    // Each device's changes buffered between two updates.
+    static constexpr DWORD ChangeBufferSize = 64;
 
     // Called when a device had been lost and was acquired again.
     using LostDeviceCallback = void (*)();
@@ -28,9 +28,9 @@ public:
     static ZInput* Create(HINSTANCE instance, HWND window);
 
     // Keeps the current states as the previous ones and reads the devices again. A lost device is acquired again
-    // and read once more; when the keyboard cannot be read the mouse is not read either. A button pressed and
-    // released between two updates, which the mouse's state does not show, reads as down for this update and up on
-    // the next: a click however short, as the mouse's buffered changes tell it.
+    // and read once more; when the keyboard cannot be read the mouse is not read either. A key or button pressed and
+    // released between two updates, which the device's state does not show, reads as down for this update and up on
+    // the next: a key tap or click however short, as the devices' buffered changes tell it.
     void Update();
     void SetLostDeviceCallback(LostDeviceCallback callback) { OnLostDevice = callback; }
 
@@ -53,8 +53,10 @@ public:
 private:
     // Reads one device's state, acquiring it again once when it was lost.
     bool Read(IDirectInputDevice8W* device, DWORD size, void* data);
-    // Shows the presses of the buffered changes that the mouse's state missed.
-    void KeepShortClicks();
+    // Shows the presses of a device's buffered changes that its state missed: `count` controls of one byte each in
+    // `now` (`before` the last update's), whose changes carry the offsets from `firstOffset` on.
+    void KeepShortPresses(IDirectInputDevice8W* device, DWORD firstOffset, BYTE* now, const BYTE* before, bool* pending,
+                          int count);
 
     IDirectInput8W* Input;
     IDirectInputDevice8W* Keyboard;
@@ -64,7 +66,8 @@ private:
     BYTE PreviousKeys[KeyCount] = {};
     DIMOUSESTATE Mouse = {};
     DIMOUSESTATE PreviousMouse = {};
-    // A button's click to show on the next update, behind the release that this update shows.
+    // A key's or button's press to show on the next update, behind the release that this update shows.
+    bool KeyPending[KeyCount] = {};
     bool ClickPending[ButtonCount] = {};
     LostDeviceCallback OnLostDevice = nullptr;
 };

@@ -125,10 +125,19 @@ ZVector3 ZMiniMap::GroundPoint(const ZVector3& point) const {
     const float width = float(std::max(ScreenRect.right - ScreenRect.left, 1));
     const float height = float(std::max(ScreenRect.bottom - ScreenRect.top, 1));
     const float size = float(Size);
-    const float fx = ((point.x - float(ScreenRect.left)) / width - OffsetX / size) / (1.0f - 2.0f * OffsetX / size);
-    const float fz = ((point.y - float(ScreenRect.top)) / height - OffsetZ / size) / (1.0f - 2.0f * OffsetZ / size);
+    // The picture is turned half a turn on the screen: the rectangle's right and bottom show its first column and row.
+    const float acrossX = 1.0f - (point.x - float(ScreenRect.left)) / width;
+    const float acrossZ = 1.0f - (point.y - float(ScreenRect.top)) / height;
+    const float fx = (acrossX - OffsetX / size) / (1.0f - 2.0f * OffsetX / size);
+    const float fz = (acrossZ - OffsetZ / size) / (1.0f - 2.0f * OffsetZ / size);
     return {fx * float(std::abs(map.right - map.left)) + float(map.left), 0.0f,
             fz * float(std::abs(map.bottom - map.top)) + float(map.top)};
+}
+
+ZVector2 ZMiniMap::ScreenPointOfTexel(const ZVector2& texel) const {
+    const float width = float(ScreenRect.right - ScreenRect.left) / float(Size);
+    const float height = float(ScreenRect.bottom - ScreenRect.top) / float(Size);
+    return {float(ScreenRect.right) - texel.x * width, float(ScreenRect.bottom) - texel.y * height};
 }
 
 // The right click's order to the selected units at the ground point goes here once the orders exist; the click is

@@ -75,6 +75,10 @@ public:
     bool CatchClick(const ZVector3& point, bool right, bool append);
     // The ground point (x, 0, z) under a window point of the screen rectangle.
     ZVector3 GroundPoint(const ZVector3& point) const;
+    // The window point where a point of the picture (in texels) shows. The picture's rows grow with z and its
+    // columns with x, while the game's view, right-handed and looking along +z, shows +z up and +x to the left: on
+    // the screen the picture is turned half a turn, so that the minimap's north and east are the view's.
+    ZVector2 ScreenPointOfTexel(const ZVector2& texel) const;
 
     // Writes the base picture (size x size little-endian texels, rows of increasing z). E_FAIL, with a line in the
     // error log, when it cannot all be written.

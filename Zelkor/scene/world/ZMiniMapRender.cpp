@@ -63,7 +63,7 @@ void LightFromSun(IDirect3DDevice9* d3d) {
 } // namespace
 
 // The map rectangle seen from straight above, its longer side filling the picture and the shorter one centred as
-// in the overlay; north-up like the overlay, with x growing to the right and z downward.
+// in the overlay; laid out like the overlay, with x growing to the right and z downward (the screen turns both).
 void ZMiniMap::RenderTerrainTexture() {
     IDirect3DDevice9* d3d = ZRenderDevice::Device;
     if (!d3d || !Device || !TerrainPicture || Device->BeginRenderToTexture(nullptr, TerrainPicture) != 0)
@@ -179,16 +179,13 @@ void ZMiniMap::Render() {
     DrawQuad(Overlay, false);
     d3d->SetTexture(0, nullptr);
     if (OutlineValid) {
-        const float width = float(ScreenRect.right - ScreenRect.left) / float(Size);
-        const float height = float(ScreenRect.bottom - ScreenRect.top) / float(Size);
         const RECT scissor{ScreenRect.left, ScreenRect.top, ScreenRect.right + 1, ScreenRect.bottom + 1};
         d3d->SetScissorRect(&scissor);
         d3d->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
         for (int i = 0; i < 4; ++i) {
-            const ZVector2& a = CameraOutline[i];
-            const ZVector2& b = CameraOutline[(i + 1) % 4];
-            DrawLine(ZVector3(float(ScreenRect.left) + a.x * width, float(ScreenRect.top) + a.y * height, 0.0f),
-                     ZVector3(float(ScreenRect.left) + b.x * width, float(ScreenRect.top) + b.y * height, 0.0f));
+            const ZVector2 a = ScreenPointOfTexel(CameraOutline[i]);
+            const ZVector2 b = ScreenPointOfTexel(CameraOutline[(i + 1) % 4]);
+            DrawLine(ZVector3(a.x, a.y, 0.0f), ZVector3(b.x, b.y, 0.0f));
         }
         d3d->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     }
@@ -198,7 +195,8 @@ void ZMiniMap::Render() {
     d3d->SetRenderState(D3DRS_ZENABLE, TRUE);
 }
 
-// The whole texture over the screen rectangle, edges included.
+// The whole texture over the screen rectangle, edges included, turned half a turn as the view is
+// (ScreenPointOfTexel).
 void ZMiniMap::DrawQuad(ZTexture* texture, bool filtered) const {
     IDirect3DDevice9* d3d = ZRenderDevice::Device;
     IDirect3DBaseTexture9* d3dTexture = D3DTexture(texture);
@@ -210,10 +208,10 @@ void ZMiniMap::DrawQuad(ZTexture* texture, bool filtered) const {
     d3d->SetTexture(0, d3dTexture);
     const float l = float(ScreenRect.left) - 0.5f, t = float(ScreenRect.top) - 0.5f;
     const float r = float(ScreenRect.right) + 0.5f, b = float(ScreenRect.bottom) + 0.5f;
-    const ZVERTEXSPRITE quad[4] = {{l, b, 0.0f, 1.0f, 0xFFFFFFFF, 0.0f, 1.0f},
-                                   {l, t, 0.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
-                                   {r, b, 0.0f, 1.0f, 0xFFFFFFFF, 1.0f, 1.0f},
-                                   {r, t, 0.0f, 1.0f, 0xFFFFFFFF, 1.0f, 0.0f}};
+    const ZVERTEXSPRITE quad[4] = {{l, b, 0.0f, 1.0f, 0xFFFFFFFF, 1.0f, 0.0f},
+                                   {l, t, 0.0f, 1.0f, 0xFFFFFFFF, 1.0f, 1.0f},
+                                   {r, b, 0.0f, 1.0f, 0xFFFFFFFF, 0.0f, 0.0f},
+                                   {r, t, 0.0f, 1.0f, 0xFFFFFFFF, 0.0f, 1.0f}};
     d3d->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
     d3d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ZVERTEXSPRITE));
 }

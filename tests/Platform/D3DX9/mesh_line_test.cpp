@@ -179,7 +179,9 @@ TEST_F(D3DXMeshTest, RenderToSurfaceDrawsIntoATextureAndRestoresTheTarget) {
     IDirect3DSurface9* before = nullptr;
     device_->GetRenderTarget(0, &before);
     device_->BeginScene(); // the caller's frame stays open around the render-to-surface scene
+    ::testing::internal::CaptureStderr();
     ASSERT_EQ(renderToSurface->BeginScene(surface, nullptr), D3D_OK);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the caller's scene goes on, no scene in a scene";
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
     ASSERT_EQ(renderToSurface->EndScene(D3DX_FILTER_NONE), D3D_OK);
     EXPECT_EQ(device_->EndScene(), D3D_OK);

@@ -71,6 +71,42 @@ TEST_F(PixelTest, PretransformedDepthIsClampedIntoTheViewportsRange) {
     EXPECT_EQ(Pixel(pixels, 12, 8), 0xFF0000FFu) << "clamped to the same depth 0.1, which passes less-or-equal";
 }
 
+// The depth bias is a depth, whatever the depth buffer's format: a decal drawn with the bias of the ground's decals
+// (-0.00002) over a unit 0.001 nearer the camera leaves the unit whole, and at the unit's own depth the biased decal
+// passes a less-than test. A 16-bit buffer counts the bias in its own steps, not in those of a 24-bit one.
+TEST_F(PixelTest, DepthBiasIsTheSameDepthInEveryDepthFormat) {
+    for (const D3DFORMAT format : {D3DFMT_D16, D3DFMT_D24S8, D3DFMT_D24X8}) {
+        SCOPED_TRACE(D3D9::FormatName(format));
+        IDirect3DSurface9* depth = nullptr;
+        ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, format, D3DMULTISAMPLE_NONE, 0, TRUE, &depth, nullptr),
+                  D3D_OK);
+        IDirect3DSurface9* previous = nullptr;
+        device_->GetDepthStencilSurface(&previous);
+        device_->SetDepthStencilSurface(depth);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        PlainStates();
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        DrawRect(device_, -0.5f, -0.5f, 7.5f, 15.5f, 0xFF00FF00, 0.5f);
+        DrawRect(device_, 7.5f, -0.5f, 15.5f, 15.5f, 0xFF00FF00, 0.5f);
+        const float bias = -0.00002f;
+        device_->SetRenderState(D3DRS_DEPTHBIAS, *reinterpret_cast<const DWORD*>(&bias));
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+        DrawRect(device_, -0.5f, -0.5f, 7.5f, 15.5f, 0xFFFF0000, 0.501f);
+        DrawRect(device_, 7.5f, -0.5f, 15.5f, 15.5f, 0xFF0000FF, 0.5f);
+        device_->SetRenderState(D3DRS_DEPTHBIAS, 0);
+        const std::vector<D3DCOLOR> pixels = ReadTarget();
+        EXPECT_EQ(Pixel(pixels, 4, 8), 0xFF00FF00u) << "the decal behind the unit stays hidden";
+        EXPECT_EQ(Pixel(pixels, 12, 8), 0xFF0000FFu) << "the decal at the ground's own depth is drawn over it";
+        device_->SetDepthStencilSurface(previous);
+        if (previous)
+            previous->Release();
+        depth->Release();
+    }
+}
+
 // Fills a 2x2 texture with four A8R8G8B8 texels and draws it over the whole target with point sampling.
 TEST_F(PixelTest, TexturedQuadShowsTheTexels) {
     IDirect3DTexture9* texture = nullptr;

@@ -11,6 +11,10 @@
 //              of crates filed as the level's scenery and merged into the scene's render batches as the level load
 //              merges them (cfg.dat says whether the water reflects).
 //   blast      as "east", with the game's explosion effect fired on the ground before the crates.
+//   road       as "east", with a road under the first crate and a terrain decal under the second, laid as the level
+//              load lays them (the ground's decals are drawn after the crates, over the device's 16-bit depth).
+//   selected   as "east", with the first crate a unit of the local side selected through the scene just before
+//              the last frame (its blink at its brightest).
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
@@ -23,8 +27,12 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
+#include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
+#include "Zelkor/scene/decals/ZDecalManager.h"
+#include "Zelkor/scene/decals/ZRoad.h"
+#include "Zelkor/scene/decals/ZTerrainDecal.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
@@ -52,6 +60,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,8 +156,37 @@ void FireExplosion(const ZTerrain& terrain) {
     found->Release();
 }
 
+// A road through the first crate's place and a terrain decal under the second's, in the decal manager's list as the
+// level load files them.
+void LayRoadAndDecal() {
+    ZObject* found = ZClassFarm::GetInstance().GetObjectW(ZCLSID_TEXTURE, u"Terrain/road_asfalt_01.dds");
+    auto* surface = dynamic_cast<ZTexture*>(found);
+    std::printf("roadtexture %d\n", surface != nullptr);
+    auto road = std::make_unique<ZRoad>();
+    for (const ZVector3 p : {ZVector3(100.0f, 0.0f, 90.0f), ZVector3(140.0f, 0.0f, 90.0f)})
+        road->AddInPoint(p);
+    road->Update();
+    auto decal = std::make_unique<ZTerrainDecal>(ZVector3(130.0f, 0.0f, 90.0f), ZVector3(142.0f, 0.0f, 102.0f), surface,
+                                                 nullptr, false, ZTDO_ALIGNED);
+    decal->Update();
+    std::printf("decals %d %d\n", int(road->HasBuffers()), int(decal->HasBuffers()));
+    ZDecalManager::GetInstance().AddTDecal(std::move(road));
+    ZDecalManager::GetInstance().AddTDecal(std::move(decal));
+    if (surface)
+        surface->Release();
+}
+
+// The crate made a unit of the local side and selected as a click on it selects it.
+void SelectAsUnit(ZSceneManager& scene, ZEntity& crate) {
+    crate.SetObjID((uint32_t(scene.GetLocalPlayerNumber()) << 9) | ZCLSID_ENTITY);
+    crate.FlagEnable(ZEF_UNIT | ZEF_VISIBLE);
+    scene.Select(&crate, false);
+    std::printf("selected %d\n", scene.SelectionCount());
+}
+
 ZVector3 SunOfMode() {
-    if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "blast")
+    if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "blast" || Mode == "road" ||
+        Mode == "selected")
         return EastSun;
     return Mode == "west" ? WestSun : DefaultSun;
 }
@@ -225,6 +263,8 @@ void RunScene(HWND window) {
         AddPond(scene);
         AddGrove(scene, mesh, *terrain);
     }
+    if (Mode == "road")
+        LayRoadAndDecal();
 
     scene.SetFogColor(0xFFB0B0C0);
     scene.SetFogStart(60.0f);
@@ -242,6 +282,8 @@ void RunScene(HWND window) {
         scene.CullGeometry(camera);
         if (Mode == "blast" && frame == 0)
             FireExplosion(*terrain);
+        if (Mode == "selected" && frame == 3)
+            SelectAsUnit(scene, *crates.front());
         const bool last = frame == 3;
         void (*shoot)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
         std::printf("frame %d\n", ZelkorEngineRender(false, nullptr, last ? shoot : nullptr));
@@ -260,6 +302,12 @@ void RunScene(HWND window) {
     // The middle of the crate's face toward the camera, and the hill's eastern slope.
     PrintProbe("front", ZVector3(120.0f, terrain->GetHeight(120.0f, 90.0f) + CrateScale, 90.0f - CrateScale - 0.05f));
     PrintProbe("slope", ZVector3(72.0f, terrain->GetHeight(72.0f, 170.0f), 170.0f));
+    // The second crate's face toward the camera, low and in the middle, and the road beside the first crate.
+    PrintProbe("front2",
+               ZVector3(136.0f, terrain->GetHeight(136.0f, 96.0f) + CrateScale * 0.5f, 96.0f - CrateScale - 0.05f));
+    PrintProbe("frontlow",
+               ZVector3(120.0f, terrain->GetHeight(120.0f, 90.0f) + CrateScale * 0.5f, 90.0f - CrateScale - 0.05f));
+    PrintProbe("road", ZVector3(106.0f, terrain->GetHeight(106.0f, 90.0f), 90.0f));
     PrintProbe("pond", PondCentre);
     const float bankX = PondCentre.x - PondWidth * 0.5f - 6.0f;
     PrintProbe("bank", ZVector3(bankX, terrain->GetHeight(bankX, PondCentre.z), PondCentre.z));

@@ -222,6 +222,47 @@ TEST_F(FramePixelTest, AnExplosionLightsTheGroundNearIt) {
     EXPECT_GT(Brightness(blast.Probe("glow")), Brightness(unlit.Probe("glow")) + 30) << "the light, not the smoke";
 }
 
+// Crates standing on a road and on a terrain decal show their own faces: the ground's decals, drawn after them with
+// the decal effect's depth bias over the device's 16-bit depth buffer, stay behind them. The road itself shows
+// beside the first crate. The test host sets no shader value.
+TEST_F(FramePixelTest, CratesOnARoadAndATerrainDecalShowTheirOwnFaces) {
+    const Frame plain = Run("east", "frame_crates_on_grass.bmp");
+    const Frame onRoad = Run("road", "frame_crates_on_road.bmp");
+    ASSERT_TRUE(plain.Host.Succeeded && onRoad.Host.Succeeded) << plain.Host.Text << onRoad.Host.Text;
+    ASSERT_EQ(onRoad.Host.Said.at("decals"), " 1 1") << onRoad.Host.Text;
+    for (const char* face : {"front", "frontlow", "front2"})
+        EXPECT_LE(Distance(onRoad.Probe(face), plain.Probe(face)), 24) << face << ": the crate, not the ground's decal";
+    EXPECT_GT(Distance(onRoad.Probe("road"), plain.Probe("road")), 30) << "the road is drawn beside the crate";
+}
+
+// A unit of the player's side in the frame right after a click selects it blinks at its brightest: it is drawn
+// brighter than before and keeps its texture's colours (each channel's lead over the others grows, none is lost to
+// white); the crate beside it, not selected, stays as it was. The test host sets no shader value.
+TEST_F(FramePixelTest, ASelectedUnitKeepsItsTexturesColoursWhileItBlinks) {
+    const Frame plain = Run("east", "frame_unit_unselected.bmp");
+    const Frame selected = Run("selected", "frame_unit_selected.bmp");
+    ASSERT_TRUE(plain.Host.Succeeded && selected.Host.Succeeded) << plain.Host.Text << selected.Host.Text;
+    ASSERT_GE(plain.Bmp.size(), 54u) << plain.Host.Text;
+    ASSERT_GE(selected.Bmp.size(), 54u) << selected.Host.Text;
+    ASSERT_EQ(selected.Host.Said.count("selected"), 1u) << selected.Host.Text;
+    EXPECT_EQ(selected.Host.Said.at("selected"), " 1") << selected.Host.Text;
+    for (const char* face : {"front", "frontlow"}) {
+        SCOPED_TRACE(face);
+        const Colour before = plain.Probe(face), blinking = selected.Probe(face);
+        EXPECT_GT(Brightness(blinking), Brightness(before) + 40) << "the blink brightens the unit";
+        EXPECT_FALSE(blinking.R > 240 && blinking.G > 240 && blinking.B > 240) << "not solid white";
+        const int leads[][2] = {{before.R - before.G, blinking.R - blinking.G},
+                                {before.G - before.B, blinking.G - blinking.B},
+                                {before.R - before.B, blinking.R - blinking.B}};
+        for (const auto& lead : leads)
+            if (std::abs(lead[0]) > 8) {
+                EXPECT_EQ(lead[0] > 0, lead[1] > 0) << "the texture's colours keep their order";
+                EXPECT_GE(std::abs(lead[1]), std::abs(lead[0])) << "and their differences";
+            }
+    }
+    EXPECT_LE(Distance(selected.Probe("front2"), plain.Probe("front2")), 12) << "the crate beside it does not blink";
+}
+
 // A level change resets the device's viewport to the whole window with the render device's depth range, 0.1 to 1;
 // the engine's frames still show what is drawn on the screen, in the game and in the menus. The debug tool's shapes
 // and the debug menu, opened and walked with its keys, appear in the engine's own frames, and the menu's flag

@@ -56,11 +56,10 @@ ZPlayer* AddPlayer(uint32_t side) {
     return player;
 }
 
-// The screen pixel of a minimap texel's centre.
+// The screen pixel where a point of the minimap's picture (in texels) shows.
 void PrintTexel(const char* name, const ZMiniMap& minimap, float tx, float tz) {
-    const ZRect& rect = minimap.GetScreenRect();
-    const float scale = float(rect.right - rect.left) / float(minimap.GetSize());
-    std::printf("probe %s %d %d\n", name, int(float(rect.left) + tx * scale), int(float(rect.top) + tz * scale));
+    const ZVector2 at = minimap.ScreenPointOfTexel({tx, tz});
+    std::printf("probe %s %d %d\n", name, int(at.x), int(at.y));
 }
 
 // The middle of a unit's 2 x 2 block.

@@ -26,6 +26,7 @@ protected:
         };
         Environment.EndProcess = [this](int code) { ExitCodes.push_back(code); };
         Environment.ApplyTextureQuality = [this](int32_t level) { AppliedQuality.push_back(level); };
+        Environment.Report = [this](const std::u16string& line) { Reports.push_back(Win::Utf16ToUtf8(line)); };
     }
     // The settings are the process's own: later tests start from the defaults again.
     ~ConfigurationTest() override { ZConfig() = ZConfigSettings(); }
@@ -48,6 +49,7 @@ protected:
     bool ProgramStarts = false;
     std::vector<int> ExitCodes;
     std::vector<int32_t> AppliedQuality;
+    std::vector<std::string> Reports;
 };
 
 TEST_F(ConfigurationTest, FileValuesAreTakenAsStoredOrNormalised) {
@@ -97,6 +99,46 @@ TEST_F(ConfigurationTest, FlagsAndCodesFollowTheirOwnRules) {
     EXPECT_TRUE(ZelkorGetTrippleBuffer() && ZelkorRenderSpecular());
     EXPECT_EQ(ZelkorSetShadowMapSize(256), 256);
     EXPECT_EQ(ZelkorGetShadowMapSize(), 256);
+}
+
+// A damaged file of full length: a value that the display or the device cannot take gives way to its default with one
+// reported line naming the file, the setting and the value; the values in range are taken as stored.
+TEST_F(ConfigurationTest, OutOfRangeValuesGiveWayToTheirDefaultsWithALineEach) {
+    const struct {
+        const char* What;
+        int Field;
+        int32_t Value;
+        int32_t (*Getter)();
+        int32_t Taken; // what the getter gives
+    } cases[] = {
+        {"a width no surface can have", 0, 1697051218, ZelkorGetScreenWidth, 800},
+        {"a negative width", 0, -1024, ZelkorGetScreenWidth, 800},
+        {"a height of one pixel", 1, 1, ZelkorGetScreenHeight, 600},
+        {"a shadow map beyond the device", 2, 1 << 20, ZelkorGetShadowMapSize, 512},
+        {"an empty shadow map", 2, 0, ZelkorGetShadowMapSize, 512},
+        {"a refresh rate out of range", 4, -60, ZelkorGetRefreshRate, 60},
+        {"anisotropy out of range", 13, 1000, ZelkorGetAnisotropyDegree, 2},
+        {"antialiasing out of range", 15, -7, ZelkorGetAntialiasing, -1},
+        {"the smallest screen", 0, 320, ZelkorGetScreenWidth, 320},
+        {"the largest screen", 1, 8192, ZelkorGetScreenHeight, 8192},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        Reports.clear();
+        auto fields = Typical();
+        fields[size_t(test.Field)] = test.Value;
+        WriteFile(fields);
+        ZLoadConfiguration(Environment);
+        EXPECT_EQ(test.Getter(), test.Taken);
+        const bool replaced = test.Taken != test.Value;
+        ASSERT_EQ(Reports.size(), replaced ? 1u : 0u);
+        if (replaced) {
+            EXPECT_NE(Reports[0].find("cfg.dat"), std::string::npos) << Reports[0];
+            EXPECT_NE(Reports[0].find(std::to_string(test.Value)), std::string::npos) << Reports[0];
+        }
+        EXPECT_EQ(ZelkorGetScreenHeight(), test.Field == 1 ? test.Taken : 768) << "the others as stored";
+        EXPECT_TRUE(Started.empty());
+    }
 }
 
 TEST_F(ConfigurationTest, MissingFileStartsTheProgramAndEndsOnlyWhenItStarted) {

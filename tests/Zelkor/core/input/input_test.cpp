@@ -190,6 +190,63 @@ TEST_F(InputTest, APressAndReleaseBetweenTwoUpdatesIsAClick) {
     }
 }
 
+DIDEVICEOBJECTDATA KeyChange(int32_t key, bool down) {
+    return DIDEVICEOBJECTDATA{DWORD(key), down ? 0x80u : 0u, 0, 0, 0};
+}
+
+// A key tapped between two updates (Escape, a team key, F10) reads as down for one update and released on the next,
+// once; a second tap within the same time comes on the update after the first one's release, and a key held across
+// the updates is not tapped again.
+TEST_F(InputTest, AKeyPressAndReleaseBetweenTwoUpdatesIsATap) {
+    const struct {
+        const char* What;
+        int32_t Key;
+        std::vector<std::vector<uint8_t>> States;
+        std::vector<std::vector<DIDEVICEOBJECTDATA>> Changes;
+        std::vector<bool> Down; // the key read after each update
+    } cases[] = {
+        {"Escape tapped",
+         DIK_ESCAPE,
+         {KeyState({}), KeyState({}), KeyState({})},
+         {{KeyChange(DIK_ESCAPE, true), KeyChange(DIK_ESCAPE, false)}, {}, {}},
+         {true, false, false}},
+        {"F10 held, then tapped within the update of its release",
+         DIK_F10,
+         {KeyState({{DIK_F10, 0x80}}), KeyState({}), KeyState({}), KeyState({})},
+         {{KeyChange(DIK_F10, true)}, {KeyChange(DIK_F10, false), KeyChange(DIK_F10, true), KeyChange(DIK_F10, false)}},
+         {true, false, true, false}},
+        {"a team key tapped twice in one update",
+         DIK_2,
+         {KeyState({}), KeyState({}), KeyState({}), KeyState({})},
+         {{KeyChange(DIK_2, true), KeyChange(DIK_2, false), KeyChange(DIK_2, true), KeyChange(DIK_2, false)}},
+         {true, false, true, false}},
+        {"another key's tap",
+         DIK_ESCAPE,
+         {KeyState({}), KeyState({})},
+         {{KeyChange(DIK_TAB, true), KeyChange(DIK_TAB, false)}},
+         {false, false}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        ScriptedDevice keyboard, mouse;
+        ZInput input(nullptr, &keyboard, &mouse, nullptr);
+        keyboard.States.assign(test.States.begin(), test.States.end());
+        for (size_t i = 0; i < test.States.size(); ++i)
+            mouse.States.push_back(MouseState(0, 0, 0, {}));
+        keyboard.Changes.assign(test.Changes.begin(), test.Changes.end());
+        bool before = false;
+        for (size_t i = 0; i < test.Down.size(); ++i) {
+            input.Update();
+            EXPECT_EQ(input.IsKey(test.Key), test.Down[i]) << "update " << i;
+            EXPECT_EQ(input.IsKeyUp(test.Key), before && !test.Down[i]) << "update " << i;
+            if (test.Down[i]) {
+                EXPECT_EQ(input.GetKeyPressed() >> 16, uint32_t(test.Key)) << "update " << i;
+            }
+            before = test.Down[i];
+        }
+    }
+}
+
 TEST_F(InputTest, LostDevicesAreAcquiredAgainAndAnUnreadableKeyboardSkipsTheMouse) {
     Input.SetLostDeviceCallback([] { ++LostCalls; });
     LostCalls = 0;

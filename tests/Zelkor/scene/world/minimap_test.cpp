@@ -137,11 +137,12 @@ TEST(MiniMap, ALeftClickCentresTheCameraThereAndARightClickLeavesIt) {
     {
         MapRectGuard guard(ZRect(0, 0, 512, 256));
         ZMiniMap minimap(128, &device, nullptr);
-        // Across the middle of the rectangle; a quarter of the way down is the wide map's top edge plus a half band.
+        // Across the middle of the rectangle; a quarter of the way down, a half band below the top, is the wide
+        // map's far edge (the view's north, the largest z), three quarters down its near one.
         const ZVector3 ground = minimap.GroundPoint(ZVector3(94, 629, 0));
         EXPECT_NEAR(ground.x, 256.0f, 0.01f);
-        EXPECT_NEAR(ground.z, 0.0f, 0.01f);
-        EXPECT_NEAR(minimap.GroundPoint(ZVector3(174, 709, 0)).z, 256.0f, 0.01f);
+        EXPECT_NEAR(ground.z, 256.0f, 0.01f);
+        EXPECT_NEAR(minimap.GroundPoint(ZVector3(174, 709, 0)).z, 0.0f, 0.01f);
     }
     ZMiniMap minimap(128, &device, nullptr);
     EXPECT_TRUE(minimap.CatchClick(ZVector3(94, 669, 0), true, false));
@@ -151,6 +152,56 @@ TEST(MiniMap, ALeftClickCentresTheCameraThereAndARightClickLeavesIt) {
     EXPECT_NEAR(camera.GetLookAt().z, 256.0f, 0.01f);
     EXPECT_NEAR(camera.GetPosition().x, 256.0f, 0.01f);
     EXPECT_NEAR(camera.GetPosition().z, 216.0f, 0.01f) << "the position moves with the look-at";
+    ZCamera::EdgeDistance = edge;
+    ZCamera::EdgeDistanceZoomOutScale = zoomOut;
+    Global = nullptr;
+}
+
+// The minimap shows the map as the game's view does from its camera looking along +z (right-handed: +z up, +x to
+// the left): a click on each corner of the minimap brings the camera to the map's corner shown there in the view, and
+// the camera's place on the minimap moves up as the camera moves north and right as it moves to the view's right.
+TEST(MiniMap, ItsNorthAndEastAreTheViews) {
+    ZGlobal global;
+    Global = &global;
+    MapRectGuard square(ZRect(0, 0, 512, 512));
+    const float edge = ZCamera::EdgeDistance, zoomOut = ZCamera::EdgeDistanceZoomOutScale;
+    ZCamera::EdgeDistance = ZCamera::EdgeDistanceZoomOutScale = 0.0f;
+    ZCamera camera;
+    camera.SetPositionAndLookAt(ZVector3(256, 80, 216), ZVector3(256, 0, 256));
+    global.Camera = &camera;
+    ScreenDevice device(1024, 768);
+    ZMiniMap minimap(128, &device, nullptr);
+    const struct {
+        const char* Corner;
+        float X, Y;             // on the screen rectangle (14, 589) - (174, 749)
+        float GroundX, GroundZ; // the map's corner there
+    } corners[] = {{"top left", 14, 589, 512, 512},
+                   {"top right", 174, 589, 0, 512},
+                   {"bottom left", 14, 749, 512, 0},
+                   {"bottom right", 174, 749, 0, 0}};
+    for (const auto& corner : corners) {
+        SCOPED_TRACE(corner.Corner);
+        camera.SetPositionAndLookAt(ZVector3(256, 80, 216), ZVector3(256, 0, 256));
+        EXPECT_TRUE(minimap.CatchClick(ZVector3(corner.X, corner.Y, 0), false, false));
+        // The camera's limits keep its view centre 5 units inside the map's edges.
+        EXPECT_NEAR(camera.GetLookAt().x, corner.GroundX, 5.01f);
+        EXPECT_NEAR(camera.GetLookAt().z, corner.GroundZ, 5.01f);
+    }
+    // Where a ground point shows on the minimap's screen rectangle.
+    auto shownAt = [&minimap](const ZVector3& ground) {
+        int32_t x = 0, z = 0;
+        minimap.WorldToTexel(ground.x, ground.z, x, z);
+        return minimap.ScreenPointOfTexel(ZVector2(float(x), float(z)));
+    };
+    const ZVector2 centre = shownAt(ZVector3(256, 0, 256));
+    const ZVector2 north = shownAt(ZVector3(256, 0, 320)), east = shownAt(ZVector3(192, 0, 256));
+    EXPECT_LT(north.y, centre.y - 10.0f) << "north is up";
+    EXPECT_NEAR(north.x, centre.x, 0.5f);
+    EXPECT_GT(east.x, centre.x + 10.0f) << "the view's right (-x) is to the right";
+    EXPECT_NEAR(east.y, centre.y, 0.5f);
+    const ZVector2 firstTexel = minimap.ScreenPointOfTexel(ZVector2(0, 0));
+    EXPECT_EQ(firstTexel.x, 174.0f);
+    EXPECT_EQ(firstTexel.y, 749.0f);
     ZCamera::EdgeDistance = edge;
     ZCamera::EdgeDistanceZoomOutScale = zoomOut;
     Global = nullptr;
