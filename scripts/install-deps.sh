@@ -15,7 +15,7 @@ packages=(
     libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us espeak-ng sox
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb
+    xvfb xfonts-base
 )
 
 missing=()

@@ -231,8 +231,8 @@ TEST_F(FramePixelTest, CratesOnARoadAndATerrainDecalShowTheirOwnFaces) {
     ASSERT_TRUE(plain.Host.Succeeded && onRoad.Host.Succeeded) << plain.Host.Text << onRoad.Host.Text;
     ASSERT_EQ(onRoad.Host.Said.at("decals"), " 1 1") << onRoad.Host.Text;
     for (const char* face : {"front", "frontlow", "front2"})
-        EXPECT_LE(Distance(onRoad.Probe(face), plain.Probe(face)), 24) << face << ": the crate, not the ground's decal";
-    EXPECT_GT(Distance(onRoad.Probe("road"), plain.Probe("road")), 30) << "the road is drawn beside the crate";
+        EXPECT_LE(TestSupport::ColourDistance(onRoad.Probe(face), plain.Probe(face)), 24) << face << ": the crate, not the ground's decal";
+    EXPECT_GT(TestSupport::ColourDistance(onRoad.Probe("road"), plain.Probe("road")), 30) << "the road is drawn beside the crate";
 }
 
 // A unit of the player's side in the frame right after a click selects it blinks at its brightest: it is drawn
@@ -260,7 +260,7 @@ TEST_F(FramePixelTest, ASelectedUnitKeepsItsTexturesColoursWhileItBlinks) {
                 EXPECT_GE(std::abs(lead[1]), std::abs(lead[0])) << "and their differences";
             }
     }
-    EXPECT_LE(Distance(selected.Probe("front2"), plain.Probe("front2")), 12) << "the crate beside it does not blink";
+    EXPECT_LE(TestSupport::ColourDistance(selected.Probe("front2"), plain.Probe("front2")), 12) << "the crate beside it does not blink";
 }
 
 // A level change resets the device's viewport to the whole window with the render device's depth range, 0.1 to 1;
