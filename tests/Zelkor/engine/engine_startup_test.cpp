@@ -171,9 +171,9 @@ TEST_F(EngineStartupTest, ScreenshotsAndLogsGoToThePlayersDataFolder) {
         EXPECT_FALSE(std::filesystem::exists(Scratch.Path(beside))) << beside;
 }
 
-// Shadow maps too large for the device are not made, and shadows are then not reported as supported; a
-// screenshot that cannot be written is reported as failed.
-TEST_F(EngineStartupTest, ReportsShadowsAndScreenshotsThatCouldNotBeMadeAsFailures) {
+// A shadow-map size beyond any device's (a damaged cfg.dat) gives way to the default size, so shadows are still
+// made and reported as supported; a screenshot that cannot be written is reported as failed.
+TEST_F(EngineStartupTest, ReportsAScreenshotThatCouldNotBeMadeAsAFailureAndMakesShadowsOfTheDefaultSize) {
     UseRenderDriver("Missing");
     Scratch.Write("Game/bin/cfg.dat", ConfigFile(1 << 20));
 
@@ -181,9 +181,9 @@ TEST_F(EngineStartupTest, ReportsShadowsAndScreenshotsThatCouldNotBeMadeAsFailur
     EXPECT_TRUE(HostSucceeded) << out;
     EXPECT_EQ(
         out,
-        "init 0\nstate 0 0\ndriver 0\nscript 1\nmanagers 15 17 18 19 20 21 22 24 28 31 32 33\nshadows 0\nconfigure "
+        "init 0\nstate 0 0\ndriver 0\nscript 1\nmanagers 15 17 18 19 20 21 22 24 28 31 32 33\nshadows 1\nconfigure "
         "-2147467259\nshadow passes "
-        "1 0\nscreenshot -2147467259\n"
+        "1 1\nscreenshot -2147467259\n"
         "present 0\nreleased 1\n");
 }
 

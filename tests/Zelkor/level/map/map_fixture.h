@@ -37,6 +37,8 @@
 class MapTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A fresh scene: cases of other fixtures run before in the same process may leave one with a terrain.
+        ZSceneManager::DeleteInstance();
         for (const auto& [name, text] : ContentLevelEntities())
             Folder.Write("Entities/" + name, text);
         Files.RemovePaths();
