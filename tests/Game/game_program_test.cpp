@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -715,34 +716,6 @@ const char* const kCampaignLevels[] = {"Vardane - Border Watch - Alpha.map",
                                        "Veved - Brevmark - Alpha.map",
                                        "Tutorial.map"};
 
-class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
-
-// A level of the table loads and plays 600 frames with the whole of the game's data and exits cleanly, with no line
-// in the error log; its first frame is a picture of the ground and units, kept under frames/.
-TEST_P(CampaignLevelTest, LoadsAndPlaysSixHundredFramesWithoutErrors) {
-    UseAllTheData();
-    const RunResult run = Run(
-        {"--frames", "600", "--shot", "1", "--level", GetParam()}, [](pid_t) {}, kLongPlay);
-    ASSERT_TRUE(EndedCleanly(run));
-    const std::string bmp = Scratch.Read(kShot);
-    ASSERT_GE(bmp.size(), 54u) << run.Output;
-    EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_GE(ColoursOf(bmp), 8u) << "a first frame of more than a few flat colours";
-    fs::create_directories("frames");
-    std::string name = GetParam();
-    std::replace(name.begin(), name.end(), ' ', '_');
-    std::ofstream(fs::path("frames") / ("level_" + name + ".bmp"), std::ios::binary) << bmp;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCampaignLevels),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c && *c != '.'; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
-
 } // namespace
 
 namespace {
@@ -885,6 +858,94 @@ TestSupport::XServer* GameInXServerTest::Server = nullptr;
 // quiet machine and up to one and a half on a loaded one (two under ThreadSanitizer, which sleeps a second at exit);
 // a game that went on would run for minutes.
 constexpr std::chrono::seconds kPromptEnd(5);
+
+// The colour the frame is cleared with, the level's fog colour: a level file's environment part after its terrain
+// decals and roads (version 23, as the game's data writes it).
+uint32_t ClearColourOf(const std::string& level) {
+    const auto at32 = [&level](size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, level.data() + at, 4);
+        return value;
+    };
+    const auto atFloat = [&level](size_t at) {
+        float value = 0;
+        std::memcpy(&value, level.data() + at, 4);
+        return value;
+    };
+    const size_t width = at32(8), depth = at32(12);
+    size_t at = 32 + width * depth * 4;
+    const size_t cells = at32(at);
+    at += 4 + cells * cells * 8 + width * depth;
+    at += 4 + size_t(at32(at)) * 64;
+    const uint32_t records = at32(at);
+    at += 4;
+    for (uint32_t i = 0; i < records; ++i) {
+        if (at32(at) == 2) { // an aligned decal of 200 bytes and its mesh of 20 bytes a vertex
+            const size_t columns = size_t(atFloat(at + 152) - atFloat(at + 140)) + 1;
+            const size_t rows = size_t(atFloat(at + 160) - atFloat(at + 148)) + 1;
+            at += 200 + columns * rows * 20;
+        } else { // a road: its head, its points and its end
+            at += 84 + size_t(at32(at + 80)) * 12 + 4;
+        }
+    }
+    return at32(at + 28) & 0xFFFFFFu;
+}
+
+// A level of the table played as the game ships: the program in a window of a real X server, drawing through OpenGL,
+// with the shipped start-up scripts and cfg.dat (every effect on) and all of the game's data.
+class CampaignLevelTest : public GameInXServerTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        GameInXServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/Effects", Scratch.Path("Data/Effects"));
+        for (const char* script : {"init.zls", "addpath.zls"})
+            Scratch.Write(std::string("Data/Scripts/") + script,
+                          Scratch.Read(std::string(GAME_DATA_DIR) + "/Scripts/" + script));
+        Scratch.Write("Game/bin/cfg.dat", Scratch.Read(std::string(GAME_DATA_DIR) + "/../cfg.dat"));
+    }
+};
+
+// A level of the table loads and plays 600 frames and exits cleanly, with no line in the error log. Its first frame
+// shows the level's ground: at most 2 % of its pixels have the clear colour (a void beyond the terrain) and none has
+// a colour of the placeholder ground that a terrain block without a texture of its own shows. The frame is kept under
+// frames/.
+TEST_P(CampaignLevelTest, LoadsAndPlaysSixHundredFramesWithoutErrors) {
+    const RunResult run = Run(
+        {"--frames", "600", "--shot", "1", "--level", GetParam()}, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(EndedCleanly(run));
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << run.Output;
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    fs::create_directories("frames");
+    std::string name = GetParam();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::ofstream(fs::path("frames") / ("level_" + name + ".bmp"), std::ios::binary) << bmp;
+    EXPECT_EQ(TestSupport::Read32(bmp, 18), 1024u) << "the shipped screen size";
+    EXPECT_GE(ColoursOf(bmp), 8u) << "a first frame of more than a few flat colours";
+    const uint32_t clear = ClearColourOf(Scratch.Read(std::string(GAME_DATA_DIR) + "/Levels/" + GetParam()));
+    const int32_t width = int32_t(TestSupport::Read32(bmp, 18)), height = int32_t(TestSupport::Read32(bmp, 22));
+    int64_t cleared = 0, placeholder = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const TestSupport::Colour pixel = TestSupport::BmpPixel(bmp, x, y);
+            const uint32_t colour = uint32_t(pixel.R) << 16 | uint32_t(pixel.G) << 8 | pixel.B;
+            cleared += colour == clear;
+            placeholder += colour == 0x50A040u || colour == 0x488C3Cu;
+        }
+    EXPECT_LE(cleared * 50, int64_t(width) * height) << "pixels of the clear colour " << std::hex << clear;
+    EXPECT_EQ(placeholder, 0) << "pixels of the placeholder ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCampaignLevels),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c && *c != '.'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 } // namespace
 
