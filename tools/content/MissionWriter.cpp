@@ -231,15 +231,18 @@ StartView StartCamera(const Mission& m) {
     const Point back = {m.Camera.X - m.LookAt.X, m.Camera.Z - m.LookAt.Z};
     const Footprint seen = ViewFootprint(back, m.CameraHeight);
     // The playable rectangle lies 8 samples in from the terrain's edges, and the border band's outer lines across it
-    // are opaque in the clear colour: the view stays inside them.
-    constexpr float Margin = 11.0f;
+    // are opaque in the clear colour: the view stays inside them, with room for the view's near part, which the
+    // screen shows large.
+    constexpr float Margin = 14.0f;
     const float side = float(m.Side);
-    // The mission's own view is kept when it already lies over the terrain with the forces near its middle: at most
-    // a far corner of it may reach the band's edge.
+    // The mission's own view is kept when it already lies over the terrain with the forces near its middle: its near
+    // side inside the band, and at most its far corners reaching the band's edge.
     constexpr float TerrainEdge = 5.0f;
+    const bool towardZ = back.Z < 0.0f;
     const bool ownFits = seen.MinX <= seen.MaxX && m.LookAt.X + seen.MinX >= TerrainEdge &&
-                         m.LookAt.X + seen.MaxX <= side - TerrainEdge && m.LookAt.Z + seen.MinZ >= TerrainEdge &&
-                         m.LookAt.Z + seen.MaxZ <= side - TerrainEdge;
+                         m.LookAt.X + seen.MaxX <= side - TerrainEdge &&
+                         m.LookAt.Z + seen.MinZ >= (towardZ ? Margin : TerrainEdge) &&
+                         m.LookAt.Z + seen.MaxZ <= side - (towardZ ? TerrainEdge : Margin);
     const float nearness = std::min(seen.MaxX - seen.MinX, seen.MaxZ - seen.MinZ) / 4.0f;
     if (ownFits && std::hypot(centre.X - m.LookAt.X, centre.Z - m.LookAt.Z) < nearness)
         return {m.Camera, m.LookAt};
