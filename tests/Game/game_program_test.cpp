@@ -542,6 +542,8 @@ public:
         ++Shots;
     }
 
+    // Lets `frames` frames pass before the next step.
+    void Skip(int32_t frames) { Frame += frames; }
     // Ends the run `frames` frames after the last step.
     void EndAfter(int32_t frames) { Arguments.insert(Arguments.end(), {"--frames", std::to_string(Frame + frames)}); }
 
@@ -907,13 +909,19 @@ protected:
     }
 };
 
-// A level of the table loads and plays 600 frames and exits cleanly, with no line in the error log. Its first frame
-// shows the level's ground: at most 2 % of its pixels have the clear colour (a void beyond the terrain) and none has
-// a colour of the placeholder ground that a terrain block without a texture of its own shows. The frame is kept under
-// frames/.
+// A level of the table loads and plays 600 frames and exits cleanly, with no line in the error log. Its first frames
+// show the level's ground (the frame kept is the third with the in-game panel up): at most 2 % of its pixels have the
+// clear colour (a void beyond the terrain) and none has a colour of the placeholder ground that a terrain block without
+// a texture of its own shows. The frame is kept under frames/.
 TEST_P(CampaignLevelTest, LoadsAndPlaysSixHundredFramesWithoutErrors) {
+    DriveScript drive;
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam()});
+    drive.Await("ingame8", 3000);
+    drive.Skip(2);
+    drive.Shot();
+    drive.EndAfter(600);
     const RunResult run = Run(
-        {"--frames", "600", "--shot", "1", "--level", GetParam()}, [](pid_t) {}, kLongPlay);
+        drive.Arguments, [](pid_t) {}, kLongPlay);
     ASSERT_TRUE(EndedCleanly(run));
     const std::string bmp = Scratch.Read(kShot);
     ASSERT_GE(bmp.size(), 54u) << run.Output;
