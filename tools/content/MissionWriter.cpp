@@ -112,14 +112,15 @@ void EnvironmentPart(LevelBytes& out, const Mission& m) {
 }
 
 // The ground rectangle the start view sees around its look-at point, for the camera standing at `back` from the
-// look-at point and `height` above it: the engine's view of a quarter turn's field upright on a 4:3 screen, its
-// corners' rays met with the ground. Empty (Min above Max) when a corner looks above the horizon.
+// look-at point and `height` above it: the engine's view of a quarter turn's field upright, drawn into the playfield
+// above the panel (1024 x 592 of the 1024 x 768 screen), its corners' rays met with the ground. Empty (Min above Max)
+// when a corner looks above the horizon.
 struct Footprint {
     float MinX = 0.0f, MaxX = -1.0f, MinZ = 0.0f, MaxZ = -1.0f;
 };
 
 Footprint ViewFootprint(const Point& back, float height) {
-    constexpr float HalfField = 0.41421356f, Aspect = 4.0f / 3.0f; // tan(pi / 8) and the screen's shape
+    constexpr float HalfField = 0.41421356f, Aspect = 1024.0f / 592.0f; // tan(pi / 8) and the playfield's shape
     const float fx = -back.X, fy = -height, fz = -back.Z;
     const float length = std::sqrt(fx * fx + fy * fy + fz * fz);
     const float f[3] = {fx / length, fy / length, fz / length};
@@ -235,9 +236,10 @@ StartView StartCamera(const Mission& m) {
     // screen shows large.
     constexpr float Margin = 14.0f;
     const float side = float(m.Side);
-    // The mission's own view is kept when it already lies over the terrain with the forces near its middle: its near
-    // side inside the band, and at most its far corners reaching the band's edge.
-    constexpr float TerrainEdge = 5.0f;
+    // The mission's own view is kept when it already lies over the map with the forces near its middle: its near
+    // side inside the band, its sides and far corners at most a little past the terrain's edge, where the screen
+    // shows them small.
+    constexpr float TerrainEdge = -8.0f;
     const bool towardZ = back.Z < 0.0f;
     const bool ownFits = seen.MinX <= seen.MaxX && m.LookAt.X + seen.MinX >= TerrainEdge &&
                          m.LookAt.X + seen.MaxX <= side - TerrainEdge &&
