@@ -24,8 +24,8 @@ Mission ColdStart() {
     m.FogStart = 70.0f;
     m.Roads = {{{{10.0f, 60.0f}, {64.0f, 60.0f}, {118.0f, 70.0f}}}};
     m.Decals = {{"terrain/sand.dds", 56.0f, 64.0f, 66.0f, 72.0f}};
-    m.Camera = {20.0f, 30.0f};
-    m.LookAt = {30.0f, 56.0f};
+    m.Camera = {32.0f, 30.0f};
+    m.LookAt = {42.0f, 56.0f};
     m.Objectives = {{"Take the farm", "Drive the border guards out of the farm.", {64.0f, 70.0f}}};
     m.Scenery = {{"House", "farmhouse", 62.0f, 70.0f}, {"Barracks", "barn", 70.0f, 76.0f}};
     Join(m.Scenery, Row("Fence", "farm_fence", 5, 54.0f, 64.0f, 54.0f, 80.0f));
