@@ -1,7 +1,7 @@
 # The two commands of the project: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps release check tsan tsan-paths bench fuzz clean
+.PHONY: run test deps release check tsan bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,27 +22,19 @@ run: release
 		echo "build/release/run/Game/bin/game is missing: the game program was not built."; exit 1; \
 	fi
 
-test: check
-	@cd build/check && ALSOFT_DRIVERS=$${ALSOFT_DRIVERS:-null} SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} \
-		ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory tsan-paths JOBS=$(JOBS)
+# Set-up, the check build and its tests, the ThreadSanitizer build and run of the path tests; the time of each
+# step at the end (scripts/run-tests.sh).
+test:
+	@JOBS=$(JOBS) scripts/run-tests.sh
 
-# The path thread's and the movement's tests run under ThreadSanitizer as part of `make test`: only their own
-# binary (and the engine library it links) is built in the tsan configuration.
-TSAN_PATH_TESTS ?= ZelkorPathTests
 TSAN_ENV = ALSOFT_DRIVERS=$${ALSOFT_DRIVERS:-null} SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} \
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
-tsan-paths: deps
-	@cmake --preset tsan >/dev/null
-	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_PATH_TESTS)
-	@for t in $(TSAN_PATH_TESTS); do echo "== $$t under ThreadSanitizer"; \
-		(cd build/tsan/tests && $(TSAN_ENV) ./$$t --gtest_brief=1) || exit 1; done
 
 # The path-finding benchmark reads its grid maps from BENCH_MAPS.
 BENCH_MAPS ?= ../shared/bench-maps
 # The tests of code that runs on several threads, built and run under ThreadSanitizer. Libraries built without it
 # (OpenAL, Mesa, SDL) are suppressed in tests/tsan.supp: their own threads are invisible to it.
-TSAN_TESTS ?= Thread|Sync|Event|Mutex|Message|Input|Cursor|Sound|Music|Path|Video|Graph|Movable|Movement|Detour
+TSAN_TESTS ?= *Thread*:*Sync*:*Event*:*Mutex*:*Message*:*Input*:*Cursor*:*Sound*:*Music*:*Path*:*Video*:*Graph*:*Movable*:*Movement*:*Detour*
 # The game's end-to-end tests (the program itself, whole frames, levels and menus) run after them, one binary at a
 # time, each with its children, within TSAN_GAME_LIMIT. The table of campaign levels plays each level for 600 frames
 # with the whole of the data, one to two minutes a level under ThreadSanitizer on a busy machine: it runs apart, last,
@@ -55,7 +47,9 @@ TSAN_GAME_ENV = $(TSAN_ENV) SDL_AUDIODRIVER=dummy VARDANE_SOURCE_DIR=$(CURDIR)
 tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan -j $(JOBS)
-	@cd build/tsan && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	@for t in build/tsan/tests/*Tests; do case $$(basename $$t) in $(foreach g,$(TSAN_GAME_TESTS),$(g)|) -) continue;; esac; \
+		echo "== $$(basename $$t) under ThreadSanitizer"; \
+		(cd build/tsan/tests && $(TSAN_GAME_ENV) ./$$(basename $$t) --gtest_brief=1 --gtest_filter='$(TSAN_TESTS)') || exit 1; done
 	@for t in $(TSAN_GAME_TESTS); do echo "== $$t under ThreadSanitizer"; \
 		(cd build/tsan/tests && $(TSAN_GAME_ENV) timeout $(TSAN_GAME_LIMIT) ./$$t --gtest_brief=1 \
 			--gtest_filter='-$(TSAN_LEVELS)') || { echo "$$t failed or ran past $(TSAN_GAME_LIMIT)"; exit 1; }; done

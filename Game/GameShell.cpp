@@ -4,6 +4,7 @@
 #include "Game/GameFrame.h"
 #include "Game/GameGui.h"
 #include "Game/GamePointer.h"
+#include "Game/GameResources.h"
 #include "Game/GameSpeed.h"
 #include "Game/GameVoice.h"
 #include "Game/GameWindow.h"
@@ -13,6 +14,7 @@
 
 #include "Platform/Win/MessageBox.h"
 #include "Platform/Win/NamedMutex.h"
+#include "Platform/Win/StringResources.h"
 #include "Platform/Win/WideString.h"
 #include "Platform/Win/User/WinUser.h"
 #include "Zelkor/api/ZGameAPI.h"
@@ -32,8 +34,9 @@
 
 namespace {
 
-constexpr const char16_t* kTitle = u"Vardane";
-constexpr const char16_t* kClassName = u"GAME";
+// Loaded from the program's string resources before the window class is registered.
+char16_t Title[Game::LoadedStringUnits] = {};
+char16_t ClassName[Game::LoadedStringUnits] = {};
 constexpr const char16_t* kInitErrorCaption = u"Initialization Error !";
 constexpr WORD kExitCommand = 105;
 
@@ -104,7 +107,7 @@ void ShutDown(HANDLE mutex) {
     if (Game::MainWindow && IsWindow(Game::MainWindow))
         DestroyWindow(Game::MainWindow);
     Game::MainWindow = nullptr;
-    UnregisterClassW(kClassName, Game::Instance);
+    UnregisterClassW(ClassName, Game::Instance);
     if (mutex)
         CloseHandle(mutex);
 }
@@ -117,14 +120,14 @@ ATOM Game::RegisterWindowClass(HINSTANCE instance) {
     windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
     windowClass.lpfnWndProc = WndProc;
     windowClass.hInstance = instance;
-    windowClass.lpszClassName = kClassName;
+    windowClass.lpszClassName = ClassName;
     return RegisterClassExW(&windowClass);
 }
 
 bool Game::InitInstance(HINSTANCE instance, int showCommand) {
     const bool windowed = IsWindowedFromConfiguration();
-    MainWindow = CreateWindowExW(0, kClassName, kTitle, windowed ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU : WS_POPUP,
-                                 0, 0, 2, 3, nullptr, nullptr, instance, nullptr);
+    MainWindow = CreateWindowExW(0, ClassName, Title, windowed ? WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU : WS_POPUP, 0,
+                                 0, 2, 3, nullptr, nullptr, instance, nullptr);
     if (!MainWindow) {
         StartUpFailure(u"The game's window could not be created.");
         return false;
@@ -138,7 +141,7 @@ bool Game::InitInstance(HINSTANCE instance, int showCommand) {
     }
     SetScreenScale(ZelkorGetScreenWidth(), ZelkorGetScreenHeight());
     uint32_t viewport = 0;
-    ZelkorEngineCreateViewportWindow(kTitle, ZVT_GAME, MainWindow, &viewport);
+    ZelkorEngineCreateViewportWindow(Title, ZVT_GAME, MainWindow, &viewport);
     ShowWindow(MainWindow, showCommand);
     return true;
 }
@@ -198,6 +201,8 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
     // A second running copy is not refused: the mutex only marks that one runs.
     HANDLE mutex = CreateMutexW(nullptr, FALSE, u"Dravmoor");
     Instance = instance;
+    LoadStringW(instance, TitleString, Title, LoadedStringUnits);
+    LoadStringW(instance, ClassNameString, ClassName, LoadedStringUnits);
     if (!RegisterWindowClass(instance)) {
         ShutDown(mutex);
         return StartUpFailure(u"The game's window class could not be registered.");

@@ -3,6 +3,7 @@
 #include "Game/TestDrive.h"
 
 #include "Platform/DbgHelp/CrashDump.h"
+#include "Platform/Win/StringResources.h"
 
 #include <cstdio>
 #include <string>
@@ -21,5 +22,5 @@ int main(int argc, char** argv) {
     }
     if (!InstallCrashDumpWriter())
         std::fprintf(stderr, "game: crash dumps are off: %s cannot be written\n", Win::CrashDumpPath().c_str());
-    return Game::WinMain(nullptr, SW_SHOW, drive);
+    return Game::WinMain(GetModuleHandleW(nullptr), SW_SHOW, drive);
 }

@@ -3,6 +3,7 @@
 #include "Game/TestDriveChecks.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
+#include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/Messages.h"
 #include "Platform/Win/User/SendInput.h"
@@ -253,6 +254,11 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             continue;
         }
         if (option == "--level") {
+            // A name inside the levels folder, as a savegame's level name must be: no "..", no absolute path.
+            if (!Win::IsSafeDataName(value)) {
+                error = "--level takes the name of a level file in the levels folder, not \"" + value + "\"";
+                return false;
+            }
             Level = value;
             continue;
         }

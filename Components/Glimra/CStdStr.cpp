@@ -1,6 +1,7 @@
 #include "Components/Glimra/CStdStr.h"
 
 #include "Platform/Win/CodePage.h"
+#include "Platform/Win/StringResources.h"
 #include "Platform/Win/WideFormat.h"
 
 #include <algorithm>
@@ -47,10 +48,12 @@ std::u16string Widen(std::string_view text) {
     return Win::NarrowToUtf16(text);
 }
 
-bool IsResourceNumber(const char* text) {
+bool IsResourceNumber(const void* text) {
     const auto value = reinterpret_cast<uintptr_t>(text);
     return value >= 1 && value <= 0xFFFF;
 }
+
+constexpr UINT StringsPerBlock = 16;
 
 void AppendLE(std::string& bytes, uint32_t value, int size) {
     for (int i = 0; i < size; ++i)
@@ -101,11 +104,8 @@ template <typename CT> CStdStr<CT>& CStdStr<CT>::operator=(PCXSTR text) {
 }
 
 template <typename CT> CStdStr<CT>& CStdStr<CT>::operator=(const char* text) {
-    if (IsResourceNumber(text)) {
-        // A missing resource leaves the string as it was.
-        (void)Load(static_cast<UINT>(reinterpret_cast<uintptr_t>(text)));
+    if (TryLoad(text))
         return *this;
-    }
     Base::operator=(text ? Widen(text) : Base());
     return *this;
 }
@@ -391,9 +391,25 @@ template <typename CT> void CStdStr<CT>::RelBuf(int newLength) {
         this->resize(std::min(static_cast<size_t>(newLength), this->size()));
 }
 
-// The platform keeps no string resources: every number is missing and the string stays as it was.
+// No string is longer than its block, so the block's size bounds the buffer.
 template <typename CT> bool CStdStr<CT>::Load(UINT id, HMODULE module) {
-    return false;
+    const HMODULE from = module ? module : GetResourceHandle();
+    const HRSRC block = FindResourceW(from, MAKEINTRESOURCEW(id / StringsPerBlock + 1), RT_STRING);
+    if (!block)
+        return false;
+    std::vector<char16_t> buffer(SizeofResource(from, block) / sizeof(char16_t) + 1);
+    if (::LoadStringW(from, id, buffer.data(), static_cast<int>(buffer.size())) == 0)
+        return false;
+    this->assign(buffer.begin(), std::find(buffer.begin(), buffer.end(), CT(0)));
+    return true;
+}
+
+template <typename CT> bool CStdStr<CT>::TryLoad(const void* text) {
+    if (!IsResourceNumber(text))
+        return false;
+    // A missing resource leaves the string as it was.
+    (void)Load(static_cast<UINT>(reinterpret_cast<uintptr_t>(text)));
+    return true;
 }
 
 template <typename CT> void CStdStr<CT>::SetResourceHandle(HMODULE module) {
@@ -401,7 +417,8 @@ template <typename CT> void CStdStr<CT>::SetResourceHandle(HMODULE module) {
 }
 
 template <typename CT> HMODULE CStdStr<CT>::GetResourceHandle() {
-    return resourceModule;
+    const HMODULE module = resourceModule;
+    return module ? module : GetModuleHandleW(nullptr);
 }
 
 template <typename CT> DWORD CStdStr<CT>::StreamSize() const {

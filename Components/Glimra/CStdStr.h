@@ -3,8 +3,8 @@
 // and a stream form.
 //
 // Lengths, positions and counts are in units; a position that is not found is -1. Case is folded for the letters
-// A to Z only, as the runtime's default locale does. The platform keeps no string resources, so loading one by its
-// number always fails and leaves the string as it was.
+// A to Z only, as the runtime's default locale does. String resources are the platform's (StringResources.h): the
+// program's own unless SetResourceHandle names another module.
 #pragma once
 
 #include "Platform/Win/WinTypes.h"
@@ -117,9 +117,14 @@ public:
     void RelBuf(int newLength = -1);
     void BufferRel(int newLength = -1) { RelBuf(newLength); }
 
-    // String resources of the module (the program's own unless SetResourceHandle changed it).
+    // String resource `id` of the module (null: the resource module), cut at its first zero unit. False, with the
+    // string as it was, when the module has no such string.
     [[nodiscard]] bool Load(UINT id, HMODULE module = nullptr);
     [[nodiscard]] bool LoadStringW(UINT id) { return Load(id); }
+    // A pointer value from 1 to 65535 is a resource number: loads it (a missing one leaves the string as it was)
+    // and answers true. Any other pointer answers false and changes nothing.
+    bool TryLoad(const void* text);
+    // The module whose strings Load reads: the program's own until set (null sets it back).
     static void SetResourceHandle(HMODULE module);
     static HMODULE GetResourceHandle();
 

@@ -38,10 +38,15 @@ void CopyName(std::array<char16_t, kWidgetNameUnits>& destination, const char16_
     destination[i] = 0;
 }
 
+// One line naming the file (its path once found) and why: not found, or found but not read as an image.
 void LogTextureFailure(const WidgetTextureNode& node, HRESULT result) {
-    if (Global && Global->ErrorLog)
-        Global->ErrorLog->Print(u"Glimra: texture \"%s\" not made (0x%08x)", node.strFilename.data(),
-                                static_cast<uint32_t>(result));
+    if (!Global || !Global->ErrorLog)
+        return;
+    const bool found = node.strPath[0] != 0;
+    Global->ErrorLog->Print(u"Glimra: texture \"%s\" not made: %s (0x%08x)",
+                            found ? node.strPath.data() : node.strFilename.data(),
+                            found ? u"the file is damaged or not an image" : u"no such file in the media folders",
+                            static_cast<uint32_t>(result));
 }
 
 template <typename T> void ReleaseObject(T*& object) {
@@ -83,7 +88,8 @@ int32_t CWidgetResourceManager::AddTexture(const char16_t* fileName) {
     CopyName(node->strFilename, file);
     m_TextureCache.push_back(std::move(node));
     if (m_pd3dDevice)
-        (void)CreateTexture(*m_TextureCache.back());
+        if (const HRESULT result = CreateTexture(*m_TextureCache.back()); FAILED(result))
+            LogTextureFailure(*m_TextureCache.back(), result);
     return static_cast<int32_t>(m_TextureCache.size() - 1);
 }
 

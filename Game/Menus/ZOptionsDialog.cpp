@@ -7,6 +7,7 @@
 #include "Components/Glimra/WidgetControl.h"
 #include "Components/Glimra/WidgetControls.h"
 #include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
 #include <array>
@@ -162,8 +163,9 @@ void ZOptionsDialog::Apply(bool inGameKind) {
     profiles.SetPlayerVolumeSFX3D(player, Values.SFX3D);
     profiles.SetPlayerVolumeMaster(player, Values.Master);
     profiles.SetPlayerVolumeMusic(player, Values.Music);
-    profiles.SetPlayerVoiceEnable(player, Values.Voice);
     profiles.SetPlayerVoiceConfirmEnable(player, Values.Confirm);
+    // Through the engine, whose voice flag decides whether the last command's text is shown.
+    ZelkorGameVoiceEnable(Values.Voice);
     SetDriverVolumes(Values.SFX2D, Values.SFX3D, Values.Master, Values.Music);
     ReloadFromProfile = true;
     profiles.Save();

@@ -2,6 +2,7 @@
 
 #include "Platform/DbgHelp/MiniDumpWriter.h"
 #include "Platform/DbgHelp/SignalSafeIo.h"
+#include "Platform/DbgHelp/ThreadSnapshots.h"
 #include "Platform/Win/Files/UserDataFolder.h"
 
 #include <signal.h>
@@ -22,7 +23,10 @@ std::atomic<int> dumpState{Armed};
 std::atomic<uint32_t> writingThread{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<uint32_t>::is_always_lock_free);
 
+constexpr uint32_t kMaxOtherThreads = 256;
+
 char dumpPath[4096];
+MiniDump::ThreadSnapshot otherThreads[kMaxOtherThreads];
 alignas(16) char alternateStack[256 * 1024];
 
 // The handler of the fatal signals: writes the dump once, then lets the default action end the process.
@@ -39,7 +43,10 @@ void WriteCrashDump(int signal, siginfo_t* info, void* context) {
             crash.Address = info ? reinterpret_cast<uint64_t>(info->si_addr) : 0;
             crash.ThreadId = thread;
             crash.Context = context;
+            crash.OtherThreads = otherThreads;
+            crash.OtherThreadCount = MiniDump::TakeThreadSnapshots(thread, otherThreads, kMaxOtherThreads);
             // A dump the disk could not take whole is still the best there is: nothing more to do about it.
+            // The other threads stay held until the process ends, so that none goes on after the dump.
             (void)MiniDump::WriteMiniDump(file, crash);
             SignalSafe::Close(file);
         }
@@ -86,6 +93,9 @@ bool InstallCrashDumpWriter() {
     std::memcpy(dumpPath, path.c_str(), path.size() + 1);
     MiniDump::PrepareMiniDumpWriter();
     UseAlternateStack();
+    // Without it the dump holds the crashing thread alone.
+    if (!MiniDump::InstallThreadSnapshots())
+        return false;
 
     struct sigaction action {};
     action.sa_sigaction = WriteCrashDump;

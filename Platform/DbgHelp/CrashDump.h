@@ -1,7 +1,7 @@
 // The crash-dump writer of a program: when a fatal signal (segmentation fault, bus error, illegal instruction,
 // floating-point error, abort) reaches the process, "CRASH.DMP" in the per-user data folder receives a minidump
-// of the thread that took it, once per process, and then the signal's default action ends the process as it
-// would have without the writer.
+// of the process, every thread with its registers and stack, once per process, and then the signal's default
+// action ends the process as it would have without the writer.
 #pragma once
 
 #include <string>

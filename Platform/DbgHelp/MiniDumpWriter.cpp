@@ -25,11 +25,22 @@ constexpr uint64_t kRedZone = 128;
 constexpr uint64_t kMaxStackBytes = 64 * 1024;
 constexpr size_t kSystemTextUnits = 256;
 
+constexpr uint32_t kMaxDumpedThreads = 257;
+
 SystemInfo systemInfo;
 char16_t systemText[kSystemTextUnits];
 uint32_t systemTextUnits = 0;
 ContextAmd64 context;
 ucontext_t callerContext;
+
+// One thread as the dump lists it: its registers' context (null: none) and the stack memory kept.
+struct DumpedThread {
+    uint32_t ThreadId;
+    const ucontext_t* Context;
+    uint64_t StackStart;
+    uint64_t StackEnd;
+};
+DumpedThread dumpedThreads[kMaxDumpedThreads];
 char outputBuffer[16384];
 
 // Sequential writes through a fixed buffer, counting the file position.
@@ -49,19 +60,19 @@ public:
             Used += n;
             at += n;
             size -= n;
-            Position += n;
+            Written += n;
         }
     }
     // Memory of the process written straight from where it lies.
     void PutMemory(const void* bytes, size_t size) {
         Flush();
         Ok = Ok && SignalSafe::WriteAll(File, bytes, size);
-        Position += size;
+        Written += size;
     }
     void PadTo(uint64_t position) {
         static const char zeros[16] = {};
-        while (Position < position)
-            Put(zeros, position - Position < sizeof zeros ? position - Position : sizeof zeros);
+        while (Written < position)
+            Put(zeros, position - Written < sizeof zeros ? position - Written : sizeof zeros);
     }
     void Flush() {
         if (Used > 0)
@@ -69,12 +80,13 @@ public:
         Used = 0;
     }
     bool Succeeded() const { return Ok; }
+    uint64_t Position() const { return Written; }
 
 private:
     int File;
     char* const Buffer = outputBuffer;
     size_t Used = 0;
-    uint64_t Position = 0;
+    uint64_t Written = 0;
     bool Ok = true;
 };
 
@@ -121,8 +133,12 @@ uint32_t StringSize(uint32_t units) {
     return Align(4 + 2 * uint64_t(units) + 2, 4);
 }
 
-void FillContext(const ucontext_t& from) {
+// The dump's context of a thread; all zero for a thread whose registers are unknown.
+void FillContext(const ucontext_t* thread) {
     std::memset(&context, 0, sizeof context);
+    if (!thread)
+        return;
+    const ucontext_t& from = *thread;
     const greg_t* r = from.uc_mcontext.gregs;
     context.ContextFlags = kContextFull | kContextSegments;
     context.Rax = uint64_t(r[REG_RAX]);
@@ -161,6 +177,22 @@ void PutText(DumpOutput& out, const char* text, uint32_t length, uint32_t units)
     Utf8ToUtf16(text, length, [&out](char16_t unit) { out.Put(&unit, 2); });
     const char16_t terminator = 0;
     out.Put(&terminator, 2);
+}
+
+uint64_t StackPointerOf(const ucontext_t* thread) {
+    return thread ? uint64_t(thread->uc_mcontext.gregs[REG_RSP]) : 0;
+}
+
+// The stack kept of a thread: from its stack pointer (less the red zone below it) up to the end of its mapping,
+// at most kMaxStackBytes.
+void FindStack(DumpedThread& thread, const ProcessMappings& mappings) {
+    const uint64_t rsp = StackPointerOf(thread.Context);
+    thread.StackStart = thread.StackEnd = rsp;
+    if (!thread.Context || mappings.RegionEnd <= rsp)
+        return;
+    thread.StackStart = rsp - kRedZone < mappings.RegionStart ? mappings.RegionStart : rsp - kRedZone;
+    thread.StackEnd = mappings.RegionEnd - thread.StackStart > kMaxStackBytes ? thread.StackStart + kMaxStackBytes
+                                                                              : mappings.RegionEnd;
 }
 
 } // namespace
@@ -216,13 +248,17 @@ void PrepareMiniDumpWriter() {
 }
 
 bool WriteMiniDump(int file, const CrashInfo& crash) {
-    FillContext(*static_cast<const ucontext_t*>(crash.Context));
-    const ProcessMappings mappings = ReadProcessMappings(context.Rsp);
-    uint64_t stackStart = context.Rsp, stackEnd = context.Rsp;
-    if (mappings.RegionEnd > context.Rsp) {
-        stackStart = context.Rsp - kRedZone < mappings.RegionStart ? mappings.RegionStart : context.Rsp - kRedZone;
-        stackEnd = mappings.RegionEnd - stackStart > kMaxStackBytes ? stackStart + kMaxStackBytes : mappings.RegionEnd;
+    // The crashing thread first; each other thread's stack is found in the mappings read for its stack pointer,
+    // the crashing thread's last, so that its reading gives the module list.
+    uint32_t threadCount = 1;
+    dumpedThreads[0] = {crash.ThreadId, static_cast<const ucontext_t*>(crash.Context), 0, 0};
+    for (uint32_t i = 0; i < crash.OtherThreadCount && threadCount < kMaxDumpedThreads; ++i) {
+        DumpedThread& thread = dumpedThreads[threadCount++];
+        thread = {crash.OtherThreads[i].ThreadId, static_cast<const ucontext_t*>(crash.OtherThreads[i].Context), 0, 0};
+        FindStack(thread, ReadProcessMappings(StackPointerOf(thread.Context)));
     }
+    const ProcessMappings mappings = ReadProcessMappings(StackPointerOf(dumpedThreads[0].Context));
+    FindStack(dumpedThreads[0], mappings);
 
     // Where everything lies: each stream and each block of data starts on an 8-byte boundary.
     const uint32_t directoryRva = sizeof(Header);
@@ -230,11 +266,13 @@ bool WriteMiniDump(int file, const CrashInfo& crash) {
     const uint32_t systemTextRva = systemRva + sizeof(SystemInfo);
     const uint32_t exceptionRva = Align(systemTextRva + 4 + 2 * systemTextUnits + 2, 8);
     const uint32_t contextRva = exceptionRva + sizeof(ExceptionStreamRecord);
-    const uint32_t threadListRva = contextRva + sizeof(ContextAmd64);
-    const uint32_t threadListSize = 4 + sizeof(Thread);
-    const uint32_t stackRva = Align(threadListRva + threadListSize, 8);
-    const uint32_t stackSize = uint32_t(stackEnd - stackStart);
-    const uint32_t moduleListRva = Align(uint64_t(stackRva) + stackSize, 8);
+    const uint32_t threadListRva = contextRva + threadCount * sizeof(ContextAmd64);
+    const uint32_t threadListSize = 4 + threadCount * sizeof(Thread);
+    const uint32_t firstStackRva = Align(threadListRva + threadListSize, 8);
+    uint64_t stacksEnd = firstStackRva;
+    for (uint32_t i = 0; i < threadCount; ++i)
+        stacksEnd = Align(stacksEnd + (dumpedThreads[i].StackEnd - dumpedThreads[i].StackStart), 8);
+    const uint32_t moduleListRva = uint32_t(stacksEnd);
     const uint32_t moduleListSize = 4 + mappings.ModuleCount * sizeof(Module);
 
     DumpOutput out(file);
@@ -265,17 +303,28 @@ bool WriteMiniDump(int file, const CrashInfo& crash) {
     exception.ExceptionRecord.ExceptionAddress = crash.Address;
     exception.ThreadContext = {sizeof(ContextAmd64), contextRva};
     out.Put(&exception, sizeof exception);
-    out.Put(&context, sizeof context);
+    for (uint32_t i = 0; i < threadCount; ++i) {
+        FillContext(dumpedThreads[i].Context);
+        out.Put(&context, sizeof context);
+    }
 
-    const uint32_t threadCount = 1;
     out.Put(&threadCount, 4);
-    Thread thread{};
-    thread.ThreadId = crash.ThreadId;
-    thread.Stack = {stackStart, {stackSize, stackRva}};
-    thread.ThreadContext = {sizeof(ContextAmd64), contextRva};
-    out.Put(&thread, sizeof thread);
-    out.PadTo(stackRva);
-    out.PutMemory(reinterpret_cast<const void*>(stackStart), stackSize);
+    uint64_t stackRva = firstStackRva;
+    for (uint32_t i = 0; i < threadCount; ++i) {
+        const DumpedThread& dumped = dumpedThreads[i];
+        const uint32_t stackSize = uint32_t(dumped.StackEnd - dumped.StackStart);
+        Thread thread{};
+        thread.ThreadId = dumped.ThreadId;
+        thread.Stack = {dumped.StackStart, {stackSize, stackSize ? uint32_t(stackRva) : 0}};
+        thread.ThreadContext = {sizeof(ContextAmd64), uint32_t(contextRva + i * sizeof(ContextAmd64))};
+        out.Put(&thread, sizeof thread);
+        stackRva = Align(stackRva + stackSize, 8);
+    }
+    for (uint32_t i = 0; i < threadCount; ++i) {
+        const DumpedThread& dumped = dumpedThreads[i];
+        out.PutMemory(reinterpret_cast<const void*>(dumped.StackStart), dumped.StackEnd - dumped.StackStart);
+        out.PadTo(Align(out.Position(), 8));
+    }
     out.PadTo(moduleListRva);
 
     out.Put(&mappings.ModuleCount, 4);

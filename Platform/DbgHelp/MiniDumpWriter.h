@@ -1,7 +1,9 @@
-// Writes a minidump of one thread of this process: header, system information, the exception, the thread with
-// its registers and stack, and the module list. Made for signal handlers: it allocates nothing and makes only
+// Writes a minidump of this process: header, system information, the exception, every thread with its registers
+// and stack, and the module list. Made for signal handlers: it allocates nothing and makes only
 // direct system calls.
 #pragma once
+
+#include "Platform/DbgHelp/ThreadSnapshots.h"
 
 #include <cstdint>
 
@@ -14,6 +16,9 @@ struct CrashInfo {
     uint64_t Address = 0; // the signal's address (the faulting data or instruction)
     uint32_t ThreadId = 0;
     const void* Context = nullptr; // the interrupted thread's ucontext_t
+    // The process's other threads; one without a context is listed with no registers and no stack.
+    const ThreadSnapshot* OtherThreads = nullptr;
+    uint32_t OtherThreadCount = 0;
 };
 
 // Learns what cannot be learned inside a signal handler: the processor and the system's version. Call once before
@@ -24,7 +29,7 @@ void PrepareMiniDumpWriter();
 // fewer bytes than the dump has.
 [[nodiscard]] bool WriteMiniDump(int file, const CrashInfo& crash);
 
-// A dump on demand, of the calling thread as it is now (the signal recorded is SIGTRAP, a breakpoint).
+// A dump on demand, of the calling thread alone as it is now (the signal recorded is SIGTRAP, a breakpoint).
 [[nodiscard]] bool WriteMiniDumpOfCaller(int file);
 
 } // namespace MiniDump

@@ -40,6 +40,46 @@ uint32_t CurrentThreadId() {
     return static_cast<uint32_t>(syscall(SYS_gettid));
 }
 
+uint32_t ListThreadIds(uint32_t* ids, uint32_t capacity) {
+    const int folder =
+        static_cast<int>(syscall(SYS_openat, AT_FDCWD, "/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder < 0)
+        return 0;
+    uint32_t count = 0;
+    alignas(8) char entries[4096];
+    for (;;) {
+        const long got = syscall(SYS_getdents64, folder, entries, sizeof entries);
+        if (got <= 0)
+            break;
+        for (long at = 0; at < got;) {
+            // struct linux_dirent64: inode (8), offset (8), record length (2), type (1), name.
+            unsigned short length = 0;
+            __builtin_memcpy(&length, entries + at + 16, sizeof length);
+            const char* name = entries + at + 19;
+            uint32_t id = 0;
+            bool number = *name != 0;
+            for (; *name; ++name) {
+                if (*name < '0' || *name > '9') {
+                    number = false;
+                    break;
+                }
+                id = id * 10 + uint32_t(*name - '0');
+            }
+            if (number && count < capacity)
+                ids[count++] = id;
+            if (length == 0)
+                break;
+            at += length;
+        }
+    }
+    Close(folder);
+    return count;
+}
+
+bool SignalThread(uint32_t thread, int signal) {
+    return syscall(SYS_tgkill, CurrentProcessId(), thread, signal) == 0;
+}
+
 uint32_t CurrentProcessId() {
     return static_cast<uint32_t>(syscall(SYS_getpid));
 }

@@ -18,6 +18,10 @@ long Read(int file, void* buffer, size_t size);
 [[nodiscard]] bool WriteAll(int file, const void* bytes, size_t size);
 
 uint32_t CurrentThreadId();
+// The ids of the process's threads as /proc/self/task lists them, at most `capacity` of them; the count written.
+uint32_t ListThreadIds(uint32_t* ids, uint32_t capacity);
+// Sends a signal to one thread of this process; false when the thread is gone.
+bool SignalThread(uint32_t thread, int signal);
 uint32_t CurrentProcessId();
 // Seconds since the epoch.
 uint32_t CurrentTime();

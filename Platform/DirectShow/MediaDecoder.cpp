@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace DirectShow {
 
@@ -22,6 +23,8 @@ namespace {
 constexpr char kContainers[] = "matroska,ogg,mpeg,mpegts,mpegvideo,avi,mov,asf,wav,mp3";
 constexpr int kIoBufferSize = 32768;
 constexpr int kLargestSide = 4096;
+// Bytes the colour converter may write past the last pixel of a row (whole blocks of up to 32 pixels).
+constexpr int kConverterSlack = 128;
 
 int ReadBytes(void* opaque, uint8_t* buffer, int size) {
     int read = static_cast<ByteStream*>(opaque)->Read(buffer, size);
@@ -173,6 +176,8 @@ bool MediaDecoder::OpenVideo() {
     const AVRational rate = av_guess_frame_rate(format_, const_cast<AVStream*>(stream), nullptr);
     video_.frameTime = rate.num > 0 && rate.den > 0 ? av_rescale(UNITS, rate.den, rate.num) : UNITS / 25;
     picture_.assign(size_t(video_.pitch) * size_t(height), 0);
+    convertedStride_ = (width * 3 + kConverterSlack + 63) & ~63;
+    converted_.assign(size_t(convertedStride_) * size_t(height) + kConverterSlack, 0);
     return true;
 }
 
@@ -228,10 +233,16 @@ bool MediaDecoder::ReceiveVideo(DecodedItem& item) {
             av_frame_unref(frame_);
             continue;
         }
-        // Bottom-up rows: the first delivered row is the bottom of the picture.
-        uint8_t* bottomRow = picture_.data() + size_t(video_.pitch) * size_t(video_.height - 1);
-        const int stride = -video_.pitch;
-        sws_scale(scaler_, frame_->data, frame_->linesize, 0, video_.height, &bottomRow, &stride);
+        // swscale's vector code writes whole blocks of pixels, past a row's last pixel: written straight into the
+        // picture, a row would spill over the start of its neighbour and the last one past the buffer's end. It
+        // writes into rows with room to spare, which are then copied bottom-up (the first delivered row is the
+        // bottom of the picture).
+        uint8_t* converted = converted_.data();
+        sws_scale(scaler_, frame_->data, frame_->linesize, 0, video_.height, &converted, &convertedStride_);
+        const size_t rowBytes = size_t(video_.width) * 3;
+        for (int row = 0; row < video_.height; ++row)
+            std::memcpy(picture_.data() + size_t(video_.pitch) * size_t(video_.height - 1 - row),
+                        converted_.data() + size_t(convertedStride_) * size_t(row), rowBytes);
         item.kind = DecodedItem::Video;
         item.start = FrameStart(videoIndex_, frame_->best_effort_timestamp);
         item.end = item.start + video_.frameTime;

@@ -94,6 +94,9 @@ private:
     VideoFormat video_;
     AudioFormat audio_;
     std::vector<uint8_t> picture_;
+    // The converter's top-down rows, each with room for the whole blocks of pixels its vector code writes.
+    std::vector<uint8_t> converted_;
+    int convertedStride_ = 0;
     std::vector<uint8_t> samples_;
 };
 

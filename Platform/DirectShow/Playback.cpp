@@ -17,6 +17,11 @@ constexpr auto kServiceInterval = 20ms;
 constexpr auto kIdleInterval = 100ms;
 // Pieces of sound kept while the first frame is awaited; older ones are dropped.
 constexpr size_t kMostHeldSound = 256;
+// Frames decoded ahead of their time so that the sound after them can be queued.
+constexpr size_t kMostFramesAhead = 32;
+// The clock is set to the sound heard when they differ by more than this (the sound device reports its position
+// in steps of its mixing period, some 20 ms).
+constexpr REFERENCE_TIME kSoundDrift = UNITS / 25;
 
 // One decoded frame as the renderer sees it; it lives on the streaming thread's stack.
 class FrameSample final : public IMediaSample {
@@ -176,27 +181,11 @@ void Playback::ThreadMain() {
         ServiceAudio(lock);
         if (state_ == State_Stopped) {
             changed_.wait_for(lock, kIdleInterval);
-        } else if (!item_ && !atEnd_) {
-            lock.unlock();
-            DecodedItem next = decoder_->Next();
-            lock.lock();
-            if (next.kind == DecodedItem::End)
-                FinishStream();
-            else if (next.end > dropBefore_)
-                item_ = next;
-        } else if (atEnd_) {
-            if (state_ == State_Running && !complete_ && StreamTimeLocked() >= streamEnd_) {
-                complete_ = true;
-                events_.push_back(EC_COMPLETE);
-                Changed();
-            } else if (state_ == State_Running && !complete_) {
-                changed_.wait_until(lock, std::min(WallTimeOf(streamEnd_), Clock::now() + kServiceInterval));
-            } else {
-                changed_.wait_for(lock, audioOutput_ ? kServiceInterval : kIdleInterval);
-            }
-        } else {
-            Deliver(lock);
+            continue;
         }
+        if (PresentDueFrame(lock) || (item_ ? Deliver(lock) : DecodeNext(lock)) || Complete())
+            continue;
+        WaitForWork(lock);
     }
     lock.unlock();
     audioOutput_.reset();
@@ -210,67 +199,123 @@ void Playback::Seek(std::unique_lock<std::mutex>& lock, REFERENCE_TIME target) {
     heldSound_.clear();
     lock.lock();
     item_.reset();
+    frames_.clear();
     atEnd_ = false;
     dropBefore_ = target;
+    decodedUpTo_ = target;
     streamEnd_ = target;
 }
 
 void Playback::FinishStream() {
     atEnd_ = true;
-    if (!cued_) {
+    if (!cued_ && frames_.empty()) {
         cued_ = true;
         Changed();
     }
 }
 
-void Playback::Deliver(std::unique_lock<std::mutex>& lock) {
+bool Playback::WantsMoreDecoding() const {
+    if (atEnd_ || frames_.size() >= kMostFramesAhead)
+        return false;
+    return !cued_ || frames_.empty() || decodedUpTo_ < StreamTimeLocked() + kSoundLead;
+}
+
+bool Playback::DecodeNext(std::unique_lock<std::mutex>& lock) {
+    if (!WantsMoreDecoding())
+        return false;
+    lock.unlock();
+    DecodedItem next = decoder_->Next();
+    lock.lock();
+    if (next.kind == DecodedItem::End) {
+        FinishStream();
+    } else if (next.end > dropBefore_) {
+        item_ = next;
+        decodedUpTo_ = next.start;
+    }
+    return true;
+}
+
+// The first frame after a start, pause or seek is shown at once (the graph is cued); later ones when the running
+// clock reaches them.
+bool Playback::PresentDueFrame(std::unique_lock<std::mutex>& lock) {
+    if (frames_.empty())
+        return false;
+    const PendingFrame& frame = frames_.front();
+    if (cued_ && !(state_ == State_Running && StreamTimeLocked() >= frame.start))
+        return false;
+    const DecodedItem view{DecodedItem::Video, frame.start, frame.end, frame.data};
+    FrameSample sample(view);
+    lock.unlock();
+    video_->Receive(&sample);
+    lock.lock();
+    frames_.pop_front();
+    if (!cued_) {
+        cued_ = true;
+        Changed();
+    }
+    return true;
+}
+
+// Takes the decoded piece: a frame joins the frames waiting for their time; sound is queued a little ahead of its
+// time, or held until the first frame is shown.
+bool Playback::Deliver(std::unique_lock<std::mutex>& lock) {
     DecodedItem& item = *item_;
     streamEnd_ = std::max(streamEnd_, item.end);
     if (item.kind == DecodedItem::Video) {
-        if (!cued_ || (state_ == State_Running && StreamTimeLocked() >= item.start)) {
-            FrameSample sample(item);
-            lock.unlock();
-            video_->Receive(&sample);
-            lock.lock();
-            item_.reset();
-            if (!cued_) {
-                cued_ = true;
-                Changed();
-            }
-            return;
-        }
-    } else {
-        if (!audioOutput_) {
-            item_.reset();
-            return;
-        }
-        if (!cued_ && video_) {
-            // Held until the first frame is shown, so that a paused start does not wait for the sound's time.
-            if (heldSound_.size() == kMostHeldSound)
-                heldSound_.pop_front();
-            heldSound_.emplace_back(item.data.begin(), item.data.end());
-            item_.reset();
-            return;
-        }
-        if (!cued_) {
-            cued_ = true;
-            Changed();
-        }
-        if (state_ == State_Running && StreamTimeLocked() >= item.start - kSoundLead) {
-            // The samples stay valid until the decoder is asked for more, which only this thread does.
-            const std::span<const uint8_t> samples = item.data;
-            item_.reset();
-            lock.unlock();
-            audioOutput_->Queue(samples);
-            lock.lock();
-            return;
-        }
+        frames_.push_back({item.start, item.end, std::vector<uint8_t>(item.data.begin(), item.data.end())});
+        item_.reset();
+        return true;
     }
-    const REFERENCE_TIME due = item.kind == DecodedItem::Video ? item.start : item.start - kSoundLead;
-    if (state_ == State_Running)
-        changed_.wait_until(lock, std::min(WallTimeOf(due), Clock::now() + kServiceInterval));
-    else
-        changed_.wait_for(lock, kIdleInterval);
+    if (!audioOutput_) {
+        item_.reset();
+        return true;
+    }
+    if (!cued_ && video_) {
+        // Held until the first frame is shown, so that a paused start does not wait for the sound's time.
+        if (heldSound_.size() == kMostHeldSound)
+            heldSound_.pop_front();
+        heldSound_.push_back({item.start, std::vector<uint8_t>(item.data.begin(), item.data.end())});
+        item_.reset();
+        return true;
+    }
+    if (!cued_) {
+        cued_ = true;
+        Changed();
+    }
+    if (state_ != State_Running || StreamTimeLocked() < item.start - kSoundLead)
+        return false;
+    // The samples stay valid until the decoder is asked for more, which only this thread does.
+    const std::span<const uint8_t> samples = item.data;
+    const REFERENCE_TIME start = item.start, clock = StreamTimeLocked();
+    item_.reset();
+    lock.unlock();
+    audioOutput_->Queue(samples, start, clock);
+    lock.lock();
+    return true;
+}
+
+bool Playback::Complete() {
+    if (!atEnd_ || item_ || !frames_.empty() || complete_ || state_ != State_Running || StreamTimeLocked() < streamEnd_)
+        return false;
+    complete_ = true;
+    events_.push_back(EC_COMPLETE);
+    Changed();
+    return true;
+}
+
+void Playback::WaitForWork(std::unique_lock<std::mutex>& lock) {
+    if (state_ != State_Running) {
+        changed_.wait_for(lock, audioOutput_ ? kServiceInterval : kIdleInterval);
+        return;
+    }
+    Clock::time_point wake = Clock::now() + kServiceInterval;
+    if (!frames_.empty())
+        wake = std::min(wake, WallTimeOf(frames_.front().start));
+    if (item_)
+        wake = std::min(wake, WallTimeOf(item_->start - kSoundLead));
+    if (atEnd_ && !item_ && frames_.empty() && !complete_)
+        wake = std::min(wake, WallTimeOf(streamEnd_));
+    changed_.wait_until(lock, wake);
 }
 
 void Playback::ServiceAudio(std::unique_lock<std::mutex>& lock) {
@@ -279,14 +324,29 @@ void Playback::ServiceAudio(std::unique_lock<std::mutex>& lock) {
     const bool running = state_ == State_Running;
     const LONG volume = audio_->Volume();
     const double rate = rate_;
+    const REFERENCE_TIME clock = StreamTimeLocked();
     lock.unlock();
     if (running) {
-        for (const std::vector<uint8_t>& samples : heldSound_)
-            audioOutput_->Queue(samples);
+        for (const HeldSound& held : heldSound_)
+            audioOutput_->Queue(held.samples, held.start, clock);
         heldSound_.clear();
     }
     audioOutput_->Service(running, volume, rate);
+    const std::optional<REFERENCE_TIME> heard = running ? audioOutput_->PlayedTime() : std::nullopt;
     lock.lock();
+    if (heard)
+        FollowSound(*heard);
+}
+
+void Playback::FollowSound(REFERENCE_TIME heard) {
+    // A seek or a stop since the sound was asked about makes what it said stale.
+    if (state_ != State_Running || seekTo_)
+        return;
+    const REFERENCE_TIME clock = StreamTimeLocked();
+    if (heard > clock + kSoundDrift || heard < clock - kSoundDrift) {
+        base_ = heard;
+        anchor_ = Clock::now();
+    }
 }
 
 } // namespace DirectShow

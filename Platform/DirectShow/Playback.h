@@ -1,6 +1,8 @@
 // Plays a decoded file on a streaming thread of its own: video frames go to the video renderer when the stream
-// clock reaches them, sound goes to an audio output a little ahead. The graph's control, position and event
-// interfaces drive it from the main thread; everything they share with the thread is guarded by one lock.
+// clock reaches them, sound goes to an audio output a little ahead (the frames decoded meanwhile wait in a queue
+// of their own). While sound plays, the stream clock follows the sound heard, so that the pictures keep to it.
+// The graph's control, position and event interfaces drive it from the main thread; everything they share with
+// the thread is guarded by one lock.
 #pragma once
 
 #include "Platform/DirectShow/AudioRenderer.h"
@@ -57,9 +59,17 @@ private:
     void Changed() { changed_.notify_all(); }
     // Steps of the streaming thread, called with the lock held.
     void Seek(std::unique_lock<std::mutex>& lock, REFERENCE_TIME target);
-    void Deliver(std::unique_lock<std::mutex>& lock);
+    // Each of these returns whether it did something; when none did, the thread waits for the next due time.
+    bool PresentDueFrame(std::unique_lock<std::mutex>& lock);
+    bool DecodeNext(std::unique_lock<std::mutex>& lock);
+    bool Deliver(std::unique_lock<std::mutex>& lock);
+    bool Complete();
+    bool WantsMoreDecoding() const;
+    void WaitForWork(std::unique_lock<std::mutex>& lock);
     void FinishStream();
     void ServiceAudio(std::unique_lock<std::mutex>& lock);
+    // Sets the running clock to the sound heard when the two have drifted apart.
+    void FollowSound(REFERENCE_TIME heard);
 
     std::unique_ptr<MediaDecoder> decoder_;
     CBaseVideoRenderer* video_;
@@ -67,9 +77,21 @@ private:
     REFERENCE_TIME duration_;
     std::unique_ptr<AudioOutput> audioOutput_; // streaming thread only
 
-    // Streaming thread only: the decoded piece waiting for its time, and sound held while a frame is cued.
+    // Streaming thread only: the decoded piece waiting for its turn, the frames decoded ahead of their time, and
+    // sound held while the first frame is cued.
     std::optional<DecodedItem> item_;
-    std::deque<std::vector<uint8_t>> heldSound_;
+    struct PendingFrame {
+        REFERENCE_TIME start;
+        REFERENCE_TIME end;
+        std::vector<uint8_t> data;
+    };
+    std::deque<PendingFrame> frames_;
+    REFERENCE_TIME decodedUpTo_ = 0; // the start of the last piece decoded
+    struct HeldSound {
+        REFERENCE_TIME start;
+        std::vector<uint8_t> samples;
+    };
+    std::deque<HeldSound> heldSound_;
     REFERENCE_TIME dropBefore_ = 0;
     REFERENCE_TIME streamEnd_ = 0;
     bool atEnd_ = false;

@@ -2,6 +2,7 @@
 
 #include "Platform/DirectShow/Log.h"
 #include "Platform/DirectShow/RowConversion.h"
+#include "Platform/Win/User/Messages.h"
 #include "Platform/Win/User/Window.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ HRESULT VideoMixingRenderer9::DoRenderSample(IMediaSample* sample) {
         ConvertRowToX8R8G8B8(bits + size_t(y) * size_t(pitch), &frame_[size_t(height_ - 1 - y) * size_t(width_)],
                              width_);
     newFrame_ = true;
+    if (paintWindow_ && !paintAsked_)
+        paintAsked_ = PostMessageW(paintWindow_, WM_PAINT, 0, 0) != FALSE;
     return S_OK;
 }
 
@@ -99,6 +102,9 @@ HRESULT VideoMixingRenderer9::SetVideoClippingWindow(HWND window) {
     if (window != window_)
         ReleaseDevice();
     window_ = window;
+    std::lock_guard<std::mutex> lock(frameLock_);
+    paintWindow_ = window;
+    paintAsked_ = false;
     return S_OK;
 }
 
@@ -166,6 +172,10 @@ void VideoMixingRenderer9::ReleaseDevice() {
 }
 
 HRESULT VideoMixingRenderer9::RepaintVideo(HWND window, HDC) {
+    {
+        std::lock_guard<std::mutex> lock(frameLock_);
+        paintAsked_ = false;
+    }
     if (window != window_ || !MakeDevice())
         return E_FAIL;
     {

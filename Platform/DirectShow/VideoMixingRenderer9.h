@@ -1,5 +1,6 @@
 // The windowless Video Mixing Renderer 9: keeps the newest frame and draws it into the clipping window through
-// a Direct3D 9 device of its own, made on the first repaint by the thread that repaints.
+// a Direct3D 9 device of its own, made on the first repaint by the thread that repaints. A new frame asks the
+// window to repaint (WM_PAINT, once until the next repaint), since only the window's thread may draw into it.
 #pragma once
 
 #include "Platform/DirectShow/BaseVideoRenderer.h"
@@ -49,9 +50,11 @@ private:
     UINT deviceWidth_ = 0;
     UINT deviceHeight_ = 0;
 
-    std::mutex frameLock_; // guards the frame shared with the streaming thread
+    std::mutex frameLock_; // guards the frame and the fields below, shared with the streaming thread
     std::vector<DWORD> frame_;
     bool newFrame_ = false;
+    HWND paintWindow_ = nullptr; // the clipping window
+    bool paintAsked_ = false;    // a WM_PAINT is on its way and no repaint has come since
 };
 
 } // namespace DirectShow

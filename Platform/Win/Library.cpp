@@ -2,13 +2,21 @@
 
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/StringResources.h"
 #include "Platform/Win/WideString.h"
 
 #include <dlfcn.h>
 
+#include <map>
+#include <mutex>
+
 namespace {
 
 thread_local std::string LastError;
+
+// The handles given out, each with the number of loads not yet freed.
+std::mutex LoadedLock;
+std::map<HMODULE, int> Loaded;
 
 void Fail(LONG code, const std::string& text) {
     LastError = text;
@@ -38,7 +46,10 @@ HMODULE LoadLibraryW(LPCWSTR path) {
         return nullptr;
     }
     LastError.clear();
-    return static_cast<HMODULE>(library);
+    const auto module = static_cast<HMODULE>(library);
+    const std::lock_guard lock(LoadedLock);
+    ++Loaded[module];
+    return module;
 }
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
@@ -56,7 +67,19 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
 }
 
 BOOL FreeLibrary(HMODULE module) {
-    if (!module || dlclose(module) != 0) {
+    {
+        const std::lock_guard lock(LoadedLock);
+        const auto found = Loaded.find(module);
+        if (found == Loaded.end()) {
+            Fail(ERROR_INVALID_HANDLE, "not a loaded library");
+            return 0;
+        }
+        if (--found->second == 0) {
+            Loaded.erase(found);
+            Win::ForgetStringResources(module);
+        }
+    }
+    if (dlclose(module) != 0) {
         Fail(ERROR_INVALID_HANDLE, "not a loaded library");
         return 0;
     }
@@ -67,6 +90,11 @@ namespace Win {
 
 std::string LastLibraryError() {
     return LastError;
+}
+
+bool IsLoadedLibrary(HMODULE module) {
+    const std::lock_guard lock(LoadedLock);
+    return Loaded.count(module) != 0;
 }
 
 } // namespace Win

@@ -23,5 +23,7 @@ namespace Win {
 
 // The text of the last failure of the functions above (empty when there was none).
 std::string LastLibraryError();
+// Whether the handle is one that LoadLibraryW gave and FreeLibrary has not yet released as often.
+bool IsLoadedLibrary(HMODULE module);
 
 } // namespace Win

@@ -4,6 +4,8 @@
 #include "Platform/Win/Files/UserDataFolder.h"
 #include "Platform/Win/WideString.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <unordered_set>
@@ -35,12 +38,37 @@ struct OpenKey {
     std::u16string path;
 };
 
-constexpr const char* kHeader = "VardaneRegistry 1";
+// Version 2 ends with an end line that counts the lines before it, so a file cut anywhere is seen as damaged;
+// version 1 files, which had none, are still read.
+constexpr const char* kHeader = "VardaneRegistry 2";
+constexpr const char* kOldHeader = "VardaneRegistry 1";
 constexpr std::uintmax_t kLargestFile = 16u << 20;
+// Copies of damaged files are numbered after the first, so that no damage writes over an earlier one.
+constexpr int kMostDamagedCopies = 1000;
 
-std::mutex storeMutex;
+// Which version of the file the memory holds: a change rewrites the file under a new inode.
+struct FileSignature {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileSignature& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// Guards the memory; the lock file guards the store's file between the program's copies.
+std::recursive_mutex storeMutex;
 std::optional<std::string> testFolder;
 bool loaded = false;
+FileSignature loadedFrom;
+// Open while this process holds the store's lock file; `lockDepth` counts the nested holders.
+int lockFile = -1;
+int lockDepth = 0;
+// Changes made inside a transaction, written when it ends.
+bool unsaved = false;
 // The copy that a damaged store file was kept as when it was loaded; empty otherwise.
 std::string setAside;
 std::map<std::u16string, Key> keys; // by folded full path
@@ -98,14 +126,26 @@ std::optional<std::string> Unhex(const std::string& text) {
 std::optional<std::map<std::u16string, Key>> Parse(std::istream& in) {
     std::map<std::u16string, Key> parsed;
     std::string line;
-    if (!std::getline(in, line) || line != kHeader)
+    if (!std::getline(in, line) || (line != kHeader && line != kOldHeader))
         return std::nullopt;
+    const bool endMarked = line == kHeader;
+    bool ended = false;
+    size_t lines = 0;
     Key* current = nullptr;
     while (std::getline(in, line)) {
+        if (ended)
+            return std::nullopt;
         std::istringstream words(line);
         std::string kind, name, data, rest;
         DWORD type = 0;
         words >> kind >> name;
+        if (endMarked && kind == "E") {
+            if (name != std::to_string(lines) || (words >> rest) || in.eof())
+                return std::nullopt;
+            ended = true;
+            continue;
+        }
+        ++lines;
         const auto decodedName = Unhex(name);
         if (!decodedName)
             return std::nullopt;
@@ -123,31 +163,65 @@ std::optional<std::map<std::u16string, Key>> Parse(std::istream& in) {
             return std::nullopt;
         }
     }
+    if (endMarked && !ended)
+        return std::nullopt;
     return parsed;
 }
 
+FileSignature SignatureOf(const std::string& path) {
+    FileSignature signature;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return signature;
+    signature.exists = true;
+    signature.device = status.st_dev;
+    signature.inode = status.st_ino;
+    signature.size = status.st_size;
+    signature.modified = status.st_mtim;
+    return signature;
+}
+
+// The first of "registry.damaged", "registry.damaged.2", ... that names no file; empty when all are taken.
+std::string FreeDamagedName(const std::string& path) {
+    for (int number = 1; number <= kMostDamagedCopies; ++number) {
+        const std::string name = path + ".damaged" + (number == 1 ? "" : "." + std::to_string(number));
+        struct stat status {};
+        if (::lstat(name.c_str(), &status) != 0 && errno == ENOENT)
+            return name;
+    }
+    return {};
+}
+
+// Reads the file again when another copy of the program (or this one) wrote it since the memory was loaded.
 void Load() {
-    if (loaded)
+    const std::string path = StorePath();
+    const FileSignature signature = SignatureOf(path);
+    if (loaded && signature == loadedFrom)
         return;
     loaded = true;
+    loadedFrom = signature;
     keys.clear();
-    setAside.clear();
-    const std::string path = StorePath();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!signature.exists)
         return;
     std::ifstream in(path, std::ios::binary);
     std::optional<std::map<std::u16string, Key>> parsed;
+    std::error_code error;
     if (in && std::filesystem::file_size(path, error) <= kLargestFile && !error)
         parsed = Parse(in);
     if (parsed) {
         keys = std::move(*parsed);
         return;
     }
-    std::filesystem::rename(path, path + ".damaged", error);
-    setAside = path + ".damaged";
-    std::fprintf(stderr, "Registry: %s is damaged; kept as registry.damaged, starting with an empty store\n",
-                 path.c_str());
+    const std::string keptAs = FreeDamagedName(path);
+    if (keptAs.empty() || std::rename(path.c_str(), keptAs.c_str()) != 0) {
+        std::fprintf(stderr, "Registry: %s is damaged and could not be kept; starting with an empty store\n",
+                     path.c_str());
+        return;
+    }
+    loadedFrom = SignatureOf(path);
+    setAside = keptAs;
+    std::fprintf(stderr, "Registry: %s is damaged; kept as %s, starting with an empty store\n", path.c_str(),
+                 keptAs.c_str());
 }
 
 bool Save() {
@@ -158,24 +232,74 @@ bool Save() {
     const std::string temporary = path + ".tmp" + std::to_string(getpid());
     std::ostringstream out;
     out << kHeader << '\n';
+    size_t lines = 0;
     for (const auto& [folded, key] : keys) {
         out << "K " << Hex(Win::Utf16ToUtf8(key.name)) << '\n';
-        for (const auto& [foldedName, value] : key.values)
+        ++lines;
+        for (const auto& [foldedName, value] : key.values) {
             out << "V " << Hex(Win::Utf16ToUtf8(value.name)) << ' ' << value.type << ' '
                 << Hex(std::string(value.data.begin(), value.data.end())) << '\n';
+            ++lines;
+        }
     }
+    out << "E " << lines << '\n';
     const std::string text = out.str();
     FILE* file = std::fopen(temporary.c_str(), "wb");
     bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
     written = file && std::fflush(file) == 0 && fsync(fileno(file)) == 0 && written;
     if (file)
         written = std::fclose(file) == 0 && written;
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0)
+    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) {
+        loadedFrom = SignatureOf(path);
         return true;
+    }
     std::remove(temporary.c_str());
     std::fprintf(stderr, "Registry: cannot write %s\n", path.c_str());
     return false;
 }
+
+// Holds the memory and the store's lock file, and brings the memory up to the file's state on the first hold: from
+// reading the file to writing it back, no other copy of the program writes it between.
+class StoreAccess {
+public:
+    StoreAccess() : guard(storeMutex) {
+        if (lockDepth++ == 0) {
+            const std::string folder = Folder();
+            std::error_code error;
+            std::filesystem::create_directories(folder, error);
+            lockFile = ::open((folder + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            // Without a lock file (a folder that can't be written) the store still works for this copy alone.
+            if (lockFile >= 0)
+                while (::flock(lockFile, LOCK_EX) != 0 && errno == EINTR) {
+                }
+            Load();
+        }
+    }
+    ~StoreAccess() {
+        if (--lockDepth == 0) {
+            if (unsaved)
+                Save();
+            unsaved = false;
+            if (lockFile >= 0)
+                ::close(lockFile);
+            lockFile = -1;
+        }
+    }
+    StoreAccess(const StoreAccess&) = delete;
+    StoreAccess& operator=(const StoreAccess&) = delete;
+
+    // Writes the change now, or when the transaction around it ends; false when the file could not be written.
+    bool Commit() {
+        if (lockDepth > 1) {
+            unsaved = true;
+            return true;
+        }
+        return Save();
+    }
+
+private:
+    std::lock_guard<std::recursive_mutex> guard;
+};
 
 // The folded full path of `key` (a root or an open key), or nothing when the handle is unknown.
 std::optional<std::u16string> PathOf(HKEY key) {
@@ -218,8 +342,7 @@ HKEY NewHandle(const std::u16string& path) {
 LONG OpenOrCreate(HKEY key, const char16_t* subKey, PHKEY result, bool create, DWORD* disposition) {
     if (!result)
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(storeMutex);
-    Load();
+    StoreAccess access;
     auto path = PathOf(key);
     if (!path)
         return ERROR_INVALID_HANDLE;
@@ -243,7 +366,7 @@ LONG OpenOrCreate(HKEY key, const char16_t* subKey, PHKEY result, bool create, D
     if (disposition)
         *disposition = createdAny ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = NewHandle(*path);
-    return createdAny && !Save() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+    return createdAny && !access.Commit() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
 }
 
 } // namespace
@@ -258,8 +381,7 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM, LPS
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* data, DWORD* dataSize) {
-    std::lock_guard lock(storeMutex);
-    Load();
+    StoreAccess access;
     const auto path = PathOf(key);
     if (!path)
         return ERROR_INVALID_HANDLE;
@@ -289,8 +411,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD*, DWORD* type, BYTE* da
 LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD dataSize) {
     if ((type != REG_DWORD && type != REG_SZ && type != REG_BINARY) || (!data && dataSize > 0))
         return ERROR_INVALID_PARAMETER;
-    std::lock_guard lock(storeMutex);
-    Load();
+    StoreAccess access;
     const auto path = PathOf(key);
     if (!path)
         return ERROR_INVALID_HANDLE;
@@ -301,7 +422,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
         return ERROR_FILE_NOT_FOUND;
     const std::u16string name = valueName ? valueName : u"";
     found->second.values[Win::FoldCase(name)] = Value{name, type, std::vector<BYTE>(data, data + dataSize)};
-    return Save() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return access.Commit() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -317,26 +438,34 @@ LONG RegCloseKey(HKEY key) {
 
 namespace Win {
 
+struct RegistryTransaction::Access {
+    StoreAccess held;
+};
+
+RegistryTransaction::RegistryTransaction() : access(std::make_unique<Access>()) {}
+
+RegistryTransaction::~RegistryTransaction() = default;
+
 std::string RegistrySetAsideFile() {
-    std::lock_guard lock(storeMutex);
-    Load();
+    StoreAccess access;
     return setAside;
 }
 
 std::string SetRegistryFileAside() {
-    std::lock_guard lock(storeMutex);
-    Load();
+    StoreAccess access;
     const std::string path = StorePath();
+    const std::string keptAs = FreeDamagedName(path);
     std::error_code error;
-    if (!std::filesystem::copy_file(path, path + ".damaged", std::filesystem::copy_options::overwrite_existing, error))
+    if (keptAs.empty() || !std::filesystem::copy_file(path, keptAs, error))
         return {};
-    return path + ".damaged";
+    return keptAs;
 }
 
 void SetRegistryFolderForTests(const std::string& folder) {
     std::lock_guard lock(storeMutex);
     testFolder = folder;
     loaded = false;
+    setAside.clear();
 }
 
 } // namespace Win

@@ -1,13 +1,17 @@
 // The registry: keys and values kept in one file of the user's configuration folder.
 //
 // The file is $XDG_CONFIG_HOME/vardane/registry ($XDG_CONFIG_HOME defaults to ~/.config). Every change rewrites it
-// through a temporary file and a rename, so a crash never leaves half a file. A damaged file is kept beside it as
-// "registry.damaged", reported on stderr, and the store starts empty. Key and value names are compared without
-// case. All root keys live in the same file; access rights are not checked.
+// through a temporary file and a rename, so a crash never leaves half a file, and the file ends with a line that
+// counts the lines before it, so a file cut short is seen. A damaged file is kept beside it as "registry.damaged"
+// (the next as "registry.damaged.2", and so on: no damage writes over an earlier copy), reported on stderr, and the
+// store starts empty. Copies of the program running at once share the file: each call holds the lock file
+// "registry.lock" beside it and reads the file again when another copy wrote it. Key and value names are compared
+// without case. All root keys live in the same file; access rights are not checked.
 #pragma once
 
 #include "Platform/Win/Handle.h"
 
+#include <memory>
 #include <string>
 
 struct HKEY__;
@@ -49,10 +53,24 @@ LONG RegCloseKey(HKEY key);
 
 namespace Win {
 
+// Holds the store for a read, change and write that no other copy of the program may come between: while it lives,
+// the calls of this thread see the file as it was when it began and their changes are written once, when it ends.
+class RegistryTransaction {
+public:
+    RegistryTransaction();
+    ~RegistryTransaction();
+    RegistryTransaction(const RegistryTransaction&) = delete;
+    RegistryTransaction& operator=(const RegistryTransaction&) = delete;
+
+private:
+    struct Access;
+    std::unique_ptr<Access> access;
+};
+
 // The file that a damaged store file was kept as when it was read in this run; empty when it was sound.
 std::string RegistrySetAsideFile();
-// Keeps a copy of the store's file beside it as "registry.damaged", for values that their reader found damaged
-// before it writes over them; the copy's path, or empty when there is no file or it could not be copied.
+// Keeps a copy of the store's file beside it under the next free damaged name, for values that their reader found
+// damaged before it writes over them; the copy's path, or empty when there is no file or it could not be copied.
 std::string SetRegistryFileAside();
 // Makes the store use `folder` (holding the "registry" file) from now on and forget what it had loaded.
 void SetRegistryFolderForTests(const std::string& folder);

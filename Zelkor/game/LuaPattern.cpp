@@ -86,6 +86,7 @@ Matcher::Matcher(std::string_view subject, std::string_view pattern)
 void Matcher::SetStepLimit(uint64_t limit) {
     stepLimit = limit;
     steps = 0;
+    nextPoll = PollInterval;
     outOfSteps = false;
 }
 
@@ -107,9 +108,17 @@ Outcome Matcher::Search(size_t from, bool anchored) {
     }
 }
 
+// A back-reference counts its length at once, so the poll is due when the count reaches its next mark, not only
+// on a multiple of the interval.
 bool Matcher::Step() {
-    if (++steps <= stepLimit && (!poll || steps % PollInterval != 0 || poll(pollContext)))
+    ++steps;
+    if (steps <= stepLimit && (!poll || steps < nextPoll))
         return true;
+    if (steps <= stepLimit) {
+        nextPoll = steps + PollInterval;
+        if (poll(pollContext))
+            return true;
+    }
     outOfSteps = true;
     return false;
 }

@@ -68,6 +68,7 @@ private:
     int depth = 0;
     uint64_t steps = 0;
     uint64_t stepLimit = UINT64_MAX;
+    uint64_t nextPoll = PollInterval;
     bool outOfSteps = false;
     bool (*poll)(void*) = nullptr;
     void* pollContext = nullptr;
@@ -75,5 +76,21 @@ private:
     size_t matchStart = 0;
     size_t matchEnd = 0;
 };
+
+// A search for `needle` as it stands (no pattern) in `subject` from `from`, in time linear in both (Knuth, Morris
+// and Pratt), so that no needle makes it quadratic. Each byte of the needle prepared and each comparison with the
+// subject is one step; past `stepLimit` steps, or when `keepGoing(context)` (asked every PollInterval steps) says
+// no, it stops with `stopped` set. `borders` is the caller's room for NeedsBorders(needle) entries, so that a
+// script's search keeps its working memory under the script's own cap.
+struct PlainSearch {
+    static constexpr size_t NotFound = std::string_view::npos;
+    size_t at = NotFound;
+    uint64_t steps = 0;
+    bool stopped = false;
+};
+// The entries of room the search of `needle` in `subject` from `from` takes (0 when it needs none).
+size_t NeedsBorders(std::string_view subject, std::string_view needle, size_t from);
+[[nodiscard]] PlainSearch FindPlain(std::string_view subject, std::string_view needle, size_t from, uint64_t stepLimit,
+                                    uint32_t* borders, bool (*keepGoing)(void*) = nullptr, void* context = nullptr);
 
 } // namespace LuaPattern

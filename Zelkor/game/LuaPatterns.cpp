@@ -30,6 +30,26 @@ bool Search(lua_State* L, Matcher& matcher, size_t from, bool anchored) {
     return outcome == Outcome::Matched;
 }
 
+// A plain search within the running script's budget, one step for every PlainBytesPerStep bytes it examined; a
+// search past the budget is stopped while it runs and raises its script error. Its working memory is the script's
+// own, under the script's memory cap.
+size_t SearchPlain(lua_State* L, std::string_view subject, std::string_view needle, size_t from) {
+    const uint64_t stepsLeft = StepsLeft(L);
+    const uint64_t byteLimit = stepsLeft > UINT64_MAX / PlainBytesPerStep ? UINT64_MAX : stepsLeft * PlainBytesPerStep;
+    const size_t borders = LuaPattern::NeedsBorders(subject, needle, from);
+    // The library's user data hold less than 2 GiB.
+    if (borders > (size_t{1} << 29))
+        luaL_error(L, "plain search: the text searched for is too long");
+    auto* room = borders ? static_cast<uint32_t*>(lua_newuserdata(L, borders * sizeof(uint32_t))) : nullptr;
+    const LuaPattern::PlainSearch search = LuaPattern::FindPlain(
+        subject, needle, from, byteLimit, room, [](void* state) { return WithinTime(static_cast<lua_State*>(state)); },
+        L);
+    if (room)
+        lua_pop(L, 1);
+    SpendSteps(L, search.steps / PlainBytesPerStep + (search.stopped ? 1 : 0));
+    return search.at;
+}
+
 // The argument at `arg` as a start position into a subject of `length` (negative counts from the end), clamped
 // to the subject.
 size_t StartPosition(lua_State* L, int arg, size_t length) {
@@ -76,10 +96,8 @@ int FindOrMatch(lua_State* L, bool find) {
     const size_t start = StartPosition(L, 3, length);
     const std::string_view patternText(pattern, patternLength);
     if (find && (lua_toboolean(L, 4) || patternText.find_first_of(Specials) == std::string_view::npos)) {
-        const size_t at = std::string_view(subject, length).find(patternText, start);
-        // A plain search is one step for every PlainBytesPerStep bytes it passed.
-        SpendSteps(L, ((at == std::string_view::npos ? length : at) - std::min(start, length)) / PlainBytesPerStep);
-        if (at == std::string_view::npos) {
+        const size_t at = SearchPlain(L, {subject, length}, patternText, start);
+        if (at == LuaPattern::PlainSearch::NotFound) {
             lua_pushnil(L);
             return 1;
         }

@@ -29,18 +29,10 @@ constexpr uint64_t SpecialOptionsSize = uint64_t(ZSpecialOptions::OptionCount) *
 constexpr size_t WaypointSize = 44;
 constexpr size_t AreaSize = 56;
 constexpr size_t NameSize = 32;
-constexpr size_t UnitMinimum = ZENTITY_RECORD_LENGTH - 4 + 8;
-constexpr size_t CarrierMinimum = ZENTITY_RECORD_LENGTH - 4 + 4;
 constexpr size_t SideMinimum = 8;
 constexpr int32_t SideCodeCount = 3;
 // Level, evaluation time, active flag, name and the two counts of an item's record.
 constexpr size_t ScriptItemMinimum = 4 + 4 + 4 + ZScriptItem::NameSize + 4 + 4;
-
-// A unit or carrier with the passenger ids it listed, held until every soldier is in the scene.
-struct HeldPassengers {
-    ZEntity* Holder;
-    std::vector<int32_t> Ids;
-};
 
 bool IsSkipped(const ZEntity& unit, bool savegame) {
     const int32_t type = unit.GetEntityID();
@@ -180,17 +172,20 @@ void LeftOut(const ZEntity& unit, int32_t sideCode) {
                                 unit.GetScriptName(), sideCode);
 }
 
-bool ReadSides(ZLevelReader& in, int32_t version, bool savegame, float& progress, std::vector<HeldPassengers>& held,
-               std::vector<ZPendingWeaponTarget>& targets) {
+} // namespace
+
+bool ReadSideBlocks(ZLevelReader& in, int32_t version, bool savegame, float* progress,
+                    std::vector<ZHeldPassengers>& held, std::vector<ZPendingWeaponTarget>& targets) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     ZTerrain* terrain = scene.GetMap();
     in.SetSection(u"sides");
     int32_t sides = 0;
     if (!in.Count(sides, SideMinimum))
         return false;
+    const size_t unitMinimum = size_t(EntityRecordLength(version)) + 8;
     for (int32_t s = 0; s < sides; ++s) {
         int32_t code = 0, count = 0;
-        if (!in.I32(code) || !in.Count(count, UnitMinimum))
+        if (!in.I32(code) || !in.Count(count, unitMinimum))
             return false;
         const uint32_t side = PlayerOfSideCode(code);
         for (int32_t j = 0; j < count; ++j) {
@@ -228,21 +223,24 @@ bool ReadSides(ZLevelReader& in, int32_t version, bool savegame, float& progress
                 LeftOut(*unit, code);
             }
             unit->Release();
+            if (!progress)
+                continue;
             const float a = 60.0f + 20.0f * float(s) / float(sides);
             const float b = 60.0f + 20.0f * float(s + 1) / float(sides);
-            progress = (float(count - j) * a + float(j) * b) / float(count);
-            UpdateLoadingProgress(int32_t(progress));
+            *progress = (float(count - j) * a + float(j) * b) / float(count);
+            UpdateLoadingProgress(int32_t(*progress));
         }
     }
     return true;
 }
 
-bool ReadCarriers(ZLevelReader& in, int32_t version, float& progress, std::vector<HeldPassengers>& held) {
+bool ReadCarrierBlocks(ZLevelReader& in, const char16_t* section, int32_t version, float* progress,
+                       std::vector<ZHeldPassengers>& held) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     ZTerrain* terrain = scene.GetMap();
-    in.SetSection(u"carriers");
+    in.SetSection(section);
     int32_t count = 0;
-    if (!in.Count(count, CarrierMinimum))
+    if (!in.Count(count, size_t(EntityRecordLength(version)) + 4))
         return false;
     for (int32_t i = 0; i < count; ++i) {
         ZEntityRecord record;
@@ -258,15 +256,17 @@ bool ReadCarriers(ZLevelReader& in, int32_t version, float& progress, std::vecto
         if (AddPlacedEntity(*carrier) && !ids.empty())
             held.push_back({carrier, std::move(ids)});
         carrier->Release();
-        progress = float(i + 4 * count) * 20.0f / float(count);
-        UpdateLoadingProgress(int32_t(progress));
+        if (!progress)
+            continue;
+        *progress = float(i + 4 * count) * 20.0f / float(count);
+        UpdateLoadingProgress(int32_t(*progress));
     }
     return true;
 }
 
 // Puts every listed soldier into the unit or carrier that listed it; infantry get in as they do themselves, at
 // once. The holders are in the scene, which keeps them alive.
-void EnterPassengers(const std::vector<HeldPassengers>& held) {
+void EnterPassengers(const std::vector<ZHeldPassengers>& held) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     std::map<int32_t, ZActiveEntity*> soldiers;
     for (int32_t s = 0; s < scene.GetNumPlayers(); ++s)
@@ -274,7 +274,7 @@ void EnterPassengers(const std::vector<HeldPassengers>& held) {
             if (auto* soldier = dynamic_cast<ZActiveEntity*>(unit);
                 soldier && unit->GetEntityID() == ENTID_HUMAN && soldier->GetPassengerID() != 0)
                 soldiers.emplace(int32_t(soldier->GetPassengerID()), soldier);
-    for (const HeldPassengers& entry : held)
+    for (const ZHeldPassengers& entry : held)
         for (int32_t id : entry.Ids) {
             const auto found = soldiers.find(id);
             if (found == soldiers.end() || found->second == entry.Holder)
@@ -289,7 +289,7 @@ void EnterPassengers(const std::vector<HeldPassengers>& held) {
         }
 }
 
-bool ReadMarks(ZLevelReader& in) {
+bool ReadWaypointsAndAreas(ZLevelReader& in) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     in.SetSection(u"waypoints");
     int32_t count = 0;
@@ -313,6 +313,8 @@ bool ReadMarks(ZLevelReader& in) {
     return true;
 }
 
+namespace {
+
 void WriteScriptItems(ZLevelWriter& out) {
     const auto& items = ZSceneManager::GetInstance().GetScriptItems();
     out.I32(int32_t(items.size()));
@@ -320,6 +322,8 @@ void WriteScriptItems(ZLevelWriter& out) {
         if (!item->Save(out.Handle()))
             out.Fail();
 }
+
+} // namespace
 
 bool ReadScriptItems(ZLevelReader& in, int32_t version) {
     in.SetSection(u"script items");
@@ -335,8 +339,6 @@ bool ReadScriptItems(ZLevelReader& in, int32_t version) {
     }
     return true;
 }
-
-} // namespace
 
 void SaveDynamicLevelPart(ZLevelWriter& out, bool savegame) {
     out.I32(ZLEVEL_VERSION);
@@ -396,13 +398,14 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
     progress = 60.0f;
     UpdateLoadingProgress(int32_t(progress));
 
-    std::vector<HeldPassengers> held;
+    std::vector<ZHeldPassengers> held;
     std::vector<ZPendingWeaponTarget> targets;
-    if (!ReadSides(in, version, savegame, progress, held, targets) || !ReadCarriers(in, version, progress, held))
+    if (!ReadSideBlocks(in, version, savegame, &progress, held, targets) ||
+        !ReadCarrierBlocks(in, u"carriers", version, &progress, held))
         return false;
     EnterPassengers(held);
     RestoreWeaponTargets(targets);
-    if (!ReadMarks(in))
+    if (!ReadWaypointsAndAreas(in))
         return false;
     if (!ReadScriptItems(in, version))
         return false;

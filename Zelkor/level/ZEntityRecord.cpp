@@ -21,6 +21,12 @@ bool Finite(const ZVector3& v) {
 
 } // namespace
 
+int32_t EntityRecordLength(int32_t version) {
+    if (version >= 17)
+        return ZENTITY_RECORD_LENGTH;
+    return version >= 6 ? ZENTITY_RECORD_LENGTH - 4 : ZENTITY_RECORD_LENGTH - 8;
+}
+
 ZEntityRecord MakeEntityRecord(const ZEntity& entity) {
     ZEntityRecord record;
     if (entity.GetEntityID() == ENTID_WATER) {
@@ -55,12 +61,13 @@ bool ReadEntityRecord(ZLevelReader& in, int32_t version, ZEntityRecord& record) 
     int32_t length = 0;
     if (!in.Name8(NameSize, record.Description) || !in.Name8(NameSize, record.ScriptName) || !in.I32(length) ||
         !in.Position(record.Position) || !in.Vec3(record.Orientation) || !in.I32(record.Health) ||
-        !in.I32(record.LoadingLevel) || !in.I32(record.ScriptingGroup))
+        !in.I32(record.LoadingLevel))
         return false;
+    record.ScriptingGroup = 0;
     record.Locked = 0;
-    if (version >= 17 && !in.I32(record.Locked))
+    if ((version >= 6 && !in.I32(record.ScriptingGroup)) || (version >= 17 && !in.I32(record.Locked)))
         return false;
-    if (length != (version >= 17 ? ZENTITY_RECORD_LENGTH : ZENTITY_RECORD_LENGTH - 4))
+    if (length != EntityRecordLength(version))
         return in.Fail(u"an entity record's length field is wrong");
     if (!Finite(record.Orientation))
         return in.Fail(u"an entity's orientation is no number");

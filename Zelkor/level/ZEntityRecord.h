@@ -15,6 +15,10 @@ class ZLevelWriter;
 constexpr char16_t ZLEVEL_WATER_NAME[] = u".Water.";
 constexpr int32_t ZENTITY_RECORD_LENGTH = 108;
 
+// The record's length in a file of that version: 108 bytes from version 17 on, 104 before (no lock), 100 before
+// version 6 (no scripting group either).
+int32_t EntityRecordLength(int32_t version);
+
 struct ZEntityRecord {
     std::u16string Description;
     std::u16string ScriptName;
@@ -29,8 +33,8 @@ struct ZEntityRecord {
 // The record of an entity (its description's name, or ".Water." for a water body).
 ZEntityRecord MakeEntityRecord(const ZEntity& entity);
 void WriteEntityRecord(ZLevelWriter& out, const ZEntityRecord& record);
-// Reads a record of the section's version (104 bytes before version 17, locked then 0). Refuses a record whose
-// length field is wrong or whose position or orientation is not a finite number.
+// Reads a record of the section's version (locked 0 before version 17, scripting group 0 before version 6). Refuses
+// a record whose length field is wrong or whose position or orientation is not a finite number.
 [[nodiscard]] bool ReadEntityRecord(ZLevelReader& in, int32_t version, ZEntityRecord& record);
 
 // A clone of the record's description (null when the entity manager does not know it) with the record's health,

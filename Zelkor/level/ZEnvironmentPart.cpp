@@ -1,11 +1,11 @@
 #include "Zelkor/level/ZEnvironmentPart.h"
 
 #include "Zelkor/engine/Zelkor.h"
-#include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/rules/ZRuleRecords.h"
 #include "Zelkor/level/ZEntityRecord.h"
 #include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/level/ZLevelWater.h"
 #include "Zelkor/level/ZLoadingProgress.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
@@ -17,8 +17,6 @@
 namespace {
 
 constexpr size_t SunKeySize = 48;
-constexpr size_t EntityRecordMinimum = ZENTITY_RECORD_LENGTH - 4;
-constexpr size_t BumpNameUnits = 260;
 
 // The general entities that are listed in the environment section (no passenger places) or as carriers.
 std::vector<ZEntity*> GeneralEntities(bool carriers) {
@@ -34,45 +32,6 @@ std::vector<ZEntity*> GeneralEntities(bool carriers) {
     for (ZObject* object : scene.GetScenery())
         consider(object);
     return found;
-}
-
-void WriteWater(ZLevelWriter& out, const ZWater& water) {
-    out.F32(water.GetWaterWidth());
-    out.F32(water.GetWaterLength());
-    out.I32(water.GetTesX());
-    out.I32(water.GetTesZ());
-    out.F32(water.GetTile());
-    out.F32(water.GetSpecExponent());
-    out.F32(water.GetTransparency());
-    const ZColorRGB& colour = water.GetColor();
-    out.F32(colour.r);
-    out.F32(colour.g);
-    out.F32(colour.b);
-    out.Name16(BumpNameUnits, water.GetBumpMapName());
-    out.I32(water.IsLocked() ? 1 : 0);
-}
-
-bool ReadWater(ZLevelReader& in, int32_t version, const ZEntityRecord& record) {
-    float width = 0, length = 0, tile = 0, specular = 0, transparency = 0;
-    int32_t tesX = 0, tesZ = 0, locked = 0;
-    ZColorRGB colour;
-    std::u16string bump;
-    if (!in.F32(width) || !in.F32(length) || !in.I32(tesX) || !in.I32(tesZ) || !in.F32(tile) || !in.F32(specular) ||
-        !in.F32(transparency) || !in.F32(colour.r) || !in.F32(colour.g) || !in.F32(colour.b) ||
-        !in.Name16(BumpNameUnits, bump))
-        return false;
-    if (version >= 17 && !in.I32(locked))
-        return false;
-    auto* water = new ZWater;
-    water->SetObjID(ZClassFarm::GetInstance().CreateObjID(ZCLSID_ENTITY));
-    water->SetClassID(ZCLSID_ENTITY);
-    if (water->Create(record.Position, record.Orientation, width, length, tesX, tesZ, bump.c_str(), tile, specular,
-                      transparency, colour) == 0) {
-        water->SetLock(locked != 0);
-        (void)AddPlacedEntity(*water);
-    }
-    water->Release();
-    return true;
 }
 
 void WriteSunKeys(ZLevelWriter& out) {
@@ -93,6 +52,26 @@ void WriteSunKeys(ZLevelWriter& out) {
     }
 }
 
+} // namespace
+
+bool ReadCamera(ZLevelReader& in) {
+    ZVector3 position, lookAt;
+    if (!in.Position(position) || !in.Position(lookAt))
+        return false;
+    if (Global && Global->Camera)
+        Global->Camera->SetPositionAndLookAt(position, lookAt);
+    return true;
+}
+
+bool ReadWeather(ZLevelReader& in) {
+    uint32_t weather = 0;
+    if (!in.U32(weather))
+        return false;
+    if (Zelkor* engine = Zelkor::GetExistingInstance())
+        engine->SetWeather(weather);
+    return true;
+}
+
 bool ReadSunKeys(ZLevelReader& in) {
     in.SetSection(u"sun keys");
     int32_t count = 0;
@@ -110,8 +89,6 @@ bool ReadSunKeys(ZLevelReader& in) {
     }
     return true;
 }
-
-} // namespace
 
 void SaveEnvironmentPart(ZLevelWriter& out) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
@@ -132,21 +109,15 @@ void SaveEnvironmentPart(ZLevelWriter& out) {
         WriteEntityRecord(out, MakeEntityRecord(*entity));
         if (entity->GetEntityID() == ENTID_WATER)
             if (const auto* water = dynamic_cast<const ZWater*>(entity))
-                WriteWater(out, *water);
+                WriteWaterFields(out, *water);
     }
 }
 
 bool LoadEnvironmentPart(ZLevelReader& in, int32_t version, float& progress) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     in.SetSection(u"camera and weather");
-    ZVector3 position, lookAt;
-    uint32_t weather = 0;
-    if (!in.Position(position) || !in.Position(lookAt) || !in.U32(weather))
+    if (!ReadCamera(in) || !ReadWeather(in))
         return false;
-    if (Global && Global->Camera)
-        Global->Camera->SetPositionAndLookAt(position, lookAt);
-    if (Zelkor* engine = Zelkor::GetExistingInstance())
-        engine->SetWeather(weather);
     if (version >= 16) {
         uint32_t colour = 0;
         if (!in.U32(colour))
@@ -172,15 +143,19 @@ bool LoadEnvironmentPart(ZLevelReader& in, int32_t version, float& progress) {
 
     in.SetSection(u"scenery");
     int32_t count = 0;
-    if (!in.Count(count, EntityRecordMinimum))
+    if (!in.Count(count, size_t(EntityRecordLength(version))))
         return false;
     for (int32_t i = 0; i < count; ++i) {
         ZEntityRecord record;
         if (!ReadEntityRecord(in, version, record))
             return false;
         if (record.Description == ZLEVEL_WATER_NAME) {
-            if (!ReadWater(in, version, record))
+            ZWaterRecord water;
+            water.First = record.Position;
+            water.Second = record.Orientation;
+            if (!ReadWaterFields(in, version, water))
                 return false;
+            AddWaterBody(water);
         } else if (ZEntity* entity = CloneFromRecord(record, 0x300, scene.GetNeutralPlayerNumber())) {
             PlaceFromRecord(*entity, record);
             (void)AddPlacedEntity(*entity);

@@ -22,6 +22,8 @@ constexpr size_t TextureNameSize = 64;
 // Type, locked flag and specular exponent.
 constexpr size_t DecalLeadSize = 12;
 constexpr size_t RoadPointSize = 12;
+constexpr char16_t OlderAlphaName[] = u"terrain/alpha";
+constexpr size_t OlderAlphaSkip = 7;
 // Points and corners beyond this distance from the map's origin lie off every map: such a record is damaged.
 constexpr float FarthestCoordinate = ZROAD_MAX_COORDINATE;
 
@@ -78,6 +80,9 @@ bool ReadTerrainDecalRecord(ZLevelReader& in, int32_t version, TerrainDecalRecor
         return false;
     if (version >= 10 && !in.I32(r.Orientation))
         return false;
+    // Before version 4 the alpha texture is "terrain/alpha" followed by the stored name from its eighth character on.
+    if (version < 4)
+        r.Alpha = OlderAlphaName + (r.Alpha.size() > OlderAlphaSkip ? r.Alpha.substr(OlderAlphaSkip) : u"");
     if (r.Orientation != ZTDO_ALIGNED && r.Orientation != ZTDO_ROTATED)
         return in.Fail(u"a terrain decal's mesh orientation is unknown");
     if (!IsOnSomeMap(r.P0) || !IsOnSomeMap(r.P1))

@@ -9,6 +9,7 @@
 #include "Zelkor/level/ZLevelFileIO.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZLoadingProgress.h"
+#include "Zelkor/level/ZOlderLevel.h"
 #include "Zelkor/level/ZSaveGameHead.h"
 #include "Zelkor/level/ZStaticLevelPart.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -80,7 +81,14 @@ int32_t LoadFromSavegame(ZLevel& level, const std::u16string& path) {
     ZLevelReader mapIn(map.get(), mapPath);
     ZLevelHead mapHead;
     float progress = 0.0f;
-    if (!ReadLevelHead(mapIn, mapHead) || !LoadStaticLevelPart(mapIn, mapHead, progress))
+    if (!ReadLevelHead(mapIn, mapHead))
+        return Refused(level, mapIn);
+    // A level of the older layout holds its units in the same file as its terrain, so no savegame is made of it.
+    if (mapHead.Version <= ZLEVEL_LAST_OLDER_VERSION) {
+        mapIn.Fail(u"savegames are not read over a level of the older layout");
+        return Refused(level, mapIn);
+    }
+    if (!LoadStaticLevelPart(mapIn, mapHead, progress))
         return Refused(level, mapIn);
     map.reset();
     if (!LoadSections(level, saveIn, head.Version & 0xFFFF, progress, true))
@@ -99,6 +107,8 @@ int32_t LoadFromLevel(ZLevel& level, const std::u16string& path) {
         return Refused(level, in);
     const std::u16string folder = LevelFolder();
     level.LevelName = IsInFolder(path, folder) ? path.substr(folder.size()) : path;
+    if (head.Version <= ZLEVEL_LAST_OLDER_VERSION)
+        return LoadOlderLevel(in, head, progress) ? Finish(level) : Refused(level, in);
     if (!LoadStaticLevelPart(in, head, progress))
         return Refused(level, in);
     const std::u16string dynPath = DynamicFileOf(level.LevelName);

@@ -13,7 +13,8 @@ std::u16string LevelFolder();
 // replaced by ".dyn"; empty when the name holds no ".map".
 std::u16string DynamicFileOf(const std::u16string& levelName);
 
-// Reads a level: `path` is the full path of a ".map" file, or of a savegame when `savegame` is set. 0, or
+// Reads a level: `path` is the full path of a ".map" file, or of a savegame when `savegame` is set. A ".map" of the
+// older layout (versions 1 to 8) is read whole from itself; a savegame over such a level is refused. 0, or
 // 0x80004005 when a file does not open or is refused; a refused file leaves no entity of it in the scene and
 // its log line in level.LastError.
 [[nodiscard]] int32_t LoadLevelFiles(ZLevel& level, const std::u16string& path, bool savegame);

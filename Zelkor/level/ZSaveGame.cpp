@@ -26,6 +26,7 @@
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
+#include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Time.h"
 #include "Platform/Win/Files/UserDataFolder.h"
@@ -52,6 +53,8 @@ std::u16string SaveGameFolder() {
     std::filesystem::create_directories(folder, error);
     if (!std::filesystem::is_directory(folder, error))
         return {};
+    // Saves killed between writing and renaming left their temporaries; a quick save's name never comes again.
+    DiskFile::RemoveStaleTemporariesIn(folder.string());
     return Win::Utf8ToUtf16(folder.string() + "/");
 }
 

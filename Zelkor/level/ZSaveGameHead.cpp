@@ -5,6 +5,17 @@
 
 #include "Platform/Win/Files/PathResolver.h"
 
+#include <algorithm>
+
+namespace {
+
+// No name a player types or the game writes holds a control character: one that does is damaged.
+bool HoldsControlCharacters(const std::u16string& name) {
+    return std::any_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x20 || unit == 0x7F; });
+}
+
+} // namespace
+
 void WriteSaveGameHead(ZLevelWriter& out, const ZSaveGameHead& head) {
     out.Name16(ZLEVEL_NAME_UNITS, head.PlayerName);
     out.Name16(ZLEVEL_NAME_UNITS, head.BriefingName);
@@ -21,5 +32,7 @@ bool ReadSaveGameHead(ZLevelReader& in, ZSaveGameHead& head) {
         return in.Fail(u"its version is not read by this system");
     if (!Win::IsSafeDataName(std::u16string_view(head.LevelName)))
         return in.Fail(u"the level name leaves the level folder");
+    if (HoldsControlCharacters(head.PlayerName) || HoldsControlCharacters(head.BriefingName))
+        return in.Fail(u"the player or briefing name is damaged");
     return true;
 }

@@ -107,7 +107,7 @@ bool ReadLevelHead(ZLevelReader& in, ZLevelHead& head) {
         return false;
     if (head.Magic != ZLEVEL_MAGIC)
         return in.Fail(u"it is no level file");
-    if (head.Version < ZLEVEL_FIRST_VERSION || head.Version > ZLEVEL_VERSION)
+    if (head.Version < ZLEVEL_FIRST_OLDER_VERSION || head.Version > ZLEVEL_VERSION)
         return in.Fail(u"its version is not read by this system");
     if (head.Length != 16)
         return in.Fail(u"the head's length is not 16");
@@ -117,6 +117,8 @@ bool ReadLevelHead(ZLevelReader& in, ZLevelHead& head) {
 }
 
 bool LoadStaticLevelPart(ZLevelReader& in, const ZLevelHead& head, float& progress) {
+    if (head.Version < ZLEVEL_FIRST_VERSION)
+        return in.Fail(u"the level has the older layout, which holds no static part");
     ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
     if (!terrain)
         return in.Fail(u"there is no terrain");
@@ -149,6 +151,17 @@ bool LoadStaticLevelPart(ZLevelReader& in, const ZLevelHead& head, float& progre
         return false;
 
     return ReadLevelDecals(in, head.Version, progress);
+}
+
+bool LoadOlderStaticPart(ZLevelReader& in, const ZLevelHead& head, float& progress) {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    if (!terrain)
+        return in.Fail(u"there is no terrain");
+    if (!ReadHeights(in, head, *terrain))
+        return false;
+    terrain->FillTilesHeight(8);
+    terrain->CreateQuadtree();
+    return ReadTextures(in, *terrain) && ReadLevelDecals(in, head.Version, progress);
 }
 
 void SaveStaticLevelPart(ZLevelWriter& out) {

@@ -661,6 +661,7 @@ void ZSceneManager::Clear(bool keep) {
     ScriptItems.clear();
     Areas.clear();
     Waypoints.clear();
+    CameraPositions.clear();
     if (!keep) {
         ScriptGroups.clear();
         ZEngineStep("scene clear: terrain");

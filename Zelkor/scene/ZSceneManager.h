@@ -232,6 +232,8 @@ public:
     // The level's waypoints and areas, in the order they were added; emptied by Clear.
     std::vector<ZTWAYPOINT>& GetWaypoints() { return Waypoints; }
     std::vector<ZTAREA>& GetAreas() { return Areas; }
+    // The camera positions the level script adds (each the point the camera looked at), in order; emptied by Clear.
+    std::vector<ZTWAYPOINT>& GetCameraPositions() { return CameraPositions; }
     ZObject* GetTerrain() const { return Terrain; }
     // The scene's terrain; a flat one of 512 x 512 samples is made and added when the scene has no ground. Null
     // when that allocation fails, and while the scene's ground is a map object (class 23, not a terrain).
@@ -364,6 +366,7 @@ private:
     ZVector3 PositionUnderMouse;
     std::multimap<int32_t, uint32_t> ScriptGroups;
     std::vector<ZTWAYPOINT> Waypoints;
+    std::vector<ZTWAYPOINT> CameraPositions;
     std::vector<ZTAREA> Areas;
     uint32_t CachedID = 0xFFFFFFFFu;
     ZObject* CachedObject = nullptr;

@@ -120,6 +120,9 @@ public:
     virtual float GetWidth() const { return Width; }
     virtual float GetLength() const { return Length; }
     virtual bool IsDisabled() const { return false; }
+    // Where the entity's strike is now (its first weapon's rocket in flight), which the minimap marks for the
+    // special options' units; false when it has none.
+    virtual bool GetStrikePosition(ZVector3&) const { return false; }
     // The scene terrain's ground movement grid (the same for every entity); null without a terrain.
     virtual ZDynamicMap* GetDynamicMap() const;
     virtual void SetHealth(float health) { Health = health; }

@@ -62,6 +62,11 @@ TEST(TestDriveTest, RefusesMalformedAndUnknownOptions) {
     } cases[] = {
         {{"--frames", "10", "--key", "3:68", "--level", "ContentLevel.map"}, true},
         {{"--level"}, false},
+        {{"--level", "../../etc/passwd"}, false},
+        {{"--level", "/etc/passwd"}, false},
+        {{"--level", "Missions/../../ContentLevel.map"}, false},
+        {{"--level", "Missions\\..\\..\\x.map"}, false},
+        {{"--level", "Missions/Mission1.map"}, true},
         {{"/skipintro", "--frames", "1"}, true},
         {{"--frames", "1", "--fullscreen"}, false},
         {{"-h"}, true},

@@ -28,7 +28,9 @@
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZUnitCommands.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/RecordingEngine.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,9 @@ protected:
         Frame();
     }
 
+    // The player profiles the frame reads save into a registry store of the case's own.
+    ScratchFolder RegistryFolder;
+    CaseRegistry Registry{RegistryFolder.Path()};
     TestSupport::RecordingEngine Engine{800, 600};
 };
 

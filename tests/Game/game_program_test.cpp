@@ -2,7 +2,9 @@
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "tests/Game/XServer.h"
 #include "tests/support/HostProgram.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/content/MissionScript.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -119,6 +122,9 @@ protected:
         for (std::string& argument : owned)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        // The program's lock files lie in the case's own runtime folder, never under a fixed name in /tmp.
+        const std::string runtime = Scratch.Path("runtime");
+        fs::create_directories(runtime);
         const pid_t child = fork();
         if (child == 0) {
             const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -128,6 +134,7 @@ protected:
             dup2(file, 2);
             setenv("XDG_CONFIG_HOME", Scratch.Path("config").c_str(), 1);
             setenv("XDG_DATA_HOME", Scratch.Path("user").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             if (!XDisplay.empty()) {
                 setenv("DISPLAY", XDisplay.c_str(), 1);
                 unsetenv("SDL_VIDEODRIVER");
@@ -172,7 +179,7 @@ protected:
 
     // The game's registry value that asks for a window in place of full screen.
     void AskForWindow() {
-        Win::SetRegistryFolderForTests(Scratch.Path("config/vardane"));
+        Registry.emplace(Scratch.Path("config/vardane"));
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Tamsel Interactive\\Vardane - Brevmark", 0, nullptr, 0,
                                   KEY_WRITE, nullptr, &key, nullptr),
@@ -192,6 +199,8 @@ protected:
     }
 
     ScratchFolder Scratch;
+    // The program's registry store, read by this process too: the case's own while it runs.
+    std::optional<CaseRegistry> Registry;
     std::string XDisplay; // the X server the program runs in; empty: the test's own video driver
 };
 
@@ -397,6 +406,48 @@ TEST_F(GameProgramTest, HelpListsTheOptionsAndAnUnknownOptionIsRefused) {
     EXPECT_NE(run.Output.find("game: unknown option \"--fullscreen\" (game --help lists the options)"),
               std::string::npos)
         << run.Output;
+}
+
+// The game's clock runs at the speed numeric plus and minus choose: a mission whose script meets its objective after
+// ten seconds of game time (200 frames of 50 ms at normal speed, a few more as the frame's step settles) meets it
+// within 150 frames at double speed but not within 80, and not within 150 at normal speed.
+TEST_F(GameProgramTest, TheGameClockRunsAtTheChosenSpeed) {
+    Missions::Mission clock;
+    clock.Camera = {64.0f, 30.0f};
+    clock.LookAt = {64.0f, 64.0f};
+    clock.Objectives = {{"Wait", "Wait ten seconds.", {64.0f, 64.0f}}};
+    clock.Items = {Missions::Item("ten_seconds", {Missions::AfterSeconds(10)}, {Missions::Accomplish("Wait")})};
+    fs::remove(Scratch.Path("Data/Levels"));
+    Scratch.Write("Data/Levels/Clock.map", Missions::WriteMission(clock));
+    constexpr const char* NumericPlus = "2:78";
+    // The run's exit code when a wait did not end within its frames.
+    constexpr int TestDriveFailure = 3;
+    const struct {
+        const char* Name;
+        bool Double;
+        const char* Wait;
+        int ExitCode;
+    } speeds[] = {
+        {"double speed, 150 frames", true, "4:Wait:150", 0},
+        {"double speed, 80 frames", true, "4:Wait:80", TestDriveFailure},
+        {"normal speed, 150 frames", false, "4:Wait:150", TestDriveFailure},
+    };
+    for (const auto& speed : speeds) {
+        SCOPED_TRACE(speed.Name);
+        // Each run starts from the normal speed, with nothing kept from the run before.
+        fs::remove_all(Scratch.Path("config"));
+        fs::remove_all(Scratch.Path("user"));
+        std::vector<std::string> arguments = {"--step", "50", "--level", "Clock.map"};
+        arguments.insert(arguments.end(), {"--until-objective", speed.Wait, "--frames", "6"});
+        if (speed.Double)
+            arguments.insert(arguments.end(), {"--key", NumericPlus});
+        const RunResult run = Run(arguments);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, speed.ExitCode) << run.Output;
+        if (speed.ExitCode == TestDriveFailure) {
+            EXPECT_NE(run.Output.find("the objective \"Wait\" was not met"), std::string::npos) << run.Output;
+        }
+    }
 }
 
 // A wait that does not end within its frames, or a control that is not open when it is to be pressed, ends the run
@@ -667,7 +718,7 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     EXPECT_EQ(save.substr(0, 12), std::string("T\0e\0s\0t\0e\0r\0", 12));
 
     // The won mission is kept in the new profile's progress, which the program saved for the next start.
-    Win::SetRegistryFolderForTests(Scratch.Path("config/vardane"));
+    Registry.emplace(Scratch.Path("config/vardane"));
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     profiles.Load();
     const int32_t player = profiles.GetDefaultPlayer();
@@ -909,13 +960,14 @@ protected:
     }
 };
 
-// A level of the table loads and plays 600 frames and exits cleanly, with no line in the error log. Its first frames
-// show the level's ground (the frame kept is the third with the in-game panel up): at most 2 % of its pixels have the
-// clear colour (a void beyond the terrain) and none has a colour of the placeholder ground that a terrain block without
-// a texture of its own shows. The frame is kept under frames/.
+// A level of the table loads and plays 600 frames of 50 ms (half a minute of play, the same on any machine) and exits
+// cleanly, with no line in the error log. Its first frames show the level's ground (the frame kept is the third with
+// the in-game panel up): at most 2 % of its pixels have the clear colour (a void beyond the terrain) and none has a
+// colour of the placeholder ground that a terrain block without a texture of its own shows. The frame is kept under
+// frames/.
 TEST_P(CampaignLevelTest, LoadsAndPlaysSixHundredFramesWithoutErrors) {
     DriveScript drive;
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam()});
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam(), "--step", "50"});
     drive.Await("ingame8", 3000);
     drive.Skip(2);
     drive.Shot();

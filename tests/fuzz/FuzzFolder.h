@@ -27,5 +27,11 @@ struct FuzzFolder {
         return file;
     }
 
+    // Removes every file the last input left, such as the numbered copies of damaged files.
+    void Empty() const {
+        for (const auto& entry : std::filesystem::directory_iterator(Path))
+            std::filesystem::remove_all(entry.path());
+    }
+
     std::string Path;
 };

@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FuzzFolder folder("vardane-profiles-fuzz");
+    folder.Empty();
     folder.Write("registry", data, size);
     Win::SetRegistryFolderForTests(folder.Path);
     ZPlayerProfileManager manager;

@@ -12,6 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("vardane_registry_fuzz_" + std::to_string(std::random_device{}()));
+    // Each damaged input is kept as a numbered copy of its own: the folder starts empty for every input.
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "registry", std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -169,7 +169,8 @@ bool WriteTestVideo(const std::string& path, const TestVideoSpec& spec, std::str
     av_frame_get_buffer(e.picture, 0);
     e.scaler = sws_getContext(spec.width, spec.height, AV_PIX_FMT_RGB24, spec.width, spec.height, AV_PIX_FMT_YUV420P,
                               SWS_BILINEAR, nullptr, nullptr, nullptr);
-    std::vector<uint8_t> rgb(size_t(spec.width) * size_t(spec.height) * 3);
+    const size_t pictureBytes = size_t(spec.width) * size_t(spec.height) * 3;
+    std::vector<uint8_t> rgb(pictureBytes);
 
     const int samplesPerFrame = e.audio && e.audio->frame_size > 0 ? e.audio->frame_size : 1024;
     if (e.audio) {
@@ -184,6 +185,10 @@ bool WriteTestVideo(const std::string& path, const TestVideoSpec& spec, std::str
     int64_t samplesWritten = 0;
     for (int frame = 0; frame < spec.frames; ++frame) {
         PaintFrame(spec, frame, rgb);
+        // swscale's vector code reads whole blocks of a source row, past the picture's last pixel: the slack keeps
+        // those reads inside the buffer.
+        constexpr size_t ScalerSlack = 64;
+        rgb.resize(pictureBytes + ScalerSlack);
         const uint8_t* source[1] = {rgb.data()};
         const int sourceStride[1] = {spec.width * 3};
         av_frame_make_writable(e.picture);

@@ -91,23 +91,25 @@ std::string TemporaryNameFor(const std::string& target) {
     return target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
-void RemoveStaleTemporaries(const std::string& target) {
-    const std::filesystem::path path(target);
-    const std::string prefix = path.filename().string() + ".tmp";
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty())
-        folder = ".";
+namespace {
+
+// Removes the files of `folder` named "<target>.tmp<process id>-<count>" whose writer has ended: those of `target`,
+// or of any target when it is empty.
+void RemoveStaleTemporariesOf(const std::filesystem::path& folder, const std::string& target) {
     std::error_code error;
     std::vector<std::filesystem::path> stale;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
-            continue;
         // "<target>.tmp<process id>-<count>": the writer's process id tells whether it may still be writing.
-        const size_t dash = name.find('-', prefix.size());
-        const std::string digits = name.substr(prefix.size(), dash - prefix.size());
-        if (dash == std::string::npos || digits.empty() || digits.size() > 9 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
+        const size_t dash = name.rfind('-');
+        const size_t mark = name.rfind(".tmp", dash);
+        if (dash == std::string::npos || mark == std::string::npos || mark == 0 ||
+            (!target.empty() && name.compare(0, mark, target) != 0) || (!target.empty() && mark != target.size()))
+            continue;
+        const std::string digits = name.substr(mark + 4, dash - mark - 4);
+        const std::string count = name.substr(dash + 1);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
+            count.empty() || count.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const pid_t writer = pid_t(std::stol(digits));
         if (writer > 0 && kill(writer, 0) != 0 && errno == ESRCH)
@@ -115,6 +117,20 @@ void RemoveStaleTemporaries(const std::string& target) {
     }
     for (const std::filesystem::path& file : stale)
         std::filesystem::remove(file, error);
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const std::string& target) {
+    const std::filesystem::path path(target);
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    RemoveStaleTemporariesOf(folder, path.filename().string());
+}
+
+void RemoveStaleTemporariesIn(const std::string& folder) {
+    RemoveStaleTemporariesOf(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder), {});
 }
 
 bool CommitReplacement(const std::string& temporary, const std::string& target) {

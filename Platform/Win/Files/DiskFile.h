@@ -21,6 +21,9 @@ std::string TemporaryNameFor(const std::string& target);
 // Removes the temporary files of target that a process which has ended left behind (one killed in the middle of
 // a save); those of running processes stay.
 void RemoveStaleTemporaries(const std::string& target);
+// Removes every such temporary file in the folder, whatever its target: those of a target whose name changes from
+// save to save (quick saves carry the time) are never swept by a later save of the same target.
+void RemoveStaleTemporariesIn(const std::string& folder);
 // Flushes temporary to the disk, gives it the target's permissions when the target exists and renames it
 // over the target. On failure the temporary file is removed and the target is left as it was.
 bool CommitReplacement(const std::string& temporary, const std::string& target);

@@ -14,6 +14,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace Win::Detail {
 namespace {
 
@@ -75,6 +78,13 @@ MouseTarget LocateMouse(uint32_t sdlId, int x, int y) {
         target.y = client.y;
     }
     return target;
+}
+
+// Before a mouse message the window under the pointer is asked to set the pointer's shape, unless a window has
+// captured the mouse.
+void SendSetCursor(HWND window, UINT mouseMessage) {
+    if (window && !GetCapture())
+        SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, mouseMessage));
 }
 
 void TranslateKey(const SDL_KeyboardEvent& key, bool down) {
@@ -146,6 +156,8 @@ void TranslateButton(const SDL_MouseButtonEvent& button, bool down) {
     }
     SetKeyDown(messages.key, down);
     const MouseTarget target = LocateMouse(button.windowID, button.x, button.y);
+    if (down)
+        SendSetCursor(target.window, messages.down);
     WindowRecord* record = FindWindowRecord(target.window);
     if (!record)
         return;
@@ -158,6 +170,7 @@ void TranslateButton(const SDL_MouseButtonEvent& button, bool down) {
 
 void TranslateMotion(const SDL_MouseMotionEvent& motion) {
     const MouseTarget target = LocateMouse(motion.windowID, motion.x, motion.y);
+    SendSetCursor(target.window, WM_MOUSEMOVE);
     if (target.window)
         Post(target.window, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(target.x, target.y));
 }
@@ -175,7 +188,11 @@ void TranslateWheel(const SDL_MouseWheelEvent& wheel) {
          MAKELPARAM(screen.x, screen.y));
 }
 
-void TranslateWindowEvent(const SDL_WindowEvent& event) {
+// Windows whose size or position the user or the window manager changed during one pump of SDL's events: each is
+// reported once, after the pump, however many steps of a drag SDL delivered.
+using ChangedPlacements = std::vector<HWND>;
+
+void TranslateWindowEvent(const SDL_WindowEvent& event, ChangedPlacements& changed) {
     WindowRecord* record = FindWindowRecordBySdlId(event.windowID);
     if (!record)
         return;
@@ -186,7 +203,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
         break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        ReportPlacement(window);
+        if (std::find(changed.begin(), changed.end(), window) == changed.end())
+            changed.push_back(window);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (!record->minimized) {
@@ -223,7 +241,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
-void Translate(const SDL_Event& event) {
+void Translate(const SDL_Event& event, ChangedPlacements& changed) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -246,7 +264,7 @@ void Translate(const SDL_Event& event) {
         TranslateWheel(event.wheel);
         break;
     case SDL_WINDOWEVENT:
-        TranslateWindowEvent(event.window);
+        TranslateWindowEvent(event.window, changed);
         break;
     case SDL_QUIT:
         // SDL reports Ctrl+C and SIGTERM this way (closing a window arrives as WM_CLOSE instead).
@@ -263,8 +281,11 @@ void PumpEvents() {
     if (!VideoThreadId() || CurrentThreadId() != VideoThreadId())
         return;
     SDL_Event event;
+    ChangedPlacements changed;
     while (SDL_PollEvent(&event))
-        Translate(event);
+        Translate(event, changed);
+    for (const HWND window : changed)
+        ReportPlacementChangedByUser(window);
     AnimateCursor();
 }
 

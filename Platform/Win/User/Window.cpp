@@ -290,6 +290,14 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_NCHITTEST:
         return HTCLIENT;
+    case WM_SETCURSOR:
+        // Over the client area the class's pointer is shown, when the class has one.
+        if (const WindowRecord* record = FindWindowRecord(window);
+            record && LOWORD(lParam) == HTCLIENT && record->classCursor) {
+            SetCursor(record->classCursor);
+            return TRUE;
+        }
+        return FALSE;
     default:
         return 0;
     }

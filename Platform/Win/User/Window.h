@@ -30,6 +30,8 @@ BOOL IsIconic(HWND window);
 BOOL IsZoomed(HWND window);
 
 // Positions are the window's outer rectangle in screen coordinates; a size change sends WM_SIZE, a move WM_MOVE.
+// A size or position that the user or the window manager gives the window sends them between WM_ENTERSIZEMOVE and
+// WM_EXITSIZEMOVE, as a drag of the frame does.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL GetClientRect(HWND window, RECT* rect);
@@ -40,7 +42,8 @@ BOOL ScreenToClient(HWND window, POINT* point);
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 
 // Default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND SC_CLOSE sends WM_CLOSE (so do Alt+F4 and the
-// close button), WM_NCHITTEST answers HTCLIENT, WM_NCCREATE TRUE; everything else 0.
+// close button), WM_NCHITTEST answers HTCLIENT, WM_NCCREATE TRUE, WM_SETCURSOR over the client area shows the
+// class's pointer (TRUE when the class has one); everything else 0.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // GWLP_USERDATA, GWLP_WNDPROC, GWLP_HINSTANCE, GWL_STYLE and GWL_EXSTYLE; the setter returns the old value.

@@ -12,6 +12,17 @@ constexpr int kCaptionHeight = 23;
 constexpr int kSizingFrame = 8;
 constexpr int kFixedFrame = 3;
 
+struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Placement CurrentPlacement(const WindowRecord& record) {
+    Placement placement;
+    SDL_GetWindowPosition(record.sdl, &placement.x, &placement.y);
+    SDL_GetWindowSize(record.sdl, &placement.width, &placement.height);
+    return placement;
+}
+
 } // namespace
 
 RECT FrameOf(DWORD style) {
@@ -30,9 +41,7 @@ void ReportPlacement(HWND window) {
     WindowRecord* record = FindWindowRecord(window);
     if (!record || record->minimized)
         return;
-    int x = 0, y = 0, width = 0, height = 0;
-    SDL_GetWindowPosition(record->sdl, &x, &y);
-    SDL_GetWindowSize(record->sdl, &width, &height);
+    const auto [x, y, width, height] = CurrentPlacement(*record);
     const bool sized = width != record->reportedWidth || height != record->reportedHeight;
     const bool moved = x != record->reportedX || y != record->reportedY;
     record->reportedWidth = width;
@@ -44,6 +53,20 @@ void ReportPlacement(HWND window) {
         SendMessageW(window, WM_SIZE, kind, MAKELPARAM(width, height));
     if (moved && FindWindowRecord(window))
         SendMessageW(window, WM_MOVE, 0, MAKELPARAM(x, y));
+}
+
+void ReportPlacementChangedByUser(HWND window) {
+    const WindowRecord* record = FindWindowRecord(window);
+    if (!record || record->minimized)
+        return;
+    const Placement now = CurrentPlacement(*record);
+    if (now.x == record->reportedX && now.y == record->reportedY && now.width == record->reportedWidth &&
+        now.height == record->reportedHeight)
+        return;
+    SendMessageW(window, WM_ENTERSIZEMOVE, 0, 0);
+    ReportPlacement(window);
+    if (FindWindowRecord(window))
+        SendMessageW(window, WM_EXITSIZEMOVE, 0, 0);
 }
 
 } // namespace Win::Detail

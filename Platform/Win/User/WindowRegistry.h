@@ -54,6 +54,11 @@ void Activate(HWND window, WPARAM how);
 // Sends WM_SIZE and WM_MOVE when the client size or position differs from what the procedure last heard.
 void ReportPlacement(HWND window);
 
+// A size or position that the user or the window manager gave the window: WM_SIZE and WM_MOVE are sent between
+// WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE, as after a drag of the window's frame or caption. Nothing when the window
+// is minimised or its placement is what the procedure last heard.
+void ReportPlacementChangedByUser(HWND window);
+
 // Clean-up of what other parts of the layer keep about a window that is being destroyed.
 void ReleaseCaptureOf(HWND window);
 void UnregisterHotKeysOf(HWND window);

@@ -15,8 +15,8 @@ class ZLog;
 
 class ZFile {
 public:
-    // Where an archive entry that cannot be read (bad method, checksum, sizes beyond the archive) is reported,
-    // one line naming the archive, the entry and why; set by the engine while its error log exists.
+    // Where an archive entry that cannot be read (bad method, checksum, sizes beyond the archive) or a GUI text file
+    // (string table, mission reports) missing or damaged is named with why; set by the engine with its error log.
     static ZLog* ErrorLog;
 
     explicit ZFile(ZFileSystem* fileSystem = nullptr);

@@ -83,6 +83,22 @@ void MoveUnit(const Action& action) {
         ScriptedMove(*unit.Entity, WaypointPoint(action.GetActionParam2()));
 }
 
+// The camera keeps its view direction and distance, lifted by the ground's height under the point it looks at.
+void CameraToPosition(const Action& action) {
+    ZCamera* camera = Global ? Global->Camera : nullptr;
+    if (!camera)
+        return;
+    const std::vector<ZTWAYPOINT>& positions = ZSceneManager::GetInstance().GetCameraPositions();
+    const ZTWAYPOINT* named = FindNamedPoint(positions, action.GetActionParam2());
+    if (!named && !positions.empty())
+        named = &positions.back();
+    const ZVector3 at = named ? named->Position : ZVector3(0.0f, 0.0f, 0.0f);
+    ZVector3 to = at + (camera->GetPosition() - camera->GetLookAt());
+    if (const ZTerrain* terrain = ZSceneManager::GetInstance().GetMap())
+        to.y += terrain->GetHeight(at.x, at.z);
+    camera->MoveTo(to, at, 3.0f, true);
+}
+
 void CameraToUnit(const Action& action) {
     ZHeldEntity unit(ZActiveEntity::ResolveEntity(static_cast<uint32_t>(action.GetTarget1())));
     ZCamera* camera = Global ? Global->Camera : nullptr;
@@ -298,6 +314,8 @@ void Run(const ZScriptAction& action) {
     switch (action.GetAction()) {
     case Action::SEA_MOVE_UNIT:
         return MoveUnit(action);
+    case Action::SEA_CAMERA_TO_POSITION:
+        return CameraToPosition(action);
     case Action::SEA_CAMERA_TO_UNIT:
         return CameraToUnit(action);
     case Action::SEA_REPORT:
@@ -343,7 +361,7 @@ void Run(const ZScriptAction& action) {
     case Action::SEA_GRANT_OPTION:
         return GrantOption(action);
     default:
-        // The camera's named positions are not kept by the scene: moving the camera to one does nothing.
+        // An action never given a kind does nothing.
         return;
     }
 }

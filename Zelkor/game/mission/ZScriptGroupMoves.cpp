@@ -34,12 +34,16 @@ struct Candidate {
 
 } // namespace
 
-const ZTWAYPOINT* FindWaypoint(const char* field) {
+const ZTWAYPOINT* FindNamedPoint(const std::vector<ZTWAYPOINT>& points, const char* field) {
     const std::u16string name = Win::FoldCase(FieldText(field));
-    for (const ZTWAYPOINT& waypoint : ZSceneManager::GetInstance().GetWaypoints())
-        if (Win::FoldCase(waypoint.Name) == name)
-            return &waypoint;
+    for (const ZTWAYPOINT& point : points)
+        if (Win::FoldCase(point.Name) == name)
+            return &point;
     return nullptr;
+}
+
+const ZTWAYPOINT* FindWaypoint(const char* field) {
+    return FindNamedPoint(ZSceneManager::GetInstance().GetWaypoints(), field);
 }
 
 ZVector3 WaypointPoint(const char* field) {

@@ -1,6 +1,6 @@
-// The pieces that the mission-script actions share: way points by name, the units of a group, orders posted to
-// a unit, a scripted move, and the two group moves (a formation to a way point, soldiers boarding vehicles near
-// them).
+// The pieces that the mission-script actions share: way points and camera positions by name, the units of a group,
+// orders posted to a unit, a scripted move, and the two group moves (a formation to a way point, soldiers boarding
+// vehicles near them).
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"
@@ -14,7 +14,9 @@ struct _ZEUnitCommandData;
 
 namespace ZScriptActionKinds {
 
-// The first way point whose name equals the field's text without regard to case, or null.
+// The first named point of the list whose name equals the field's text without regard to case, or null.
+const ZTWAYPOINT* FindNamedPoint(const std::vector<ZTWAYPOINT>& points, const char* field);
+// The first way point of that name, or null.
 const ZTWAYPOINT* FindWaypoint(const char* field);
 // Its point; (0, 0, 0) when there is no such way point.
 ZVector3 WaypointPoint(const char* field);

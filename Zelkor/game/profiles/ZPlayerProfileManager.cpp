@@ -1,5 +1,6 @@
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
+#include "Zelkor/game/profiles/ZProfileMerge.h"
 #include "Zelkor/game/profiles/ZProfileStore.h"
 
 #include "Platform/Win/Registry.h"
@@ -7,6 +8,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 void ZPlayerProfileManager::Load() {
@@ -24,10 +26,13 @@ void ZPlayerProfileManager::Load() {
         StoreReport = u"The player profiles were damaged and start anew; the old store could not be kept";
         std::fprintf(stderr, "Player profiles: the store is damaged and could not be kept\n");
     }
+    Synced.clear();
     if (!read) {
         SetDefaults();
         return;
     }
+    if (!stored.Damaged)
+        Synced = stored.Profiles;
     Profiles = std::move(stored.Profiles);
     DefaultPlayer = stored.DefaultPlayer;
     if (Profiles.empty()) {
@@ -44,7 +49,23 @@ std::u16string ZPlayerProfileManager::TakeStoreReport() {
 }
 
 void ZPlayerProfileManager::Save() const {
-    ZWriteProfileStore(Profiles, DefaultPlayer);
+    // From reading the store to writing it, no other copy of the game writes it.
+    Win::RegistryTransaction transaction;
+    ZProfileStoreContents stored;
+    if (!ZReadProfileStore(stored) || stored.Damaged)
+        stored.Profiles.clear();
+    const std::vector<PLAYERPROFILE> merged = ZMergeProfiles(stored.Profiles, Synced, Profiles);
+    int32_t defaultPlayer = 0;
+    if (DefaultPlayer >= 0 && DefaultPlayer < GetPlayersCount()) {
+        const std::u16string_view name = Profiles[Slot(DefaultPlayer)].name;
+        for (size_t i = 0; i < merged.size(); ++i)
+            if (name == merged[i].name) {
+                defaultPlayer = static_cast<int32_t>(i);
+                break;
+            }
+    }
+    ZWriteProfileStore(merged, defaultPlayer);
+    Synced = Profiles;
 }
 
 void ZPlayerProfileManager::SetDefaults() {

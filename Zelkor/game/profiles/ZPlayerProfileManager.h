@@ -23,7 +23,9 @@ public:
     // What the last Load found damaged and where it was kept, for the player; empty when the store was sound.
     // Cleared by the call.
     std::u16string TakeStoreReport();
-    // Writes every profile; sub-keys of removed profiles stay in the registry unread.
+    // Writes every profile; sub-keys of removed profiles stay in the registry unread. Profiles that another copy of
+    // the game stored since this one last read or wrote the store are kept, as are its changes to profiles this
+    // copy left alone.
     void Save() const;
     // Leaves exactly one profile, "Default", with a new record's values, as the default player.
     void SetDefaults();
@@ -72,6 +74,8 @@ private:
     int32_t DefaultPlayer = -1;
     int32_t MaxPlayers = 8;
     std::vector<PLAYERPROFILE> Profiles;
+    // The store's profiles as this copy last read or wrote them: what it changed since is what its save applies.
+    mutable std::vector<PLAYERPROFILE> Synced;
     std::u16string StoreReport;
 };
 

@@ -59,9 +59,14 @@ int Z_AddCameraPosition(lua_State* L) {
     bool numbers = true;
     for (int32_t i = 1; i <= 6; ++i)
         numbers = numbers && args.IsNumber(i);
-    if (numbers && Global && Global->Camera) {
-        Global->Camera->SetPosition({args.Number(1), args.Number(2), args.Number(3)});
-        Global->Camera->SetLookAt({args.Number(4), args.Number(5), args.Number(6)});
+    if (numbers) {
+        const ZVector3 lookAt(args.Number(4), args.Number(5), args.Number(6));
+        if (Global && Global->Camera) {
+            Global->Camera->SetPosition({args.Number(1), args.Number(2), args.Number(3)});
+            Global->Camera->SetLookAt(lookAt);
+        }
+        // Kept for the mission-script action that brings the camera back to look there again.
+        ZSceneManager::GetInstance().GetCameraPositions().push_back({u"", lookAt});
     }
     ZMapScriptStep();
     return 0;

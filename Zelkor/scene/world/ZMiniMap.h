@@ -1,7 +1,7 @@
 // The map overview in the bottom-left corner of the screen: a picture of the terrain rendered from above, under an
 // overlay of 16-bit A4R4G4B4 texels that carries the minimap's own fog (dark where never seen, lighter where
-// explored, clear where the player's units see now), the units of every side, land mines, the pending objectives
-// and the camera's view area. The base
+// explored, clear where the player's units see now), the units of every side, land mines, the pending objectives,
+// the mission goals' regions and the camera's view area. The base
 // picture remembers what was ever seen and is what savegames keep; the display picture is rebuilt from it one frame
 // in eight and uploaded to the overlay texture. A left click on the minimap moves the camera there.
 //
@@ -37,6 +37,8 @@ public:
     static constexpr uint16_t SelectedUnit = 0xF0F0;
     static constexpr uint16_t Mine = 0xFFF0;
     static constexpr uint16_t AttackWarning = 0x7BB0;
+    // The colour a goal region's texels are tinted toward.
+    static constexpr uint16_t GoalRegionTint = 0xF0AF;
     static constexpr uint32_t OutlineColour = 0xFF00FF00;
     static constexpr uint32_t TerrainPictureSize = 256;
     // The update step (frame number modulo 8) that rebuilds the picture.
@@ -104,6 +106,10 @@ public:
     // Fills a disc around texel (x, z) with the display colour and, with alsoBase, the base colour into the base
     // picture, clipped to the clip rectangle and the picture.
     void DrawCircle(int32_t x, int32_t z, int32_t radius, uint16_t displayColour, uint16_t baseColour, bool alsoBase);
+    // Marks special options 0, 2 and 7 as white 2 x 2 blocks in the display picture: the air strike's unit where it
+    // stands, the laser bomb's and the cruise missile's where their strike is; an option whose unit reports no
+    // strike is left out. No step of the update draws them.
+    void DrawSpecialOptions();
 
 private:
     void ComputeMapping();
@@ -117,6 +123,8 @@ private:
     void RemoveFogAroundUnits();
     void DrawSatelliteRecon();
     void EnableEnemyDrawing();
+    // Tints the inside of each region goal's rectangle (kinds 2, 4 and 8) toward the goal colour.
+    void DrawGoalRegions();
     // A ring that grows for three seconds around each unit of the player's side under attack.
     void DrawAtackArea();
     void DrawUnits();

@@ -1,6 +1,6 @@
 // The minimap's update: the full rebuild of the display picture one frame in eight, from the base picture, the
-// player's units' sight, the special options' reveals, the other sides' seen units and every side's units, with the
-// camera's outline; units are marked visible on the way.
+// player's units' sight, the special options' reveals, the other sides' seen units, the goals' regions and every
+// side's units, with the camera's outline; units are marked visible on the way.
 #include "Zelkor/scene/world/ZMiniMap.h"
 
 #include "Zelkor/api/ZGameAPI.h"
@@ -16,6 +16,7 @@
 #include "Zelkor/scene/world/ZSceneUnits.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -33,6 +34,21 @@ constexpr float ObjectiveRadius = 6.0f;
 // An attack warning's ring grows by this many texels a second, for this many seconds.
 constexpr float AttackRingGrowth = 21.25f;
 constexpr float AttackWarningTime = 3.0f;
+// The goal kinds that name a region, and how far a region's texel moves toward the tint per tile.
+constexpr int32_t RegionGoalKinds[] = {2, 4, 8};
+constexpr float RegionTintStep = 0.15f;
+// The special options drawn on the minimap: the air strike, the laser bomb and the cruise missile.
+constexpr int32_t MarkedOptions[] = {0, 2, 7};
+
+// Each 4-bit channel moves toward the tint's by the step, rounded toward the texel's own value.
+uint16_t Tinted(uint16_t texel, uint16_t tint) {
+    uint16_t result = 0;
+    for (int shift = 0; shift < 16; shift += 4) {
+        const int32_t c = (texel >> shift) & 0xF, t = (tint >> shift) & 0xF;
+        result = uint16_t(result | ((c + int32_t(float(t - c) * RegionTintStep)) << shift));
+    }
+    return result;
+}
 
 // Calls plot(x, z) for each texel of the outline of the circle around (x, z) (the midpoint circle, eight ways).
 template <class Plot> void ForEachRingTexel(int32_t x, int32_t z, int32_t radius, Plot plot) {
@@ -79,6 +95,7 @@ void ZMiniMap::UpdateMiniMap(uint32_t frame) {
     RemoveFogAroundUnits();
     DrawSatelliteRecon();
     EnableEnemyDrawing();
+    DrawGoalRegions();
     DrawAtackArea();
     DrawObjectives();
     DrawUnits();
@@ -176,6 +193,43 @@ void ZMiniMap::EnableEnemyDrawing() {
         if (ShowAll)
             unit.FlagEnable(ShownBit);
     });
+}
+
+// Every tile inside the rectangle less its border tile tints its texel once, so a texel that several tiles share is
+// tinted as often. Only the terrain's tiles count.
+void ZMiniMap::DrawGoalRegions() {
+    for (const ZMISSIONGOAL& goal : ZSceneManager::GetInstance().GetMissionGoals()) {
+        if (std::find(std::begin(RegionGoalKinds), std::end(RegionGoalKinds), int32_t(goal.Type)) ==
+            std::end(RegionGoalKinds))
+            continue;
+        const int32_t x0 = std::max(goal.Rect[0] + 1, 0), x1 = std::min(goal.Rect[2] - 1, TerrainWidth);
+        const int32_t z0 = std::max(goal.Rect[1] + 1, 0), z1 = std::min(goal.Rect[3] - 1, TerrainDepth);
+        for (int32_t z = z0; z < z1; ++z)
+            for (int32_t x = x0; x < x1; ++x) {
+                int32_t tx = 0, tz = 0;
+                WorldToTexel(float(x), float(z), tx, tz);
+                if (tx < 0 || tz < 0 || tx >= int32_t(Size) || tz >= int32_t(Size))
+                    continue;
+                uint16_t& texel = Display[size_t(tz) * Size + size_t(tx)];
+                texel = Tinted(texel, GoalRegionTint);
+            }
+    }
+}
+
+void ZMiniMap::DrawSpecialOptions() {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    for (const int32_t option : MarkedOptions) {
+        const ZEntity* unit = scene.GetSpecialOption(option);
+        if (!unit)
+            continue;
+        ZVector3 at = unit->GetPosition();
+        if (option != 0 && !unit->GetStrikePosition(at))
+            continue;
+        int32_t x = 0, z = 0;
+        WorldToTexel(at.x, at.z, x, z);
+        if (x >= 0 && z >= 0 && x < int32_t(Size) && z < int32_t(Size))
+            Block(x, z, White);
+    }
 }
 
 void ZMiniMap::DrawUnits() {

@@ -106,6 +106,11 @@ bool ZActiveEntity::IsRocketLaunched() const {
     return std::any_of(Weapons.begin(), Weapons.end(), [](const ZWeaponEntity* w) { return w->IsRocketLaunched(); });
 }
 
+bool ZActiveEntity::GetStrikePosition(ZVector3& position) const {
+    const ZWeaponEntity* first = GetWeapon(0);
+    return first && first->IsRocketLaunched() && first->GetRocketPosition(0, position);
+}
+
 float ZActiveEntity::GetDamage() const {
     float damage = 0.0f;
     for (const ZWeaponEntity* weapon : Weapons)

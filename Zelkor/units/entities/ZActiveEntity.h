@@ -87,6 +87,7 @@ public:
     // Appends the weapon (with a reference) unless it is listed.
     virtual void AddWeapon(ZWeaponEntity* weapon);
     virtual bool IsRocketLaunched() const;
+    bool GetStrikePosition(ZVector3& position) const override;
     // The available commands, without unloading while no passenger is aboard.
     virtual uint32_t GetCommands() const;
     virtual void Disable(bool disabled) { Disabled = disabled; }

@@ -1,6 +1,10 @@
 // The GUI library's wide string class against its documented behaviour.
 #include "Components/Glimra/CStdStr.h"
 
+#include "Platform/Win/Library.h"
+#include "Platform/Win/StringResources.h"
+#include "Platform/Win/WideString.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -20,19 +24,66 @@ TEST(CStdStrTest, ConstructionFromEveryKind) {
     static_assert(sizeof(CStdStrW) == sizeof(std::u16string));
 }
 
-TEST(CStdStrTest, SmallEightBitPointerIsAResourceNumberAndNeverRead) {
-    // The platform keeps no string resources: the number is missing and the string stays as it was.
-    for (const uintptr_t number : {uintptr_t{1}, uintptr_t{101}, uintptr_t{0xFFFF}}) {
-        CStdStrW text(u"kept");
-        text = reinterpret_cast<const char*>(number);
-        EXPECT_EQ(text, u"kept") << number;
+// This program carries strings 7 and 101 (test_program_strings.cpp); the loaded library carries 103.
+class CStdStrResourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Module = LoadLibraryW(Win::Utf8ToUtf16(STRING_RESOURCE_MODULE).c_str());
+        ASSERT_NE(Module, nullptr) << Win::LastLibraryError();
+    }
+    void TearDown() override {
+        CStdStrW::SetResourceHandle(nullptr);
+        if (Module)
+            FreeLibrary(Module);
+    }
+    HMODULE Module = nullptr;
+};
+
+TEST_F(CStdStrResourceTest, SmallEightBitPointerLoadsTheProgramsStringAndIsNeverRead) {
+    EXPECT_EQ(CStdStrW::GetResourceHandle(), GetModuleHandleW(nullptr));
+    EXPECT_EQ(CStdStrW(reinterpret_cast<const char*>(uintptr_t{101})), u"program's title");
+    CStdStrW text(u"kept");
+    text = reinterpret_cast<const char*>(uintptr_t{7});
+    EXPECT_EQ(text, u"program's seventh");
+    // Missing numbers: an empty string is built, an assigned one stays as it was.
+    for (const uintptr_t number : {uintptr_t{1}, uintptr_t{103}, uintptr_t{0xFFFF}}) {
+        CStdStrW kept(u"kept");
+        kept = reinterpret_cast<const char*>(number);
+        EXPECT_EQ(kept, u"kept") << number;
         EXPECT_EQ(CStdStrW(reinterpret_cast<const char*>(number)), u"") << number;
     }
-    CStdStrW text;
-    EXPECT_FALSE(text.Load(7));
-    CStdStrW::SetResourceHandle(reinterpret_cast<HMODULE>(uintptr_t{0x1000}));
-    EXPECT_EQ(CStdStrW::GetResourceHandle(), reinterpret_cast<HMODULE>(uintptr_t{0x1000}));
+}
+
+TEST_F(CStdStrResourceTest, LoadReadsTheGivenModuleOrTheResourceModule) {
+    CStdStrW text(u"before");
+    EXPECT_FALSE(text.Load(103)) << "the program has no string 103";
+    EXPECT_EQ(text, u"before");
+    EXPECT_TRUE(text.Load(103, Module));
+    EXPECT_EQ(text, u"module title");
+    EXPECT_TRUE(text.LoadStringW(7));
+    EXPECT_EQ(text, u"program's seventh");
+
+    CStdStrW::SetResourceHandle(Module);
+    EXPECT_EQ(CStdStrW::GetResourceHandle(), Module);
+    EXPECT_TRUE(text.LoadStringW(4000));
+    EXPECT_EQ(text, u"far away");
+    EXPECT_EQ(CStdStrW(reinterpret_cast<const char*>(uintptr_t{0})), u"") << "a null pointer is no number";
+    EXPECT_EQ(CStdStrW(reinterpret_cast<const char*>(uintptr_t{15})), u"fifteen");
+    EXPECT_FALSE(text.Load(7)) << "the module has no string 7";
+    EXPECT_EQ(text, u"far away");
     CStdStrW::SetResourceHandle(nullptr);
+    EXPECT_EQ(CStdStrW::GetResourceHandle(), GetModuleHandleW(nullptr));
+}
+
+TEST_F(CStdStrResourceTest, TryLoadTakesOnlyResourceNumbers) {
+    CStdStrW text(u"kept");
+    EXPECT_FALSE(text.TryLoad("text"));
+    EXPECT_FALSE(text.TryLoad(nullptr));
+    EXPECT_EQ(text, u"kept");
+    EXPECT_TRUE(text.TryLoad(reinterpret_cast<const void*>(uintptr_t{0xFFFF}))) << "a number, though missing";
+    EXPECT_EQ(text, u"kept");
+    EXPECT_TRUE(text.TryLoad(reinterpret_cast<const void*>(uintptr_t{101})));
+    EXPECT_EQ(text, u"program's title");
 }
 
 TEST(CStdStrTest, Comparisons) {

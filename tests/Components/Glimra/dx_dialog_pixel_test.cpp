@@ -1,6 +1,7 @@
 // Dialogs of the dialog layer drawn on a real device: an edit box's text, caret and selection at screens larger and
 // smaller than the base screen, and pictures drawn in the controls' priority order among the toolkit's controls.
 #include "tests/Platform/Direct3D9/PixelFixture.h"
+#include "tests/support/GlimraMediaFolder.h"
 
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/WidgetEditBox.h"
@@ -39,9 +40,9 @@ protected:
     void Start(UINT width, UINT height) {
         width_ = width;
         height_ = height;
-        WriteSkin("dx_dialog_pixel_skin.bmp");
+        mediaPath_ = std::make_unique<GlimraMediaPath>(ProcessMediaFolder().Path(), int(width), int(height));
+        WriteSkin(ProcessMediaFolder().Path("dx_dialog_pixel_skin.bmp"));
         PixelTest::SetUp();
-        ZDxDialog::AutoAdjustScale(int(width), int(height));
         ASSERT_EQ(GetWidgetResourceManager().OnCreateDevice(device_), S_OK);
         ASSERT_EQ(GetWidgetResourceManager().OnResetDevice(), S_OK);
         dialog_ = std::make_unique<ZGUIDialog>();
@@ -59,9 +60,9 @@ protected:
         dialog_.reset();
         GetWidgetResourceManager().OnLostDevice();
         GetWidgetResourceManager().OnDestroyDevice();
-        ZDxDialog::AutoAdjustScale(1024, 768);
         if (device_)
             PixelTest::TearDown();
+        mediaPath_.reset();
     }
     std::vector<D3DCOLOR> Draw(const char* frameName) {
         EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
@@ -78,6 +79,8 @@ protected:
         return pixels;
     }
 
+    // The process's media folder, holding the skin, as the library's media path at the case's screen scale.
+    std::unique_ptr<GlimraMediaPath> mediaPath_;
     std::unique_ptr<ZGUIDialog> dialog_;
 };
 
@@ -102,7 +105,8 @@ TEST_P(ScaledEditBoxTest, CaretAndSelectionLieBetweenTheGlyphs) {
     auto* edit = dynamic_cast<CWidgetEditBox*>(wrapper->GetWidgetControl());
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->ScalesText()) << "the wrapper's flag is on from creation";
-    (void)Draw("dx_edit_box_unfocused.bmp");
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    (void)Draw(("dx_edit_box_unfocused_" + size + ".bmp").c_str());
     dialog_->GetWidgetDialog()->RequestFocus(edit);
     edit->HandleKeyboard(WM_KEYDOWN, VK_HOME, 0);
     for (int i = 0; i < 6; ++i)
@@ -113,8 +117,7 @@ TEST_P(ScaledEditBoxTest, CaretAndSelectionLieBetweenTheGlyphs) {
     Win::Detail::SetKeyDown(VK_LSHIFT, false);
     ASSERT_EQ(edit->GetCaretPos(), 3);
     ASSERT_EQ(edit->GetSelectionStart(), 6);
-    const std::string frame = "dx_edit_box_" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
-    const auto pixels = Draw(frame.c_str());
+    const auto pixels = Draw(("dx_edit_box_" + size + ".bmp").c_str());
 
     POINT origin{};
     dialog_->GetWidgetDialog()->GetLocation(origin);

@@ -3,11 +3,21 @@
 // folder open nothing.
 #include "tests/support/TestDevice.h"
 
+#include "Components/Glimra/Glimra.h"
+#include "Components/Glimra/WidgetResourceManager.h"
+#include "Components/Glimra/ZDxDialog.h"
 #include "Components/Glimra/ZDxPictureControls.h"
 #include "Components/Glimra/ZGUIDialog.h"
+#include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "tests/support/ScratchFolder.h"
+
+#include "Platform/Win/WideString.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +144,46 @@ TEST_F(PictureControlsTest, PictureSurfaceFollowsTheControlsSize) {
     EXPECT_EQ(*picture->GetSurface(), nullptr);
     picture->Render(device_, 0.0f);
     EXPECT_EQ(fills, 2) << "remade after a lost device";
+}
+
+// A skin texture that is there but damaged, or not there at all, is named in one log line with the reason,
+// whether the device was there before the texture was asked for or came after it.
+TEST_F(PictureControlsTest, TexturesThatCannotBeMadeAreNamedInTheLog) {
+    ScratchFolder folder;
+    folder.Write("skins/damaged.dds", std::string("DDS ") + std::string(20, '\x7f'));
+    ZGlobal engine;
+    engine.ErrorLog = new ZLog(Win::Utf8ToUtf16(folder.Path("errors.log")).c_str(), u"test");
+    Global = &engine;
+    const std::u16string oldMediaPath = GlimraGetMediaPath();
+    float scaleX = 1.0f, scaleY = 1.0f;
+    ZDxDialog::GetScreenScale(scaleX, scaleY);
+    GlimraInit(Win::Utf8ToUtf16(folder.Path("skins/")).c_str(), 1024, 768);
+    CWidgetResourceManager early;
+    (void)early.AddTexture(u"gone.dds");
+    (void)early.AddTexture(u"damaged.dds");
+    const size_t before = folder.Read("errors.log").size();
+    EXPECT_EQ(early.OnCreateDevice(device_), S_OK);
+    const std::string atCreate = folder.Read("errors.log").substr(before);
+    CWidgetResourceManager late;
+    EXPECT_EQ(late.OnCreateDevice(device_), S_OK);
+    (void)late.AddTexture(u"damaged.dds");
+    const std::string atAdd = folder.Read("errors.log").substr(before + atCreate.size());
+    early.OnLostDevice();
+    early.OnDestroyDevice();
+    late.OnLostDevice();
+    late.OnDestroyDevice();
+    GlimraInit(oldMediaPath.c_str(), 1024, 768);
+    ZDxDialog::SetScreenScale(scaleX, scaleY);
+    Global = nullptr;
+    delete engine.ErrorLog;
+    engine.ErrorLog = nullptr;
+
+    const std::string damagedLine = folder.Path("skins/damaged.dds") + "\" not made: the file is damaged";
+    EXPECT_EQ(std::count(atCreate.begin(), atCreate.end(), '\n'), 2) << atCreate;
+    EXPECT_NE(atCreate.find(damagedLine), std::string::npos) << atCreate;
+    EXPECT_NE(atCreate.find("gone.dds\" not made: no such file"), std::string::npos) << atCreate;
+    EXPECT_EQ(std::count(atAdd.begin(), atAdd.end(), '\n'), 1) << atAdd;
+    EXPECT_NE(atAdd.find(damagedLine), std::string::npos) << atAdd;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // on the adopted device (the frame kept as a BMP), clicked through the library's window procedure, and saved back
 // unchanged.
 #include "tests/Platform/Direct3D9/PixelFixture.h"
+#include "tests/support/GlimraMediaFolder.h"
 
 #include "tools/content/DialogWriter.h"
 
@@ -45,24 +46,21 @@ protected:
     void SetUp() override {
         width_ = 256;
         height_ = 176;
-        // The toolkit finds skins by name in the working folder; a new dialog's own skin "default.dds" must be found
+        // The toolkit finds skins by name below its media path; a new dialog's own skin "default.dds" must be found
         // too, or the device's shared textures stop at it.
         const fs::path folder = kDataFolder / "GUI" / "dxGUI";
         for (const auto& [from, to] :
              {std::pair{"sample_skin.dds", "sample_skin.dds"}, std::pair{"sample_skin.dds", "default.dds"},
               std::pair{"sample_back.dds", "sample_back.dds"}})
-            fs::copy_file(folder / from, to, fs::copy_options::overwrite_existing);
+            fs::copy_file(folder / from, ProcessMediaFolder().Path(to), fs::copy_options::overwrite_existing);
         PixelTest::SetUp();
         Clicks().clear();
         Checks().clear();
-        GlimraInit((kDataFolder / "GUI" / "dxGUI").u16string().append(u"/").c_str(), 1024, 768);
         dialog_.SetRootDir((fs::path(GLIMRA_BIN_DIR).u16string() + u"/").c_str());
     }
     void TearDown() override {
         Glimra::GetSingleton().RemoveAllDialogs();
         GlimraOnDestroyDevice();
-        // No media path, as the other tests find their files.
-        GlimraInit(u"", 1024, 768);
         PixelTest::TearDown();
     }
 
@@ -71,6 +69,10 @@ protected:
         return GlimraWndProc(window_, message, 0, MAKELPARAM(kDialogX + x, kDialogY + y), overGui);
     }
 
+    // The process's media folder, holding the skins, as the library's media path.
+    GlimraMediaPath mediaPath_{ProcessMediaFolder().Path(), 1024, 768};
+    // The case's own folder for the dialog it saves.
+    ScratchFolder scratch_;
     ZGUIDialog dialog_;
 };
 
@@ -142,7 +144,7 @@ TEST_F(SampleDialogTest, LoadsDrawsTakesClicksAndSavesBackUnchanged) {
         << "the skin's bitmap info header comes first";
     dib->Release();
 
-    const fs::path saved = fs::path("frames") / "sample_saved.zgui";
+    const fs::path saved = scratch_.Path("sample_saved.zgui");
     ASSERT_TRUE(dialog_.Save(saved.u16string().c_str()));
     EXPECT_EQ(Bytes(saved), Bytes(kSampleFile));
 }

@@ -1,4 +1,6 @@
 #include "tests/Platform/Direct3D9/PixelFixture.h"
+#include "tests/support/GlimraMediaFolder.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/WidgetControls.h"
@@ -41,7 +43,7 @@ constexpr int kDialogX = 16, kDialogY = 8;
 constexpr char16_t kSkin[] = u"widget_pixel_skin.bmp";
 
 // A skin whose every texture rectangle of the default elements is one plain colour, written as `file`.
-void WriteSkin(const std::filesystem::path& file = "widget_pixel_skin.bmp") {
+void WriteSkin(const std::filesystem::path& file) {
     constexpr uint32_t width = 336, height = 336;
     std::vector<uint32_t> texels(width * height, 0xFF000000);
     const auto fill = [&](RECT r, D3DCOLOR colour) {
@@ -77,7 +79,7 @@ protected:
         height_ = 176;
     }
     void SetUp() override {
-        WriteSkin();
+        WriteSkin(ProcessMediaFolder().Path("widget_pixel_skin.bmp"));
         PixelTest::SetUp();
         ASSERT_EQ(GetWidgetResourceManager().OnCreateDevice(device_), S_OK);
         ASSERT_EQ(GetWidgetResourceManager().OnResetDevice(), S_OK);
@@ -98,6 +100,9 @@ protected:
     D3DCOLOR At(const std::vector<D3DCOLOR>& pixels, int x, int y) const {
         return Pixel(pixels, UINT(kDialogX + x), UINT(kDialogY + y));
     }
+
+    // The process's media folder, holding the skin, as the library's media path.
+    GlimraMediaPath mediaPath_{ProcessMediaFolder().Path(), 1024, 768};
 };
 
 TEST_F(WidgetDialogPixelTest, DrawsBackgroundTextButtonCheckBoxRadioButtonsAndSlider) {
@@ -144,13 +149,12 @@ TEST_F(WidgetDialogPixelTest, DrawsBackgroundTextButtonCheckBoxRadioButtonsAndSl
 // A texture that lies only below the GUI library's media path (as the game's skins and backgrounds lie below its
 // "gui/dxgui/" folder) is found there.
 TEST_F(WidgetDialogPixelTest, TexturesAreFoundBelowTheMediaPath) {
-    const std::filesystem::path folder = std::filesystem::absolute("widget_media_path");
-    std::filesystem::create_directories(folder);
-    WriteSkin(folder / "media_path_skin.bmp");
-    GlimraInit((folder.u16string() + u"/").c_str(), 1024, 768);
     CWidgetDialog dialog(nullptr);
-    EXPECT_EQ(dialog.SetTexture(0, u"media_path_skin.bmp"), S_OK);
-    GlimraInit(u"", 1024, 768);
+    {
+        const GlimraMediaPath below(ProcessMediaFolder().Path("below"), 1024, 768);
+        WriteSkin(ProcessMediaFolder().Path("below/media_path_skin.bmp"));
+        EXPECT_EQ(dialog.SetTexture(0, u"media_path_skin.bmp"), S_OK);
+    }
     ASSERT_NE(dialog.GetTexture(0)->pTexture, nullptr);
     EXPECT_EQ(dialog.GetTexture(0)->dwWidth, 336u);
 }
@@ -359,20 +363,11 @@ TEST_F(WidgetImeEditBoxPixelTest, IndicatorShowsTheLanguageOnceTheInputMethodCom
         {"zh_CN.UTF-8", u"\u7B80"}, {"zh_TW.UTF-8", u"\u7E41"}, {"ko_KR.UTF-8", u"\uAC00"},
         {"ja_JP.UTF-8", u"\u3042"}, {"de_DE.UTF-8", u"De"},
     };
-    const char* saved[] = {std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LANG")};
-    const std::string kept[] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
+    const ScopedEnvironment languagePriority("LANGUAGE"), allCategories("LC_ALL"), lang("LANG");
     for (const auto& language : languages) {
-        ::unsetenv("LANGUAGE");
-        ::setenv("LC_ALL", language.Locale, 1);
-        ::setenv("LANG", language.Locale, 1);
+        allCategories.Set(language.Locale);
+        lang.Set(language.Locale);
         EXPECT_EQ(Win::GetInputLanguageMark(), language.Mark) << language.Locale;
-    }
-    const char* names[] = {"LANGUAGE", "LC_ALL", "LANG"};
-    for (int i = 0; i < 3; ++i) {
-        if (saved[i])
-            ::setenv(names[i], kept[i].c_str(), 1);
-        else
-            ::unsetenv(names[i]);
     }
 }
 

@@ -1,4 +1,6 @@
 // Runs the built probe in a scratch directory under OpenAL Soft's null backend and without any backend.
+#include "tests/support/ScopedEnvironment.h"
+
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
@@ -45,7 +47,7 @@ protected:
 };
 
 TEST_F(ProbeProgram, WritesTheNullDeviceNameWithoutLineEnd) {
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    const ScopedEnvironment drivers("ALSOFT_DRIVERS", "null");
     const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
     ASSERT_TRUE(names && *names);
     ASSERT_EQ(RunProbe(dir, "null"), 0);

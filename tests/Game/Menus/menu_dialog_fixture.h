@@ -14,6 +14,7 @@
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
 #include "Platform/Win/Registry.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-// Lives until the process ends, after the profiles' last save at unload.
-inline const ScratchFolder& ProcessScratch() {
-    static ScratchFolder folder;
-    return folder;
-}
 
 inline ZStringTable& BuiltStringTable() {
     static ZStringTable table([] {
@@ -42,7 +37,8 @@ inline ZStringTable& BuiltStringTable() {
 // The profiles of a registry store of the running test's own: the single "Default" profile.
 inline ZPlayerProfileManager& UseTestProfileStore() {
     const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    Win::SetRegistryFolderForTests(ProcessScratch().Path("registry-" + test));
+    // In the process's registry folder, which outlives the profiles' last save at unload.
+    Win::SetRegistryFolderForTests(ProcessRegistryFolder().Path("registry-" + test));
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     profiles.Load();
     return profiles;

@@ -18,6 +18,7 @@
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,6 @@ protected:
     static constexpr const char* kObjective = "Hold the crossing";
 
     void SetUp() override {
-        Win::SetRegistryFolderForTests(Folder.Path("registry"));
         ZelkorGetPlayerProfileManager()->Load();
         for (const char* level : {"Vardane - Border Watch - Alpha", "Vardane - River Crossing - Alpha", "Tutorial"})
             Folder.Write(std::string("Levels/") + level + ".map", WriteTinyLevel(kObjective, "Keep the bridge open."));
@@ -93,5 +93,6 @@ protected:
     }
 
     ScratchFolder Folder;
+    CaseRegistry Registry{Folder.Path("registry")};
     std::unique_ptr<ZMenuManager> Menus;
 };

@@ -204,6 +204,33 @@ TEST_F(MenuFlowTest, TheMissionListStartsOnlyTheMissionsThatAreOpen) {
     EXPECT_EQ(ZelkorGameGetLevelIndex(), 1);
 }
 
+// A mission won before and won again from the mission list counts nothing: the campaign stays at the missions it
+// had won, and the list opens no mission beyond them.
+TEST_F(MenuFlowTest, WinningAMissionWonBeforeAgainOpensNoFurtherMission) {
+    ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+    profiles.SetPlayerCampaignStatus(0, 5, 1);
+    for (const char16_t* replayed : {u"a01", u"a02"}) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(replayed));
+        Menus->OpenMainMenu();
+        Press(u"main_menu", u"CampaignID");
+        Press(u"campaign", u"SingleID");
+        Press(u"single_mission", replayed);
+        Press(u"Continue", u"cancelID");
+        ASSERT_EQ(Top(), u"ingame8");
+        ZMissionMenus::Get()->ShowMissionEnd(u"Mission successful!", true);
+        EXPECT_EQ(Top(), u"victory");
+        EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(1), 5);
+        Press(u"Victory", u"MainMenuID");
+        ASSERT_EQ(Top(), u"main_menu");
+    }
+    Press(u"main_menu", u"CampaignID");
+    Press(u"campaign", u"SingleID");
+    ZGUIDialog* list = Menus->IsVisible(u"single_mission");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetControlByID(u"a06")->GetTextColor(), 0xFFB4FFFFu) << "the first mission not won is open";
+    EXPECT_EQ(list->GetControlByID(u"a07")->GetTextColor(), 0xFF505050u) << "the one after it stays locked";
+}
+
 TEST_F(MenuFlowTest, AMissionWhoseLevelFileIsMissingLeadsBackToTheMainMenuWithTheReason) {
     ZelkorGetPlayerProfileManager()->SetPlayerCampaignStatus(0, 5, 1);
     Menus->OpenMainMenu();

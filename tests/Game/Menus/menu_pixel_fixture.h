@@ -4,7 +4,7 @@
 
 #include "Game/Menus/ZMenuManager.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
-#include "tools/content/MenuBackground.h"
+#include "tests/support/GlimraMediaFolder.h"
 
 #include "Components/Glimra/Glimra.h"
 
@@ -12,7 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,29 +21,18 @@ protected:
     void SetUp() override {
         width_ = 512;
         height_ = 384;
-        // The toolkit finds skins and backgrounds by name in the working folder.
-        const std::filesystem::path gui = DataFolder() / "GUI" / "dxGUI";
-        for (const char* name : {"menu_skin.dds", "default.dds"})
-            Provide(gui / "menu_skin.dds", name);
-        for (const char16_t* name : {kMenuBackground, kMainMenuBackground})
-            Provide(gui / std::filesystem::path(name), std::filesystem::path(name));
         PixelTest::SetUp();
-        GlimraInit((DataFolder() / "GUI" / "dxGUI").u16string().append(u"/").c_str(), width_, height_);
+        // The toolkit finds skins and backgrounds by name below its media path, the data folder's GUI folder.
+        mediaPath_ = std::make_unique<GlimraMediaPath>(DataFolder() / "GUI" / "dxGUI", width_, height_);
         Menus.SetRootDir(std::filesystem::path(MENUS_BIN_DIR).u16string() + u"/");
     }
     void TearDown() override {
         Glimra::GetSingleton().RemoveAllDialogs();
         GlimraOnDestroyDevice();
         PixelTest::TearDown();
+        mediaPath_.reset();
     }
     static std::filesystem::path DataFolder() { return std::filesystem::path(MENUS_BIN_DIR) / "Data"; }
-    // Copies a file into the working folder under a name of its own, then renames it into place: tests running at
-    // the same time in that folder read either the old copy or the new one whole.
-    static void Provide(const std::filesystem::path& from, const std::filesystem::path& to) {
-        const std::filesystem::path partial = to.string() + "." + std::to_string(std::random_device{}()) + ".part";
-        std::filesystem::copy_file(from, partial, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::rename(partial, to);
-    }
 
     // The active dialogs drawn over black, kept as frames/<name>.bmp.
     std::vector<D3DCOLOR> DrawAndKeep(const std::string& name) {
@@ -70,4 +59,7 @@ protected:
     }
 
     ZMenuManager Menus;
+
+private:
+    std::unique_ptr<GlimraMediaPath> mediaPath_;
 };

@@ -4,7 +4,9 @@
 
 #include "Components/Glimra/WidgetControl.h"
 #include "Components/Glimra/WidgetControls.h"
+#include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/api/ZSoundExports.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 
 namespace {
@@ -72,6 +74,24 @@ TEST_F(OptionsDialogTest, AppliedVolumesGoToTheProfileAndTheSoundDriver) {
     EXPECT_EQ(Profiles().GetPlayerDifficulty(Player()), 2);
     EXPECT_FALSE(Profiles().GetPlayerVoiceEnable(Player()));
     EXPECT_TRUE(Profiles().GetPlayerVoiceConfirmEnable(Player()));
+}
+
+// The switch goes through the engine's export, so the engine's flag that shows the last voice command follows it.
+TEST_F(OptionsDialogTest, TheVoiceSwitchReachesTheEnginesVoiceFlag) {
+    Zelkor& engine = Zelkor::GetInstance();
+    engine.DisplayVoice(true);
+    for (const bool voice : {false, true}) {
+        Menus.GetDialogs().OpenOptions(false);
+        if (TopName() != u"Options_sound")
+            Click(u"SoundOptionsID");
+        ASSERT_EQ(TopName(), u"Options_sound");
+        Click(u"VoiceCHBoxID");
+        Click(u"applyID");
+        EXPECT_EQ(engine.GetDisplayVoice(), voice);
+        EXPECT_EQ(ZelkorGameIsVoiceEnabled(), voice);
+        EXPECT_EQ(Profiles().GetPlayerVoiceEnable(Player()), voice);
+    }
+    engine.DisplayVoice(true);
 }
 
 TEST_F(OptionsDialogTest, CancelDropsTheChangesAndThePagesOpenWhereTheyWereLeft) {

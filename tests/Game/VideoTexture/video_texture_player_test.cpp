@@ -5,6 +5,7 @@
 #include "Platform/D3DX9/D3DX9Tex.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/Platform/DirectShow/VideoFixture.h"
+#include "tests/support/ScratchFolder.h"
 #include "Platform/Win/WideString.h"
 
 #include <filesystem>
@@ -39,7 +40,8 @@ protected:
     void SaveFrame(const std::string& name) {
         IDirect3DSurface9* target = nullptr;
         ASSERT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
-        const std::filesystem::path file = std::filesystem::current_path() / "videos" / (name + ".bmp");
+        std::filesystem::create_directories("frames");
+        const std::filesystem::path file = std::filesystem::current_path() / "frames" / (name + ".bmp");
         EXPECT_EQ(
             D3DXSaveSurfaceToFileW(Win::Utf8ToUtf16(file.string()).c_str(), D3DXIFF_BMP, target, nullptr, nullptr),
             D3D_OK);
@@ -68,7 +70,7 @@ TEST_F(VideoTexturePixelTest, EachTimeShowsItsFrameTheRightWayUp) {
         DrawTurned(player.GetTexture());
         const std::vector<D3DCOLOR> pixels = ReadTarget();
         const int frame = FrameAt(spec_, seconds);
-        SaveFrame("texture_frame_" + std::to_string(frame));
+        SaveFrame("video_texture_frame_" + std::to_string(frame));
         const D3DCOLOR upper = 0xFF000000u | FrameColour(frame);
         EXPECT_COLOR_NEAR(Pixel(pixels, width_ / 2, height_ / 4), upper, 24) << seconds;
         EXPECT_COLOR_NEAR(Pixel(pixels, width_ - 2, height_ / 4), upper, 24) << "the last pixels of a row, " << seconds;
@@ -98,11 +100,9 @@ TEST_F(VideoTexturePixelTest, TheGuiPlayerSeeksAndSetsItsRateWhileStopped) {
 }
 
 TEST_F(VideoTexturePixelTest, FilesThatCannotBeOpenedReturnTheFailure) {
-    const std::string garbage = (std::filesystem::current_path() / "videos" / "not_a_video.webm").string();
-    std::filesystem::create_directories(std::filesystem::path(garbage).parent_path());
-    FILE* file = std::fopen(garbage.c_str(), "w");
-    std::fputs("plain text, not a video", file);
-    std::fclose(file);
+    const ScratchFolder folder;
+    folder.Write("not_a_video.webm", "plain text, not a video");
+    const std::string garbage = folder.Path("not_a_video.webm");
     const struct {
         std::string path;
         HRESULT expected;

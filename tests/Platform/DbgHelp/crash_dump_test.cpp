@@ -8,7 +8,12 @@
 #include <filesystem>
 #include <cstdlib>
 #include <fcntl.h>
+#include <atomic>
 #include <map>
+#include <pthread.h>
+#include <thread>
+#include <vector>
+#include <sstream>
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -118,8 +123,8 @@ void ExpectDumpOfThread(const DumpReader& dump, uint32_t thread, uint32_t code, 
     }
 
     const uint32_t threads = dump.Offset(3);
-    ASSERT_EQ(dump.U32(threads), 1u);
-    EXPECT_EQ(dump.U32(threads + 4), thread);
+    ASSERT_GE(dump.U32(threads), 1u);
+    EXPECT_EQ(dump.U32(threads + 4), thread) << "the thread that took the signal comes first";
     const uint64_t stackStart = dump.U64(threads + 4 + 24);
     const uint32_t stackSize = dump.U32(threads + 4 + 32), stackAt = dump.U32(threads + 4 + 36);
     EXPECT_EQ(dump.U32(threads + 4 + 44), context) << "the thread shares the exception's context";
@@ -214,6 +219,143 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashDumpTest,
                                            FatalCase{"Bus", SIGBUS, ReadPastEndOfFile, true},
                                            FatalCase{"Abort", SIGABRT, Abort, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Threads of a child process that wait on a pipe that is never written, each with a mark on its stack; one of
+// them may block every signal.
+struct WaitingThread {
+    std::atomic<uint32_t> Id{0};
+    uint64_t Mark = 0;
+    bool BlocksSignals = false;
+    int Pipe = -1;
+};
+
+void* Wait(void* argument) {
+    auto* waiting = static_cast<WaitingThread*>(argument);
+    if (waiting->BlocksSignals) {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    }
+    volatile uint64_t mark = waiting->Mark;
+    waiting->Id.store(uint32_t(syscall(SYS_gettid)));
+    char byte = 0;
+    while (read(waiting->Pipe, &byte, 1) != 0) {
+    }
+    return reinterpret_cast<void*>(uintptr_t(mark));
+}
+
+void* CrashHere(void*) {
+    ReadBadAddress();
+    return nullptr;
+}
+
+struct DumpedThread {
+    uint32_t Id;
+    uint64_t Rsp;
+    std::string Stack;
+};
+
+std::vector<DumpedThread> ThreadsOf(const DumpReader& dump) {
+    std::vector<DumpedThread> threads;
+    const uint32_t list = dump.Offset(3);
+    for (uint32_t i = 0; i < dump.U32(list); ++i) {
+        const size_t at = list + 4 + 48 * size_t(i);
+        const uint32_t stackSize = dump.U32(at + 32), stackAt = dump.U32(at + 36);
+        const uint32_t contextSize = dump.U32(at + 40), context = dump.U32(at + 44);
+        EXPECT_EQ(contextSize, 1232u);
+        EXPECT_TRUE(dump.Fits(context, contextSize));
+        EXPECT_TRUE(dump.Fits(stackAt, stackSize));
+        DumpedThread thread{dump.U32(at), ContextRsp(dump, context), dump.Bytes.substr(stackAt, stackSize)};
+        if (stackSize > 0) {
+            const uint64_t stackStart = dump.U64(at + 24);
+            EXPECT_LE(stackStart, thread.Rsp);
+            EXPECT_GT(stackStart + stackSize, thread.Rsp);
+        }
+        threads.push_back(thread);
+    }
+    return threads;
+}
+
+bool HoldsMark(const std::string& stack, uint64_t mark) {
+    return stack.find(std::string(reinterpret_cast<const char*>(&mark), sizeof mark)) != std::string::npos;
+}
+
+// The dump holds every thread of the process, not only the one that took the signal: the threads that answer with
+// their registers and stack (each stack holding its thread's mark), one that blocks every signal by its id alone.
+// The signal taken on a worker thread lists the main thread too.
+TEST(CrashDumpThreads, EveryThreadOfTheProcessIsInTheDump) {
+    for (const bool crashOnWorker : {false, true}) {
+        SCOPED_TRACE(crashOnWorker ? "crash on a worker thread" : "crash on the main thread");
+        ScratchFolder scratch;
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            setenv("XDG_DATA_HOME", scratch.Path().c_str(), 1);
+            if (!InstallCrashDumpWriter())
+                _exit(90);
+            static WaitingThread waiting[3];
+            std::string ids;
+            for (int i = 0; i < 3; ++i) {
+                waiting[i].Mark = 0x5AFE5AFE00000000ull | uint64_t(i + 1);
+                waiting[i].BlocksSignals = i == 2;
+                waiting[i].Pipe = pipeEnds[0];
+                pthread_t handle;
+                if (pthread_create(&handle, nullptr, Wait, &waiting[i]) != 0)
+                    _exit(93);
+                while (waiting[i].Id.load() == 0)
+                    sched_yield();
+                ids += std::to_string(waiting[i].Id.load()) + " ";
+            }
+            scratch.Write("threads.txt", ids + std::to_string(getpid()));
+            if (crashOnWorker) {
+                pthread_t handle;
+                if (pthread_create(&handle, nullptr, CrashHere, nullptr) != 0)
+                    _exit(93);
+                pthread_join(handle, nullptr);
+            } else {
+                ReadBadAddress();
+            }
+            _exit(91);
+        }
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(pipeEnds[1]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+
+        std::istringstream idText(scratch.Read("threads.txt"));
+        uint32_t answering[2] = {}, blocking = 0, mainThread = 0;
+        idText >> answering[0] >> answering[1] >> blocking >> mainThread;
+        const DumpReader dump(scratch.Read("vardane/CRASH.DMP"));
+        ASSERT_TRUE(dump.Valid);
+        const std::vector<DumpedThread> threads = ThreadsOf(dump);
+        ASSERT_EQ(threads.size(), crashOnWorker ? 5u : 4u);
+        const uint32_t crashed = dump.U32(dump.Offset(6));
+        EXPECT_EQ(threads[0].Id, crashed);
+        if (!crashOnWorker) {
+            EXPECT_EQ(crashed, mainThread);
+        }
+        std::map<uint32_t, const DumpedThread*> byId;
+        for (const DumpedThread& thread : threads)
+            byId[thread.Id] = &thread;
+        EXPECT_EQ(byId.size(), threads.size()) << "each thread once";
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(byId.count(answering[i])) << "waiting thread " << i;
+            EXPECT_NE(byId[answering[i]]->Rsp, 0u);
+            EXPECT_TRUE(HoldsMark(byId[answering[i]]->Stack, 0x5AFE5AFE00000000ull | uint64_t(i + 1)));
+        }
+        ASSERT_TRUE(byId.count(blocking));
+        EXPECT_EQ(byId[blocking]->Rsp, 0u) << "a thread that blocks the signal gives no registers";
+        EXPECT_TRUE(byId[blocking]->Stack.empty());
+        ASSERT_TRUE(byId.count(mainThread));
+        EXPECT_NE(byId[mainThread]->Rsp, 0u);
+        EXPECT_FALSE(byId[mainThread]->Stack.empty());
+    }
+}
 
 // A dump asked for on demand describes the calling thread as it runs, without ending anything.
 TEST(MiniDumpTest, DumpOfTheCallerOnDemand) {

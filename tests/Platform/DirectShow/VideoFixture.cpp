@@ -1,27 +1,22 @@
 #include "tests/Platform/DirectShow/VideoFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <random>
 
 const std::string& TestVideoPath(const std::string& name, const TestVideoSpec& spec) {
+    // The process's own folder, removed when it ends: processes running side by side never share a video.
+    static const ScratchFolder folder;
     static std::map<std::string, std::string> written;
     auto found = written.find(name);
     if (found != written.end())
         return found->second;
-    const std::filesystem::path folder = std::filesystem::current_path() / "videos";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / name).string();
-    // Test processes run side by side: each writes a file of its own and renames it into place, so that no
-    // process reads a video another one is still writing.
-    const std::string part = path + "." + std::to_string(std::random_device{}()) + ".part";
+    const std::string path = folder.Path(name);
     std::string error;
-    EXPECT_TRUE(WriteTestVideo(part, spec, &error)) << error;
-    std::filesystem::rename(part, path);
+    EXPECT_TRUE(WriteTestVideo(path, spec, &error)) << error;
     return written[name] = path;
 }
 

@@ -1,4 +1,4 @@
-// The generated test video, written once into the test build folder, and what its frames hold.
+// The generated test video, written once into a folder of the test process, and what its frames hold.
 #pragma once
 
 #include "tools/content/TestVideo.h"

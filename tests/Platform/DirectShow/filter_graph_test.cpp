@@ -3,12 +3,19 @@
 #include "Platform/DirectShow/DShow.h"
 #include "tests/Platform/DirectShow/RecordingRenderer.h"
 #include "tests/Platform/DirectShow/VideoFixture.h"
+#include "tests/support/ScratchFolder.h"
 #include "Platform/Win/WideString.h"
 
 #include <gtest/gtest.h>
 
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -81,6 +88,71 @@ TEST_F(GraphTest, SeekingWhilePausedShowsTheFrameOfThatTime) {
     }
 }
 
+// A sound device of the test's own, current for the whole process, so that the graph's sound plays on it and the
+// test can hold the device's mixing as a stalled sound card would.
+class SoundDevice {
+public:
+    SoundDevice() {
+        Device = alcOpenDevice(nullptr);
+        Context = Device ? alcCreateContext(Device, nullptr) : nullptr;
+        if (Context)
+            alcMakeContextCurrent(Context);
+        if (Device && alcIsExtensionPresent(Device, "ALC_SOFT_pause_device")) {
+            PauseCall = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(Device, "alcDevicePauseSOFT"));
+            ResumeCall = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(Device, "alcDeviceResumeSOFT"));
+        }
+    }
+    ~SoundDevice() {
+        alcMakeContextCurrent(nullptr);
+        if (Context)
+            alcDestroyContext(Context);
+        if (Device)
+            alcCloseDevice(Device);
+    }
+    bool CanPause() const { return Context && PauseCall && ResumeCall; }
+    void Pause() { PauseCall(Device); }
+    void Resume() { ResumeCall(Device); }
+
+private:
+    ALCdevice* Device = nullptr;
+    ALCcontext* Context = nullptr;
+    LPALCDEVICEPAUSESOFT PauseCall = nullptr;
+    LPALCDEVICERESUMESOFT ResumeCall = nullptr;
+};
+
+REFTIME PositionOf(IMediaPosition* position) {
+    REFTIME now = -1;
+    position->get_CurrentPosition(&now);
+    return now;
+}
+
+// While the sound plays, the clock keeps to it: when the sound device stops mixing for a while, the clock and the
+// pictures wait for it rather than run on by the system's time, and when it mixes again they go on together to
+// the end, every frame shown.
+TEST_F(GraphTest, TheClockKeepsToTheSoundWhileItPlays) {
+    SoundDevice sound;
+    ASSERT_TRUE(sound.CanPause());
+    spec_.frames = 30;
+    ASSERT_EQ(Build(TestVideoPath("graph-3s.webm", spec_)), S_OK);
+    ASSERT_EQ(control_->Run(), S_OK);
+    while (PositionOf(position_) < 0.5)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    sound.Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const REFTIME stalled = PositionOf(position_);
+    const size_t framesStalled = renderer_->Frames().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_LT(PositionOf(position_) - stalled, 0.15) << "the clock waits while the sound does not play";
+    EXPECT_LE(renderer_->Frames().size(), framesStalled + 2);
+
+    sound.Resume();
+    LONG code = -1;
+    ASSERT_EQ(events_->WaitForCompletion(10000, &code), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(renderer_->Frames().size(), size_t(spec_.frames));
+}
+
 TEST_F(GraphTest, RunningPlaysEveryFrameInOrderAndEndsWithCompletion) {
     ASSERT_EQ(Build(TestVideoPath("graph.webm", spec_)), S_OK);
     LONG code = -1;
@@ -148,14 +220,14 @@ TEST_F(GraphTest, ARateAndAVolumeOutsideTheirRangesAreRefused) {
 }
 
 TEST_F(GraphTest, FilesThatCannotBePlayedFailToBuild) {
-    const std::string garbage = (std::filesystem::current_path() / "videos" / "garbage.webm").string();
-    std::filesystem::create_directories(std::filesystem::path(garbage).parent_path());
-    std::ofstream(garbage) << "this is not a video at all, only some text in a file with a video's name";
+    const ScratchFolder folder;
+    folder.Write("garbage.webm", "this is not a video at all, only some text in a file with a video's name");
+    const std::string garbage = folder.Path("garbage.webm");
     const struct {
         std::string path;
         HRESULT expected;
     } cases[] = {
-        {(std::filesystem::current_path() / "videos" / "missing.webm").string(), VFW_E_NOT_FOUND},
+        {folder.Path("missing.webm"), VFW_E_NOT_FOUND},
         {garbage, VFW_E_UNKNOWN_FILE_TYPE},
     };
     for (const auto& c : cases) {

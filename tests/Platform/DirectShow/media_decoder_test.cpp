@@ -70,6 +70,46 @@ TEST_F(MediaDecoderTest, DeliversEveryFrameAtItsTimeWithItsColourAndTheSound) {
     EXPECT_NEAR(double(sound) / UNITS, 1.0, 0.1);
 }
 
+// A picture of bands of rows, each row one colour: every delivered row is one colour from its first pixel to its
+// last. The colour converter's vector code writes whole blocks of pixels past a row's end; had it written straight
+// into the bottom-up picture, each row would spill over the start of the one above, and the first past the end of
+// the buffer.
+TEST(MediaDecoderRowsTest, EveryRowIsWholeAndNoneSpillsIntoItsNeighbour) {
+    TestVideoSpec spec;
+    spec.sound = false;
+    spec.frames = 3;
+    spec.painter = [&spec](int, std::vector<uint8_t>& rgb) {
+        for (int y = 0; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x) {
+                uint8_t* pixel = &rgb[(size_t(y) * size_t(spec.width) + size_t(x)) * 3];
+                const bool first = (y / 8) % 2 == 0;
+                pixel[0] = first ? 0xC0 : 0x20;
+                pixel[1] = first ? 0x30 : 0xA0;
+                pixel[2] = first ? 0x20 : 0xE0;
+            }
+    };
+    const std::vector<uint8_t> bytes = ReadAll(TestVideoPath("bands.webm", spec));
+    HRESULT result = E_FAIL;
+    auto decoder = MediaDecoder::Open(DirectShow::MemoryStream(bytes), &result);
+    ASSERT_NE(decoder, nullptr);
+    decoder->Select(true, false);
+    const DirectShow::VideoFormat video = decoder->Video();
+    int frames = 0;
+    for (DecodedItem item = decoder->Next(); item.kind != DecodedItem::End; item = decoder->Next(), ++frames) {
+        ASSERT_EQ(item.data.size(), size_t(video.pitch) * size_t(video.height));
+        for (int y = 0; y < video.height; ++y) {
+            const uint8_t* row = item.data.data() + size_t(y) * size_t(video.pitch);
+            const auto colour = [row](int x) {
+                return uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3];
+            };
+            for (int x : {0, 1, 2, 3, 4, 5, video.width - 1})
+                EXPECT_LE(ColourDistance(colour(x), colour(video.width / 2)), 12)
+                    << "frame " << frames << ", row " << y << ", pixel " << x;
+        }
+    }
+    EXPECT_EQ(frames, spec.frames);
+}
+
 TEST_F(MediaDecoderTest, SeekingGoesToTheKeyFrameBeforeTheTime) {
     auto decoder = Open();
     ASSERT_NE(decoder, nullptr);

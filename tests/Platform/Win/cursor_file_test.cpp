@@ -1,6 +1,7 @@
 #include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/CursorFile.h"
 #include "tests/Platform/Win/window_test_support.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -336,25 +336,24 @@ TEST(AnimatedCursor, LongStepsAreCappedAndAnimateWithoutHanging) {
     EXPECT_EQ(cursor->jiffies, std::vector<uint32_t>(3, 216000)); // an hour at most
 
     TestWindow window;
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "vardane_long_step.ani";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
-    const HCURSOR loaded = LoadCursorFromFileW(Win::Utf8ToUtf16(path.string()).c_str());
+    const ScratchFolder folder;
+    folder.Write("long_step.ani", std::string(file.begin(), file.end()));
+    const HCURSOR loaded = LoadCursorFromFileW(Win::Utf8ToUtf16(folder.Path("long_step.ani")).c_str());
     ASSERT_NE(loaded, nullptr);
     SetCursor(loaded);
     MSG msg;
     PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); // animates the cursor; returns
     SetCursor(nullptr);
     EXPECT_TRUE(DestroyCursor(loaded));
-    std::filesystem::remove(path);
 }
 
 TEST(AnimatedCursor, LoadsFromFileAndBecomesTheCurrentCursor) {
     TestWindow window;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vardane_cursor_test";
-    std::filesystem::create_directories(folder);
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = std::filesystem::path(scratch.Path()).parent_path();
     const Bytes file = AniFile({});
-    std::ofstream(folder / "Move.ani", std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
-    std::ofstream(folder / "broken.ani", std::ios::binary).write("RIFF", 4);
+    scratch.Write("Move.ani", std::string(file.begin(), file.end()));
+    scratch.Write("broken.ani", "RIFF");
 
     const std::u16string name = Win::Utf8ToUtf16(folder.string()) + u"\\move.ANI";
     const HCURSOR cursor = LoadCursorFromFileW(name.c_str());
@@ -374,7 +373,41 @@ TEST(AnimatedCursor, LoadsFromFileAndBecomesTheCurrentCursor) {
     EXPECT_TRUE(DestroyCursor(cursor));
     EXPECT_FALSE(DestroyCursor(cursor));
     EXPECT_FALSE(Win::GetCursorImage(cursor, first));
-    std::filesystem::remove_all(folder);
+}
+
+// Default handling of WM_SETCURSOR over the client area shows the class's pointer; a class without one leaves the
+// pointer as it is.
+TEST(Cursor, DefaultHandlingShowsTheClassPointer) {
+    ScratchFolder scratch;
+    const Bytes file = TwoByTwoCursor(0xFF00FF00, 0, 0);
+    scratch.Write("green.cur", std::string(file.begin(), file.end()));
+    const HCURSOR green = LoadCursorFromFileW(Win::Utf8ToUtf16(scratch.Path("green.cur")).c_str());
+    ASSERT_NE(green, nullptr);
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"GreenPointerClass";
+    windowClass.hCursor = green;
+    ASSERT_NE(RegisterClassExW(&windowClass), 0);
+    HWND window = CreateWindowExW(0, u"GreenPointerClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    TestWindow plain;
+
+    const HCURSOR before = SetCursor(nullptr);
+    EXPECT_EQ(SendMessageW(plain.handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(plain.handle()),
+                           MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              FALSE);
+    EXPECT_EQ(GetCursor(), nullptr);
+    EXPECT_EQ(SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              TRUE);
+    EXPECT_EQ(GetCursor(), green);
+
+    SetCursor(before);
+    DestroyWindow(window);
+    EXPECT_TRUE(UnregisterClassW(u"GreenPointerClass", nullptr));
+    EXPECT_TRUE(DestroyCursor(green));
 }
 
 TEST(Cursor, DisplayCountAndClipping) {

@@ -1,13 +1,12 @@
 #include "Platform/Win/MessageBox.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace {
 
 TEST(MessageBox, WritesToStderrAndNeverWaitsHeadless) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const ScopedEnvironment videoDriver("SDL_VIDEODRIVER", "offscreen");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxW(nullptr, u"Your graphics card does not support Pixel Shaders v1.1+",
                           u"Initialization Error !", MB_OK | MB_ICONERROR),

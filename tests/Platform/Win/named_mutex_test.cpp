@@ -1,17 +1,21 @@
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/NamedMutex.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace {
 
 TEST(NamedMutex, SecondHolderSeesAlreadyExists) {
-    const auto folder = std::filesystem::temp_directory_path() / ("mutex-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    const ScratchFolder scratch;
+    const std::filesystem::path folder = std::filesystem::path(scratch.Path()).parent_path();
+    const ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", folder.string());
     EXPECT_EQ(Win::MutexLockPath(u"Global\\Vardane game"), folder.string() + "/vardane-Global_Vardane_game.lock");
 
     HANDLE first = CreateMutexW(nullptr, TRUE, u"Vardane");
@@ -29,9 +33,8 @@ TEST(NamedMutex, SecondHolderSeesAlreadyExists) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
     CloseHandle(again);
     CloseHandle(second);
-    unsetenv("XDG_RUNTIME_DIR");
+    runtimeDir.Set(std::nullopt);
     EXPECT_EQ(Win::MutexLockPath(u"x"), "/tmp/vardane-" + std::to_string(getuid()) + "-x.lock");
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
+#include "tests/support/ChildProcesses.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -120,6 +123,86 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
         EXPECT_TRUE(fs::exists(folder / "registry.damaged")) << content;
         fs::remove_all(folder);
     }
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A store cut at any line end is refused, and each damage is kept as a copy of its own beside the store.
+TEST_F(RegistryTest, ACutStoreIsRefusedAndEachDamageIsKeptApart) {
+    HKEY main = Create(kMainKey);
+    for (DWORD value = 0; value < 3; ++value) {
+        const std::u16string name = u"value " + std::u16string(1, static_cast<char16_t>(u'0' + value));
+        EXPECT_EQ(RegSetValueExW(main, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+                  ERROR_SUCCESS);
+    }
+    RegCloseKey(main);
+    const std::string whole = ReadFile(folder / "registry");
+    std::vector<std::string> cuts;
+    for (size_t end = whole.find('\n'); end + 1 < whole.size(); end = whole.find('\n', end + 1))
+        cuts.push_back(whole.substr(0, end + 1));
+    ASSERT_GE(cuts.size(), 2u);
+    for (size_t round = 0; round < cuts.size(); ++round) {
+        SCOPED_TRACE(cuts[round]);
+        std::ofstream(folder / "registry", std::ios::binary | std::ios::trunc) << cuts[round];
+        Win::SetRegistryFolderForTests(folder.string());
+        ::testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        EXPECT_EQ(Open(kMainKey, key), ERROR_FILE_NOT_FOUND);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
+        const std::string keptAs = round == 0 ? "registry.damaged" : "registry.damaged." + std::to_string(round + 1);
+        EXPECT_EQ(Win::RegistrySetAsideFile(), (folder / keptAs).string());
+        for (size_t earlier = 0; earlier <= round; ++earlier) {
+            const std::string copy =
+                earlier == 0 ? "registry.damaged" : "registry.damaged." + std::to_string(earlier + 1);
+            EXPECT_EQ(ReadFile(folder / copy), cuts[earlier]) << copy;
+        }
+    }
+    // The whole store still reads.
+    std::ofstream(folder / "registry", std::ios::binary | std::ios::trunc) << whole;
+    Win::SetRegistryFolderForTests(folder.string());
+    HKEY key = nullptr;
+    EXPECT_EQ(Open(kMainKey, key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// Copies of the program writing the store at once keep every value that each of them wrote, and each sees what
+// the other wrote.
+TEST_F(RegistryTest, CopiesOfTheProgramKeepEachOthersValues) {
+    constexpr int Copies = 2;
+    constexpr DWORD Values = 20;
+    HKEY main = Create(kMainKey);
+    RegCloseKey(main);
+    ASSERT_TRUE(RunInChildProcesses(Copies, [&](int copy) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kMainKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+            return false;
+        bool written = true;
+        for (DWORD value = 0; value < Values; ++value) {
+            const std::string name = "copy " + std::to_string(copy) + " value " + std::to_string(value);
+            written = RegSetValueExW(key, std::u16string(name.begin(), name.end()).c_str(), 0, REG_DWORD,
+                                     reinterpret_cast<const BYTE*>(&value), 4) == ERROR_SUCCESS &&
+                      written;
+        }
+        RegCloseKey(key);
+        return written;
+    }));
+    ASSERT_EQ(Open(kMainKey, main), ERROR_SUCCESS);
+    for (int copy = 0; copy < Copies; ++copy)
+        for (DWORD value = 0; value < Values; ++value) {
+            const std::string name = "copy " + std::to_string(copy) + " value " + std::to_string(value);
+            DWORD read = 0, size = 4;
+            EXPECT_EQ(RegQueryValueExW(main, std::u16string(name.begin(), name.end()).c_str(), nullptr, nullptr,
+                                       reinterpret_cast<BYTE*>(&read), &size),
+                      ERROR_SUCCESS)
+                << name;
+            EXPECT_EQ(read, value) << name;
+        }
+    RegCloseKey(main);
 }
 
 } // namespace

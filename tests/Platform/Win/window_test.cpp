@@ -1,3 +1,4 @@
+#include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/SdlWindow.h"
 #include "tests/Platform/Win/window_test_support.h"
 
@@ -126,6 +127,91 @@ TEST(Window, ResizingSendsOneSizeMessage) {
     const auto size = std::find_if(received.begin(), received.end(), [](auto& r) { return r.message == WM_SIZE; });
     EXPECT_EQ(size->wParam, SIZE_RESTORED);
     EXPECT_EQ(size->lParam, MAKELPARAM(640, 480));
+    EXPECT_EQ(CountOf(received, WM_ENTERSIZEMOVE), 0) << "the program's own resizing is no sizing loop";
+    EXPECT_EQ(CountOf(received, WM_EXITSIZEMOVE), 0);
+}
+
+SDL_Event WindowEvent(uint32_t windowId, Uint8 kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = windowId;
+    event.window.event = kind;
+    return event;
+}
+
+// The user (through the window manager) drags the window's frame or caption: SDL reports each step; the procedure
+// hears the new size and position once per pump, between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE, as at the end of a
+// drag. A report that changes nothing sends nothing.
+TEST(Window, SizeAndPositionGivenByTheUserComeAsOneSizingLoop) {
+    TestWindow window(WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, 40, 30, 320, 200);
+    SDL_Window* sdl = Win::SdlWindowOf(window.handle());
+    ASSERT_NE(sdl, nullptr);
+    SDL_SetWindowSize(sdl, 500, 400);
+    SDL_SetWindowPosition(sdl, 70, 90);
+    Push(WindowEvent(window.sdlId(), SDL_WINDOWEVENT_SIZE_CHANGED));
+    Push(WindowEvent(window.sdlId(), SDL_WINDOWEVENT_SIZE_CHANGED));
+    Push(WindowEvent(window.sdlId(), SDL_WINDOWEVENT_MOVED));
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    const auto received = window.TakeReceived();
+    ASSERT_EQ(MessagesOf(received), (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_SIZE, WM_MOVE, WM_EXITSIZEMOVE}));
+    EXPECT_EQ(received[1].wParam, SIZE_RESTORED);
+    EXPECT_EQ(received[1].lParam, MAKELPARAM(500, 400));
+    EXPECT_EQ(received[2].lParam, MAKELPARAM(70, 90));
+    RECT client{};
+    GetClientRect(window.handle(), &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 400);
+
+    Push(WindowEvent(window.sdlId(), SDL_WINDOWEVENT_SIZE_CHANGED));
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    EXPECT_TRUE(window.TakeReceived().empty()) << "nothing changed since the last report";
+
+    ShowWindow(window.handle(), SW_MINIMIZE);
+    window.Drain();
+    SDL_SetWindowSize(sdl, 300, 300);
+    Push(WindowEvent(window.sdlId(), SDL_WINDOWEVENT_SIZE_CHANGED));
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    EXPECT_EQ(CountOf(window.TakeReceived(), WM_ENTERSIZEMOVE), 0) << "a minimised window is not being sized";
+}
+
+// Before each mouse move and button press the window under the pointer is asked for the pointer's shape, with the
+// hit-test code of the client area and the mouse message; not while a window has captured the mouse.
+TEST(Window, MouseInputAsksTheWindowUnderThePointerForItsShape) {
+    TestWindow window;
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = window.sdlId();
+    move.motion.x = 5;
+    move.motion.y = 6;
+    Push(move);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = window.sdlId();
+    press.button.button = SDL_BUTTON_RIGHT;
+    press.button.state = SDL_PRESSED;
+    press.button.clicks = 1;
+    Push(press);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    const auto received = window.TakeReceived();
+    ASSERT_EQ(MessagesOf(received), (std::vector<UINT>{WM_SETCURSOR, WM_SETCURSOR, WM_MOUSEMOVE, WM_RBUTTONDOWN}));
+    EXPECT_EQ(received[0].wParam, reinterpret_cast<WPARAM>(window.handle()));
+    EXPECT_EQ(received[0].lParam, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(received[1].lParam, MAKELPARAM(HTCLIENT, WM_RBUTTONDOWN));
+
+    press.type = SDL_MOUSEBUTTONUP;
+    press.button.state = SDL_RELEASED;
+    Push(press);
+    window.Drain();
+    SetCapture(window.handle());
+    Push(move);
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    EXPECT_EQ(MessagesOf(window.TakeReceived()), (std::vector<UINT>{WM_MOUSEMOVE}));
+    ReleaseCapture();
+    window.Drain();
 }
 
 TEST(Window, UserDataAndProcedureCanBeReplaced) {

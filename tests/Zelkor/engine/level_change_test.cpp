@@ -18,6 +18,7 @@
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/game/ZScriptExports.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
@@ -31,10 +32,12 @@
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/DemoMissions.h"
 #include "tools/content/UnitRoster.h"
 #include "tools/content/LevelWriter.h"
+#include "tests/Zelkor/level/older_level_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +52,12 @@ namespace {
 // The level change reads the player's skill level, so the profiles get a registry store of their own.
 class LevelChangeTest : public ::testing::Test {
 protected:
-    void SetUp() override { Win::SetRegistryFolderForTests(Folder.Path("registry")); }
     void TearDown() override {
         EXPECT_EQ(ZelkorEngineRelease(), 0);
         ZGameState::Reset();
     }
     ScratchFolder Folder;
+    CaseRegistry Registry{Folder.Path("registry")};
 };
 
 TEST_F(LevelChangeTest, EmptyNameStillStartsThePathThreadAndKeepsThePlayingState) {
@@ -208,54 +211,112 @@ TEST_F(DemoLevelChangeTest, FailedLoadsLeaveTheNextLevelsAllTheirUnits) {
     }
 }
 
-TEST_F(DemoLevelChangeTest, EffectsAndBlastMarksOfALevelGoWithIt) {
-    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - Border Watch - Alpha.map").c_str(), false), 0);
-    ZClassFarm& farm = ZClassFarm::GetInstance();
-    for (ZObjectManager* manager : std::initializer_list<ZObjectManager*>{
-             ZParticleSystemManager::GetInstancePtr(), ZParticleEmiterManager::GetInstancePtr(),
-             ZTextureManager::GetInstancePtr(), ZBlastDecalManager::GetInstancePtr()})
-        if (!farm.GetManager(manager->GetClassID())) {
-            ASSERT_TRUE(farm.RegisterManager(manager));
-        }
-    ZCamera camera;
-    camera.SetPositionAndLookAt({64, 40, 20}, {64, 0, 64});
-    D3DXVECTOR3 eye(64, 40, 20), at(64, 0, 64), up(0, 1, 0);
-    D3DXMATRIX view, projection;
-    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovRH(&projection, camera.GetFOV(), camera.GetAspect(), camera.GetClipNear(), 150.0f);
-    camera.CalcFrustumPlanes(Matrix(view), Matrix(projection));
-    camera.UpdateFrustumPlanes(Matrix(view), Matrix(projection));
-    Global->Camera = &camera;
+// Levels of the older layout, one of each layout boundary, load through the engine's level change and play.
+TEST_F(DemoLevelChangeTest, OlderLevelsOfEveryLayoutLoadAndPlay) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    for (int32_t version : {1, 2, 3, 4, 5, 6, 8}) {
+        SCOPED_TRACE(version);
+        Folder.Write("Levels/Older.map", WriteOlderLevel(version));
+        ASSERT_EQ(ZelkorEngineLoadLevel(Level("Older.map").c_str(), false), 0);
+        EXPECT_EQ(UnitsBySide(), (std::array<size_t, 3>{0, 3, 1}));
+        EXPECT_EQ(ZLandMineManager::GetInstance().GetMineCount(), 2);
+        EXPECT_EQ(scene.GetScriptItems().size(), 2u);
+        EXPECT_EQ(scene.GetWaypoints().size(), 2u);
+        for (int frame = 0; frame < 3; ++frame)
+            scene.Update(0.05f, false);
+        EXPECT_EQ(UnitsBySide(), (std::array<size_t, 3>{0, 3, 1}));
+    }
+}
 
+// The level load readies the units the special options send: the artillery's description is loaded and marked as a
+// shown unit of its side.
+TEST_F(DemoLevelChangeTest, TheLevelLoadReadiesTheSpecialOptionsUnits) {
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - Border Watch - Alpha.map").c_str(), false), 0);
+    ZObject* artillery = ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, u"Artillery");
+    ASSERT_NE(artillery, nullptr);
+    EXPECT_TRUE(artillery->IsFlagSet(0x301)) << std::hex << artillery->GetFlags();
+    artillery->Release();
+}
+
+// A level with an effect running and blast marks on the ground, seen through a camera over the middle of the map.
+class LiveEffectsTest : public DemoLevelChangeTest {
+protected:
+    void SetUp() override {
+        DemoLevelChangeTest::SetUp();
+        ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - Border Watch - Alpha.map").c_str(), false), 0);
+        ZClassFarm& farm = ZClassFarm::GetInstance();
+        for (ZObjectManager* manager : std::initializer_list<ZObjectManager*>{
+                 ZParticleSystemManager::GetInstancePtr(), ZParticleEmiterManager::GetInstancePtr(),
+                 ZTextureManager::GetInstancePtr(), ZBlastDecalManager::GetInstancePtr()})
+            if (!farm.GetManager(manager->GetClassID())) {
+                ASSERT_TRUE(farm.RegisterManager(manager));
+            }
+        Camera.SetPositionAndLookAt({64, 40, 20}, {64, 0, 64});
+        D3DXVECTOR3 eye(64, 40, 20), at(64, 0, 64), up(0, 1, 0);
+        D3DXMATRIX view, projection;
+        D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovRH(&projection, Camera.GetFOV(), Camera.GetAspect(), Camera.GetClipNear(), 150.0f);
+        Camera.CalcFrustumPlanes(Matrix(view), Matrix(projection));
+        Camera.UpdateFrustumPlanes(Matrix(view), Matrix(projection));
+        Global->Camera = &Camera;
+    }
+    void TearDown() override {
+        if (Global)
+            Global->Camera = nullptr;
+        DemoLevelChangeTest::TearDown();
+    }
     // A fired effect, whose emitter the emitter manager files, and a blast kind drawing with a texture of the
     // texture manager, fired twice.
-    auto* effect = new ZParticleSystem;
-    auto* emiter = new ZParticleEmiter;
-    effect->AddEmiter(emiter);
-    ASSERT_TRUE(ZParticleEmiterManager::GetInstance().ForbidenAddObject(emiter));
-    ZEffectManager& effects = ZEffectManager::GetInstance();
-    effects.Fire(effect, {64, 0, 64});
-    effect->Release();
-    ASSERT_EQ(effects.GetRunningCount(), 1);
-    auto* texture = new ZTexture("scorch.dds");
-    ASSERT_TRUE(ZTextureManager::GetInstance().ForbidenAddObject(texture));
-    auto* kind = new ZBlastDecalObject;
-    kind->SetProperty(u"Texture", static_cast<const void*>(&texture), false);
-    ASSERT_TRUE(ZBlastDecalManager::GetInstance().ForbidenAddObject(kind));
-    ASSERT_TRUE(kind->Fire({60, 0, 60}));
-    ASSERT_TRUE(kind->Fire({70, 0, 70}));
-    ASSERT_EQ(ZBlastDecalManager::GetInstance().GetDecals().size(), 2u);
-
-    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - River Crossing - Alpha.map").c_str(), false), 0);
-    EXPECT_EQ(effects.GetRunningCount(), 0);
-    EXPECT_TRUE(ZBlastDecalManager::GetInstance().GetDecals().empty());
-    for (int frame = 0; frame < 5; ++frame) {
-        ZSceneManager::GetInstance().Update(0.05f, false);
-        effects.Update(0.05f);
-        ZBlastDecalObject::UpdateBlastDecals(0.05f);
-        ZBlastDecalObject::RenderBlastDecals();
+    static void FireEffectAndBlastMarks() {
+        auto* effect = new ZParticleSystem;
+        auto* emiter = new ZParticleEmiter;
+        effect->AddEmiter(emiter);
+        ASSERT_TRUE(ZParticleEmiterManager::GetInstance().ForbidenAddObject(emiter));
+        ZEffectManager& effects = ZEffectManager::GetInstance();
+        effects.Fire(effect, {64, 0, 64});
+        effect->Release();
+        ASSERT_EQ(effects.GetRunningCount(), 1);
+        auto* texture = new ZTexture("scorch.dds");
+        ASSERT_TRUE(ZTextureManager::GetInstance().ForbidenAddObject(texture));
+        auto* kind = new ZBlastDecalObject;
+        kind->SetProperty(u"Texture", static_cast<const void*>(&texture), false);
+        ASSERT_TRUE(ZBlastDecalManager::GetInstance().ForbidenAddObject(kind));
+        ASSERT_TRUE(kind->Fire({60, 0, 60}));
+        ASSERT_TRUE(kind->Fire({70, 0, 70}));
+        ASSERT_EQ(ZBlastDecalManager::GetInstance().GetDecals().size(), 2u);
     }
-    Global->Camera = nullptr;
+    // The scene, the effects and the blast marks updated and drawn as the frame does.
+    static void DrawFrames(int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            ZSceneManager::GetInstance().Update(0.05f, false);
+            ZEffectManager::GetInstance().Update(0.05f);
+            ZBlastDecalObject::UpdateBlastDecals(0.05f);
+            ZBlastDecalObject::RenderBlastDecals();
+        }
+    }
+
+    ZCamera Camera;
+};
+
+TEST_F(LiveEffectsTest, EffectsAndBlastMarksOfALevelGoWithIt) {
+    ASSERT_NO_FATAL_FAILURE(FireEffectAndBlastMarks());
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - River Crossing - Alpha.map").c_str(), false), 0);
+    EXPECT_EQ(ZEffectManager::GetInstance().GetRunningCount(), 0);
+    EXPECT_TRUE(ZBlastDecalManager::GetInstance().GetDecals().empty());
+    DrawFrames(5);
+}
+
+// Clearing the resources on its own (a lost mission, the way back to the menus) frees the kinds, textures and
+// emitters that a running effect and a live blast mark draw with: both are gone before them, and the frames drawn
+// afterwards and the engine's shut-down touch nothing freed.
+TEST_F(LiveEffectsTest, ClearingTheResourcesStopsTheEffectsAndWipesTheBlastMarksFirst) {
+    ASSERT_NO_FATAL_FAILURE(FireEffectAndBlastMarks());
+    DrawFrames(2);
+    ASSERT_EQ(ZEffectManager::GetInstance().GetRunningCount(), 1);
+    EXPECT_EQ(ZelkorEngineClearResources(), 0);
+    EXPECT_EQ(ZEffectManager::GetInstance().GetRunningCount(), 0) << "the effect stopped with its level";
+    EXPECT_TRUE(ZBlastDecalManager::GetInstance().GetDecals().empty()) << "the blast marks wiped with their level";
+    DrawFrames(5);
 }
 
 TEST_F(DemoLevelChangeTest, ALevelLoadedAndSavedFiftyTimesIsSavedTheSameEachTime) {

@@ -7,6 +7,8 @@
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/units/orders/ZMisc.h"
+#include "tests/support/CaseRegistry.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/StubRenderDevice.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,9 @@ protected:
     }
     SpriteRecorder Recorder;
     ZRenderDevice* SavedDevice = nullptr;
+    // The player profiles save the cursor switch into a registry store of the case's own.
+    ScratchFolder RegistryFolder;
+    CaseRegistry Registry{RegistryFolder.Path()};
 };
 
 TEST_F(SoftwarePointerTest, RowFollowsTheRightClickActionWhilePlaying) {

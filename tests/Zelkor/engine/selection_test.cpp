@@ -117,6 +117,29 @@ TEST_F(SelectionTest, ClicksSelectTheUnitUnderThePointerOrNothing) {
     EXPECT_EQ(ZMisc::Pointer, int32_t(ZPK_NORMAL));
 }
 
+TEST_F(SelectionTest, AClickOnAnEnemyOrNeutralUnitSelectsNothing) {
+    ZEntity* own = World.AddUnit(ENTID_HUMAN, 240, 250);
+    ZEntity* enemy = World.AddUnit(ENTID_HUMAN, 256, 250, u"Rifleman", SelectionWorld::EnemySide);
+    ZEntity* neutral = World.AddUnit(ENTID_CAR, 266, 252, u"Jeep", SelectionWorld::NeutralSide);
+    for (ZEntity* other : {enemy, neutral}) {
+        SCOPED_TRACE(other == enemy ? "enemy" : "neutral");
+        Click(Over(own));
+        ASSERT_EQ(Selected(), std::set<ZEntity*>{own});
+        Click(Over(other));
+        EXPECT_EQ(Scene().SelectionCount(), 0) << "the click only drops the own unit";
+        EXPECT_FALSE(other->IsFlagSet(ZEF_SELECTED));
+        EXPECT_EQ(ZMisc::DefaultAction, ZUC_NONE);
+        // A double click does not take the other side's units of the kind either.
+        const ZVector3 at = Over(other);
+        EXPECT_EQ(ZelkorEngineDoubleClick(uint32_t(at.x), uint32_t(at.y)), 0);
+        EXPECT_EQ(Scene().SelectionCount(), 0);
+        // The scene's own selection, where every way of selecting a unit ends, does not take it either.
+        Scene().Select(other, false);
+        EXPECT_EQ(Scene().SelectionCount(), 0);
+        EXPECT_FALSE(other->IsFlagSet(ZEF_SELECTED));
+    }
+}
+
 TEST_F(SelectionTest, AClickMakesTheUnitTheObjectThePropertyCallsReadAndSet) {
     ZEntity* a = World.AddUnit(ENTID_HUMAN, 250, 250);
     ZEntity* b = World.AddUnit(ENTID_HUMAN, 262, 250);

@@ -62,6 +62,7 @@ class SelectionWorld {
 public:
     static constexpr float LookX = 256.0f;
     static constexpr float LookZ = 256.0f;
+    static constexpr uint32_t NeutralSide = 1;
     static constexpr uint32_t LocalSide = 2;
     static constexpr uint32_t EnemySide = 3;
 

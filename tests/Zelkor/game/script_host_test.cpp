@@ -7,6 +7,7 @@
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZLog.h"
 
+#include "Platform/Win/ThreadTime.h"
 #include "Platform/Win/WideString.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +335,26 @@ TEST_F(ScriptHostTest, BacktrackingPatternsEndWhenTheyPassTheBudget) {
     }
 }
 
+// A plain text search (the plain flag, or a pattern without special characters) runs in C too: it counts a step
+// for every 64 bytes it passes, so a few searches of a long text use up the budget that their instructions alone
+// never would, while a few short ones stay well within it.
+TEST_F(ScriptHostTest, PlainSearchesCountTheBytesTheyPassAgainstTheBudget) {
+    ZScript host;
+    host.SetLimits(1'000'000, 0);
+    const char* searches[] = {
+        "local s = string.rep('x', 2^20) for i = 1, 100 do string.find(s, 'y', 1, true) end",
+        "local s = string.rep('x', 2^20) for i = 1, 100 do string.find(s, 'yz') end",
+        "local s = string.rep('x', 2^20) for i = 1, 100 do strfind(s, '(y)', 1, 1) end",
+    };
+    for (const char* search : searches) {
+        Folder.Write("plain.zls", search);
+        EXPECT_EQ(host.DoFile(u"plain.zls", ZFSP_ROOT), LuaCompat::ErrRun) << search;
+        EXPECT_TRUE(TakeLogged({"plain.zls:", "budget of 1000000 instructions"})) << search;
+    }
+    EXPECT_EQ(host.DoString("local s = string.rep('x', 2^20) for i = 1, 10 do string.find(s, 'y', 1, true) end"), 0);
+    EXPECT_EQ(Text(host, "string.find(string.rep('x', 2^20) .. 'y', 'y', 1, true)"), "1048577");
+}
+
 // Loops around library functions that each do much work for few instructions, and a pattern that backtracks
 // without end, are stopped by the time budget (instructions are not counted here) soon after it runs out. The
 // budget is processor time; the wall-clock bound leaves room for a busy machine.
@@ -367,6 +388,36 @@ TEST_F(ScriptHostTest, HostileScriptsEndWithinTheirTimeBudget) {
     }
 }
 
+// Searches whose cost grows with the subject times the needle (a 4 MiB subject, a needle of 2 MiB) are charged
+// while they run: each call either ends or is stopped within the run's budget of processor time, measured.
+TEST_F(ScriptHostTest, LargeSearchesEndWithinTheirTimeBudget) {
+    const char* prelude = "local s = string.rep('a', 2^22) local n = string.rep('a', 2^21) .. 'b'\n";
+    const char* searches[] = {
+        "return string.find(s, n, 1, true)",   "return string.find(s, n)",
+        "return strfind(s, n, 1, 1)",          "while true do string.find(s, n, 1, true) end",
+        "return string.match(s, n)",           "return (string.gsub(s, n, ''))",
+        "for w in string.gmatch(s, n) do end", "return string.find(string.sub(s, 1, 2^16), '(.-)%1b')",
+    };
+    for (const char* search : searches) {
+        SCOPED_TRACE(search);
+        ZScript host;
+        host.SetLimits(0, size_t{256} << 20);
+        SetTimeLimits(host, 200, 0);
+        Folder.Write("large.zls", std::string(prelude) + search);
+        const uint64_t started = Win::ThreadCpuNanoseconds();
+        const long result = host.DoFile(u"large.zls", ZFSP_ROOT);
+        const uint64_t took = Win::ThreadCpuNanoseconds() - started;
+        EXPECT_LT(took, uint64_t{2'000'000'000}) << "processor time in ns";
+        const std::vector<std::string> lines = NewLogLines();
+        if (result != 0) {
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_NE(lines[0].find("time budget of 200 ms"), std::string::npos) << lines[0];
+        }
+        EXPECT_EQ(host.DoString("x = 0 for i = 1, 1000 do x = x + i end"), 0);
+        EXPECT_EQ(host.ConfigGetInteger("_G", "x", 0), 500500);
+    }
+}
+
 // An index method on the globals that never returns makes every later script run end at its budget: once the
 // stopped runs took the total time, later runs stop at once, so the host's calls take bounded time in all.
 TEST_F(ScriptHostTest, StoppedRunsAddUpToABoundedTotal) {
@@ -387,7 +438,10 @@ TEST_F(ScriptHostTest, StoppedRunsAddUpToABoundedTotal) {
 TEST_F(ScriptHostTest, ScriptsPastTheMemoryCapEndAsLoggedErrors) {
     ZScript host;
     host.SetLimits(0, 32u << 20);
-    for (const char* greedy : {"local s = string.rep('x', 2^30)", "local t = {} while true do t[#t + 1] = {} end"}) {
+    // The plain search's working memory (four bytes for each byte searched for) counts against the cap as well.
+    for (const char* greedy :
+         {"local s = string.rep('x', 2^30)", "local t = {} while true do t[#t + 1] = {} end",
+          "local s = string.rep('a', 2^23)\nreturn string.find(s, string.rep('a', 2^23 - 1) .. 'b', 1, true)"}) {
         Folder.Write("greedy.zls", greedy);
         EXPECT_EQ(host.DoFile(u"greedy.zls", ZFSP_ROOT), LuaCompat::ErrMem) << greedy;
         EXPECT_TRUE(TakeLogged({"greedy.zls: not enough memory"})) << greedy;

@@ -155,6 +155,34 @@ TEST_F(LevelTest, DynFileIsNamedFromTheFirstMapInTheName) {
         EXPECT_EQ(DynamicFileOf(c.Name), c.Dyn) << Win::Utf16ToUtf8(c.Name);
 }
 
+// Each of the terrain's sixteen blocks has one texture: a level that names that many textures is read, one that names
+// more is refused.
+TEST_F(LevelTest, TheTerrainTakesNoMoreTexturesThanItHasBlocks) {
+    const std::string good = WriteContentLevel();
+    const size_t count = 16 + 16 + 128 * 128 * 4 + 4 + 32 * 32 * 8 + 128 * 128;
+    constexpr size_t NameSize = 64;
+    int32_t named = 0;
+    std::memcpy(&named, &good[count], 4);
+    ASSERT_GE(named, 0);
+    ASSERT_LT(named, int32_t(ZTerrain::BlockCount));
+    for (const int32_t textures : {int32_t(ZTerrain::BlockCount), int32_t(ZTerrain::BlockCount) + 1}) {
+        SCOPED_TRACE(textures);
+        // Empty names (blocks without a texture of their own) fill the list up to that count.
+        std::string bytes = good;
+        bytes.insert(count + 4 + size_t(named) * NameSize, std::string(size_t(textures - named) * NameSize, '\0'));
+        PutI32(bytes, count, uint32_t(textures));
+        Folder.Write("Levels/Textures.map", bytes);
+        const int32_t result = LoadLevelFiles(Level, LevelPath("Textures.map"), false);
+        if (textures <= int32_t(ZTerrain::BlockCount)) {
+            EXPECT_EQ(result, 0) << Win::Utf16ToUtf8(Level.LastError);
+        } else {
+            EXPECT_EQ(result, int32_t(0x80004005));
+            EXPECT_NE(Level.LastError.find(u"terrain textures"), std::u16string::npos)
+                << Win::Utf16ToUtf8(Level.LastError);
+        }
+    }
+}
+
 // Every damage is refused with a log line that names the file and the section, and nothing of the level stays.
 TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
     const std::string good = WriteContentLevel();
@@ -172,7 +200,8 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
     } cases[] = {
         {"cut inside the head", [](std::string& b) { b.resize(10); }, u"head"},
         {"wrong magic", [](std::string& b) { b[0] = 'X'; }, u"head"},
-        {"old version", [](std::string& b) { b[2] = 8; }, u"head"},
+        {"version 0", [](std::string& b) { b[2] = 0; }, u"head"},
+        {"newer version", [](std::string& b) { b[2] = 24; }, u"head"},
         {"terrain of 100 samples", [](std::string& b) { PutI32(b, 8, 100); }, u"head"},
         {"cut inside the heights", [&](std::string& b) { b.resize(heights + 1000); }, u"terrain heights"},
         {"cut inside the path flags", [&](std::string& b) { b.resize(flags + 100); }, u"path flags"},
@@ -202,12 +231,7 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
     for (const auto& c : cases) {
         std::string bytes = good;
         c.Damage(bytes);
-        Folder.Write("Levels/Damaged.map", bytes);
-        EXPECT_EQ(LoadLevelFiles(Level, LevelPath("Damaged.map"), false), int32_t(0x80004005)) << c.What;
-        EXPECT_NE(Level.LastError.find(u"Damaged.map"), std::u16string::npos) << c.What;
-        EXPECT_NE(Level.LastError.find(c.Section), std::u16string::npos)
-            << c.What << ": " << Win::Utf16ToUtf8(Level.LastError);
-        EXPECT_EQ(MissionObjectCount(), 0u) << c.What;
+        ExpectRefused(bytes, c.What, c.Section);
         if (std::u16string_view(c.Section) == u"terrain decals") {
             EXPECT_EQ(ZDecalManager::GetInstance().GetTDecalsCount(), 0u) << c.What;
         }

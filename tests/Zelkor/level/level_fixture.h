@@ -10,6 +10,7 @@
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/level/ZLevel.h"
+#include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/units/ZEntity.h"
@@ -18,6 +19,7 @@
 
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/DemoMissions.h"
 #include "tools/content/LevelWriter.h"
@@ -38,7 +40,6 @@ protected:
             Folder.Write("Entities/" + name, text);
         Folder.Write("Levels/ContentLevel.map", WriteContentLevel());
         Folder.Write("User/.keep", "");
-        Win::SetRegistryFolderForTests(Folder.Path("registry"));
         const char* old = std::getenv("XDG_DATA_HOME");
         OldDataHome = old ? std::make_unique<std::string>(old) : nullptr;
         setenv("XDG_DATA_HOME", Folder.Path("User").c_str(), 1);
@@ -102,7 +103,19 @@ protected:
                size_t(ZLandMineManager::GetInstance().GetMineCount());
     }
 
+    // Reads the bytes as the level "Damaged.map": the load is refused with a log line that names the file and the
+    // section, and nothing of the level stays in the scene.
+    void ExpectRefused(const std::string& bytes, const char* what, const char16_t* section) {
+        Folder.Write("Levels/Damaged.map", bytes);
+        EXPECT_EQ(LoadLevelFiles(Level, LevelPath("Damaged.map"), false), int32_t(0x80004005)) << what;
+        EXPECT_NE(Level.LastError.find(u"Damaged.map"), std::u16string::npos) << what;
+        EXPECT_NE(Level.LastError.find(section), std::u16string::npos)
+            << what << ": " << Win::Utf16ToUtf8(Level.LastError);
+        EXPECT_EQ(MissionObjectCount(), 0u) << what;
+    }
+
     ScratchFolder Folder;
+    CaseRegistry Registry{Folder.Path("registry")};
     ZFileSystem Files;
     std::unique_ptr<ZScript> Host;
     ZLevel Level;

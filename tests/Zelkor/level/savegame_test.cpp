@@ -14,8 +14,13 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
+#include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/WideString.h"
+
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,6 +251,24 @@ TEST_F(LevelTest, SavegameWithALevelNameOutsideTheLevelFolderIsRefused) {
     EXPECT_NE(Level.LastError.find(u"savegame head"), std::u16string::npos);
 }
 
+// A head whose player name holds a control character is damaged: refused with a line naming the file and section,
+// so that neither the load list nor a load takes it as another player's savegame.
+TEST_F(LevelTest, SavegameWithADamagedPlayerNameIsRefused) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"damaged", nullptr, u"Anna"), 0);
+    std::string bytes = Folder.Read(SavegameFile("damaged"));
+    bytes[2] = '\x01';
+    Folder.Write(SavegameFile("damaged"), bytes);
+    ZLevelFilePtr file = OpenLevelFile(SaveGameFolder() + u"damaged.sav");
+    ASSERT_NE(file, nullptr);
+    ZLevelReader in(file.get(), SaveGameFolder() + u"damaged.sav");
+    ZSaveGameHead head;
+    EXPECT_FALSE(ReadSaveGameHead(in, head));
+    EXPECT_NE(in.GetError().find(u"damaged.sav"), std::u16string::npos);
+    EXPECT_NE(in.GetError().find(u"savegame head: the player or briefing name is damaged"), std::u16string::npos)
+        << Win::Utf16ToUtf8(in.GetError());
+}
+
 TEST_F(LevelTest, FailedWriteKeepsThePreviousFile) {
     const std::string path = Folder.Path("Levels/kept.sav");
     Folder.Write("Levels/kept.sav", "old contents");
@@ -298,6 +321,50 @@ TEST_F(LevelTest, KilledSaveLoopNeverLeavesABrokenSavegame) {
         files += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(files, 1u);
     ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"loop.sav"), 0);
+}
+
+// Quick saves killed between writing and renaming leave whole temporaries under names that never come again (the
+// name carries the time): the next start sweeps every one whose writer has ended, and keeps a running writer's.
+TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    const std::string folder = Win::Utf16ToUtf8(SaveGameFolder());
+    std::vector<std::string> left;
+    for (WORD minute = 1; minute <= 3; ++minute) {
+        SYSTEMTIME time{};
+        time.wYear = 2005;
+        time.wMonth = 11;
+        time.wDay = 4;
+        time.wHour = 21;
+        time.wMinute = minute;
+        const std::string target = folder + Win::Utf16ToUtf8(QuickSaveName(2, time)) + ".sav";
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The writer dies with its temporary complete and not yet renamed.
+            const std::string temporary = DiskFile::TemporaryNameFor(target);
+            const bool written = DiskFile::Write(temporary, "whole save", 10);
+            const ssize_t sent = write(pipeEnds[1], temporary.c_str(), temporary.size());
+            _exit(written && sent == ssize_t(temporary.size()) ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        char name[4096] = {};
+        const ssize_t length = read(pipeEnds[0], name, sizeof name - 1);
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_GT(length, 0);
+        ASSERT_TRUE(std::filesystem::exists(name)) << name;
+        left.emplace_back(name, size_t(length));
+    }
+    const std::string running = DiskFile::TemporaryNameFor(folder + "DUZAV Mission 1 - running.sav");
+    ASSERT_TRUE(DiskFile::Write(running, "being written", 13));
+    EXPECT_FALSE(SaveGameFolder().empty());
+    for (const std::string& temporary : left)
+        EXPECT_FALSE(std::filesystem::exists(temporary)) << temporary;
+    EXPECT_TRUE(std::filesystem::exists(running)) << "its writer is still running";
+    std::filesystem::remove(running);
 }
 
 TEST(QuickSaveName, NamesMissionAndLocalTime) {

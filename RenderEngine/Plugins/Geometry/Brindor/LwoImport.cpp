@@ -32,7 +32,7 @@ int32_t LwoImport::Load(ZSceneManager* scene, ZFile* file, ZRenderDevice*, ZObje
     LwoObject object;
     std::string why;
     LwoReadResult read = ReadLwoFile(Win::Utf16ToUtf8(folder + file->GetName()), object, &why);
-    if (read == LwoReadResult::CantOpen || read == LwoReadResult::NotLightWave) {
+    if (read == LwoReadResult::CantOpen) {
         ZImporterLogError(u"Can't find file %s", file->GetName());
         return Failed;
     }

@@ -57,7 +57,7 @@ int32_t JxoImport::Load(ZSceneManager* scene, ZFile* file, ZRenderDevice*, ZObje
     JxoModel model;
     std::string why;
     JxoReadResult read = ReadJxo(*file, model, &why);
-    if (read == JxoReadResult::CantOpen || read == JxoReadResult::BadMagic) {
+    if (read == JxoReadResult::CantOpen) {
         ZImporterLogError(u"Can't find file %s", file->GetName());
         return Failed;
     }

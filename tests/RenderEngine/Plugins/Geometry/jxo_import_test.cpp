@@ -79,7 +79,7 @@ TEST_F(JxoImportTest, BrokenModelsFailWithALogLine) {
     Folder.Write("models/badindex.jxo", badIndex);
 
     EXPECT_EQ(Meshes.GetObjectW(u"notjxo"), nullptr);
-    EXPECT_TRUE(Logged("Can't find file notjxo.jxo"));
+    EXPECT_TRUE(Logged("Refused model file notjxo.jxo: no JXOB header"));
     EXPECT_EQ(Meshes.GetObjectW(u"missing"), nullptr);
     EXPECT_TRUE(Logged("Can't find file missing.jxo"));
     EXPECT_EQ(Meshes.GetObjectW(u"badindex"), nullptr);
@@ -109,7 +109,7 @@ TEST_F(JxoImportTest, AModelFileWithoutExtensionIsReadUnderItsBareName) {
 
     Folder.Write("models/junk", "not a model at all");
     EXPECT_EQ(Meshes.GetObjectW(u"junk"), nullptr);
-    EXPECT_TRUE(Logged("Can't find file junk"));
+    EXPECT_TRUE(Logged("Refused model file junk: no JXOB header")) << Folder.Read("errors.log");
 }
 
 // Without an importer for its kind a model is not loaded, and the error log names it.

@@ -99,7 +99,7 @@ TEST_F(LwoImportTest, RefusedObjectsLeaveALogLineAndNoMesh) {
     };
     const Refusal refusals[] = {
         {u"missing.lwo", "Can't find file missing.lwo"},
-        {u"notlw.lwo", "Can't find file notlw.lwo"},
+        {u"notlw.lwo", "Refused model file notlw.lwo: not a LightWave object"},
         {u"../outside.lwo", "Can't find file ../outside.lwo"},
         {u"cut.lwo", "Refused model file cut.lwo: the file is shorter than its form length"},
         {u"quad.lwo", "Refused model file quad.lwo: polygon 1 of layer 0 has 4 corners"},

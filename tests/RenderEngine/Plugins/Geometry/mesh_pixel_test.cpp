@@ -116,7 +116,7 @@ TEST_F(MeshPixelTest, DrawsOurModelTexturedLitAndShadowed) {
     EXPECT_EQ(Said["broken"], " 0 0") << out;
     const std::string errors = Scratch.Read("user/vardane/errors.log");
     EXPECT_NE(errors.find("SHADER ERROR"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("Can't find file broken.jxo"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Refused model file broken.jxo: no JXOB header"), std::string::npos) << errors;
 
     const std::string bmp = Screenshot("jxo_models.bmp");
     ASSERT_FALSE(bmp.empty()) << out;

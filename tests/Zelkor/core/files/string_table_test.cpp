@@ -1,10 +1,14 @@
 #include "tests/support/ScratchFolder.h"
+#include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/files/ZStringTable.h"
 
 #include "Platform/Win/WideString.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,56 @@ TEST(ZStringTable, ReadsTheFileOfTheGuiPath) {
     EXPECT_EQ(Texts(*shared, u"Title"), (Strings{u"Vardane"}));
     ReleaseStringTable();
     ReleaseStringTable();
+}
+
+// The table read from a GUI folder holding `bytes` as its file, and what the file error log got meanwhile.
+struct LoggedTable {
+    std::unique_ptr<ZStringTable> Table;
+    std::string Logged;
+};
+LoggedTable ReadLogging(const std::string& bytes) {
+    ScratchFolder folder;
+    folder.Write("gui/dxGUI/stringtable.txt", bytes);
+    auto log = std::make_unique<ZLog>(Win::Utf8ToUtf16(folder.Path("errors.log")).c_str(), u"test");
+    ZFile::ErrorLog = log.get();
+    const size_t seen = folder.Read("errors.log").size();
+    ZFileSystem files;
+    files.RemovePaths();
+    files.AddPath(Win::Utf8ToUtf16(folder.Path()).c_str(), u"gui", ZFSP_GUI);
+    LoggedTable read{std::make_unique<ZStringTable>(files), ""};
+    ZFile::ErrorLog = nullptr;
+    read.Logged = folder.Read("errors.log").substr(seen);
+    return read;
+}
+
+// Each damaged table is named in one line of the file error log with its reason; its sound lines are still used.
+TEST(ZStringTable, DamagedFilesAreNamedInOneLogLineWithTheirReason) {
+    const struct {
+        std::string Bytes;
+        const char* Reason;
+    } cases[] = {
+        {Utf16File(u"Title#Vardane\r\nno separator\r\n"), "line 2 has no \"#\""},
+        {Utf16File(u"Title#Vardane\n") + "\x41", "half a UTF-16 unit"},
+        {"Title#Vardane\n", "byte-order mark"},
+        {Utf16File(u"Title#Vardane\nZMM#a") + std::string(2, '\0') + Utf16File(u"b\n", false), "line 2 holds a zero"},
+        {"", "byte-order mark"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Reason);
+        const LoggedTable read = ReadLogging(test.Bytes);
+        EXPECT_EQ(std::count(read.Logged.begin(), read.Logged.end(), '\n'), 1) << read.Logged;
+        EXPECT_NE(read.Logged.find("stringtable.txt"), std::string::npos) << read.Logged;
+        EXPECT_NE(read.Logged.find(test.Reason), std::string::npos) << read.Logged;
+        if (test.Bytes.size() > 20) {
+            EXPECT_EQ(Texts(*read.Table, u"Title"), (Strings{u"Vardane"}));
+        }
+    }
+}
+
+TEST(ZStringTable, ASoundTableLogsNothing) {
+    const LoggedTable read = ReadLogging(Utf16File(u"Title#Vardane\r\n\r\nZMM#a\r\n"));
+    EXPECT_EQ(read.Logged, "");
+    EXPECT_EQ(read.Table->GetDamage(), "");
 }
 
 } // namespace

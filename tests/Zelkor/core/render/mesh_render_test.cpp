@@ -2,6 +2,7 @@
 // effects compiled on a Direct3D device.
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/render/ZAnimatedMesh.h"
 #include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMesh.h"
@@ -12,7 +13,9 @@
 #include "Zelkor/core/render/ZTextureManager.h"
 
 #include "tools/content/DdsWriter.h"
+#include "tools/content/XFileModels.h"
 #include "tests/support/ScratchFolder.h"
+#include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/game/ZScript.h"
 
@@ -371,6 +374,67 @@ TEST_F(MeshRenderTest, FrameShadingAndTheEntitysLookReachTheEffect) {
     EXPECT_FLOAT_EQ(Device->Draws.back().Values.at("BurnFactor")[0], 0.0f);
     EXPECT_FLOAT_EQ(Device->Draws.back().Values.at("BlinkFactor")[0], 0.0f);
     plain->Release();
+    mesh->Release();
+    shader->Release();
+}
+
+// An animated mesh hands its effect the frame's shading (the sun, the fog of war's scale, the camera) by its first
+// draw of the frame, and the look of the entity it is drawn for (burn, blink) by every draw.
+TEST_F(MeshRenderTest, AnAnimatedMeshTakesTheFrameShadingAndTheEntitysLook) {
+    ScratchFolder folder;
+    folder.Write("shaded_soldier.x", WriteXFile(SoldierXModel(), XEncoding::Text));
+    ZFileSystem files;
+    files.AddPath(Win::Utf8ToUtf16(folder.Path() + "/").c_str(), ZFSP_X_MODELS);
+    ZFile* file = files.Create();
+    file->SetPath(ZFSP_X_MODELS);
+    file->SetPathFilter(ZFSP_X_MODELS);
+    file->SetName(u"shaded_soldier.x");
+    ZShader* shader = DefaultShader("MultiAnimation20.fx");
+    auto* mesh = new ZAnimatedMesh();
+    ASSERT_EQ(mesh->Build(file, shader), 0);
+    files.Destroy(file);
+
+    ZFrameShading& shading = ZFrameShading::Current();
+    const ZFrameShading saved = shading;
+    shading.SunDirection = ZVector3(0.6f, 0.8f, 0.0f);
+    shading.SunColor = ZColorRGB(0.9f, 0.8f, 0.7f);
+    shading.Ambient = ZColorRGB(0.1f, 0.2f, 0.3f);
+    shading.FogWidth = 1.0f / 256.0f;
+    shading.FogDepth = 1.0f / 128.0f;
+    shading.CameraPosition = ZVector3(10.0f, 20.0f, 30.0f);
+    ZEntityLook& look = ZEntityLook::Current();
+    look.BurnFactor = 1.0f;
+    look.BlinkFactor = 0.4f;
+    const int32_t result = mesh->Render(Device, nullptr);
+    look = ZEntityLook();
+    shading = saved;
+    ASSERT_EQ(result, 0);
+
+    auto* effect = static_cast<ID3DXEffect*>(shader->GetHandle());
+    ASSERT_NE(effect, nullptr);
+    const struct {
+        const char* Name;
+        std::vector<float> Value;
+    } cases[] = {
+        {"LightDirection", {0.6f, 0.8f, 0.0f}},
+        {"SunColor", {0.9f, 0.8f, 0.7f}},
+        {"Ambient", {0.1f, 0.2f, 0.3f}},
+        {"FOW_Width", {1.0f / 256.0f}},
+        {"FOW_Depth", {1.0f / 128.0f}},
+        {"CameraPosition", {10.0f, 20.0f, 30.0f}},
+        {"BurnFactor", {1.0f}},
+        {"BlinkFactor", {0.4f}},
+    };
+    for (const auto& c : cases) {
+        std::vector<float> value(c.Value.size(), -1.0f);
+        ASSERT_EQ(effect->GetValue(effect->GetParameterByName(nullptr, c.Name), value.data(),
+                                   UINT(value.size() * sizeof(float))),
+                  D3D_OK)
+            << c.Name;
+        for (size_t k = 0; k < value.size(); ++k)
+            EXPECT_FLOAT_EQ(value[k], c.Value[k]) << c.Name << " " << k;
+    }
+    EXPECT_FALSE(shader->GetFirstRender()) << "the frame's values are set once a frame";
     mesh->Release();
     shader->Release();
 }

@@ -11,6 +11,10 @@ bool RunTestInChild(const std::string& name, const std::vector<std::pair<std::st
     pid_t pid = fork();
     if (pid == 0) {
         setenv("VARDANE_SOUND_CHILD", "1", 1);
+        // The child runs the one case it is given: no shard of the parent's, nor the parent's report file.
+        for (const char* variable :
+             {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE", "GTEST_OUTPUT"})
+            unsetenv(variable);
         for (const auto& [key, value] : env)
             value.empty() ? unsetenv(key.c_str()) : setenv(key.c_str(), value.c_str(), 1);
         execl("/proc/self/exe", "child", filter.c_str(), static_cast<char*>(nullptr));

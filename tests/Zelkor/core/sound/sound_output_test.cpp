@@ -3,13 +3,13 @@
 #include "Zelkor/api/ZSoundExports.h"
 #include "tests/Zelkor/core/sound/sound_child_process.h"
 #include "tests/Zelkor/core/sound/sound_fixtures.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -21,11 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int OutputRate = 44100;
 constexpr double ToneSeconds = 0.3;
-
-// Where the child plays and the parent reads back.
-fs::path OutputDir() {
-    return fs::temp_directory_path() / ("sound_output_" + std::to_string(getppid()));
-}
 
 // Plays one tone through the driver and closes the device, which finishes the .wav file.
 void PlayToneIntoWaveWriter() {
@@ -70,9 +65,9 @@ TEST(SoundOutput, PlayedSampleReachesTheOutputWithItsLength) {
         PlayToneIntoWaveWriter();
         return;
     }
-    fs::path dir = OutputDir();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // Where the child plays and the parent reads back.
+    const ScratchFolder scratch;
+    const fs::path dir = fs::path(scratch.Path()).parent_path();
     fs::path config = dir / "alsoft.conf";
     std::ofstream(config) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = "
                           << OutputRate << "\n[wave]\nfile = " << (dir / "out.wav").string() << "\n";
@@ -80,7 +75,6 @@ TEST(SoundOutput, PlayedSampleReachesTheOutputWithItsLength) {
                                {{"ALSOFT_CONF", config.string()}, {"ALSOFT_DRIVERS", ""}, {"SOUND_OUTPUT_DIR", dir}}));
 
     std::vector<int16_t> samples = ReadFrames(dir / "out.wav");
-    fs::remove_all(dir);
     ASSERT_FALSE(samples.empty());
     long first = -1;
     long last = -1;

@@ -1,8 +1,12 @@
-// Mission-script actions: formations, stops on found units, option grants, objectives, switching items, way
-// points, side changes, orders, the report texts of "messages.txt", and a small scripted mission run headless.
+// Mission-script actions: formations, the camera's flight to a camera position, stops on found units, option grants,
+// objectives, switching items, way points, side changes, orders, the report texts of "messages.txt", and a small
+// scripted mission run headless.
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/game/mission/ZMessageTable.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "tests/Zelkor/game/mission/mission_fixture.h"
 #include "tests/Zelkor/units/entities/record_io.h"
 
@@ -57,6 +61,66 @@ TEST_F(ScriptActionTest, ALoneUnitMovesExactlyToTheWaypoint) {
     const ZVector3 to = MovedTo(*unit);
     EXPECT_EQ(to.x, 200.0f);
     EXPECT_EQ(to.z, 300.0f);
+}
+
+// A camera that records the flights asked of it.
+class FlightCamera : public ZCamera {
+public:
+    struct Flight {
+        ZVector3 Position, LookAt;
+        float Wait;
+        bool Back;
+    };
+    void MoveTo(const ZVector3& position, const ZVector3& lookAt, float wait, bool back) override {
+        Flights.push_back({position, lookAt, wait, back});
+    }
+    std::vector<Flight> Flights;
+};
+
+class CameraActionTest : public ScriptActionTest {
+protected:
+    void SetUp() override {
+        ScriptActionTest::SetUp();
+        Saved = Global;
+        Global = &Engine;
+        Engine.Camera = &Camera;
+        // Looks 40 up and 20 back; the ground lies at height 7.
+        Camera.SetPosition(ZVector3(100.0f, 40.0f, 80.0f));
+        Camera.SetLookAt(ZVector3(100.0f, 0.0f, 100.0f));
+        const std::vector<float> heights(256 * 256, 7.0f);
+        ASSERT_EQ(ZSceneManager::GetInstance().GetMap()->LoadFromData(heights.data(), 256, 256), 0);
+    }
+    void TearDown() override {
+        Engine.Camera = nullptr;
+        Global = Saved;
+        ScriptActionTest::TearDown();
+    }
+    ZGlobal* Saved = nullptr;
+    ZGlobal Engine;
+    FlightCamera Camera;
+};
+
+TEST_F(CameraActionTest, TheCameraLooksAtTheNamedPositionOrTheLastOneFromAsFarAsBefore) {
+    Run(ZScriptAction::SEA_CAMERA_TO_POSITION, "", "Gate");
+    ZSceneManager::GetInstance().GetCameraPositions() = {{u"Gate", ZVector3(50.0f, 2.0f, 60.0f)},
+                                                         {u"Hill", ZVector3(150.0f, 9.0f, 200.0f)}};
+    const struct {
+        const char* Name;
+        ZVector3 At;
+    } cases[] = {{"gate", {50.0f, 2.0f, 60.0f}}, {"HILL", {150.0f, 9.0f, 200.0f}}, {"nowhere", {150.0f, 9.0f, 200.0f}}};
+    for (const auto& c : cases)
+        Run(ZScriptAction::SEA_CAMERA_TO_POSITION, "", c.Name);
+
+    ASSERT_EQ(Camera.Flights.size(), 4u);
+    EXPECT_EQ(Camera.Flights[0].LookAt, ZVector3(0.0f, 0.0f, 0.0f)) << "no camera position at all";
+    EXPECT_EQ(Camera.Flights[0].Position, ZVector3(0.0f, 47.0f, -20.0f));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const FlightCamera::Flight& flight = Camera.Flights[i + 1];
+        EXPECT_EQ(flight.LookAt, cases[i].At) << cases[i].Name;
+        EXPECT_EQ(flight.Position, cases[i].At + ZVector3(0.0f, 47.0f, -20.0f)) << cases[i].Name;
+        EXPECT_EQ(flight.Wait, 3.0f);
+        EXPECT_TRUE(flight.Back);
+    }
 }
 
 TEST_F(ScriptActionTest, StopsGoToTheFoundUnitsOrTheGroup) {

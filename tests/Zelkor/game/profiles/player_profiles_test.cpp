@@ -1,11 +1,14 @@
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/game/profiles/ZProgressCode.h"
 #include "tests/Zelkor/game/profiles/profile_fixture.h"
+#include "tests/support/ChildProcesses.h"
 
 #include "Platform/Win/Rand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -243,6 +246,90 @@ TEST_F(PlayerProfilesTest, ASoundStoreHasNothingToReport) {
     EXPECT_EQ(Name(manager, 0), u"Fine");
     EXPECT_EQ(manager.TakeStoreReport(), u"");
     EXPECT_FALSE(std::filesystem::exists(Folder.Path("registry/registry.damaged")));
+}
+
+std::vector<std::u16string> Names(const ZPlayerProfileManager& manager) {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < manager.GetPlayersCount(); ++i)
+        names.push_back(manager.GetPlayerName(i));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Two copies of the game, each holding the store it read at its start, create profiles at once: both keep theirs.
+TEST_F(PlayerProfilesTest, TwoCopiesCreatingProfilesAtOnceKeepBoth) {
+    ASSERT_TRUE(RunInChildProcesses(2, [](int copy) {
+        ZPlayerProfileManager manager;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t index = manager.AddPlayer();
+            if (index < 0)
+                return false;
+            const std::string name = "Copy " + std::to_string(copy) + " player " + std::to_string(i);
+            manager.SetPlayerName(index, std::u16string(name.begin(), name.end()).c_str());
+            manager.Save();
+        }
+        return true;
+    }));
+    ZPlayerProfileManager manager;
+    EXPECT_EQ(Names(manager),
+              (std::vector<std::u16string>{u"Copy 0 player 0", u"Copy 0 player 1", u"Copy 0 player 2",
+                                           u"Copy 1 player 0", u"Copy 1 player 1", u"Copy 1 player 2", u"Default"}));
+}
+
+// What one copy changed, removed or left alone against what another copy stored meanwhile.
+TEST_F(PlayerProfilesTest, ACopysSaveKeepsWhatAnotherStoredMeanwhile) {
+    SetDword(MainKey, u"players count", 3);
+    SetText(PlayerKey(0), u"name", u"Anna");
+    SetText(PlayerKey(1), u"name", u"Bert");
+    SetText(PlayerKey(2), u"name", u"Cleo");
+    ZPlayerProfileManager first;
+    ZPlayerProfileManager second;
+    // The second copy removes Bert, raises Cleo's difficulty and adds Dora.
+    second.RemovePlayer(1);
+    second.SetPlayerDifficulty(1, 3);
+    const int32_t dora = second.AddPlayer();
+    ASSERT_GE(dora, 0);
+    second.SetPlayerName(dora, u"Dora");
+    second.Save();
+    // The first, which read the store before, changes Anna's volume and adds Emil.
+    first.SetPlayerVolumeMusic(0, 17);
+    const int32_t emil = first.AddPlayer();
+    ASSERT_GE(emil, 0);
+    first.SetPlayerName(emil, u"Emil");
+    first.Save();
+    ZPlayerProfileManager reloaded;
+    ASSERT_EQ(Names(reloaded), (std::vector<std::u16string>{u"Anna", u"Cleo", u"Dora", u"Emil"}));
+    EXPECT_EQ(reloaded.GetPlayerVolumeMusic(0), 17);
+    EXPECT_EQ(Name(reloaded, 1), u"Cleo");
+    EXPECT_EQ(reloaded.GetPlayerDifficulty(1), 3) << "the first copy left Cleo alone";
+    EXPECT_EQ(Name(reloaded, reloaded.GetDefaultPlayer()), u"Emil");
+}
+
+// A store cut at a line end is refused and kept, not read as fewer profiles that the next save writes without
+// names; a second damage keeps its own copy.
+TEST_F(PlayerProfilesTest, ACutStoreIsRefusedAndKeptEachTime) {
+    {
+        ZPlayerProfileManager manager;
+        manager.SetPlayerName(0, u"Anna");
+        const int32_t bert = manager.AddPlayer();
+        ASSERT_GE(bert, 0);
+        manager.SetPlayerName(bert, u"Bert");
+        manager.Save();
+    }
+    const std::string whole = Folder.Read("registry/registry");
+    const std::string cut = whole.substr(0, whole.find('\n', whole.size() / 2) + 1);
+    for (const char* copy : {"registry/registry.damaged", "registry/registry.damaged.2"}) {
+        Folder.Write("registry/registry", cut);
+        Win::SetRegistryFolderForTests(Folder.Path("registry"));
+        ZPlayerProfileManager manager;
+        EXPECT_EQ(Names(manager), std::vector<std::u16string>{u"Default"});
+        EXPECT_NE(manager.TakeStoreReport().find(u"registry.damaged"), std::u16string::npos);
+        EXPECT_EQ(Folder.Read(copy), cut) << copy;
+        manager.Save();
+        std::u16string name;
+        EXPECT_FALSE(GetText(PlayerKey(1), u"name", name)) << "no nameless profile written";
+    }
+    EXPECT_EQ(Folder.Read("registry/registry.damaged"), cut) << "the first copy stays";
 }
 
 TEST(ProfileNameTest, NamesAreBoundedAndChecked) {

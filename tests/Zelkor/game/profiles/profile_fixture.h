@@ -3,6 +3,7 @@
 
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 
 class ProfileStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { Win::SetRegistryFolderForTests(Folder.Path("registry")); }
-
     static constexpr const char16_t* MainKey = u"SOFTWARE\\Tamsel Interactive\\Vardane - Brevmark";
 
     HKEY CreateKey(const std::u16string& path) {
@@ -51,4 +50,5 @@ protected:
     }
 
     ScratchFolder Folder;
+    CaseRegistry Registry{Folder.Path("registry")};
 };

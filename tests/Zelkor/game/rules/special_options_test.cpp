@@ -158,6 +158,36 @@ TEST_F(SpecialOptionRulesTest, ADroppedSentryFallsDeploysAndTheOptionIsReadyWith
     EXPECT_EQ(Option(0).UsesLeft, 0);
 }
 
+TEST_F(SpecialOptionRulesTest, EverySentryIsDroppedFromTheDropHeightAndTheStrikeIsNot) {
+    const struct {
+        int32_t Option;
+        const char16_t* Unit;
+        bool Dropped;
+    } options[] = {{Options::SPECOPT_SENTRY_AT, u"USA_DUZAV_Sentry_AT", true},
+                   {Options::SPECOPT_SENTRY_MORTAR, u"USA_DUZAV_Sentry_mortar", true},
+                   {Options::SPECOPT_SENTRY_CANNON, u"USA_DUZAV_Sentry_cannon", true},
+                   {Options::SPECOPT_UCAV, nullptr, false}};
+    for (const auto& option : options) {
+        SCOPED_TRACE(option.Option);
+        if (option.Unit)
+            AddPrototype(option.Unit);
+        Options::GetInstance().SetSpecialOptionCount(option.Option, 1);
+        Fire(option.Option, ZVector3(100.0f, 3.0f, 100.0f));
+        ASSERT_EQ(Option(option.Option).State, Options::Fired);
+        EXPECT_EQ(Option(option.Option).Target.y, option.Dropped ? Options::DropHeight : 3.0f);
+    }
+    At(100);
+    for (const auto& option : options) {
+        if (!option.Dropped)
+            continue;
+        SCOPED_TRACE(option.Option);
+        ASSERT_EQ(Option(option.Option).State, Options::Running);
+        ZHeldEntity sentry(ZActiveEntity::ResolveEntity(Option(option.Option).Entity));
+        ASSERT_NE(sentry.Entity, nullptr);
+        EXPECT_EQ(sentry.Entity->GetPosition().y, Options::DropHeight) << "it falls from the drop height";
+    }
+}
+
 TEST_F(SpecialOptionRulesTest, TheSatelliteOptionsRunAndCoolDownTogether) {
     Fire(Options::SPECOPT_SATCOM_COOLDOWN, ZVector3(10.0f, 0.0f, 10.0f));
     EXPECT_EQ(Option(6).State, Options::Fired);

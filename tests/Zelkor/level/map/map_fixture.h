@@ -24,6 +24,7 @@
 #include "tests/Zelkor/level/map/MapTestDevice.h"
 
 #include "Platform/Win/WideString.h"
+#include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/LevelWriter.h"
 #include "tools/content/MapWriter.h"
@@ -111,6 +112,8 @@ protected:
     static std::u16string Wide(const std::string& text) { return Win::Utf8ToUtf16(text); }
 
     ScratchFolder Folder;
+    // The level script reads the player's skill level: the profiles get a registry store of the case's own.
+    CaseRegistry Registry{Folder.Path("registry")};
     ZFileSystem Files;
     ZGlobal Engine;
     ZCamera Camera;

@@ -86,6 +86,11 @@ TEST_F(MapScriptTest, CameraPositionAndRange) {
     Run("Z_AddCameraPosition(10, 40, 12, 64, 0, 70)\nZ_AddCameraRange(10, 20, 0, 5)\nZ_AddCameraPosition(1, 2)\n");
     EXPECT_EQ(Camera.GetPosition(), ZVector3(10, 40, 12));
     EXPECT_EQ(Camera.GetLookAt(), ZVector3(64, 0, 70));
+    // The point looked at is kept, unnamed, for the mission script's camera moves; the wrong call keeps nothing.
+    const std::vector<ZTWAYPOINT>& kept = ZSceneManager::GetInstance().GetCameraPositions();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].Name, u"");
+    EXPECT_EQ(kept[0].Position, ZVector3(64, 0, 70));
     EXPECT_FLOAT_EQ(ZCamera::RangeXMin, 0.0f);
     EXPECT_FLOAT_EQ(ZCamera::RangeXMax, 10.0f);
     EXPECT_FLOAT_EQ(ZCamera::RangeZMin, 5.0f);

@@ -1,7 +1,12 @@
-// Particle systems: play states, the "Paused" property, emitter lists, the light flash and the render queue.
+// Particle systems: play states, the "Paused" property, emitter lists, the light flash, where their blast marks land
+// and the render queue.
 #include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/core/objects/ZObjectProperty.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/scene/decals/ZBlastDecal.h"
+#include "Zelkor/scene/decals/ZBlastDecalObject.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/scene/effects/ZParticleQueue.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
@@ -77,6 +82,47 @@ TEST_F(ParticleSystemTest, ExplosionsAreLightSourcesWhilePlayingAndTheFlashFades
     EXPECT_EQ(System->GetTimeFactor(), 0.0f);
     System->Stop();
     EXPECT_EQ(effects.GetLightSourceCount(), 0);
+}
+
+// A system's blast marks are fired where its root node stands: a system carried by a unit marks the ground under the
+// unit, not at its own offset on it.
+TEST_F(ParticleSystemTest, BlastsLandUnderTheRootNode) {
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    farm.Init();
+    ASSERT_TRUE(farm.RegisterManager(ZBlastDecalManager::GetInstancePtr()));
+    auto* kind = new ZBlastDecalObject;
+    kind->SetName(u"scorch");
+    ASSERT_TRUE(kind->SetProperty(u"Radijus", u"6", false));
+    ASSERT_TRUE(kind->SetProperty(u"Speed", u"0", false));
+    farm.ForbidenAddObject(kind);
+
+    // The carrier holds the system it carries.
+    auto* carrier = new ZNode;
+    carrier->SetPosition(ZVector3(100.0f, 0.0f, 200.0f));
+    auto* carried = new ZParticleSystem;
+    ASSERT_NE(carried->GetProperty(u"Blasts")->InsertObject(u"scorch"), nullptr);
+    carried->SetPosition(ZVector3(3.0f, 2.0f, -4.0f));
+    ASSERT_TRUE(carrier->AddChildren(carried));
+    carried->Release();
+    carried->Play(false);
+    const auto& decals = ZBlastDecalManager::GetInstance().GetDecals();
+    ASSERT_EQ(decals.size(), 1u);
+    EXPECT_EQ(decals[0]->GetMinX(), 94);
+    EXPECT_EQ(decals[0]->GetMinZ(), 194);
+
+    // A system on its own marks the ground under itself.
+    auto* alone = new ZParticleSystem;
+    ASSERT_NE(alone->GetProperty(u"Blasts")->InsertObject(u"scorch"), nullptr);
+    alone->SetPosition(ZVector3(30.0f, 0.0f, 40.0f));
+    alone->Play(false);
+    ASSERT_EQ(decals.size(), 2u);
+    EXPECT_EQ(decals[1]->GetMinX(), 24);
+    EXPECT_EQ(decals[1]->GetMinZ(), 34);
+    alone->Release();
+    carrier->Release();
+    ZBlastDecalObject::ClearBlastDecals();
+    ZClassFarm::DeleteInstance();
+    ZBlastDecalManager::DeleteInstance();
 }
 
 TEST_F(ParticleSystemTest, FlashTableRisesThenDecays) {

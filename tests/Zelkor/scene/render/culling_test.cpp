@@ -1,7 +1,10 @@
-// Culling keeps exactly the nodes whose boxes a brute-force test over every node finds in view.
+// Culling keeps exactly the nodes whose boxes a brute-force test over every node finds in view, with and without a
+// terrain whose tile quadtree it asks.
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
 #include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/scene/world/ZTerrainQuadtree.h"
 #include "Zelkor/units/ZEntity.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
@@ -93,47 +96,70 @@ protected:
         }
     }
 
+    // Each of five views keeps exactly what the brute-force test finds in view, and the walk leaves no mark.
+    void ExpectTheBruteForceResultInEveryView() {
+        const struct {
+            ZVector3 Eye, At;
+            float Reach;
+        } views[] = {
+            {{256, 60, 40}, {256, 0, 140}, 185.0f},   // the game's view over the map
+            {{100, 3, 100}, {400, 3, 400}, 250.0f},   // along the ground to the horizon
+            {{256, 120, 256}, {257, 0, 256}, 250.0f}, // straight down
+            {{10, 40, 10}, {-90, 0, -90}, 185.0f},    // off the map's corner
+            {{500, 20, 250}, {520, 30, 250}, 185.0f}, // beyond the east edge, looking up
+        };
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        for (const auto& v : views) {
+            const auto camera = Looking(v.Eye, v.At, v.Reach);
+            scene.CollectVisible(*camera);
+            std::multiset<const ZNode*> statics, units, aircraft;
+            for (int32_t i = 0; i < scene.VisibleNodeCountStatic(); ++i)
+                statics.insert(scene.GetQuadNodeStatic(i));
+            for (int32_t i = 0; i < scene.VisibleNodeCountDynamic(); ++i)
+                units.insert(scene.GetQuadNodeDynamic(i));
+            for (int32_t i = 0; i < scene.VisibleSpriteCount(); ++i)
+                aircraft.insert(scene.GetQuadNodeSprite(i));
+            std::multiset<const ZNode*> expectStatics, expectUnits, expectAircraft;
+            for (const auto& node : Statics)
+                if (InView(*camera, *node))
+                    expectStatics.insert(node.get());
+            for (const auto& entity : Entities)
+                if (InView(*camera, *entity))
+                    (entity->GetEntityID() == ENTID_AIR ? expectAircraft : expectUnits).insert(entity.get());
+            EXPECT_EQ(statics, expectStatics) << v.Eye.x << " " << v.Eye.z;
+            EXPECT_EQ(units, expectUnits) << v.Eye.x << " " << v.Eye.z;
+            EXPECT_EQ(aircraft, expectAircraft) << v.Eye.x << " " << v.Eye.z;
+            EXPECT_FALSE(expectStatics.empty() && v.Eye.x == 256.0f) << "the views see something";
+            for (const auto& node : Statics)
+                ASSERT_FALSE(node->GetQTMark()) << "the walk leaves no mark behind";
+        }
+    }
+
     std::vector<std::unique_ptr<Boxed<ZNode>>> Statics;
     std::vector<std::unique_ptr<Boxed<ZEntity>>> Entities;
 };
 
 TEST_F(CullingTest, KeepsExactlyWhatABruteForceTestKeeps) {
     Scatter(3000, 300, 40);
-    const struct {
-        ZVector3 Eye, At;
-        float Reach;
-    } views[] = {
-        {{256, 60, 40}, {256, 0, 140}, 185.0f},   // the game's view over the map
-        {{100, 3, 100}, {400, 3, 400}, 250.0f},   // along the ground to the horizon
-        {{256, 120, 256}, {257, 0, 256}, 250.0f}, // straight down
-        {{10, 40, 10}, {-90, 0, -90}, 185.0f},    // off the map's corner
-        {{500, 20, 250}, {520, 30, 250}, 185.0f}, // beyond the east edge, looking up
-    };
-    ZSceneManager& scene = ZSceneManager::GetInstance();
-    for (const auto& v : views) {
-        const auto camera = Looking(v.Eye, v.At, v.Reach);
-        scene.CollectVisible(*camera);
-        std::multiset<const ZNode*> statics, units, aircraft;
-        for (int32_t i = 0; i < scene.VisibleNodeCountStatic(); ++i)
-            statics.insert(scene.GetQuadNodeStatic(i));
-        for (int32_t i = 0; i < scene.VisibleNodeCountDynamic(); ++i)
-            units.insert(scene.GetQuadNodeDynamic(i));
-        for (int32_t i = 0; i < scene.VisibleSpriteCount(); ++i)
-            aircraft.insert(scene.GetQuadNodeSprite(i));
-        std::multiset<const ZNode*> expectStatics, expectUnits, expectAircraft;
-        for (const auto& node : Statics)
-            if (InView(*camera, *node))
-                expectStatics.insert(node.get());
-        for (const auto& entity : Entities)
-            if (InView(*camera, *entity))
-                (entity->GetEntityID() == ENTID_AIR ? expectAircraft : expectUnits).insert(entity.get());
-        EXPECT_EQ(statics, expectStatics) << v.Eye.x << " " << v.Eye.z;
-        EXPECT_EQ(units, expectUnits) << v.Eye.x << " " << v.Eye.z;
-        EXPECT_EQ(aircraft, expectAircraft) << v.Eye.x << " " << v.Eye.z;
-        EXPECT_FALSE(expectStatics.empty() && v.Eye.x == 256.0f) << "the views see something";
-        for (const auto& node : Statics)
-            ASSERT_FALSE(node->GetQTMark()) << "the walk leaves no mark behind";
-    }
+    ExpectTheBruteForceResultInEveryView();
+}
+
+// With a terrain that has its tile quadtree (hills up to 30 high), culling asks it which tiles the camera sees: the
+// same nodes are kept, tall scenery and boxes beyond the map's edge among them.
+TEST_F(CullingTest, ThroughTheTerrainsTileQuadtreeKeepsExactlyWhatABruteForceTestKeeps) {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    ASSERT_NE(terrain, nullptr);
+    std::vector<float> heights(512 * 512);
+    for (int32_t z = 0; z < 512; ++z)
+        for (int32_t x = 0; x < 512; ++x)
+            heights[size_t(z) * 512 + size_t(x)] =
+                15.0f + 15.0f * std::sin(float(x) / 40.0f) * std::cos(float(z) / 55.0f);
+    ASSERT_EQ(terrain->LoadFromData(heights.data(), 512, 512), 0);
+    terrain->CreateQuadtree();
+    ASSERT_NE(terrain->GetQuadtree(), nullptr);
+    Scatter(3000, 300, 40);
+    ExpectTheBruteForceResultInEveryView();
+    EXPECT_FALSE(terrain->GetQuadtree()->GetVisibleTiles().empty()) << "the tiles in view were asked for";
 }
 
 // A wall across many cells of both trees is kept once; the arrays take no more than they hold.

@@ -1,3 +1,4 @@
+#include "Zelkor/scene/render/ZRenderManager.h"
 #include "Zelkor/scene/render/ZResourceReloader.h"
 #include "Zelkor/scene/render/ZViewport.h"
 #include "Zelkor/scene/render/ZViewportManager.h"
@@ -124,6 +125,12 @@ TEST(ResourceReloaderTest, ListenersGoFirstInTheirOrderThenTheCallbacks) {
     reloader.ReloadAll();
     ZResourceReloader::DeleteInstance();
     EXPECT_EQ(Calls, "release a;release b;release f;reload a;reload b;reload f;");
+}
+
+TEST(RenderManagerTest, ClearEmptiesTheRenderQueue) {
+    ZRenderManager::CurrBuffers = 5;
+    ZRenderManager::Clear();
+    EXPECT_EQ(ZRenderManager::CurrBuffers, 0u);
 }
 
 } // namespace

@@ -330,6 +330,93 @@ TEST_F(MiniMapUpdateTest, DiscoveredMinesAndPendingObjectivesAreMarked) {
     ZClassFarm::DeleteInstance();
 }
 
+// Each tile inside a region goal's rectangle less its border tile moves its texel's channels 15 % of the way to
+// 0xF0AF, rounded toward the texel: a texel tinted by all its 16 tiles stops at 0xB049 (never seen), one tinted by
+// 4 tiles at 0xB045 and by 3 at 0xB034. Other kinds and the failure goals tint nothing.
+TEST_F(MiniMapUpdateTest, RegionGoalsTintTheirInsideTowardTheGoalColour) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const auto goal = [&](bool success, int32_t kind, ZRect rect) {
+        scene.AddMissionGoal(success, ZMISSIONGOALTYPE(kind), 0, &rect, 0.0f);
+    };
+    goal(true, 2, ZRect(103, 203, 137, 237));
+    goal(true, 8, ZRect(202, 300, 210, 340));
+    goal(true, 4, ZRect(400, 400, 440, 440));
+    goal(true, 1, ZRect(20, 20, 60, 60));
+    goal(true, 16, ZRect(20, 400, 60, 440));
+    goal(false, 2, ZRect(400, 20, 440, 60));
+    ZMiniMap minimap(128, nullptr, nullptr);
+    minimap.UpdateMiniMap(ZMiniMap::FullUpdateStep);
+    const auto& display = minimap.GetDisplay();
+    const auto texel = [&](int32_t x, int32_t z) { return display[size_t(z) * 128 + size_t(x)]; };
+    const struct {
+        const char* Name;
+        int32_t X, Z;
+        uint16_t Expected;
+    } cases[] = {
+        {"inside", 30, 55, 0xB049},
+        {"first texel inside the border tile", 26, 55, 0xB049},
+        {"left of the border tile", 25, 55, ZMiniMap::NeverSeen},
+        {"last texel inside the border tile", 33, 58, 0xB049},
+        {"right of the border tile", 34, 55, ZMiniMap::NeverSeen},
+        {"below the border tile", 30, 59, ZMiniMap::NeverSeen},
+        {"one column of four tiles", 50, 76, 0xB045},
+        {"one column of three tiles", 50, 75, 0xB034},
+        {"kind 4", 105, 105, 0xB049},
+        {"kind 1", 10, 10, ZMiniMap::NeverSeen},
+        {"kind 16", 10, 105, ZMiniMap::NeverSeen},
+        {"a failure goal", 105, 10, ZMiniMap::NeverSeen},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(texel(c.X, c.Z), c.Expected) << c.Name;
+}
+
+// A special option's unit that reports where its strike is, or nothing.
+class StrikeUnit : public MapUnit {
+public:
+    StrikeUnit(uint32_t index, const char16_t* name, ZVector3 position, bool strikes, ZVector3 strike)
+        : MapUnit(0, index, position), Strikes(strikes), Strike(strike) {
+        SetName(name);
+    }
+    bool GetStrikePosition(ZVector3& at) const override {
+        if (Strikes)
+            at = Strike;
+        return Strikes;
+    }
+    bool Strikes;
+    ZVector3 Strike;
+};
+
+// Options 0 (the air strike, at its unit), 2 (the laser bomb) and 7 (the cruise missile, each where its strike is)
+// show as white 2 x 2 blocks; option 1 (the artillery) and a unit that reports no strike do not.
+TEST_F(MiniMapUpdateTest, SpecialOptionsShowAsWhiteBlocks) {
+    ZClassFarm& farm = ZClassFarm::GetInstance();
+    farm.Init();
+    ASSERT_TRUE(farm.RegisterManager(ZEntityManager::GetInstancePtr()));
+    farm.ForbidenAddObject(new StrikeUnit(1, u"AirStrike", ZVector3(100, 0, 100), true, ZVector3(300, 0, 300)));
+    farm.ForbidenAddObject(new StrikeUnit(2, u"LaserBomb", ZVector3(60, 0, 60), true, ZVector3(200, 0, 120)));
+    farm.ForbidenAddObject(new StrikeUnit(3, u"ALCM", ZVector3(400, 0, 400), false, ZVector3()));
+    farm.ForbidenAddObject(new StrikeUnit(4, u"Artillery", ZVector3(20, 0, 400), true, ZVector3(20, 0, 440)));
+    {
+        ZMiniMap minimap(128, nullptr, nullptr);
+        minimap.UpdateMiniMap(ZMiniMap::FullUpdateStep);
+        minimap.DrawSpecialOptions();
+        const auto& display = minimap.GetDisplay();
+        for (const auto& [name, at, expected] : {
+                 std::tuple{"the air strike's unit", ZVector3(100, 0, 100), ZMiniMap::White},
+                 std::tuple{"below-right of it", ZVector3(104, 0, 104), ZMiniMap::White},
+                 std::tuple{"past its block", ZVector3(108, 0, 100), ZMiniMap::NeverSeen},
+                 std::tuple{"the air strike's own strike", ZVector3(300, 0, 300), ZMiniMap::NeverSeen},
+                 std::tuple{"the laser bomb's strike", ZVector3(200, 0, 120), ZMiniMap::White},
+                 std::tuple{"the laser bomb's unit", ZVector3(60, 0, 60), ZMiniMap::NeverSeen},
+                 std::tuple{"a cruise missile without a strike", ZVector3(400, 0, 400), ZMiniMap::NeverSeen},
+                 std::tuple{"the artillery's strike", ZVector3(20, 0, 440), ZMiniMap::NeverSeen},
+             })
+            EXPECT_EQ(At(display, at), expected) << name;
+    }
+    ZSceneManager::DeleteInstance();
+    ZClassFarm::DeleteInstance();
+}
+
 TEST_F(MiniMapUpdateTest, WithTheMenuActiveTheOverlayIsWhite) {
     Add(1, ZVector3(200, 0, 200));
     ZMiniMap minimap(128, nullptr, nullptr);

@@ -169,4 +169,32 @@ TEST_F(AttackOrderTest, AnAttackMoveKillsTheEnemyItMeetsOnTheWay) {
     }
 }
 
+// The line of sight over the movement grid: a soldier's shot is stopped by a unit standing in its way; a rocket's
+// (asked for, or any shot of a unit that is no soldier) flies over soldiers and vehicles but not over a bunker.
+TEST_F(AttackOrderTest, RocketsSeeOverSoldiersAndVehiclesButNotOverBunkers) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const struct {
+        const char* Name;
+        int32_t InTheWay;
+        bool RocketSees;
+    } cases[] = {{"a soldier", ENTID_HUMAN, true}, {"a car", ENTID_CAR, true}, {"a bunker", ENTID_BUNKER, false}};
+    uint32_t index = 0;
+    float z = 40.5f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZHumanEntity* soldier = Rifleman(LocalSide, ++index, 60.5f, z);
+        ZActiveEntity* launcher = Unit(LocalSide, ++index, ENTID_TANK, 60.5f, z + 8.0f);
+        ZActiveEntity* inTheWay = Unit(LocalSide, ++index, c.InTheWay, 70.5f, z);
+        ZActiveEntity* beside = Unit(LocalSide, ++index, c.InTheWay, 70.5f, z + 8.0f);
+        const ZVector3 target(80.5f, 0.0f, z), second(80.5f, 0.0f, z + 8.0f);
+        ZEntity* blocker = nullptr;
+        EXPECT_FALSE(scene.Visible(soldier->GetPosition(), target, &blocker, false));
+        EXPECT_EQ(blocker, inTheWay);
+        EXPECT_EQ(scene.Visible(soldier->GetPosition(), target, nullptr, true), c.RocketSees);
+        EXPECT_EQ(scene.Visible(launcher->GetPosition(), second, nullptr, false), c.RocketSees) << "a tank's shot";
+        EXPECT_NE(beside, nullptr);
+        z += 20.0f;
+    }
+}
+
 } // namespace

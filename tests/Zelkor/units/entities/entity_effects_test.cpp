@@ -1,7 +1,8 @@
 // What entities leave and fire: a dead building's burned ground, a dying unit's effect and wreck decal, the big
-// explosion of a wreck's removal, and the effects of general entities' damage states.
+// explosion of a wreck's removal, the effects of general entities' damage states, and a selected unit's blink.
 #include "Zelkor/engine/ZDamageTextures.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
@@ -23,7 +24,9 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -385,4 +388,41 @@ TEST_F(EntityEffectsTest, LoadedEntitiesPickTheBurnedTextureOfTheirKindAndAWreck
     EXPECT_EQ(ZEntity::BurnLevel, 1.0f);
     EXPECT_EQ(ZEntity::BurnedTexture, wreck->GetBurnedTexture());
     wreck->Release();
+}
+
+// A part that notes the blink of the look each of its draws is given.
+class LookProbe : public ZNode {
+public:
+    int32_t Render(ZRenderDevice*, ZMatrix4*) override {
+        Blinks.push_back(ZEntityLook::Current().BlinkFactor);
+        return 0;
+    }
+    std::vector<float> Blinks;
+};
+
+// A unit selected less than half a second ago blinks, fading from 1 to 0 over that half second: its parts draw with
+// the blink, and what draws after it does not.
+TEST_F(EntityEffectsTest, ASelectedUnitBlinksForHalfASecond) {
+    auto* unit = AddUnit(new ZActiveEntity(ENTID_TANK), LocalSide, 1);
+    unit->FlagEnable(ZEF_VISIBLE);
+    auto* probe = new LookProbe;
+    ASSERT_TRUE(unit->AddChildren(probe));
+    probe->Release();
+    const struct {
+        bool Selected;
+        float Time;
+        float Blink;
+    } cases[] = {{true, 0.0f, 1.0f}, {true, 0.1f, 0.8f}, {true, 0.4f, 0.2f}, {true, 0.5f, 0.0f}, {false, 0.1f, 0.0f}};
+    for (const auto& c : cases) {
+        if (c.Selected)
+            unit->FlagEnable(ZEF_SELECTED);
+        else
+            unit->FlagDisable(ZEF_SELECTED);
+        unit->SetSelectionTime(c.Time);
+        (void)unit->Render(nullptr, nullptr);
+        ASSERT_FALSE(probe->Blinks.empty());
+        EXPECT_FLOAT_EQ(probe->Blinks.back(), c.Blink) << c.Selected << " " << c.Time;
+        EXPECT_EQ(ZEntityLook::Current().BlinkFactor, 0.0f) << "the look is given back after the unit";
+    }
+    EXPECT_EQ(probe->Blinks.size(), std::size(cases));
 }

@@ -1,6 +1,6 @@
 // Infantry on the move: a soldier sent into a vehicle beyond its reach walks there and gets in; a bomb ordered out
-// of the launcher's range is thrown once the soldier has walked into range. Paths come from the grid path manager,
-// run on this thread.
+// of the launcher's range is thrown once the soldier has walked into range; a blocked soldier steps aside. Paths come
+// from the grid path manager, run on this thread.
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
 #include "Zelkor/core/maths/ZRandomTable.h"
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -78,6 +79,26 @@ TEST_F(HumanMovementTest, ABombOrderedOutOfRangeIsThrownOnceTheSoldierIsInRange)
     }
     ASSERT_GE(distanceAtThrow, 0.0f) << "the bomb was thrown";
     EXPECT_LE(distanceAtThrow, 10.0f);
+}
+
+// A soldier whose way is blocked steps aside: he turns off his heading to a point three units away and walks on
+// from there to his goal, where a unit without the side-step would only look for a new way along the same line.
+TEST_F(HumanMovementTest, ABlockedSoldierStepsAsideAndWalksOn) {
+    ZHumanEntity* soldier = Soldier(100.5f, 100.5f);
+    const ZVector3 goal(100.5f, 0.0f, 140.5f);
+    Post(soldier, ZEM_MOVE, 0, 0, goal);
+    for (int frame = 0; frame < 200 && soldier->GetPosition().z < 104.0f; ++frame)
+        Frame();
+    ASSERT_GE(soldier->GetPosition().z, 104.0f) << "the soldier walks toward his goal";
+    soldier->Obstacle(soldier->GetPosition(), ZVector3(0.0f, 0.0f, 1.0f), nullptr);
+    float aside = 0.0f;
+    int frame = 0;
+    for (; frame < 2000 && soldier->GetPosition().Distance(goal) > 1.0f; ++frame) {
+        Frame();
+        aside = std::max(aside, std::fabs(soldier->GetPosition().x - 100.5f));
+    }
+    EXPECT_GT(aside, 1.5f) << "he stepped off the straight line";
+    EXPECT_LE(soldier->GetPosition().Distance(goal), 1.0f) << "and reached his goal after " << frame << " frames";
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // The movement controller's rules for the units around it: which units a car or tank crushes under its footprint,
-// and how near another unit must stand before a collision is predicted with it.
+// how near another unit must stand before a collision is predicted with it, when two courses meet in time, and which
+// unit lets another pass.
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/units/detours/NoviPathManager.h"
 #include "Zelkor/units/movement/ZMovableEntityControlor.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/paths/path_world.h"
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <vector>
 
 namespace {
@@ -47,6 +50,17 @@ protected:
         }
         victim->InitialSetPO(ZVector3(x, 0.0f, z), ZVector3(0.0f, 0.0f, 1.0f));
         return victim;
+    }
+    // A unit of the local side, `width` across and `length` along, driving at `speed` the way it faces (it follows
+    // no route: its course is where it faces).
+    static RecordingUnit* Driver(int32_t type, uint32_t index, float x, float z, ZVector3 facing, float width,
+                                 float length, float speed) {
+        auto* unit = AddUnit(new RecordingUnit(type, EntityID(LocalSide, index), x, z, width), LocalSide, index);
+        unit->SetFootprint(width, length);
+        unit->InitialSetPO(ZVector3(x, 0.0f, z), facing);
+        unit->GetControler().Reset(*unit);
+        unit->GetControler().SetSpeed(speed);
+        return unit;
     }
 };
 
@@ -143,6 +157,104 @@ TEST_F(CollisionRulesTest, ASoldierPredictsCollisionsWithTheLongestUnitAroundIt)
             EXPECT_EQ(collisions[0].Other, &vehicle->GetControler());
             z += 40.0f;
         }
+}
+
+// This unit drives east at its speed; the other stands at the offset from it, driving at its own speed.
+struct CourseCase {
+    const char* Name;
+    float MySpeed;
+    float TheirX, TheirZ;
+    float TheirSpeed;
+    bool Collides;
+};
+
+TEST_F(CollisionRulesTest, ACollisionIsPredictedOnlyWhenBothUnitsAreInTheCrossingAtOnce) {
+    // Tanks 2 wide and 4 long, the other crossing this one's course northward a little to the east of it.
+    const CourseCase crossings[] = {
+        {"the other has left the crossing before this one reaches it", 1.0f, 4.0f, 2.0f, 10.0f, false},
+        {"the other is still in the crossing when this one reaches it", 1.0f, 4.0f, 2.0f, 0.5f, true},
+        {"this one has left the crossing before the other reaches it", 10.0f, 4.0f, -3.5f, 0.5f, false},
+        {"the other reaches the crossing while this one is in it", 1.0f, 4.0f, -3.5f, 1.0f, true},
+    };
+    // Soldiers 1 x 1, the other driving east too, a cell and a half ahead of this one.
+    const CourseCase followers[] = {
+        {"a follower at the same speed", 1.0f, 1.5f, 0.0f, 1.0f, false},
+        {"a follower slower than the one ahead", 0.8f, 1.5f, 0.0f, 1.0f, false},
+        {"a follower faster than the one ahead", 1.2f, 1.5f, 0.0f, 1.0f, true},
+    };
+    const struct {
+        std::span<const CourseCase> Cases;
+        int32_t Type;
+        float Width, Length;
+        ZVector3 TheirFacing;
+    } groups[] = {{crossings, ENTID_TANK, 2.0f, 4.0f, {0.0f, 0.0f, 1.0f}},
+                  {followers, ENTID_HUMAN, 1.0f, 1.0f, {1.0f, 0.0f, 0.0f}}};
+    uint32_t index = 1;
+    float z = 100.5f;
+    for (const auto& group : groups)
+        for (const CourseCase& c : group.Cases) {
+            SCOPED_TRACE(c.Name);
+            RecordingUnit* me =
+                Driver(group.Type, index++, 100.5f, z, {1.0f, 0.0f, 0.0f}, group.Width, group.Length, c.MySpeed);
+            Driver(group.Type, index++, 100.5f + c.TheirX, z + c.TheirZ, group.TheirFacing, group.Width, group.Length,
+                   c.TheirSpeed);
+            me->GetControler().AvoidObstacles(0.05f);
+            EXPECT_EQ(me->GetControler().GetCollisions().size(), c.Collides ? 1u : 0u);
+            z += 40.0f;
+        }
+}
+
+// The units around a soldier of the local side can search a detour through the detour finder.
+class GivingWayTest : public CollisionRulesTest {
+protected:
+    void SetUp() override {
+        CollisionRulesTest::SetUp();
+        NoviPathManager::GetInstance().LoadFromZMap(ZSceneManager::GetInstance().GetMap());
+    }
+    void TearDown() override {
+        NoviPathManager::DeleteInstance();
+        CollisionRulesTest::TearDown();
+    }
+    // Sends the unit along a straight route from where it stands to the goal.
+    static void Send(RecordingUnit* unit, const ZVector2& goal) {
+        ZMovableEntityControlor& controller = unit->GetControler();
+        controller.AppendRoutePoint(controller.GetPosition());
+        controller.AppendRoutePoint(goal);
+        controller.SetRouteIndex(0);
+        controller.SetMode(ZMovableEntityControlor::MODE_FOLLOWING);
+    }
+};
+
+// Two soldiers meet head on: the first, on its way east, goes around the second; the second, sent west then, lets the
+// first pass (it waits rather than search a way around it), whichever of the two was filed first.
+TEST_F(GivingWayTest, AUnitThatAnotherGoesAroundLetsItPassWhicheverWasFiledFirst) {
+    uint32_t index = 1;
+    float z = 100.5f;
+    for (const bool goerFirst : {true, false}) {
+        SCOPED_TRACE(goerFirst ? "the one going around filed first" : "the one going around filed later");
+        const uint32_t goerIndex = goerFirst ? index : index + 1;
+        const uint32_t standerIndex = goerFirst ? index + 1 : index;
+        index += 2;
+        RecordingUnit* goer = Mover(ENTID_HUMAN, LocalSide, goerIndex, 100.5f, z, {1.0f, 0.0f, 0.0f}, 1.0f, 100);
+        RecordingUnit* stander = Mover(ENTID_HUMAN, LocalSide, standerIndex, 102.0f, z, {-1.0f, 0.0f, 0.0f}, 1.0f, 100);
+        ZMovableEntityControlor& going = goer->GetControler();
+        ZMovableEntityControlor& standing = stander->GetControler();
+        Send(goer, ZVector2(120.5f, z));
+        going.AvoidObstacles(0.05f);
+        ASSERT_TRUE(going.HasHandled(&standing)) << "the first went around the second";
+        ASSERT_EQ(going.GetMode(), ZMovableEntityControlor::MODE_FOLLOWING);
+
+        Send(stander, ZVector2(80.5f, z));
+        const std::vector<ZVector2> route = standing.GetRoute();
+        standing.AvoidObstacles(0.05f);
+        ASSERT_EQ(standing.GetCollisions().size(), 1u);
+        ASSERT_EQ(standing.GetCollisions()[0].Other, &going);
+        ASSERT_EQ(standing.GetCollisions()[0].Kind, ZMovableEntityControlor::COLLISION_BLOCK);
+        EXPECT_FALSE(standing.HasHandled(&going)) << "no way is searched around the one passing";
+        EXPECT_EQ(standing.GetRoute(), route);
+        EXPECT_FALSE(standing.IsActive()) << "it waits";
+        z += 40.0f;
+    }
 }
 
 } // namespace

@@ -125,6 +125,33 @@ protected:
         return false;
     }
 
+    struct AntiAircraft {
+        ZCarEntity* Truck;
+        ZControllEntity* Dome;
+        RocketWeapon* Launcher;
+    };
+    // An anti-aircraft truck whose dome (turning a radian a second) holds its rocket launcher, and an enemy bunker
+    // east of it.
+    AntiAircraft AntiAircraftTruck() {
+        ZCarEntity* truck = Truck(1, u"3", 20.0f, 20.0f);
+        auto* dome = new ZControllEntity(ENTID_DOME);
+        EXPECT_TRUE(dome->SetProperty(u"RotationSpeed", u"1", true));
+        auto* launcher = new RocketWeapon;
+        dome->AddChildren(launcher);
+        launcher->Release();
+        truck->GetChild(0)->AddChildren(dome);
+        dome->Release();
+        truck->AddWeapon(launcher);
+        auto* enemy = AddUnit(new ZActiveEntity(ENTID_BUNKER), EnemySide, 102);
+        enemy->InitialSetPO(Ground(50.0f, 20.0f), ZVector3(0.0f, 0.0f, 1.0f));
+        enemy->FlagEnable(ZEF_VISIBLE);
+        return {truck, dome, launcher};
+    }
+    // The dome's heading from the truck's front (+z), positive toward +x.
+    static float DomeHeading(const ZControllEntity& dome) {
+        return std::atan2(dome.GetOrientation().x, dome.GetOrientation().z);
+    }
+
     ZTerrain* Terrain = nullptr;
     TruckAnimation* Animation = nullptr;
 };
@@ -133,19 +160,11 @@ const std::vector<std::string> AntiAircraftLoad = {"Mesh_Truck_AA_bez_tockova_La
                                                    "Mesh_Truck_AA_bez_tockova_Layer3"};
 
 TEST_F(SpecialTruckTest, AnAntiAircraftTruckTurnsItsDomeOnlyDeployedAndFoldsItBeforeItUndeploys) {
-    ZCarEntity* truck = Truck(1, u"3", 20.0f, 20.0f);
-    auto* dome = new ZControllEntity(ENTID_DOME);
-    ASSERT_TRUE(dome->SetProperty(u"RotationSpeed", u"1", true));
-    auto* launcher = new RocketWeapon;
-    dome->AddChildren(launcher);
-    launcher->Release();
-    truck->GetChild(0)->AddChildren(dome);
-    dome->Release();
-    truck->AddWeapon(launcher);
-    auto* enemy = AddUnit(new ZActiveEntity(ENTID_BUNKER), EnemySide, 102);
-    enemy->InitialSetPO(Ground(50.0f, 20.0f), ZVector3(0.0f, 0.0f, 1.0f));
-    enemy->FlagEnable(ZEF_VISIBLE);
-    const auto heading = [&] { return std::atan2(dome->GetOrientation().x, dome->GetOrientation().z); };
+    const AntiAircraft aa = AntiAircraftTruck();
+    ZCarEntity* truck = aa.Truck;
+    ZControllEntity* dome = aa.Dome;
+    RocketWeapon* launcher = aa.Launcher;
+    const auto heading = [&] { return DomeHeading(*dome); };
 
     Frames(60);
     EXPECT_NEAR(heading(), 0.0f, 1e-4f) << "an undeployed truck does not aim";
@@ -176,6 +195,31 @@ TEST_F(SpecialTruckTest, AnAntiAircraftTruckTurnsItsDomeOnlyDeployedAndFoldsItBe
     truck->ProcessCommand(ZUC_DEPLOY);
     ASSERT_TRUE(FramesUntil([&] { return std::fabs(heading() - Pi / 2.0f) < AimSlack; }, 300))
         << "deployed again, the dome is active and aims again";
+}
+
+// With no rocket in flight only the dome holds the fold: the load shows and the fold starts once the dome has turned
+// back to rest by itself, a quarter turn at a radian a second (about 31 frames), not before.
+TEST_F(SpecialTruckTest, AnAntiAircraftTruckFoldsOnlyOnceItsDomeHasTurnedBackToRest) {
+    const AntiAircraft aa = AntiAircraftTruck();
+    aa.Truck->ProcessCommand(ZUC_DEPLOY);
+    ASSERT_TRUE(FramesUntil([&] { return aa.Truck->GetDeploymentStatus() == ZDS_DEPLOYED; }, 40));
+    ASSERT_TRUE(FramesUntil([&] { return std::fabs(DomeHeading(*aa.Dome) - Pi / 2.0f) < AimSlack; }, 200));
+
+    Animation->Calls.clear();
+    aa.Truck->ProcessCommand(ZUC_UNDEPLOY);
+    ASSERT_TRUE(aa.Truck->IsFoldingDome());
+    int frames = 0;
+    float headingBefore = DomeHeading(*aa.Dome);
+    for (; frames < 80 && Animation->Calls.empty(); ++frames) {
+        headingBefore = DomeHeading(*aa.Dome);
+        Frames(1);
+    }
+    ASSERT_FALSE(Animation->Calls.empty()) << "the truck folds";
+    EXPECT_EQ(Animation->Calls.front(), "show Mesh_Truck_AA_bez_tockova_Layer2");
+    EXPECT_GE(frames, 25) << "the fold waited for the dome's turn";
+    EXPECT_LT(std::fabs(headingBefore), 2.0f * Step) << "the dome stood within two frames' turn of rest";
+    EXPECT_EQ(aa.Truck->GetDeploymentStatus(), ZDS_UNDEPLOYING);
+    ASSERT_TRUE(FramesUntil([&] { return aa.Truck->GetDeploymentStatus() == ZDS_UNDEPLOYED; }, 40));
 }
 
 TEST_F(SpecialTruckTest, ACarrierLaunchesItsHelicopterAndTakesADestroyedOneBackToLaunchItAgain) {

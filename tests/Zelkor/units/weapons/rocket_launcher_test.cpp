@@ -1,6 +1,7 @@
 // Rocket launchers on active units: a ballistic rocket following its closed-form arc to the target, a guided
-// rocket whose target leaves the scene, time bombs that rest until their time is up or they are detonated, and
-// rockets that pass over friends and low enemies but not through an enemy in the way.
+// rocket whose target leaves the scene, time bombs that rest until their time is up or they are detonated, rockets
+// that pass over friends and low enemies but not through an enemy in the way, and the rockets in flight of a unit the
+// fog hides.
 #include "Zelkor/units/weapons/ZRocketLauncher.h"
 
 #include "Zelkor/scene/ZSceneManager.h"
@@ -82,6 +83,49 @@ TEST_F(RocketLauncherTest, ABallisticRocketFollowsItsArcAndLandsOnTheTarget) {
     EXPECT_FLOAT_EQ(beyond->GetHealth(), 100.0f);
     EXPECT_FALSE(launcher->HasTargetFlag()) << "no reloading: the last rocket drops the target";
     EXPECT_NEAR(rocket->GetPosition().y, 0.0f, 1e-5f) << "back at its place on the launcher";
+}
+
+// A part that counts its draws.
+class DrawProbe : public ZNode {
+public:
+    int32_t Render(ZRenderDevice*, ZMatrix4*) override {
+        ++Draws;
+        return 0;
+    }
+    int Draws = 0;
+};
+
+// A unit the fog hides draws nothing of itself but its rockets in flight.
+TEST_F(RocketLauncherTest, AUnitTheFogHidesShowsOnlyItsRocketsInFlight) {
+    ZRocketLauncher* launcher = Arm({{u"Range", u"5 100 0"},
+                                     {u"Damage", u"500"},
+                                     {u"Radius", u"3"},
+                                     {u"FireRate", u"0.01"},
+                                     {u"Ammunition", u"1"},
+                                     {u"AmmoRecycleTime", u"0"},
+                                     {u"MaxSpeed", u"20"},
+                                     {u"Acceleration", u"100"},
+                                     {u"MaxLifeTime", u"0"},
+                                     {u"Orientation", u"0 0.5 0.8660254"}});
+    ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 100.0f, 140.0f);
+    bool noWeapons = true;
+    ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
+    launcher->SetTargetLocked(true);
+    WeaponSceneTest::Run({Shooter}, 1, Step);
+    ASSERT_EQ(launcher->GetRocketCount(), 1);
+    ZRocketEntity* rocket = launcher->GetRocket(0);
+    ASSERT_TRUE(rocket->IsRocketLaunched());
+    auto* onRocket = new DrawProbe;
+    auto* onUnit = new DrawProbe;
+    ASSERT_TRUE(rocket->AddChildren(onRocket));
+    ASSERT_TRUE(Shooter->AddChildren(onUnit));
+    onRocket->Release();
+    onUnit->Release();
+
+    Shooter->FlagDisable(ZEF_VISIBLE);
+    (void)Shooter->Render(nullptr, nullptr);
+    EXPECT_EQ(onRocket->Draws, 1) << "the rocket in flight";
+    EXPECT_EQ(onUnit->Draws, 0) << "nothing of the unit itself";
 }
 
 TEST_F(RocketLauncherTest, AGuidedRocketWhoseTargetLeavesTheSceneFliesOnToItsLastPoint) {

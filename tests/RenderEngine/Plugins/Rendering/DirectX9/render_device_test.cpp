@@ -9,14 +9,12 @@
 
 #include "Platform/Direct3D9/Direct3D.h"
 #include "Platform/Direct3D9/RecordingBackend.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -179,9 +177,8 @@ const char16_t* LogRoot() {
 }
 
 TEST_F(RenderDeviceTest, AnEffectThatDoesNotCompileIsLoggedWithTheCompilersText) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexel-effect-test";
-    std::filesystem::create_directories(folder);
-    const std::string root = folder.string() + "/";
+    const ScratchFolder folder;
+    const std::string root = folder.Path();
     logRoot.assign(root.begin(), root.end());
     ZLog::SetRootSource(LogRoot);
     ZGlobal engine;
@@ -198,10 +195,8 @@ TEST_F(RenderDeviceTest, AnEffectThatDoesNotCompileIsLoggedWithTheCompilersText)
     engine.ErrorLog = nullptr;
     Global = nullptr;
     ZLog::SetRootSource(nullptr);
-    std::ifstream in(folder / "errors.log");
-    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string log = folder.Read("errors.log");
     EXPECT_NE(log.find("SHADER ERROR: memory("), std::string::npos) << log;
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+// Two copies of the game may run at once and share the profile store: a copy's save applies what it changed
+// since it last read or wrote the store to what the store holds now, so that neither loses the other's profiles.
+#pragma once
+
+#include "Zelkor/game/profiles/ZPlayerProfile.h"
+
+#include <vector>
+
+// The profiles to store when this copy changed `before` (the store's profiles as it last read or wrote them) into
+// `now` while the store came to hold `stored`: `stored` with this copy's removals, changes and additions. Profiles
+// are told apart by name; one this copy left unchanged keeps what the store holds, or stays away when another
+// copy removed it.
+[[nodiscard]] std::vector<PLAYERPROFILE> ZMergeProfiles(const std::vector<PLAYERPROFILE>& stored,
+                                                        const std::vector<PLAYERPROFILE>& before,
+                                                        const std::vector<PLAYERPROFILE>& now);

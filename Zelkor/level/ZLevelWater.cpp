@@ -1,0 +1,79 @@
+#include "Zelkor/level/ZLevelWater.h"
+
+#include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/level/ZEntityRecord.h"
+#include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/scene/water/ZWater.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr size_t TextureNameUnits = 260;
+constexpr char16_t OlderHighDetail[] = u"Water/defaulthi.dds";
+constexpr char16_t OlderMediumDetail[] = u"Water/defaultme.dds";
+// No map is wider than 512 units; a water body's side far beyond that comes only from a damaged file, and would
+// reach the grid's cell counts out of their range.
+constexpr float LargestSide = 4096.0f;
+
+bool IsSide(float side) {
+    return std::isfinite(side) && side >= 0.0f && side <= LargestSide;
+}
+
+bool ReadNumbers(ZLevelReader& in, ZWaterRecord& w) {
+    if (!in.F32(w.Width) || !in.F32(w.Length) || !in.I32(w.TesX) || !in.I32(w.TesZ) || !in.F32(w.Tile) ||
+        !in.F32(w.Specular) || !in.F32(w.Transparency) || !in.F32(w.Colour.r) || !in.F32(w.Colour.g) ||
+        !in.F32(w.Colour.b))
+        return false;
+    return (IsSide(w.Width) && IsSide(w.Length)) || in.Fail(u"a water body's size is no number or out of range");
+}
+
+} // namespace
+
+void WriteWaterFields(ZLevelWriter& out, const ZWater& water) {
+    out.F32(water.GetWaterWidth());
+    out.F32(water.GetWaterLength());
+    out.I32(water.GetTesX());
+    out.I32(water.GetTesZ());
+    out.F32(water.GetTile());
+    out.F32(water.GetSpecExponent());
+    out.F32(water.GetTransparency());
+    const ZColorRGB& colour = water.GetColor();
+    out.F32(colour.r);
+    out.F32(colour.g);
+    out.F32(colour.b);
+    out.Name16(TextureNameUnits, water.GetBumpMapName());
+    out.I32(water.IsLocked() ? 1 : 0);
+}
+
+bool ReadWaterFields(ZLevelReader& in, int32_t version, ZWaterRecord& water) {
+    water.Locked = 0;
+    return ReadNumbers(in, water) && in.Name16(TextureNameUnits, water.BumpMap) &&
+           (version < 17 || in.I32(water.Locked));
+}
+
+bool ReadOlderWaterBody(ZLevelReader& in, int32_t version, ZWaterRecord& water) {
+    water.Locked = 0;
+    if (!in.Position(water.First) || !in.Position(water.Second) || !ReadNumbers(in, water))
+        return false;
+    if (version < 5) {
+        water.BumpMap = OlderHighDetail;
+        water.MediumDetail = OlderMediumDetail;
+        return true;
+    }
+    return in.Name16(TextureNameUnits, water.BumpMap) && in.Name16(TextureNameUnits, water.MediumDetail);
+}
+
+bool AddWaterBody(const ZWaterRecord& w) {
+    auto* water = new ZWater;
+    water->SetObjID(ZClassFarm::GetInstance().CreateObjID(ZCLSID_ENTITY));
+    water->SetClassID(ZCLSID_ENTITY);
+    bool added = false;
+    if (water->Create(w.First, w.Second, w.Width, w.Length, w.TesX, w.TesZ, w.BumpMap.c_str(), w.Tile, w.Specular,
+                      w.Transparency, w.Colour) == 0) {
+        water->SetLock(w.Locked != 0);
+        added = AddPlacedEntity(*water);
+    }
+    water->Release();
+    return added;
+}
