@@ -206,8 +206,9 @@ Mission OldHarbour() {
     m.Waters = {{14.0f, 64.0f, -1.0f, 28.0f, 128.0f}};
     m.Roads = {{{{40.0f, 10.0f}, {40.0f, 64.0f}, {44.0f, 118.0f}}}};
     m.Decals = {{"terrain/dirt.dds", 50.0f, 56.0f, 60.0f, 66.0f}};
-    m.Camera = {80.0f, 20.0f};
+    m.Camera = {76.0f, 26.0f};
     m.LookAt = {60.0f, 50.0f};
+    m.CameraHeight = 36.0f;
     m.Objectives = {{"Win over the dock militia", "Reach the militia's barracks by the docks.", {56.0f, 64.0f}},
                     {"Secure the harbour", "Clear the enemy from the warehouses at the north quay.", {50.0f, 108.0f}}};
     m.Scenery = {{"Barracks", "militia_barracks", 58.0f, 60.0f},
@@ -215,16 +216,16 @@ Mission OldHarbour() {
                  {"House", "warehouse_2", 60.0f, 110.0f},
                  {"House", "harbour_office", 70.0f, 40.0f}};
     Join(m.Scenery, Row("Fence", "quay_fence", 6, 34.0f, 20.0f, 34.0f, 110.0f));
-    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Grenadier", "Medic"}, 80.0f, 28.0f, 3);
-    m.Squad.push_back({"Jeep", "squad_jeep", 92.0f, 30.0f});
-    m.Squad.push_back({"RepairTruck", "squad_repair", 96.0f, 34.0f});
+    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Grenadier", "Medic"}, 80.0f, 38.0f, 3);
+    m.Squad.push_back({"Jeep", "squad_jeep", 92.0f, 40.0f});
+    m.Squad.push_back({"RepairTruck", "squad_repair", 96.0f, 44.0f});
     m.Enemies = Ranks("militia", {"Rifleman", "Rifleman", "Rifleman"}, 62.0f, 66.0f, 6);
     m.Enemies.push_back({"Jeep", "militia_jeep", 68.0f, 70.0f});
     Join(m.Enemies, Ranks("quay", {"Rifleman", "Grenadier", "Sniper"}, 48.0f, 100.0f, 7));
     m.Waypoints = {{"quay", {50.0f, 96.0f}}};
     m.Areas = {{"docks", 48.0f, 50.0f, 72.0f, 76.0f},
                {"north_quay", 40.0f, 92.0f, 76.0f, 118.0f},
-               {"start", 76.0f, 24.0f, 104.0f, 46.0f},
+               {"start", 76.0f, 34.0f, 104.0f, 56.0f},
                Battlefield(128)};
     m.Items = {Item("mount_up", {AfterSeconds(3)}, {{GroupEnters, "3", "squad_jeep"}}),
                Item("dismount", {SideIn("docks")}, {{Unload, "", "squad_jeep"}}),

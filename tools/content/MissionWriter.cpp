@@ -113,11 +113,19 @@ void EnvironmentPart(LevelBytes& out, const Mission& m) {
 
 // The ground rectangle the start view sees around its look-at point, for the camera standing at `back` from the
 // look-at point and `height` above it: the engine's view of a quarter turn's field upright, drawn into the playfield
-// above the panel (1024 x 592 of the 1024 x 768 screen), its corners' rays met with the ground. Empty (Min above Max)
-// when a corner looks above the horizon.
-struct Footprint {
+// above the panel (1024 x 592 of the 1024 x 768 screen), its corners' rays met with the ground, and the rectangle
+// around its near edge alone (the screen's two lower corners). Empty (Min above Max) when a corner looks above the
+// horizon.
+struct GroundBox {
     float MinX = 0.0f, MaxX = -1.0f, MinZ = 0.0f, MaxZ = -1.0f;
 };
+struct Footprint {
+    GroundBox Whole, Near;
+};
+
+GroundBox Widened(const GroundBox& box, float x, float z) {
+    return {std::min(box.MinX, x), std::max(box.MaxX, x), std::min(box.MinZ, z), std::max(box.MaxZ, z)};
+}
 
 Footprint ViewFootprint(const Point& back, float height) {
     constexpr float HalfField = 0.41421356f, Aspect = 1024.0f / 592.0f; // tan(pi / 8) and the playfield's shape
@@ -128,7 +136,8 @@ Footprint ViewFootprint(const Point& back, float height) {
     const float flat = std::sqrt(f[0] * f[0] + f[2] * f[2]);
     const float r[3] = {f[2] / flat, 0.0f, -f[0] / flat};
     const float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
-    Footprint box{1e9f, -1e9f, 1e9f, -1e9f};
+    const GroundBox none{1e9f, -1e9f, 1e9f, -1e9f};
+    Footprint box{none, none};
     for (const float across : {-1.0f, 1.0f})
         for (const float up : {-1.0f, 1.0f}) {
             float ray[3];
@@ -138,7 +147,9 @@ Footprint ViewFootprint(const Point& back, float height) {
                 return {};
             const float t = height / -ray[1];
             const float x = back.X + ray[0] * t, z = back.Z + ray[2] * t;
-            box = {std::min(box.MinX, x), std::max(box.MaxX, x), std::min(box.MinZ, z), std::max(box.MaxZ, z)};
+            box.Whole = Widened(box.Whole, x, z);
+            if (up < 0.0f)
+                box.Near = Widened(box.Near, x, z);
         }
     return box;
 }
@@ -230,7 +241,8 @@ StartView StartCamera(const Mission& m) {
     if (counted > 0)
         centre = {x / float(counted), z / float(counted)};
     const Point back = {m.Camera.X - m.LookAt.X, m.Camera.Z - m.LookAt.Z};
-    const Footprint seen = ViewFootprint(back, m.CameraHeight);
+    const Footprint footprint = ViewFootprint(back, m.CameraHeight);
+    const GroundBox& seen = footprint.Whole;
     // The playable rectangle lies 8 samples in from the terrain's edges, and the border band's outer lines across it
     // are opaque in the clear colour: the view stays inside them, with room for the view's near part, which the
     // screen shows large.
@@ -248,12 +260,22 @@ StartView StartCamera(const Mission& m) {
     const float nearness = std::min(seen.MaxX - seen.MinX, seen.MaxZ - seen.MinZ) / 4.0f;
     if (ownFits && std::hypot(centre.X - m.LookAt.X, centre.Z - m.LookAt.Z) < nearness)
         return {m.Camera, m.LookAt};
-    const auto inward = [&](float at, float low, float high) {
-        if (low > high || high - low > side - 2.0f * Margin)
+    // Along each axis the whole view is moved inside; a view wider than the map there keeps its near edge inside,
+    // its far corners, small on the screen, reaching past the map.
+    const auto inward = [&](float at, float low, float high, float nearLow, float nearHigh) {
+        if (low > high)
+            return at;
+        if (high - low > side - 2.0f * Margin) {
+            low = nearLow;
+            high = nearHigh;
+        }
+        if (high - low > side - 2.0f * Margin)
             return at;
         return std::clamp(at, Margin - low, side - Margin - high);
     };
-    const Point look = {inward(centre.X, seen.MinX, seen.MaxX), inward(centre.Z, seen.MinZ, seen.MaxZ)};
+    const GroundBox& near = footprint.Near;
+    const Point look = {inward(centre.X, seen.MinX, seen.MaxX, near.MinX, near.MaxX),
+                        inward(centre.Z, seen.MinZ, seen.MaxZ, near.MinZ, near.MaxZ)};
     return {{look.X + back.X, look.Z + back.Z}, look};
 }
 
