@@ -268,10 +268,11 @@ Mission LastStand() {
               122.0f, 130.0f);
     m.Squad.push_back({"Bunker", "gate_bunker", 128.0f, 112.0f});
     m.Enemies = Ranks("vanguard", {"Tank", "Rifleman", "Rifleman"}, 120.0f, 30.0f, 8);
-    m.Waypoints = {{"river_edge", {128.0f, 40.0f}}, {"village", {128.0f, 126.0f}}};
+    // The opening view flies to the ford the waves will cross, waits there and comes back to the village.
+    m.Waypoints = {{"river_edge", {128.0f, 40.0f}}, {"village", {128.0f, 126.0f}}, {"ford_view", {128.0f, 78.0f}}};
     m.Areas = {{"village", 100.0f, 100.0f, 156.0f, 156.0f}, Battlefield(256)};
     m.Items = {
-        Item("mortars", {Always()}, {{GrantOption, "2", "Mortar attack"}}),
+        Item("mortars", {Always()}, {{GrantOption, "2", "Mortar attack"}, {CameraToPosition, "", "ford_view"}}),
         Item("first_wave", {AfterSeconds(30)},
              {{Reinforce, "8", "Rifleman"},
               {Reinforce, "8", "Grenadier"},
