@@ -946,7 +946,7 @@ uint32_t ClearColourOf(const std::string& level) {
 
 // A level of the table played as the game ships: the program in a window of a real X server, drawing through OpenGL,
 // with the shipped start-up scripts and cfg.dat (every effect on) and all of the game's data.
-class CampaignLevelTest : public GameInXServerTest, public ::testing::WithParamInterface<const char*> {
+class ShippedGameTest : public GameInXServerTest {
 protected:
     void SetUp() override {
         GameInXServerTest::SetUp();
@@ -958,7 +958,63 @@ protected:
                           Scratch.Read(std::string(GAME_DATA_DIR) + "/Scripts/" + script));
         Scratch.Write("Game/bin/cfg.dat", Scratch.Read(std::string(GAME_DATA_DIR) + "/../cfg.dat"));
     }
+    // The level's first frames played with the step of 50 ms: the third with the in-game panel up, kept under frames/
+    // as `name`.
+    std::string FirstFrameOf(const char* level, const std::string& name) {
+        fs::remove(Scratch.Path(kShot));
+        DriveScript drive;
+        drive.Arguments.insert(drive.Arguments.end(), {"--level", level, "--step", "50"});
+        drive.Await("ingame8", 3000);
+        drive.Skip(2);
+        drive.Shot();
+        drive.EndAfter(5);
+        const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+        EXPECT_TRUE(EndedCleanly(run));
+        const std::string bmp = Scratch.Read(kShot);
+        EXPECT_GE(bmp.size(), 54u) << run.Output;
+        fs::create_directories("frames");
+        std::ofstream(fs::path("frames") / name, std::ios::binary) << bmp;
+        return bmp;
+    }
 };
+
+class CampaignLevelTest : public ShippedGameTest, public ::testing::WithParamInterface<const char*> {};
+
+// River Crossing played as shipped, the water's reflection on, and again with it off: where the two first frames
+// differ lies the river, and there the reflection shows the sky box's pale blue, as a player sees the sky in the
+// water. Both frames are kept under frames/.
+TEST_F(ShippedGameTest, TheRiverShowsTheSkyInItsReflection) {
+    const char* level = "Vardane - River Crossing - Alpha.map";
+    const std::string sky = FirstFrameOf(level, "water_reflecting.bmp");
+    std::string settings = Scratch.Read("Game/bin/cfg.dat");
+    ASSERT_EQ(settings.size(), 72u);
+    ASSERT_EQ(TestSupport::Read32(settings, 36), 1u) << "the shipped cfg.dat has the water's reflection on";
+    settings[36] = 0;
+    Scratch.Write("Game/bin/cfg.dat", settings);
+    const std::string still = FirstFrameOf(level, "water_still.bmp");
+    ASSERT_GE(sky.size(), 54u);
+    ASSERT_EQ(sky.size(), still.size());
+    const int32_t width = int32_t(TestSupport::Read32(sky, 18)), height = int32_t(TestSupport::Read32(sky, 22));
+    int64_t water = 0, skyR = 0, skyB = 0, stillR = 0, stillB = 0, skyLight = 0, stillLight = 0;
+    for (int32_t y = 0; y < height * 592 / 768; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const TestSupport::Colour a = TestSupport::BmpPixel(sky, x, y), b = TestSupport::BmpPixel(still, x, y);
+            if (std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) < 30)
+                continue;
+            ++water;
+            skyR += a.R;
+            skyB += a.B;
+            skyLight += a.R + a.G + a.B;
+            stillR += b.R;
+            stillB += b.B;
+            stillLight += b.R + b.G + b.B;
+        }
+    ASSERT_GT(water * 50, int64_t(width) * height) << "the river covers more than 2 % of the view";
+    // Seen from above the water mirrors little (most of it shows the riverbed through it), but what it mirrors is
+    // the sky box's pale blue: the river grows lighter and bluer than with its own colour alone.
+    EXPECT_GT(skyLight, stillLight + 30 * water) << "the sky's light in the water";
+    EXPECT_GT(skyB - skyR, stillB - stillR + 8 * water) << "the sky's blue in the water";
+}
 
 // A level of the table loads and plays 600 frames of 50 ms (half a minute of play, the same on any machine) and exits
 // cleanly, with no line in the error log. Its first frames show the level's ground (the frame kept is the third with
