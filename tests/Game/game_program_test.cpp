@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -598,6 +599,8 @@ public:
         ++Shots;
     }
 
+    // Lets `frames` frames pass before the next step.
+    void Skip(int32_t frames) { Frame += frames; }
     // Ends the run `frames` frames after the last step.
     void EndAfter(int32_t frames) { Arguments.insert(Arguments.end(), {"--frames", std::to_string(Frame + frames)}); }
 
@@ -772,35 +775,6 @@ const char* const kCampaignLevels[] = {"Vardane - Border Watch - Alpha.map",
                                        "Veved - Brevmark - Alpha.map",
                                        "Tutorial.map"};
 
-class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
-
-// A level of the table loads and plays 300 frames of 100 ms (half a minute of play, the same on any machine) with
-// the whole of the game's data and exits cleanly, with no line in the error log; its first frame is a picture of the
-// ground and units, kept under frames/.
-TEST_P(CampaignLevelTest, LoadsAndPlaysHalfAMinuteWithoutErrors) {
-    UseAllTheData();
-    const RunResult run = Run(
-        {"--frames", "300", "--step", "100", "--shot", "1", "--level", GetParam()}, [](pid_t) {}, kLongPlay);
-    ASSERT_TRUE(EndedCleanly(run));
-    const std::string bmp = Scratch.Read(kShot);
-    ASSERT_GE(bmp.size(), 54u) << run.Output;
-    EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_GE(ColoursOf(bmp), 8u) << "a first frame of more than a few flat colours";
-    fs::create_directories("frames");
-    std::string name = GetParam();
-    std::replace(name.begin(), name.end(), ' ', '_');
-    std::ofstream(fs::path("frames") / ("level_" + name + ".bmp"), std::ios::binary) << bmp;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCampaignLevels),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c && *c != '.'; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
-
 } // namespace
 
 namespace {
@@ -943,6 +917,157 @@ TestSupport::XServer* GameInXServerTest::Server = nullptr;
 // quiet machine and up to one and a half on a loaded one (two under ThreadSanitizer, which sleeps a second at exit);
 // a game that went on would run for minutes.
 constexpr std::chrono::seconds kPromptEnd(5);
+
+// The colour the frame is cleared with, the level's fog colour: a level file's environment part after its terrain
+// decals and roads (version 23, as the game's data writes it).
+uint32_t ClearColourOf(const std::string& level) {
+    const auto at32 = [&level](size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, level.data() + at, 4);
+        return value;
+    };
+    const auto atFloat = [&level](size_t at) {
+        float value = 0;
+        std::memcpy(&value, level.data() + at, 4);
+        return value;
+    };
+    const size_t width = at32(8), depth = at32(12);
+    size_t at = 32 + width * depth * 4;
+    const size_t cells = at32(at);
+    at += 4 + cells * cells * 8 + width * depth;
+    at += 4 + size_t(at32(at)) * 64;
+    const uint32_t records = at32(at);
+    at += 4;
+    for (uint32_t i = 0; i < records; ++i) {
+        if (at32(at) == 2) { // an aligned decal of 200 bytes and its mesh of 20 bytes a vertex
+            const size_t columns = size_t(atFloat(at + 152) - atFloat(at + 140)) + 1;
+            const size_t rows = size_t(atFloat(at + 160) - atFloat(at + 148)) + 1;
+            at += 200 + columns * rows * 20;
+        } else { // a road: its head, its points and its end
+            at += 84 + size_t(at32(at + 80)) * 12 + 4;
+        }
+    }
+    return at32(at + 28) & 0xFFFFFFu;
+}
+
+// A level of the table played as the game ships: the program in a window of a real X server, drawing through OpenGL,
+// with the shipped start-up scripts and cfg.dat (every effect on) and all of the game's data.
+class ShippedGameTest : public GameInXServerTest {
+protected:
+    void SetUp() override {
+        GameInXServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/Effects", Scratch.Path("Data/Effects"));
+        for (const char* script : {"init.zls", "addpath.zls"})
+            Scratch.Write(std::string("Data/Scripts/") + script,
+                          Scratch.Read(std::string(GAME_DATA_DIR) + "/Scripts/" + script));
+        Scratch.Write("Game/bin/cfg.dat", Scratch.Read(std::string(GAME_DATA_DIR) + "/../cfg.dat"));
+    }
+    // The level's first frames played with the step of 50 ms: the third with the in-game panel up, kept under frames/
+    // as `name`.
+    std::string FirstFrameOf(const char* level, const std::string& name) {
+        fs::remove(Scratch.Path(kShot));
+        DriveScript drive;
+        drive.Arguments.insert(drive.Arguments.end(), {"--level", level, "--step", "50"});
+        drive.Await("ingame8", 3000);
+        drive.Skip(2);
+        drive.Shot();
+        drive.EndAfter(5);
+        const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+        EXPECT_TRUE(EndedCleanly(run));
+        const std::string bmp = Scratch.Read(kShot);
+        EXPECT_GE(bmp.size(), 54u) << run.Output;
+        fs::create_directories("frames");
+        std::ofstream(fs::path("frames") / name, std::ios::binary) << bmp;
+        return bmp;
+    }
+};
+
+class CampaignLevelTest : public ShippedGameTest, public ::testing::WithParamInterface<const char*> {};
+
+// River Crossing played as shipped, the water's reflection on, and again with it off: where the two first frames
+// differ lies the river, and there the reflection shows the sky box's pale blue, as a player sees the sky in the
+// water. Both frames are kept under frames/.
+TEST_F(ShippedGameTest, TheRiverShowsTheSkyInItsReflection) {
+    const char* level = "Vardane - River Crossing - Alpha.map";
+    const std::string sky = FirstFrameOf(level, "water_reflecting.bmp");
+    std::string settings = Scratch.Read("Game/bin/cfg.dat");
+    ASSERT_EQ(settings.size(), 72u);
+    ASSERT_EQ(TestSupport::Read32(settings, 36), 1u) << "the shipped cfg.dat has the water's reflection on";
+    settings[36] = 0;
+    Scratch.Write("Game/bin/cfg.dat", settings);
+    const std::string still = FirstFrameOf(level, "water_still.bmp");
+    ASSERT_GE(sky.size(), 54u);
+    ASSERT_EQ(sky.size(), still.size());
+    const int32_t width = int32_t(TestSupport::Read32(sky, 18)), height = int32_t(TestSupport::Read32(sky, 22));
+    int64_t water = 0, skyR = 0, skyB = 0, stillR = 0, stillB = 0, skyLight = 0, stillLight = 0;
+    for (int32_t y = 0; y < height * 592 / 768; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const TestSupport::Colour a = TestSupport::BmpPixel(sky, x, y), b = TestSupport::BmpPixel(still, x, y);
+            if (std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) < 30)
+                continue;
+            ++water;
+            skyR += a.R;
+            skyB += a.B;
+            skyLight += a.R + a.G + a.B;
+            stillR += b.R;
+            stillB += b.B;
+            stillLight += b.R + b.G + b.B;
+        }
+    ASSERT_GT(water * 50, int64_t(width) * height) << "the river covers more than 2 % of the view";
+    // Seen from above the water mirrors little (most of it shows the riverbed through it), but what it mirrors is
+    // the sky box's pale blue: the river grows lighter and bluer than with its own colour alone.
+    EXPECT_GT(skyLight, stillLight + 30 * water) << "the sky's light in the water";
+    EXPECT_GT(skyB - skyR, stillB - stillR + 8 * water) << "the sky's blue in the water";
+}
+
+// A level of the table loads and plays 300 frames of 100 ms (half a minute of play, the same on any machine) and exits
+// cleanly, with no line in the error log. Its first frames show the level's ground (the frame kept is the third with
+// the in-game panel up): at most 2 % of its pixels have the clear colour (a void beyond the terrain) and none has a
+// colour of the placeholder ground that a terrain block without a texture of its own shows. The frame is kept under
+// frames/.
+TEST_P(CampaignLevelTest, LoadsAndPlaysHalfAMinuteWithoutErrors) {
+    DriveScript drive;
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam(), "--step", "100"});
+    drive.Await("ingame8", 3000);
+    drive.Skip(2);
+    drive.Shot();
+    drive.EndAfter(300);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(EndedCleanly(run));
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << run.Output;
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    fs::create_directories("frames");
+    std::string name = GetParam();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::ofstream(fs::path("frames") / ("level_" + name + ".bmp"), std::ios::binary) << bmp;
+    EXPECT_EQ(TestSupport::Read32(bmp, 18), 1024u) << "the shipped screen size";
+    EXPECT_GE(ColoursOf(bmp), 8u) << "a first frame of more than a few flat colours";
+    const uint32_t clear = ClearColourOf(Scratch.Read(std::string(GAME_DATA_DIR) + "/Levels/" + GetParam()));
+    const int32_t width = int32_t(TestSupport::Read32(bmp, 18)), height = int32_t(TestSupport::Read32(bmp, 22));
+    int64_t cleared = 0, placeholder = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const TestSupport::Colour pixel = TestSupport::BmpPixel(bmp, x, y);
+            const uint32_t colour = uint32_t(pixel.R) << 16 | uint32_t(pixel.G) << 8 | pixel.B;
+            cleared += colour == clear;
+            placeholder += colour == 0x50A040u || colour == 0x488C3Cu;
+        }
+    EXPECT_LE(cleared * 50, int64_t(width) * height) << "pixels of the clear colour " << std::hex << clear;
+    EXPECT_EQ(placeholder, 0) << "pixels of the placeholder ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCampaignLevels),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c && *c != '.'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 } // namespace
 

@@ -219,6 +219,7 @@ DialogFile InGamePanel() {
     controls.push_back(HiddenControl(Label(u"WeaponStatusTextID", u"", 952, 148, 64)));
     DialogFile panel = Panel(0, 592, 1024, 176, std::move(controls));
     panel.skin = PanelArt::SkinName;
+    panel.background = PanelArt::BackgroundName;
     panel.fonts = {{u"Arial", 14, 700}};
     return panel;
 }

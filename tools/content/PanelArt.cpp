@@ -76,4 +76,17 @@ std::string PanelSkin() {
     return WriteDds(Size, Size, canvas.pixels);
 }
 
+std::string PanelBackground() {
+    std::vector<uint32_t> pixels(size_t(BackgroundWidth) * BackgroundHeight);
+    for (int32_t y = 0; y < BackgroundHeight; ++y)
+        for (int32_t x = 0; x < BackgroundWidth; ++x) {
+            const bool minimap = x >= MinimapHole[0] && x < MinimapHole[2] && y >= MinimapHole[1] && y < MinimapHole[3];
+            // A dark steel plate, a shade lighter toward its top edge, with a light line along that edge.
+            const uint32_t shade = uint32_t(0x30 - y * 0x10 / BackgroundHeight);
+            const uint32_t plate = y < 2 ? 0xFF8FB4D4u : 0xFF000000u | shade << 16 | (shade + 6) << 8 | (shade + 12);
+            pixels[size_t(y) * BackgroundWidth + size_t(x)] = minimap ? Clear : plate;
+        }
+    return WriteDds(BackgroundWidth, BackgroundHeight, pixels);
+}
+
 } // namespace PanelArt

@@ -23,4 +23,12 @@ constexpr uint32_t IconGround = 0xFF22303Cu, IconFrame = 0xFF8FB4D4u, IconShape 
 
 std::string PanelSkin();
 
+// The panel's background "panel_back.dds", as large as the panel (1024 x 176 on the 1024 x 768 base screen): a dark
+// plate that covers the playfield's clear colour under the panel, clear where the minimap is drawn before the panel
+// (160 x 160 from 14 across, down from the panel's top).
+constexpr const char16_t* BackgroundName = u"panel_back.dds";
+constexpr int32_t BackgroundWidth = 1024, BackgroundHeight = 176;
+constexpr int32_t MinimapHole[4] = {14, 0, 174, 158};
+std::string PanelBackground();
+
 } // namespace PanelArt

@@ -358,6 +358,36 @@ bool OptionUnit(const std::string& name) {
     return name.starts_with("USA_DUZAV_");
 }
 
+// Places aboard the ground vehicles and the bunker that soldiers enter: the crew's (a driver and a gunner, the
+// bunker's one gunner) and the passengers' beyond them. The special options' sentries and the aircraft take none.
+struct Carrier {
+    const char* Name;
+    int32_t Crew, Places;
+};
+constexpr Carrier Carriers[] = {{"Jeep", 2, 6},
+                                {"Tank", 2, 3},
+                                {"RocketLauncher", 2, 4},
+                                {"RepairTruck", 2, 4},
+                                {"HeliCarrierTruck", 2, 4},
+                                {"UplinkTruck", 2, 4},
+                                {"AntiAircraftTruck", 2, 4},
+                                {"PowerTruck", 2, 4},
+                                {"SentryTruck", 2, 4},
+                                {"Bunker", 1, 3}};
+
+const Carrier* CarrierOf(const std::string& unit) {
+    const std::string plain = unit.starts_with("Veved") ? unit.substr(5) : unit;
+    for (const Carrier& carrier : Carriers)
+        if (plain == carrier.Name)
+            return &carrier;
+    return nullptr;
+}
+
+int32_t CarrierPlaces(const std::string& unit) {
+    const Carrier* carrier = CarrierOf(unit);
+    return carrier ? carrier->Places : 0;
+}
+
 void Vehicles(Roster& roster, Faction faction) {
     const std::vector<Vehicle> vehicles = {
         {"Jeep",
@@ -519,6 +549,8 @@ void Vehicles(Roster& roster, Faction faction) {
         if (v.Speed > 0)
             p.Number("MaxSpeed", v.Speed);
         p.Toughness(v.HitPoints, v.Armour);
+        if (const int32_t places = CarrierPlaces(v.Name); places > 0)
+            p.Integer("Capacity", places);
         const uint32_t commands = v.Type == Bunker ? (Stop | Attack | Guard | Unload) : VehicleCommands;
         p.Integer("AvailableCommands", commands | v.ExtraCommands);
         if (v.ExtraCommands & Repair)
@@ -686,6 +718,11 @@ std::vector<std::pair<std::string, std::string>> RosterEntities() {
     Structures(roster);
     Mines(roster);
     return roster;
+}
+
+int32_t CrewOf(const std::string& unit) {
+    const Carrier* carrier = CarrierOf(unit);
+    return carrier ? carrier->Crew : 0;
 }
 
 std::string SideUnitName(const std::string& unit, Faction faction) {

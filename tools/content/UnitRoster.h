@@ -20,6 +20,9 @@
 
 // File name under Entities/ and the description's text.
 std::vector<std::pair<std::string, std::string>> RosterEntities();
+// The soldiers a ground vehicle or the bunker (plain or in Veved's dress) needs aboard to move and fire: its crew,
+// which the levels put in; 0 for any other unit. Each such carrier's "Capacity" holds its crew and passengers.
+int32_t CrewOf(const std::string& unit);
 // The description a level places for a unit of the side: the soldiers and vehicles in the side's dress
 // ("Veved<unit>" for Veved), anything else as named.
 std::string SideUnitName(const std::string& unit, Faction faction);
