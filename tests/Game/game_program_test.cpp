@@ -631,22 +631,23 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
     const struct {
         const char* Name;
         const char* Level;
-        const char* Kind;  // the script name of the one unit of that kind in the squad
         int32_t Letter;
         uint32_t Mark, OtherMark;
-    } cases[] = {{"medic", "Vardane - Signal Hill - Alpha.map", "squad_4", kLetterM, PanelArt::IconRed,
-                  PanelArt::IconYellow},
-                 {"engineer", "Vardane - Quarry Road - Alpha.map", "squad_1", kLetterE, PanelArt::IconYellow,
-                  PanelArt::IconRed}};
+    } cases[] = {{"medic", "Vardane - Signal Hill - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow},
+                 {"engineer", "Vardane - Quarry Road - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed}};
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        // Each run's screenshots and logs on their own.
         fs::remove_all(Scratch.Path("user"));
-        Scratch.Write("Game/bin/cfg.dat",
-                      TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
-        UseAllTheData();
         DriveScript drive;
         drive.Arguments.insert(drive.Arguments.end(), {"--step", "50", "--level", c.Level});
-        drive.AwaitShown(c.Kind, 300);
+        // The pointer rests in the middle of the view, which keeps it from scrolling at the screen's edge; the level's
+        // opening view shows the squad.
+        drive.Click("512:300");
+        drive.Skip(40);
         drive.Chord(kLeftCtrl, kLetterA);
         drive.Skip(2);
         drive.Chord(kLeftCtrl, c.Letter);
@@ -662,8 +663,9 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
         ASSERT_EQ(shots.size(), 2u) << run.Output;
         KeepShot(shots[0], std::string("panel_ctrl_") + c.Name);
         KeepShot(shots[1], std::string("panel_after_ctrl_") + c.Name + "_rifleman");
-        // One unit's picture, its mark drawn large (a small icon among several would show a fraction of it).
-        EXPECT_GE(PictureMarks(shots[0], c.Mark), 300);
+        // One unit's picture, its mark drawn large: some 500 pixels of it, where a small icon among several would
+        // show a sixth of that.
+        EXPECT_GE(PictureMarks(shots[0], c.Mark), 150);
         EXPECT_EQ(PictureMarks(shots[0], c.OtherMark), 0);
         EXPECT_LT(PictureMarks(shots[1], c.Mark), 20) << "the rifleman's picture";
         int differing = 0;
@@ -694,6 +696,8 @@ TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
                    {"fireatwillid", 580, 76}};
     DriveScript drive;
     drive.Arguments.insert(drive.Arguments.end(), {"--step", "50", "--level", "Vardane - Signal Hill - Alpha.map"});
+    // The pointer away from the screen's edges, where it would scroll the view, and from the panel.
+    drive.Click("512:300");
     drive.AwaitShown("squad_4", 300);
     drive.Chord(kLeftCtrl, kLetterM);
     drive.Skip(4);

@@ -6,6 +6,7 @@
 
 #include "Game/Menus/InGamePanel.h"
 #include "Components/Glimra/WidgetToolTips.h"
+#include "Platform/Win/User/Messages.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/orders/ZMisc.h"
@@ -259,16 +260,21 @@ TEST_F(InGamePanelTest, ThePointerOverEveryButtonFindsItsToolTip) {
 
     for (int i = 0; i < Panel->GetControlCount(); ++i) {
         ZDxControl* control = Panel->GetControlByIndex(i);
-        if (std::u16string_view(control->GetType()) == u"ZDX_BUTTON")
+        // The buttons that name what they do; the pictures of the selection are buttons without a text.
+        if (std::u16string_view(control->GetType()) == u"ZDX_BUTTON" && *control->GetText()) {
             EXPECT_NE(WidgetToolTipText(control->GetID()), nullptr)
                 << Win::Utf16ToUtf8(control->GetID()) << " has no tool tip";
+        }
     }
     int dialogX = 0, dialogY = 0;
     Panel->GetLocation(dialogX, dialogY);
     for (const auto& [id, text] : tips) {
         SCOPED_TRACE(Win::Utf16ToUtf8(id));
         ZDxControl& control = Control(id);
-        control.SetVisible(true); // the special options' buttons show only while their options have uses left
+        // The special options' buttons show only while their options have uses left, in a row the panel lays out.
+        if (std::u16string_view(id).starts_with(u"Special_"))
+            control.SetLocation(270 + 44 * (id[8] - u'0'), 112);
+        control.SetVisible(true);
         int x = 0, y = 0, width = 0, height = 0;
         control.GetAbsoluteLocation(x, y);
         control.GetSize(width, height);

@@ -20,15 +20,15 @@ namespace {
 
 constexpr int PanelTop = 592;
 
-// A texel of the picture amid a patch of 3 x 3 texels of that colour, which the drawn picture shows whatever its
-// scale and filter; (-1, -1) when there is none.
-std::pair<int, int> PatchOf(int32_t picture, uint32_t colour) {
+// A texel of the picture amid a patch of texels of that colour reaching `reach` texels each way, which the drawn
+// picture shows whatever its scale and filter; (-1, -1) when there is none.
+std::pair<int, int> PatchOf(int32_t picture, uint32_t colour, int reach = 1) {
     const std::vector<uint32_t> texels = UnitPicturePixels(picture);
-    for (int y = 1; y + 1 < PanelArt::IconHeight; ++y)
-        for (int x = 1; x + 1 < PanelArt::IconWidth; ++x) {
+    for (int y = reach; y + reach < PanelArt::IconHeight; ++y)
+        for (int x = reach; x + reach < PanelArt::IconWidth; ++x) {
             bool whole = true;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
                     whole = whole && texels[size_t((y + dy) * PanelArt::IconWidth + x + dx)] == colour;
             if (whole)
                 return {x, y};
@@ -79,9 +79,10 @@ TEST_F(PanelPixelTest, ShowsTheSmallIconsTheOfferedOrdersAndOneUnitsBars) {
     const int32_t inOrder[] = {PanelArt::RiflemanPicture, PanelArt::TankPicture, PanelArt::BunkerPicture};
     for (int slot = 0; slot < 3; ++slot) {
         const int left = 640 + slot * 52, top = PanelTop + 8;
+        // Drawn smaller than the picture on this screen: a thin shape's texels blend a little with their ground.
         const auto shape = OnScreen(PatchOf(inOrder[slot], PanelArt::IconShape), left, top, 48, 32);
-        const auto ground = OnScreen(PatchOf(inOrder[slot], PanelArt::IconGround), left, top, 48, 32);
-        EXPECT_COLOR_NEAR(At(units, shape.first, shape.second), PanelArt::IconShape, 12) << "icon " << slot;
+        const auto ground = OnScreen(PatchOf(inOrder[slot], PanelArt::IconGround, 2), left, top, 48, 32);
+        EXPECT_COLOR_NEAR(At(units, shape.first, shape.second), PanelArt::IconShape, 24) << "icon " << slot;
         EXPECT_COLOR_NEAR(At(units, ground.first, ground.second), PanelArt::IconGround, 12) << "icon " << slot;
     }
     EXPECT_COLOR_NEAR(At(units, 664, PanelTop + 45), PanelArt::HealthyPart, 12) << "the first health bar";
@@ -95,7 +96,8 @@ TEST_F(PanelPixelTest, ShowsTheSmallIconsTheOfferedOrdersAndOneUnitsBars) {
     Menus.ProcessEvent(0.0f);
     const auto unit = DrawAndKeep("ingame_panel_unit");
     const auto shape = OnScreen(PatchOf(PanelArt::GrenadierPicture, PanelArt::IconShape), 640, PanelTop + 8, 96, 96);
-    const auto ground = OnScreen(PatchOf(PanelArt::GrenadierPicture, PanelArt::IconGround), 640, PanelTop + 8, 96, 96);
+    const auto ground =
+        OnScreen(PatchOf(PanelArt::GrenadierPicture, PanelArt::IconGround, 2), 640, PanelTop + 8, 96, 96);
     EXPECT_COLOR_NEAR(At(unit, shape.first, shape.second), PanelArt::IconShape, 12) << "the unit's picture: a shape";
     EXPECT_COLOR_NEAR(At(unit, ground.first, ground.second), PanelArt::IconGround, 12) << "the unit's picture: ground";
     EXPECT_COLOR_NEAR(At(unit, 848 + 40, PanelTop + 60), kMenuButton, 8) << "the armour bar's filled half";

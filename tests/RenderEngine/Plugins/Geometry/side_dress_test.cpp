@@ -34,16 +34,22 @@ std::vector<std::string> Names(const std::vector<Placed>& units) {
 TEST(SideDressTest, EachSideTakesItsOwnDress) {
     Mission veved = SmallWar();
     DressForces(veved, Faction::Veved);
-    EXPECT_EQ(Names(veved.Squad), (std::vector<std::string>{"VevedRifleman", "VevedTank", "VevedMedic"}));
-    EXPECT_EQ(Names(veved.Enemies), (std::vector<std::string>{"Sniper", "Bunker"}));
+    // The tank and the bunker get their crews aboard, riflemen of their side's dress named after them.
+    EXPECT_EQ(Names(veved.Squad), (std::vector<std::string>{"VevedRifleman", "VevedTank", "VevedMedic",
+                                                             "VevedRifleman", "VevedRifleman"}));
+    EXPECT_EQ(veved.Squad[3].ScriptName, "b_crew_1");
+    EXPECT_EQ(veved.Squad[4].Carrier, "b");
+    EXPECT_EQ(Names(veved.Enemies), (std::vector<std::string>{"Sniper", "Bunker", "Rifleman"}));
+    EXPECT_EQ(veved.Enemies[2].Carrier, "e");
     EXPECT_EQ(veved.Items[0].Actions[0].Param2, "Grenadier");
     EXPECT_EQ(veved.Items[1].Actions[0].Param2, "VevedRocketSoldier");
     EXPECT_EQ(veved.Scenery.front().Description, "House");
 
     Mission vardane = SmallWar();
     DressForces(vardane, Faction::Vardane);
-    EXPECT_EQ(Names(vardane.Squad), (std::vector<std::string>{"Rifleman", "Tank", "Marine_Medic"}));
-    EXPECT_EQ(Names(vardane.Enemies), (std::vector<std::string>{"VevedSniper", "VevedBunker"}));
+    EXPECT_EQ(Names(vardane.Squad),
+              (std::vector<std::string>{"Rifleman", "Tank", "Marine_Medic", "Rifleman", "Rifleman"}));
+    EXPECT_EQ(Names(vardane.Enemies), (std::vector<std::string>{"VevedSniper", "VevedBunker", "VevedRifleman"}));
     EXPECT_EQ(vardane.Items[0].Actions[0].Param2, "VevedGrenadier");
     EXPECT_EQ(vardane.Items[1].Actions[0].Param2, "RocketSoldier");
 }
