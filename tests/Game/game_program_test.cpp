@@ -5,6 +5,7 @@
 #include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/MissionScript.h"
+#include "tools/content/PanelArt.h"
 
 #include <gtest/gtest.h>
 
@@ -628,6 +629,159 @@ size_t ColoursOf(const std::string& bmp) {
 }
 
 } // namespace
+
+namespace {
+
+// The in-game panel on a 1024 x 768 screen: the single unit's picture and the tool tips' fill over the panel.
+constexpr int kPictureLeft = 640, kPictureTop = 600, kPictureSize = 96;
+constexpr int32_t kLeftCtrl = 29, kLetterA = 30, kLetterE = 18, kLetterM = 50;
+
+TestSupport::Colour ColourOf(uint32_t argb) {
+    return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+}
+
+// The pixels of a screenshot's rectangle that pass the test.
+template <typename Test>
+int PixelsWhere(const std::string& bmp, int left, int top, int right, int bottom, const Test& passes) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += passes(TestSupport::BmpPixel(bmp, x, y)) ? 1 : 0;
+    return count;
+}
+
+int PixelsNear(const std::string& bmp, int left, int top, int right, int bottom, TestSupport::Colour colour) {
+    return PixelsWhere(bmp, left, top, right, bottom, [&](TestSupport::Colour c) {
+        return std::abs(c.R - colour.R) <= 24 && std::abs(c.G - colour.G) <= 24 && std::abs(c.B - colour.B) <= 24;
+    });
+}
+
+int PictureMarks(const std::string& bmp, uint32_t mark) {
+    return PixelsNear(bmp, kPictureLeft, kPictureTop, kPictureLeft + kPictureSize, kPictureTop + kPictureSize,
+                      ColourOf(mark));
+}
+
+// The screenshots of a run in the order they were taken.
+std::vector<std::string> ShotsOf(ScratchFolder& scratch) {
+    std::vector<fs::path> names;
+    if (fs::exists(scratch.Path(kShots)))
+        for (const auto& entry : fs::directory_iterator(scratch.Path(kShots)))
+            names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> shots;
+    for (const fs::path& name : names)
+        shots.push_back(scratch.Read(std::string(kShots) + "/" + name.string()));
+    return shots;
+}
+
+void KeepShot(const std::string& bmp, const std::string& name) {
+    fs::create_directories("frames");
+    std::ofstream(fs::path("frames") / (name + ".bmp"), std::ios::binary) << bmp;
+}
+
+} // namespace
+
+// In a level of Vardane's campaign, with the whole squad selected (Ctrl+A), Ctrl+M selects its medic alone and Ctrl+E
+// its engineer alone, through the game's keyboard input: the panel shows that one unit with its own picture, the red
+// cross or the yellow tools; a rifleman clicked then shows a picture of his own without either.
+TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOwnPicture) {
+    const struct {
+        const char* Name;
+        const char* Level;
+        int32_t Letter;
+        uint32_t Mark, OtherMark;
+    } cases[] = {{"medic", "Vardane - Signal Hill - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow},
+                 {"engineer", "Vardane - Quarry Road - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed}};
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Each run's screenshots and logs on their own.
+        fs::remove_all(Scratch.Path("user"));
+        DriveScript drive;
+        drive.Arguments.insert(drive.Arguments.end(), {"--step", "50", "--level", c.Level});
+        // The pointer rests in the middle of the view, which keeps it from scrolling at the screen's edge; the level's
+        // opening view shows the squad.
+        drive.Click("512:300");
+        drive.Skip(40);
+        drive.Chord(kLeftCtrl, kLetterA);
+        drive.Skip(2);
+        drive.Chord(kLeftCtrl, c.Letter);
+        drive.Skip(4);
+        drive.F10();
+        drive.ClickUnit("squad_2");
+        drive.Skip(4);
+        drive.F10();
+        drive.EndAfter(4);
+        const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+        ASSERT_TRUE(EndedCleanly(run));
+        const std::vector<std::string> shots = ShotsOf(Scratch);
+        ASSERT_EQ(shots.size(), 2u) << run.Output;
+        KeepShot(shots[0], std::string("panel_ctrl_") + c.Name);
+        KeepShot(shots[1], std::string("panel_after_ctrl_") + c.Name + "_rifleman");
+        // One unit's picture, its mark drawn large: some 500 pixels of it, where a small icon among several would
+        // show a sixth of that.
+        EXPECT_GE(PictureMarks(shots[0], c.Mark), 150);
+        EXPECT_EQ(PictureMarks(shots[0], c.OtherMark), 0);
+        EXPECT_LT(PictureMarks(shots[1], c.Mark), 20) << "the rifleman's picture";
+        int differing = 0;
+        for (int y = kPictureTop; y < kPictureTop + kPictureSize; ++y)
+            for (int x = kPictureLeft; x < kPictureLeft + kPictureSize; ++x) {
+                const TestSupport::Colour a = TestSupport::BmpPixel(shots[0], x, y),
+                                          b = TestSupport::BmpPixel(shots[1], x, y);
+                differing += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 24 ? 1 : 0;
+            }
+        EXPECT_GT(differing, kPictureSize * kPictureSize / 10) << "two kinds, two pictures";
+    }
+}
+
+// The pointer over each button that the panel shows for a selected medic draws the button's tool tip beside it: a
+// half-transparent blue box in the game's own frame, which the frame before, with the pointer away, lacks.
+TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    // The panel's buttons shown for a medic: the orders he takes, the modes, each with its place on the panel
+    // (x across, y down from the panel's top at 592).
+    const struct {
+        const char* Id;
+        int X, Y;
+    } buttons[] = {{"MoveID", 270, 8},        {"StopID", 332, 8},       {"AttackID", 394, 8},
+                   {"HealID", 270 + 124, 42}, {"guardid", 270, 76},     {"strictid", 332, 76},
+                   {"looseid", 394, 76},      {"fireretid", 456, 76},   {"fireholdid", 518, 76},
+                   {"fireatwillid", 580, 76}};
+    DriveScript drive;
+    drive.Arguments.insert(drive.Arguments.end(), {"--step", "50", "--level", "Vardane - Signal Hill - Alpha.map"});
+    // The pointer away from the screen's edges, where it would scroll the view, and from the panel.
+    drive.Click("512:300");
+    drive.AwaitShown("squad_4", 300);
+    drive.Chord(kLeftCtrl, kLetterM);
+    drive.Skip(4);
+    drive.F10();
+    for (const auto& button : buttons) {
+        drive.Press("ingame8", button.Id);
+        drive.F10();
+    }
+    drive.EndAfter(4);
+    const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(EndedCleanly(run));
+    const std::vector<std::string> shots = ShotsOf(Scratch);
+    ASSERT_EQ(shots.size(), std::size(buttons) + 1) << run.Output;
+    KeepShot(shots[0], "panel_tooltip_none");
+    // The tool tip's fill, 0x8F0000AF, over the panel's plate and buttons: a strong blue over little red and green.
+    const auto toolTipBlue = [](TestSupport::Colour c) { return c.B >= 100 && c.B - c.G >= 70 && c.B - c.R >= 80; };
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        SCOPED_TRACE(buttons[i].Id);
+        const std::string& shot = shots[i + 1];
+        KeepShot(shot, std::string("panel_tooltip_") + buttons[i].Id);
+        // The box starts a pointer's size right of and below the button's top left corner.
+        const int left = buttons[i].X + 16, top = 592 + buttons[i].Y + 16;
+        const int right = std::min(left + 160, 1024), bottom = std::min(top + 60, 768);
+        EXPECT_GE(PixelsWhere(shot, left, top, right, bottom, toolTipBlue), 200);
+        EXPECT_LT(PixelsWhere(shots[0], left, top, right, bottom, toolTipBlue), 50) << "no tool tip before";
+    }
+}
 
 // The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
 // named "Tester", a new campaign to the first mission, the squad boxed and ordered to a point until it stands there,
