@@ -124,9 +124,12 @@ void CWidgetDialog::DrawToolTip() {
     if (!m_pZDxDialog || !m_pControlMouseOver)
         return;
     const ZDxControl* wrapper = m_pControlMouseOver->GetZDxControl();
+    // The tool tip goes where the control shows: its place in the dialog moved by the dialog's place on screen and
+    // its caption, as the controls are drawn, so a dialog away from the screen's top left keeps it by its control.
+    const int dy = m_bCaption ? m_nCaptionHeight : 0;
     if (const char16_t* text = wrapper ? WidgetToolTipText(wrapper->GetID()) : nullptr)
-        (void)ZelkorDrawToolTip(text, m_pControlMouseOver->m_x, m_pControlMouseOver->m_y, int32_t(0x8F0000AFu),
-                                int32_t(0xFFFFFFFFu));
+        (void)ZelkorDrawToolTip(text, m_x + m_pControlMouseOver->m_x, m_y + dy + m_pControlMouseOver->m_y,
+                                int32_t(0x8F0000AFu), int32_t(0xFFFFFFFFu));
 }
 
 void CWidgetDialog::DrawBackground(IDirect3DDevice9* device) {

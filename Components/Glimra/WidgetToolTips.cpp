@@ -32,6 +32,15 @@ constexpr ToolTipRow kToolTips[] = {
     {u"Special_7_ID", u"IFF code switch"},
     {u"Special_8_ID", u"Plasma beam"},
     {u"Special_9_ID", u"EMP wave"},
+    // The in-game panel's other buttons: the modes, and the way to the menu and to the mission's objectives.
+    {u"guardid", u"Guard"},
+    {u"strictid", u"Follow orders strictly"},
+    {u"looseid", u"Act on own initiative"},
+    {u"fireretid", u"Return fire"},
+    {u"fireholdid", u"Hold fire"},
+    {u"fireatwillid", u"Fire at will"},
+    {u"MenuID", u"Game menu"},
+    {u"ObjectivesID", u"Objectives"},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Zelkor/level/ZStaticLevelPart.h"
 
+#include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"
@@ -16,8 +17,9 @@ namespace {
 // Path-flag bits of a level file and the tile-word bits they stand for.
 constexpr uint32_t PathFlagObstacle = ZTILE_FIXED_OBSTACLE;
 constexpr uint32_t PathFlagMarked = ZTILE_MARKED_OBSTACLE;
-// A texture name per 128 x 128 block of samples.
-constexpr int32_t SamplesPerTexture = 128 * 128;
+// A texture name per 128 x 128 block of samples, the blocks numbered column by column (x-block times four plus
+// z-block).
+constexpr uint32_t TextureBlockSide = 128;
 constexpr size_t StaticTextureNameSize = 64;
 
 bool ReadHeights(ZLevelReader& in, const ZLevelHead& head, ZTerrain& terrain) {
@@ -73,16 +75,25 @@ bool ReadTextures(ZLevelReader& in, ZTerrain& terrain) {
     int32_t count = 0;
     if (!in.Count(count, StaticTextureNameSize, int32_t(ZTerrain::BlockCount)))
         return false;
+    bool named[ZTerrain::BlockCount] = {};
     for (int32_t i = 0; i < count; ++i) {
         std::u16string name;
         if (!in.Name8(StaticTextureNameSize, name))
             return false;
         if (name.empty())
             continue;
+        named[i] = true;
         ZObject* found = ZClassFarm::GetInstance().GetObjectW(ZCLSID_TEXTURE, name.c_str());
         terrain.SetTexture(uint32_t(i), dynamic_cast<ZTexture*>(found));
         if (found)
             found->Release();
+    }
+    // A block of the terrain that the level paints with nothing shows the default ground: said in the error log.
+    for (uint32_t b = 0; b < ZTerrain::BlockCount; ++b) {
+        const uint32_t x = b / ZTerrain::BlocksPerSide * TextureBlockSide;
+        const uint32_t z = b % ZTerrain::BlocksPerSide * TextureBlockSide;
+        if (!named[b] && x < terrain.GetWidth() && z < terrain.GetDepth() && Global && Global->ErrorLog)
+            Global->ErrorLog->Print(u"Level terrain block %u (x %u, z %u) names no texture", b, x, z);
     }
     return true;
 }
@@ -190,7 +201,9 @@ void SaveStaticLevelPart(ZLevelWriter& out) {
             out.U8(uint8_t(((word & PathFlagMarked) ? 2 : 0) | ((word & PathFlagObstacle) ? 1 : 0)));
         }
 
-    const int32_t textures = int32_t(width * depth) / SamplesPerTexture;
+    // Every block up to the terrain's last one in the blocks' order: the last column of blocks and its rows.
+    const uint32_t columns = width / TextureBlockSide, rows = depth / TextureBlockSide;
+    const int32_t textures = columns && rows ? int32_t((columns - 1) * ZTerrain::BlocksPerSide + rows) : 0;
     out.I32(textures);
     for (int32_t i = 0; i < textures; ++i) {
         const ZTexture* texture = terrain->GetTexture(uint32_t(i));

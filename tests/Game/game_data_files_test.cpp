@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -175,4 +176,96 @@ TEST(GameDataFilesTest, EveryFileTheDescriptionsModelsAndDialogsNameIsInTheData)
         if (!files.contains(path))
             missing.push_back(path);
     EXPECT_TRUE(missing.empty()) << "missing: " << ::testing::PrintToString(missing);
+}
+
+namespace {
+
+int32_t Read32At(const std::string& bytes, size_t at) {
+    int32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+// The terrain texture names of a level file (version 23), one per 128 x 128 block in the engine's order (x-block
+// times four plus z-block), with the terrain's width and depth.
+struct LevelTextures {
+    int32_t Width = 0, Depth = 0;
+    std::vector<std::string> Names;
+};
+
+LevelTextures TexturesOf(const std::string& level) {
+    LevelTextures read;
+    read.Width = Read32At(level, 8);
+    read.Depth = Read32At(level, 12);
+    const size_t cells = size_t(Read32At(level, 32 + size_t(read.Width) * size_t(read.Depth) * 4));
+    size_t at = 32 + size_t(read.Width) * size_t(read.Depth) * 4 + 4 + cells * cells * 8 +
+                size_t(read.Width) * size_t(read.Depth);
+    const int32_t count = Read32At(level, at);
+    at += 4;
+    for (int32_t i = 0; i < count && at + 64 <= level.size(); ++i, at += 64)
+        read.Names.push_back(level.substr(at, 64).c_str());
+    return read;
+}
+
+// The value of a property line of an object script ({"Name", type, "value"} or {"Name",type,"value"}); empty when
+// the script has none.
+std::string PropertyValue(const std::string& script, const std::string& name) {
+    const size_t at = script.find("{\"" + name + "\",");
+    if (at == std::string::npos)
+        return {};
+    const size_t open = script.find('"', script.find(',', at) + 1);
+    return script.substr(open + 1, script.find('"', open + 1) - open - 1);
+}
+
+} // namespace
+
+// Every 128 x 128 block of every level's terrain names a ground texture that the data holds: no block falls back to
+// the engine's placeholder ground.
+TEST(GameDataFilesTest, EveryBlockOfEveryLevelsTerrainNamesATextureInTheData) {
+    const std::set<std::string> files = DataFiles();
+    size_t levels = 0;
+    for (const fs::path& level : FilesIn("Levels", ".map")) {
+        const std::string bytes = ReadFile(level);
+        if (bytes.size() < 16 || Read32At(bytes, 0) >> 16 != 23)
+            continue;
+        ++levels;
+        const LevelTextures read = TexturesOf(bytes);
+        for (int32_t x = 0; x < read.Width / 128; ++x)
+            for (int32_t z = 0; z < read.Depth / 128; ++z) {
+                const size_t block = size_t(x * 4 + z);
+                SCOPED_TRACE(level.filename().string() + " block " + std::to_string(block));
+                ASSERT_LT(block, read.Names.size());
+                EXPECT_TRUE(files.contains("textures/" + Lower(read.Names[block]))) << read.Names[block];
+            }
+    }
+    EXPECT_GE(levels, 21u) << "the campaign's levels";
+}
+
+// The animated models' materials each have their specular map beside their texture, which the engine loads with
+// specular lighting on: every texture under Textures/Anim has its "-spec" map.
+TEST(GameDataFilesTest, EveryAnimatedModelsTextureHasItsSpecularMap) {
+    const std::set<std::string> files = DataFiles();
+    size_t textures = 0;
+    for (const fs::path& texture : FilesIn("Textures/Anim", ".dds")) {
+        const std::string stem = Lower(texture.stem().string());
+        if (stem.ends_with("-spec") || stem.ends_with("-norm"))
+            continue;
+        ++textures;
+        EXPECT_TRUE(files.contains("textures/anim/" + stem + "-spec.dds")) << stem;
+    }
+    EXPECT_GE(textures, 12u);
+}
+
+// The explosions shake the camera when they go off near it; the ground vehicles and the bunker hold soldiers.
+TEST(GameDataFilesTest, ExplosionsShakeTheCameraAndVehiclesHoldSoldiers) {
+    for (const char* sound : {"explosion_small", "explosion_big"}) {
+        const std::string script = ReadFile(fs::path(GAME_DATA_DIR) / "Sounds" / (std::string(sound) + ".sfx"));
+        EXPECT_EQ(PropertyValue(script, "CanShakeCamera"), "true") << sound;
+        EXPECT_GE(std::stof("0" + PropertyValue(script, "Min Radius")), 40.0f) << sound << ": the camera's height";
+    }
+    for (const char* unit : {"Jeep", "Tank", "RocketLauncher", "RepairTruck", "PowerTruck", "Bunker", "VevedJeep",
+                             "VevedTank", "VevedBunker"}) {
+        const std::string script = ReadFile(fs::path(GAME_DATA_DIR) / "Entities" / (std::string(unit) + ".ent"));
+        EXPECT_GE(std::stoi("0" + PropertyValue(script, "Capacity")), 3) << unit;
+    }
 }

@@ -5,6 +5,7 @@
 #include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/MissionScript.h"
+#include "tools/content/PanelArt.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -598,6 +600,8 @@ public:
         ++Shots;
     }
 
+    // Lets `frames` frames pass before the next step.
+    void Skip(int32_t frames) { Frame += frames; }
     // Ends the run `frames` frames after the last step.
     void EndAfter(int32_t frames) { Arguments.insert(Arguments.end(), {"--frames", std::to_string(Frame + frames)}); }
 
@@ -625,6 +629,159 @@ size_t ColoursOf(const std::string& bmp) {
 }
 
 } // namespace
+
+namespace {
+
+// The in-game panel on a 1024 x 768 screen: the single unit's picture and the tool tips' fill over the panel.
+constexpr int kPictureLeft = 640, kPictureTop = 600, kPictureSize = 96;
+constexpr int32_t kLeftCtrl = 29, kLetterA = 30, kLetterE = 18, kLetterM = 50;
+
+TestSupport::Colour ColourOf(uint32_t argb) {
+    return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
+}
+
+// The pixels of a screenshot's rectangle that pass the test.
+template <typename Test>
+int PixelsWhere(const std::string& bmp, int left, int top, int right, int bottom, const Test& passes) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += passes(TestSupport::BmpPixel(bmp, x, y)) ? 1 : 0;
+    return count;
+}
+
+int PixelsNear(const std::string& bmp, int left, int top, int right, int bottom, TestSupport::Colour colour) {
+    return PixelsWhere(bmp, left, top, right, bottom, [&](TestSupport::Colour c) {
+        return std::abs(c.R - colour.R) <= 24 && std::abs(c.G - colour.G) <= 24 && std::abs(c.B - colour.B) <= 24;
+    });
+}
+
+int PictureMarks(const std::string& bmp, uint32_t mark) {
+    return PixelsNear(bmp, kPictureLeft, kPictureTop, kPictureLeft + kPictureSize, kPictureTop + kPictureSize,
+                      ColourOf(mark));
+}
+
+// The screenshots of a run in the order they were taken.
+std::vector<std::string> ShotsOf(ScratchFolder& scratch) {
+    std::vector<fs::path> names;
+    if (fs::exists(scratch.Path(kShots)))
+        for (const auto& entry : fs::directory_iterator(scratch.Path(kShots)))
+            names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> shots;
+    for (const fs::path& name : names)
+        shots.push_back(scratch.Read(std::string(kShots) + "/" + name.string()));
+    return shots;
+}
+
+void KeepShot(const std::string& bmp, const std::string& name) {
+    fs::create_directories("frames");
+    std::ofstream(fs::path("frames") / (name + ".bmp"), std::ios::binary) << bmp;
+}
+
+} // namespace
+
+// In a level of Vardane's campaign, with the whole squad selected (Ctrl+A), Ctrl+M selects its medic alone and Ctrl+E
+// its engineer alone, through the game's keyboard input: the panel shows that one unit with its own picture, the red
+// cross or the yellow tools; a rifleman clicked then shows a picture of his own without either.
+TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOwnPicture) {
+    const struct {
+        const char* Name;
+        const char* Level;
+        int32_t Letter;
+        uint32_t Mark, OtherMark;
+    } cases[] = {{"medic", "Vardane - Signal Hill - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow},
+                 {"engineer", "Vardane - Quarry Road - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed}};
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Each run's screenshots and logs on their own.
+        fs::remove_all(Scratch.Path("user"));
+        DriveScript drive;
+        drive.Arguments.insert(drive.Arguments.end(), {"--step", "50", "--level", c.Level});
+        // The pointer rests in the middle of the view, which keeps it from scrolling at the screen's edge; the level's
+        // opening view shows the squad.
+        drive.Click("512:300");
+        drive.Skip(40);
+        drive.Chord(kLeftCtrl, kLetterA);
+        drive.Skip(2);
+        drive.Chord(kLeftCtrl, c.Letter);
+        drive.Skip(4);
+        drive.F10();
+        drive.ClickUnit("squad_2");
+        drive.Skip(4);
+        drive.F10();
+        drive.EndAfter(4);
+        const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+        ASSERT_TRUE(EndedCleanly(run));
+        const std::vector<std::string> shots = ShotsOf(Scratch);
+        ASSERT_EQ(shots.size(), 2u) << run.Output;
+        KeepShot(shots[0], std::string("panel_ctrl_") + c.Name);
+        KeepShot(shots[1], std::string("panel_after_ctrl_") + c.Name + "_rifleman");
+        // One unit's picture, its mark drawn large: some 500 pixels of it, where a small icon among several would
+        // show a sixth of that.
+        EXPECT_GE(PictureMarks(shots[0], c.Mark), 150);
+        EXPECT_EQ(PictureMarks(shots[0], c.OtherMark), 0);
+        EXPECT_LT(PictureMarks(shots[1], c.Mark), 20) << "the rifleman's picture";
+        int differing = 0;
+        for (int y = kPictureTop; y < kPictureTop + kPictureSize; ++y)
+            for (int x = kPictureLeft; x < kPictureLeft + kPictureSize; ++x) {
+                const TestSupport::Colour a = TestSupport::BmpPixel(shots[0], x, y),
+                                          b = TestSupport::BmpPixel(shots[1], x, y);
+                differing += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 24 ? 1 : 0;
+            }
+        EXPECT_GT(differing, kPictureSize * kPictureSize / 10) << "two kinds, two pictures";
+    }
+}
+
+// The pointer over each button that the panel shows for a selected medic draws the button's tool tip beside it: a
+// half-transparent blue box in the game's own frame, which the frame before, with the pointer away, lacks.
+TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    // The panel's buttons shown for a medic: the orders he takes, the modes, each with its place on the panel
+    // (x across, y down from the panel's top at 592).
+    const struct {
+        const char* Id;
+        int X, Y;
+    } buttons[] = {{"MoveID", 270, 8},        {"StopID", 332, 8},       {"AttackID", 394, 8},
+                   {"HealID", 270 + 124, 42}, {"guardid", 270, 76},     {"strictid", 332, 76},
+                   {"looseid", 394, 76},      {"fireretid", 456, 76},   {"fireholdid", 518, 76},
+                   {"fireatwillid", 580, 76}};
+    DriveScript drive;
+    drive.Arguments.insert(drive.Arguments.end(), {"--step", "50", "--level", "Vardane - Signal Hill - Alpha.map"});
+    // The pointer away from the screen's edges, where it would scroll the view, and from the panel.
+    drive.Click("512:300");
+    drive.AwaitShown("squad_4", 300);
+    drive.Chord(kLeftCtrl, kLetterM);
+    drive.Skip(4);
+    drive.F10();
+    for (const auto& button : buttons) {
+        drive.Press("ingame8", button.Id);
+        drive.F10();
+    }
+    drive.EndAfter(4);
+    const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(EndedCleanly(run));
+    const std::vector<std::string> shots = ShotsOf(Scratch);
+    ASSERT_EQ(shots.size(), std::size(buttons) + 1) << run.Output;
+    KeepShot(shots[0], "panel_tooltip_none");
+    // The tool tip's fill, 0x8F0000AF, over the panel's plate and buttons: a strong blue over little red and green.
+    const auto toolTipBlue = [](TestSupport::Colour c) { return c.B >= 100 && c.B - c.G >= 70 && c.B - c.R >= 80; };
+    for (size_t i = 0; i < std::size(buttons); ++i) {
+        SCOPED_TRACE(buttons[i].Id);
+        const std::string& shot = shots[i + 1];
+        KeepShot(shot, std::string("panel_tooltip_") + buttons[i].Id);
+        // The box starts a pointer's size right of and below the button's top left corner.
+        const int left = buttons[i].X + 16, top = 592 + buttons[i].Y + 16;
+        const int right = std::min(left + 160, 1024), bottom = std::min(top + 60, 768);
+        EXPECT_GE(PixelsWhere(shot, left, top, right, bottom, toolTipBlue), 200);
+        EXPECT_LT(PixelsWhere(shots[0], left, top, right, bottom, toolTipBlue), 50) << "no tool tip before";
+    }
+}
 
 // The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
 // named "Tester", a new campaign to the first mission, the squad boxed and ordered to a point until it stands there,
@@ -772,35 +929,6 @@ const char* const kCampaignLevels[] = {"Vardane - Border Watch - Alpha.map",
                                        "Veved - Brevmark - Alpha.map",
                                        "Tutorial.map"};
 
-class CampaignLevelTest : public GameProgramTest, public ::testing::WithParamInterface<const char*> {};
-
-// A level of the table loads and plays 300 frames of 100 ms (half a minute of play, the same on any machine) with
-// the whole of the game's data and exits cleanly, with no line in the error log; its first frame is a picture of the
-// ground and units, kept under frames/.
-TEST_P(CampaignLevelTest, LoadsAndPlaysHalfAMinuteWithoutErrors) {
-    UseAllTheData();
-    const RunResult run = Run(
-        {"--frames", "300", "--step", "100", "--shot", "1", "--level", GetParam()}, [](pid_t) {}, kLongPlay);
-    ASSERT_TRUE(EndedCleanly(run));
-    const std::string bmp = Scratch.Read(kShot);
-    ASSERT_GE(bmp.size(), 54u) << run.Output;
-    EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_GE(ColoursOf(bmp), 8u) << "a first frame of more than a few flat colours";
-    fs::create_directories("frames");
-    std::string name = GetParam();
-    std::replace(name.begin(), name.end(), ' ', '_');
-    std::ofstream(fs::path("frames") / ("level_" + name + ".bmp"), std::ios::binary) << bmp;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCampaignLevels),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name;
-                             for (const char* c = info.param; *c && *c != '.'; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
-
 } // namespace
 
 namespace {
@@ -943,6 +1071,157 @@ TestSupport::XServer* GameInXServerTest::Server = nullptr;
 // quiet machine and up to one and a half on a loaded one (two under ThreadSanitizer, which sleeps a second at exit);
 // a game that went on would run for minutes.
 constexpr std::chrono::seconds kPromptEnd(5);
+
+// The colour the frame is cleared with, the level's fog colour: a level file's environment part after its terrain
+// decals and roads (version 23, as the game's data writes it).
+uint32_t ClearColourOf(const std::string& level) {
+    const auto at32 = [&level](size_t at) {
+        uint32_t value = 0;
+        std::memcpy(&value, level.data() + at, 4);
+        return value;
+    };
+    const auto atFloat = [&level](size_t at) {
+        float value = 0;
+        std::memcpy(&value, level.data() + at, 4);
+        return value;
+    };
+    const size_t width = at32(8), depth = at32(12);
+    size_t at = 32 + width * depth * 4;
+    const size_t cells = at32(at);
+    at += 4 + cells * cells * 8 + width * depth;
+    at += 4 + size_t(at32(at)) * 64;
+    const uint32_t records = at32(at);
+    at += 4;
+    for (uint32_t i = 0; i < records; ++i) {
+        if (at32(at) == 2) { // an aligned decal of 200 bytes and its mesh of 20 bytes a vertex
+            const size_t columns = size_t(atFloat(at + 152) - atFloat(at + 140)) + 1;
+            const size_t rows = size_t(atFloat(at + 160) - atFloat(at + 148)) + 1;
+            at += 200 + columns * rows * 20;
+        } else { // a road: its head, its points and its end
+            at += 84 + size_t(at32(at + 80)) * 12 + 4;
+        }
+    }
+    return at32(at + 28) & 0xFFFFFFu;
+}
+
+// A level of the table played as the game ships: the program in a window of a real X server, drawing through OpenGL,
+// with the shipped start-up scripts and cfg.dat (every effect on) and all of the game's data.
+class ShippedGameTest : public GameInXServerTest {
+protected:
+    void SetUp() override {
+        GameInXServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/Effects", Scratch.Path("Data/Effects"));
+        for (const char* script : {"init.zls", "addpath.zls"})
+            Scratch.Write(std::string("Data/Scripts/") + script,
+                          Scratch.Read(std::string(GAME_DATA_DIR) + "/Scripts/" + script));
+        Scratch.Write("Game/bin/cfg.dat", Scratch.Read(std::string(GAME_DATA_DIR) + "/../cfg.dat"));
+    }
+    // The level's first frames played with the step of 50 ms: the third with the in-game panel up, kept under frames/
+    // as `name`.
+    std::string FirstFrameOf(const char* level, const std::string& name) {
+        fs::remove(Scratch.Path(kShot));
+        DriveScript drive;
+        drive.Arguments.insert(drive.Arguments.end(), {"--level", level, "--step", "50"});
+        drive.Await("ingame8", 3000);
+        drive.Skip(2);
+        drive.Shot();
+        drive.EndAfter(5);
+        const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+        EXPECT_TRUE(EndedCleanly(run));
+        const std::string bmp = Scratch.Read(kShot);
+        EXPECT_GE(bmp.size(), 54u) << run.Output;
+        fs::create_directories("frames");
+        std::ofstream(fs::path("frames") / name, std::ios::binary) << bmp;
+        return bmp;
+    }
+};
+
+class CampaignLevelTest : public ShippedGameTest, public ::testing::WithParamInterface<const char*> {};
+
+// River Crossing played as shipped, the water's reflection on, and again with it off: where the two first frames
+// differ lies the river, and there the reflection shows the sky box's pale blue, as a player sees the sky in the
+// water. Both frames are kept under frames/.
+TEST_F(ShippedGameTest, TheRiverShowsTheSkyInItsReflection) {
+    const char* level = "Vardane - River Crossing - Alpha.map";
+    const std::string sky = FirstFrameOf(level, "water_reflecting.bmp");
+    std::string settings = Scratch.Read("Game/bin/cfg.dat");
+    ASSERT_EQ(settings.size(), 72u);
+    ASSERT_EQ(TestSupport::Read32(settings, 36), 1u) << "the shipped cfg.dat has the water's reflection on";
+    settings[36] = 0;
+    Scratch.Write("Game/bin/cfg.dat", settings);
+    const std::string still = FirstFrameOf(level, "water_still.bmp");
+    ASSERT_GE(sky.size(), 54u);
+    ASSERT_EQ(sky.size(), still.size());
+    const int32_t width = int32_t(TestSupport::Read32(sky, 18)), height = int32_t(TestSupport::Read32(sky, 22));
+    int64_t water = 0, skyR = 0, skyB = 0, stillR = 0, stillB = 0, skyLight = 0, stillLight = 0;
+    for (int32_t y = 0; y < height * 592 / 768; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const TestSupport::Colour a = TestSupport::BmpPixel(sky, x, y), b = TestSupport::BmpPixel(still, x, y);
+            if (std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) < 30)
+                continue;
+            ++water;
+            skyR += a.R;
+            skyB += a.B;
+            skyLight += a.R + a.G + a.B;
+            stillR += b.R;
+            stillB += b.B;
+            stillLight += b.R + b.G + b.B;
+        }
+    ASSERT_GT(water * 50, int64_t(width) * height) << "the river covers more than 2 % of the view";
+    // Seen from above the water mirrors little (most of it shows the riverbed through it), but what it mirrors is
+    // the sky box's pale blue: the river grows lighter and bluer than with its own colour alone.
+    EXPECT_GT(skyLight, stillLight + 30 * water) << "the sky's light in the water";
+    EXPECT_GT(skyB - skyR, stillB - stillR + 8 * water) << "the sky's blue in the water";
+}
+
+// A level of the table loads and plays 300 frames of 100 ms (half a minute of play, the same on any machine) and exits
+// cleanly, with no line in the error log. Its first frames show the level's ground (the frame kept is the third with
+// the in-game panel up): at most 2 % of its pixels have the clear colour (a void beyond the terrain) and none has a
+// colour of the placeholder ground that a terrain block without a texture of its own shows. The frame is kept under
+// frames/.
+TEST_P(CampaignLevelTest, LoadsAndPlaysHalfAMinuteWithoutErrors) {
+    DriveScript drive;
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam(), "--step", "100"});
+    drive.Await("ingame8", 3000);
+    drive.Skip(2);
+    drive.Shot();
+    drive.EndAfter(300);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(EndedCleanly(run));
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << run.Output;
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    fs::create_directories("frames");
+    std::string name = GetParam();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::ofstream(fs::path("frames") / ("level_" + name + ".bmp"), std::ios::binary) << bmp;
+    EXPECT_EQ(TestSupport::Read32(bmp, 18), 1024u) << "the shipped screen size";
+    EXPECT_GE(ColoursOf(bmp), 8u) << "a first frame of more than a few flat colours";
+    const uint32_t clear = ClearColourOf(Scratch.Read(std::string(GAME_DATA_DIR) + "/Levels/" + GetParam()));
+    const int32_t width = int32_t(TestSupport::Read32(bmp, 18)), height = int32_t(TestSupport::Read32(bmp, 22));
+    int64_t cleared = 0, placeholder = 0;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const TestSupport::Colour pixel = TestSupport::BmpPixel(bmp, x, y);
+            const uint32_t colour = uint32_t(pixel.R) << 16 | uint32_t(pixel.G) << 8 | pixel.B;
+            cleared += colour == clear;
+            placeholder += colour == 0x50A040u || colour == 0x488C3Cu;
+        }
+    EXPECT_LE(cleared * 50, int64_t(width) * height) << "pixels of the clear colour " << std::hex << clear;
+    EXPECT_EQ(placeholder, 0) << "pixels of the placeholder ground";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCampaignLevels),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c && *c != '.'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
 
 } // namespace
 

@@ -23,7 +23,7 @@ Mission QuarryRoad() {
     Join(m.Scenery, Row("Fence", "gate_fence", 4, 100.0f, 110.0f, 116.0f, 110.0f));
     m.Scenery.push_back({"Depot", "quarry_depot", 70.0f, 48.0f});
     m.Mines = {{50.0f, 56.0f, 1}, {64.0f, 62.0f, 1}, {58.0f, 58.0f, 0}, {80.0f, 66.0f, 0}};
-    m.Squad = Ranks("squad", {"Deminer", "Rifleman", "Rifleman", "Grenadier", "Jeep"}, 16.0f, 14.0f);
+    m.Squad = Ranks("squad", {"Deminer", "Rifleman", "Rifleman", "Grenadier", "Jeep"}, 30.0f, 28.0f);
     m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman"}, 96.0f, 90.0f);
     m.Enemies.push_back({"Jeep", "patrol_jeep", 104.0f, 96.0f});
     m.Waypoints = {{"ambush", {70.0f, 64.0f}}, {"gate", {110.0f, 104.0f}}};
@@ -51,7 +51,7 @@ Mission SignalHill() {
                     {"Clear the valley", "Call the air strike on the valley camp and clear it.", {100.0f, 24.0f}, 0}};
     m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 104.0f, 20.0f}};
     Join(m.Scenery, Row("PineTree", "pine", 7, 20.0f, 50.0f, 50.0f, 110.0f));
-    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Sniper", "Medic", "UplinkTruck"}, 16.0f, 104.0f);
+    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Sniper", "Medic", "UplinkTruck"}, 30.0f, 88.0f);
     m.Enemies = Ranks("hill", {"Sniper", "Rifleman", "Rifleman"}, 66.0f, 76.0f);
     Join(m.Enemies, Ranks("camp", {"Rifleman", "Grenadier", "Jeep"}, 98.0f, 18.0f, 3));
     m.Areas = {{"hilltop", 60.0f, 60.0f, 80.0f, 80.0f}, {"camp", 90.0f, 10.0f, 118.0f, 34.0f}, Battlefield(128)};
@@ -89,7 +89,7 @@ Mission NightConvoy() {
     m.Scenery = {{"Depot", "fuel_depot", 236.0f, 220.0f}, {"Barracks", "depot_barracks", 220.0f, 238.0f}};
     Join(m.Scenery, Row("PineTree", "roadside_pine", 8, 40.0f, 70.0f, 150.0f, 190.0f));
     m.Squad =
-        Ranks("convoy", {"Jeep", "PowerTruck", "RepairTruck", "Tank", "Rifleman", "Rifleman", "Medic"}, 16.0f, 14.0f);
+        Ranks("convoy", {"Jeep", "PowerTruck", "RepairTruck", "Tank", "Rifleman", "Rifleman", "Medic"}, 30.0f, 28.0f);
     m.Enemies = Ranks("raiders", {"RocketSoldier", "Rifleman", "Rifleman"}, 130.0f, 136.0f);
     Join(m.Enemies, Ranks("roadblock", {"Tank", "Grenadier"}, 176.0f, 180.0f));
     m.Areas = {{"depot", 214.0f, 214.0f, 246.0f, 246.0f}, Battlefield(256)};
@@ -117,7 +117,7 @@ Mission PineRidge() {
                             24.0f + 8.0f * float(i), 116.0f));
     Join(m.Scenery, Row("PineTree", "east_wood", 6, 96.0f, 70.0f, 116.0f, 116.0f));
     m.Squad =
-        Ranks("squad", {"RocketSoldier", "RocketSoldier", "Grenadier", "Rifleman", "Rifleman", "Medic"}, 28.0f, 18.0f);
+        Ranks("squad", {"RocketSoldier", "RocketSoldier", "Grenadier", "Rifleman", "Rifleman", "Medic"}, 30.0f, 28.0f);
     m.Enemies = {{"Bunker", "bunker_west", 54.0f, 92.0f}, {"Bunker", "bunker_east", 76.0f, 94.0f}};
     Join(m.Enemies, Ranks("ridge", {"Sniper", "Rifleman"}, 62.0f, 100.0f));
     m.Areas = {{"ridge", 44.0f, 80.0f, 90.0f, 110.0f}, Battlefield(128)};
@@ -177,7 +177,7 @@ Mission Airfield() {
                  {"Barracks", "crew_barracks", 208.0f, 156.0f},
                  {"Depot", "fuel_store", 160.0f, 190.0f}};
     m.Squad = Ranks("strike", {"Tank", "Tank", "RocketLauncher", "AntiAircraftTruck", "Rifleman", "RocketSoldier"},
-                    24.0f, 20.0f);
+                    36.0f, 34.0f);
     m.Enemies = {{"Helicopter", "gunship", 180.0f, 176.0f, 0.0f, 5},
                  {"MiniHelicopter", "scout_drone", 176.0f, 184.0f, 12.0f, 5},
                  {"HeliCarrierTruck", "carrier", 170.0f, 168.0f},
@@ -206,8 +206,9 @@ Mission OldHarbour() {
     m.Waters = {{14.0f, 64.0f, -1.0f, 28.0f, 128.0f}};
     m.Roads = {{{{40.0f, 10.0f}, {40.0f, 64.0f}, {44.0f, 118.0f}}}};
     m.Decals = {{"terrain/dirt.dds", 50.0f, 56.0f, 60.0f, 66.0f}};
-    m.Camera = {80.0f, 20.0f};
+    m.Camera = {76.0f, 26.0f};
     m.LookAt = {60.0f, 50.0f};
+    m.CameraHeight = 36.0f;
     m.Objectives = {{"Win over the dock militia", "Reach the militia's barracks by the docks.", {56.0f, 64.0f}},
                     {"Secure the harbour", "Clear the enemy from the warehouses at the north quay.", {50.0f, 108.0f}}};
     m.Scenery = {{"Barracks", "militia_barracks", 58.0f, 60.0f},
@@ -215,16 +216,16 @@ Mission OldHarbour() {
                  {"House", "warehouse_2", 60.0f, 110.0f},
                  {"House", "harbour_office", 70.0f, 40.0f}};
     Join(m.Scenery, Row("Fence", "quay_fence", 6, 34.0f, 20.0f, 34.0f, 110.0f));
-    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Grenadier", "Medic"}, 80.0f, 12.0f, 3);
-    m.Squad.push_back({"Jeep", "squad_jeep", 92.0f, 14.0f});
-    m.Squad.push_back({"RepairTruck", "squad_repair", 96.0f, 18.0f});
+    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Grenadier", "Medic"}, 80.0f, 38.0f, 3);
+    m.Squad.push_back({"Jeep", "squad_jeep", 92.0f, 40.0f});
+    m.Squad.push_back({"RepairTruck", "squad_repair", 96.0f, 44.0f});
     m.Enemies = Ranks("militia", {"Rifleman", "Rifleman", "Rifleman"}, 62.0f, 66.0f, 6);
     m.Enemies.push_back({"Jeep", "militia_jeep", 68.0f, 70.0f});
     Join(m.Enemies, Ranks("quay", {"Rifleman", "Grenadier", "Sniper"}, 48.0f, 100.0f, 7));
     m.Waypoints = {{"quay", {50.0f, 96.0f}}};
     m.Areas = {{"docks", 48.0f, 50.0f, 72.0f, 76.0f},
                {"north_quay", 40.0f, 92.0f, 76.0f, 118.0f},
-               {"start", 76.0f, 8.0f, 104.0f, 30.0f},
+               {"start", 76.0f, 34.0f, 104.0f, 56.0f},
                Battlefield(128)};
     m.Items = {Item("mount_up", {AfterSeconds(3)}, {{GroupEnters, "3", "squad_jeep"}}),
                Item("dismount", {SideIn("docks")}, {{Unload, "", "squad_jeep"}}),
@@ -267,10 +268,11 @@ Mission LastStand() {
               122.0f, 130.0f);
     m.Squad.push_back({"Bunker", "gate_bunker", 128.0f, 112.0f});
     m.Enemies = Ranks("vanguard", {"Tank", "Rifleman", "Rifleman"}, 120.0f, 30.0f, 8);
-    m.Waypoints = {{"river_edge", {128.0f, 40.0f}}, {"village", {128.0f, 126.0f}}};
+    // The opening view flies to the ford the waves will cross, waits there and comes back to the village.
+    m.Waypoints = {{"river_edge", {128.0f, 40.0f}}, {"village", {128.0f, 126.0f}}, {"ford_view", {128.0f, 78.0f}}};
     m.Areas = {{"village", 100.0f, 100.0f, 156.0f, 156.0f}, Battlefield(256)};
     m.Items = {
-        Item("mortars", {Always()}, {{GrantOption, "2", "Mortar attack"}}),
+        Item("mortars", {Always()}, {{GrantOption, "2", "Mortar attack"}, {CameraToPosition, "", "ford_view"}}),
         Item("first_wave", {AfterSeconds(30)},
              {{Reinforce, "8", "Rifleman"},
               {Reinforce, "8", "Grenadier"},

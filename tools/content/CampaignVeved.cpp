@@ -24,12 +24,12 @@ Mission ColdStart() {
     m.FogStart = 70.0f;
     m.Roads = {{{{10.0f, 60.0f}, {64.0f, 60.0f}, {118.0f, 70.0f}}}};
     m.Decals = {{"terrain/sand.dds", 56.0f, 64.0f, 66.0f, 72.0f}};
-    m.Camera = {20.0f, 30.0f};
-    m.LookAt = {30.0f, 56.0f};
+    m.Camera = {32.0f, 30.0f};
+    m.LookAt = {42.0f, 56.0f};
     m.Objectives = {{"Take the farm", "Drive the border guards out of the farm.", {64.0f, 70.0f}}};
     m.Scenery = {{"House", "farmhouse", 62.0f, 70.0f}, {"Barracks", "barn", 70.0f, 76.0f}};
     Join(m.Scenery, Row("Fence", "farm_fence", 5, 54.0f, 64.0f, 54.0f, 80.0f));
-    m.Squad = Ranks("raiders", {"Rifleman", "Rifleman", "Rifleman", "Grenadier"}, 14.0f, 40.0f);
+    m.Squad = Ranks("raiders", {"Rifleman", "Rifleman", "Rifleman", "Grenadier"}, 28.0f, 40.0f);
     m.Enemies = Ranks("guards", {"Rifleman", "Rifleman"}, 64.0f, 74.0f);
     m.Areas = {{"farm", 50.0f, 60.0f, 80.0f, 86.0f}, Battlefield(128)};
     m.Items = {TakeArea("farm", "Take the farm"), AllLost()};
@@ -47,7 +47,7 @@ Mission SaltFlats() {
     m.Objectives = {{"Destroy the rocket battery",
                      "Two rocket launchers shell the flats from the north-east rise.",
                      {108.0f, 108.0f}}};
-    m.Squad = Ranks("column", {"Tank", "Tank", "Jeep", "RocketSoldier", "Rifleman", "Rifleman"}, 16.0f, 16.0f);
+    m.Squad = Ranks("column", {"Tank", "Tank", "Jeep", "RocketSoldier", "Rifleman", "Rifleman"}, 30.0f, 28.0f);
     m.Enemies = {{"RocketLauncher", "battery_1", 104.0f, 106.0f}, {"RocketLauncher", "battery_2", 112.0f, 110.0f}};
     Join(m.Enemies, Ranks("battery_guard", {"Rifleman", "Sniper"}, 100.0f, 114.0f));
     m.Mines = {{60.0f, 60.0f, 1}, {70.0f, 64.0f, 1}, {64.0f, 70.0f, 0}};
@@ -73,7 +73,7 @@ Mission IronBridge() {
     m.Objectives = {{"Seize the bridge", "Take the east bank's bridgehead.", {84.0f, 64.0f}}};
     m.Scenery = {{"Tower", "bridge_tower", 80.0f, 56.0f}};
     Join(m.Scenery, Row("PineTree", "bank_pine", 6, 20.0f, 20.0f, 20.0f, 110.0f));
-    m.Squad = Ranks("assault", {"Tank", "Rifleman", "Rifleman", "Grenadier", "Deminer", "Medic"}, 16.0f, 58.0f);
+    m.Squad = Ranks("assault", {"Tank", "Rifleman", "Rifleman", "Grenadier", "Deminer", "Medic"}, 30.0f, 58.0f);
     m.Enemies = {{"Bunker", "bridge_bunker", 86.0f, 70.0f}};
     Join(m.Enemies, Ranks("bridgehead", {"Rifleman", "RocketSoldier", "Rifleman"}, 84.0f, 60.0f));
     m.Mines = {{72.0f, 64.0f, 1}, {76.0f, 66.0f, 0}};
@@ -102,7 +102,7 @@ Mission MarshLine() {
     m.Scenery = {{"House", "hut_1", 100.0f, 100.0f}, {"House", "hut_2", 108.0f, 106.0f}};
     Join(m.Scenery, Row("Rock", "marsh_rock", 5, 20.0f, 60.0f, 70.0f, 20.0f));
     m.Mines = {{62.0f, 70.0f, 0}, {66.0f, 72.0f, 0}, {70.0f, 76.0f, 0}, {90.0f, 80.0f, 1}};
-    m.Squad = Ranks("patrol", {"Deminer", "Deminer", "Rifleman", "Sniper", "Medic"}, 12.0f, 12.0f);
+    m.Squad = Ranks("patrol", {"Deminer", "Deminer", "Rifleman", "Sniper", "Medic"}, 20.0f, 26.0f);
     m.Enemies = Ranks("huts", {"Rifleman", "Rifleman", "Grenadier"}, 100.0f, 108.0f);
     m.Areas = {{"huts", 92.0f, 92.0f, 118.0f, 118.0f}, Battlefield(128)};
     m.Items = {Item("spotted_sniper", {Discovered("huts_1")}, {{Report, "marsh_watch", "0"}}),
@@ -123,7 +123,7 @@ Mission RelayStation() {
     m.Scenery = {{"Tower", "relay_mast", 92.0f, 92.0f}, {"House", "relay_hut", 84.0f, 96.0f}};
     Join(m.Scenery, Row("PineTree", "ridge_pine", 6, 60.0f, 110.0f, 116.0f, 60.0f));
     m.Squad =
-        Ranks("signals", {"UplinkTruck", "PowerTruck", "Jeep", "Rifleman", "Rifleman", "RocketSoldier"}, 14.0f, 12.0f);
+        Ranks("signals", {"UplinkTruck", "PowerTruck", "Jeep", "Rifleman", "Rifleman", "RocketSoldier"}, 30.0f, 28.0f);
     m.Enemies = Ranks("station", {"Rifleman", "Rifleman", "Sniper"}, 88.0f, 98.0f);
     m.Enemies.push_back({"AntiAircraftTruck", "station_flak", 98.0f, 86.0f});
     m.Areas = {{"station", 80.0f, 80.0f, 104.0f, 104.0f}, Battlefield(128)};
@@ -148,7 +148,7 @@ Mission RedValley() {
     m.Objectives = {{"Break through the valley", "Destroy the tank company at the valley's end.", {128.0f, 220.0f}}};
     Join(m.Scenery, Row("Rock", "valley_rock", 8, 90.0f, 60.0f, 100.0f, 200.0f));
     Join(m.Scenery, Row("Rock", "east_rock", 6, 160.0f, 50.0f, 166.0f, 190.0f));
-    m.Squad = Ranks("armour", {"Tank", "Tank", "Tank", "RepairTruck", "RocketLauncher", "Jeep"}, 122.0f, 20.0f);
+    m.Squad = Ranks("armour", {"Tank", "Tank", "Tank", "RepairTruck", "RocketLauncher", "Jeep"}, 122.0f, 32.0f);
     m.Enemies = Ranks("company", {"Tank", "Tank", "RocketLauncher", "Rifleman"}, 124.0f, 214.0f);
     m.Areas = {{"valley_end", 90.0f, 190.0f, 170.0f, 246.0f}, Battlefield(256)};
     m.Items = {Item("contact", {SpotsEnemy()}, {{Report, "tanks_ahead", "0"}}),
@@ -175,9 +175,9 @@ Mission DepotRaid() {
                  {"House", "store_1", 52.0f, 100.0f},
                  {"House", "store_2", 76.0f, 100.0f}};
     Join(m.Scenery, Row("Fence", "depot_fence", 8, 46.0f, 84.0f, 82.0f, 84.0f));
-    m.Squad = Ranks("raid", {"Grenadier", "Grenadier", "RocketSoldier", "Rifleman"}, 24.0f, 30.0f, 3);
-    m.Squad.push_back({"Helicopter", "raid_helicopter", 34.0f, 24.0f});
-    m.Squad.push_back({"HeliCarrierTruck", "raid_carrier", 20.0f, 20.0f});
+    m.Squad = Ranks("raid", {"Grenadier", "Grenadier", "RocketSoldier", "Rifleman"}, 30.0f, 36.0f, 3);
+    m.Squad.push_back({"Helicopter", "raid_helicopter", 42.0f, 32.0f});
+    m.Squad.push_back({"HeliCarrierTruck", "raid_carrier", 28.0f, 28.0f});
     m.Enemies = Ranks("depot_guard", {"Rifleman", "Rifleman", "Rifleman", "Sniper"}, 60.0f, 106.0f);
     m.Enemies.push_back({"SentryTruck", "depot_sentry", 70.0f, 90.0f});
     m.Areas = {{"depot", 44.0f, 82.0f, 86.0f, 112.0f}, Battlefield(128)};
@@ -198,7 +198,7 @@ Mission HighPass() {
     m.Camera = {64.0f, 2.0f};
     m.LookAt = {64.0f, 26.0f};
     m.Objectives = {{"Open the pass", "Take the bunker at the top of the pass.", {66.0f, 100.0f}}};
-    m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 12.0f);
+    m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 28.0f);
     m.Enemies = {{"Bunker", "pass_bunker", 66.0f, 102.0f}};
     Join(m.Enemies, Ranks("cliff", {"Sniper", "Rifleman"}, 40.0f, 64.0f));
     Join(m.Enemies, Ranks("cliff_east", {"Sniper", "Grenadier"}, 86.0f, 66.0f));
@@ -224,7 +224,7 @@ Mission CapitalGate() {
     Join(m.Scenery, Row("Fence", "wall_west", 6, 20.0f, 74.0f, 48.0f, 74.0f));
     Join(m.Scenery, Row("Fence", "wall_east", 6, 80.0f, 74.0f, 108.0f, 74.0f));
     m.Squad = Ranks("storm", {"Tank", "Tank", "AntiAircraftTruck", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 56.0f,
-                    12.0f);
+                    28.0f);
     m.Enemies = Ranks("garrison", {"Rifleman", "Rifleman", "RocketSoldier", "Tank"}, 58.0f, 92.0f);
     m.Enemies.push_back({"Helicopter", "gate_helicopter", 90.0f, 100.0f, 16.0f});
     m.Areas = {{"square", 50.0f, 82.0f, 80.0f, 108.0f}, {"outer_road", 50.0f, 40.0f, 80.0f, 60.0f}, Battlefield(128)};

@@ -62,15 +62,15 @@ Mission RiverCrossing() {
     m.Waters = {{44.0f, 32.0f, -1.0f, 88.0f, 20.0f}};
     m.Roads = {{{{8.0f, 12.0f}, {30.0f, 16.0f}, {56.0f, 14.0f}}}};
     m.Decals = {{"terrain/sand.dds", 20.0f, 40.0f, 25.0f, 44.0f}};
-    m.Camera = {24.0f, 0.0f};
+    m.Camera = {24.0f, 8.0f};
     m.LookAt = {24.0f, 28.0f};
-    m.CameraHeight = 36.0f;
+    m.CameraHeight = 30.0f;
     m.Objectives = {{"Cross the river", "Find a way around the river and hold the far bank.", {40.0f, 48.0f}}};
     m.Scenery = {{"Rock", "rock", 12.0f, 46.0f}};
     m.Mines = {{30.0f, 15.0f, 1}};
-    m.Squad = {{"Rifleman", "squad_1", 20.0f, 20.0f},
-               {"Rifleman", "squad_2", 22.0f, 20.0f},
-               {"Medic", "squad_3", 21.0f, 22.0f}};
+    m.Squad = {{"Rifleman", "squad_1", 36.0f, 20.0f},
+               {"Rifleman", "squad_2", 38.0f, 20.0f},
+               {"Medic", "squad_3", 37.0f, 22.0f}};
     m.Enemies = {{"Rifleman", "enemy_1", 52.0f, 52.0f}};
     m.Areas = {{"far_bank", 34.0f, 42.0f, 46.0f, 54.0f}, Battlefield(128)};
     m.Items = {Item("cross_the_river", {SideIn("far_bank")}, {Accomplish("Cross the river"), {Victory, "", ""}}),

@@ -98,14 +98,18 @@ Samples Rotor(float seconds) {
 
 // The sample comes last: the sound loads it as the property is set, by the kind the flags before it chose. A sound
 // that loops has a loop count other than 0 (music starts over at its end); the others keep 0 and play once.
-std::string SoundScript(const std::string& name, const std::string& sample, bool positioned, bool stream, bool loops) {
+std::string SoundScript(const std::string& name, const std::string& sample, bool positioned, bool stream, bool loops,
+                        float shakeRadius) {
     std::vector<std::string> properties = {
         std::string("{\"3D Sound\", 4, \"") + (positioned ? "true" : "false") + "\"}", "{\"Volume\", 2, \"255\"}"};
     if (stream)
         properties.push_back("{\"Stream\", 4, \"true\"}");
     if (loops)
         properties.push_back("{\"Loop Count\", 2, \"-1\"}");
-    if (positioned)
+    if (positioned && shakeRadius > 0.0f)
+        properties.insert(properties.end(), {"{\"Min Radius\", 3, \"" + std::to_string(int32_t(shakeRadius)) + "\"}",
+                                             "{\"Max Radius\", 3, \"120\"}", "{\"CanShakeCamera\", 4, \"true\"}"});
+    else if (positioned)
         properties.insert(properties.end(), {"{\"Min Radius\", 3, \"10\"}", "{\"Max Radius\", 3, \"120\"}"});
     properties.push_back("{\"Sample\", 5, \"" + sample + "\"}");
     std::string text = "CreateObject{ Name = \"" + name + "\", CLSID = 24";

@@ -12,7 +12,9 @@
 #include <vector>
 
 // The object script of a sound named `name` playing the sample file: positioned in the world or not, streamed,
-// looping.
-std::string SoundScript(const std::string& name, const std::string& sample, bool positioned, bool stream, bool loops);
+// looping; a positioned sound with a shake radius shakes the camera when the listener is nearer than that (the
+// sound's minimum radius).
+std::string SoundScript(const std::string& name, const std::string& sample, bool positioned, bool stream, bool loops,
+                        float shakeRadius = 0.0f);
 // Data-relative file name and bytes; empty when a sample could not be encoded.
 std::vector<std::pair<std::string, std::string>> GameSoundFiles();

@@ -170,7 +170,7 @@ DialogFile InGamePanel() {
                                         TextBlock(u"Text_ID", u"", orders + 124, 146, 240, 28)};
     const std::pair<const char16_t*, const char16_t*> commands[] = {
         {u"MoveID", u"Move"},         {u"StopID", u"Stop"},       {u"AttackID", u"Attack"},
-        {u"AttackGroundID", u"Fire"}, {u"ExitObjectID", u"Exit"}, {u"UnloadID", u"Unload"},
+        {u"AttackGroundId", u"Fire"}, {u"ExitObjectID", u"Exit"}, {u"UnloadID", u"Unload"},
         {u"DeployID", u"Deploy"},     {u"UnDeployID", u"Pack"},   {u"HealID", u"Heal"},
         {u"DeMineID", u"Demine"},     {u"TimeBombID", u"Bomb"},   {u"RepairID", u"Repair"},
         {u"guardid", u"Guard"},       {u"strictid", u"Strict"},   {u"looseid", u"Loose"},
@@ -219,6 +219,7 @@ DialogFile InGamePanel() {
     controls.push_back(HiddenControl(Label(u"WeaponStatusTextID", u"", 952, 148, 64)));
     DialogFile panel = Panel(0, 592, 1024, 176, std::move(controls));
     panel.skin = PanelArt::SkinName;
+    panel.background = PanelArt::BackgroundName;
     panel.fonts = {{u"Arial", 14, 700}};
     return panel;
 }

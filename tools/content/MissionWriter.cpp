@@ -1,6 +1,7 @@
 #include "tools/content/MissionWriter.h"
 #include "tools/content/LevelBytes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Missions {
@@ -8,7 +9,7 @@ namespace Missions {
 namespace {
 
 constexpr int32_t LevelVersion = 23;
-constexpr int32_t TextureBlock = 128;
+constexpr int32_t TextureBlock = 128, EngineBlocksPerSide = 4;
 constexpr int32_t SquadGroup = 1, EnemyGroup = 2;
 
 // A tile whose ground lies below a water body's surface is under water: the path flags mark it blocked.
@@ -43,10 +44,15 @@ void StaticPart(LevelBytes& out, const Mission& m) {
     for (int32_t z = 0; z < side; ++z)
         for (int32_t x = 0; x < side; ++x)
             out.U8(UnderWater(m, x, z) ? 1 : 0);
-    const int32_t blocks = (side / TextureBlock) * (side / TextureBlock);
-    out.I32(blocks);
-    for (int32_t i = 0; i < blocks; ++i)
-        out.Name(size_t(i) < m.Textures.size() ? m.Textures[size_t(i)] : m.Textures.front(), 64);
+    // The engine numbers its 128 x 128 blocks column by column over four a side (x-block times four plus z-block);
+    // the mission names them row by row over its own side. Blocks beyond the terrain are named nothing.
+    const int32_t perSide = side / TextureBlock;
+    out.I32((perSide - 1) * EngineBlocksPerSide + perSide);
+    for (int32_t i = 0; i < (perSide - 1) * EngineBlocksPerSide + perSide; ++i) {
+        const int32_t x = i / EngineBlocksPerSide, z = i % EngineBlocksPerSide;
+        const size_t named = size_t(z * perSide + x);
+        out.Name(z >= perSide ? std::string() : named < m.Textures.size() ? m.Textures[named] : m.Textures.front(), 64);
+    }
     out.I32(int32_t(m.Decals.size() + m.Roads.size()));
     for (const Rect& decal : m.Decals)
         TerrainDecal(out, m, decal);
@@ -74,8 +80,9 @@ void WaterRecord(LevelBytes& out, const Water& w) {
 }
 
 void EnvironmentPart(LevelBytes& out, const Mission& m) {
-    out.Vec3(m.Camera.X, m.CameraHeight, m.Camera.Z);
-    out.Vec3(m.LookAt.X, 0.0f, m.LookAt.Z);
+    const StartView view = StartCamera(m);
+    out.Vec3(view.Position.X, m.CameraHeight, view.Position.Z);
+    out.Vec3(view.LookAt.X, 0.0f, view.LookAt.Z);
     out.I32(int32_t(m.Weather));
     out.I32(int32_t(m.FogColour));
     out.F32(m.FogStart);
@@ -104,15 +111,71 @@ void EnvironmentPart(LevelBytes& out, const Mission& m) {
         WaterRecord(out, w);
 }
 
+// The ground rectangle the start view sees around its look-at point, for the camera standing at `back` from the
+// look-at point and `height` above it: the engine's view of a quarter turn's field upright, drawn into the playfield
+// above the panel (1024 x 592 of the 1024 x 768 screen), its corners' rays met with the ground, and the rectangle
+// around its near edge alone (the screen's two lower corners). Empty (Min above Max) when a corner looks above the
+// horizon.
+struct GroundBox {
+    float MinX = 0.0f, MaxX = -1.0f, MinZ = 0.0f, MaxZ = -1.0f;
+};
+struct Footprint {
+    GroundBox Whole, Near;
+};
+
+GroundBox Widened(const GroundBox& box, float x, float z) {
+    return {std::min(box.MinX, x), std::max(box.MaxX, x), std::min(box.MinZ, z), std::max(box.MaxZ, z)};
+}
+
+Footprint ViewFootprint(const Point& back, float height) {
+    constexpr float HalfField = 0.41421356f, Aspect = 1024.0f / 592.0f; // tan(pi / 8) and the playfield's shape
+    const float fx = -back.X, fy = -height, fz = -back.Z;
+    const float length = std::sqrt(fx * fx + fy * fy + fz * fz);
+    const float f[3] = {fx / length, fy / length, fz / length};
+    // Right of the view: up x forward, flat on the ground; up of the view: forward x right.
+    const float flat = std::sqrt(f[0] * f[0] + f[2] * f[2]);
+    const float r[3] = {f[2] / flat, 0.0f, -f[0] / flat};
+    const float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
+    const GroundBox none{1e9f, -1e9f, 1e9f, -1e9f};
+    Footprint box{none, none};
+    for (const float across : {-1.0f, 1.0f})
+        for (const float up : {-1.0f, 1.0f}) {
+            float ray[3];
+            for (int i = 0; i < 3; ++i)
+                ray[i] = f[i] + up * HalfField * u[i] + across * HalfField * Aspect * r[i];
+            if (ray[1] >= -1e-3f)
+                return {};
+            const float t = height / -ray[1];
+            const float x = back.X + ray[0] * t, z = back.Z + ray[2] * t;
+            box.Whole = Widened(box.Whole, x, z);
+            if (up < 0.0f)
+                box.Near = Widened(box.Near, x, z);
+        }
+    return box;
+}
+
+// A side's units, each soldier that starts aboard with its passenger number (numbered on from `nextPassenger`) and
+// each carrier with the numbers of the soldiers it holds.
 void Units(LevelBytes& out, const Mission& m, int32_t sideCode, const std::vector<Placed>& units, int32_t group,
-           bool computer) {
+           bool computer, int32_t& nextPassenger) {
+    std::vector<int32_t> number(units.size(), 0);
+    for (size_t i = 0; i < units.size(); ++i)
+        if (!units[i].Carrier.empty())
+            number[i] = nextPassenger++;
     out.I32(sideCode);
     out.I32(int32_t(units.size()));
-    for (const Placed& p : units) {
+    for (size_t i = 0; i < units.size(); ++i) {
+        const Placed& p = units[i];
         EntityRecord(out, m, p, group);
         out.U8(computer ? 1 : 0);
-        out.I32(0);
-        out.I32(0);
+        out.I32(number[i]);
+        std::vector<int32_t> aboard;
+        for (size_t j = 0; j < units.size(); ++j)
+            if (!p.ScriptName.empty() && units[j].Carrier == p.ScriptName)
+                aboard.push_back(number[j]);
+        out.I32(int32_t(aboard.size()));
+        for (const int32_t id : aboard)
+            out.I32(id);
     }
 }
 
@@ -139,8 +202,9 @@ void DynamicPart(LevelBytes& out, const Mission& m) {
         out.U8(0);
     }
     out.I32(2);
-    Units(out, m, 1, m.Squad, SquadGroup, false);
-    Units(out, m, 2, m.Enemies, EnemyGroup, true);
+    int32_t nextPassenger = 1;
+    Units(out, m, 1, m.Squad, SquadGroup, false, nextPassenger);
+    Units(out, m, 2, m.Enemies, EnemyGroup, true, nextPassenger);
     out.I32(0);
     const std::vector<std::pair<std::string, Point>> waypoints = WithStrikeExit(m);
     out.I32(int32_t(waypoints.size()));
@@ -160,6 +224,60 @@ void DynamicPart(LevelBytes& out, const Mission& m) {
 }
 
 } // namespace
+
+// Where the level's camera starts: over the middle of the player's ground forces, seen from the mission's side and
+// height, moved inward as far as the view's ground rectangle would reach past the terrain and the border band's
+// opaque edge, so that the first view shows ground and the forces.
+StartView StartCamera(const Mission& m) {
+    Point centre = m.LookAt;
+    int32_t counted = 0;
+    float x = 0.0f, z = 0.0f;
+    for (const Placed& p : m.Squad)
+        if (p.Above == 0.0f && p.Carrier.empty()) {
+            x += p.X;
+            z += p.Z;
+            ++counted;
+        }
+    if (counted > 0)
+        centre = {x / float(counted), z / float(counted)};
+    const Point back = {m.Camera.X - m.LookAt.X, m.Camera.Z - m.LookAt.Z};
+    const Footprint footprint = ViewFootprint(back, m.CameraHeight);
+    const GroundBox& seen = footprint.Whole;
+    // The playable rectangle lies 8 samples in from the terrain's edges, and the border band's outer lines across it
+    // are opaque in the clear colour: the view stays inside them, with room for the view's near part, which the
+    // screen shows large.
+    constexpr float Margin = 14.0f;
+    const float side = float(m.Side);
+    // The mission's own view is kept when it already lies over the map with the forces near its middle: its near
+    // side inside the band, its sides and far corners at most a little past the terrain's edge, where the screen
+    // shows them small.
+    constexpr float TerrainEdge = -8.0f;
+    const bool towardZ = back.Z < 0.0f;
+    const bool ownFits = seen.MinX <= seen.MaxX && m.LookAt.X + seen.MinX >= TerrainEdge &&
+                         m.LookAt.X + seen.MaxX <= side - TerrainEdge &&
+                         m.LookAt.Z + seen.MinZ >= (towardZ ? Margin : TerrainEdge) &&
+                         m.LookAt.Z + seen.MaxZ <= side - (towardZ ? TerrainEdge : Margin);
+    const float nearness = std::min(seen.MaxX - seen.MinX, seen.MaxZ - seen.MinZ) / 4.0f;
+    if (ownFits && std::hypot(centre.X - m.LookAt.X, centre.Z - m.LookAt.Z) < nearness)
+        return {m.Camera, m.LookAt};
+    // Along each axis the whole view is moved inside; a view wider than the map there keeps its near edge inside,
+    // its far corners, small on the screen, reaching past the map.
+    const auto inward = [&](float at, float low, float high, float nearLow, float nearHigh) {
+        if (low > high)
+            return at;
+        if (high - low > side - 2.0f * Margin) {
+            low = nearLow;
+            high = nearHigh;
+        }
+        if (high - low > side - 2.0f * Margin)
+            return at;
+        return std::clamp(at, Margin - low, side - Margin - high);
+    };
+    const GroundBox& near = footprint.Near;
+    const Point look = {inward(centre.X, seen.MinX, seen.MaxX, near.MinX, near.MaxX),
+                        inward(centre.Z, seen.MinZ, seen.MaxZ, near.MinZ, near.MaxZ)};
+    return {{look.X + back.X, look.Z + back.Z}, look};
+}
 
 std::vector<SunKey> NoonSun() {
     return {{0.0f, {0.5f, 1.0f, 0.25f}, {1.0f, 0.95f, 0.8f}, {0.3f, 0.3f, 0.35f}}};

@@ -31,8 +31,9 @@ struct Placed {
     std::string Description;
     std::string ScriptName;
     float X, Z;
-    float Above = 0.0f; // height above the ground (aircraft)
-    int32_t Group = 0;  // 0: the side's own group
+    float Above = 0.0f;       // height above the ground (aircraft)
+    int32_t Group = 0;        // 0: the side's own group
+    std::string Carrier = {}; // the script name of the vehicle or bunker of its side it starts in; empty: on the ground
 };
 
 // A water body: its rectangle's centre on the ground, its surface height, and its sides along x and z.
@@ -93,6 +94,15 @@ struct Mission {
 std::vector<SunKey> NoonSun();
 // The sun going down over `seconds`: from the afternoon's white light to a low, red dusk.
 std::vector<SunKey> DayToDusk(float seconds);
+
+// The start view a level file holds: the camera's ground position and the look-at point.
+struct StartView {
+    Point Position, LookAt;
+};
+// The level's start view: over the middle of the player's ground forces, from the mission's side and height, kept
+// where the whole first view lies over the terrain; the mission's own view when it lies over the terrain already with
+// the forces near its middle.
+StartView StartCamera(const Mission& m);
 
 // The terrain's height at a point.
 float HeightAt(const Mission& m, float x, float z);

@@ -571,5 +571,13 @@ std::vector<std::pair<std::string, std::string>> SoldierModelFiles() {
     };
     for (const auto& [material, bytes] : textures)
         files.emplace_back(std::string("Textures/Anim/") + TextureNames[material] + ".dds", bytes);
+    // The specular maps the engine loads beside each material's texture: metal shines, cloth, skin and wood hardly.
+    for (uint32_t m = 0; m < MaterialCount; ++m) {
+        const uint32_t level = m == Metal ? 0x70 : m == HeadGear ? 0x30 : 0x14;
+        const std::string spec = WriteDds(4, 4, std::vector<uint32_t>(16, 0xFF000000u | level * 0x010101u));
+        files.emplace_back("Textures/Anim/" + TextureName(Material(m), Faction::Vardane) + "-spec.dds", spec);
+        if (SideDressed(Material(m)))
+            files.emplace_back("Textures/Anim/" + TextureName(Material(m), Faction::Veved) + "-spec.dds", spec);
+    }
     return files;
 }

@@ -3,6 +3,7 @@
 #include "tools/content/BuildingModels.h"
 #include "tools/content/Faction.h"
 #include "tools/content/LevelWriter.h"
+#include "tools/content/PanelArt.h"
 #include "tools/content/SoldierModels.h"
 #include "tools/content/TruckDeployModels.h"
 #include "tools/content/VehicleModels.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -28,9 +30,6 @@ constexpr uint32_t Move = 0x1, Stop = 0x2, Attack = 0x4, Guard = 0x8, Enter = 0x
                    Deploy = 0x20000, Undeploy = 0x40000, AttackGround = 0x80000;
 constexpr uint32_t SoldierCommands = Move | Stop | Attack | Guard | Enter | Leave | StandUp | LieDown | Crouch;
 constexpr uint32_t VehicleCommands = Move | Stop | Attack | Guard | Unload;
-
-// Panel icons: cells of the panel's icon sheet.
-constexpr int32_t SoldierIcon = 1, VehicleIcon = 2, AircraftIcon = 3, BuildingIcon = 4;
 
 // The numbered property lines of one description.
 class Properties {
@@ -98,6 +97,21 @@ constexpr const char* SideDressedUnits[] = {"Rifleman",
                                             "Helicopter",
                                             "MiniHelicopter",
                                             "Bunker"};
+
+// Vardane's medics and engineers are described under the sub-types that the selection by kind asks for (Ctrl+M,
+// Ctrl+E and the voice commands that name them). Veved's keep their dressed names: two descriptions can't share a
+// name, and the player of Vardane's campaign and of the tutorial plays Vardane's side.
+constexpr std::pair<const char*, const char*> VardaneSubTypes[] = {{"Medic", "Marine_Medic"},
+                                                                   {"Deminer", "Marine_Engineer"}};
+
+// The description name of a soldier or vehicle of the roster in the side's dress.
+std::string UnitDescriptionName(const std::string& unit, Faction faction) {
+    if (faction == Faction::Vardane)
+        for (const auto& [plain, subType] : VardaneSubTypes)
+            if (unit == plain)
+                return subType;
+    return DressedName(unit, faction);
+}
 
 void Add(Roster& roster, const std::string& name, int32_t type, const Properties& properties) {
     roster.emplace_back(name + ".ent", Description(name, type, properties.Lines()));
@@ -243,6 +257,7 @@ struct Soldier {
     uint32_t ExtraCommands;
     int32_t HealSpeed;
     double ViewingRange;
+    PanelArt::UnitPicture Icon;
     const char* Title;
     const char* Details;
 };
@@ -256,6 +271,7 @@ void Soldiers(Roster& roster, Faction faction) {
          0,
          0,
          30,
+         PanelArt::RiflemanPicture,
          "Rifleman",
          "Infantry with an assault rifle"},
         {"Grenadier",
@@ -265,6 +281,7 @@ void Soldiers(Roster& roster, Faction faction) {
          0,
          0,
          30,
+         PanelArt::GrenadierPicture,
          "Grenadier",
          "Throws hand grenades at soldiers and light vehicles"},
         {"RocketSoldier",
@@ -274,6 +291,7 @@ void Soldiers(Roster& roster, Faction faction) {
          0,
          0,
          32,
+         PanelArt::RocketSoldierPicture,
          "Rocket soldier",
          "Carries an anti-tank rocket launcher"},
         {"Sniper",
@@ -283,10 +301,12 @@ void Soldiers(Roster& roster, Faction faction) {
          0,
          0,
          50,
+         PanelArt::SniperPicture,
          "Sniper",
          "Hits from far away; sees further than the others"},
-        {"Medic", SoldierKind::Medic, {"Pistol"}, 0, Heal, 400, 30, "Medic", "Heals wounded soldiers"},
-        {"Deminer", SoldierKind::Deminer, {"Carbine"}, 0, Demine, 0, 30, "Deminer", "Finds and clears land mines"},
+        {"Medic", SoldierKind::Medic, {"Pistol"}, 0, Heal, 400, 30, PanelArt::MedicPicture, "Medic", "Heals wounded soldiers"},
+        {"Deminer", SoldierKind::Deminer, {"Carbine"}, 0, Demine, 0, 30, PanelArt::EngineerPicture, "Engineer",
+         "Finds and clears land mines"},
     };
     for (const Soldier& s : soldiers) {
         Properties p;
@@ -297,8 +317,8 @@ void Soldiers(Roster& roster, Faction faction) {
         if (s.HealSpeed > 0)
             p.Integer("HealSpeed", s.HealSpeed);
         Voices(p);
-        p.Panel(SoldierIcon, s.Title, s.Details);
-        Add(roster, DressedName(s.Name, faction), Human, p);
+        p.Panel(s.Icon, s.Title, s.Details);
+        Add(roster, UnitDescriptionName(s.Name, faction), Human, p);
     }
 }
 
@@ -358,6 +378,36 @@ bool OptionUnit(const std::string& name) {
     return name.starts_with("USA_DUZAV_");
 }
 
+// Places aboard the ground vehicles and the bunker that soldiers enter: the crew's (a driver and a gunner, the
+// bunker's one gunner) and the passengers' beyond them. The special options' sentries and the aircraft take none.
+struct Carrier {
+    const char* Name;
+    int32_t Crew, Places;
+};
+constexpr Carrier Carriers[] = {{"Jeep", 2, 6},
+                                {"Tank", 2, 3},
+                                {"RocketLauncher", 2, 4},
+                                {"RepairTruck", 2, 4},
+                                {"HeliCarrierTruck", 2, 4},
+                                {"UplinkTruck", 2, 4},
+                                {"AntiAircraftTruck", 2, 4},
+                                {"PowerTruck", 2, 4},
+                                {"SentryTruck", 2, 4},
+                                {"Bunker", 1, 3}};
+
+const Carrier* CarrierOf(const std::string& unit) {
+    const std::string plain = unit.starts_with("Veved") ? unit.substr(5) : unit;
+    for (const Carrier& carrier : Carriers)
+        if (plain == carrier.Name)
+            return &carrier;
+    return nullptr;
+}
+
+int32_t CarrierPlaces(const std::string& unit) {
+    const Carrier* carrier = CarrierOf(unit);
+    return carrier ? carrier->Places : 0;
+}
+
 void Vehicles(Roster& roster, Faction faction) {
     const std::vector<Vehicle> vehicles = {
         {"Jeep",
@@ -371,7 +421,7 @@ void Vehicles(Roster& roster, Faction faction) {
          200,
          Enter,
          0,
-         VehicleIcon,
+         PanelArt::JeepPicture,
          "Jeep",
          "A fast car with a machine gun"},
         {"Tank",
@@ -385,22 +435,22 @@ void Vehicles(Roster& roster, Faction faction) {
          600,
          0,
          0,
-         VehicleIcon,
+         PanelArt::TankPicture,
          "Battle tank",
          "Armoured, with a cannon"},
         {"RocketLauncher", Car, OnTruck({"LauncherRack"}), "launcher_truck.jxo", 2.5, 6, 9, 7000, 300, AttackGround, 0,
-         VehicleIcon, "Rocket launcher", "Fires salvos of rockets from afar"},
-        {"RepairTruck", Car, OnTruck({}), "repair_truck.jxo", 2.5, 6, 10, 7000, 300, Repair, 0, VehicleIcon,
+         PanelArt::RocketLauncherPicture, "Rocket launcher", "Fires salvos of rockets from afar"},
+        {"RepairTruck", Car, OnTruck({}), "repair_truck.jxo", 2.5, 6, 10, 7000, 300, Repair, 0, PanelArt::RepairTruckPicture,
          "Repair truck", "Repairs damaged vehicles"},
         {"HeliCarrierTruck", Car, OnTruck({}), "carrier_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 1,
-         VehicleIcon, "Helicopter carrier", "Launches a small scouting helicopter when deployed"},
+         PanelArt::HeliCarrierTruckPicture, "Helicopter carrier", "Launches a small scouting helicopter when deployed"},
         {"UplinkTruck", Car, OnTruck({"UplinkDish"}), "uplink_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 2,
-         VehicleIcon, "Satellite uplink", "Calls in reconnaissance and strikes when deployed and powered"},
+         PanelArt::UplinkTruckPicture, "Satellite uplink", "Calls in reconnaissance and strikes when deployed and powered"},
         {"AntiAircraftTruck", Car, OnTruck({}), "flak_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 3,
-         VehicleIcon, "Anti-aircraft truck", "Shoots down aircraft when deployed"},
-        {"PowerTruck", Car, OnTruck({}), "power_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 4, VehicleIcon,
+         PanelArt::AntiAircraftTruckPicture, "Anti-aircraft truck", "Shoots down aircraft when deployed"},
+        {"PowerTruck", Car, OnTruck({}), "power_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 4, PanelArt::PowerTruckPicture,
          "Power truck", "Powers the trucks around it when deployed"},
-        {"SentryTruck", Car, OnTruck({}), "sentry_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy, 5, VehicleIcon,
+        {"SentryTruck", Car, OnTruck({}), "sentry_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy, 5, PanelArt::SentryTruckPicture,
          "Sentry truck", "Sets up an automatic cannon"},
         {"Helicopter",
          Air,
@@ -413,7 +463,7 @@ void Vehicles(Roster& roster, Faction faction) {
          100,
          0,
          0,
-         AircraftIcon,
+         PanelArt::HelicopterPicture,
          "Attack helicopter",
          "Fires rockets at ground targets"},
         {"MiniHelicopter",
@@ -427,7 +477,7 @@ void Vehicles(Roster& roster, Faction faction) {
          50,
          0,
          0,
-         AircraftIcon,
+         PanelArt::MiniHelicopterPicture,
          "Scout helicopter",
          "A small unmanned helicopter with a rotary gun"},
         {"USA_DUZAV_Sentry_AT",
@@ -441,7 +491,7 @@ void Vehicles(Roster& roster, Faction faction) {
          300,
          0,
          0,
-         BuildingIcon,
+         PanelArt::RocketSentryPicture,
          "Anti-tank sentry",
          "A rocket sentry gun dropped from the air"},
         {"USA_DUZAV_Sentry_mortar",
@@ -455,7 +505,7 @@ void Vehicles(Roster& roster, Faction faction) {
          300,
          0,
          0,
-         BuildingIcon,
+         PanelArt::MortarSentryPicture,
          "Mortar sentry",
          "A mortar sentry gun dropped from the air"},
         {"USA_DUZAV_Sentry_cannon",
@@ -469,7 +519,7 @@ void Vehicles(Roster& roster, Faction faction) {
          300,
          0,
          0,
-         BuildingIcon,
+         PanelArt::CannonSentryPicture,
          "Cannon sentry",
          "A cannon sentry gun dropped from the air"},
         {"USA_DUZAV_UCAV",
@@ -483,7 +533,7 @@ void Vehicles(Roster& roster, Faction faction) {
          50,
          0,
          0,
-         AircraftIcon,
+         PanelArt::UnmannedAircraftPicture,
          "Unmanned aircraft",
          "Sent against the target with rockets"},
         {"Bunker",
@@ -497,7 +547,7 @@ void Vehicles(Roster& roster, Faction faction) {
          800,
          0,
          0,
-         BuildingIcon,
+         PanelArt::BunkerPicture,
          "Bunker",
          "A concrete emplacement with a machine gun"},
     };
@@ -519,6 +569,8 @@ void Vehicles(Roster& roster, Faction faction) {
         if (v.Speed > 0)
             p.Number("MaxSpeed", v.Speed);
         p.Toughness(v.HitPoints, v.Armour);
+        if (const int32_t places = CarrierPlaces(v.Name); places > 0)
+            p.Integer("Capacity", places);
         const uint32_t commands = v.Type == Bunker ? (Stop | Attack | Guard | Unload) : VehicleCommands;
         p.Integer("AvailableCommands", commands | v.ExtraCommands);
         if (v.ExtraCommands & Repair)
@@ -688,9 +740,14 @@ std::vector<std::pair<std::string, std::string>> RosterEntities() {
     return roster;
 }
 
+int32_t CrewOf(const std::string& unit) {
+    const Carrier* carrier = CarrierOf(unit);
+    return carrier ? carrier->Crew : 0;
+}
+
 std::string SideUnitName(const std::string& unit, Faction faction) {
     for (const char* dressed : SideDressedUnits)
         if (unit == dressed)
-            return DressedName(unit, faction);
+            return UnitDescriptionName(unit, faction);
     return unit;
 }

@@ -135,7 +135,13 @@ std::vector<std::pair<std::string, std::string>> WeaponSoundFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& [name, samples] : sounds) {
         const std::string sample = std::string(name) + ".wav";
-        files.emplace_back("Sounds/" + std::string(name) + ".sfx", SoundScript(name, sample, true, false, false));
+        // Explosions shake the camera when they go off near it: the camera looks down from some 40 units up, so
+        // the radius reaches a little beyond that, the big blast's further.
+        const float shake = std::string(name) == "explosion_small" ? 60.0f
+                            : std::string(name) == "explosion_big" ? 90.0f
+                                                                   : 0.0f;
+        files.emplace_back("Sounds/" + std::string(name) + ".sfx",
+                           SoundScript(name, sample, true, false, false, shake));
         files.emplace_back("Sounds/" + sample, WriteWave(Normalised(samples)));
     }
     return files;

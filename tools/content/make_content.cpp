@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
                    WriteDds(8, 8, CheckerPixels(8, 8, 8, 0xFFD8A680, 0xFFD8A680))) &&
          WriteFile(data / "Textures" / "Anim" / "helmet.dds",
                    WriteDds(8, 8, CheckerPixels(8, 8, 8, 0xFF334D26, 0xFF334D26)));
+    // Their dull specular maps, which the engine loads beside them with specular lighting on.
+    for (const char* texture : {"soldier", "skin", "helmet"})
+        ok = ok && WriteFile(data / "Textures" / "Anim" / (std::string(texture) + "-spec.dds"),
+                             WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF141414, 0xFF141414)));
     // The content level's unit models, each with its texture, a flat normal map and a dull specular map.
     const struct {
         const char* Name;

@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         WriteContentFile("make_dialogs", folder / "sample_back.dds", SampleDialogBackground()) &&
         WriteContentFile("make_dialogs", folder / "menu_skin.dds", MenuDialogSkin()) &&
         WriteContentFile("make_dialogs", folder / "panel_skin.dds", PanelArt::PanelSkin()) &&
+        WriteContentFile("make_dialogs", folder / "panel_back.dds", PanelArt::PanelBackground()) &&
         WriteContentFile("make_dialogs", folder / std::filesystem::path(kMenuBackground), MenuBackground()) &&
         WriteContentFile("make_dialogs", folder / std::filesystem::path(kMainMenuBackground), MainMenuBackground());
     std::vector<std::pair<std::u16string, DialogFile>> dialogs = MenuDialogs();

@@ -71,11 +71,12 @@ bool WriteIntroVideo(const std::filesystem::path& path, const IntroVideo& video)
     return true;
 }
 
-// The shipped display settings, as the configuration program writes them: 800 x 600 at 60 Hz, quality code 200, a
-// 512 shadow map, shadows and specular lighting on, no antialiasing, and vertical sync on, so that the game draws
-// no more frames than the display shows.
+// The shipped display settings, as the configuration program writes them: 1024 x 768 at 60 Hz, quality code 200, a
+// 1024 shadow map with filtering, every effect on (shadows, the water's reflection and refraction, dynamic lights,
+// specular lighting), no antialiasing, and vertical sync on, so that the game draws no more frames than the display
+// shows.
 std::string DefaultDisplaySettings() {
-    const int32_t fields[18] = {800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 1, 0, 0, 2, 1, -1, 0, 1};
+    const int32_t fields[18] = {1024, 768, 1024, 200, 60, 1, 1, 1, 0, 1, 1, 1, 0, 2, 1, -1, 0, 1};
     std::string bytes;
     for (const int32_t value : fields)
         for (int i = 0; i < 4; ++i)

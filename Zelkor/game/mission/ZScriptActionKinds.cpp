@@ -83,13 +83,17 @@ void MoveUnit(const Action& action) {
         ScriptedMove(*unit.Entity, WaypointPoint(action.GetActionParam2()));
 }
 
-// The camera keeps its view direction and distance, lifted by the ground's height under the point it looks at.
+// The camera keeps its view direction and distance, lifted by the ground's height under the point it looks at. A level
+// file carries no camera positions, only its way points: a name that no camera position has is looked up among
+// them before the last camera position is taken.
 void CameraToPosition(const Action& action) {
     ZCamera* camera = Global ? Global->Camera : nullptr;
     if (!camera)
         return;
     const std::vector<ZTWAYPOINT>& positions = ZSceneManager::GetInstance().GetCameraPositions();
     const ZTWAYPOINT* named = FindNamedPoint(positions, action.GetActionParam2());
+    if (!named)
+        named = FindWaypoint(action.GetActionParam2());
     if (!named && !positions.empty())
         named = &positions.back();
     const ZVector3 at = named ? named->Position : ZVector3(0.0f, 0.0f, 0.0f);

@@ -129,6 +129,8 @@ void ZHumanEntity::LeaveHome() {
         point.y = terrain->GetHeight(point.x, point.z);
     SetPO(point, GetOrientation());
     SetEntered(false, false);
+    // Out of it, the soldier no longer walks back in: the update enters the home of a soldier who is outside.
+    Home = 0;
     home->UnShipMe(this);
     if (ZDynamicMap* map = GetDynamicMap())
         map->Push(this);

@@ -5,6 +5,8 @@
 #include "tests/Game/Menus/menu_fixture.h"
 
 #include "Game/Menus/InGamePanel.h"
+#include "Components/Glimra/WidgetToolTips.h"
+#include "Platform/Win/User/Messages.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/orders/ZMisc.h"
@@ -221,6 +223,70 @@ TEST_F(InGamePanelTest, ByDefaultThePanelShowsAndOrdersTheEnginesSelection) {
     EXPECT_EQ(ZMisc::OverrideAction, 0x8u);
     EXPECT_EQ(ZMisc::Pointer, 2);
     ZSceneManager::GetInstance().DeSelect(nullptr);
+}
+
+// Every button of the panel has its tool tip: the pointer moved over a button makes it the control under the
+// pointer, and its string id finds its row (the command buttons' texts as the widget toolkit gives them, the modes'
+// and the menu buttons' saying what they do).
+TEST_F(InGamePanelTest, ThePointerOverEveryButtonFindsItsToolTip) {
+    const std::pair<const char16_t*, const char16_t*> tips[] = {
+        {u"MoveID", u"Move"},
+        {u"StopID", u"Stop"},
+        {u"AttackID", u"Attack"},
+        {u"AttackGroundId", u"Attack ground"},
+        {u"ExitObjectID", u"Exit object"},
+        {u"UnloadID", u"Unload"},
+        {u"DeployID", u"Deploy"},
+        {u"UnDeployID", u"Undeploy"},
+        {u"HealID", u"Heal"},
+        {u"DeMineID", u"Demine"},
+        {u"TimeBombID", u"Set explosive"},
+        {u"RepairID", u"Repair"},
+        {u"guardid", u"Guard"},
+        {u"strictid", u"Follow orders strictly"},
+        {u"looseid", u"Act on own initiative"},
+        {u"fireretid", u"Return fire"},
+        {u"fireholdid", u"Hold fire"},
+        {u"fireatwillid", u"Fire at will"},
+        {u"MenuID", u"Game menu"},
+        {u"ObjectivesID", u"Objectives"},
+        {u"Special_0_ID", u"Sentry rocket"},
+        {u"Special_5_ID", u"Mortar attack"},
+        {u"Special_9_ID", u"EMP wave"},
+    };
+    Selection.Units = {AddUnit(1, 1, 100.0f, u"Rifleman")};
+    Selection.Commands = 0xFFFFFFFFu;
+    Menus->ProcessEvent(0.0f);
+
+    for (int i = 0; i < Panel->GetControlCount(); ++i) {
+        ZDxControl* control = Panel->GetControlByIndex(i);
+        // The buttons that name what they do; the pictures of the selection are buttons without a text.
+        if (std::u16string_view(control->GetType()) == u"ZDX_BUTTON" && *control->GetText()) {
+            EXPECT_NE(WidgetToolTipText(control->GetID()), nullptr)
+                << Win::Utf16ToUtf8(control->GetID()) << " has no tool tip";
+        }
+    }
+    int dialogX = 0, dialogY = 0;
+    Panel->GetLocation(dialogX, dialogY);
+    for (const auto& [id, text] : tips) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(id));
+        ZDxControl& control = Control(id);
+        // The special options' buttons show only while their options have uses left, in a row the panel lays out.
+        if (std::u16string_view(id).starts_with(u"Special_"))
+            control.SetLocation(270 + 44 * (id[8] - u'0'), 112);
+        control.SetVisible(true);
+        int x = 0, y = 0, width = 0, height = 0;
+        control.GetAbsoluteLocation(x, y);
+        control.GetSize(width, height);
+        int centreX = dialogX + x + width / 2, centreY = dialogY + y + height / 2;
+        ZDxDialog::DialogToScreen(centreX, centreY);
+        // The pointer moves twice, as a player's does, onto the button.
+        for (int step = 0; step < 2; ++step)
+            (void)Panel->MsgProc(nullptr, WM_MOUSEMOVE, 0, LPARAM((centreY - step) << 16 | (centreX - step)));
+        EXPECT_EQ(Panel->GetCurrentMouseOverCtrl(), &control);
+        const char16_t* found = WidgetToolTipText(control.GetID());
+        EXPECT_EQ(found ? std::u16string(found) : u"(none)", text);
+    }
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // The in-game panel that tools/content writes, drawn on a device with a selection of three units and then of one:
-// the small icons, the order buttons the selection offers, and the single unit's picture and cut bars (the frames
-// kept as BMPs).
+// the small icons, the order buttons the selection offers, the single unit's picture and cut bars, and each kind of
+// unit's own picture (the frames kept as BMPs).
 #include "tests/Game/Menus/RecordingSelection.h"
 #include "tests/Game/Menus/menu_pixel_fixture.h"
 #include "tools/content/MenuDialogs.h"
 #include "tools/content/PanelArt.h"
+#include "tools/content/UnitPictures.h"
 
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"
@@ -18,6 +19,28 @@
 namespace {
 
 constexpr int PanelTop = 592;
+
+// A texel of the picture amid a patch of texels of that colour reaching `reach` texels each way, which the drawn
+// picture shows whatever its scale and filter; (-1, -1) when there is none.
+std::pair<int, int> PatchOf(int32_t picture, uint32_t colour, int reach = 1) {
+    const std::vector<uint32_t> texels = UnitPicturePixels(picture);
+    for (int y = reach; y + reach < PanelArt::IconHeight; ++y)
+        for (int x = reach; x + reach < PanelArt::IconWidth; ++x) {
+            bool whole = true;
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
+                    whole = whole && texels[size_t((y + dy) * PanelArt::IconWidth + x + dx)] == colour;
+            if (whole)
+                return {x, y};
+        }
+    return {-1, -1};
+}
+
+// Where a texel of a picture drawn into a rectangle of the base screen shows.
+std::pair<int, int> OnScreen(std::pair<int, int> texel, int left, int top, int width, int height) {
+    return {left + (2 * texel.first + 1) * width / (2 * PanelArt::IconWidth),
+            top + (2 * texel.second + 1) * height / (2 * PanelArt::IconHeight)};
+}
 
 class PanelPixelTest : public MenuPixelTest {
 protected:
@@ -51,26 +74,76 @@ TEST_F(PanelPixelTest, ShowsTheSmallIconsTheOfferedOrdersAndOneUnitsBars) {
     EXPECT_COLOR_NEAR(At(units, 190, PanelTop + 12), kMenuButton, 8) << "the menu button, beside its text";
     for (const auto& [x, y] : {std::pair{20, PanelTop + 12}, {100, PanelTop + 80}, {170, PanelTop + 150}})
         EXPECT_NE(At(units, x, y), kMenuButton) << "the minimap's place stays free: " << x << "," << y;
-    // The icons in the order of their numbers: the soldier's (1), the tank's (2), the plain mark (4); each with the
-    // shape in its middle, its frame and a full health bar under it.
-    EXPECT_COLOR_NEAR(At(units, 664, PanelTop + 24), PanelArt::IconShape, 12) << "the soldier's body";
-    EXPECT_COLOR_NEAR(At(units, 645, PanelTop + 24), PanelArt::IconGround, 12) << "beside the soldier";
-    EXPECT_COLOR_NEAR(At(units, 716, PanelTop + 26), PanelArt::IconShape, 12) << "the tank's hull";
-    EXPECT_COLOR_NEAR(At(units, 768, PanelTop + 24), PanelArt::IconShape, 12) << "the third icon's mark";
+    // The icons in the order of their numbers: the rifleman's (1), the tank's (2), the bunker's (4); each shows its
+    // own picture, its shapes and its ground, with a full health bar under it.
+    const int32_t inOrder[] = {PanelArt::RiflemanPicture, PanelArt::TankPicture, PanelArt::BunkerPicture};
+    for (int slot = 0; slot < 3; ++slot) {
+        const int left = 640 + slot * 52, top = PanelTop + 8;
+        // Drawn smaller than the picture on this screen: a thin shape's texels blend a little with their ground.
+        const auto shape = OnScreen(PatchOf(inOrder[slot], PanelArt::IconShape), left, top, 48, 32);
+        const auto ground = OnScreen(PatchOf(inOrder[slot], PanelArt::IconGround, 2), left, top, 48, 32);
+        EXPECT_COLOR_NEAR(At(units, shape.first, shape.second), PanelArt::IconShape, 24) << "icon " << slot;
+        EXPECT_COLOR_NEAR(At(units, ground.first, ground.second), PanelArt::IconGround, 12) << "icon " << slot;
+    }
     EXPECT_COLOR_NEAR(At(units, 664, PanelTop + 45), PanelArt::HealthyPart, 12) << "the first health bar";
     EXPECT_NE(At(units, 820, PanelTop + 24), PanelArt::IconGround) << "no fourth icon";
     EXPECT_COLOR_NEAR(At(units, 274, PanelTop + 12), kMenuButton, 8) << "the move button";
     EXPECT_NE(At(units, 336, PanelTop + 12), kMenuButton) << "no stop button: the selection cannot stop";
 
-    ZActiveEntity* one = Unit(5);
+    ZActiveEntity* one = Unit(PanelArt::GrenadierPicture);
     one->GetArmor() = 500;
     selection.Units = {one};
     Menus.ProcessEvent(0.0f);
     const auto unit = DrawAndKeep("ingame_panel_unit");
-    EXPECT_COLOR_NEAR(At(unit, 688, PanelTop + 56), PanelArt::IconShape, 12) << "the unit's picture: its mark";
-    EXPECT_COLOR_NEAR(At(unit, 650, PanelTop + 56), PanelArt::IconGround, 12) << "the unit's picture: its ground";
+    const auto shape = OnScreen(PatchOf(PanelArt::GrenadierPicture, PanelArt::IconShape), 640, PanelTop + 8, 96, 96);
+    const auto ground =
+        OnScreen(PatchOf(PanelArt::GrenadierPicture, PanelArt::IconGround, 2), 640, PanelTop + 8, 96, 96);
+    EXPECT_COLOR_NEAR(At(unit, shape.first, shape.second), PanelArt::IconShape, 12) << "the unit's picture: a shape";
+    EXPECT_COLOR_NEAR(At(unit, ground.first, ground.second), PanelArt::IconGround, 12) << "the unit's picture: ground";
     EXPECT_COLOR_NEAR(At(unit, 848 + 40, PanelTop + 60), kMenuButton, 8) << "the armour bar's filled half";
     EXPECT_COLOR_NEAR(At(unit, 848 + 120, PanelTop + 60), kMenuField, 8) << "the armour bar's empty half";
+}
+
+// Two kinds of unit, selected one at a time, show two different pictures in the panel: the medic his red cross, the
+// engineer his yellow tools, the rifleman neither.
+TEST_F(PanelPixelTest, EachKindOfUnitShowsItsOwnPicture) {
+    RecordingSelection selection;
+    Menus.SetPanelSelection(&selection);
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    Menus.PlayLevel();
+    const struct {
+        const char* Name;
+        int32_t Picture;
+        bool Red, Yellow;
+    } kinds[] = {{"medic", PanelArt::MedicPicture, true, false},
+                 {"engineer", PanelArt::EngineerPicture, false, true},
+                 {"rifleman", PanelArt::RiflemanPicture, false, false}};
+    std::vector<std::vector<D3DCOLOR>> pictures;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Name);
+        selection.Units = {Unit(kind.Picture)};
+        Menus.ProcessEvent(0.0f);
+        const auto frame = DrawAndKeep(std::string("ingame_panel_") + kind.Name);
+        std::vector<D3DCOLOR> picture;
+        int red = 0, yellow = 0;
+        for (int y = PanelTop + 8; y < PanelTop + 104; y += 2)
+            for (int x = 640; x < 736; x += 2) {
+                const D3DCOLOR pixel = At(frame, x, y);
+                picture.push_back(pixel);
+                red += ColorDistance(pixel, PanelArt::IconRed) <= 24;
+                yellow += ColorDistance(pixel, PanelArt::IconYellow) <= 24;
+            }
+        EXPECT_EQ(red > 40, kind.Red) << red << " red pixels";
+        EXPECT_EQ(yellow > 20, kind.Yellow) << yellow << " yellow pixels";
+        pictures.push_back(std::move(picture));
+    }
+    for (size_t a = 0; a < pictures.size(); ++a)
+        for (size_t b = a + 1; b < pictures.size(); ++b) {
+            size_t differing = 0;
+            for (size_t i = 0; i < pictures[a].size(); ++i)
+                differing += ColorDistance(pictures[a][i], pictures[b][i]) > 24;
+            EXPECT_GT(differing, pictures[a].size() / 10) << kinds[a].Name << " and " << kinds[b].Name;
+        }
 }
 
 } // namespace

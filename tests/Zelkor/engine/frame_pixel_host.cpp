@@ -15,6 +15,9 @@
 //              load lays them (the ground's decals are drawn after the crates, over the device's 16-bit depth).
 //   selected   as "east", with the first crate a unit of the local side selected through the scene just before
 //              the last frame (its blink at its brightest).
+//   shake      as "east", with the shell's hit (its explosion and the explosion's sound) fired on the ground before the
+//              crates; the camera's place is printed after every frame.
+//   farshake   as "shake", the hit far beyond the camera's hearing of it.
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
@@ -184,9 +187,19 @@ void SelectAsUnit(ZSceneManager& scene, ZEntity& crate) {
     std::printf("selected %d\n", scene.SelectionCount());
 }
 
+// The rocket's hit as a weapon fires it where its shell lands: the explosion, its smoke and its sound.
+void FireHit(const ZTerrain& terrain, float x, float z) {
+    ZObject* found = ZClassFarm::GetInstance().GetObjectW(ZCLSID_PARTICLESYSTEM, u"hit_rocket");
+    std::printf("hit %d\n", found != nullptr);
+    if (!found)
+        return;
+    ZEffectManager::GetInstance().Fire(static_cast<ZParticleSystem*>(found), ZVector3(x, terrain.GetHeight(x, z), z));
+    found->Release();
+}
+
 ZVector3 SunOfMode() {
     if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "blast" || Mode == "road" ||
-        Mode == "selected")
+        Mode == "selected" || Mode == "shake" || Mode == "farshake")
         return EastSun;
     return Mode == "west" ? WestSun : DefaultSun;
 }
@@ -277,16 +290,23 @@ void RunScene(HWND window) {
         WalkDebugMenu(scene, camera);
     }
     // The shadow map the scene samples is the one the frame before drew: the picture settles by the third frame.
-    for (int frame = 0; frame < 4; ++frame) {
+    const bool shaking = Mode == "shake" || Mode == "farshake";
+    const int frames = shaking ? 12 : 4;
+    for (int frame = 0; frame < frames; ++frame) {
         scene.Update(0.02f, false);
         scene.CullGeometry(camera);
         if (Mode == "blast" && frame == 0)
             FireExplosion(*terrain);
-        if (Mode == "selected" && frame == 3)
+        if (Mode == "selected" && frame == frames - 1)
             SelectAsUnit(scene, *crates.front());
-        const bool last = frame == 3;
+        if (shaking && frame == 0)
+            FireHit(*terrain, Mode == "shake" ? BlastX : 250.0f, Mode == "shake" ? BlastZ : 250.0f);
+        const bool last = frame == frames - 1;
         void (*shoot)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
         std::printf("frame %d\n", ZelkorEngineRender(false, nullptr, last ? shoot : nullptr));
+        if (shaking)
+            std::printf("camera %d %.3f %.3f %.3f\n", frame, camera->GetPosition().x, camera->GetPosition().y,
+                        camera->GetPosition().z);
     }
     std::printf("visible %d\n", scene.VisibleNodeCountStatic());
     const ZVector3 crateTop(120.0f, terrain->GetHeight(120.0f, 90.0f) + 2.0f * CrateScale, 90.0f);

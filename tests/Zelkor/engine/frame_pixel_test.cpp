@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,10 @@ protected:
     }
 
     ScratchFolder Scratch;
+};
+
+struct CameraPlace {
+    float X = 0.0f, Y = 0.0f, Z = 0.0f;
 };
 
 int Brightness(const Colour& c) {
@@ -261,6 +269,50 @@ TEST_F(FramePixelTest, ASelectedUnitKeepsItsTexturesColoursWhileItBlinks) {
             }
     }
     EXPECT_LE(TestSupport::ColourDistance(selected.Probe("front2"), plain.Probe("front2")), 12) << "the crate beside it does not blink";
+}
+
+// The camera's places after each frame of a shaking run: "camera <frame> <x> <y> <z>" lines.
+std::vector<CameraPlace> CameraPlaces(const std::string& text) {
+    std::vector<CameraPlace> places;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        CameraPlace place;
+        int frame = 0;
+        if (std::sscanf(line.c_str(), "camera %d %f %f %f", &frame, &place.X, &place.Y, &place.Z) == 4)
+            places.push_back(place);
+    }
+    return places;
+}
+
+// A rocket's hit before the camera, as a weapon fires it, sounds its explosion within the camera's hearing: the sound
+// shakes the camera, whose place moves from frame to frame and comes back; the same hit far off leaves it still. The
+// frame of the near hit is kept under frames/.
+TEST_F(FramePixelTest, ANearExplosionShakesTheCamera) {
+    namespace fs = std::filesystem;
+    fs::create_directories(Scratch.Path("Data/Sounds"));
+    fs::copy(std::string(GAME_DATA_DIR) + "/Sounds", Scratch.Path("Data/Sounds"), fs::copy_options::recursive);
+    Scratch.Write("Data/Scripts/addpath.zls", Scratch.Read("Data/Scripts/addpath.zls") +
+                                                  "Z_AddPath(\"Data\\\\Sounds\\\\\", 10)\n"
+                                                  "Z_AddPath(\"Data\\\\Sounds\\\\\", 11)\n");
+    const Frame near = Run("shake", "frame_shake.bmp"), far = Run("farshake", "frame_shake_far.bmp");
+    for (const Frame* frame : {&near, &far}) {
+        ASSERT_TRUE(frame->Host.Succeeded) << frame->Host.Text;
+        ASSERT_EQ(frame->Host.Said.count("hit"), 1u) << frame->Host.Text;
+        EXPECT_EQ(frame->Host.Said.at("hit"), " 1") << frame->Host.Text;
+        EXPECT_GE(frame->Bmp.size(), 54u) << frame->Host.Text;
+    }
+    const std::vector<CameraPlace> shaken = CameraPlaces(near.Host.Text), still = CameraPlaces(far.Host.Text);
+    ASSERT_EQ(shaken.size(), 12u) << near.Host.Text;
+    ASSERT_EQ(still.size(), 12u) << far.Host.Text;
+    float widest = 0.0f, farthest = 0.0f;
+    for (size_t i = 0; i < shaken.size(); ++i) {
+        widest = std::max(widest, std::hypot(shaken[i].X - 128.0f, shaken[i].Z - 50.0f));
+        farthest = std::max(farthest, std::hypot(still[i].X - 128.0f, still[i].Z - 50.0f));
+        EXPECT_FLOAT_EQ(shaken[i].Y, 45.0f) << "the shake keeps the camera's height";
+    }
+    EXPECT_GT(widest, 0.05f) << near.Host.Text;
+    EXPECT_EQ(farthest, 0.0f) << far.Host.Text;
 }
 
 // A level change resets the device's viewport to the whole window with the render device's depth range, 0.1 to 1;

@@ -110,10 +110,10 @@ TEST_F(MissionEndTest, GoalsAreKeptUntilTheSceneIsCleared) {
     EXPECT_EQ(scene.GetMissionStatus(), ZSceneManager::Running);
 }
 
-// The campaign's first two missions: each loads with the player's squad and the enemy's units, is not won before a
-// unit of the squad reaches its goal area, then is won with its objective accomplished. The first mission brings two
-// soldiers as reinforcements the first time the squad reaches the crossroads, and is not won while the guard of its
-// outpost lives.
+// The campaign's first two missions: each loads with the player's squad (the first one's tank with its crew of two
+// aboard) and the enemy's units, is not won before a unit of the squad reaches its goal area, then is won with its
+// objective accomplished. The first mission brings two soldiers as reinforcements the first time the squad reaches
+// the crossroads, and is not won while the guard of its outpost lives.
 struct DemoMissionCase {
     const char* Name;
     const char* File;
@@ -170,7 +170,7 @@ TEST_P(DemoMissionTest, IsWonAtItsObjective) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, DemoMissionTest,
-                         ::testing::Values(DemoMissionCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", 5, 4,
+                         ::testing::Values(DemoMissionCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", 7, 4,
                                                            u"Reach the outpost", 48.0f, 52.0f, true, u"outpost_guard"},
                                            DemoMissionCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", 3,
                                                            1, u"Cross the river", 40.0f, 48.0f, false, nullptr}),

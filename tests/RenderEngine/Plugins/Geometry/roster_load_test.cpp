@@ -1,6 +1,7 @@
 // The campaign's roster as the game loads it: every description from the made data folder through the entity manager,
 // with its models through the importer plug-ins and its sounds, and not one line in the error log.
 #include "tests/RenderEngine/Plugins/Geometry/AnimatedImportHost.h"
+#include "tools/content/PanelArt.h"
 #include "tools/content/UnitRoster.h"
 
 #include "Zelkor/core/render/ZMesh.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -122,8 +124,8 @@ TEST_F(RosterLoadTest, UnitsAreOfTheirKindsAndCarryTheirWeapons) {
         {"Grenadier", ENTID_HUMAN, 1, 0x4},
         {"RocketSoldier", ENTID_HUMAN, 1, 0x4},
         {"Sniper", ENTID_HUMAN, 1, 0x4},
-        {"Medic", ENTID_HUMAN, 1, 0x40},
-        {"Deminer", ENTID_HUMAN, 1, 0x800},
+        {"Marine_Medic", ENTID_HUMAN, 1, 0x40},
+        {"Marine_Engineer", ENTID_HUMAN, 1, 0x800},
         {"Jeep", ENTID_CAR, 1, 0x1},
         {"Tank", ENTID_TANK, 1, 0x4},
         {"RocketLauncher", ENTID_CAR, 1, 0x80000},
@@ -396,6 +398,46 @@ void DrawnFrom(const ZNode& node, std::vector<std::string>& names) {
     }
 }
 
+// The panel shows each kind of unit with a picture of its own ("GUI_ID", a cell of the panel's picture sheet), the same
+// in both dresses.
+TEST_F(RosterLoadTest, EachKindOfUnitHasAPanelPictureOfItsOwn) {
+    std::map<uint32_t, std::string> kinds;
+    for (const char* unit : {"Rifleman",
+                             "Grenadier",
+                             "RocketSoldier",
+                             "Sniper",
+                             "Medic",
+                             "Deminer",
+                             "Jeep",
+                             "Tank",
+                             "RocketLauncher",
+                             "RepairTruck",
+                             "HeliCarrierTruck",
+                             "UplinkTruck",
+                             "AntiAircraftTruck",
+                             "PowerTruck",
+                             "SentryTruck",
+                             "Helicopter",
+                             "MiniHelicopter",
+                             "Bunker",
+                             "USA_DUZAV_Sentry_AT",
+                             "USA_DUZAV_Sentry_mortar",
+                             "USA_DUZAV_Sentry_cannon",
+                             "USA_DUZAV_UCAV"}) {
+        SCOPED_TRACE(unit);
+        ZEntity* vardane = Load(SideUnitName(unit, Faction::Vardane));
+        ZEntity* veved = Load(SideUnitName(unit, Faction::Veved));
+        ASSERT_NE(vardane, nullptr);
+        ASSERT_NE(veved, nullptr);
+        const uint32_t picture = vardane->GetGUI_ID();
+        EXPECT_GE(picture, 1u);
+        EXPECT_LE(picture, uint32_t(PanelArt::LastUnitPicture));
+        EXPECT_EQ(veved->GetGUI_ID(), picture);
+        const auto [kind, added] = kinds.emplace(picture, unit);
+        EXPECT_TRUE(added) << "the same picture as " << kind->second;
+    }
+}
+
 // Each side's soldiers and vehicles wear that side's looks: Veved's descriptions are drawn wholly from Veved's
 // models (parts, body and mounted guns too), its soldiers in Veved's uniform and helmet; Vardane's from none of them.
 TEST_F(RosterLoadTest, EachSideWearsItsOwnLooks) {
@@ -406,7 +448,7 @@ TEST_F(RosterLoadTest, EachSideWearsItsOwnLooks) {
             SCOPED_TRACE(name);
             ZEntity* entity = Load(name);
             ASSERT_NE(entity, nullptr);
-            EXPECT_EQ(entity->GetEntityID(), Load(unit)->GetEntityID());
+            EXPECT_EQ(entity->GetEntityID(), Load(SideUnitName(unit, Faction::Vardane))->GetEntityID());
             std::vector<std::string> names;
             DrawnFrom(*entity, names);
             ASSERT_FALSE(names.empty());

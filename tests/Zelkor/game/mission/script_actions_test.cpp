@@ -100,18 +100,25 @@ protected:
     FlightCamera Camera;
 };
 
+// A camera position of the name comes first, then a way point of the name (the named points a level file carries),
+// then the last camera position.
 TEST_F(CameraActionTest, TheCameraLooksAtTheNamedPositionOrTheLastOneFromAsFarAsBefore) {
     Run(ZScriptAction::SEA_CAMERA_TO_POSITION, "", "Gate");
     ZSceneManager::GetInstance().GetCameraPositions() = {{u"Gate", ZVector3(50.0f, 2.0f, 60.0f)},
                                                          {u"Hill", ZVector3(150.0f, 9.0f, 200.0f)}};
+    AddWaypoint(u"gate", 1.0f, 0.0f, 1.0f);
+    AddWaypoint(u"Ford", 30.0f, 0.0f, 120.0f);
     const struct {
         const char* Name;
         ZVector3 At;
-    } cases[] = {{"gate", {50.0f, 2.0f, 60.0f}}, {"HILL", {150.0f, 9.0f, 200.0f}}, {"nowhere", {150.0f, 9.0f, 200.0f}}};
+    } cases[] = {{"gate", {50.0f, 2.0f, 60.0f}},
+                 {"HILL", {150.0f, 9.0f, 200.0f}},
+                 {"ford", {30.0f, 0.0f, 120.0f}},
+                 {"nowhere", {150.0f, 9.0f, 200.0f}}};
     for (const auto& c : cases)
         Run(ZScriptAction::SEA_CAMERA_TO_POSITION, "", c.Name);
 
-    ASSERT_EQ(Camera.Flights.size(), 4u);
+    ASSERT_EQ(Camera.Flights.size(), 5u);
     EXPECT_EQ(Camera.Flights[0].LookAt, ZVector3(0.0f, 0.0f, 0.0f)) << "no camera position at all";
     EXPECT_EQ(Camera.Flights[0].Position, ZVector3(0.0f, 47.0f, -20.0f));
     for (size_t i = 0; i < std::size(cases); ++i) {

@@ -47,8 +47,8 @@ protected:
     }
 
     // The descriptions of the units, buildings and scenery the first two missions place.
-    static constexpr const char16_t* Placed[] = {u"Rifleman",   u"Grenadier", u"Medic",    u"Tank",
-                                                 u"Helicopter", u"House",     u"PineTree", u"Rock"};
+    static constexpr const char16_t* Placed[] = {u"Rifleman",   u"Grenadier", u"Marine_Medic", u"Tank",
+                                                 u"Helicopter", u"House",     u"PineTree",     u"Rock"};
 };
 
 bool IsUnitKind(int32_t typeCode) {

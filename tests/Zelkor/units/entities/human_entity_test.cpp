@@ -151,6 +151,9 @@ TEST_F(HumanTest, AnInfantrymanBoardsAVehicleAndLeavesItOntoTheFirstFreeCellArou
     EXPECT_EQ(soldier->GetPosition().x, 104.5f);
     EXPECT_EQ(soldier->GetPosition().z, 99.5f);
     EXPECT_TRUE(OnGrid(soldier, 104, 99));
+    EXPECT_EQ(soldier->GetHome(), 0u);
+    Frames(20);
+    EXPECT_FALSE(soldier->HasEntered()) << "it stays out and does not walk back in";
 
     EXPECT_TRUE(soldier->ProcessCommand(ZUC_LEAVE));
     EXPECT_EQ(soldier->GetPosition().x, 104.5f) << "leaving while outside does nothing";
