@@ -19,7 +19,7 @@ Mission Tutorial() {
                     {"Call the air strike", "Call the air strike on the old jeep on the hill.", {98.0f, 98.0f}, 0}};
     m.Scenery = {{"Barracks", "training_barracks", 20.0f, 16.0f}, {"Tower", "range_tower", 54.0f, 86.0f}};
     Join(m.Scenery, Row("Fence", "range_fence", 5, 56.0f, 90.0f, 76.0f, 90.0f));
-    m.Squad = Ranks("recruit", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 30.0f, 22.0f);
+    m.Squad = Ranks("recruit", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 38.0f, 34.0f);
     m.Enemies = {{"Rifleman", "target_1", 62.0f, 82.0f, 0.0f, 3},
                  {"Rifleman", "target_2", 66.0f, 84.0f, 0.0f, 3},
                  {"Jeep", "old_jeep", 98.0f, 98.0f, 0.0f, 4}};

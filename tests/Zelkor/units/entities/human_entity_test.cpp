@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr float Step = 0.05f;
+constexpr float HumanStep = 0.05f;
 
 // An animated mesh that knows a list of animation names and remembers the last one it was asked to play.
 class FakeAnimMesh : public ZMesh {
@@ -100,7 +100,7 @@ protected:
         ZMessageServer::GetInstance().PostLocalMessage(ZMessage{code, arg1, arg2}, to, to, 0.0f, ZMP_HIGH,
                                                        reinterpret_cast<const uint8_t*>(&data), sizeof data);
     }
-    static void Frames(int count, float step = Step) {
+    static void Frames(int count, float step = HumanStep) {
         for (int i = 0; i < count; ++i) {
             ZMessageServer::GetInstance().Update(step);
             ZSceneManager::GetInstance().Update(step, false);
@@ -345,7 +345,7 @@ TEST_F(HumanTest, ARiflemanTurnsTowardItsEnemyAndFiresOnceFacingIt) {
         Frames(1);
         locked = rifle->Locked;
         if (locked) {
-            EXPECT_GT(frame * Step, 0.3f) << "a quarter turn takes a third of a second";
+            EXPECT_GT(frame * HumanStep, 0.3f) << "a quarter turn takes a third of a second";
         }
     }
     ASSERT_TRUE(locked);
