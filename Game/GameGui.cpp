@@ -3,13 +3,13 @@
 
 #include "Game/Menus/DriverVolumes.h"
 #include "Game/Menus/LevelMusicName.h"
-#include "Game/Menus/LoadingBar.h"
+#include "Game/Menus/Pages/LoadingBar.h"
 #include "Game/Menus/ZMenuManager.h"
 #include "Game/ProgramState.h"
 #include "Game/VideoTexture/GuiVideoPlayer.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/ZDxVideoPlayer.h"
+#include "Components/Glimra/Dialogs/ZDxVideoPlayer.h"
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Platform/Win/User/Messages.h"
 #include "Zelkor/core/input/ZInput.h"

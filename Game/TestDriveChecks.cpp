@@ -2,7 +2,7 @@
 
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Platform/Win/WideString.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDriver.h"

@@ -5,8 +5,8 @@
 #include "Zelkor/core/render/ZAnimatedMeshPose.h"
 
 #include "Platform/Direct3D9/Direct3D.h"
-#include "Platform/Direct3D9/RecordingBackend.h"
-#include "tools/content/XFileModels.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
+#include "tools/content/models/XFileModels.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // CPU, and the layer's time over the plain side's. After the timed frames both sides draw one frame at the same
 // angle and read it back: the run fails unless they drew the same pixels.
 #include "Platform/Direct3D9/D3D9.h"
-#include "Platform/Direct3D9/GlFunctions.h"
+#include "Platform/Direct3D9/OpenGL/GlFunctions.h"
 #include "Platform/Win/User/Window.h"
 
 #include <SDL2/SDL.h>

@@ -15,8 +15,8 @@
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
 
-#include "Platform/Direct3D9/DeviceState.h"
-#include "Platform/Direct3D9/Resources.h"
+#include "Platform/Direct3D9/Device/DeviceState.h"
+#include "Platform/Direct3D9/Resources/Resources.h"
 #include "tests/support/RecordingEngine.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // into an engine mesh. The goal is under 100 ms for the whole import.
 #include "RenderEngine/Plugins/Geometry/Brindor/LwoConvert.h"
 #include "RenderEngine/Plugins/Geometry/Brindor/LwoReader.h"
-#include "tools/content/LwoWriter.h"
+#include "tools/content/models/LwoWriter.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/plugins/ZGeometryIO.h"

@@ -1,9 +1,9 @@
 // Loading 1,000 textures and 1,000 models through the engine's managers on the real render driver, with the
 // time per load and the memory the 1,000 loaded resources take: the largest growth of the heap in use and of the
 // resident set over a round.
-#include "tools/content/ContentModels.h"
-#include "tools/content/DdsWriter.h"
-#include "tools/content/JxoWriter.h"
+#include "tools/content/models/ContentModels.h"
+#include "tools/content/art/DdsWriter.h"
+#include "tools/content/models/JxoWriter.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/render/ZMaterial.h"

@@ -7,7 +7,7 @@
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/DirectShow/MediaDecoder.h"
 #include "Platform/Win/User/Window.h"
-#include "tools/content/TestVideo.h"
+#include "tools/content/media/TestVideo.h"
 
 #include <benchmark/benchmark.h>
 

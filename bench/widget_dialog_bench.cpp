@@ -1,12 +1,12 @@
 // One frame of a toolkit dialog holding 100 controls of every kind (static texts, buttons, check boxes, radio
 // buttons, sliders, edit boxes, list boxes and combo boxes) with one skin texture and one font, drawn on the
 // recording backend: the CPU time of the dialog's drawing, and the draw calls it issues ("draws").
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/WidgetLists.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
 
 #include "Platform/D3DX9/Images/ImageFile.h"
-#include "Platform/Direct3D9/RecordingBackend.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestDevice.h"

@@ -1,7 +1,7 @@
 // .x files: reading a 2 MB file of skinned meshes in the text and the binary encoding, and a compressed file
 // that expands to 2 MB of text.
 #include "Platform/D3DX9/Animation/XFileModel.h"
-#include "tools/content/XFileModels.h"
+#include "tools/content/models/XFileModels.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // and the way back to the main menu.
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuMusic.h"
-#include "Game/Menus/ZMenuDialogs.h"
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"

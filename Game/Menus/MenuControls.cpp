@@ -1,6 +1,6 @@
 #include "Game/Menus/MenuControls.h"
 
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
 void ShowControl(ZGUIDialog& dialog, const char16_t* id, bool visible) {
     if (ZDxControl* control = dialog.GetControlByID(id))

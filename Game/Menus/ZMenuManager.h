@@ -75,7 +75,7 @@ public:
     // Asks whether to quit (pausing a running mission); yes posts WM_QUIT to the main thread.
     void QuitApp();
     void SetMainThreadID(uint32_t threadId);
-    // The options, profile, savegame and question dialogs (Game/Menus/ZMenuDialogs.h).
+    // The options, profile, savegame and question dialogs (Game/Menus/Dialogs/ZMenuDialogs.h).
     ZMenuDialogs& GetDialogs() { return *Dialogs; }
     // The queued mission reports, shown one at a time.
     ZMenuReports& GetReports() { return Reports; }

@@ -2,7 +2,7 @@
 // the library's narrow player interface. The program registers MakeGuiVideoPlayer with GlimraSetVideoPlayerFactory.
 #pragma once
 
-#include "Components/Glimra/ZDxVideoPlayer.h"
+#include "Components/Glimra/Dialogs/ZDxVideoPlayer.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "Platform/Direct3D9/ComObject.h"
 #include "Platform/D3DX9/EffectFormat.h"
 #include "Platform/D3DX9/FileBytes.h"
-#include "Platform/Direct3D9/GlFunctions.h"
+#include "Platform/Direct3D9/OpenGL/GlFunctions.h"
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Win/WideString.h"
 

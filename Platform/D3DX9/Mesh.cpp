@@ -3,7 +3,7 @@
 
 #include "Platform/Direct3D9/ComObject.h"
 #include "Platform/Direct3D9/Log.h"
-#include "Platform/Direct3D9/VertexLayout.h"
+#include "Platform/Direct3D9/Resources/VertexLayout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "Platform/D3DX9/D3DX9RenderToSurface.h"
 
 #include "Platform/Direct3D9/ComObject.h"
-#include "Platform/Direct3D9/Device.h"
+#include "Platform/Direct3D9/Device/Device.h"
 
 namespace {
 

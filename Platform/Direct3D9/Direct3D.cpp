@@ -1,7 +1,7 @@
 #include "Platform/Direct3D9/Direct3D.h"
 
-#include "Platform/Direct3D9/Device.h"
-#include "Platform/Direct3D9/Formats.h"
+#include "Platform/Direct3D9/Device/Device.h"
+#include "Platform/Direct3D9/Resources/Formats.h"
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Win/User/SdlWindow.h"
 

@@ -1,7 +1,7 @@
 // The Direct3D object: the one adapter (the SDL display), its modes, formats and capabilities, and devices.
 #pragma once
 
-#include "Platform/Direct3D9/Backend.h"
+#include "Platform/Direct3D9/Device/Backend.h"
 #include "Platform/Direct3D9/ComObject.h"
 
 #include <functional>

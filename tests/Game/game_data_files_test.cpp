@@ -4,7 +4,7 @@
 // by name, each sound's sample, the particle effects the engine fires by name with their emitters, materials and
 // textures, and the textures the engine and the GUI library load by fixed names. Names are found without regard to
 // case, as the engine's file system finds them.
-#include "Components/Glimra/ZguiFile.h"
+#include "Components/Glimra/Dialogs/ZguiFile.h"
 #include "Platform/Win/WideString.h"
 #include "RenderEngine/Plugins/Geometry/Dunvek/JxoModel.h"
 #include "Zelkor/core/files/ZFile.h"

@@ -8,7 +8,7 @@
 #include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/Messages.h"

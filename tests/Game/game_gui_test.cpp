@@ -3,7 +3,7 @@
 #include "Game/GameGui.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/ZDxVideoPlayer.h"
+#include "Components/Glimra/Dialogs/ZDxVideoPlayer.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"

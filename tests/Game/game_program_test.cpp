@@ -4,8 +4,8 @@
 #include "tests/support/HostProgram.h"
 #include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/content/MissionScript.h"
-#include "tools/content/PanelArt.h"
+#include "tools/content/levels/MissionScript.h"
+#include "tools/content/art/PanelArt.h"
 
 #include <gtest/gtest.h>
 

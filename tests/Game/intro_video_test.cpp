@@ -12,7 +12,7 @@
 
 #include "Zelkor/api/ZVideoExports.h"
 
-#include "Platform/Direct3D9/RecordingBackend.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
 #include "tests/support/GlLeakCheck.h"
 #include "tests/support/TestDevice.h"
 #include "tests/Platform/Win/window_test_support.h"

@@ -2,8 +2,8 @@
 // into a dialog from disk, saved and loaded once more.
 #include "tests/fuzz/FuzzFolder.h"
 
-#include "Components/Glimra/ZDxDialog.h"
-#include "Components/Glimra/ZguiFile.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZguiFile.h"
 
 #include <cstddef>
 #include <cstdint>

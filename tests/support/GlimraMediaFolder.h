@@ -5,7 +5,7 @@
 #include "tests/support/ScratchFolder.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 #include <filesystem>
 #include <string>

@@ -2,7 +2,7 @@
 // Direct3D 9 layer, so the engine's drawing is checked call by call without a GPU, or on OpenGL.
 #pragma once
 
-#include "Platform/Direct3D9/RecordingBackend.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
 #include "Platform/Win/User/Window.h"
 
 #include <cstdint>

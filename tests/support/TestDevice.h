@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Platform/Direct3D9/RecordingBackend.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
 #include "Platform/Win/User/Window.h"
 
 namespace TestSupport {

@@ -8,15 +8,15 @@
 // GUI/dxGUI/stringtable.txt, in UTF-16 with its byte-order mark, from the UTF-8 source named second; and beside the
 // data folder the display settings "cfg.dat" that the game ships as its defaults.
 #include "tools/content/ContentFile.h"
-#include "tools/content/CursorWriter.h"
-#include "tools/content/DdsWriter.h"
-#include "tools/content/GameSounds.h"
-#include "tools/content/InterfaceSounds.h"
-#include "tools/content/MarkerArt.h"
-#include "tools/content/PointerArt.h"
-#include "tools/content/TestVideo.h"
-#include "tools/content/TitleArt.h"
-#include "tools/content/WeaponSounds.h"
+#include "tools/content/art/CursorWriter.h"
+#include "tools/content/art/DdsWriter.h"
+#include "tools/content/media/GameSounds.h"
+#include "tools/content/media/InterfaceSounds.h"
+#include "tools/content/art/MarkerArt.h"
+#include "tools/content/art/PointerArt.h"
+#include "tools/content/media/TestVideo.h"
+#include "tools/content/art/TitleArt.h"
+#include "tools/content/media/WeaponSounds.h"
 
 #include "Platform/Win/WideString.h"
 

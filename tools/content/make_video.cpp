@@ -1,5 +1,5 @@
 // Writes a short video of known content (see TestVideo.h): make_video <file.webm> [width height fps frames].
-#include "tools/content/TestVideo.h"
+#include "tools/content/media/TestVideo.h"
 
 #include <cstdio>
 #include <cstdlib>

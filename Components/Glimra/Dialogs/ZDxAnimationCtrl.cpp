@@ -1,6 +1,6 @@
 // The animation control: a video played onto a texture by the registered video player.
-#include "Components/Glimra/ZDxPictureControls.h"
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZDxPictureControls.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 namespace {
 

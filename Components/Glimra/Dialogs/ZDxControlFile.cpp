@@ -1,7 +1,7 @@
 // A control's record in a dialog file: read into the control or taken from it.
-#include "Components/Glimra/WidgetControl.h"
-#include "Components/Glimra/ZDxControl.h"
-#include "Components/Glimra/ZguiFile.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Dialogs/ZDxControl.h"
+#include "Components/Glimra/Dialogs/ZguiFile.h"
 
 bool ZDxControl::Serialize(ZguiControlRecord& record, bool load) {
     if (!load) {

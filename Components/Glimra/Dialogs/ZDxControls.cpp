@@ -1,9 +1,9 @@
 // Each kind makes its toolkit control in the dialog's toolkit dialog at 0, 0, 100 x 100 with its own address as
 // the control's ID.
-#include "Components/Glimra/ZDxControls.h"
+#include "Components/Glimra/Dialogs/ZDxControls.h"
 
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // kind, which has no toolkit control of its own.
 #pragma once
 
-#include "Components/Glimra/ZDxControl.h"
+#include "Components/Glimra/Dialogs/ZDxControl.h"
 
 // The kinds whose toolkit control is a static or built on one, and so keep their text in the static's text.
 class ZDxTextControl : public ZDxControl {

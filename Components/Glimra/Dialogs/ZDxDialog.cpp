@@ -1,11 +1,11 @@
 // The dialog's scale, controls, hit tests, mouse tracking and events.
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/ZDxControls.h"
-#include "Components/Glimra/ZDxListControls.h"
-#include "Components/Glimra/ZDxPictureControls.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Dialogs/ZDxControls.h"
+#include "Components/Glimra/Dialogs/ZDxListControls.h"
+#include "Components/Glimra/Dialogs/ZDxPictureControls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Components/Glimra/CStdStr.h"
-#include "Components/Glimra/ZDxControl.h"
+#include "Components/Glimra/Dialogs/ZDxControl.h"
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Win/User/WinUserTypes.h"

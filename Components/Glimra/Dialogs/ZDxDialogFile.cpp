@@ -1,12 +1,12 @@
 // Reading and writing a dialog's ".zgui" file. A file is read and checked whole, and its controls made, before the
 // dialog changes: a file that cannot be read, is damaged, names an unknown control kind or gives a control
 // another element count than its kind has leaves the dialog as it was, with a line in the engine's error log.
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
-#include "Components/Glimra/Framework.h"
+#include "Components/Glimra/Framework/Framework.h"
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/ZguiFile.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Dialogs/ZguiFile.h"
 
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/PathResolver.h"

@@ -1,8 +1,8 @@
 // The dialog's drawing: layout in pixels, the background, the toolkit dialog's drawing in priority order, textured
 // rectangles for the picture controls, and the device events.
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
-#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
 #include "Platform/D3DX9/D3DX9Tex.h"
 

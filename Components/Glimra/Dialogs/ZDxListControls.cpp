@@ -1,8 +1,8 @@
-#include "Components/Glimra/ZDxListControls.h"
+#include "Components/Glimra/Dialogs/ZDxListControls.h"
 
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/WidgetEditBox.h"
-#include "Components/Glimra/WidgetLists.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetEditBox.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
 
 namespace {
 

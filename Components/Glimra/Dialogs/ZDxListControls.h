@@ -2,7 +2,7 @@
 // followed by those of its scroll bar.
 #pragma once
 
-#include "Components/Glimra/ZDxControls.h"
+#include "Components/Glimra/Dialogs/ZDxControls.h"
 
 class CWidgetEditBox;
 class CWidgetListBox;

@@ -1,6 +1,6 @@
 // The owner-draw control: a picture in a dynamic texture of the control's size that a callback fills.
-#include "Components/Glimra/ZDxPictureControls.h"
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZDxPictureControls.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 ZDxOwnerDrawCtrl::ZDxOwnerDrawCtrl(ZDxDialog* dialog, const char16_t* id) : ZDxStatic(dialog, id) {
     SetStaticText(u"");

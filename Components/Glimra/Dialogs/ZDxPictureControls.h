@@ -2,8 +2,8 @@
 // onto a texture through the registered video player, and the owner-draw control, whose picture a callback fills.
 #pragma once
 
-#include "Components/Glimra/ZDxControls.h"
-#include "Components/Glimra/ZDxVideoPlayer.h"
+#include "Components/Glimra/Dialogs/ZDxControls.h"
+#include "Components/Glimra/Dialogs/ZDxVideoPlayer.h"
 
 #include <memory>
 

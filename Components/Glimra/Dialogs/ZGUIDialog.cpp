@@ -1,9 +1,9 @@
 // The engine's dialogs: loading by name below the root folder, the click mailbox, and the videos and pictures of
 // the dialog's animation and owner-draw controls, whose file names must stay inside the data folder.
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
-#include "Components/Glimra/WidgetControl.h"
-#include "Components/Glimra/ZDxPictureControls.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Dialogs/ZDxPictureControls.h"
 
 #include "Platform/D3DX9/D3DX9Tex.h"
 #include "Platform/Win/Files/PathResolver.h"

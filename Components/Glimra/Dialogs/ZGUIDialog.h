@@ -3,7 +3,7 @@
 // the event flag, the event ID and the enabled flag directly, so their order and widths are fixed.
 #pragma once
 
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 #include <cstdint>
 #include <vector>

@@ -9,7 +9,7 @@
 // its ID, its text and its element records (108 bytes, 112 from version 3 with the shadow colour).
 #pragma once
 
-#include "Components/Glimra/WidgetElement.h"
+#include "Components/Glimra/Widgets/WidgetElement.h"
 
 #include <cstdint>
 #include <optional>

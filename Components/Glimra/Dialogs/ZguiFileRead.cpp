@@ -1,7 +1,7 @@
 // Reading a ".zgui" image: every field is taken from the bytes that are there, never past their end; a count that
 // the remaining bytes cannot hold, a text longer than the writer stores, a position or size far off any screen or
 // a colour that is not a number refuse the whole file.
-#include "Components/Glimra/ZguiFile.h"
+#include "Components/Glimra/Dialogs/ZguiFile.h"
 
 #include <cmath>
 #include <cstring>

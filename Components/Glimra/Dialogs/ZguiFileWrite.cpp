@@ -1,5 +1,5 @@
 // Writing a ".zgui" image, always in version 3 with every field.
-#include "Components/Glimra/ZguiFile.h"
+#include "Components/Glimra/Dialogs/ZguiFile.h"
 
 #include <algorithm>
 #include <cstring>

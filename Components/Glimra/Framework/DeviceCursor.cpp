@@ -1,4 +1,4 @@
-#include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
 
 #include "Platform/Win/User/Cursor.h"
 #include "Platform/Win/User/CursorFile.h"

@@ -1,5 +1,5 @@
-#include "Components/Glimra/FrameworkUtilities.h"
-#include "Components/Glimra/Framework.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/Framework.h"
 
 #include "Platform/Win/Files/FullPathName.h"
 #include "Platform/Win/Files/ModulePath.h"

@@ -3,7 +3,7 @@
 // messages. It never presents a frame except to repaint while rendering is paused.
 #pragma once
 
-#include "Components/Glimra/FrameworkState.h"
+#include "Components/Glimra/Framework/FrameworkState.h"
 
 // The framework's result codes.
 constexpr HRESULT FRAMEWORK_ERR_NODIRECT3D = static_cast<HRESULT>(0x80040901u);

@@ -1,7 +1,7 @@
 // Changing the current device: reset in place, adopt the program's device, or create one.
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkEnumeration.h"
-#include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
 
 #include "Platform/Win/User/Monitor.h"
 #include "Platform/Win/User/WinUser.h"

@@ -1,6 +1,6 @@
-#include "Components/Glimra/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
 
-#include "Components/Glimra/Framework.h"
+#include "Components/Glimra/Framework/Framework.h"
 #include "Platform/Win/CodePage.h"
 #include "Platform/Win/WideFormat.h"
 

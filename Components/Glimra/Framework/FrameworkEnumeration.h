@@ -2,7 +2,7 @@
 // for the best valid device settings for a wish.
 #pragma once
 
-#include "Components/Glimra/FrameworkState.h"
+#include "Components/Glimra/Framework/FrameworkState.h"
 
 #include <string>
 #include <utility>

@@ -1,8 +1,8 @@
 // The device environment: what the callbacks and the state learn when a device comes, is reset or goes.
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkEnumeration.h"
-#include "Components/Glimra/FrameworkUtilities.h"
-#include "Components/Glimra/WidgetResourceManager.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
+#include "Components/Glimra/Widgets/WidgetResourceManager.h"
 
 #include "Platform/Win/User/WinUser.h"
 

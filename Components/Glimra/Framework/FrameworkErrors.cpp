@@ -1,7 +1,7 @@
 // Failures of the framework: exit codes, the engine's error log, an optional message box, and shut-down.
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkEnumeration.h"
-#include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
 
 #include "Platform/Win/MessageBox.h"
 #include "Platform/Win/User/WinUser.h"

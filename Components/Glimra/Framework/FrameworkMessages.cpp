@@ -1,8 +1,8 @@
 // The framework's message procedure: key and mouse state, the GUI's message slot, then the device window's state.
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkTimer.h"
-#include "Components/Glimra/FrameworkUtilities.h"
-#include "Components/Glimra/FrameworkWindowChecks.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkTimer.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/FrameworkWindowChecks.h"
 
 #include "Platform/Win/User/WinUser.h"
 

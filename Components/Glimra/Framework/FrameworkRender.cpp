@@ -1,6 +1,6 @@
 // The per-frame step and pausing.
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkTimer.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkTimer.h"
 
 #include "Platform/Win/WideFormat.h"
 

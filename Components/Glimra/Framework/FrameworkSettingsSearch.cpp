@@ -1,5 +1,5 @@
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Start-up: the Direct3D object, initialisation, and adoption of the program's window and device.
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkEnumeration.h"
-#include "Components/Glimra/FrameworkTimer.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/FrameworkTimer.h"
 
 #include "Platform/D3DX9/D3DX9Core.h"
 #include "Platform/Win/User/WinUser.h"

@@ -1,4 +1,4 @@
-#include "Components/Glimra/Framework.h"
+#include "Components/Glimra/Framework/Framework.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
 
 #include "Platform/Win/CodePage.h"
 #include "Platform/Win/WideFormat.h"

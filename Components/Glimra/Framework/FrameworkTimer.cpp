@@ -1,4 +1,4 @@
-#include "Components/Glimra/FrameworkTimer.h"
+#include "Components/Glimra/Framework/FrameworkTimer.h"
 
 #include "Platform/Win/Time.h"
 

@@ -2,7 +2,7 @@
 // permission.
 #pragma once
 
-#include "Components/Glimra/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
 
 #include <optional>
 #include <string>

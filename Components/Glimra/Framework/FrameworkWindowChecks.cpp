@@ -1,8 +1,8 @@
 // What follows a change of the device window: a new back-buffer size, or a move to another adapter's monitor.
-#include "Components/Glimra/FrameworkWindowChecks.h"
+#include "Components/Glimra/Framework/FrameworkWindowChecks.h"
 
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
 
 #include "Platform/Win/User/Monitor.h"
 #include "Platform/Win/User/WinUser.h"

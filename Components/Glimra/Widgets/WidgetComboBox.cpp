@@ -1,7 +1,7 @@
 // Combo box: the selected item's text with a button that opens a scrolled drop-down list of the items.
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/WidgetLists.h"
-#include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
+#include "Components/Glimra/Widgets/WidgetRect.h"
 
 #include "Platform/Win/User/MouseWheel.h"
 #include "Platform/Win/User/WinUser.h"

@@ -1,6 +1,6 @@
 // The base control's behaviour.
-#include "Components/Glimra/WidgetControl.h"
-#include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Widgets/WidgetRect.h"
 
 #include <algorithm>
 #include <cassert>

@@ -2,7 +2,7 @@
 // through which its dialog routes messages, focus and drawing.
 #pragma once
 
-#include "Components/Glimra/WidgetElement.h"
+#include "Components/Glimra/Widgets/WidgetElement.h"
 
 #include "Platform/Win/User/WinUserTypes.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Components/Glimra/CStdStr.h"
-#include "Components/Glimra/WidgetControl.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
 
 class CWidgetStatic : public CWidgetControl {
 public:

@@ -1,5 +1,5 @@
 // The default element of every control kind, installed in each new dialog, and the caption element.
-#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
 #include <initializer_list>
 #include <utility>

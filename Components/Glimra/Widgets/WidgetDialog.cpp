@@ -1,9 +1,9 @@
 // The toolkit dialog's controls, events, appearance settings and resource tables.
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/WidgetEditBox.h"
-#include "Components/Glimra/WidgetLists.h"
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetEditBox.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 #include <algorithm>
 

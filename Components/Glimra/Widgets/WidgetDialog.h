@@ -2,8 +2,8 @@
 // dialogs share, and draws its background, caption and controls with the shared sprite, fonts and textures.
 #pragma once
 
-#include "Components/Glimra/WidgetControl.h"
-#include "Components/Glimra/WidgetResourceManager.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Widgets/WidgetResourceManager.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 // Keyboard focus shared by every toolkit dialog, the ring of dialogs it moves through, and mouse capture.
-#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
-#include "Components/Glimra/FrameworkState.h"
+#include "Components/Glimra/Framework/FrameworkState.h"
 
 #include "Platform/Win/User/WinUser.h"
 

@@ -1,6 +1,6 @@
 // Routing of window messages: caption drag, the focus control, hot keys, focus keys and the control under the
 // pointer.
-#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
 #include "Platform/Win/User/WinUser.h"
 

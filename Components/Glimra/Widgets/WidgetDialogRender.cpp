@@ -1,13 +1,13 @@
 // Drawing of a toolkit dialog: render states, background gradient, caption, controls, and the sprite, text and
 // rectangle primitives the controls draw with.
-#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/WidgetRect.h"
-#include "Components/Glimra/WidgetToolTips.h"
-#include "Components/Glimra/ZDxControl.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Widgets/WidgetRect.h"
+#include "Components/Glimra/Widgets/WidgetToolTips.h"
+#include "Components/Glimra/Dialogs/ZDxControl.h"
 
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 #include "Zelkor/api/ZelkorExports.h"
 

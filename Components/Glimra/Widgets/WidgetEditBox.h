@@ -2,8 +2,8 @@
 // indicator. Characters, composed ones included, arrive as WM_CHAR messages from the window layer's text input.
 #pragma once
 
-#include "Components/Glimra/WidgetControl.h"
-#include "Components/Glimra/WidgetUniBuffer.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Widgets/WidgetUniBuffer.h"
 
 #include <array>
 #include <string>

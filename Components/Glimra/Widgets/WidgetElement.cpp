@@ -1,5 +1,5 @@
 // Blend colours and elements of the widget toolkit.
-#include "Components/Glimra/WidgetElement.h"
+#include "Components/Glimra/Widgets/WidgetElement.h"
 
 #include <algorithm>
 #include <cassert>

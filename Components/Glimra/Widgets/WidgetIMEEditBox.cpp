@@ -1,9 +1,9 @@
 // IME edit box: an edit box that shows the input method's composition at its caret and the input-language
 // indicator at its right end. The window layer reports the composition with the WM_IME_* messages; committed text
 // arrives as ordinary characters after the composition's end.
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/WidgetEditBox.h"
-#include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetEditBox.h"
+#include "Components/Glimra/Widgets/WidgetRect.h"
 
 #include "Platform/Win/User/Ime.h"
 #include "Platform/Win/User/Messages.h"

@@ -1,7 +1,7 @@
 // List box: rows of text in a scrolled page, one selected or, in multiple-selection style, any number.
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/WidgetLists.h"
-#include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
+#include "Components/Glimra/Widgets/WidgetRect.h"
 
 #include "Platform/Win/User/MouseWheel.h"
 #include "Platform/Win/User/WinUser.h"

@@ -1,7 +1,7 @@
 // The toolkit's list-like controls: the scroll bar that the others embed, the list box and the combo box.
 #pragma once
 
-#include "Components/Glimra/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
 
 #include <array>
 #include <memory>

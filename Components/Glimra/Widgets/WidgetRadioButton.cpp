@@ -1,7 +1,7 @@
 // Radio button: checking one button of a group unchecks the others; a click never unchecks. Keys and mouse work
 // as for the check box.
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
 CWidgetRadioButton::CWidgetRadioButton(CWidgetDialog* dialog) : CWidgetCheckBox(dialog) {
     m_Type = WIDGET_CONTROL_RADIOBUTTON;

@@ -1,5 +1,5 @@
 // Rectangle helpers of the widget toolkit.
-#include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/Widgets/WidgetRect.h"
 
 RECT WidgetRect(LONG left, LONG top, LONG right, LONG bottom) {
     return RECT{left, top, right, bottom};

@@ -1,7 +1,7 @@
 // The toolkit's shared resource cache.
-#include "Components/Glimra/WidgetResourceManager.h"
+#include "Components/Glimra/Widgets/WidgetResourceManager.h"
 
-#include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
 #include "Components/Glimra/Glimra.h"
 
 #include "Platform/D3DX9/D3DX9Tex.h"

@@ -1,8 +1,8 @@
 // Scroll bar: arrows that step, a track that pages and a thumb that is dragged over a range of positions.
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/WidgetLists.h"
-#include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
+#include "Components/Glimra/Widgets/WidgetRect.h"
 
 #include "Platform/Win/User/WinUser.h"
 

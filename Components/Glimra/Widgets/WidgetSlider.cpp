@@ -1,7 +1,7 @@
 // Slider: a track and a button whose position shows the value within the range.
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetRect.h"
 
 #include "Platform/Win/User/WinUser.h"
 

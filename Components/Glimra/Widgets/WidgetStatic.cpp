@@ -1,6 +1,6 @@
 // Static text: its element's sprite and text in the control's own format.
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
 CWidgetStatic::CWidgetStatic(CWidgetDialog* dialog) : CWidgetControl(dialog) {
     m_Type = WIDGET_CONTROL_STATIC;

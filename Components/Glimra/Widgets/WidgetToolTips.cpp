@@ -1,4 +1,4 @@
-#include "Components/Glimra/WidgetToolTips.h"
+#include "Components/Glimra/Widgets/WidgetToolTips.h"
 
 #include <string_view>
 

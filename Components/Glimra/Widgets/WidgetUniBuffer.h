@@ -2,7 +2,7 @@
 // and word stops. Surrogate pairs are one character: positions between their two units are never stops.
 #pragma once
 
-#include "Components/Glimra/WidgetResourceManager.h"
+#include "Components/Glimra/Widgets/WidgetResourceManager.h"
 
 #include <string>
 #include <vector>

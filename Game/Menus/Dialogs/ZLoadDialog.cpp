@@ -1,12 +1,12 @@
-#include "Game/Menus/ZLoadDialog.h"
+#include "Game/Menus/Dialogs/ZLoadDialog.h"
 
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
-#include "Game/Menus/ZQuestionDialog.h"
-#include "Game/Menus/ZSaveDialog.h"
+#include "Game/Menus/Dialogs/ZQuestionDialog.h"
+#include "Game/Menus/Dialogs/ZSaveDialog.h"
 
-#include "Components/Glimra/ZDxListControls.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZDxListControls.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/level/ZSaveGame.h"

@@ -1,4 +1,4 @@
-#include "Game/Menus/ZMenuDialogs.h"
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 
 #include "Zelkor/core/global/ZGameState.h"
 

@@ -8,12 +8,12 @@
 // One object per menu manager, made with it; main thread only.
 #pragma once
 
-#include "Game/Menus/ZLoadDialog.h"
+#include "Game/Menus/Dialogs/ZLoadDialog.h"
 #include "Game/Menus/ZMenuSounds.h"
-#include "Game/Menus/ZOptionsDialog.h"
-#include "Game/Menus/ZProfileDialog.h"
-#include "Game/Menus/ZQuestionDialog.h"
-#include "Game/Menus/ZSaveDialog.h"
+#include "Game/Menus/Dialogs/ZOptionsDialog.h"
+#include "Game/Menus/Dialogs/ZProfileDialog.h"
+#include "Game/Menus/Dialogs/ZQuestionDialog.h"
+#include "Game/Menus/Dialogs/ZSaveDialog.h"
 
 #include <cstdint>
 #include <string>

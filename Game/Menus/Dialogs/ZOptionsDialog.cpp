@@ -1,12 +1,12 @@
-#include "Game/Menus/ZOptionsDialog.h"
+#include "Game/Menus/Dialogs/ZOptionsDialog.h"
 
 #include "Game/Menus/DriverVolumes.h"
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/WidgetControl.h"
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 

@@ -3,7 +3,7 @@
 // replaces a savegame; deletes one after asking.
 #pragma once
 
-#include "Game/Menus/ZSaveGameList.h"
+#include "Game/Menus/Dialogs/ZSaveGameList.h"
 
 #include <string>
 

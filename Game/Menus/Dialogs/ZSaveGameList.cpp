@@ -1,10 +1,10 @@
-#include "Game/Menus/ZSaveGameList.h"
+#include "Game/Menus/Dialogs/ZSaveGameList.h"
 
-#include "Game/Menus/ListSelection.h"
+#include "Game/Menus/Dialogs/ListSelection.h"
 
-#include "Components/Glimra/WidgetElement.h"
-#include "Components/Glimra/ZDxListControls.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetElement.h"
+#include "Components/Glimra/Dialogs/ZDxListControls.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/profiles/ZCampaignLevels.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"

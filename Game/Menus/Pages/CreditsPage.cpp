@@ -1,9 +1,9 @@
-#include "Game/Menus/CreditsPage.h"
+#include "Game/Menus/Pages/CreditsPage.h"
 
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 

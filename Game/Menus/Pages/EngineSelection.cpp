@@ -1,4 +1,4 @@
-#include "Game/Menus/EngineSelection.h"
+#include "Game/Menus/Pages/EngineSelection.h"
 
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"

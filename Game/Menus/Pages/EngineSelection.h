@@ -1,7 +1,7 @@
 // The panel's selection on the engine: the scene's selected units and the orders given to them.
 #pragma once
 
-#include "Game/Menus/PanelSelection.h"
+#include "Game/Menus/Pages/PanelSelection.h"
 
 class ZEngineSelection : public ZPanelSelection {
 public:

@@ -1,12 +1,12 @@
-#include "Game/Menus/InGamePanel.h"
+#include "Game/Menus/Pages/InGamePanel.h"
 
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuNames.h"
-#include "Game/Menus/SpecialOptionOverlay.h"
+#include "Game/Menus/Pages/SpecialOptionOverlay.h"
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/WidgetControl.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/engine/Zelkor.h"

@@ -3,7 +3,7 @@
 // voice command and the texts of the unit under the pointer; its clicks give the orders. Main thread only.
 #pragma once
 
-#include "Game/Menus/PanelSelection.h"
+#include "Game/Menus/Pages/PanelSelection.h"
 
 #include "Platform/Win/WinTypes.h"
 

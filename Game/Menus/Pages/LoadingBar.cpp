@@ -1,10 +1,10 @@
-#include "Game/Menus/LoadingBar.h"
+#include "Game/Menus/Pages/LoadingBar.h"
 
-#include "Game/Menus/InGamePanel.h"
+#include "Game/Menus/Pages/InGamePanel.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/ZDxControl.h"
-#include "Components/Glimra/ZDxDialog.h"
+#include "Components/Glimra/Dialogs/ZDxControl.h"
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 void SetLoadingBar(int32_t percent) {
     Glimra& gui = Glimra::GetSingleton();

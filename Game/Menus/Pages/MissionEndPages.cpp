@@ -1,11 +1,11 @@
-#include "Game/Menus/MissionEndPages.h"
+#include "Game/Menus/Pages/MissionEndPages.h"
 
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuMusic.h"
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/api/ZelkorExports.h"

@@ -4,7 +4,7 @@
 #include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 
 namespace {

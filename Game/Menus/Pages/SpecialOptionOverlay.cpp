@@ -1,4 +1,4 @@
-#include "Game/Menus/SpecialOptionOverlay.h"
+#include "Game/Menus/Pages/SpecialOptionOverlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Platform/D3DX9/Animation/BlendedMeshBuilder.h"
 
 #include "Platform/D3DX9/D3DX9Core.h"
-#include "Platform/Direct3D9/VertexLayout.h"
+#include "Platform/Direct3D9/Resources/VertexLayout.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 // The interface between the device and what executes its work: OpenGL, or a recorder for tests.
 #pragma once
 
-#include "Platform/Direct3D9/DeviceState.h"
-#include "Platform/Direct3D9/VertexLayout.h"
+#include "Platform/Direct3D9/Device/DeviceState.h"
+#include "Platform/Direct3D9/Resources/VertexLayout.h"
 
 struct SDL_Window;
 

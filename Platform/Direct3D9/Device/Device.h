@@ -1,11 +1,11 @@
 // The device: state, resources and drawing, executed by a backend.
 #pragma once
 
-#include "Platform/Direct3D9/Backend.h"
+#include "Platform/Direct3D9/Device/Backend.h"
 #include "Platform/Direct3D9/ComObject.h"
 #include "Platform/Direct3D9/D3D9Programmable.h"
-#include "Platform/Direct3D9/DeviceState.h"
-#include "Platform/Direct3D9/Resources.h"
+#include "Platform/Direct3D9/Device/DeviceState.h"
+#include "Platform/Direct3D9/Resources/Resources.h"
 
 #include <atomic>
 #include <map>

@@ -1,4 +1,4 @@
-#include "Platform/Direct3D9/DeviceState.h"
+#include "Platform/Direct3D9/Device/DeviceState.h"
 
 namespace D3D9 {
 

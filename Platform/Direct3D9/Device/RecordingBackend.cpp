@@ -1,6 +1,6 @@
-#include "Platform/Direct3D9/RecordingBackend.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
 
-#include "Platform/Direct3D9/Formats.h"
+#include "Platform/Direct3D9/Resources/Formats.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // clear, so tests can check what the device sends without a GPU.
 #pragma once
 
-#include "Platform/Direct3D9/Backend.h"
+#include "Platform/Direct3D9/Device/Backend.h"
 
 #include <memory>
 #include <vector>

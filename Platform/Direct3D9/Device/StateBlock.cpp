@@ -1,6 +1,6 @@
-#include "Platform/Direct3D9/StateBlock.h"
+#include "Platform/Direct3D9/Device/StateBlock.h"
 
-#include "Platform/Direct3D9/Device.h"
+#include "Platform/Direct3D9/Device/Device.h"
 
 namespace D3D9 {
 namespace {

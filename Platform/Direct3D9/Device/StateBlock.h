@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Platform/Direct3D9/ComObject.h"
-#include "Platform/Direct3D9/DeviceState.h"
+#include "Platform/Direct3D9/Device/DeviceState.h"
 
 #include <bitset>
 #include <set>

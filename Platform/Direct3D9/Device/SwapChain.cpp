@@ -1,6 +1,6 @@
-#include "Platform/Direct3D9/SwapChain.h"
+#include "Platform/Direct3D9/Device/SwapChain.h"
 
-#include "Platform/Direct3D9/Device.h"
+#include "Platform/Direct3D9/Device/Device.h"
 #include "Platform/Direct3D9/Direct3D.h"
 #include "Platform/Direct3D9/Log.h"
 

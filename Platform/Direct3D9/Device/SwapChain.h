@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Platform/Direct3D9/ComObject.h"
-#include "Platform/Direct3D9/Resources.h"
+#include "Platform/Direct3D9/Resources/Resources.h"
 
 namespace D3D9 {
 

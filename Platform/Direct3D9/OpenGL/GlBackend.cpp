@@ -1,10 +1,10 @@
-#include "Platform/Direct3D9/GlBackend.h"
+#include "Platform/Direct3D9/OpenGL/GlBackend.h"
 
-#include "Platform/Direct3D9/FixedUniforms.h"
-#include "Platform/Direct3D9/Formats.h"
+#include "Platform/Direct3D9/Pipeline/FixedUniforms.h"
+#include "Platform/Direct3D9/Resources/Formats.h"
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/D3D9Programmable.h"
-#include "Platform/Direct3D9/Resources.h"
+#include "Platform/Direct3D9/Resources/Resources.h"
 
 #include <SDL2/SDL.h>
 #include <malloc.h>

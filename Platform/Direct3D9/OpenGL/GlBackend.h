@@ -2,10 +2,10 @@
 // framebuffers, the fixed-function pipeline as generated programs.
 #pragma once
 
-#include "Platform/Direct3D9/Backend.h"
-#include "Platform/Direct3D9/FixedFunction.h"
-#include "Platform/Direct3D9/GlFormats.h"
-#include "Platform/Direct3D9/PresentPacer.h"
+#include "Platform/Direct3D9/Device/Backend.h"
+#include "Platform/Direct3D9/Pipeline/FixedFunction.h"
+#include "Platform/Direct3D9/OpenGL/GlFormats.h"
+#include "Platform/Direct3D9/OpenGL/PresentPacer.h"
 
 #include <map>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "Platform/Direct3D9/GlFormats.h"
+#include "Platform/Direct3D9/OpenGL/GlFormats.h"
 
 namespace D3D9 {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Platform/Direct3D9/D3D9Types.h"
-#include "Platform/Direct3D9/GlFunctions.h"
+#include "Platform/Direct3D9/OpenGL/GlFunctions.h"
 
 namespace D3D9 {
 

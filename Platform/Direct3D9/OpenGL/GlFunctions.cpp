@@ -1,4 +1,4 @@
-#include "Platform/Direct3D9/GlFunctions.h"
+#include "Platform/Direct3D9/OpenGL/GlFunctions.h"
 
 #include "Platform/Direct3D9/Log.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/Direct3D9/PresentPacer.h"
+#include "Platform/Direct3D9/OpenGL/PresentPacer.h"
 
 #include <thread>
 

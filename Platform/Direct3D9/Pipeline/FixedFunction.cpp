@@ -1,4 +1,4 @@
-#include "Platform/Direct3D9/FixedFunction.h"
+#include "Platform/Direct3D9/Pipeline/FixedFunction.h"
 
 #include "Platform/Direct3D9/Log.h"
 

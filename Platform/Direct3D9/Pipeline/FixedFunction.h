@@ -1,8 +1,8 @@
 // The fixed-function pipeline as generated GLSL: the state that shapes a program, and its source.
 #pragma once
 
-#include "Platform/Direct3D9/DeviceState.h"
-#include "Platform/Direct3D9/VertexLayout.h"
+#include "Platform/Direct3D9/Device/DeviceState.h"
+#include "Platform/Direct3D9/Resources/VertexLayout.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Platform/Direct3D9/FixedUniforms.h"
+#include "Platform/Direct3D9/Pipeline/FixedUniforms.h"
 
 #include <algorithm>
 #include <cmath>

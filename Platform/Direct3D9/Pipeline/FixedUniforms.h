@@ -2,8 +2,8 @@
 // vertex does none of the work a whole draw shares.
 #pragma once
 
-#include "Platform/Direct3D9/DeviceState.h"
-#include "Platform/Direct3D9/FixedFunction.h"
+#include "Platform/Direct3D9/Device/DeviceState.h"
+#include "Platform/Direct3D9/Pipeline/FixedFunction.h"
 
 namespace D3D9 {
 

@@ -1,4 +1,4 @@
-#include "Platform/Direct3D9/Formats.h"
+#include "Platform/Direct3D9/Resources/Formats.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "Platform/Direct3D9/Resources.h"
+#include "Platform/Direct3D9/Resources/Resources.h"
 
-#include "Platform/Direct3D9/Device.h"
+#include "Platform/Direct3D9/Device/Device.h"
 #include "Platform/Direct3D9/Log.h"
 
 #include <algorithm>

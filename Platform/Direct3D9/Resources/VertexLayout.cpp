@@ -1,4 +1,4 @@
-#include "Platform/Direct3D9/VertexLayout.h"
+#include "Platform/Direct3D9/Resources/VertexLayout.h"
 
 #include "Platform/Direct3D9/D3D9Programmable.h"
 #include "Platform/Direct3D9/Log.h"

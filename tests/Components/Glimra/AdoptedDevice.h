@@ -2,10 +2,10 @@
 // and callbacks that write every device event and frame into one list.
 #pragma once
 
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkState.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkState.h"
 
-#include "Platform/Direct3D9/RecordingBackend.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
 
 #include <gtest/gtest.h>
 

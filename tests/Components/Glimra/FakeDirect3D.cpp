@@ -1,6 +1,6 @@
 #include "tests/Components/Glimra/FakeDirect3D.h"
 
-#include "Components/Glimra/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
 
 #include <algorithm>
 #include <cstring>

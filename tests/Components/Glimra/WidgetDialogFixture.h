@@ -4,8 +4,8 @@
 
 #include "tests/Components/Glimra/AdoptedDevice.h"
 
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
 #include <utility>
 #include <vector>

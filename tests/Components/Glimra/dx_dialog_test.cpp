@@ -1,12 +1,12 @@
 // Dialogs and their controls without a device: scale, geometry, hit tests, events, the click mailbox, and loading
 // that refuses a damaged or unknown file with a line in the engine's error log, leaving the dialog as it was.
-#include "tools/content/DialogWriter.h"
+#include "tools/content/dialogs/DialogWriter.h"
 
-#include "Components/Glimra/WidgetControl.h"
-#include "Components/Glimra/WidgetLists.h"
-#include "Components/Glimra/ZDxControls.h"
-#include "Components/Glimra/ZDxListControls.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
+#include "Components/Glimra/Dialogs/ZDxControls.h"
+#include "Components/Glimra/Dialogs/ZDxListControls.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Platform/Win/User/Messages.h"
 
 #include "Zelkor/core/global/ZGlobal.h"

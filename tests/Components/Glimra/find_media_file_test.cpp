@@ -1,6 +1,6 @@
 // The media file search over a made-up folder tree.
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
 
 #include "Platform/Win/Files/PathResolver.h"
 

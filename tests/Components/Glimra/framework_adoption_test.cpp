@@ -2,9 +2,9 @@
 #include "tests/Components/Glimra/AdoptedDevice.h"
 #include "tests/Components/Glimra/FakeDirect3D.h"
 
-#include "Components/Glimra/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
 
-#include "Components/Glimra/FrameworkTimer.h"
+#include "Components/Glimra/Framework/FrameworkTimer.h"
 
 #include "Platform/Win/User/WinUser.h"
 

@@ -1,7 +1,7 @@
 // A full-screen device adopted by the framework: the window's answers and the device cursor.
 #include "tests/Components/Glimra/AdoptedDevice.h"
 
-#include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
 #include "Platform/Win/User/CursorFile.h"
 #include "Platform/Win/User/WinUser.h"
 

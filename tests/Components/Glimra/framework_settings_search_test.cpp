@@ -1,8 +1,8 @@
 // Enumeration of made-up adapters and the search for valid device settings over them.
 #include "tests/Components/Glimra/FakeDirect3D.h"
 
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkEnumeration.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkEnumeration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Pausing, the frame statistics, error reporting and the names and lines the framework builds.
-#include "Components/Glimra/Framework.h"
-#include "Components/Glimra/FrameworkTimer.h"
-#include "Components/Glimra/FrameworkUtilities.h"
+#include "Components/Glimra/Framework/Framework.h"
+#include "Components/Glimra/Framework/FrameworkTimer.h"
+#include "Components/Glimra/Framework/FrameworkUtilities.h"
 
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"

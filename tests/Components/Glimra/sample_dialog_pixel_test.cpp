@@ -4,11 +4,11 @@
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/support/GlimraMediaFolder.h"
 
-#include "tools/content/DialogWriter.h"
+#include "tools/content/dialogs/DialogWriter.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
 #include "Platform/D3DX9/D3DX9Core.h"
 #include "Platform/D3DX9/Images/ImageFile.h"

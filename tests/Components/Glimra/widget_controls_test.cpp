@@ -1,6 +1,6 @@
 #include "tests/Components/Glimra/WidgetDialogFixture.h"
 
-#include "Components/Glimra/WidgetToolTips.h"
+#include "Components/Glimra/Widgets/WidgetToolTips.h"
 
 #include "Platform/Win/User/WinUser.h"
 

@@ -3,10 +3,10 @@
 #include "tests/support/ScopedEnvironment.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/WidgetEditBox.h"
-#include "Components/Glimra/WidgetLists.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetEditBox.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
 
 #include "Platform/D3DX9/D3DX9Font.h"
 #include "Platform/D3DX9/Images/ImageFile.h"

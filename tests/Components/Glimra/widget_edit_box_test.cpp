@@ -1,8 +1,8 @@
 #include "tests/Components/Glimra/WidgetDialogFixture.h"
 
-#include "Components/Glimra/FrameworkState.h"
-#include "Components/Glimra/WidgetEditBox.h"
-#include "Components/Glimra/WidgetRect.h"
+#include "Components/Glimra/Framework/FrameworkState.h"
+#include "Components/Glimra/Widgets/WidgetEditBox.h"
+#include "Components/Glimra/Widgets/WidgetRect.h"
 
 #include "Platform/Win/User/Clipboard.h"
 #include "Platform/Win/User/KeyState.h"

@@ -1,7 +1,7 @@
 #include "tests/Components/Glimra/WidgetDialogFixture.h"
 
-#include "Components/Glimra/FrameworkState.h"
-#include "Components/Glimra/WidgetLists.h"
+#include "Components/Glimra/Framework/FrameworkState.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
 
 #include "Platform/Win/User/KeyState.h"
 #include "Platform/Win/User/WinUser.h"

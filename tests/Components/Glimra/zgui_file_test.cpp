@@ -1,8 +1,8 @@
 // The ".zgui" format on its own: the sample file that tools/content writes reads and writes back unchanged, older
 // versions read, and damaged images are refused with a reason.
-#include "tools/content/DialogWriter.h"
+#include "tools/content/dialogs/DialogWriter.h"
 
-#include "Components/Glimra/ZguiFile.h"
+#include "Components/Glimra/Dialogs/ZguiFile.h"
 
 #include <gtest/gtest.h>
 

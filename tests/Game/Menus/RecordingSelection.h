@@ -1,7 +1,7 @@
 // A selection for the panel's tests: the entities it holds, the commands they offer, and the orders the panel gave.
 #pragma once
 
-#include "Game/Menus/PanelSelection.h"
+#include "Game/Menus/Pages/PanelSelection.h"
 
 #include <algorithm>
 #include <string>

@@ -1,9 +1,9 @@
 // The loading dialog's progress bar: a briefing that tools/content writes, its bar filled over its frame to a
 // percentage and drawn (the frames kept as BMPs).
-#include "Game/Menus/LoadingBar.h"
+#include "Game/Menus/Pages/LoadingBar.h"
 #include "tests/Game/Menus/menu_pixel_fixture.h"
 
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"

@@ -1,9 +1,9 @@
 // The main menu that tools/content writes, shown through the menu manager on a device: drawn (the frame kept as a
 // BMP), clicked through the GUI library's window procedure, and the click handed to the menu's handler.
 #include "tests/Game/Menus/menu_pixel_fixture.h"
-#include "tools/content/MenuDialogs.h"
+#include "tools/content/dialogs/MenuDialogs.h"
 
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
 #include "Platform/Win/User/WinUser.h"
 

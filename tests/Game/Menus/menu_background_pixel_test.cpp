@@ -4,8 +4,8 @@
 // the menu shows between its controls. The frames are kept as BMPs under frames/.
 #include "tests/Game/Menus/menu_pixel_fixture.h"
 
-#include "Components/Glimra/ZDxControl.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZDxControl.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Platform/Win/WideString.h"
 
 #include <algorithm>

@@ -3,12 +3,12 @@
 // mailbox as the GUI library does, each handled by the next frame.
 #pragma once
 
-#include "Game/Menus/ZMenuDialogs.h"
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/ZDxListControls.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZDxListControls.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/files/ZStringTable.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "Game/Menus/ZMenuManager.h"
-#include "tools/content/LevelWriter.h"
+#include "tools/content/levels/LevelWriter.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/WidgetControls.h"
-#include "Components/Glimra/WidgetDialog.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
 #include "Zelkor/api/ZelkorExports.h"

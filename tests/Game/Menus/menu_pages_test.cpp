@@ -2,7 +2,7 @@
 // scroll up their page and close once the last line has gone.
 #include "tests/Game/Menus/menu_fixture.h"
 
-#include "Game/Menus/CreditsPage.h"
+#include "Game/Menus/Pages/CreditsPage.h"
 
 namespace {
 

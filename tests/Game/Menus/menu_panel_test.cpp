@@ -4,8 +4,8 @@
 #include "tests/Game/Menus/RecordingSelection.h"
 #include "tests/Game/Menus/menu_fixture.h"
 
-#include "Game/Menus/InGamePanel.h"
-#include "Components/Glimra/WidgetToolTips.h"
+#include "Game/Menus/Pages/InGamePanel.h"
+#include "Components/Glimra/Widgets/WidgetToolTips.h"
 #include "Platform/Win/User/Messages.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"

@@ -1,11 +1,11 @@
 // The interface sounds: every button of a shown dialog but the in-game panel's stops and plays "click_over" when the
 // pointer enters it and "click" when it is clicked.
-#include "Game/Menus/ZMenuDialogs.h"
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/WidgetElement.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetElement.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/api/ZSoundExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZClassFarm.h"

@@ -2,8 +2,8 @@
 // drops the changes, and the in-game pages that keep the last visit's values and lock the difficulty.
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 
-#include "Components/Glimra/WidgetControl.h"
-#include "Components/Glimra/WidgetControls.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
 #include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/api/ZSoundExports.h"
 #include "Zelkor/engine/Zelkor.h"

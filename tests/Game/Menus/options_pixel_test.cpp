@@ -1,10 +1,10 @@
 // The sound options page that tools/content writes, drawn on a device (the frame kept as a BMP) with the profile's
 // volumes on its sliders.
-#include "Game/Menus/ZMenuDialogs.h"
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 #include "tests/Game/Menus/menu_pixel_fixture.h"
-#include "tools/content/MenuDialogs.h"
-#include "tools/content/OptionDialogs.h"
+#include "tools/content/dialogs/MenuDialogs.h"
+#include "tools/content/dialogs/OptionDialogs.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The profile dialog: new profiles of a checked name, a second one of an existing name after asking, choosing the
 // current player with its volumes on the sound driver, and deleting after asking.
-#include "Game/Menus/ListSelection.h"
+#include "Game/Menus/Dialogs/ListSelection.h"
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 
 #include "Zelkor/api/ZSoundExports.h"

@@ -1,6 +1,6 @@
 // The savegame dialogs: a typed name filtered to a safe file name, the current player's savegames listed, saving
 // (asking before replacing one), loading back with the savegame's briefing, and deleting after asking.
-#include "Game/Menus/ListSelection.h"
+#include "Game/Menus/Dialogs/ListSelection.h"
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 
 #include "Zelkor/level/ZLevel.h"

@@ -1,6 +1,6 @@
 // The special options' reload clock: how many of its wedges the time left allows, the fan's rim on the square
 // around the button, and the wedges drawn on a device over the part of the square they cover.
-#include "Game/Menus/SpecialOptionOverlay.h"
+#include "Game/Menus/Pages/SpecialOptionOverlay.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 
 #include "Platform/D3DX9/Images/ImageFile.h"

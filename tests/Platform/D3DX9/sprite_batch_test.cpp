@@ -1,6 +1,6 @@
 #include "Platform/D3DX9/D3DX9.h"
-#include "Platform/Direct3D9/RecordingBackend.h"
-#include "Platform/Direct3D9/Resources.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
+#include "Platform/Direct3D9/Resources/Resources.h"
 #include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>

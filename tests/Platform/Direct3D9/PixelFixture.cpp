@@ -1,6 +1,6 @@
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 
-#include "Platform/Direct3D9/GlFunctions.h"
+#include "Platform/Direct3D9/OpenGL/GlFunctions.h"
 #include "tests/support/GlLeakCheck.h"
 #include "tests/support/TestDevice.h"
 

@@ -3,7 +3,7 @@
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Direct3D9/Direct3D.h"
-#include "Platform/Direct3D9/Formats.h"
+#include "Platform/Direct3D9/Resources/Formats.h"
 #include "Platform/Win/User/Window.h"
 
 #include <SDL2/SDL.h>

@@ -1,5 +1,5 @@
 // The emulated fixed-function pipeline and render targets, checked by pixels.
-#include "Platform/Direct3D9/GlFunctions.h"
+#include "Platform/Direct3D9/OpenGL/GlFunctions.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/Platform/Direct3D9/TestVertices.h"
 #include "tests/support/TestDevice.h"

@@ -1,5 +1,5 @@
 // Drawing with a caller's GLSL program through IProgrammableDevice9, and copies between surfaces.
-#include "Platform/Direct3D9/GlFunctions.h"
+#include "Platform/Direct3D9/OpenGL/GlFunctions.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/Platform/Direct3D9/TestVertices.h"
 

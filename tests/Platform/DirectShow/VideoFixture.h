@@ -1,7 +1,7 @@
 // The generated test video, written once into a folder of the test process, and what its frames hold.
 #pragma once
 
-#include "tools/content/TestVideo.h"
+#include "tools/content/media/TestVideo.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "tests/support/HostProgram.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/content/DdsWriter.h"
+#include "tools/content/art/DdsWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -21,9 +21,9 @@
 #include "Platform/Win/WideString.h"
 #include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/content/DemoMissions.h"
-#include "tools/content/LevelWriter.h"
-#include "tools/content/UnitRoster.h"
+#include "tools/content/levels/DemoMissions.h"
+#include "tools/content/levels/LevelWriter.h"
+#include "tools/content/models/UnitRoster.h"
 
 #include <gtest/gtest.h>
 

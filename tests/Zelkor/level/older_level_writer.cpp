@@ -1,6 +1,6 @@
 #include "tests/Zelkor/level/older_level_writer.h"
 
-#include "tools/content/LevelBytes.h"
+#include "tools/content/levels/LevelBytes.h"
 
 #include <cmath>
 #include <vector>

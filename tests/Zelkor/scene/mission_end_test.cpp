@@ -9,7 +9,7 @@
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
-#include "tools/content/DemoMissions.h"
+#include "tools/content/levels/DemoMissions.h"
 
 #include <ostream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/content/CursorWriter.h"
+#include "tools/content/art/CursorWriter.h"
 
 namespace {
 

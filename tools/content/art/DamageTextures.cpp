@@ -1,7 +1,7 @@
-#include "tools/content/DamageTextures.h"
+#include "tools/content/art/DamageTextures.h"
 
-#include "tools/content/DdsWriter.h"
-#include "tools/content/TerrainTextures.h"
+#include "tools/content/art/DdsWriter.h"
+#include "tools/content/art/TerrainTextures.h"
 
 #include <algorithm>
 #include <cmath>

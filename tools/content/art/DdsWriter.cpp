@@ -1,4 +1,4 @@
-#include "tools/content/DdsWriter.h"
+#include "tools/content/art/DdsWriter.h"
 
 #include <algorithm>
 #include <array>

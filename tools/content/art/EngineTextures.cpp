@@ -1,8 +1,8 @@
-#include "tools/content/EngineTextures.h"
+#include "tools/content/art/EngineTextures.h"
 
-#include "tools/content/DamageTextures.h"
-#include "tools/content/DdsWriter.h"
-#include "tools/content/InfoBarArt.h"
+#include "tools/content/art/DamageTextures.h"
+#include "tools/content/art/DdsWriter.h"
+#include "tools/content/art/InfoBarArt.h"
 #include "Zelkor/units/ZInfoBarCells.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "tools/content/GameEffects.h"
+#include "tools/content/art/GameEffects.h"
 
-#include "tools/content/DdsWriter.h"
+#include "tools/content/art/DdsWriter.h"
 
 #include <algorithm>
 #include <cmath>

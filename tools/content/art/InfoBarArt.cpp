@@ -1,4 +1,4 @@
-#include "tools/content/InfoBarArt.h"
+#include "tools/content/art/InfoBarArt.h"
 
 #include "Zelkor/units/ZInfoBarCells.h"
 

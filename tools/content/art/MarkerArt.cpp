@@ -1,4 +1,4 @@
-#include "tools/content/MarkerArt.h"
+#include "tools/content/art/MarkerArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "tools/content/MenuBackground.h"
+#include "tools/content/art/MenuBackground.h"
 
-#include "tools/content/DdsWriter.h"
-#include "tools/content/TitleArt.h"
+#include "tools/content/art/DdsWriter.h"
+#include "tools/content/art/TitleArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/content/PointerArt.h"
+#include "tools/content/art/PointerArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // ("Cursors/<name>.ani"), each a few 32 x 32 frames with a black outline.
 #pragma once
 
-#include "tools/content/CursorWriter.h"
+#include "tools/content/art/CursorWriter.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "tools/content/TerrainTextures.h"
+#include "tools/content/art/TerrainTextures.h"
 
-#include "tools/content/DdsWriter.h"
+#include "tools/content/art/DdsWriter.h"
 
 #include <algorithm>
 #include <cmath>

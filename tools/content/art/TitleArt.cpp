@@ -1,4 +1,4 @@
-#include "tools/content/TitleArt.h"
+#include "tools/content/art/TitleArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "tools/content/UnitPictures.h"
+#include "tools/content/art/UnitPictures.h"
 
-#include "tools/content/PanelArt.h"
+#include "tools/content/art/PanelArt.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "tools/content/WeaponEffects.h"
+#include "tools/content/art/WeaponEffects.h"
 
-#include "tools/content/GameEffects.h"
+#include "tools/content/art/GameEffects.h"
 
 #include <map>
 

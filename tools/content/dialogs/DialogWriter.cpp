@@ -1,6 +1,6 @@
-#include "tools/content/DialogWriter.h"
+#include "tools/content/dialogs/DialogWriter.h"
 
-#include "tools/content/DdsWriter.h"
+#include "tools/content/art/DdsWriter.h"
 
 #include <cstring>
 

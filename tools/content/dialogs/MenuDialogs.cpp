@@ -1,6 +1,6 @@
-#include "tools/content/MenuDialogs.h"
+#include "tools/content/dialogs/MenuDialogs.h"
 
-#include "tools/content/MenuBackground.h"
+#include "tools/content/art/MenuBackground.h"
 
 DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {
     return {

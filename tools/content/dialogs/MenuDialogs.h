@@ -3,7 +3,7 @@
 // picture.
 #pragma once
 
-#include "tools/content/DialogWriter.h"
+#include "tools/content/dialogs/DialogWriter.h"
 
 #include <string>
 #include <utility>

@@ -5,7 +5,7 @@
 // credits) draw the menus' background picture under their controls.
 #pragma once
 
-#include "tools/content/DialogWriter.h"
+#include "tools/content/dialogs/DialogWriter.h"
 
 #include <string>
 #include <utility>

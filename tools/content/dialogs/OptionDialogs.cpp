@@ -1,6 +1,6 @@
-#include "tools/content/OptionDialogs.h"
+#include "tools/content/dialogs/OptionDialogs.h"
 
-#include "tools/content/MenuDialogs.h"
+#include "tools/content/dialogs/MenuDialogs.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "tools/content/CampaignLevels.h"
+#include "tools/content/levels/CampaignLevels.h"
 
-#include "tools/content/CampaignMissions.h"
-#include "tools/content/MissionDress.h"
+#include "tools/content/levels/CampaignMissions.h"
+#include "tools/content/levels/MissionDress.h"
 
 namespace {
 

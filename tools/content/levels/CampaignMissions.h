@@ -2,7 +2,7 @@
 // mission on, campaign 2 (Veved, the other side of the war) and the tutorial.
 #pragma once
 
-#include "tools/content/MissionWriter.h"
+#include "tools/content/levels/MissionWriter.h"
 
 namespace Missions {
 

@@ -1,6 +1,6 @@
 // Campaign 1, Vardane's missions three to ten: from clearing a quarry road to the last stand at the border.
-#include "tools/content/CampaignMissions.h"
-#include "tools/content/MissionScript.h"
+#include "tools/content/levels/CampaignMissions.h"
+#include "tools/content/levels/MissionScript.h"
 
 namespace Missions {
 

@@ -1,6 +1,6 @@
 // Campaign 2, the same war from Veved's side: from the first winter raid to the march on Brevmark.
-#include "tools/content/CampaignMissions.h"
-#include "tools/content/MissionScript.h"
+#include "tools/content/levels/CampaignMissions.h"
+#include "tools/content/levels/MissionScript.h"
 
 namespace Missions {
 

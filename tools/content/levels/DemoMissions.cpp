@@ -1,8 +1,8 @@
-#include "tools/content/DemoMissions.h"
+#include "tools/content/levels/DemoMissions.h"
 
-#include "tools/content/MissionDress.h"
-#include "tools/content/MissionScript.h"
-#include "tools/content/MissionWriter.h"
+#include "tools/content/levels/MissionDress.h"
+#include "tools/content/levels/MissionScript.h"
+#include "tools/content/levels/MissionWriter.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "tools/content/LevelRecords.h"
-#include "tools/content/LevelBytes.h"
+#include "tools/content/levels/LevelRecords.h"
+#include "tools/content/levels/LevelBytes.h"
 
 #include <algorithm>
 #include <string>

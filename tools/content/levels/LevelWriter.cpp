@@ -1,6 +1,6 @@
-#include "tools/content/LevelWriter.h"
-#include "tools/content/LevelBytes.h"
-#include "tools/content/LevelRecords.h"
+#include "tools/content/levels/LevelWriter.h"
+#include "tools/content/levels/LevelBytes.h"
+#include "tools/content/levels/LevelRecords.h"
 
 #include <cmath>
 #include <cstdint>

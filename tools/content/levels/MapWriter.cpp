@@ -1,4 +1,4 @@
-#include "tools/content/MapWriter.h"
+#include "tools/content/levels/MapWriter.h"
 
 #include <cmath>
 #include <cstring>

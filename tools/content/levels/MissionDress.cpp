@@ -1,7 +1,7 @@
-#include "tools/content/MissionDress.h"
+#include "tools/content/levels/MissionDress.h"
 
-#include "tools/content/MissionScript.h"
-#include "tools/content/UnitRoster.h"
+#include "tools/content/levels/MissionScript.h"
+#include "tools/content/models/UnitRoster.h"
 
 namespace {
 

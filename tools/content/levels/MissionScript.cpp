@@ -1,4 +1,4 @@
-#include "tools/content/MissionScript.h"
+#include "tools/content/levels/MissionScript.h"
 
 #include <algorithm>
 #include <cmath>

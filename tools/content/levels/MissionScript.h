@@ -2,7 +2,7 @@
 // made from a few names, and forces laid out in ranks.
 #pragma once
 
-#include "tools/content/MissionWriter.h"
+#include "tools/content/levels/MissionWriter.h"
 
 #include <cstdint>
 #include <string>

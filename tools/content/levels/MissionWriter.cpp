@@ -1,5 +1,5 @@
-#include "tools/content/MissionWriter.h"
-#include "tools/content/LevelBytes.h"
+#include "tools/content/levels/MissionWriter.h"
+#include "tools/content/levels/LevelBytes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // mission-script items.
 #pragma once
 
-#include "tools/content/LevelRecords.h"
+#include "tools/content/levels/LevelRecords.h"
 
 #include <cstdint>
 #include <string>

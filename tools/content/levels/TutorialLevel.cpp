@@ -1,7 +1,7 @@
 // The tutorial: a training ground where each mission-script item shows the next lesson once the last one is done:
 // selecting and moving, attacking, moving as a group, and calling a special option.
-#include "tools/content/CampaignMissions.h"
-#include "tools/content/MissionScript.h"
+#include "tools/content/levels/CampaignMissions.h"
+#include "tools/content/levels/MissionScript.h"
 
 namespace Missions {
 

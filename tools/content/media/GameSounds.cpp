@@ -1,6 +1,6 @@
-#include "tools/content/GameSounds.h"
+#include "tools/content/media/GameSounds.h"
 
-#include "tools/content/SoundWriter.h"
+#include "tools/content/media/SoundWriter.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "tools/content/InterfaceSounds.h"
+#include "tools/content/media/InterfaceSounds.h"
 
-#include "tools/content/SoundWriter.h"
+#include "tools/content/media/SoundWriter.h"
 
 #include <cmath>
 #include <cstdint>

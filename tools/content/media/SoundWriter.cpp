@@ -1,4 +1,4 @@
-#include "tools/content/SoundWriter.h"
+#include "tools/content/media/SoundWriter.h"
 
 #include <vorbis/vorbisenc.h>
 

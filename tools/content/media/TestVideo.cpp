@@ -1,4 +1,4 @@
-#include "tools/content/TestVideo.h"
+#include "tools/content/media/TestVideo.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,7 @@
-#include "tools/content/WeaponSounds.h"
+#include "tools/content/media/WeaponSounds.h"
 
-#include "tools/content/GameSounds.h"
-#include "tools/content/SoundWriter.h"
+#include "tools/content/media/GameSounds.h"
+#include "tools/content/media/SoundWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "tools/content/BuildingModels.h"
+#include "tools/content/models/BuildingModels.h"
 
-#include "tools/content/ModelBuilder.h"
+#include "tools/content/models/ModelBuilder.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "tools/content/ContentModels.h"
+#include "tools/content/models/ContentModels.h"
 
 #include <array>
 #include <utility>

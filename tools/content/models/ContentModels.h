@@ -1,8 +1,8 @@
 // The game's own small models, as .jxo sources.
 #pragma once
 
-#include "tools/content/JxoWriter.h"
-#include "tools/content/LwoWriter.h"
+#include "tools/content/models/JxoWriter.h"
+#include "tools/content/models/LwoWriter.h"
 
 // A cube of the given edge length standing on y = 0 around the origin, four points per face with face normals,
 // one texture square per face, textured with the one image named.

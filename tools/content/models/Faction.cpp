@@ -1,4 +1,4 @@
-#include "tools/content/Faction.h"
+#include "tools/content/models/Faction.h"
 
 std::string DressedName(const std::string& name, Faction faction) {
     return faction == Faction::Vardane ? name : "Veved" + name;

@@ -1,4 +1,4 @@
-#include "tools/content/JxoWriter.h"
+#include "tools/content/models/JxoWriter.h"
 
 #include <algorithm>
 #include <cstring>

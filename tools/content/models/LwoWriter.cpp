@@ -1,4 +1,4 @@
-#include "tools/content/LwoWriter.h"
+#include "tools/content/models/LwoWriter.h"
 
 #include <cstring>
 

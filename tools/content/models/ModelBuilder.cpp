@@ -1,7 +1,7 @@
-#include "tools/content/ModelBuilder.h"
+#include "tools/content/models/ModelBuilder.h"
 
-#include "tools/content/DdsWriter.h"
-#include "tools/content/TerrainTextures.h"
+#include "tools/content/art/DdsWriter.h"
+#include "tools/content/art/TerrainTextures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // paint cells: each face takes the inside of its cell, so that one .jxo (which holds one image) shows many colours.
 #pragma once
 
-#include "tools/content/Faction.h"
-#include "tools/content/JxoWriter.h"
-#include "tools/content/LwoWriter.h"
-#include "tools/content/XFileWriter.h"
+#include "tools/content/models/Faction.h"
+#include "tools/content/models/JxoWriter.h"
+#include "tools/content/models/LwoWriter.h"
+#include "tools/content/models/XFileWriter.h"
 
 #include <array>
 #include <cstdint>

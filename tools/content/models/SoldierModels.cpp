@@ -1,8 +1,8 @@
-#include "tools/content/SoldierModels.h"
+#include "tools/content/models/SoldierModels.h"
 
-#include "tools/content/DdsWriter.h"
-#include "tools/content/TerrainTextures.h"
-#include "tools/content/XFileModels.h"
+#include "tools/content/art/DdsWriter.h"
+#include "tools/content/art/TerrainTextures.h"
+#include "tools/content/models/XFileModels.h"
 
 #include <array>
 #include <cmath>

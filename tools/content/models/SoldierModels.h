@@ -6,8 +6,8 @@
 // riflemen and "Rocket" for rocket soldiers. Deaths keep the body raised by the offset the engine lowers it by.
 #pragma once
 
-#include "tools/content/Faction.h"
-#include "tools/content/XFileWriter.h"
+#include "tools/content/models/Faction.h"
+#include "tools/content/models/XFileWriter.h"
 
 #include <string>
 #include <utility>

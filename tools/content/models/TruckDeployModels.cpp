@@ -1,7 +1,7 @@
-#include "tools/content/TruckDeployModels.h"
+#include "tools/content/models/TruckDeployModels.h"
 
-#include "tools/content/ModelBuilder.h"
-#include "tools/content/VehicleModels.h"
+#include "tools/content/models/ModelBuilder.h"
+#include "tools/content/models/VehicleModels.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 // carrier's helicopter parked on its deck "Mesh_truck_vtol_ucav_Layer3". Painted from a side's paint atlas.
 #pragma once
 
-#include "tools/content/Faction.h"
-#include "tools/content/XFileWriter.h"
+#include "tools/content/models/Faction.h"
+#include "tools/content/models/XFileWriter.h"
 
 #include <string>
 #include <utility>

@@ -1,13 +1,13 @@
-#include "tools/content/UnitRoster.h"
+#include "tools/content/models/UnitRoster.h"
 
-#include "tools/content/BuildingModels.h"
-#include "tools/content/Faction.h"
-#include "tools/content/LevelWriter.h"
-#include "tools/content/PanelArt.h"
-#include "tools/content/SoldierModels.h"
-#include "tools/content/TruckDeployModels.h"
-#include "tools/content/VehicleModels.h"
-#include "tools/content/WeaponEffects.h"
+#include "tools/content/models/BuildingModels.h"
+#include "tools/content/models/Faction.h"
+#include "tools/content/levels/LevelWriter.h"
+#include "tools/content/art/PanelArt.h"
+#include "tools/content/models/SoldierModels.h"
+#include "tools/content/models/TruckDeployModels.h"
+#include "tools/content/models/VehicleModels.h"
+#include "tools/content/art/WeaponEffects.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -15,7 +15,7 @@
 // kind of unit shows its own picture in the panel ("GUI_ID", PanelArt's `UnitPicture`).
 #pragma once
 
-#include "tools/content/Faction.h"
+#include "tools/content/models/Faction.h"
 
 #include <string>
 #include <utility>

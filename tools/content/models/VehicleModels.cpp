@@ -1,4 +1,4 @@
-#include "tools/content/VehicleModels.h"
+#include "tools/content/models/VehicleModels.h"
 
 namespace {
 

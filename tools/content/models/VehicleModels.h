@@ -4,7 +4,7 @@
 // painted from a side's paint atlas.
 #pragma once
 
-#include "tools/content/ModelBuilder.h"
+#include "tools/content/models/ModelBuilder.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tools/content/XFileModels.h"
+#include "tools/content/models/XFileModels.h"
 
 #include <cmath>
 

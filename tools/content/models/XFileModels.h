@@ -1,7 +1,7 @@
 // The game's own small .x models: a rigid box, and a soldier-like figure of 42 bones with four animation sets.
 #pragma once
 
-#include "tools/content/XFileWriter.h"
+#include "tools/content/models/XFileWriter.h"
 
 // Adds a box between two corners to the mesh: six quads with face normals, each mapped onto the whole texture and,
 // when the mesh has materials, of the given one. The index of its first corner.

@@ -1,4 +1,4 @@
-#include "tools/content/XFileWriter.h"
+#include "tools/content/models/XFileWriter.h"
 
 #include <zlib.h>
 

@@ -13,7 +13,7 @@
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/D3DX9/D3DX9RenderToSurface.h"
 #include "Platform/D3DX9/D3DX9Tex.h"
-#include "Platform/Direct3D9/VertexLayout.h"
+#include "Platform/Direct3D9/Resources/VertexLayout.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
 #include "Platform/D3DX9/D3DX9.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
-#include "tools/content/XFileModels.h"
+#include "tools/content/models/XFileModels.h"
 
 #include <cstring>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "Platform/D3DX9/Animation/XFileModel.h"
-#include "tools/content/XFileModels.h"
+#include "tools/content/models/XFileModels.h"
 
 #include <gtest/gtest.h>
 

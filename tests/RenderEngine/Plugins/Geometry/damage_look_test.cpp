@@ -1,6 +1,6 @@
 // The damage looks written for the engine's fixed names: every texture its tables load exists, the blends over
 // damaged models read as scorched, cracked and holed surfaces that tile, and the ground marks are ragged patches.
-#include "tools/content/DamageTextures.h"
+#include "tools/content/art/DamageTextures.h"
 
 #include "Zelkor/engine/ZDamageTextures.h"
 

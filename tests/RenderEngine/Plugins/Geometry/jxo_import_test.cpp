@@ -1,7 +1,7 @@
-#include "tools/content/ContentModels.h"
+#include "tools/content/models/ContentModels.h"
 #include "tests/RenderEngine/Plugins/Geometry/ImportTestHost.h"
 #include "RenderEngine/Plugins/Geometry/Dunvek/JxoImport.h"
-#include "tools/content/JxoWriter.h"
+#include "tools/content/models/JxoWriter.h"
 
 #include "Zelkor/core/plugins/ZGeometryIO.h"
 #include "Zelkor/core/render/ZMaterial.h"

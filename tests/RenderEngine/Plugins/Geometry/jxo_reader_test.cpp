@@ -1,6 +1,6 @@
-#include "tools/content/ContentModels.h"
+#include "tools/content/models/ContentModels.h"
 #include "RenderEngine/Plugins/Geometry/Dunvek/JxoModel.h"
-#include "tools/content/JxoWriter.h"
+#include "tools/content/models/JxoWriter.h"
 #include "tests/support/ScratchFolder.h"
 
 #include "Zelkor/core/files/ZFile.h"

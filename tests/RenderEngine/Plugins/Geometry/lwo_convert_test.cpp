@@ -1,8 +1,8 @@
-#include "tools/content/ContentModels.h"
+#include "tools/content/models/ContentModels.h"
 #include "RenderEngine/Plugins/Geometry/Brindor/LwoConvert.h"
 #include "RenderEngine/Plugins/Geometry/Brindor/LwoReader.h"
 #include "RenderEngine/Plugins/Geometry/Brindor/LwoTextureName.h"
-#include "tools/content/LwoWriter.h"
+#include "tools/content/models/LwoWriter.h"
 
 #include <gtest/gtest.h>
 

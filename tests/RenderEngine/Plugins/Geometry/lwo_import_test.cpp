@@ -1,6 +1,6 @@
-#include "tools/content/ContentModels.h"
+#include "tools/content/models/ContentModels.h"
 #include "tests/RenderEngine/Plugins/Geometry/ImportTestHost.h"
-#include "tools/content/LwoWriter.h"
+#include "tools/content/models/LwoWriter.h"
 
 #include "Zelkor/core/plugins/ZGeometryIO.h"
 #include "Zelkor/core/render/ZMaterial.h"

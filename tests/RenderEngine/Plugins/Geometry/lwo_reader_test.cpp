@@ -1,6 +1,6 @@
-#include "tools/content/ContentModels.h"
+#include "tools/content/models/ContentModels.h"
 #include "RenderEngine/Plugins/Geometry/Brindor/LwoReader.h"
-#include "tools/content/LwoWriter.h"
+#include "tools/content/models/LwoWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // grass, its edge ring blended half and half through the rock type's mask.
 #include "tests/support/HostProgram.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/content/DdsWriter.h"
-#include "tools/content/MapWriter.h"
+#include "tools/content/art/DdsWriter.h"
+#include "tools/content/levels/MapWriter.h"
 
 #include <gtest/gtest.h>
 

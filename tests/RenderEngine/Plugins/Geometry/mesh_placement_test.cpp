@@ -1,7 +1,7 @@
 #include "tests/RenderEngine/Plugins/Geometry/ImportTestHost.h"
-#include "tools/content/ContentModels.h"
-#include "tools/content/JxoWriter.h"
-#include "tools/content/LwoWriter.h"
+#include "tools/content/models/ContentModels.h"
+#include "tools/content/models/JxoWriter.h"
+#include "tools/content/models/LwoWriter.h"
 
 #include "Zelkor/scene/ZSceneManager.h"
 

@@ -1,8 +1,8 @@
 // The campaign's roster as the game loads it: every description from the made data folder through the entity manager,
 // with its models through the importer plug-ins and its sounds, and not one line in the error log.
 #include "tests/RenderEngine/Plugins/Geometry/AnimatedImportHost.h"
-#include "tools/content/PanelArt.h"
-#include "tools/content/UnitRoster.h"
+#include "tools/content/art/PanelArt.h"
+#include "tools/content/models/UnitRoster.h"
 
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/sound/ZSound.h"

@@ -1,9 +1,9 @@
 // A mission's forces in their sides' dress: the player's squad in the player's side's, the enemy and the enemy's
 // reinforcements in the other side's, and every dressed name a description the roster writes.
-#include "tools/content/MissionDress.h"
-#include "tools/content/MissionScript.h"
-#include "tools/content/UnitRoster.h"
-#include "tools/content/VehicleModels.h"
+#include "tools/content/levels/MissionDress.h"
+#include "tools/content/levels/MissionScript.h"
+#include "tools/content/models/UnitRoster.h"
+#include "tools/content/models/VehicleModels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The roster's soldier models through the .x importer: skinned, with every animation the human entity looks up for
 // its weapon kind in every stance, and a body of a sane size and triangle count.
 #include "tests/RenderEngine/Plugins/Geometry/AnimatedImportHost.h"
-#include "tools/content/SoldierModels.h"
+#include "tools/content/models/SoldierModels.h"
 
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/units/entities/ZHumanAnimSet.h"

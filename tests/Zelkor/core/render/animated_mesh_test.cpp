@@ -13,7 +13,7 @@
 
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestDevice.h"
-#include "tools/content/XFileModels.h"
+#include "tools/content/models/XFileModels.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Direct3D9/Direct3D.h"
-#include "Platform/Direct3D9/RecordingBackend.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
 #include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "Zelkor/core/render/ZTexture.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 
-#include "tools/content/DdsWriter.h"
-#include "tools/content/XFileModels.h"
+#include "tools/content/art/DdsWriter.h"
+#include "tools/content/models/XFileModels.h"
 #include "tests/support/ScratchFolder.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"

@@ -11,7 +11,7 @@
 #include "Zelkor/units/ZEntityInfoBars.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
-#include "tools/content/DemoMissions.h"
+#include "tools/content/levels/DemoMissions.h"
 
 #include <string>
 #include <vector>

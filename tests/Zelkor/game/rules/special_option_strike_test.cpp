@@ -13,8 +13,8 @@
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
-#include "tools/content/CampaignMissions.h"
-#include "tools/content/MissionDress.h"
+#include "tools/content/levels/CampaignMissions.h"
+#include "tools/content/levels/MissionDress.h"
 
 namespace {
 

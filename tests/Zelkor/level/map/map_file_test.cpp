@@ -5,7 +5,7 @@
 
 #include "Platform/Win/WideString.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/content/MapWriter.h"
+#include "tools/content/levels/MapWriter.h"
 
 #include <gtest/gtest.h>
 

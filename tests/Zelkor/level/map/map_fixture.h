@@ -26,8 +26,8 @@
 #include "Platform/Win/WideString.h"
 #include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
-#include "tools/content/LevelWriter.h"
-#include "tools/content/MapWriter.h"
+#include "tools/content/levels/LevelWriter.h"
+#include "tools/content/levels/MapWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "tests/Zelkor/scene/decals/RecordingDecalBatch.h"
 
-#include "Platform/Direct3D9/Resources.h"
+#include "Platform/Direct3D9/Resources/Resources.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "tests/support/TestDevice.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Platform/Direct3D9/RecordingBackend.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
 #include "tests/support/FakeEffect.h"
 

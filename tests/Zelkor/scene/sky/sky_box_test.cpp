@@ -8,7 +8,7 @@
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestDevice.h"
-#include "tools/content/DdsWriter.h"
+#include "tools/content/art/DdsWriter.h"
 
 #include <gtest/gtest.h>
 

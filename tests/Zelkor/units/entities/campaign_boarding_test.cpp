@@ -6,7 +6,7 @@
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "tests/Zelkor/level/level_fixture.h"
 #include "tests/Zelkor/units/paths/path_world.h"
-#include "tools/content/CampaignLevels.h"
+#include "tools/content/levels/CampaignLevels.h"
 
 #include <gtest/gtest.h>
 

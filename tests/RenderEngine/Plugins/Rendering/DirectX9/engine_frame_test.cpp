@@ -15,7 +15,7 @@
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
-#include "Platform/Direct3D9/Resources.h"
+#include "Platform/Direct3D9/Resources/Resources.h"
 #include "tests/support/RecordingEngine.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "Zelkor/core/render/ZTexture.h"
 
 #include "Platform/Direct3D9/Direct3D.h"
-#include "Platform/Direct3D9/RecordingBackend.h"
+#include "Platform/Direct3D9/Device/RecordingBackend.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestDevice.h"
 
