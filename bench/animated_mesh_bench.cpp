@@ -4,8 +4,8 @@
 #include "Zelkor/core/render/ZAnimatedMeshAllocator.h"
 #include "Zelkor/core/render/ZAnimatedMeshPose.h"
 
-#include "Platform/Direct3D9/Direct3D.h"
 #include "Platform/Direct3D9/Device/RecordingBackend.h"
+#include "Platform/Direct3D9/Direct3D.h"
 #include "tools/content/models/XFileModels.h"
 
 #include <benchmark/benchmark.h>

@@ -17,8 +17,8 @@
 #include "Zelkor/units/entities/ZHumanEntity.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"
 
-#include "Platform/Direct3D9/Direct3D.h"
 #include "Platform/Direct3D9/Device/RecordingBackend.h"
+#include "Platform/Direct3D9/Direct3D.h"
 #include "tools/content/models/XFileModels.h"
 
 #include <benchmark/benchmark.h>

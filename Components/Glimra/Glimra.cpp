@@ -1,8 +1,8 @@
 // The singleton's list of active dialogs and its fan-out of device events, messages and frames.
 #include "Components/Glimra/Glimra.h"
 
-#include "Components/Glimra/Framework/Framework.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Framework/Framework.h"
 
 #include <algorithm>
 

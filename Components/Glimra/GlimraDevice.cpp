@@ -1,7 +1,7 @@
 // The library's media path and scale, and the engine's device that the framework adopts.
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 #include "Components/Glimra/Framework/Framework.h"
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 #include "Platform/Win/WideString.h"
 

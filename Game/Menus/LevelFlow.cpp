@@ -1,8 +1,8 @@
 // The menus' way into a level and back: the main menu, the briefing over a level load, play, restart, the pause
 // and the way back to the main menu.
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuMusic.h"
-#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"

@@ -1,8 +1,8 @@
 #include "Game/Menus/LevelMusicName.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZDxControl.h"
 #include "Components/Glimra/Dialogs/ZDxDialog.h"
+#include "Components/Glimra/Glimra.h"
 
 std::u16string LevelMusicName() {
     Glimra& gui = Glimra::GetSingleton();

@@ -1,16 +1,16 @@
 #include "Game/Menus/ZMenuManager.h"
 
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
+#include "Game/Menus/MenuMusic.h"
 #include "Game/Menus/Pages/CreditsPage.h"
 #include "Game/Menus/Pages/EngineSelection.h"
 #include "Game/Menus/Pages/InGamePages.h"
 #include "Game/Menus/Pages/InGamePanel.h"
 #include "Game/Menus/Pages/MainMenuPages.h"
-#include "Game/Menus/MenuMusic.h"
 #include "Game/Menus/Pages/MissionEndPages.h"
-#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Glimra.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 

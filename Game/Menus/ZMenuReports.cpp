@@ -2,8 +2,8 @@
 
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Glimra.h"
 #include "Zelkor/core/global/ZGameState.h"
 
 namespace {

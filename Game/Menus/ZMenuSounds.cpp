@@ -2,8 +2,8 @@
 
 #include "Game/Menus/MenuNames.h"
 
-#include "Components/Glimra/Widgets/WidgetControls.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/objects/ZTCLSID.h"
 #include "Zelkor/core/sound/ZSound.h"

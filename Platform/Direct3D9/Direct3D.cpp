@@ -1,8 +1,8 @@
 #include "Platform/Direct3D9/Direct3D.h"
 
 #include "Platform/Direct3D9/Device/Device.h"
-#include "Platform/Direct3D9/Resources/Formats.h"
 #include "Platform/Direct3D9/Log.h"
+#include "Platform/Direct3D9/Resources/Formats.h"
 #include "Platform/Win/User/SdlWindow.h"
 
 #include <SDL2/SDL.h>

@@ -1,8 +1,8 @@
 // The Direct3D object: the one adapter (the SDL display), its modes, formats and capabilities, and devices.
 #pragma once
 
-#include "Platform/Direct3D9/Device/Backend.h"
 #include "Platform/Direct3D9/ComObject.h"
+#include "Platform/Direct3D9/Device/Backend.h"
 
 #include <functional>
 #include <memory>

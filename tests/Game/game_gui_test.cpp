@@ -2,8 +2,8 @@
 // game's video player.
 #include "Game/GameGui.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZDxVideoPlayer.h"
+#include "Components/Glimra/Glimra.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"

@@ -4,8 +4,8 @@
 
 #include "tests/support/ScratchFolder.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZDxDialog.h"
+#include "Components/Glimra/Glimra.h"
 
 #include <filesystem>
 #include <string>

@@ -2,12 +2,12 @@
 // it, and the menus' dialogs with their skins (the in-game panel's of its own) and background pictures, below the data
 // folder named on the command line.
 #include "tools/content/ContentFile.h"
-#include "tools/content/dialogs/DialogWriter.h"
 #include "tools/content/art/MenuBackground.h"
+#include "tools/content/art/PanelArt.h"
+#include "tools/content/dialogs/DialogWriter.h"
 #include "tools/content/dialogs/MenuDialogs.h"
 #include "tools/content/dialogs/MenuPages.h"
 #include "tools/content/dialogs/OptionDialogs.h"
-#include "tools/content/art/PanelArt.h"
 
 #include <cstdio>
 #include <filesystem>

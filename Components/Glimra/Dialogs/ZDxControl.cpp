@@ -1,9 +1,9 @@
 // The control wrapper's geometry, events, hierarchy, hit tests and toolkit control access.
 #include "Components/Glimra/Dialogs/ZDxControl.h"
 
+#include "Components/Glimra/Dialogs/ZDxDialog.h"
 #include "Components/Glimra/Widgets/WidgetControl.h"
 #include "Components/Glimra/Widgets/WidgetDialog.h"
-#include "Components/Glimra/Dialogs/ZDxDialog.h"
 
 #include <algorithm>
 #include <cassert>

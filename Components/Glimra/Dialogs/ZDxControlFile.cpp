@@ -1,7 +1,7 @@
 // A control's record in a dialog file: read into the control or taken from it.
-#include "Components/Glimra/Widgets/WidgetControl.h"
 #include "Components/Glimra/Dialogs/ZDxControl.h"
 #include "Components/Glimra/Dialogs/ZguiFile.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
 
 bool ZDxControl::Serialize(ZguiControlRecord& record, bool load) {
     if (!load) {

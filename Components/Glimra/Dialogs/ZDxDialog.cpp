@@ -1,11 +1,11 @@
 // The dialog's scale, controls, hit tests, mouse tracking and events.
 #include "Components/Glimra/Dialogs/ZDxDialog.h"
 
-#include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Components/Glimra/Dialogs/ZDxControls.h"
 #include "Components/Glimra/Dialogs/ZDxListControls.h"
 #include "Components/Glimra/Dialogs/ZDxPictureControls.h"
+#include "Components/Glimra/Glimra.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // another element count than its kind has leaves the dialog as it was, with a line in the engine's error log.
 #include "Components/Glimra/Dialogs/ZDxDialog.h"
 
+#include "Components/Glimra/Dialogs/ZguiFile.h"
 #include "Components/Glimra/Framework/Framework.h"
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Widgets/WidgetDialog.h"
-#include "Components/Glimra/Dialogs/ZguiFile.h"
 
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/PathResolver.h"

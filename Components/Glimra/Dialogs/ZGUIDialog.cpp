@@ -2,8 +2,8 @@
 // the dialog's animation and owner-draw controls, whose file names must stay inside the data folder.
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
-#include "Components/Glimra/Widgets/WidgetControl.h"
 #include "Components/Glimra/Dialogs/ZDxPictureControls.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
 
 #include "Platform/D3DX9/D3DX9Tex.h"
 #include "Platform/Win/Files/PathResolver.h"

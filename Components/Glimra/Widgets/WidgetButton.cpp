@@ -1,8 +1,8 @@
 // Push button: Space or a left click inside reports a click on release.
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Components/Glimra/Widgets/WidgetControls.h"
 #include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Components/Glimra/Widgets/WidgetRect.h"
-#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
 #include "Platform/Win/User/WinUser.h"
 

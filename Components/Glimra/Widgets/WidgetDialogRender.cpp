@@ -2,10 +2,10 @@
 // rectangle primitives the controls draw with.
 #include "Components/Glimra/Widgets/WidgetDialog.h"
 
+#include "Components/Glimra/Dialogs/ZDxControl.h"
 #include "Components/Glimra/Framework/Framework.h"
 #include "Components/Glimra/Widgets/WidgetRect.h"
 #include "Components/Glimra/Widgets/WidgetToolTips.h"
-#include "Components/Glimra/Dialogs/ZDxControl.h"
 
 #include "Components/Glimra/Dialogs/ZDxDialog.h"
 

@@ -1,10 +1,10 @@
 // Edit box: one line of text with a blinking caret, a selection, horizontal scrolling and the clipboard.
 #include "Components/Glimra/Widgets/WidgetEditBox.h"
 
+#include "Components/Glimra/Dialogs/ZDxListControls.h"
 #include "Components/Glimra/Framework/Framework.h"
 #include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Components/Glimra/Widgets/WidgetRect.h"
-#include "Components/Glimra/Dialogs/ZDxListControls.h"
 
 #include "Platform/Win/User/Caret.h"
 #include "Platform/Win/User/Clipboard.h"

@@ -1,8 +1,8 @@
 // Edit-box text within its limit, measured with the font's caret positions.
 #include "Components/Glimra/Widgets/WidgetUniBuffer.h"
 
-#include "Components/Glimra/Widgets/WidgetEditBox.h"
 #include "Components/Glimra/Dialogs/ZDxDialog.h"
+#include "Components/Glimra/Widgets/WidgetEditBox.h"
 
 #include <algorithm>
 

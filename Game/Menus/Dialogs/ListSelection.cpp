@@ -1,8 +1,8 @@
 #include "Game/Menus/Dialogs/ListSelection.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZDxListControls.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Glimra.h"
 
 void ListBoxItemChanged(int64_t) {
     Glimra& gui = Glimra::GetSingleton();

@@ -1,9 +1,9 @@
 #include "Game/Menus/Dialogs/ZLoadDialog.h"
 
-#include "Game/Menus/MenuNames.h"
-#include "Game/Menus/ZMenuManager.h"
 #include "Game/Menus/Dialogs/ZQuestionDialog.h"
 #include "Game/Menus/Dialogs/ZSaveDialog.h"
+#include "Game/Menus/MenuNames.h"
+#include "Game/Menus/ZMenuManager.h"
 
 #include "Components/Glimra/Dialogs/ZDxListControls.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"

@@ -9,11 +9,11 @@
 #pragma once
 
 #include "Game/Menus/Dialogs/ZLoadDialog.h"
-#include "Game/Menus/ZMenuSounds.h"
 #include "Game/Menus/Dialogs/ZOptionsDialog.h"
 #include "Game/Menus/Dialogs/ZProfileDialog.h"
 #include "Game/Menus/Dialogs/ZQuestionDialog.h"
 #include "Game/Menus/Dialogs/ZSaveDialog.h"
+#include "Game/Menus/ZMenuSounds.h"
 
 #include <cstdint>
 #include <string>

@@ -4,9 +4,9 @@
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
 
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Components/Glimra/Widgets/WidgetControl.h"
 #include "Components/Glimra/Widgets/WidgetControls.h"
-#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 

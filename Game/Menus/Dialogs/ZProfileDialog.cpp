@@ -1,14 +1,14 @@
 #include "Game/Menus/Dialogs/ZProfileDialog.h"
 
-#include "Game/Menus/DriverVolumes.h"
 #include "Game/Menus/Dialogs/ListSelection.h"
+#include "Game/Menus/Dialogs/ZQuestionDialog.h"
+#include "Game/Menus/DriverVolumes.h"
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
-#include "Game/Menus/Dialogs/ZQuestionDialog.h"
 
-#include "Components/Glimra/Widgets/WidgetElement.h"
 #include "Components/Glimra/Dialogs/ZDxListControls.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetElement.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
 #include <algorithm>

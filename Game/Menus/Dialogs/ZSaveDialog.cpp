@@ -1,11 +1,11 @@
 #include "Game/Menus/Dialogs/ZSaveDialog.h"
 
+#include "Game/Menus/Dialogs/ZQuestionDialog.h"
 #include "Game/Menus/MenuNames.h"
 #include "Game/Menus/ZMenuManager.h"
-#include "Game/Menus/Dialogs/ZQuestionDialog.h"
 
-#include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/level/ZSaveGame.h"
 

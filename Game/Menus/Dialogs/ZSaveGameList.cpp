@@ -2,9 +2,9 @@
 
 #include "Game/Menus/Dialogs/ListSelection.h"
 
-#include "Components/Glimra/Widgets/WidgetElement.h"
 #include "Components/Glimra/Dialogs/ZDxListControls.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetElement.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/profiles/ZCampaignLevels.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"

@@ -1,15 +1,15 @@
 #include "Game/Menus/Pages/InGamePages.h"
 
-#include "Game/Menus/Pages/EngineSelection.h"
-#include "Game/Menus/Pages/InGamePanel.h"
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuNames.h"
+#include "Game/Menus/Pages/EngineSelection.h"
+#include "Game/Menus/Pages/InGamePanel.h"
 #include "Game/Menus/Pages/ObjectivesPage.h"
-#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 

@@ -2,9 +2,9 @@
 
 #include "Game/Menus/Pages/InGamePanel.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZDxControl.h"
 #include "Components/Glimra/Dialogs/ZDxDialog.h"
+#include "Components/Glimra/Glimra.h"
 
 void SetLoadingBar(int32_t percent) {
     Glimra& gui = Glimra::GetSingleton();

@@ -1,13 +1,13 @@
 #include "Game/Menus/Pages/MainMenuPages.h"
 
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuNames.h"
-#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/Widgets/WidgetControls.h"
 #include "Components/Glimra/Dialogs/ZDxListControls.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetControls.h"
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"

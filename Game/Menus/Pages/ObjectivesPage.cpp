@@ -1,7 +1,7 @@
 #include "Game/Menus/Pages/ObjectivesPage.h"
 
-#include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 

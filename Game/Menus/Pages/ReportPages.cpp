@@ -3,8 +3,8 @@
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Glimra.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "Platform/Direct3D9/Device/Device.h"
 
-#include "Platform/Direct3D9/Direct3D.h"
-#include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/Device/StateBlock.h"
 #include "Platform/Direct3D9/Device/SwapChain.h"
+#include "Platform/Direct3D9/Direct3D.h"
+#include "Platform/Direct3D9/Log.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,9 +1,9 @@
 // The device: state, resources and drawing, executed by a backend.
 #pragma once
 
-#include "Platform/Direct3D9/Device/Backend.h"
 #include "Platform/Direct3D9/ComObject.h"
 #include "Platform/Direct3D9/D3D9Programmable.h"
+#include "Platform/Direct3D9/Device/Backend.h"
 #include "Platform/Direct3D9/Device/DeviceState.h"
 #include "Platform/Direct3D9/Resources/Resources.h"
 

@@ -1,8 +1,8 @@
 // The device's drawing calls: scenes, clears, draws from buffers and memory, copies between surfaces.
 #include "Platform/Direct3D9/Device/Device.h"
 
-#include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/Device/SwapChain.h"
+#include "Platform/Direct3D9/Log.h"
 
 #include <algorithm>
 #include <cstring>

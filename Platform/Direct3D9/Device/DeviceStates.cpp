@@ -1,8 +1,8 @@
 // The device's state calls: render, sampler and texture-stage states, transforms, lights, bindings.
 #include "Platform/Direct3D9/Device/Device.h"
 
-#include "Platform/Direct3D9/Log.h"
 #include "Platform/Direct3D9/Device/StateBlock.h"
+#include "Platform/Direct3D9/Log.h"
 
 #include <cstring>
 

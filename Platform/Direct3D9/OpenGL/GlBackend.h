@@ -3,9 +3,9 @@
 #pragma once
 
 #include "Platform/Direct3D9/Device/Backend.h"
-#include "Platform/Direct3D9/Pipeline/FixedFunction.h"
 #include "Platform/Direct3D9/OpenGL/GlFormats.h"
 #include "Platform/Direct3D9/OpenGL/PresentPacer.h"
+#include "Platform/Direct3D9/Pipeline/FixedFunction.h"
 
 #include <map>
 #include <tuple>

@@ -1,8 +1,8 @@
 // The conventions programmable drawing shares with the effect system, and the OpenGL entry point.
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Direct3D9/Direct3D.h"
-#include "Platform/Direct3D9/OpenGL/GlBackend.h"
 #include "Platform/Direct3D9/Log.h"
+#include "Platform/Direct3D9/OpenGL/GlBackend.h"
 
 int ProgramAttributeLocation(D3DDECLUSAGE usage, UINT usageIndex) {
     switch (usage) {

@@ -1,8 +1,8 @@
 // The device's resources: surfaces, 2-D and cube textures, vertex and index buffers, vertex declarations.
 #pragma once
 
-#include "Platform/Direct3D9/Device/Backend.h"
 #include "Platform/Direct3D9/ComObject.h"
+#include "Platform/Direct3D9/Device/Backend.h"
 #include "Platform/Direct3D9/Resources/Formats.h"
 
 #include <atomic>

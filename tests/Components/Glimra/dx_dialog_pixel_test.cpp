@@ -3,10 +3,10 @@
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/support/GlimraMediaFolder.h"
 
-#include "Components/Glimra/Widgets/WidgetDialog.h"
-#include "Components/Glimra/Widgets/WidgetEditBox.h"
 #include "Components/Glimra/Dialogs/ZDxPictureControls.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+#include "Components/Glimra/Widgets/WidgetEditBox.h"
 
 #include "Platform/D3DX9/Images/ImageFile.h"
 #include "Platform/Win/User/KeyState.h"

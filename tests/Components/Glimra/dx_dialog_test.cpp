@@ -2,11 +2,11 @@
 // that refuses a damaged or unknown file with a line in the engine's error log, leaving the dialog as it was.
 #include "tools/content/dialogs/DialogWriter.h"
 
-#include "Components/Glimra/Widgets/WidgetControl.h"
-#include "Components/Glimra/Widgets/WidgetLists.h"
 #include "Components/Glimra/Dialogs/ZDxControls.h"
 #include "Components/Glimra/Dialogs/ZDxListControls.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
+#include "Components/Glimra/Widgets/WidgetLists.h"
 #include "Platform/Win/User/Messages.h"
 
 #include "Zelkor/core/global/ZGlobal.h"

@@ -3,11 +3,11 @@
 // folder open nothing.
 #include "tests/support/TestDevice.h"
 
-#include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/Widgets/WidgetResourceManager.h"
 #include "Components/Glimra/Dialogs/ZDxDialog.h"
 #include "Components/Glimra/Dialogs/ZDxPictureControls.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Glimra.h"
+#include "Components/Glimra/Widgets/WidgetResourceManager.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "tests/support/ScratchFolder.h"

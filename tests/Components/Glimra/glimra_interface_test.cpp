@@ -1,7 +1,7 @@
 // The library's singleton and free functions without a device: the list of active dialogs, the message fan-out
 // to enabled dialogs, the mouse-over report that trails by one message, and the media path and scale.
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Glimra.h"
 
 #include "Platform/Win/User/WinUser.h"
 

@@ -6,9 +6,9 @@
 
 #include "tools/content/dialogs/DialogWriter.h"
 
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Widgets/WidgetDialog.h"
-#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
 #include "Platform/D3DX9/D3DX9Core.h"
 #include "Platform/D3DX9/Images/ImageFile.h"

@@ -1,7 +1,7 @@
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Glimra.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The mission reports: shown one at a time for a time set by their length, counted down only during play.
 #include "Game/Menus/ZMenuManager.h"
 
-#include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Glimra.h"
 #include "Zelkor/core/global/ZGameState.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // unit's own picture (the frames kept as BMPs).
 #include "tests/Game/Menus/RecordingSelection.h"
 #include "tests/Game/Menus/menu_pixel_fixture.h"
-#include "tools/content/dialogs/MenuDialogs.h"
 #include "tools/content/art/PanelArt.h"
 #include "tools/content/art/UnitPictures.h"
+#include "tools/content/dialogs/MenuDialogs.h"
 
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"

@@ -1,7 +1,7 @@
 // Device logic against the recording backend: what reaches the backend, state, references, refusals.
 #include "Platform/Direct3D9/D3D9.h"
-#include "Platform/Direct3D9/Direct3D.h"
 #include "Platform/Direct3D9/Device/RecordingBackend.h"
+#include "Platform/Direct3D9/Direct3D.h"
 #include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // reads, the two always agree on it, light code follows each light's type (directional lights alone, without
 // specular, light the untransformed normal with the material folded into their colours), and every program compiles
 // and links.
-#include "Platform/Direct3D9/Pipeline/FixedFunction.h"
 #include "Platform/Direct3D9/OpenGL/GlFunctions.h"
+#include "Platform/Direct3D9/Pipeline/FixedFunction.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 
 #include <functional>

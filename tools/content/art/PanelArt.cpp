@@ -1,8 +1,8 @@
 #include "tools/content/art/PanelArt.h"
 
 #include "tools/content/art/DdsWriter.h"
-#include "tools/content/dialogs/MenuDialogs.h"
 #include "tools/content/art/UnitPictures.h"
+#include "tools/content/dialogs/MenuDialogs.h"
 
 #include <cmath>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "tools/content/dialogs/MenuPages.h"
 
-#include "tools/content/levels/CampaignLevels.h"
 #include "tools/content/art/MenuBackground.h"
-#include "tools/content/dialogs/MenuDialogs.h"
 #include "tools/content/art/PanelArt.h"
+#include "tools/content/dialogs/MenuDialogs.h"
+#include "tools/content/levels/CampaignLevels.h"
 
 #include <string_view>
 

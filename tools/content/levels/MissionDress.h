@@ -3,7 +3,7 @@
 // vehicle and bunker of either side gets the crew it needs aboard, riflemen named after it ("<vehicle>_crew_<n>").
 #pragma once
 
-#include "tools/content/models/Faction.h"
 #include "tools/content/levels/MissionWriter.h"
+#include "tools/content/models/Faction.h"
 
 void DressForces(Missions::Mission& mission, Faction player);

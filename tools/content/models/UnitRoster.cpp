@@ -1,13 +1,13 @@
 #include "tools/content/models/UnitRoster.h"
 
+#include "tools/content/art/PanelArt.h"
+#include "tools/content/art/WeaponEffects.h"
+#include "tools/content/levels/LevelWriter.h"
 #include "tools/content/models/BuildingModels.h"
 #include "tools/content/models/Faction.h"
-#include "tools/content/levels/LevelWriter.h"
-#include "tools/content/art/PanelArt.h"
 #include "tools/content/models/SoldierModels.h"
 #include "tools/content/models/TruckDeployModels.h"
 #include "tools/content/models/VehicleModels.h"
-#include "tools/content/art/WeaponEffects.h"
 
 #include <cstdint>
 #include <initializer_list>

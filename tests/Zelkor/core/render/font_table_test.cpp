@@ -3,8 +3,8 @@
 #include "Zelkor/core/render/ZRenderDevice.h"
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Platform/Direct3D9/Direct3D.h"
 #include "Platform/Direct3D9/Device/RecordingBackend.h"
+#include "Platform/Direct3D9/Direct3D.h"
 #include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "Zelkor/core/maths/ZMatrix4.h"
 #include "Zelkor/core/render/ZTexture.h"
 
-#include "Platform/Direct3D9/Direct3D.h"
 #include "Platform/Direct3D9/Device/RecordingBackend.h"
+#include "Platform/Direct3D9/Direct3D.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/TestDevice.h"
 
