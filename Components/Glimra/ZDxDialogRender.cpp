@@ -121,8 +121,10 @@ void ZDxDialog::DrawTexture(IDirect3DTexture9* texture, int sx, int sy, int sw, 
     if (ownStates) {
         if (m_pStateBlock)
             m_pStateBlock->Capture();
-        else if (FAILED(m_pDevice->CreateStateBlock(D3DSBT_ALL, &m_pStateBlock)))
+        else if (FAILED(m_pDevice->CreateStateBlock(D3DSBT_ALL, &m_pStateBlock))) {
             m_pStateBlock = nullptr;
+            LogError(u"ZDxDialog::DrawTexture: no state block, the device's states stay as the picture sets them");
+        }
         SetDrawTextureStates(m_pDevice);
     }
     m_pDevice->SetTexture(0, texture);
