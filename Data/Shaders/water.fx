@@ -1,6 +1,7 @@
 # The water's effect: a flat grid in the water's own space (position, bump coordinates, depth value from -0.95 at
 # the shore to 0 in deep water). Two scrolled samples of the bump map turn the surface's normal; the sun gives a
-# specular glint. Technique0 mixes in the reflection and refraction targets at the pixel's place on the screen,
+# specular glint. Technique0 mixes the reflection target at the pixel's place on the screen into the sunlit water
+# colour (the refraction target is not drawn by any pass, so the water's own colour stands for what lies below),
 # Technique1 and Technique2 draw the water colour alone, Technique3 turns the bump map by BumpMatrix. The depth
 # value fades the water out towards the shore; DiffuseColor's alpha is the transparency.
 
@@ -27,6 +28,11 @@ vec3 BumpNormal(vec2 a, vec2 b) {
 float Glint(vec3 normal, vec3 toEye) {
     vec3 halfway = normalize(normalize(LightDirection) + toEye);
     return pow(max(dot(normal, halfway), 0.0), SpecularExponent);
+}
+
+vec3 SunlitWater(vec3 normal) {
+    float lambert = max(dot(normal, normalize(LightDirection)), 0.0);
+    return DiffuseColor.rgb * (0.4 + 0.6 * lambert * SunColor);
 }
 
 float Opacity(float depth) {
@@ -81,9 +87,8 @@ void main() {
     vec2 place = screen.xy / max(screen.w, 0.0001) * vec2(0.5, -0.5) + 0.5;
     vec2 ripple = normal.xz * 0.03;
     vec3 reflected = texture(ReflectionTex, vec2(place.x, 1.0 - place.y) + ripple).rgb;
-    vec3 refracted = texture(RefractionTex, place - ripple).rgb;
     float fresnel = clamp(1.0 - dot(toEye, vec3(0.0, 1.0, 0.0)), 0.2, 0.9);
-    vec3 water = mix(mix(refracted, DiffuseColor.rgb, 0.5), reflected, fresnel);
+    vec3 water = mix(SunlitWater(normal), reflected, fresnel);
     colour = vec4(water + SunColor * Glint(normal, toEye), max(Opacity(depth), fresnel * 0.8));
 }
 end
@@ -98,9 +103,7 @@ out vec4 colour;
 void main() {
     vec3 normal = BumpNormal(bump0, bump1);
     vec3 toEye = normalize(CameraPosition - localPosition);
-    float lambert = max(dot(normal, normalize(LightDirection)), 0.0);
-    vec3 water = DiffuseColor.rgb * (0.4 + 0.6 * lambert * SunColor);
-    colour = vec4(water + SunColor * Glint(normal, toEye), Opacity(depth));
+    colour = vec4(SunlitWater(normal) + SunColor * Glint(normal, toEye), Opacity(depth));
 }
 end
 

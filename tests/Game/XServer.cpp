@@ -18,6 +18,32 @@ namespace TestSupport {
 
 namespace {
 
+// While it lives, a BadWindow error is ignored instead of ending the process: a window may close between the
+// requests of a search (listed by XQueryTree, gone when its title is asked). Every other error goes on to the
+// handler installed before, which reports it. The requests made meanwhile are answered before that handler returns.
+class BadWindowIgnoredDuringSearch {
+public:
+    explicit BadWindowIgnoredDuringSearch(Display* display) : Shown(display) {
+        Former = XSetErrorHandler(Handle);
+    }
+    ~BadWindowIgnoredDuringSearch() {
+        XSync(Shown, False);
+        XSetErrorHandler(Former);
+    }
+    BadWindowIgnoredDuringSearch(const BadWindowIgnoredDuringSearch&) = delete;
+    BadWindowIgnoredDuringSearch& operator=(const BadWindowIgnoredDuringSearch&) = delete;
+
+private:
+    static int Handle(Display* display, XErrorEvent* error) {
+        if (error->error_code == BadWindow)
+            return 0;
+        return Former ? Former(display, error) : 0;
+    }
+
+    static inline XErrorHandler Former = nullptr;
+    Display* Shown;
+};
+
 // A top-level window's title as its bytes, whether it is stored as Latin-1 or as UTF-8 (SDL's message boxes).
 std::string TitleOf(Display* display, Window window) {
     XTextProperty name{};
@@ -109,7 +135,11 @@ bool XServer::HasWindow(const std::string& title) const {
     Display* display = XOpenDisplay(DisplayName.c_str());
     if (!display)
         return false;
-    const bool found = TopLevelNamed(display, title) != 0;
+    bool found = false;
+    {
+        const BadWindowIgnoredDuringSearch closing(display);
+        found = TopLevelNamed(display, title) != 0;
+    }
     XCloseDisplay(display);
     return found;
 }
@@ -119,17 +149,19 @@ bool XServer::RequestClose(const std::string& title) const {
     if (!display)
         return false;
     bool sent = false;
-    if (const Window window = TopLevelNamed(display, title)) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+    {
+        const BadWindowIgnoredDuringSearch closing(display);
+        if (const Window window = TopLevelNamed(display, title)) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+            event.xclient.data.l[1] = CurrentTime;
+            sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+        }
     }
-    XFlush(display);
     XCloseDisplay(display);
     return sent;
 }

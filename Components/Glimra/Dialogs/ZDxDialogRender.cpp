@@ -115,10 +115,16 @@ void ZDxDialog::DrawTexture(IDirect3DTexture9* texture, int sx, int sy, int sw, 
         {x0, y1, 0.0f, 1.0f, left, bottom},
         {x1, y1, 0.0f, 1.0f, right, bottom},
     };
+    // Outside the dialog's own drawing the device's states are put back afterwards. A dialog that has seen no
+    // device reset yet makes its state block here, so that its depth test off never reaches the next frame's scene.
     const bool ownStates = !m_bRendering;
     if (ownStates) {
         if (m_pStateBlock)
             m_pStateBlock->Capture();
+        else if (FAILED(m_pDevice->CreateStateBlock(D3DSBT_ALL, &m_pStateBlock))) {
+            m_pStateBlock = nullptr;
+            LogError(u"ZDxDialog::DrawTexture: no state block, the device's states stay as the picture sets them");
+        }
         SetDrawTextureStates(m_pDevice);
     }
     m_pDevice->SetTexture(0, texture);

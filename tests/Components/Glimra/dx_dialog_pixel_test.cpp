@@ -242,4 +242,31 @@ TEST_F(DxDialogPixelTest, PicturesTakeTheirPlaceInThePriorityOrder) {
     }
 }
 
+// A dialog loaded after the GUI library took the device has seen no device reset. Its background, drawn outside the
+// dialog's own drawing, still leaves the device's depth test, depth function and culling as it found them, so that
+// the next frame's scene is drawn with its depth test on.
+TEST_F(DxDialogPixelTest, BackgroundOfADialogWithoutAResetLeavesTheDevicesStatesAsTheyWere) {
+    Start(320, 240);
+    ZDxDialog::SetScreenScale(1.0f, 1.0f);
+    const std::vector<uint32_t> back(16 * 16, kPicture);
+    const auto bmp = d3dx::EncodeBmp(reinterpret_cast<const uint8_t*>(back.data()), 16, 16, 16 * 4);
+    std::ofstream(ProcessMediaFolder().Path("dx_dialog_pixel_back.bmp"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+    dialog_->SetBackgroundTexture(u"dx_dialog_pixel_back.bmp");
+    dialog_->SetLocation(40, 40);
+    dialog_->SetSize(200, 100);
+    const std::pair<D3DRENDERSTATETYPE, DWORD> scene[] = {
+        {D3DRS_ZENABLE, D3DZB_TRUE}, {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}, {D3DRS_CULLMODE, D3DCULL_CW}};
+    for (const auto& [state, value] : scene)
+        device_->SetRenderState(state, value);
+    const auto pixels = Draw("dx_dialog_background.bmp");
+    EXPECT_COLOR_NEAR(Pixel(pixels, 140, 90), kPicture, 8) << "the background is drawn";
+    EXPECT_COLOR_NEAR(Pixel(pixels, 20, 20), 0xFF000000, 8) << "only over the dialog";
+    for (const auto& [state, value] : scene) {
+        DWORD now = 0;
+        device_->GetRenderState(state, &now);
+        EXPECT_EQ(now, value) << "render state " << state;
+    }
+}
+
 } // namespace

@@ -13,6 +13,9 @@
 //   blast      as "east", with the game's explosion effect fired on the ground before the crates.
 //   road       as "east", with a road under the first crate and a terrain decal under the second, laid as the level
 //              load lays them (the ground's decals are drawn after the crates, over the device's 16-bit depth).
+//   soldiers   as "east", with two of the roster's riflemen standing on the grass before the crates and the game's
+//              in-game panel loaded after the GUI library took the device, drawn by the frame's interface step.
+//   soldiersroad  as "soldiers", with a road under the first rifleman and a terrain decal under the second.
 //   selected   as "east", with the first crate a unit of the local side selected through the scene just before
 //              the last frame (its blink at its brightest).
 //   shake      as "east", with the shell's hit (its explosion and the explosion's sound) fired on the ground before the
@@ -56,6 +59,7 @@
 #include "Platform/Win/User/VirtualKeys.h"
 #include "Platform/Win/User/Window.h"
 #include "tests/support/EngineHostFrame.h"
+#include "tests/Zelkor/engine/frame_pixel_soldiers.h"
 
 #include "tests/support/GlLeakCheck.h"
 #include "tests/support/SceneryModels.h"
@@ -175,6 +179,7 @@ void LayRoadAndDecal() {
     std::printf("decals %d %d\n", int(road->HasBuffers()), int(decal->HasBuffers()));
     ZDecalManager::GetInstance().AddTDecal(std::move(road));
     ZDecalManager::GetInstance().AddTDecal(std::move(decal));
+    ZDecalManager::GetInstance().SetPriorities();
     if (surface)
         surface->Release();
 }
@@ -199,7 +204,7 @@ void FireHit(const ZTerrain& terrain, float x, float z) {
 
 ZVector3 SunOfMode() {
     if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "blast" || Mode == "road" ||
-        Mode == "selected" || Mode == "shake" || Mode == "farshake")
+        Mode == "selected" || Mode == "shake" || Mode == "farshake" || Mode == "soldiers" || Mode == "soldiersroad")
         return EastSun;
     return Mode == "west" ? WestSun : DefaultSun;
 }
@@ -278,6 +283,15 @@ void RunScene(HWND window) {
     }
     if (Mode == "road")
         LayRoadAndDecal();
+    const bool soldiers = Mode == "soldiers" || Mode == "soldiersroad";
+    std::vector<ZEntity*> riflemen;
+    std::unique_ptr<FrameSoldiers::GamePanel> panel;
+    if (soldiers) {
+        riflemen = FrameSoldiers::Stand(*terrain);
+        panel = std::make_unique<FrameSoldiers::GamePanel>(window, int(Width), int(Height));
+    }
+    if (Mode == "soldiersroad")
+        FrameSoldiers::LayRoadAndDecal();
 
     scene.SetFogColor(0xFFB0B0C0);
     scene.SetFogStart(60.0f);
@@ -335,6 +349,15 @@ void RunScene(HWND window) {
     PrintProbe("glow", ZVector3(glowX, terrain->GetHeight(glowX, BlastZ), BlastZ));
     const float groveZ = GroveZ + GroveStep;
     PrintProbe("grove", ZVector3(GroveX, terrain->GetHeight(GroveX, groveZ) + CrateScale, groveZ - CrateScale - 0.05f));
+    if (soldiers) {
+        using namespace FrameSoldiers;
+        PrintProbe("rifleman1", Chest(*terrain, RoadX, GroundZ));
+        PrintProbe("rifleman2", Chest(*terrain, DecalX, GroundZ));
+        // The road beyond the first soldier, the decal beside the second, clear of their bodies.
+        PrintProbe("roadbeside", ZVector3(RoadX + 3.0f, terrain->GetHeight(RoadX + 3.0f, GroundZ + 8.0f), GroundZ + 8.0f));
+        PrintProbe("decalbeside",
+                   ZVector3(DecalX - 4.0f, terrain->GetHeight(DecalX - 4.0f, GroundZ - 2.0f), GroundZ - 2.0f));
+    }
     if (Mode == "debug") {
         PrintProbe("line", ZVector3(128.0f, 20.0f, 80.0f));
         PrintProbe("grid", ZVector3(128.0f, terrain->GetHeight(128.0f, 88.0f), 88.0f));
@@ -346,6 +369,8 @@ void RunScene(HWND window) {
     }
     for (ZEntity* crate : crates)
         crate->Release();
+    for (ZEntity* rifleman : riflemen)
+        rifleman->Release();
     mesh->Release();
 }
 

@@ -243,6 +243,38 @@ TEST_F(FramePixelTest, CratesOnARoadAndATerrainDecalShowTheirOwnFaces) {
     EXPECT_GT(TestSupport::ColourDistance(onRoad.Probe("road"), plain.Probe("road")), 30) << "the road is drawn beside the crate";
 }
 
+// The roster's riflemen standing on a road and on a terrain decal show their own pixels in the engine's frame under
+// the game's in-game panel, as they do on the grass: the panel's background, drawn by the GUI library outside its
+// dialogs' own drawing, leaves the device's depth test as it found it, so the ground's decals drawn after the
+// soldiers stay behind them. The road and the decal themselves show beside the soldiers. The test host sets no
+// shader value.
+TEST_F(FramePixelTest, SoldiersOnARoadAndATerrainDecalShowUnderTheGamesPanel) {
+    namespace fs = std::filesystem;
+    fs::copy_file(CARVALE_PLUGIN, Scratch.Path("Game/bin/Plugins/Carvale.zp"));
+    fs::create_directories(Scratch.Path("Data/GUI"));
+    fs::copy(std::string(GAME_DATA_DIR) + "/GUI/dxGUI", Scratch.Path("Data/GUI/dxGUI"), fs::copy_options::recursive);
+    const Frame grass = Run("soldiers", "frame_soldiers_on_grass.bmp");
+    const Frame onRoad = Run("soldiersroad", "frame_soldiers_on_road.bmp");
+    for (const Frame* frame : {&grass, &onRoad}) {
+        ASSERT_TRUE(frame->Host.Succeeded) << frame->Host.Text;
+        ASSERT_GE(frame->Bmp.size(), 54u) << frame->Host.Text;
+        EXPECT_EQ(frame->Host.Said.at("soldiers"), " 2") << frame->Host.Text;
+        EXPECT_EQ(frame->Host.Said.at("panel"), " 1") << frame->Host.Text;
+        for (const char* name : {"rifleman1", "rifleman2", "roadbeside", "decalbeside"}) {
+            const auto& at = frame->Host.Probes.at(name);
+            ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << name << frame->Host.Text;
+        }
+    }
+    ASSERT_EQ(onRoad.Host.Said.at("soldierdecals"), " 1 1") << onRoad.Host.Text;
+    EXPECT_GT(TestSupport::ColourDistance(grass.Probe("rifleman1"), grass.Probe("roadbeside")), 30) << "a soldier stands out from the grass";
+    for (const char* soldier : {"rifleman1", "rifleman2"})
+        EXPECT_LE(TestSupport::ColourDistance(onRoad.Probe(soldier), grass.Probe(soldier)), 24) << soldier << ": the soldier, not the ground's decal";
+    for (const char* ground : {"roadbeside", "decalbeside"})
+        EXPECT_GT(TestSupport::ColourDistance(onRoad.Probe(ground), grass.Probe(ground)), 30) << ground << ": the road and the decal are drawn";
+    const Colour panel = TestSupport::BmpPixel(onRoad.Bmp, 160, 230), fog{0xB0, 0xB0, 0xC0};
+    EXPECT_GT(TestSupport::ColourDistance(panel, fog), 30) << "the panel covers the strip below the 3-D view";
+}
+
 // A unit of the player's side in the frame right after a click selects it blinks at its brightest: it is drawn
 // brighter than before and keeps its texture's colours (each channel's lead over the others grows, none is lost to
 // white); the crate beside it, not selected, stays as it was. The test host sets no shader value.
