@@ -681,7 +681,7 @@ void KeepShot(const std::string& bmp, const std::string& name) {
 
 } // namespace
 
-// In a level of Vardane's campaign, with the whole squad selected (Ctrl+A), Ctrl+M selects its medic alone and Ctrl+E
+// In a level of either campaign, with the whole squad selected (Ctrl+A), Ctrl+M selects its medic alone and Ctrl+E
 // its engineer alone, through the game's keyboard input: the panel shows that one unit with its own picture, the red
 // cross or the yellow tools; a rifleman clicked then shows a picture of his own without either.
 TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOwnPicture) {
@@ -690,8 +690,15 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
         const char* Level;
         int32_t Letter;
         uint32_t Mark, OtherMark;
-    } cases[] = {{"medic", "Vardane - Signal Hill - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow},
-                 {"engineer", "Vardane - Quarry Road - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed}};
+        const char* Rifleman;
+    } cases[] = {{"medic", "Vardane - Signal Hill - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow,
+                  "squad_2"},
+                 {"engineer", "Vardane - Quarry Road - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed,
+                  "squad_2"},
+                 {"veved_medic", "Veved - Iron Bridge - Alpha.map", kLetterM, PanelArt::IconRed,
+                  PanelArt::IconYellow, "assault_3"},
+                 {"veved_engineer", "Veved - Iron Bridge - Alpha.map", kLetterE, PanelArt::IconYellow,
+                  PanelArt::IconRed, "assault_3"}};
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
     UseAllTheData();
@@ -710,7 +717,7 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
         drive.Chord(kLeftCtrl, c.Letter);
         drive.Skip(4);
         drive.F10();
-        drive.ClickUnit("squad_2");
+        drive.ClickUnit(c.Rifleman);
         drive.Skip(4);
         drive.F10();
         drive.EndAfter(4);

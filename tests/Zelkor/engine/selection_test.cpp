@@ -178,6 +178,24 @@ TEST_F(SelectionTest, ADoubleClickSelectsTheUnitsOfItsKindOnScreen) {
     EXPECT_EQ(Selected(), std::set<ZEntity*>{riflemen[1]}) << "the double-click mark lasts one click only";
 }
 
+// Selection by kind compares the sub-type with the description's name exactly: another case, a shorter or a longer
+// name selects nothing and finds nothing selectable.
+TEST_F(SelectionTest, SelectionBySubTypeTakesTheExactName) {
+    ZEntity* medic = World.AddUnit(ENTID_HUMAN, 250, 250, u"Marine_Medic");
+    World.AddUnit(ENTID_HUMAN, 256, 252);
+    const char16_t* const others[] = {u"marine_medic", u"MARINE_MEDIC", u"Marine_Medi", u"Marine_Medic "};
+    for (size_t i = 0; i < std::size(others); ++i) {
+        const char16_t* other = others[i];
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(ZelkorEngineIsSelectableBySubType(other));
+        EXPECT_EQ(ZelkorEngineSelectBySubType(other, 1), 0);
+        EXPECT_TRUE(Selected().empty());
+    }
+    EXPECT_TRUE(ZelkorEngineIsSelectableBySubType(u"Marine_Medic"));
+    EXPECT_EQ(ZelkorEngineSelectBySubType(u"Marine_Medic", 1), 0);
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{medic});
+}
+
 TEST_F(SelectionTest, GroupKeysRecallTheirGroups) {
     ZEntity* units[] = {World.AddUnit(ENTID_HUMAN, 250, 250), World.AddUnit(ENTID_HUMAN, 255, 250),
                         World.AddUnit(ENTID_HUMAN, 260, 250)};

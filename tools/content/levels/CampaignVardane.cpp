@@ -15,8 +15,9 @@ Mission QuarryRoad() {
     m.Textures = {"terrain/rock.dds"};
     m.Roads = {{{{12.0f, 20.0f}, {40.0f, 50.0f}, {64.0f, 62.0f}, {95.0f, 70.0f}, {116.0f, 104.0f}}}};
     m.Decals = {{"terrain/dirt.dds", 34.0f, 56.0f, 44.0f, 66.0f}, {"terrain/sand.dds", 84.0f, 58.0f, 94.0f, 68.0f}};
-    m.Camera = {20.0f, 4.0f};
-    m.LookAt = {24.0f, 28.0f};
+    m.Camera = {31.0f, 10.0f};
+    m.LookAt = {34.0f, 29.0f};
+    m.CameraHeight = 32.0f;
     m.Objectives = {{"Clear the quarry road", "Lift the mines on the road through the quarry.", {64.0f, 62.0f}},
                     {"Reach the far gate", "Bring a unit to the gate at the north-east end.", {110.0f, 104.0f}}};
     m.Scenery = Row("Rock", "quarry_rock", 6, 30.0f, 74.0f, 100.0f, 80.0f);
@@ -44,9 +45,9 @@ Mission SignalHill() {
     m.Textures = {"terrain/grass.dds"};
     m.Roads = {{{{10.0f, 100.0f}, {40.0f, 90.0f}, {66.0f, 70.0f}}}};
     m.Decals = {{"terrain/rock.dds", 64.0f, 64.0f, 76.0f, 76.0f}, {"terrain/dirt.dds", 36.0f, 86.0f, 44.0f, 94.0f}};
-    m.Camera = {24.0f, 96.0f};
-    m.LookAt = {30.0f, 70.0f};
-    m.CameraHeight = 46.0f;
+    m.Camera = {42.0f, 110.0f};
+    m.LookAt = {47.0f, 89.0f};
+    m.CameraHeight = 37.0f;
     m.Objectives = {{"Take Signal Hill", "Drive the enemy off the hilltop and hold the tower.", {70.0f, 70.0f}},
                     {"Clear the valley", "Call the air strike on the valley camp and clear it.", {100.0f, 24.0f}, 0}};
     m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 104.0f, 20.0f}};
@@ -82,8 +83,9 @@ Mission NightConvoy() {
     m.Sun = DayToDusk(300.0f);
     m.FogColour = 0xFF505468u;
     m.FogStart = 90.0f;
-    m.Camera = {20.0f, 4.0f};
-    m.LookAt = {26.0f, 26.0f};
+    m.Camera = {29.0f, 11.0f};
+    m.LookAt = {34.0f, 29.0f};
+    m.CameraHeight = 32.0f;
     m.Objectives = {
         {"Bring the fuel truck home", "The power truck must reach the depot in the north-east.", {228.0f, 228.0f}}};
     m.Scenery = {{"Depot", "fuel_depot", 236.0f, 220.0f}, {"Barracks", "depot_barracks", 220.0f, 238.0f}};
@@ -109,8 +111,9 @@ Mission PineRidge() {
     m.FogStart = 80.0f;
     m.Roads = {{{{10.0f, 30.0f}, {60.0f, 40.0f}, {64.0f, 84.0f}}}};
     m.Decals = {{"terrain/dirt.dds", 58.0f, 36.0f, 68.0f, 44.0f}};
-    m.Camera = {30.0f, 10.0f};
-    m.LookAt = {34.0f, 36.0f};
+    m.Camera = {31.0f, 11.0f};
+    m.LookAt = {34.0f, 29.0f};
+    m.CameraHeight = 28.0f;
     m.Objectives = {{"Break the bunker line", "Destroy the bunkers on Pine Ridge.", {64.0f, 90.0f}}};
     for (int32_t i = 0; i < 4; ++i)
         Join(m.Scenery, Row("PineTree", "forest_" + std::to_string(i), 6, 14.0f + 8.0f * float(i), 60.0f,

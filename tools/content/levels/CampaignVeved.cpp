@@ -24,12 +24,14 @@ Mission ColdStart() {
     m.FogStart = 70.0f;
     m.Roads = {{{{10.0f, 60.0f}, {64.0f, 60.0f}, {118.0f, 70.0f}}}};
     m.Decals = {{"terrain/sand.dds", 56.0f, 64.0f, 66.0f, 72.0f}};
-    m.Camera = {32.0f, 30.0f};
-    m.LookAt = {42.0f, 56.0f};
+    // The raiders stand far enough from the map's southern edge for the first view, kept inside the border band,
+    // to look at them from the south.
+    m.Camera = {34.0f, 18.0f};
+    m.LookAt = {44.0f, 44.0f};
     m.Objectives = {{"Take the farm", "Drive the border guards out of the farm.", {64.0f, 70.0f}}};
     m.Scenery = {{"House", "farmhouse", 62.0f, 70.0f}, {"Barracks", "barn", 70.0f, 76.0f}};
     Join(m.Scenery, Row("Fence", "farm_fence", 5, 54.0f, 64.0f, 54.0f, 80.0f));
-    m.Squad = Ranks("raiders", {"Rifleman", "Rifleman", "Rifleman", "Grenadier"}, 28.0f, 40.0f);
+    m.Squad = Ranks("raiders", {"Rifleman", "Rifleman", "Rifleman", "Grenadier"}, 28.0f, 44.0f);
     m.Enemies = Ranks("guards", {"Rifleman", "Rifleman"}, 64.0f, 74.0f);
     m.Areas = {{"farm", 50.0f, 60.0f, 80.0f, 86.0f}, Battlefield(128)};
     m.Items = {TakeArea("farm", "Take the farm"), AllLost()};
@@ -42,8 +44,9 @@ Mission SaltFlats() {
     m.Hills = {{110.0f, 110.0f, 8.0f, 500.0f}, {20.0f, 110.0f, 3.0f, 200.0f}};
     m.Textures = {"terrain/sand.dds"};
     m.Decals = {{"terrain/rock.dds", 40.0f, 40.0f, 52.0f, 50.0f}, {"terrain/dirt.dds", 80.0f, 30.0f, 90.0f, 38.0f}};
-    m.Camera = {20.0f, 6.0f};
-    m.LookAt = {28.0f, 30.0f};
+    m.Camera = {28.0f, 11.0f};
+    m.LookAt = {34.0f, 29.0f};
+    m.CameraHeight = 30.0f;
     m.Objectives = {{"Destroy the rocket battery",
                      "Two rocket launchers shell the flats from the north-east rise.",
                      {108.0f, 108.0f}}};
@@ -96,8 +99,9 @@ Mission MarshLine() {
     m.FogColour = 0xFF8A9080u;
     m.FogStart = 60.0f;
     m.Decals = {{"terrain/grass.dds", 60.0f, 66.0f, 72.0f, 76.0f}};
-    m.Camera = {14.0f, 8.0f};
-    m.LookAt = {20.0f, 30.0f};
+    m.Camera = {20.0f, 14.0f};
+    m.LookAt = {24.0f, 27.0f};
+    m.CameraHeight = 24.0f;
     m.Objectives = {{"Cross the marsh", "Find the dry paths to the line of huts in the north-east.", {104.0f, 104.0f}}};
     m.Scenery = {{"House", "hut_1", 100.0f, 100.0f}, {"House", "hut_2", 108.0f, 106.0f}};
     Join(m.Scenery, Row("Rock", "marsh_rock", 5, 20.0f, 60.0f, 70.0f, 20.0f));
@@ -117,8 +121,9 @@ Mission RelayStation() {
     m.Textures = {"terrain/grass.dds"};
     m.Roads = {{{{14.0f, 20.0f}, {50.0f, 50.0f}, {88.0f, 88.0f}}}};
     m.Decals = {{"terrain/rock.dds", 84.0f, 84.0f, 96.0f, 96.0f}};
-    m.Camera = {16.0f, 4.0f};
-    m.LookAt = {24.0f, 26.0f};
+    m.Camera = {28.0f, 12.0f};
+    m.LookAt = {34.0f, 29.0f};
+    m.CameraHeight = 30.0f;
     m.Objectives = {{"Take the relay station", "Bring the uplink truck to the station on the ridge.", {90.0f, 90.0f}}};
     m.Scenery = {{"Tower", "relay_mast", 92.0f, 92.0f}, {"House", "relay_hut", 84.0f, 96.0f}};
     Join(m.Scenery, Row("PineTree", "ridge_pine", 6, 60.0f, 110.0f, 116.0f, 60.0f));

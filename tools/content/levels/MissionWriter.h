@@ -73,6 +73,8 @@ struct Mission {
     std::vector<std::string> Textures{"terrain/grass_04.dds"};
     std::vector<Road> Roads;
     std::vector<Rect> Decals; // aligned terrain decals, named by their textures
+    // The start view's side and distance; a squad that starts near the map's corner is seen from lower down and
+    // closer, so that the view, kept inside the border band, still has the squad near its middle.
     Point Camera, LookAt;
     float CameraHeight = 40.0f;
     uint32_t Weather = 0; // the engine's weather flags: 1 sun, 2 rain, 4 thunder, 8 clouds, 16 fog

@@ -98,23 +98,41 @@ constexpr const char* SideDressedUnits[] = {"Rifleman",
                                             "MiniHelicopter",
                                             "Bunker"};
 
-// Vardane's medics and engineers are described under the sub-types that the selection by kind asks for (Ctrl+M,
-// Ctrl+E and the voice commands that name them). Veved's keep their dressed names: two descriptions can't share a
-// name, and the player of Vardane's campaign and of the tutorial plays Vardane's side.
-constexpr std::pair<const char*, const char*> VardaneSubTypes[] = {{"Medic", "Marine_Medic"},
-                                                                   {"Deminer", "Marine_Engineer"}};
+// The medics and engineers carry the sub-types that the selection by kind asks for (Ctrl+M, Ctrl+E and the voice
+// commands that name them) as their description names, in both sides' dress. Vardane's are filed under those names;
+// Veved's under their dressed names, whose files name their objects by the same sub-types. The object manager keeps
+// one description of a name, so a level places the medics and engineers of one side only: the player's.
+struct SubTyped {
+    const char* Unit;
+    const char* SubType;
+};
+constexpr SubTyped SubTypedSoldiers[] = {{"Medic", "Marine_Medic"}, {"Deminer", "Marine_Engineer"}};
 
-// The description name of a soldier or vehicle of the roster in the side's dress.
+const char* SoldierSubType(const std::string& unit) {
+    for (const SubTyped& soldier : SubTypedSoldiers)
+        if (unit == soldier.Unit)
+            return soldier.SubType;
+    return nullptr;
+}
+
+// The file name (without ".ent") of a soldier or vehicle of the roster in the side's dress.
 std::string UnitDescriptionName(const std::string& unit, Faction faction) {
-    if (faction == Faction::Vardane)
-        for (const auto& [plain, subType] : VardaneSubTypes)
-            if (unit == plain)
-                return subType;
-    return DressedName(unit, faction);
+    const char* subType = SoldierSubType(unit);
+    return faction == Faction::Vardane && subType ? subType : DressedName(unit, faction);
+}
+
+// The name of the description object the unit's file makes: its sub-type for a medic or engineer of either side.
+std::string UnitObjectName(const std::string& unit, Faction faction) {
+    const char* subType = SoldierSubType(unit);
+    return subType ? subType : DressedName(unit, faction);
+}
+
+void Add(Roster& roster, const std::string& file, const std::string& name, int32_t type, const Properties& properties) {
+    roster.emplace_back(file + ".ent", Description(name, type, properties.Lines()));
 }
 
 void Add(Roster& roster, const std::string& name, int32_t type, const Properties& properties) {
-    roster.emplace_back(name + ".ent", Description(name, type, properties.Lines()));
+    Add(roster, name, name, type, properties);
 }
 
 // A gun's firing values: range from and to, damage, blast radius, accuracy, shots a second, magazine and reload
@@ -318,7 +336,7 @@ void Soldiers(Roster& roster, Faction faction) {
             p.Integer("HealSpeed", s.HealSpeed);
         Voices(p);
         p.Panel(s.Icon, s.Title, s.Details);
-        Add(roster, UnitDescriptionName(s.Name, faction), Human, p);
+        Add(roster, UnitDescriptionName(s.Name, faction), UnitObjectName(s.Name, faction), Human, p);
     }
 }
 

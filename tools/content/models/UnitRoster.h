@@ -10,9 +10,11 @@
 // and sentry trucks, the turning part with their gun. The vehicles' turning parts, the buildings' damage states and
 // the weapons are descriptions of their own, named after their vehicle, building or kind. Every soldier and vehicle
 // a level places, with its parts, body and mounted weapons, comes in Veved's dress too, named "Veved" and its name.
-// Vardane's medic and deminer are described under the sub-types that the selection by kind asks for, "Marine_Medic"
-// and "Marine_Engineer"; the levels name them "Medic" and "Deminer", as Veved's "VevedMedic" and "VevedDeminer". Each
-// kind of unit shows its own picture in the panel ("GUI_ID", PanelArt's `UnitPicture`).
+// The medics and deminers of both sides are descriptions named by the sub-types that the selection by kind asks for,
+// "Marine_Medic" and "Marine_Engineer": Vardane's in the files of those names, Veved's in "VevedMedic" and
+// "VevedDeminer"; the levels name them "Medic" and "Deminer". One level places one side's medics and deminers only,
+// as the engine keeps one description of a name. Each kind of unit shows its own picture in the panel ("GUI_ID",
+// PanelArt's `UnitPicture`).
 #pragma once
 
 #include "tools/content/models/Faction.h"
@@ -26,6 +28,6 @@ std::vector<std::pair<std::string, std::string>> RosterEntities();
 // The soldiers a ground vehicle or the bunker (plain or in Veved's dress) needs aboard to move and fire: its crew,
 // which the levels put in; 0 for any other unit. Each such carrier's "Capacity" holds its crew and passengers.
 int32_t CrewOf(const std::string& unit);
-// The description a level places for a unit of the side: the soldiers and vehicles in the side's dress
+// The description file a level places for a unit of the side: the soldiers and vehicles in the side's dress
 // ("Veved<unit>" for Veved; Vardane's medic and deminer under their sub-types), anything else as named.
 std::string SideUnitName(const std::string& unit, Faction faction);

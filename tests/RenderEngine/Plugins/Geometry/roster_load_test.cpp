@@ -93,7 +93,11 @@ TEST_F(RosterLoadTest, EveryDescriptionLoadsWithItsModelsAndNoErrorLine) {
         SCOPED_TRACE(name);
         ZEntity* entity = Load(name);
         ASSERT_NE(entity, nullptr);
-        EXPECT_EQ(std::u16string(entity->GetName()), Win::Utf8ToUtf16(name));
+        // The file names its object; Veved's medic and engineer files name theirs by the sub-types, whose
+        // descriptions Vardane's files made first: the manager hands out the one it holds.
+        const size_t objectName = text.find("Name = \"") + 8;
+        EXPECT_EQ(std::u16string(entity->GetName()),
+                  Win::Utf8ToUtf16(text.substr(objectName, text.find('"', objectName) - objectName)));
         const int32_t type = entity->GetEntityID();
         // A weapon is drawn by its unit's model, a mine by its mark on the ground; the strikes come from beyond the
         // map.
@@ -239,6 +243,32 @@ TEST_F(RosterLoadTest, BuildingsAndSceneryShowTheirDamageAsTheirHealthFalls) {
         auto* intact = dynamic_cast<ZMesh*>(structure->GetTransitionMesh(0));
         ASSERT_NE(intact, nullptr);
         EXPECT_GE(GeometryOf(*intact).Triangles, c.LeastTriangles);
+    }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+// Veved's medics and engineers, loaded by the files the levels name, are the descriptions of the sub-types that the
+// selection by kind asks for, drawn by Veved's own models.
+TEST_F(RosterLoadTest, VevedsMedicsAndEngineersAreTheSubTypesInVevedsDress) {
+    const struct {
+        const char* File;
+        const char16_t* SubType;
+        uint32_t Command;
+    } cases[] = {{"VevedMedic", u"Marine_Medic", 0x40}, {"VevedDeminer", u"Marine_Engineer", 0x800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        auto* unit = dynamic_cast<ZActiveEntity*>(Load(c.File));
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(std::u16string(unit->GetName()), c.SubType);
+        EXPECT_EQ(unit->GetAvailableCommands() & c.Command, c.Command);
+        ASSERT_EQ(MeshCount(*unit), 1);
+        for (int32_t i = 0; i < unit->GetChildrenSize(); ++i) {
+            if (const auto* mesh = dynamic_cast<const ZMesh*>(unit->GetChild(i))) {
+                EXPECT_EQ(std::u16string(mesh->GetName()).rfind(u"veved_", 0), 0u) << "Veved's model";
+            }
+        }
+        // A second placement hands out the same description.
+        EXPECT_EQ(Load(c.File), unit);
     }
     EXPECT_EQ(NewErrors(), "");
 }
@@ -446,6 +476,9 @@ TEST_F(RosterLoadTest, EachSideWearsItsOwnLooks) {
         for (const Faction side : {Faction::Vardane, Faction::Veved}) {
             const std::string name = SideUnitName(unit, side);
             SCOPED_TRACE(name);
+            // Each side's units loaded as a level of their own loads them, from an empty manager: the two sides'
+            // medics share their description's name, and a level load empties the descriptions.
+            ZClassFarm::GetInstance().GetManager(ZCLSID_ENTITY)->Destroy();
             ZEntity* entity = Load(name);
             ASSERT_NE(entity, nullptr);
             EXPECT_EQ(entity->GetEntityID(), Load(SideUnitName(unit, Faction::Vardane))->GetEntityID());

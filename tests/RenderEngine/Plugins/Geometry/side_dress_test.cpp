@@ -1,5 +1,7 @@
 // A mission's forces in their sides' dress: the player's squad in the player's side's, the enemy and the enemy's
 // reinforcements in the other side's, and every dressed name a description the roster writes.
+#include "tools/content/levels/CampaignLevels.h"
+#include "tools/content/levels/DemoMissions.h"
 #include "tools/content/levels/MissionDress.h"
 #include "tools/content/levels/MissionScript.h"
 #include "tools/content/models/UnitRoster.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -59,7 +62,7 @@ TEST(SideDressTest, EveryDressedUnitIsARosterDescription) {
     for (const auto& [file, text] : RosterEntities())
         written.insert(file.substr(0, file.size() - 4));
     std::set<std::string> names = written;
-    names.insert({"Medic", "Deminer"}); // the levels' names of the two soldiers Vardane describes by their sub-types
+    names.insert({"Medic", "Deminer"}); // the levels' names of the two soldiers Vardane files under their sub-types
     size_t dressed = 0;
     for (const std::string& name : names) {
         const std::string veved = SideUnitName(name, Faction::Veved);
@@ -72,25 +75,63 @@ TEST(SideDressTest, EveryDressedUnitIsARosterDescription) {
     EXPECT_GE(dressed, 18u) << "the soldiers and vehicles the levels place";
 }
 
-// Vardane's medics and engineers are the descriptions that the selection by kind asks for (Ctrl+M, Ctrl+E and the
-// voice commands); Veved's, whose names the two sides can't share, keep their dressed names.
-TEST(SideDressTest, VardanesMedicsAndEngineersCarryTheSubTypesTheSelectionByKindNames) {
-    std::set<std::string> written;
-    for (const auto& [file, text] : RosterEntities())
-        written.insert(file.substr(0, file.size() - 4));
+// The name of the description object that a roster file makes.
+std::string ObjectNameOf(const std::string& file) {
+    for (const auto& [name, text] : RosterEntities())
+        if (name == file + ".ent") {
+            const size_t start = text.find("Name = \"") + 8;
+            return text.substr(start, text.find('"', start) - start);
+        }
+    return {};
+}
+
+// The medics and engineers of both sides are the descriptions that the selection by kind asks for (Ctrl+M, Ctrl+E and
+// the voice commands): Vardane's filed under the sub-types, Veved's under their dressed names.
+TEST(SideDressTest, BothSidesMedicsAndEngineersCarryTheSubTypesTheSelectionByKindNames) {
     const struct {
         const char* Unit;
-        const char* Vardane;
-        const char* Veved;
-    } cases[] = {{"Medic", "Marine_Medic", "VevedMedic"},
-                 {"Deminer", "Marine_Engineer", "VevedDeminer"},
-                 {"Rifleman", "Rifleman", "VevedRifleman"}};
+        Faction Side;
+        const char* File;
+        const char* Object;
+    } cases[] = {{"Medic", Faction::Vardane, "Marine_Medic", "Marine_Medic"},
+                 {"Medic", Faction::Veved, "VevedMedic", "Marine_Medic"},
+                 {"Deminer", Faction::Vardane, "Marine_Engineer", "Marine_Engineer"},
+                 {"Deminer", Faction::Veved, "VevedDeminer", "Marine_Engineer"},
+                 {"Rifleman", Faction::Vardane, "Rifleman", "Rifleman"},
+                 {"Rifleman", Faction::Veved, "VevedRifleman", "VevedRifleman"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(SideUnitName(c.Unit, Faction::Vardane), c.Vardane);
-        EXPECT_EQ(SideUnitName(c.Unit, Faction::Veved), c.Veved);
-        EXPECT_TRUE(written.count(c.Vardane) && written.count(c.Veved)) << c.Unit;
+        SCOPED_TRACE(std::string(c.Unit) + (c.Side == Faction::Veved ? " of Veved" : " of Vardane"));
+        EXPECT_EQ(SideUnitName(c.Unit, c.Side), c.File);
+        EXPECT_EQ(ObjectNameOf(c.File), c.Object);
     }
-    EXPECT_FALSE(written.count("Medic") || written.count("Deminer")) << "no undressed medic or deminer is left";
+    EXPECT_EQ(ObjectNameOf("Medic"), "") << "no undressed medic is left";
+    EXPECT_EQ(ObjectNameOf("Deminer"), "") << "no undressed deminer is left";
+}
+
+// The engine keeps one description of a name: no level places two files that make objects of the same name, so each
+// level's medics and engineers are one side's.
+TEST(SideDressTest, NoLevelPlacesTwoDescriptionsOfOneName) {
+    std::map<std::string, std::vector<std::string>> filesByObject;
+    for (const auto& [file, text] : RosterEntities()) {
+        const std::string name = file.substr(0, file.size() - 4);
+        filesByObject[ObjectNameOf(name)].push_back(name);
+    }
+    std::vector<std::pair<std::string, std::string>> levels = CampaignLevelFiles();
+    for (auto& level : DemoMissions())
+        levels.push_back(std::move(level));
+    size_t shared = 0;
+    for (const auto& [object, files] : filesByObject) {
+        if (files.size() < 2)
+            continue;
+        ++shared;
+        for (const auto& [level, bytes] : levels) {
+            size_t placed = 0;
+            for (const std::string& file : files)
+                placed += bytes.find(file + std::string(1, '\0')) != std::string::npos ? 1 : 0;
+            EXPECT_LE(placed, 1u) << level << " places two descriptions named " << object;
+        }
+    }
+    EXPECT_EQ(shared, 2u) << "the medics and the engineers";
 }
 
 // Veved's painted models name Veved's paint atlas, Vardane's the plain one.
