@@ -1,7 +1,7 @@
 #include "tests/Zelkor/engine/frame_pixel_soldiers.h"
 
 #include "Components/Glimra/Glimra.h"
-#include "Components/Glimra/ZGUIDialog.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/nodes/ZBoundVolume.h"
