@@ -36,7 +36,7 @@ BENCH_MAPS ?= ../shared/bench-maps
 # (OpenAL, Mesa, SDL) are suppressed in tests/tsan.supp: their own threads are invisible to it.
 TSAN_TESTS ?= *Thread*:*Sync*:*Event*:*Mutex*:*Message*:*Input*:*Cursor*:*Sound*:*Music*:*Path*:*Video*:*Graph*:*Movable*:*Movement*:*Detour*
 # The game's end-to-end tests (the program itself, whole frames, levels and menus) run after them, one binary at a
-# time, each with its children, within TSAN_GAME_LIMIT. The table of campaign levels plays each level for 600 frames
+# time, each with its children, within TSAN_GAME_LIMIT. The table of campaign levels plays half a minute of each level
 # with the whole of the data, one to two minutes a level under ThreadSanitizer on a busy machine: it runs apart, last,
 # within the longer TSAN_LEVELS_LIMIT and naming each level as it ends, so that a slow run shows it goes on.
 TSAN_GAME_TESTS ?= GameTests GameMenusTests

@@ -12,7 +12,7 @@ namespace {
 
 char StoreKey;
 
-int AbsIndex(lua_State* L, int index) {
+int ProxyAbsIndex(lua_State* L, int index) {
     return index > 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(L) + index + 1;
 }
 
@@ -44,7 +44,7 @@ void PushStoreKey(lua_State* L) {
 bool IsProxied(lua_State* L, int index) {
     if (!lua_istable(L, index))
         return false;
-    int table = AbsIndex(L, index);
+    int table = ProxyAbsIndex(L, index);
     PushStoreKey(L);
     lua_rawget(L, table);
     bool proxied = lua_istable(L, -1);
@@ -53,7 +53,7 @@ bool IsProxied(lua_State* L, int index) {
 }
 
 void PushRawTarget(lua_State* L, int index) {
-    int table = AbsIndex(L, index);
+    int table = ProxyAbsIndex(L, index);
     if (lua_istable(L, table)) {
         PushStoreKey(L);
         lua_rawget(L, table);
@@ -67,7 +67,7 @@ void PushRawTarget(lua_State* L, int index) {
 void MakeProxy(lua_State* L, int index) {
     if (IsProxied(L, index))
         return;
-    int table = AbsIndex(L, index);
+    int table = ProxyAbsIndex(L, index);
     lua_newtable(L);
     MoveFields(L, table, lua_gettop(L));
     PushStoreKey(L);
@@ -78,7 +78,7 @@ void MakeProxy(lua_State* L, int index) {
 void UnmakeProxy(lua_State* L, int index) {
     if (!IsProxied(L, index))
         return;
-    int table = AbsIndex(L, index);
+    int table = ProxyAbsIndex(L, index);
     PushRawTarget(L, table);
     PushStoreKey(L);
     lua_pushnil(L);

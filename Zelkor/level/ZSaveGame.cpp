@@ -37,12 +37,12 @@
 
 namespace {
 
-constexpr int32_t Failure = int32_t(0x80004005);
+constexpr int32_t SaveFailure = int32_t(0x80004005);
 
 int32_t RefuseName(const char16_t* name) {
     if (Global && Global->ErrorLog)
         Global->ErrorLog->Print(u"Savegame name \"%s\" refused: it must be a plain file name", name ? name : u"");
-    return Failure;
+    return SaveFailure;
 }
 
 } // namespace
@@ -82,7 +82,7 @@ int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* brief
         SaveEnvironmentPart(out);
         SaveDynamicLevelPart(out, true);
     });
-    return saved ? 0 : Failure;
+    return saved ? 0 : SaveFailure;
 }
 
 int32_t ReadSaveGame(ZLevel& level, const char16_t* name) {
@@ -93,11 +93,11 @@ int32_t ReadSaveGame(ZLevel& level, const char16_t* name) {
     {
         ZLevelFilePtr file = OpenLevelFile(path);
         if (!file)
-            return Failure;
+            return SaveFailure;
         ZLevelReader in(file.get(), path);
         if (!ReadSaveGameHead(in, head)) {
             level.LastError = in.GetError();
-            return Failure;
+            return SaveFailure;
         }
     }
     if (head.LevelName == level.LevelName)
@@ -107,7 +107,7 @@ int32_t ReadSaveGame(ZLevel& level, const char16_t* name) {
 
 int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {
     if (!OpenLevelFile(path))
-        return Failure;
+        return SaveFailure;
     const int32_t state = ZGameState::Get();
     ZGameState::Set(ZGS_LOADING);
     if (SoundDriver)

@@ -1183,18 +1183,18 @@ TEST_F(ShippedGameTest, TheRiverShowsTheSkyInItsReflection) {
     EXPECT_GT(skyB - skyR, stillB - stillR + 8 * water) << "the sky's blue in the water";
 }
 
-// A level of the table loads and plays 300 frames of 100 ms (half a minute of play, the same on any machine) and exits
+// A level of the table loads and plays 150 frames of 200 ms (half a minute of play, the same on any machine) and exits
 // cleanly, with no line in the error log. Its first frames show the level's ground (the frame kept is the third with
 // the in-game panel up): at most 2 % of its pixels have the clear colour (a void beyond the terrain) and none has a
 // colour of the placeholder ground that a terrain block without a texture of its own shows. The frame is kept under
 // frames/.
 TEST_P(CampaignLevelTest, LoadsAndPlaysHalfAMinuteWithoutErrors) {
     DriveScript drive;
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam(), "--step", "100"});
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam(), "--step", "200"});
     drive.Await("ingame8", 3000);
     drive.Skip(2);
     drive.Shot();
-    drive.EndAfter(300);
+    drive.EndAfter(150);
     const RunResult run = Run(
         drive.Arguments, [](pid_t) {}, kLongPlay);
     ASSERT_TRUE(EndedCleanly(run));

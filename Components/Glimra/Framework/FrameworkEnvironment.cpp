@@ -10,19 +10,15 @@ namespace {
 
 using F = FrameworkFields;
 
-FrameworkState& State() {
-    return GetFrameworkState();
-}
-
 // Runs a device callback with the inside-device-callback flag set.
 template <typename Callback, typename... Args> auto InsideDeviceCallback(Callback callback, Args... args) {
-    State().Set(&F::insideDeviceCallback, true);
+    GetFrameworkState().Set(&F::insideDeviceCallback, true);
     if constexpr (std::is_void_v<decltype(callback(args...))>) {
         callback(args...);
-        State().Set(&F::insideDeviceCallback, false);
+        GetFrameworkState().Set(&F::insideDeviceCallback, false);
     } else {
         auto result = callback(args...);
-        State().Set(&F::insideDeviceCallback, false);
+        GetFrameworkState().Set(&F::insideDeviceCallback, false);
         return result;
     }
 }
@@ -30,18 +26,18 @@ template <typename Callback, typename... Args> auto InsideDeviceCallback(Callbac
 // The toolkit's shared fonts, textures and sprite lose their device objects, then the callback runs.
 void CallDeviceLost() {
     GetWidgetResourceManager().OnLostDevice();
-    if (FrameworkDeviceLostCallback lost = State().Get(&F::onDeviceLost))
+    if (FrameworkDeviceLostCallback lost = GetFrameworkState().Get(&F::onDeviceLost))
         InsideDeviceCallback(lost);
 }
 
 // The frame statistics format, back-buffer description and capabilities from the device, and the cursor for its
 // mode.
 void RefreshFromDevice(IDirect3DDevice9* device) {
-    const std::optional<FrameworkDeviceSettings> settings = State().Get(&F::currentSettings);
+    const std::optional<FrameworkDeviceSettings> settings = GetFrameworkState().Get(&F::currentSettings);
     if (settings)
         if (const std::optional<std::u16string> format =
                 FrameworkFrameStatsFormat(*settings, GetFrameworkEnumeration()))
-            State().Set(&F::staticFrameStats, *format);
+            GetFrameworkState().Set(&F::staticFrameStats, *format);
 
     D3DSURFACE_DESC desc{};
     IDirect3DSurface9* backBuffer = nullptr;
@@ -49,23 +45,23 @@ void RefreshFromDevice(IDirect3DDevice9* device) {
         backBuffer->GetDesc(&desc);
         backBuffer->Release();
     }
-    State().Set(&F::backBufferDesc, desc);
+    GetFrameworkState().Set(&F::backBufferDesc, desc);
     D3DCAPS9 caps{};
     device->GetDeviceCaps(&caps);
-    State().Set(&F::caps, caps);
+    GetFrameworkState().Set(&F::caps, caps);
 
     const bool windowed = FrameworkIsWindowed();
-    if (State().Get(&F::showCursorWhenFullScreen) && !windowed) {
-        const HWND window = State().Get(&F::deviceFullScreenWindow);
+    if (GetFrameworkState().Get(&F::showCursorWhenFullScreen) && !windowed) {
+        const HWND window = GetFrameworkState().Get(&F::deviceFullScreenWindow);
         (void)FrameworkSetDeviceCursor(device, reinterpret_cast<HCURSOR>(GetClassLongPtrW(window, GCLP_HCURSOR)));
         device->ShowCursor(TRUE);
     }
-    if (State().Get(&F::clipCursorWhenFullScreen)) {
+    if (GetFrameworkState().Get(&F::clipCursorWhenFullScreen)) {
         if (windowed) {
             ClipCursor(nullptr);
         } else {
             RECT window{};
-            GetWindowRect(State().Get(&F::deviceFullScreenWindow), &window);
+            GetWindowRect(GetFrameworkState().Get(&F::deviceFullScreenWindow), &window);
             ClipCursor(&window);
         }
     }
@@ -73,12 +69,12 @@ void RefreshFromDevice(IDirect3DDevice9* device) {
 
 // The device window's style for the device's mode.
 void ApplyWindowStyle() {
-    const HWND fullScreenWindow = State().Get(&F::deviceFullScreenWindow);
-    const HWND windowedWindow = State().Get(&F::deviceWindowedWindow);
+    const HWND fullScreenWindow = GetFrameworkState().Get(&F::deviceFullScreenWindow);
+    const HWND windowedWindow = GetFrameworkState().Get(&F::deviceWindowedWindow);
     if (FrameworkIsWindowed()) {
         if (fullScreenWindow != windowedWindow)
             ShowWindow(fullScreenWindow, SW_HIDE);
-        SetWindowLongPtrW(windowedWindow, GWL_STYLE, State().Get(&F::windowedStyle));
+        SetWindowLongPtrW(windowedWindow, GWL_STYLE, GetFrameworkState().Get(&F::windowedStyle));
     } else {
         if (fullScreenWindow != windowedWindow) {
             if (IsIconic(fullScreenWindow))
@@ -92,15 +88,15 @@ void ApplyWindowStyle() {
 } // namespace
 
 HRESULT FrameworkCreateEnvironment() {
-    IDirect3DDevice9* device = State().Get(&F::device);
-    State().Set(&F::deviceObjectsCreated, false);
-    State().Set(&F::deviceObjectsReset, false);
+    IDirect3DDevice9* device = GetFrameworkState().Get(&F::device);
+    GetFrameworkState().Set(&F::deviceObjectsCreated, false);
+    GetFrameworkState().Set(&F::deviceObjectsReset, false);
     RefreshFromDevice(device);
-    const D3DSURFACE_DESC desc = State().Get(&F::backBufferDesc);
+    const D3DSURFACE_DESC desc = GetFrameworkState().Get(&F::backBufferDesc);
 
     if (const HRESULT hr = GetWidgetResourceManager().OnCreateDevice(device); FAILED(hr))
         return hr == FRAMEWORK_ERR_MEDIANOTFOUND ? hr : FRAMEWORK_ERR_CREATINGDEVICEOBJECTS;
-    if (FrameworkDeviceCreatedCallback created = State().Get(&F::onDeviceCreated)) {
+    if (FrameworkDeviceCreatedCallback created = GetFrameworkState().Get(&F::onDeviceCreated)) {
         const HRESULT hr = InsideDeviceCallback(created, device, &desc);
         if (FAILED(hr)) {
             FrameworkCleanupEnvironment(true);
@@ -109,24 +105,24 @@ HRESULT FrameworkCreateEnvironment() {
     }
     if (FAILED(GetWidgetResourceManager().OnResetDevice()))
         return FRAMEWORK_ERR_RESETTINGDEVICEOBJECTS;
-    State().Set(&F::deviceObjectsCreated, true);
-    if (FrameworkDeviceResetCallback reset = State().Get(&F::onDeviceReset)) {
+    GetFrameworkState().Set(&F::deviceObjectsCreated, true);
+    if (FrameworkDeviceResetCallback reset = GetFrameworkState().Get(&F::onDeviceReset)) {
         const HRESULT hr = InsideDeviceCallback(reset, device, &desc);
         if (FAILED(hr))
             return hr == FRAMEWORK_ERR_MEDIANOTFOUND ? hr : FRAMEWORK_ERR_RESETTINGDEVICEOBJECTS;
     }
-    State().Set(&F::deviceObjectsReset, true);
+    GetFrameworkState().Set(&F::deviceObjectsReset, true);
     return S_OK;
 }
 
 HRESULT FrameworkResetEnvironment() {
-    IDirect3DDevice9* device = State().Get(&F::device);
-    const std::optional<FrameworkDeviceSettings> settings = State().Get(&F::currentSettings);
+    IDirect3DDevice9* device = GetFrameworkState().Get(&F::device);
+    const std::optional<FrameworkDeviceSettings> settings = GetFrameworkState().Get(&F::currentSettings);
     if (!device || !settings)
         return E_FAIL;
-    if (State().Get(&F::deviceObjectsReset)) {
+    if (GetFrameworkState().Get(&F::deviceObjectsReset)) {
         CallDeviceLost();
-        State().Set(&F::deviceObjectsReset, false);
+        GetFrameworkState().Set(&F::deviceObjectsReset, false);
     }
     ApplyWindowStyle();
 
@@ -135,36 +131,36 @@ HRESULT FrameworkResetEnvironment() {
         return hr == D3DERR_DEVICELOST ? D3DERR_DEVICELOST : FRAMEWORK_ERR_RESETTINGDEVICE;
 
     RefreshFromDevice(device);
-    const D3DSURFACE_DESC desc = State().Get(&F::backBufferDesc);
+    const D3DSURFACE_DESC desc = GetFrameworkState().Get(&F::backBufferDesc);
     if (FAILED(GetWidgetResourceManager().OnResetDevice()))
         return FRAMEWORK_ERR_RESETTINGDEVICEOBJECTS;
-    if (FrameworkDeviceResetCallback reset = State().Get(&F::onDeviceReset)) {
+    if (FrameworkDeviceResetCallback reset = GetFrameworkState().Get(&F::onDeviceReset)) {
         const HRESULT hr = InsideDeviceCallback(reset, device, &desc);
         if (FAILED(hr)) {
             CallDeviceLost();
             return hr == FRAMEWORK_ERR_MEDIANOTFOUND ? hr : FRAMEWORK_ERR_RESETTINGDEVICEOBJECTS;
         }
     }
-    State().Set(&F::deviceObjectsReset, true);
+    GetFrameworkState().Set(&F::deviceObjectsReset, true);
     return S_OK;
 }
 
 void FrameworkCleanupEnvironment(bool releaseSettings) {
     GetWidgetResourceManager().OnLostDevice();
     GetWidgetResourceManager().OnDestroyDevice();
-    if (IDirect3DDevice9* device = State().Get(&F::device)) {
+    if (IDirect3DDevice9* device = GetFrameworkState().Get(&F::device)) {
         CallDeviceLost();
-        State().Set(&F::deviceObjectsReset, false);
-        if (FrameworkDeviceDestroyedCallback destroyed = State().Get(&F::onDeviceDestroyed))
+        GetFrameworkState().Set(&F::deviceObjectsReset, false);
+        if (FrameworkDeviceDestroyedCallback destroyed = GetFrameworkState().Get(&F::onDeviceDestroyed))
             InsideDeviceCallback(destroyed);
-        State().Set(&F::deviceObjectsCreated, false);
+        GetFrameworkState().Set(&F::deviceObjectsCreated, false);
         if (device->Release() != 0)
             FrameworkReportError(FRAMEWORK_ERR_NONZEROREFCOUNT);
-        State().Set(&F::device, nullptr);
+        GetFrameworkState().Set(&F::device, nullptr);
     }
     if (releaseSettings)
-        State().Set(&F::currentSettings, std::nullopt);
-    State().Set(&F::backBufferDesc, D3DSURFACE_DESC{});
-    State().Set(&F::caps, D3DCAPS9{});
-    State().Set(&F::deviceAdopted, false);
+        GetFrameworkState().Set(&F::currentSettings, std::nullopt);
+    GetFrameworkState().Set(&F::backBufferDesc, D3DSURFACE_DESC{});
+    GetFrameworkState().Set(&F::caps, D3DCAPS9{});
+    GetFrameworkState().Set(&F::deviceAdopted, false);
 }

@@ -53,7 +53,7 @@ bool HasMultiSample(const FrameworkDeviceCombo& combo, D3DMULTISAMPLE_TYPE type,
     return false;
 }
 
-template <typename T> bool Contains(const std::vector<T>& list, const T& value) {
+template <typename T> bool SettingsContain(const std::vector<T>& list, const T& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -123,7 +123,7 @@ bool MatchesPreserved(const FrameworkAdapterInfo& adapter, const FrameworkDevice
         return false;
     const D3DFORMAT wishedDepth = w.pp.AutoDepthStencilFormat;
     if (o.depthFormat == M::Preserve && o.stencilFormat == M::Preserve) {
-        if (!Contains(combo.depthStencilFormats, wishedDepth))
+        if (!SettingsContain(combo.depthStencilFormats, wishedDepth))
             return false;
     } else {
         const auto& formats = combo.depthStencilFormats;
@@ -138,7 +138,7 @@ bool MatchesPreserved(const FrameworkAdapterInfo& adapter, const FrameworkDevice
     }
     if (o.refreshRate == M::Preserve && !HasRefreshRate(adapter, combo.AdapterFormat, w.pp.FullScreen_RefreshRateInHz))
         return false;
-    if (o.presentInterval == M::Preserve && !Contains(combo.presentIntervals, w.pp.PresentationInterval))
+    if (o.presentInterval == M::Preserve && !SettingsContain(combo.presentIntervals, w.pp.PresentationInterval))
         return false;
     return true;
 }
@@ -169,11 +169,11 @@ float Rank(const FrameworkAdapterInfo& adapter, const FrameworkDeviceInfo& devic
         rank += 0.1f;
     if (HasMultiSample(combo, optimal.pp.MultiSampleType, optimal.pp.MultiSampleQuality))
         rank += 1.0f;
-    if (Contains(combo.depthStencilFormats, optimal.pp.AutoDepthStencilFormat))
+    if (SettingsContain(combo.depthStencilFormats, optimal.pp.AutoDepthStencilFormat))
         rank += 1.0f;
     if (HasRefreshRate(adapter, combo.AdapterFormat, optimal.pp.FullScreen_RefreshRateInHz))
         rank += 1.0f;
-    if (Contains(combo.presentIntervals, optimal.pp.PresentationInterval))
+    if (SettingsContain(combo.presentIntervals, optimal.pp.PresentationInterval))
         rank += 1.0f;
     return rank;
 }
@@ -330,7 +330,7 @@ UINT ValidRefreshRate(const FrameworkAdapterInfo& adapter, const FrameworkDevice
 UINT ValidPresentInterval(const FrameworkDeviceCombo& combo, const FrameworkDeviceSettings& w, M option) {
     if (option == M::Preserve)
         return w.pp.PresentationInterval;
-    if (option == M::Closest && Contains(combo.presentIntervals, w.pp.PresentationInterval))
+    if (option == M::Closest && SettingsContain(combo.presentIntervals, w.pp.PresentationInterval))
         return w.pp.PresentationInterval;
     return combo.Windowed ? D3DPRESENT_INTERVAL_IMMEDIATE : D3DPRESENT_INTERVAL_DEFAULT;
 }

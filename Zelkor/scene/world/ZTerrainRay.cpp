@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t E_FAIL_RESULT = static_cast<int32_t>(0x80004005u);
+constexpr int32_t RAY_FAIL_RESULT = static_cast<int32_t>(0x80004005u);
 
 // The ray's entry into and exit from a box by the slab method; false when it misses.
 bool ClipToBox(const ZVector3& origin, const ZVector3& direction, const ZVector3& min, const ZVector3& max,
@@ -48,7 +48,7 @@ int32_t ZTerrain::IntersectTerrain(const ZVector3& origin, const ZVector3& rayDi
     ZVector3 exit;
     if (!ClipToBox(origin, direction, ZVector3(0.0f, Lowest, 0.0f), ZVector3(float(Width), Highest, float(Depth)),
                    entry, exit))
-        return E_FAIL_RESULT;
+        return RAY_FAIL_RESULT;
     ZVector3 p = entry;
     float budget = (exit - entry).Length() + 4.0f;
     while (budget >= 0.0f) {
@@ -61,7 +61,7 @@ int32_t ZTerrain::IntersectTerrain(const ZVector3& origin, const ZVector3& rayDi
         p += direction * step;
         budget -= step;
     }
-    return E_FAIL_RESULT;
+    return RAY_FAIL_RESULT;
 }
 
 int32_t ZTerrain::GetTileIntersectedByRay(const ZVector3& origin, const ZVector3& direction, ZVector3& cellMin,

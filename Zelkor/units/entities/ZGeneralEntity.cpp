@@ -16,7 +16,7 @@ constexpr float LyingUp = 0.1f;
 // Object flag of a source that makes entities fall toward it.
 constexpr uint32_t PullingSource = 0x20;
 
-void ReleaseOne(ZObject*& object) {
+void ReleaseGeneralPart(ZObject*& object) {
     if (object)
         object->Release();
     object = nullptr;
@@ -49,9 +49,9 @@ ZGeneralEntity::~ZGeneralEntity() {
             if (object)
                 object->Release();
     }
-    ReleaseOne(FallEffect);
-    ReleaseOne(FallEntity);
-    ReleaseOne(PlayableSound);
+    ReleaseGeneralPart(FallEffect);
+    ReleaseGeneralPart(FallEntity);
+    ReleaseGeneralPart(PlayableSound);
     Current = nullptr;
 }
 

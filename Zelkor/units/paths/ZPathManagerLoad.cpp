@@ -21,9 +21,9 @@ constexpr int64_t WindowRoom = ZLocalPathFinder::MAX_WINDOW_CELLS;
 constexpr uint8_t AircraftClearance = 18;
 
 // Search bytes of the windowed searches: no turning, straight shortcuts, heights shifted down by 4.
-constexpr uint8_t ArcTolerance = 2;
-constexpr uint8_t Smoothing = 1;
-constexpr uint8_t CostShift = 4;
+constexpr uint8_t LoadArcTolerance = 2;
+constexpr uint8_t LoadSmoothing = 1;
+constexpr uint8_t LoadCostShift = 4;
 
 } // namespace
 
@@ -198,9 +198,9 @@ ZPMRV ZPathManager::FindLocalPath(const ZTerrainPoint& from, const ZTerrainPoint
     }
     view.SetMover(mover.ObjectId);
     const uint8_t clearance = Clearance(mover, flag);
-    const ePathFindRV r =
-        LocalFinder->FindSmallPath(RoadMaps[w].get(), mover.Strength, clearance, corner1, corner2, from, to,
-                                   ArcTolerance, Smoothing, CostShift, CostMap.get(), &view, path, exact, Stride);
+    const ePathFindRV r = LocalFinder->FindSmallPath(RoadMaps[w].get(), mover.Strength, clearance, corner1, corner2,
+                                                     from, to, LoadArcTolerance, LoadSmoothing, LoadCostShift,
+                                                     CostMap.get(), &view, path, exact, Stride);
     if (r != PF_FOUND) {
         ReleasePath(path);
         return ZPM_FAILED;

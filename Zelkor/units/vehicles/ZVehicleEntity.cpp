@@ -19,7 +19,7 @@ constexpr float HeightSmoothing = 0.15f;
 // Avoidance ends once the vehicle is this far (squared) from where it started.
 constexpr float AvoidanceLeaveSquared = 3.0f;
 
-void ReleaseOne(ZObject*& object) {
+void ReleaseVehiclePart(ZObject*& object) {
     if (object)
         object->Release();
     object = nullptr;
@@ -38,8 +38,8 @@ ZVehicleEntity::ZVehicleEntity(int32_t typeCode) : ZMovableEntity(typeCode) {
 }
 
 ZVehicleEntity::~ZVehicleEntity() {
-    ReleaseOne(EngineSmoke);
-    ReleaseOne(TransportEffect);
+    ReleaseVehiclePart(EngineSmoke);
+    ReleaseVehiclePart(TransportEffect);
 }
 
 void ZVehicleEntity::RegisterVehicleProperties() {

@@ -20,7 +20,7 @@ constexpr float StraightAhead = 0.8f;
 constexpr float VehicleFullHealth = 100.0f;
 constexpr int32_t ObstacleRoom = 500;
 
-const _ZEUnitCommandData* PayloadOf(const ZMessagePacket& packet) {
+const _ZEUnitCommandData* VehicleCommandOf(const ZMessagePacket& packet) {
     if (!packet.Payload || packet.PayloadSize < sizeof(_ZEUnitCommandData))
         return nullptr;
     return reinterpret_cast<const _ZEUnitCommandData*>(packet.Payload);
@@ -49,7 +49,7 @@ bool ZVehicleEntity::HandleMessage(ZMessagePacket* packet) {
 }
 
 bool ZVehicleEntity::HandleRepairOrder(ZMessagePacket& packet) {
-    const _ZEUnitCommandData* order = PayloadOf(packet);
+    const _ZEUnitCommandData* order = VehicleCommandOf(packet);
     if (IsDead() || !order)
         return false;
     ZHeldEntity target(ResolveEntity(order->Target));

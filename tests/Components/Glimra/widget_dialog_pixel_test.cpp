@@ -43,7 +43,7 @@ constexpr int kDialogX = 16, kDialogY = 8;
 constexpr char16_t kSkin[] = u"widget_pixel_skin.bmp";
 
 // A skin whose every texture rectangle of the default elements is one plain colour, written as `file`.
-void WriteSkin(const std::filesystem::path& file) {
+void WriteWidgetSkin(const std::filesystem::path& file) {
     constexpr uint32_t width = 336, height = 336;
     std::vector<uint32_t> texels(width * height, 0xFF000000);
     const auto fill = [&](RECT r, D3DCOLOR colour) {
@@ -79,7 +79,7 @@ protected:
         height_ = 176;
     }
     void SetUp() override {
-        WriteSkin(ProcessMediaFolder().Path("widget_pixel_skin.bmp"));
+        WriteWidgetSkin(ProcessMediaFolder().Path("widget_pixel_skin.bmp"));
         PixelTest::SetUp();
         ASSERT_EQ(GetWidgetResourceManager().OnCreateDevice(device_), S_OK);
         ASSERT_EQ(GetWidgetResourceManager().OnResetDevice(), S_OK);
@@ -152,7 +152,7 @@ TEST_F(WidgetDialogPixelTest, TexturesAreFoundBelowTheMediaPath) {
     CWidgetDialog dialog(nullptr);
     {
         const GlimraMediaPath below(ProcessMediaFolder().Path("below"), 1024, 768);
-        WriteSkin(ProcessMediaFolder().Path("below/media_path_skin.bmp"));
+        WriteWidgetSkin(ProcessMediaFolder().Path("below/media_path_skin.bmp"));
         EXPECT_EQ(dialog.SetTexture(0, u"media_path_skin.bmp"), S_OK);
     }
     ASSERT_NE(dialog.GetTexture(0)->pTexture, nullptr);

@@ -33,7 +33,7 @@ std::u16string& LogFolder() {
     return folder;
 }
 
-const char16_t* LogRoot() {
+const char16_t* ScriptLogRoot() {
     return LogFolder().c_str();
 }
 
@@ -44,7 +44,7 @@ protected:
         Files.AddPath(Win::Utf8ToUtf16(Folder.Path()).c_str(), ZFSP_ROOT);
         ZScript::FileSystem = &Files;
         LogFolder() = Win::Utf8ToUtf16(Folder.Path() + "/");
-        ZLog::SetRootSource(LogRoot);
+        ZLog::SetRootSource(ScriptLogRoot);
         Log = std::make_unique<ZLog>(u"errors.log", u"test");
         ZScript::ErrorLog = Log.get();
         LogSeen = Folder.Read("errors.log").size();

@@ -6,34 +6,34 @@
 
 namespace {
 
-constexpr int ParticleSystem = 20, EmitterList = 0x100 | 21, SoundList = 0x100 | 24, BlastList = 0x100 | 33,
-              BlastKind = 33, Bool = 4, Float = 3, Colour = 12, Texture = 19, Unsigned = 2;
+constexpr int FxParticleSystem = 20, FxEmitterList = 0x100 | 21, FxSoundList = 0x100 | 24, FxBlastList = 0x100 | 33,
+              FxBlastKind = 33, FxBool = 4, FxFloat = 3, FxColour = 12, FxTexture = 19, FxUnsigned = 2;
 
-std::string List(const std::vector<std::string>& items) {
+std::string QuotedList(const std::vector<std::string>& items) {
     std::string text = "{";
     for (size_t i = 0; i < items.size(); ++i)
         text += std::string(i ? "," : "") + "\"" + items[i] + "\"";
     return text + "}";
 }
 
-struct Effect {
+struct WeaponEffect {
     const char* Name;
     std::vector<std::string> Emitters, Sounds, Blasts;
     bool Explosion;
     const char* LightRange;
 };
 
-std::string EffectScript(const Effect& e) {
-    std::vector<EffectProperty> properties = {{"Emiters", EmitterList, List(e.Emitters)}};
+std::string EffectScript(const WeaponEffect& e) {
+    std::vector<EffectProperty> properties = {{"Emiters", FxEmitterList, QuotedList(e.Emitters)}};
     if (!e.Sounds.empty())
-        properties.push_back({"Sound", SoundList, List(e.Sounds)});
+        properties.push_back({"Sound", FxSoundList, QuotedList(e.Sounds)});
     if (!e.Blasts.empty())
-        properties.push_back({"Blasts", BlastList, List(e.Blasts)});
-    properties.push_back({"IsExplosion", Bool, e.Explosion ? "T" : "F"});
-    properties.push_back({"LightColor", Colour, "255 200 120"});
-    properties.push_back({"LightRange", Float, e.LightRange});
-    properties.push_back({"LightTime", Float, e.Explosion ? "1" : "0.1"});
-    return EffectObjectScript(e.Name, ParticleSystem, properties);
+        properties.push_back({"Blasts", FxBlastList, QuotedList(e.Blasts)});
+    properties.push_back({"IsExplosion", FxBool, e.Explosion ? "T" : "F"});
+    properties.push_back({"LightColor", FxColour, "255 200 120"});
+    properties.push_back({"LightRange", FxFloat, e.LightRange});
+    properties.push_back({"LightTime", FxFloat, e.Explosion ? "1" : "0.1"});
+    return EffectObjectScript(e.Name, FxParticleSystem, properties);
 }
 
 // A blast kind: the scorch texture, the mark's final and starting radius, how fast it grows and how long it stays.
@@ -47,13 +47,13 @@ struct Blast {
 };
 
 std::string BlastScript(const Blast& b) {
-    return EffectObjectScript(b.Name, BlastKind,
-                              {{"Texture", Texture, b.Texture},
-                               {"Radijus", Float, b.Radius},
-                               {"StartRadijus", Float, b.StartRadius},
-                               {"Speed", Float, b.Speed},
-                               {"Time", Float, b.Time},
-                               {"Blend", Unsigned, "1"}});
+    return EffectObjectScript(b.Name, FxBlastKind,
+                              {{"Texture", FxTexture, b.Texture},
+                               {"Radijus", FxFloat, b.Radius},
+                               {"StartRadijus", FxFloat, b.StartRadius},
+                               {"Speed", FxFloat, b.Speed},
+                               {"Time", FxFloat, b.Time},
+                               {"Blend", FxUnsigned, "1"}});
 }
 
 } // namespace
@@ -117,7 +117,7 @@ std::vector<std::pair<std::string, std::string>> WeaponEffectFiles() {
          "0.2 0.1 0.2",
          {"0.5 0.42 0.3 0.8", "0.48 0.4 0.3 0.5", "0.45 0.4 0.32 0.25", "0.45 0.4 0.35 0"}},
     };
-    const Effect effects[] = {
+    const WeaponEffect effects[] = {
         {"fire_rifle", {"muzzle_flash"}, {"shot_rifle"}, {}, false, "2"},
         {"fire_sniper", {"muzzle_flash", "gun_smoke"}, {"shot_sniper"}, {}, false, "2"},
         {"fire_pistol", {"muzzle_flash"}, {"shot_pistol"}, {}, false, "1.5"},
@@ -138,7 +138,7 @@ std::vector<std::pair<std::string, std::string>> WeaponEffectFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     for (const EffectEmitter& emitter : emitters)
         files.emplace_back("Effects/" + std::string(emitter.Name) + ".zpe", EffectEmitterScript(emitter));
-    for (const Effect& effect : effects)
+    for (const WeaponEffect& effect : effects)
         files.emplace_back("Effects/" + std::string(effect.Name) + ".zps", EffectScript(effect));
     for (const Blast& blast : blasts)
         files.emplace_back("Effects/" + std::string(blast.Name) + ".zpb", BlastScript(blast));

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int32_t Side = 128;
 
-float HeightAt(int32_t x, int32_t z) {
+float TerrainHeightAt(int32_t x, int32_t z) {
     const float dx = float(x - 64), dz = float(z - 64);
     return 6.0f * std::exp(-(dx * dx + dz * dz) / 600.0f);
 }
@@ -25,7 +25,7 @@ struct Record {
 
 // A point on the ground, its height read at the sample its coordinates truncate to.
 LevelPoint Ground(float x, float z) {
-    return {x, HeightAt(int32_t(x), int32_t(z)), z};
+    return {x, TerrainHeightAt(int32_t(x), int32_t(z)), z};
 }
 
 void Entity(LevelBytes& out, const Record& r) {
@@ -37,13 +37,13 @@ void TerrainDecals(LevelBytes& out) {
     out.I32(3);
     constexpr int32_t Columns = 8, Rows = 6;
     TerrainDecalHead(out, 0, Ground(20.0f, 20.0f), Ground(20.0f + Columns - 1, 20.0f + Rows - 1), 0);
-    TerrainDecalMesh(out, 20, 20, Columns, Rows, HeightAt);
+    TerrainDecalMesh(out, 20, 20, Columns, Rows, TerrainHeightAt);
     TerrainDecalHead(out, 1, Ground(40.0f, 40.0f), Ground(40.0f, 46.0f), 1);
     RoadRecord(out, {Ground(10.0f, 60.0f), Ground(40.0f, 64.0f), Ground(70.0f, 60.0f)});
 }
 
 void StaticPart(LevelBytes& out) {
-    TerrainHeights(out, Side, HeightAt);
+    TerrainHeights(out, Side, TerrainHeightAt);
     // A ridge of blocked tiles and a row of marked ones.
     for (int32_t z = 0; z < Side; ++z)
         for (int32_t x = 0; x < Side; ++x)

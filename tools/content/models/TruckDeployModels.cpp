@@ -10,13 +10,13 @@ namespace {
 using P = Paint;
 
 constexpr float Ticks = 4800.0f;
-constexpr float Degree = 3.14159265f / 180.0f;
+constexpr float TruckDegree = 3.14159265f / 180.0f;
 
 // A leg's hinge stands this far out from the truck's centre line and this high; the leg reaches this far from its
 // hinge to its ankle, where the foot plate turns back to stay level, so that swung out by this angle from straight
 // down the plate stands on the ground.
 constexpr float HingeOut = 1.32f, HingeHeight = 0.9f, LegReach = 1.15f, FootHalfHeight = 0.05f;
-const float Planted = std::acos((HingeHeight - FootHalfHeight) / LegReach) / Degree;
+const float Planted = std::acos((HingeHeight - FootHalfHeight) / LegReach) / TruckDegree;
 // Folded, a leg stands nearly straight up along the truck's side; halfway it reaches out level.
 constexpr float Folded = 175.0f, Level = 100.0f;
 
@@ -37,13 +37,13 @@ ModelBuilder Foot() {
 }
 
 std::array<float, 4> RotationAboutZ(float degrees) {
-    const float half = degrees * Degree / 2.0f;
+    const float half = degrees * TruckDegree / 2.0f;
     return {0.0f, 0.0f, std::sin(half), std::cos(half)};
 }
 
 // The same rotation as a matrix for row vectors, then moved to the hinge.
 std::array<float, 16> HingeMatrix(float degrees, const std::array<float, 3>& hinge) {
-    const float c = std::cos(degrees * Degree), s = std::sin(degrees * Degree);
+    const float c = std::cos(degrees * TruckDegree), s = std::sin(degrees * TruckDegree);
     return {c, s, 0, 0, -s, c, 0, 0, 0, 0, 1, 0, hinge[0], hinge[1], hinge[2], 1};
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using Tree = ZTerrainQuadtree;
 
-ZMatrix4 Engine(const D3DXMATRIX& m) {
+ZMatrix4 QuadtreeEngineMatrix(const D3DXMATRIX& m) {
     ZMatrix4 out;
     std::memcpy(out.m, &m, sizeof out.m);
     return out;
@@ -26,7 +26,7 @@ ZCamera Looking(const ZVector3& eye, const ZVector3& at, float reach) {
     D3DXMATRIX view, projection;
     D3DXMatrixLookAtRH(&view, &e, &a, &up);
     D3DXMatrixPerspectiveFovRH(&projection, camera.GetFOV(), 1.5f, camera.GetClipNear(), reach);
-    camera.CalcFrustumPlanes(Engine(view), Engine(projection));
+    camera.CalcFrustumPlanes(QuadtreeEngineMatrix(view), QuadtreeEngineMatrix(projection));
     return camera;
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float Frame = 0.05f;
+constexpr float kVehicleFrame = 0.05f;
 
 // A flat level with both path finders loaded; units updated frame by frame.
 class VehicleMovementTest : public EntitySceneTest {
@@ -55,10 +55,10 @@ protected:
                                                        sizeof order);
     }
     void Step() {
-        ZMessageServer::GetInstance().Update(Frame);
+        ZMessageServer::GetInstance().Update(kVehicleFrame);
         RunPathPasses(*manager);
         for (ZMovableEntity* unit : units)
-            unit->Update(Frame, static_cast<ZMatrix4*>(nullptr));
+            unit->Update(kVehicleFrame, static_cast<ZMatrix4*>(nullptr));
     }
 
     ZTerrain* terrain = nullptr;

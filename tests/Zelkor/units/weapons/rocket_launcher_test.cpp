@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float Step = 0.02f;
+constexpr float kRocketStep = 0.02f;
 
 class RocketLauncherTest : public WeaponSceneTest {
 protected:
@@ -51,7 +51,7 @@ TEST_F(RocketLauncherTest, ABallisticRocketFollowsItsArcAndLandsOnTheTarget) {
     bool noWeapons = true;
     ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
     launcher->SetTargetLocked(true);
-    WeaponSceneTest::Run({Shooter}, 1, Step);
+    WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
     ASSERT_EQ(launcher->GetRocketCount(), 1);
     ZRocketEntity* rocket = launcher->GetRocket(0);
     ASSERT_TRUE(rocket->IsRocketLaunched());
@@ -72,12 +72,12 @@ TEST_F(RocketLauncherTest, ABallisticRocketFollowsItsArcAndLandsOnTheTarget) {
         EXPECT_NEAR(at.y, a * t * t + b * t + 2.0f, 0.05f) << "at " << t;
         EXPECT_NEAR(at.x, 100.0f, 1e-3f);
         highest = std::max(highest, at.y);
-        WeaponSceneTest::Run({Shooter}, 1, Step);
+        WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
         ++steps;
     }
     EXPECT_FALSE(rocket->IsRocketLaunched());
     // 40 units of arc at 20 a second: about two seconds of flight.
-    EXPECT_NEAR(steps * Step, 2.2f, 0.3f);
+    EXPECT_NEAR(steps * kRocketStep, 2.2f, 0.3f);
     EXPECT_GT(highest, 6.0f) << "the arc rises above the launch height";
     EXPECT_TRUE(target->IsDead()) << "the explosion lands within the blast radius of the target";
     EXPECT_FLOAT_EQ(beyond->GetHealth(), 100.0f);
@@ -111,7 +111,7 @@ TEST_F(RocketLauncherTest, AUnitTheFogHidesShowsOnlyItsRocketsInFlight) {
     bool noWeapons = true;
     ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
     launcher->SetTargetLocked(true);
-    WeaponSceneTest::Run({Shooter}, 1, Step);
+    WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
     ASSERT_EQ(launcher->GetRocketCount(), 1);
     ZRocketEntity* rocket = launcher->GetRocket(0);
     ASSERT_TRUE(rocket->IsRocketLaunched());
@@ -145,19 +145,19 @@ TEST_F(RocketLauncherTest, AGuidedRocketWhoseTargetLeavesTheSceneFliesOnToItsLas
     bool noWeapons = true;
     ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
     launcher->SetTargetLocked(true);
-    WeaponSceneTest::Run({Shooter}, 10, Step);
+    WeaponSceneTest::Run({Shooter}, 10, kRocketStep);
     ZRocketEntity* rocket = launcher->GetRocket(0);
     ASSERT_NE(rocket, nullptr);
     ASSERT_TRUE(rocket->IsRocketLaunched());
     ZSceneManager::GetInstance().RemoveEntity(target);
     launcher->SetTargetLocked(false);
-    WeaponSceneTest::Run({Shooter}, 1, Step);
+    WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
     ASSERT_TRUE(rocket->IsRocketLaunched());
     EXPECT_EQ(rocket->GetFlightTarget().Target, 0u) << "the lost target is let go";
     ZVector3 last = rocket->GetPosition();
     for (int32_t i = 0; i < 300 && rocket->IsRocketLaunched(); ++i) {
         last = rocket->GetPosition();
-        WeaponSceneTest::Run({Shooter}, 1, Step);
+        WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
     }
     EXPECT_FALSE(rocket->IsRocketLaunched());
     EXPECT_LT(last.Distance(ZVector3(120.0f, 0.0f, 125.0f)), 2.5f);
@@ -192,7 +192,7 @@ TEST_F(RocketLauncherTest, ATimeBombRestsUntilItsTimeIsUpOrItIsDetonated) {
         ZActiveEntity* near = Unit(EnemySide, 2, ENTID_CAR, 104.0f, 112.0f);
         ZActiveEntity* far = Unit(EnemySide, 3, ENTID_CAR, 100.0f, 125.0f);
         AimAtPoint(launcher, ZVector3(100.0f, 0.0f, 112.0f));
-        WeaponSceneTest::Run({Shooter}, c.StepsBefore, Step);
+        WeaponSceneTest::Run({Shooter}, c.StepsBefore, kRocketStep);
         ZRocketEntity* bomb = launcher->GetRocket(0);
         ASSERT_NE(bomb, nullptr);
         ASSERT_TRUE(bomb->IsRocketLaunched());
@@ -202,7 +202,7 @@ TEST_F(RocketLauncherTest, ATimeBombRestsUntilItsTimeIsUpOrItIsDetonated) {
         EXPECT_FLOAT_EQ(near->GetHealth(), 100.0f);
         if (c.Detonate)
             launcher->Detonate();
-        WeaponSceneTest::Run({Shooter}, std::max(c.StepsAfter, 1), Step);
+        WeaponSceneTest::Run({Shooter}, std::max(c.StepsAfter, 1), kRocketStep);
         EXPECT_FALSE(bomb->IsRocketLaunched());
         EXPECT_TRUE(near->IsDead()) << "within the blast radius";
         EXPECT_FLOAT_EQ(far->GetHealth(), 100.0f) << "beyond it";
@@ -244,7 +244,7 @@ TEST_F(RocketLauncherTest, ARocketPassesOverFriendsAndLowEnemiesButNotThroughAnE
         bool noWeapons = true;
         ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
         launcher->SetTargetLocked(true);
-        WeaponSceneTest::Run({Shooter}, 200, Step);
+        WeaponSceneTest::Run({Shooter}, 200, kRocketStep);
         ASSERT_EQ(launcher->GetRocketCount(), 1);
         EXPECT_FALSE(launcher->GetRocket(0)->IsRocketLaunched());
         EXPECT_EQ(blocker->IsDead(), c.BlockerHit);
@@ -274,7 +274,7 @@ TEST_F(RocketLauncherTest, ASoldierFiresHisRocketOverHisSquadStandingInTheLine) 
     bool noWeapons = true;
     ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
     launcher->SetTargetLocked(true);
-    WeaponSceneTest::Run({Shooter}, 200, Step);
+    WeaponSceneTest::Run({Shooter}, 200, kRocketStep);
     ASSERT_EQ(launcher->GetRocketCount(), 1);
     EXPECT_TRUE(target->IsDead()) << "the rocket flew over the squad to the target";
     for (ZActiveEntity* soldier : squad)
@@ -290,16 +290,16 @@ TEST_F(RocketLauncherTest, ARocketWithoutSpeedStaysWhereItWasLaunchedUntilItsLif
                                      {u"MaxSpeed", u"0"},
                                      {u"MaxLifeTime", u"1"}});
     AimAtPoint(launcher, ZVector3(100.0f, 0.0f, 130.0f));
-    WeaponSceneTest::Run({Shooter}, 1, Step);
+    WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
     ZRocketEntity* rocket = launcher->GetRocket(0);
     ASSERT_NE(rocket, nullptr);
     ASSERT_TRUE(rocket->IsRocketLaunched());
     const ZVector3 launched = rocket->GetPosition();
     EXPECT_NEAR(launched.y, 2.0f, 1e-5f);
-    WeaponSceneTest::Run({Shooter}, 45, Step);
+    WeaponSceneTest::Run({Shooter}, 45, kRocketStep);
     EXPECT_TRUE(rocket->IsRocketLaunched());
     EXPECT_EQ(rocket->GetPosition(), launched);
-    WeaponSceneTest::Run({Shooter}, 10, Step);
+    WeaponSceneTest::Run({Shooter}, 10, kRocketStep);
     EXPECT_FALSE(rocket->IsRocketLaunched()) << "its second of life is over";
 }
 
