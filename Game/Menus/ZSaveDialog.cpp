@@ -7,7 +7,7 @@
 #include "Components/Glimra/WidgetDialog.h"
 #include "Components/Glimra/ZGUIDialog.h"
 #include "Zelkor/api/ZGameAPI.h"
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 
 #include "Platform/Win/Time.h"
 

@@ -9,7 +9,6 @@
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZDiscSpans.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/orders/ZMisc.h"
 
 #include <algorithm>
 #include <bit>
@@ -140,7 +139,7 @@ ZVector2 ZMiniMap::ScreenPointOfTexel(const ZVector2& texel) const {
     return {float(ScreenRect.right) - texel.x * width, float(ScreenRect.bottom) - texel.y * height};
 }
 
-// The right click's order to the selected units at the ground point goes here once the orders exist; the click is
+// The right click's order to the selected units at the ground point goes through the installed order; the click is
 // taken all the same, so that it does not reach the ground behind the minimap.
 bool ZMiniMap::CatchClick(const ZVector3& point, bool right, bool append) {
     if (!IsCursorOverMiniMap(point))
@@ -149,7 +148,8 @@ bool ZMiniMap::CatchClick(const ZVector3& point, bool right, bool append) {
     if (right) {
         // The order goes along a ray straight down onto the ground point.
         const ZVector3 ground = GroundPoint(point);
-        ZMisc::RClick(ZVector3(ground.x, OrderRayHeight, ground.z), ZVector3(0.0f, -1.0f, 0.0f), append);
+        if (RightClickOrder)
+            RightClickOrder(ZVector3(ground.x, OrderRayHeight, ground.z), ZVector3(0.0f, -1.0f, 0.0f), append);
     } else if (camera) {
         const ZVector3 ground = GroundPoint(point);
         const ZVector3 lookAt = camera->GetLookAt();
