@@ -29,7 +29,7 @@ constexpr int32_t ClipMargin = 3;
 // Where a right click's order ray starts, above every terrain.
 constexpr float OrderRayHeight = 1000.0f;
 
-int32_t Round(float value) {
+int32_t RoundToPixel(float value) {
     return int32_t(value + 0.5f);
 }
 
@@ -75,10 +75,10 @@ void ZMiniMap::ComputeScreenRect() {
     if (Device)
         Device->GetViewport(&x, &y, &width, &height);
     const float w = float(width), h = float(height);
-    ScreenRect.left = Round(w * LeftShare);
-    ScreenRect.top = Round(h * TopShare);
-    ScreenRect.right = ScreenRect.left + Round(w * WidthShare);
-    ScreenRect.bottom = ScreenRect.top + Round(h * HeightShare);
+    ScreenRect.left = RoundToPixel(w * LeftShare);
+    ScreenRect.top = RoundToPixel(h * TopShare);
+    ScreenRect.right = ScreenRect.left + RoundToPixel(w * WidthShare);
+    ScreenRect.bottom = ScreenRect.top + RoundToPixel(h * HeightShare);
 }
 
 // The longer side of the map rectangle fills the picture; the shorter one is centred.
