@@ -15,7 +15,7 @@
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/api/ZSelectionExports.h"
 #include "Zelkor/core/global/ZGameState.h"
-#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/core/sound/ZLevelMusic.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"

@@ -19,7 +19,7 @@
 #include "Platform/Win/User/WinUser.h"
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZRenderExports.h"
-#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/objects/ZTextureExports.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGameState.h"

@@ -9,7 +9,7 @@
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/scene/world/ZSceneUnits.h"
+#include "Zelkor/world/ZSceneUnits.h"
 #include "Zelkor/units/ZEntity.h"
 
 std::u16string Game::TopDialogName() {

@@ -12,7 +12,7 @@
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/core/render/ZShaderManager.h"
-#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/objects/ZTextureExports.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 
 #include "Platform/Win/WideString.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a file includes a header of a layer above its own. The layers, lowest first:
 #   Platform < Zelkor/core < Zelkor/scene < Zelkor/units < Zelkor/game < Zelkor/level < Zelkor/engine, Zelkor/api
-#   < Components, RenderEngine < Game
+#   < Zelkor/world < Components, RenderEngine < Game
 # An upward include that the design needs is listed in scripts/layers-allowed.txt ("file header" per line, under a
 # comment that gives the reason); an entry that no longer matches an include fails too, so the list only shrinks.
 set -eu
@@ -22,8 +22,9 @@ grep -rnE --include='*.cpp' --include='*.h' --include='*.hpp' --include='*.inl' 
         if (path ~ /^Zelkor\/game\//) return 4
         if (path ~ /^Zelkor\/level\//) return 5
         if (path ~ /^Zelkor\/(engine|api)\//) return 6
-        if (path ~ /^(Components|RenderEngine)\//) return 7
-        if (path ~ /^Game\//) return 8
+        if (path ~ /^Zelkor\/world\//) return 7
+        if (path ~ /^(Components|RenderEngine)\//) return 8
+        if (path ~ /^Game\//) return 9
         return -1
     }
     BEGIN {

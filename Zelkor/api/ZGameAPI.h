@@ -1,17 +1,17 @@
 // The flat game functions: the game clock, battle-mode timing and the small engine-wide game flags.
 #pragma once
 
+#include "Zelkor/core/global/ZGameSession.h"
+
 #include <cstddef>
 #include <cstdint>
 
 extern "C" {
 // Advances the game clock once per game frame (see ZGameAPI.cpp); returns 0.
 int32_t ZelkorGameUpdate(float dt);
-float ZelkorGameGetTimeElapsed();
 // The last step given to ZelkorGameUpdate; 1.0 before the first.
 float ZelkorGameGetFrameStep();
 
-void ZelkorGameStartBattleMode();
 // Ends battle mode when it is on; always true.
 bool ZelkorGameEndBattleMode();
 // Seconds since the battle began; for 5 s after its end a count-down from 5; else 0. A battle with no activity for
@@ -24,9 +24,6 @@ bool ZelkorGameIsShadowMappingEnabled();
 void ZelkorGameShadowMappingEnable(bool enable);
 // Difficulty 1 to 3; any other value is ignored.
 void ZelkorGameSetCurrentPlayerDifficulty(int32_t difficulty);
-int32_t ZelkorGameGetCurrentPlayerDifficulty();
-int32_t ZelkorGameGetLevelIndex();
-void ZelkorGameSetLevelIndex(int32_t index);
 // The file of the campaign level of the current level index (0 to 15) in the first folder of levels, cut to the
 // caller's buffer of `size` bytes; an empty text for any other index or without a folder of levels.
 void ZelkorGameGetLevelFilePath(char* out, size_t size);

@@ -5,7 +5,7 @@
 #include "Zelkor/scene/ZRegion.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
-#include "Zelkor/engine/ZEngineSteps.h"
+#include "Zelkor/core/debug/ZEngineSteps.h"
 #include "Zelkor/core/files/ZFile.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/api/ZGameAPI.h"

@@ -2,9 +2,9 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 
 #include "Zelkor/core/global/ZConfiguration.h"
-#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/units/ZDamageTextures.h"
 #include "Zelkor/engine/ZEngineDebug.h"
-#include "Zelkor/engine/ZEngineSteps.h"
+#include "Zelkor/core/debug/ZEngineSteps.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 #include "Zelkor/core/sound/ZSound.h"
@@ -21,7 +21,7 @@
 #include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/units/detours/NoviPathManager.h"
-#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/core/sound/ZLevelMusic.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
@@ -31,7 +31,7 @@
 #include "Zelkor/core/render/ZMeshManager.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZObjectManager.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/players/ZPlayerManager.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/core/plugins/ZPluginManager.h"
@@ -77,6 +77,10 @@ Zelkor::Zelkor() : Viewports(std::make_unique<ZViewportManager>()) {
     ZSoundDriver::SetCameraShaker([](float amplitude, float duration) {
         if (Global && Global->Camera)
             Global->Camera->ShakeCamera(amplitude, duration);
+    });
+    ZSunMorpher::SetShadowMapRequest([] {
+        if (Zelkor* engine = Zelkor::GetExistingInstance())
+            engine->ShadowMapUpdate();
     });
 }
 

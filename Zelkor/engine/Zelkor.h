@@ -7,7 +7,7 @@
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/input/ZAniPointers.h"
-#include "Zelkor/engine/ZLevelPathThread.h"
+#include "Zelkor/units/pathmanager/ZLevelPathThread.h"
 #include "Zelkor/level/ZLevel.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/maths/ZVector2.h"

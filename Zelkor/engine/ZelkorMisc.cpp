@@ -3,7 +3,7 @@
 #include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/core/files/ZLog.h"
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/orders/ZMisc.h"

@@ -8,7 +8,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/detours/NoviPathManager.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Zelkor/level/ZDynamicLevelPart.h"
 
-#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGameSession.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/game/mission/ZScriptItem.h"

@@ -1,17 +1,13 @@
 // The level record that every level and savegame operation works on, and the head of a ".map" file.
 #pragma once
 
+#include "Zelkor/core/files/ZLevelVersions.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr uint16_t ZLEVEL_MAGIC = 0x5449;
-// The version this system writes. Versions 9 and later keep a static part and two sections; versions 1 to 8 are
-// the older layout, one file read in one pass.
-constexpr uint16_t ZLEVEL_VERSION = 23;
-constexpr uint16_t ZLEVEL_FIRST_VERSION = 9;
-constexpr uint16_t ZLEVEL_FIRST_OLDER_VERSION = 1;
-constexpr uint16_t ZLEVEL_LAST_OLDER_VERSION = 8;
 // Names of levels and savegames are fields of this many UTF-16 units.
 constexpr size_t ZLEVEL_NAME_UNITS = 260;
 

@@ -1,6 +1,6 @@
 #include "Zelkor/level/ZLoadingScreen.h"
 
-#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/objects/ZTextureExports.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZColorRGB.h"
 #include "Zelkor/core/maths/ZRect.h"

@@ -1,6 +1,6 @@
 #include "Zelkor/units/ZEntity.h"
 
-#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/units/ZDamageTextures.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMesh.h"

@@ -8,7 +8,7 @@
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/global/ZGlobal.h"
-#include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"
@@ -44,9 +44,9 @@ float Nearest(float v) {
     return std::floor(v + 0.5f);
 }
 
+// The central object's playing status, which the game state keeps.
 bool InGame() {
-    const Zelkor* engine = Zelkor::GetExistingInstance();
-    return engine && engine->GetPlayingStatus();
+    return ZGameState::IsPlaying();
 }
 
 bool IsCarrierKind(int32_t typeCode) {

@@ -9,7 +9,7 @@
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/level/ZSaveGameHead.h"
 
 ZLoadDialog::ZLoadDialog(ZMenuManager& menus, ZQuestionDialog& question, std::u16string& briefing)

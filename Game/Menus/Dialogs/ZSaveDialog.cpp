@@ -7,7 +7,7 @@
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Zelkor/api/ZGameAPI.h"
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 
 #include "Platform/Win/Time.h"
 

@@ -10,7 +10,7 @@
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/level/ZLevelFileIO.h"
 #include "Zelkor/level/ZLevelStream.h"
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/level/ZSaveGameHead.h"
 
 #include "Platform/Win/WideString.h"

@@ -5,7 +5,7 @@
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
-#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/objects/ZTextureExports.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include <new>

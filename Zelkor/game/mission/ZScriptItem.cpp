@@ -2,7 +2,7 @@
 
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
-#include "Zelkor/level/ZLevel.h"
+#include "Zelkor/core/files/ZLevelVersions.h"
 #include "Zelkor/units/entities/ZSaveRecord.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Zelkor/game/rules/ZGameServer.h"
 
-#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGameSession.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"

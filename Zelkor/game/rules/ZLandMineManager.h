@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Zelkor/core/objects/ZSingleton.h"
-#include "Zelkor/game/rules/ZLandMine.h"
+#include "Zelkor/units/weapons/ZLandMine.h"
 #include "Zelkor/core/objects/ZObject.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 // terrain types and textures, regions, mission goals and the camera's range; their registration and the progress.
 #include "Zelkor/level/map/ZMapScript.h"
 
-#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/objects/ZTextureExports.h"
 #include "Zelkor/core/global/ZGlobal.h"
-#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/core/sound/ZLevelMusic.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/maths/ZRect.h"

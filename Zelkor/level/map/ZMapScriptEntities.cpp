@@ -1,6 +1,6 @@
 // The level-script functions that place entities: units and scenery from their descriptions or models, their
 // weapons and properties, patrol routes, reinforcements and water.
-#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGameSession.h"
 #include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/core/maths/ZMathText.h"
 #include "Zelkor/core/maths/ZMatrix4.h"

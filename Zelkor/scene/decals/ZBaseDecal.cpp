@@ -1,6 +1,6 @@
 #include "Zelkor/scene/decals/ZBaseDecal.h"
 
-#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/objects/ZTextureExports.h"
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/objects/ZClassFarm.h"

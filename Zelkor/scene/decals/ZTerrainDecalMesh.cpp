@@ -23,7 +23,7 @@ constexpr float DegreesToRadians = 0.017453292f;
 constexpr float TextureFactor[4] = {1.0f, 1.0f, 0.5f, 0.25f};
 constexpr float AlphaFactor[4] = {1.0f, 0.5f, 0.25f, 0.125f};
 
-bool IsUsableDecalPoint(const ZVector3& p) {
+bool IsMeshPointUsable(const ZVector3& p) {
     return std::fabs(p.x) < MaxMeshCoordinate && std::fabs(p.z) < MaxMeshCoordinate;
 }
 
@@ -77,14 +77,14 @@ Placement MakePlacement(const PlacementInput& in, int32_t columns, int32_t rows,
     return p;
 }
 
-float SampleDecalHeight(const ZTerrain* terrain, int32_t x, int32_t z) {
+float SampleHeight(const ZTerrain* terrain, int32_t x, int32_t z) {
     return terrain ? terrain->GetHeight(x, z) : 0.0f;
 }
 
 // The normal of the terrain sample's cell, pointing down as the decal shader expects.
 ZVector3 SampleNormal(const ZTerrain* terrain, int32_t x, int32_t z) {
-    const float h = SampleDecalHeight(terrain, x, z);
-    ZVector3 n(SampleDecalHeight(terrain, x + 1, z) - h, -1.0f, SampleDecalHeight(terrain, x, z + 1) - h);
+    const float h = SampleHeight(terrain, x, z);
+    ZVector3 n(SampleHeight(terrain, x + 1, z) - h, -1.0f, SampleHeight(terrain, x, z + 1) - h);
     n.Normalize();
     return n;
 }
@@ -93,7 +93,7 @@ ZVector3 SampleNormal(const ZTerrain* terrain, int32_t x, int32_t z) {
 
 ZTerrainDecal::Mesh ZTerrainDecal::BuildAligned(const uint8_t* records) const {
     Mesh mesh;
-    if (!IsUsableDecalPoint(P0) || !IsUsableDecalPoint(P1))
+    if (!IsMeshPointUsable(P0) || !IsMeshPointUsable(P1))
         return mesh;
     mesh.X1 = static_cast<int32_t>(P0.x);
     mesh.Z1 = static_cast<int32_t>(P0.z);
@@ -127,7 +127,7 @@ ZTerrainDecal::Mesh ZTerrainDecal::BuildAligned(const uint8_t* records) const {
                 std::copy_n(records + at, ZTERRAINDECAL_RECORD_SIZE, mesh.Records.begin() + static_cast<long>(at));
             else
                 ZWriteTerrainDecalRecord(record, withAlpha, mesh.Records.data() + at);
-            mesh.Vertices.push_back({P0.x + static_cast<float>(c), SampleDecalHeight(terrain, sx, sz) + 0.001f,
+            mesh.Vertices.push_back({P0.x + static_cast<float>(c), SampleHeight(terrain, sx, sz) + 0.001f,
                                      P0.z + static_cast<float>(r), record.Normal.x, record.Normal.y, record.Normal.z,
                                      record.U, record.V, record.AlphaU, record.AlphaV});
         }
@@ -142,7 +142,7 @@ ZTerrainDecal::Mesh ZTerrainDecal::BuildAligned(const uint8_t* records) const {
 
 ZTerrainDecal::Mesh ZTerrainDecal::BuildRotated() const {
     Mesh mesh;
-    if (!IsUsableDecalPoint(P0) || !IsUsableDecalPoint(P1))
+    if (!IsMeshPointUsable(P0) || !IsMeshPointUsable(P1))
         return mesh;
     ZVector3 p1 = P1;
     if ((static_cast<int32_t>(std::fabs(p1.z - P0.z)) + static_cast<int32_t>(std::fabs(p1.x - P0.x))) % 2 != 0)
@@ -191,9 +191,9 @@ ZTerrainDecal::Mesh ZTerrainDecal::BuildRotated() const {
             record.AlphaV = record.V;
             if (withAlpha)
                 alpha.Apply(c, r, record.AlphaU, record.AlphaV);
-            mesh.Vertices.push_back({static_cast<float>(x), SampleDecalHeight(terrain, x, z) + 0.001f,
-                                     static_cast<float>(z), record.Normal.x, record.Normal.y, record.Normal.z, record.U,
-                                     record.V, record.AlphaU, record.AlphaV});
+            mesh.Vertices.push_back({static_cast<float>(x), SampleHeight(terrain, x, z) + 0.001f, static_cast<float>(z),
+                                     record.Normal.x, record.Normal.y, record.Normal.z, record.U, record.V,
+                                     record.AlphaU, record.AlphaV});
         }
     auto corner = [&](int32_t i, int32_t j) { return static_cast<uint32_t>(slot(ox + j - i, oz + i + j)); };
     auto middle = [&](int32_t i, int32_t j) { return static_cast<uint32_t>(slot(ox + j - i, oz + i + j + 1)); };

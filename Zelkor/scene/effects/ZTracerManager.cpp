@@ -1,7 +1,7 @@
 #include "Zelkor/scene/effects/ZTracerManager.h"
 
 #include "Platform/Direct3D9/D3D9.h"
-#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/objects/ZTextureExports.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZTexture.h"

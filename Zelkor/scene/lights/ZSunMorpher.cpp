@@ -1,7 +1,6 @@
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 
 #include "Zelkor/core/global/ZGlobal.h"
-#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
@@ -204,7 +203,6 @@ void ZSunMorpher::Calculate(float step) {
         sun->SetDirection(Direction);
         changed = true;
     }
-    if (changed)
-        if (Zelkor* engine = Zelkor::GetExistingInstance())
-            engine->ShadowMapUpdate();
+    if (changed && ShadowMapRequest)
+        ShadowMapRequest();
 }

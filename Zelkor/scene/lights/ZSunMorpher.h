@@ -45,8 +45,13 @@ public:
     int32_t GetFlashKind() const { return FlashKind; }
     float GetFlashTimer() const { return FlashTimer; }
     float GetNextFlashTimer() const { return NextFlashTimer; }
+    // What asks for a new shadow map when Calculate changes the sun; the engine names it when it is made. Null asks
+    // for nothing.
+    static void SetShadowMapRequest(void (*request)()) { ShadowMapRequest = request; }
 
 private:
+    static inline void (*ShadowMapRequest)() = nullptr;
+
     void Blend();
     void PlayLightning(float step);
     void ReleaseThunder();

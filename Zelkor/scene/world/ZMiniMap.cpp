@@ -9,7 +9,6 @@
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZDiscSpans.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/orders/ZMisc.h"
 
 #include <algorithm>
 #include <bit>
@@ -30,7 +29,7 @@ constexpr int32_t ClipMargin = 3;
 // Where a right click's order ray starts, above every terrain.
 constexpr float OrderRayHeight = 1000.0f;
 
-int32_t Round(float value) {
+int32_t RoundToPixel(float value) {
     return int32_t(value + 0.5f);
 }
 
@@ -76,10 +75,10 @@ void ZMiniMap::ComputeScreenRect() {
     if (Device)
         Device->GetViewport(&x, &y, &width, &height);
     const float w = float(width), h = float(height);
-    ScreenRect.left = Round(w * LeftShare);
-    ScreenRect.top = Round(h * TopShare);
-    ScreenRect.right = ScreenRect.left + Round(w * WidthShare);
-    ScreenRect.bottom = ScreenRect.top + Round(h * HeightShare);
+    ScreenRect.left = RoundToPixel(w * LeftShare);
+    ScreenRect.top = RoundToPixel(h * TopShare);
+    ScreenRect.right = ScreenRect.left + RoundToPixel(w * WidthShare);
+    ScreenRect.bottom = ScreenRect.top + RoundToPixel(h * HeightShare);
 }
 
 // The longer side of the map rectangle fills the picture; the shorter one is centred.
@@ -140,7 +139,7 @@ ZVector2 ZMiniMap::ScreenPointOfTexel(const ZVector2& texel) const {
     return {float(ScreenRect.right) - texel.x * width, float(ScreenRect.bottom) - texel.y * height};
 }
 
-// The right click's order to the selected units at the ground point goes here once the orders exist; the click is
+// The right click's order to the selected units at the ground point goes through the installed order; the click is
 // taken all the same, so that it does not reach the ground behind the minimap.
 bool ZMiniMap::CatchClick(const ZVector3& point, bool right, bool append) {
     if (!IsCursorOverMiniMap(point))
@@ -149,7 +148,8 @@ bool ZMiniMap::CatchClick(const ZVector3& point, bool right, bool append) {
     if (right) {
         // The order goes along a ray straight down onto the ground point.
         const ZVector3 ground = GroundPoint(point);
-        ZMisc::RClick(ZVector3(ground.x, OrderRayHeight, ground.z), ZVector3(0.0f, -1.0f, 0.0f), append);
+        if (RightClickOrder)
+            RightClickOrder(ZVector3(ground.x, OrderRayHeight, ground.z), ZVector3(0.0f, -1.0f, 0.0f), append);
     } else if (camera) {
         const ZVector3 ground = GroundPoint(point);
         const ZVector3 lookAt = camera->GetLookAt();

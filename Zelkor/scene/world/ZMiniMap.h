@@ -73,6 +73,11 @@ public:
     // Takes a click on the screen rectangle: a left click moves the camera's view centre there, a right click gives
     // the selection the right-click order at the ground point there. False when disabled or off the rectangle.
     bool CatchClick(const ZVector3& point, bool right, bool append);
+    // The right-click order that a click on the minimap gives the selection: a ray from `origin` along `direction`
+    // onto the ground, appended to the units' orders with `append`. The layer of the orders installs it (the scene
+    // manager, above the units, at its start); without one a right click is only taken.
+    using GroundOrder = void (*)(const ZVector3& origin, const ZVector3& direction, bool append);
+    static void SetGroundOrder(GroundOrder order) { RightClickOrder = order; }
     // The ground point (x, 0, z) under a window point of the screen rectangle.
     ZVector3 GroundPoint(const ZVector3& point) const;
     // The window point where a point of the picture (in texels) shows. The picture's rows grow with z and its
@@ -116,6 +121,8 @@ public:
     void DrawSpecialOptions();
 
 private:
+    static inline GroundOrder RightClickOrder = nullptr;
+
     void ComputeMapping();
     void ComputeScreenRect();
     void SetClip();

@@ -11,7 +11,7 @@
 #include "Zelkor/units/detours/NoviPathFinder.h"
 #include "Zelkor/units/detours/NoviPathWorker.h"
 #include "Zelkor/units/detours/ZDistanceMap.h"
-#include "Zelkor/units/paths/ZPathRequest.h"
+#include "Zelkor/units/pathmanager/ZPathRequest.h"
 
 class ZMovableEntity;
 class ZPath;

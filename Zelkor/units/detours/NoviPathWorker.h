@@ -13,10 +13,10 @@
 #include <memory>
 #include <mutex>
 
-#include "Zelkor/engine/ZLevelPathThread.h"
+#include "Zelkor/units/pathmanager/ZLevelPathThread.h"
 #include "Zelkor/units/detours/NoviPathFinder.h"
 #include "Zelkor/units/detours/ZDistanceMap.h"
-#include "Zelkor/units/paths/ZPathRequest.h"
+#include "Zelkor/units/pathmanager/ZPathRequest.h"
 
 class ZMovableEntity;
 

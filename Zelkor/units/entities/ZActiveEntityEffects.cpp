@@ -2,7 +2,7 @@
 // ground decal, and the effect that runs while it heals or repairs.
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
-#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/units/ZDamageTextures.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/units/ZEntityEffects.h"

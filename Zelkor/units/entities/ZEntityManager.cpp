@@ -1,5 +1,5 @@
 #include "Zelkor/units/entities/ZEntityManager.h"
-#include "Zelkor/game/rules/ZLandMine.h"
+#include "Zelkor/units/weapons/ZLandMine.h"
 
 #include "Zelkor/core/files/ZFileTypes.h"
 #include "Zelkor/units/ZEntity.h"

@@ -2,7 +2,7 @@
 // the effect fired at each state switch, and the burned ground left under a dead building.
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 
-#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/units/ZDamageTextures.h"
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/units/ZEntityEffects.h"

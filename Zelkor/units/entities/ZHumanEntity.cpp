@@ -3,7 +3,7 @@
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/render/ZMesh.h"
-#include "Zelkor/game/rules/ZLandMine.h"
+#include "Zelkor/units/weapons/ZLandMine.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"

@@ -3,7 +3,7 @@
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
 #include "Zelkor/core/maths/ZRandomTable.h"
-#include "Zelkor/game/rules/ZLandMine.h"
+#include "Zelkor/units/weapons/ZLandMine.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"

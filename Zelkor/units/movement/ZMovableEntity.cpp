@@ -6,7 +6,7 @@
 
 #include "Platform/Win/Rand.h"
 #include "Platform/Win/Thread.h"
-#include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGameSession.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZObjectProperty.h"
@@ -19,7 +19,7 @@
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/detours/NoviPathManager.h"
 #include "Zelkor/units/paths/ZPath.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 

@@ -20,7 +20,7 @@
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 

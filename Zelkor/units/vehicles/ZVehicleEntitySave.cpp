@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint8_t AvoidanceSteps = 7;
+constexpr uint8_t SavedAvoidanceSteps = 7;
 
 bool WriteVector(void* file, const ZVector3& v) {
     return ZSaveRecord::WriteF32(file, v.x) && ZSaveRecord::WriteF32(file, v.y) && ZSaveRecord::WriteF32(file, v.z);
@@ -41,7 +41,7 @@ bool ZVehicleEntity::LoadStates(FILE* file) {
     ZVector3 heights;
     if (!ZSaveRecord::ReadU8(file, abandoned) || !ZSaveRecord::ReadU8(file, reversing) ||
         !ZSaveRecord::ReadU8(file, step) || !ZSaveRecord::ReadU8(file, blocked) || !ReadVector(file, start) ||
-        !ReadVector(file, heights) || abandoned > 1 || reversing > 1 || step >= AvoidanceSteps ||
+        !ReadVector(file, heights) || abandoned > 1 || reversing > 1 || step >= SavedAvoidanceSteps ||
         !IsNearTheMap(start) || !std::isfinite(heights.x) || !std::isfinite(heights.y) || !std::isfinite(heights.z))
         return false;
     Abandoned = abandoned != 0;

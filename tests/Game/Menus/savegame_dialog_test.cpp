@@ -4,7 +4,7 @@
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 
 #include "Zelkor/level/ZLevel.h"
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 
 #include <chrono>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/detours/NoviPathManager.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "tests/Zelkor/units/paths/path_world.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/level/ZLevelFiles.h"
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 

@@ -3,7 +3,7 @@
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/core/global/ZGlobal.h"
-#include "Zelkor/game/rules/ZLandMine.h"
+#include "Zelkor/units/weapons/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/mission/ZScriptItem.h"

@@ -7,7 +7,7 @@
 #include "Zelkor/level/ZLevelFileIO.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/level/ZSaveGameHead.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"

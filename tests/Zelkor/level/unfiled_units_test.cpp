@@ -6,7 +6,7 @@
 
 #include "Zelkor/level/ZEntityRecord.h"
 #include "Zelkor/level/ZLevelFiles.h"
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // damaged models read as scorched, cracked and holed surfaces that tile, and the ground marks are ragged patches.
 #include "tools/content/art/DamageTextures.h"
 
-#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/units/ZDamageTextures.h"
 
 #include <gtest/gtest.h>
 

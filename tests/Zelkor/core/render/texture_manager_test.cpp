@@ -1,5 +1,5 @@
 #include "Zelkor/core/render/ZTexture.h"
-#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/objects/ZTextureExports.h"
 #include "Zelkor/core/render/ZTextureManager.h"
 
 #include "tests/support/ScratchFolder.h"

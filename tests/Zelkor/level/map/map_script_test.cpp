@@ -1,10 +1,10 @@
 // The level-script functions as a map's level script calls them: terrain types and textures within the statics,
 // camera, land mines, entities on their sides, properties, patrol routes, regions, the progress and the sandbox.
 #include "Zelkor/api/ZGameAPI.h"
-#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/core/sound/ZLevelMusic.h"
 #include "Zelkor/core/objects/ZObjectManager.h"
 #include "Zelkor/core/sound/ZSound.h"
-#include "Zelkor/game/rules/ZLandMine.h"
+#include "Zelkor/units/weapons/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/ZRegion.h"
 #include "Zelkor/scene/lights/ZSunMorpher.h"

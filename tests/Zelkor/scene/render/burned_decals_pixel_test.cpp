@@ -1,6 +1,6 @@
 // The frame's burned ground: a ruined building in view draws its burn decal, blended over the ground, and the
 // render states go back as they were chosen; the frame is kept as a BMP.
-#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/units/ZDamageTextures.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDriver.h"

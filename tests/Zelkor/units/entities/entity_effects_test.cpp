@@ -1,6 +1,6 @@
 // What entities leave and fire: a dead building's burned ground, a dying unit's effect and wreck decal, the big
 // explosion of a wreck's removal, the effects of general entities' damage states, and a selected unit's blink.
-#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/units/ZDamageTextures.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZTexture.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "tests/Zelkor/units/paths/path_world.h"
 
 namespace {

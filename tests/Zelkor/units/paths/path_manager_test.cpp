@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Win/Event.h"
-#include "Zelkor/engine/ZLevelPathThread.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZLevelPathThread.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 #include "tests/Zelkor/units/paths/path_world.h"
 #include "tests/Zelkor/units/paths/segment_cells.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Zelkor/units/paths/ZPathSharedWaysReach.h"
+#include "Zelkor/units/pathmanager/ZPathSharedWaysReach.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/paths/ZPath.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 
 // A unit that keeps a copy of each path handed to it and lets a test wait for them.
 class RecordingUnit : public ZMovableEntity {

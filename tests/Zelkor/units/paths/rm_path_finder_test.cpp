@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Zelkor/units/paths/RMPathFinder.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/RMPathFinder.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 #include "tests/Zelkor/units/paths/path_world.h"
 

@@ -6,7 +6,7 @@
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/detours/NoviPathManager.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/units/vehicles/ZAirEntity.h"

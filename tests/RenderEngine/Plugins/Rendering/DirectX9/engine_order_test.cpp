@@ -3,7 +3,7 @@
 #include "Zelkor/engine/Zelkor.h"
 
 #include "Zelkor/api/ZelkorExports.h"
-#include "Zelkor/engine/ZEngineSteps.h"
+#include "Zelkor/core/debug/ZEngineSteps.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/plugins/ZPlugin.h"

@@ -5,7 +5,7 @@
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
 #include "Zelkor/scene/batch/ZSceneryClusters.h"
-#include "Zelkor/scene/batch/ZSceneryMesh.h"
+#include "Zelkor/world/ZSceneryMesh.h"
 #include "Zelkor/units/ZEntity.h"
 
 namespace {

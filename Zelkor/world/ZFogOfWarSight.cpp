@@ -9,7 +9,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/players/ZPlayer.h"
-#include "Zelkor/scene/world/ZSceneUnits.h"
+#include "Zelkor/world/ZSceneUnits.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
 #include "Platform/Win/Thread.h"
-#include "Zelkor/units/paths/RMPathFinder.h"
+#include "Zelkor/units/pathmanager/RMPathFinder.h"
 #include "Zelkor/units/detours/ZLocalPathFinder.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/paths/ZPath.h"

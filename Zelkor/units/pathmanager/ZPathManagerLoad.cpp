@@ -1,5 +1,5 @@
 // Loading the grid path manager from a level's map, width preprocessing and the windowed local search.
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
-#include "Zelkor/game/rules/ZLandMine.h"
+#include "Zelkor/units/weapons/ZLandMine.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Zelkor/core/maths/ZBitArray.h"
-#include "Zelkor/units/paths/RMPathFinderRooms.h"
+#include "Zelkor/units/pathmanager/RMPathFinderRooms.h"
 #include "Zelkor/units/paths/ZPath.h"
-#include "Zelkor/units/paths/ZPathMover.h"
+#include "Zelkor/units/pathmanager/ZPathMover.h"
 #include "Zelkor/units/paths/ZPoint.h"
 
 class ZPathFinder;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "Zelkor/units/paths/RMPathFinder.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/RMPathFinder.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {

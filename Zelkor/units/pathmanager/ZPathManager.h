@@ -24,14 +24,14 @@
 #include "Zelkor/core/maths/ZBitArray.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/scene/ZTerrainPoint.h"
-#include "Zelkor/units/paths/RMPathFinderRooms.h"
+#include "Zelkor/units/pathmanager/RMPathFinderRooms.h"
 #include "Zelkor/units/paths/ZPathFinderLandmarks.h"
-#include "Zelkor/units/paths/ZPathGridView.h"
+#include "Zelkor/units/pathmanager/ZPathGridView.h"
 #include "Zelkor/units/paths/ZPathLegAim.h"
-#include "Zelkor/units/paths/ZPathMapSource.h"
-#include "Zelkor/units/paths/ZPathMover.h"
-#include "Zelkor/units/paths/ZPathSharedWays.h"
-#include "Zelkor/units/paths/ZPathSharedWaysReach.h"
+#include "Zelkor/units/pathmanager/ZPathMapSource.h"
+#include "Zelkor/units/pathmanager/ZPathMover.h"
+#include "Zelkor/units/pathmanager/ZPathSharedWays.h"
+#include "Zelkor/units/pathmanager/ZPathSharedWaysReach.h"
 
 class RMPathFinder;
 class ZLocalPathFinder;

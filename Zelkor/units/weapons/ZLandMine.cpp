@@ -1,4 +1,4 @@
-#include "Zelkor/game/rules/ZLandMine.h"
+#include "Zelkor/units/weapons/ZLandMine.h"
 
 #include "Zelkor/core/messages/ZMessage.h"
 #include "Zelkor/core/objects/ZClassFarm.h"

@@ -6,7 +6,7 @@
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/scene/batch/ZBatchDevice.h"
-#include "Zelkor/scene/batch/ZSceneryMesh.h"
+#include "Zelkor/world/ZSceneryMesh.h"
 #include "Zelkor/units/ZEntity.h"
 
 #include <algorithm>

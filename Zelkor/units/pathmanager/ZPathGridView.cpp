@@ -1,8 +1,8 @@
-#include "Zelkor/units/paths/ZPathGridView.h"
+#include "Zelkor/units/pathmanager/ZPathGridView.h"
 
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/units/ZEntity.h"
-#include "Zelkor/units/paths/ZPathMapSource.h"
+#include "Zelkor/units/pathmanager/ZPathMapSource.h"
 
 bool ZPathGridView::IsOccupiedBy(int x, int z, const ZMovableEntity*) const {
     const uint32_t word = Grid->GetTileInfo(x, z);

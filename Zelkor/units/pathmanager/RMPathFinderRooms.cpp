@@ -1,9 +1,9 @@
-#include "Zelkor/units/paths/RMPathFinderRooms.h"
+#include "Zelkor/units/pathmanager/RMPathFinderRooms.h"
 
 #include <algorithm>
 #include <new>
 
-#include "Zelkor/units/paths/ZPathGridView.h"
+#include "Zelkor/units/pathmanager/ZPathGridView.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "Zelkor/units/paths/RMPathFinder.h"
+#include "Zelkor/units/pathmanager/RMPathFinder.h"
 #include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/paths/ZPathFinderLandmarks.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 
 namespace {

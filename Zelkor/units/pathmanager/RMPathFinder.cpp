@@ -1,12 +1,12 @@
-#include "Zelkor/units/paths/RMPathFinder.h"
+#include "Zelkor/units/pathmanager/RMPathFinder.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
 #include "Zelkor/units/paths/ZPathFinder.h"
-#include "Zelkor/units/paths/ZPathGridView.h"
-#include "Zelkor/units/paths/ZPathManager.h"
+#include "Zelkor/units/pathmanager/ZPathGridView.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/paths/ZRegionWaypoint.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
 #include "Zelkor/units/paths/ZPathSegment.h"

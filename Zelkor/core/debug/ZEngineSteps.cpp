@@ -1,4 +1,4 @@
-#include "Zelkor/engine/ZEngineSteps.h"
+#include "Zelkor/core/debug/ZEngineSteps.h"
 
 namespace {
 

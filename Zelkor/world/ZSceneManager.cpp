@@ -1,9 +1,9 @@
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include "Zelkor/core/debug/ZProfiler.h"
-#include "Zelkor/engine/ZEngineSteps.h"
+#include "Zelkor/core/debug/ZEngineSteps.h"
 #include "Zelkor/core/global/ZGameState.h"
-#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/core/sound/ZLevelMusic.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
@@ -28,6 +28,7 @@
 #include "Zelkor/core/render/ZRenderDevice.h"
 
 #include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/scene/world/ZTerrainBorder.h"
 
@@ -121,6 +122,9 @@ ZSceneManager::ZSceneManager()
       Objectives(std::make_unique<ZObjectivesManager>()), TerrainBorder(std::make_unique<ZTerrainBorder>()),
       VisibleLists(std::make_unique<ZVisibleNodes>()) {
     Live = this;
+    ZMiniMap::SetGroundOrder([](const ZVector3& origin, const ZVector3& direction, bool append) {
+        ZMisc::RClick(origin, direction, append);
+    });
     ZQuadTreeStatic::Create();
     ZQuadTreeDynamic::Create();
 }

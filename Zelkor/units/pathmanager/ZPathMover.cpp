@@ -1,4 +1,4 @@
-#include "Zelkor/units/paths/ZPathMover.h"
+#include "Zelkor/units/pathmanager/ZPathMover.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "Zelkor/engine/ZLevelPathThread.h"
+#include "Zelkor/units/pathmanager/ZLevelPathThread.h"
 
 #include "Platform/Win/Event.h"
 #include "Platform/Win/Thread.h"

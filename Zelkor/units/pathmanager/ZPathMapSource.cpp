@@ -1,4 +1,4 @@
-#include "Zelkor/units/paths/ZPathMapSource.h"
+#include "Zelkor/units/pathmanager/ZPathMapSource.h"
 
 #include <algorithm>
 

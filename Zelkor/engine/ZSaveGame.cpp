@@ -1,9 +1,9 @@
-#include "Zelkor/level/ZSaveGame.h"
+#include "Zelkor/engine/ZSaveGame.h"
 
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZProfileExports.h"
 #include "Zelkor/core/global/ZGlobal.h"
-#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/core/sound/ZLevelMusic.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/engine/ZelkorLevelExports.h"

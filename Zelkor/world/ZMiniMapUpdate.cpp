@@ -13,7 +13,7 @@
 #include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/players/ZPlayer.h"
-#include "Zelkor/scene/world/ZSceneUnits.h"
+#include "Zelkor/world/ZSceneUnits.h"
 
 #include <algorithm>
 #include <iterator>

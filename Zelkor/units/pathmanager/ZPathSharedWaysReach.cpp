@@ -1,4 +1,4 @@
-#include "Zelkor/units/paths/ZPathSharedWaysReach.h"
+#include "Zelkor/units/pathmanager/ZPathSharedWaysReach.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Zelkor/api/ZTextureExports.h"
+#include "Zelkor/core/objects/ZTextureExports.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/objects/ZObjectManager.h"

@@ -1,4 +1,4 @@
-#include "Zelkor/engine/ZDamageTextures.h"
+#include "Zelkor/units/ZDamageTextures.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZTexture.h"

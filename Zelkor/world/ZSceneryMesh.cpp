@@ -1,4 +1,4 @@
-#include "Zelkor/scene/batch/ZSceneryMesh.h"
+#include "Zelkor/world/ZSceneryMesh.h"
 
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"

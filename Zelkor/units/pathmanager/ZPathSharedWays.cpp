@@ -1,4 +1,4 @@
-#include "Zelkor/units/paths/ZPathSharedWays.h"
+#include "Zelkor/units/pathmanager/ZPathSharedWays.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Zelkor/engine/ZLevelMusic.h"
+#include "Zelkor/core/sound/ZLevelMusic.h"
 
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/sound/ZSound.h"
