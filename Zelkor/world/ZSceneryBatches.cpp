@@ -13,12 +13,10 @@
 #include <cassert>
 #include <cstring>
 
-using ZBatchDevice::ReleaseCom;
-
 namespace {
 
 // Position with three texture coordinates, the second of three floats: the layout of both kinds.
-constexpr uint32_t NotInBatch = 0xFFFFFFFFu;
+constexpr uint32_t SceneryNotInBatch = 0xFFFFFFFFu;
 constexpr DWORD SceneryFormat = D3DFVF_XYZ | D3DFVF_TEX3 | D3DFVF_TEXCOORDSIZE3(1);
 
 struct Vec3 {
@@ -211,7 +209,7 @@ void ZBatchManager::RemoveEntity(ZEntity* entity) {
     if (batch->Entities.empty() || !MakeSceneryBuffers(*batch, foliage)) {
         // Entities left without a batch draw themselves.
         for (ZEntity* remaining : batch->Entities)
-            remaining->SetBatchIndex(NotInBatch);
+            remaining->SetBatchIndex(SceneryNotInBatch);
         *batch = BatchStruct{};
         return;
     }

@@ -3,14 +3,9 @@
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/core/render/ZReleaseCom.h"
 
 namespace ZBatchDevice {
-
-template <class T> void ReleaseCom(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 inline IDirect3DBaseTexture9* DriverTexture(const ZTexture* texture) {
     return texture ? static_cast<IDirect3DTexture9*>(texture->GetCustomData()) : nullptr;

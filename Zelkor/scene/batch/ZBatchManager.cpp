@@ -8,7 +8,6 @@
 #include <cassert>
 
 using ZBatchDevice::DriverTexture;
-using ZBatchDevice::ReleaseCom;
 
 namespace {
 

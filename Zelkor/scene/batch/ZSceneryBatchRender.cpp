@@ -13,7 +13,6 @@
 #include "Zelkor/scene/batch/ZBatchDevice.h"
 
 using ZBatchDevice::DriverTexture;
-using ZBatchDevice::ReleaseCom;
 
 namespace {
 

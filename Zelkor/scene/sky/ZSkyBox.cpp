@@ -8,6 +8,7 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
+#include "Zelkor/core/render/ZReleaseCom.h"
 
 #include <cstring>
 #include <string>
@@ -38,12 +39,6 @@ constexpr int TriangleCorners[ZSkyBox::VerticesPerFace] = {0, 1, 2, 0, 2, 3};
 
 constexpr const char16_t* FaceTextureNames[ZSkyBox::FaceCount] = {u"sky_top.dds", u"sky_left.dds", u"sky_right.dds",
                                                                   u"sky_front.dds", u"sky_back.dds"};
-
-template <class T> void ReleaseCom(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 } // namespace
 

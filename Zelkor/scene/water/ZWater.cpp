@@ -15,6 +15,7 @@
 #include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/core/render/ZReleaseCom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,12 +28,6 @@ constexpr uint32_t DestroyedMessage = 20;
 constexpr float WaterFullTurn = 6.2831855f;
 constexpr float ShoreDepth = 7.0f;
 constexpr float ShoreOffset = 0.05f;
-
-template <class T> void ReleaseCom(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 template <class T> void ReleaseObject(T*& object) {
     if (object)

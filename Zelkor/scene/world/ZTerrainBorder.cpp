@@ -1,6 +1,7 @@
 #include "Zelkor/scene/world/ZTerrainBorder.h"
 
 #include "Zelkor/scene/world/ZTerrain.h"
+#include "Zelkor/core/render/ZReleaseCom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +15,6 @@ constexpr int32_t MaxWidth = 30;
 constexpr int32_t MaxSide = 515;
 constexpr float Lift = 0.05f;
 constexpr uint32_t NotInBand = 0xFFFFFFFFu;
-
-template <class T> void ReleaseCom(T*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 } // namespace
 

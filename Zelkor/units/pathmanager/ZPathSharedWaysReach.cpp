@@ -9,7 +9,7 @@ namespace {
 constexpr int StepX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 constexpr int StepZ[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 // Costs in thousandths of a cell.
-constexpr uint32_t Straight = 1000;
+constexpr uint32_t ReachStraightCost = 1000;
 constexpr uint32_t Diagonal = 1414;
 
 } // namespace
@@ -55,7 +55,7 @@ bool ZPathSharedWaysReach::Explore(int width, int height, ZPoint from, ZPoint av
         if (!(cell == from) && ends(cell)) {
             if (Exits.size() == MAX_EXITS)
                 return false;
-            Exits.push_back(Exit{cell, static_cast<float>(open.Cost) / static_cast<float>(Straight)});
+            Exits.push_back(Exit{cell, static_cast<float>(open.Cost) / static_cast<float>(ReachStraightCost)});
             continue;
         }
         if (++expanded > budget)
@@ -64,7 +64,7 @@ bool ZPathSharedWaysReach::Explore(int width, int height, ZPoint from, ZPoint av
             const ZPoint next{cell.x + StepX[d], cell.z + StepZ[d]};
             if (next.x < 0 || next.z < 0 || next.x >= width || next.z >= height || !step(cell, next))
                 continue;
-            const uint32_t cost = open.Cost + (d % 2 ? Diagonal : Straight);
+            const uint32_t cost = open.Cost + (d % 2 ? Diagonal : ReachStraightCost);
             const size_t i = Index(next);
             if (Stamps[i] == Stamp && Costs[i] <= cost)
                 continue;
