@@ -9,6 +9,7 @@
 #include "tests/Zelkor/scene/ScenePixelFixture.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class TracerPixelTest : public ScenePixelTest {
 protected:
     void SetUp() override {
         ScenePixelTest::SetUp();
+        // The streak's jitter draws from the C library's generator: the seed a fresh process starts with, whatever
+        // ran before in this process.
+        std::srand(1);
         Global = &Engine;
         Engine.Camera = &Camera;
         ZClassFarm::GetInstance().Init();
