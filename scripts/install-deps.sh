@@ -14,7 +14,7 @@ packages=(
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
     libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us espeak-ng sox
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev lld
+    clang libclang-rt-14-dev
     xvfb xfonts-base
 )
 
