@@ -76,8 +76,8 @@ bool ZBatchManager::MakeSceneryBuffers(BatchStruct& batch, bool foliage) {
                       SUCCEEDED(batch.VertexBuffer->Lock(0, 0, &vertices, 0)) &&
                       SUCCEEDED(batch.IndexBuffer->Lock(0, 0, &indices, 0));
     if (!made) {
-        ReleaseCom(batch.VertexBuffer);
-        ReleaseCom(batch.IndexBuffer);
+        ReleaseAndClear(batch.VertexBuffer);
+        ReleaseAndClear(batch.IndexBuffer);
         return false;
     }
     batch.VertexWrite = static_cast<uint8_t*>(vertices);
@@ -199,8 +199,8 @@ void ZBatchManager::RemoveEntity(ZEntity* entity) {
     if (listed == batch->Entities.end())
         return;
     batch->Entities.erase(listed);
-    ReleaseCom(batch->VertexBuffer);
-    ReleaseCom(batch->IndexBuffer);
+    ReleaseAndClear(batch->VertexBuffer);
+    ReleaseAndClear(batch->IndexBuffer);
     if (const ZSceneryMesh scenery = SceneryMeshOf(*entity); scenery.Mesh) {
         batch->VertexCapacity -= std::min(batch->VertexCapacity, scenery.Mesh->GetNumVertices());
         batch->IndexCapacity -= std::min(batch->IndexCapacity, scenery.Mesh->GetNumIndices());

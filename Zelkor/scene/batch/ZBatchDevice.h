@@ -3,7 +3,7 @@
 
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/core/render/ZTexture.h"
-#include "Zelkor/core/render/ZReleaseCom.h"
+#include "Zelkor/core/objects/ZReleaseAndClear.h"
 
 namespace ZBatchDevice {
 

@@ -150,23 +150,23 @@ void ZBatchManager::RecordSpriteStates() {
 
 void ZBatchManager::ReleaseBuffers() {
     for (BatchStruct& batch : Fixed) {
-        ReleaseCom(batch.VertexBuffer);
-        ReleaseCom(batch.IndexBuffer);
-        ReleaseCom(batch.StateBlock);
+        ReleaseAndClear(batch.VertexBuffer);
+        ReleaseAndClear(batch.IndexBuffer);
+        ReleaseAndClear(batch.StateBlock);
         if (batch.Texture0)
             batch.Texture0->Release();
         batch = BatchStruct{};
     }
     for (SceneryBatches* batches : {&StaticBatches, &FoliageBatches})
         for (BatchStruct& batch : *batches) {
-            ReleaseCom(batch.VertexBuffer);
-            ReleaseCom(batch.IndexBuffer);
+            ReleaseAndClear(batch.VertexBuffer);
+            ReleaseAndClear(batch.IndexBuffer);
             batch = BatchStruct{};
         }
     OpenBatch = -1;
     for (IDirect3DVertexDeclaration9*& declaration : Declarations)
-        ReleaseCom(declaration);
-    ReleaseCom(QuadIndexBuffer);
+        ReleaseAndClear(declaration);
+    ReleaseAndClear(QuadIndexBuffer);
 }
 
 void ZBatchManager::BeginBatch(int32_t batch, uint32_t bytes, uint32_t indexBytes) {
@@ -203,7 +203,7 @@ void ZBatchManager::RenderInfoBars() {
     Device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, bars.VertexCount, 0, bars.TriangleCount);
     Device->SetRenderState(D3DRS_ZENABLE, TRUE);
     Device->SetVertexDeclaration(saved);
-    ReleaseCom(saved);
+    ReleaseAndClear(saved);
 }
 
 void ZBatchManager::RenderSpriteGroups(int32_t groupCount, const SpriteGroup* groups) {

@@ -111,7 +111,7 @@ void ZBatchManager::RenderFoliageBatches() {
         batch.Visible = false;
     }
     Device->SetVertexDeclaration(saved);
-    ReleaseCom(saved);
+    ReleaseAndClear(saved);
     Device->SetSamplerState(0, D3DSAMP_MINFILTER, filters[0]);
     Device->SetSamplerState(0, D3DSAMP_MAGFILTER, filters[1]);
     Device->SetSamplerState(0, D3DSAMP_MIPFILTER, mipFilter);
@@ -154,5 +154,5 @@ void ZBatchManager::RenderStaticBatches(bool transparent) {
         DrawSceneryBatch(batch, StaticFormat);
     }
     Device->SetVertexDeclaration(saved);
-    ReleaseCom(saved);
+    ReleaseAndClear(saved);
 }

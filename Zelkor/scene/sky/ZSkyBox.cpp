@@ -8,7 +8,7 @@
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZShader.h"
 #include "Zelkor/core/render/ZTexture.h"
-#include "Zelkor/core/render/ZReleaseCom.h"
+#include "Zelkor/core/objects/ZReleaseAndClear.h"
 
 #include <cstring>
 #include <string>
@@ -62,8 +62,8 @@ void ZSkyBox::Load(const ZVector3& centre, float size) {
 void ZSkyBox::LoadGeometry(const ZVector3& centre, float size) {
     if (!Device)
         return;
-    ReleaseCom(VertexBuffer);
-    ReleaseCom(Declaration);
+    ReleaseAndClear(VertexBuffer);
+    ReleaseAndClear(Declaration);
     if (SUCCEEDED(Device->CreateVertexBuffer(VertexCount * VertexStride, D3DUSAGE_WRITEONLY, VertexFormat,
                                              D3DPOOL_DEFAULT, &VertexBuffer, nullptr))) {
         void* data = nullptr;
@@ -96,7 +96,7 @@ void ZSkyBox::LoadGeometry(const ZVector3& centre, float size) {
 }
 
 void ZSkyBox::LoadSkyCube() {
-    ReleaseCom(SkyCube);
+    ReleaseAndClear(SkyCube);
     ZFileSystem* files = ZSingleton<ZFileSystem>::GetInstancePtr();
     const ZTPath* folder = files ? files->GetPath(ZFSP_TEXTURES) : nullptr;
     if (!Device || !folder || folder->IsArchive())
@@ -106,14 +106,14 @@ void ZSkyBox::LoadSkyCube() {
 }
 
 void ZSkyBox::Release() {
-    ReleaseCom(VertexBuffer);
-    ReleaseCom(Declaration);
+    ReleaseAndClear(VertexBuffer);
+    ReleaseAndClear(Declaration);
     for (ZTexture*& face : Faces) {
         if (face)
             face->Release();
         face = nullptr;
     }
-    ReleaseCom(SkyCube);
+    ReleaseAndClear(SkyCube);
 }
 
 void ZSkyBox::Render() {

@@ -15,7 +15,7 @@
 #include "Zelkor/scene/lights/ZSun.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/core/render/ZReleaseCom.h"
+#include "Zelkor/core/objects/ZReleaseAndClear.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,8 +44,8 @@ ZWater::~ZWater() {
 }
 
 void ZWater::Destroy() {
-    ReleaseCom(VertexBuffer);
-    ReleaseCom(IndexBuffer);
+    ReleaseAndClear(VertexBuffer);
+    ReleaseAndClear(IndexBuffer);
     ReleaseObject(Shader);
     ReleaseObject(Bump);
 }

@@ -1,7 +1,7 @@
 #include "Zelkor/scene/world/ZTerrainBorder.h"
 
 #include "Zelkor/scene/world/ZTerrain.h"
-#include "Zelkor/core/render/ZReleaseCom.h"
+#include "Zelkor/core/objects/ZReleaseAndClear.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +149,7 @@ void ZTerrainBorder::Render() {
 }
 
 void ZTerrainBorder::Release() {
-    ReleaseCom(VertexBuffer);
-    ReleaseCom(Declaration);
-    ReleaseCom(IndexBuffer);
+    ReleaseAndClear(VertexBuffer);
+    ReleaseAndClear(Declaration);
+    ReleaseAndClear(IndexBuffer);
 }

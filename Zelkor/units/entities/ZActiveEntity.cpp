@@ -13,6 +13,7 @@
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 #include "Zelkor/units/weapons/ZRocketLauncher.h"
+#include "Zelkor/core/objects/ZReleaseAndClear.h"
 
 #include <algorithm>
 
@@ -29,12 +30,6 @@ void ReleaseAll(std::vector<ZObject*>& list) {
     for (ZObject* object : objects)
         if (object)
             object->Release();
-}
-
-void ReleaseOne(ZObject*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
 }
 
 } // namespace
@@ -78,7 +73,7 @@ void ZActiveEntity::RegisterActiveProperties() {
 
 ZActiveEntity::~ZActiveEntity() {
     for (ZObject** one : {&BurnEffect, &IdleSound, &TrackTexture, &GUITexture, &OperateEffect, &CarriedEntity})
-        ReleaseOne(*one);
+        ReleaseAndClear(*one);
     for (ZParticleSystem* effect : {ExpEffectBig, ExpEffect1})
         if (effect)
             effect->Release();

@@ -4,6 +4,7 @@
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
+#include "Zelkor/core/objects/ZReleaseAndClear.h"
 
 #include <algorithm>
 
@@ -15,12 +16,6 @@ constexpr auto EffectCollection = static_cast<ZTCLSID>(ZCLSID_COLLECTION | ZCLSI
 constexpr float LyingUp = 0.1f;
 // Object flag of a source that makes entities fall toward it.
 constexpr uint32_t PullingSource = 0x20;
-
-void ReleaseGeneralPart(ZObject*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 } // namespace
 
@@ -49,9 +44,9 @@ ZGeneralEntity::~ZGeneralEntity() {
             if (object)
                 object->Release();
     }
-    ReleaseGeneralPart(FallEffect);
-    ReleaseGeneralPart(FallEntity);
-    ReleaseGeneralPart(PlayableSound);
+    ReleaseAndClear(FallEffect);
+    ReleaseAndClear(FallEntity);
+    ReleaseAndClear(PlayableSound);
     Current = nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "Zelkor/units/paths/ZPath.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
+#include "Zelkor/core/objects/ZReleaseAndClear.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ namespace {
 constexpr float HeightSmoothing = 0.15f;
 // Avoidance ends once the vehicle is this far (squared) from where it started.
 constexpr float AvoidanceLeaveSquared = 3.0f;
-
-void ReleaseVehiclePart(ZObject*& object) {
-    if (object)
-        object->Release();
-    object = nullptr;
-}
 
 // The body's forward axis on the ground; +z for a body that faces straight up or down.
 ZVector3 FlatForward(const ZVector3& orientation) {
@@ -38,8 +33,8 @@ ZVehicleEntity::ZVehicleEntity(int32_t typeCode) : ZMovableEntity(typeCode) {
 }
 
 ZVehicleEntity::~ZVehicleEntity() {
-    ReleaseVehiclePart(EngineSmoke);
-    ReleaseVehiclePart(TransportEffect);
+    ReleaseAndClear(EngineSmoke);
+    ReleaseAndClear(TransportEffect);
 }
 
 void ZVehicleEntity::RegisterVehicleProperties() {
