@@ -12,6 +12,7 @@
 #include "Game/ProgramState.h"
 #include "Game/TestDrive.h"
 
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/MessageBox.h"
 #include "Platform/Win/NamedMutex.h"
 #include "Platform/Win/StringResources.h"
@@ -92,7 +93,7 @@ bool PlayLevel(const std::string& name) {
     const ZTPath* folder = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_LEVELS);
     const std::u16string path = (folder ? std::u16string(folder->GetPath()) : u"") + Win::Utf8ToUtf16(name);
     if (ZelkorEngineLoadLevel(path.c_str(), false) != 0) {
-        StartUpFailure((u"The level \"" + path + u"\" could not be loaded.").c_str());
+        StartUpFailure((u"The level \"" + Win::ShownPath(path) + u"\" could not be loaded.").c_str());
         return false;
     }
     Game::PlayLoadedLevel();

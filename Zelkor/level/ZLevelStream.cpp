@@ -6,6 +6,7 @@
 
 #include "Platform/Win/CodePage.h"
 #include "Platform/Win/Files/FileHandle.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideFormat.h"
 
 #include <cmath>
@@ -39,7 +40,8 @@ bool ZLevelReader::Fail(const char16_t* why) {
     if (Refused)
         return false;
     Refused = true;
-    Error = Win::FormatWide(u"Level file \"%s\" refused in section %s: %s", FileName.c_str(), Section, why);
+    Error =
+        Win::FormatWide(u"Level file \"%s\" refused in section %s: %s", Win::ShownPath(FileName).c_str(), Section, why);
     if (Global && Global->ErrorLog)
         Global->ErrorLog->Print(u"%s", Error.c_str());
     return false;
@@ -47,7 +49,8 @@ bool ZLevelReader::Fail(const char16_t* why) {
 
 void ZLevelReader::Note(const std::u16string& what) const {
     if (Global && Global->ErrorLog)
-        Global->ErrorLog->Print(u"Level file \"%s\", section %s: %s", FileName.c_str(), Section, what.c_str());
+        Global->ErrorLog->Print(u"Level file \"%s\", section %s: %s", Win::ShownPath(FileName).c_str(), Section,
+                                what.c_str());
 }
 
 uint64_t ZLevelReader::Remaining() const {

@@ -304,6 +304,10 @@ TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
         ASSERT_TRUE(run.Exited) << run.Output;
         EXPECT_EQ(run.ExitCode, 1) << run.Output;
         EXPECT_NE(run.Output.find(test.Reason), std::string::npos) << run.Output;
+        const size_t reason = run.Output.find(test.Reason);
+        const size_t line = run.Output.rfind('\n', reason) + 1;
+        EXPECT_EQ(run.Output.substr(line, reason - line).find('\\'), std::string::npos)
+            << "the level's path as this platform writes it: " << run.Output;
         if (test.RemoveDriver)
             fs::create_symlink(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
     }

@@ -1,4 +1,6 @@
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
+#include "Platform/Win/WideString.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,21 @@ TEST_F(PathResolverTest, RelativePathsStayRelative) {
     EXPECT_TRUE(Win::ResolvePath(u"data\\MODELS\\tank.x", resolved));
     EXPECT_EQ(resolved, "Data/Models/Tank.X");
     fs::current_path(previous);
+}
+
+// Paths in messages: the engine's search paths are written with '\', and joined names can mix both separators.
+TEST(ShownPath, UsesThisPlatformsSeparatorOnce) {
+    const struct {
+        std::u16string Path;
+        std::u16string Shown;
+    } cases[] = {
+        {u"\\work\\run\\Data\\Levels\\Missing.map", u"/work/run/Data/Levels/Missing.map"},
+        {u"Data\\GUI\\dxGUI/stringtable.txt", u"Data/GUI/dxGUI/stringtable.txt"},
+        {u"/home/p/Savegames\\/quick.sav", u"/home/p/Savegames/quick.sav"},
+        {u"ContentLevel.map", u"ContentLevel.map"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Win::ShownPath(c.Path), c.Shown) << Win::Utf16ToUtf8(c.Path);
 }
 
 TEST(SafeDataName, RefusesNamesThatLeaveTheDataTree) {
