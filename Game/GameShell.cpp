@@ -12,6 +12,8 @@
 #include "Game/ProgramState.h"
 #include "Game/TestDrive.h"
 
+#include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/MessageBox.h"
 #include "Platform/Win/NamedMutex.h"
 #include "Platform/Win/StringResources.h"
@@ -87,12 +89,19 @@ int StartUpFailure(const char16_t* text) {
     return 1;
 }
 
-// Loads a level file of the levels folder and plays it; false, after saying so, when it cannot be loaded.
+// Loads a level file of the levels folder and plays it; false, after saying so, when it cannot be loaded. A link
+// in the folder that leads out of it is not followed.
 bool PlayLevel(const std::string& name) {
     const ZTPath* folder = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_LEVELS);
-    const std::u16string path = (folder ? std::u16string(folder->GetPath()) : u"") + Win::Utf8ToUtf16(name);
+    const std::u16string levels = folder ? std::u16string(folder->GetPath()) : u"";
+    const std::u16string path = levels + Win::Utf8ToUtf16(name);
+    std::string resolved;
+    if (Win::ResolvePath(path, resolved) && !Win::LiesInsideFolder(path, levels)) {
+        StartUpFailure((u"The level \"" + Win::ShownPath(path) + u"\" lies outside the levels folder.").c_str());
+        return false;
+    }
     if (ZelkorEngineLoadLevel(path.c_str(), false) != 0) {
-        StartUpFailure((u"The level \"" + path + u"\" could not be loaded.").c_str());
+        StartUpFailure((u"The level \"" + Win::ShownPath(path) + u"\" could not be loaded.").c_str());
         return false;
     }
     Game::PlayLoadedLevel();

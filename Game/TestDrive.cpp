@@ -12,6 +12,7 @@
 #include "Zelkor/api/ZelkorExports.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -29,10 +30,11 @@ bool ParseNumber(const std::string& text, int64_t& value, int64_t minimum, int64
     return error == std::errc() && at == end && value >= minimum && value <= maximum;
 }
 
+// A finite number: "nan" and "inf", which the conversion takes, name no point on the ground.
 bool ParseFloat(const std::string& text, float& value) {
     const char* end = text.data() + text.size();
     const auto [at, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && at == end;
+    return error == std::errc() && at == end && std::isfinite(value);
 }
 
 // The colon-separated fields of an option's value.

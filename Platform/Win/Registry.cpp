@@ -206,21 +206,27 @@ void Load() {
     std::ifstream in(path, std::ios::binary);
     std::optional<std::map<std::u16string, Key>> parsed;
     std::error_code error;
-    if (in && std::filesystem::file_size(path, error) <= kLargestFile && !error)
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const bool tooLarge = !error && size > kLargestFile;
+    if (in && !error && !tooLarge)
         parsed = Parse(in);
     if (parsed) {
         keys = std::move(*parsed);
         return;
     }
+    // A store too large to be read is set aside as a damaged one is, and said to be what it is.
+    const std::string fault = tooLarge ? "is larger (" + std::to_string(size) + " bytes) than the " +
+                                             std::to_string(kLargestFile >> 20) + " MiB a store is read up to"
+                                       : "is damaged";
     const std::string keptAs = FreeDamagedName(path);
     if (keptAs.empty() || std::rename(path.c_str(), keptAs.c_str()) != 0) {
-        std::fprintf(stderr, "Registry: %s is damaged and could not be kept; starting with an empty store\n",
-                     path.c_str());
+        std::fprintf(stderr, "Registry: %s %s and could not be kept; starting with an empty store\n", path.c_str(),
+                     fault.c_str());
         return;
     }
     loadedFrom = SignatureOf(path);
     setAside = keptAs;
-    std::fprintf(stderr, "Registry: %s is damaged; kept as %s, starting with an empty store\n", path.c_str(),
+    std::fprintf(stderr, "Registry: %s %s; kept as %s, starting with an empty store\n", path.c_str(), fault.c_str(),
                  keptAs.c_str());
 }
 

@@ -13,6 +13,7 @@
 #include "Zelkor/game/ZScriptObjectRefs.h"
 
 #include "Platform/Win/CodePage.h"
+#include "Platform/Win/Files/ShownPath.h"
 
 #include <string>
 
@@ -226,7 +227,7 @@ ZObject* ZRunObjectScript(const char16_t* fileName, ZTFILESYSPATH kind, ZTCLSID 
     if (result == 0 && object->GetClassID() == classId)
         return object;
     if (result == 0 && ZScript::ErrorLog)
-        ZScript::ErrorLog->Print(u"Object file %s made an object of class %d, not %d", fileName,
+        ZScript::ErrorLog->Print(u"Object file %s made an object of class %d, not %d", Win::ShownPath(fileName).c_str(),
                                  int(object->GetClassID()), int(classId));
     object->Release();
     return nullptr;

@@ -7,6 +7,7 @@
 #include "Zelkor/game/ZScriptBindings.h"
 
 #include "Platform/Win/CodePage.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideString.h"
 
 #include <cmath>
@@ -102,8 +103,9 @@ int32_t ZScript::DoFile(const char16_t* name, ZTFILESYSPATH kind) {
     file->SetPath(kind);
     file->SetPathFilter(kind);
     if (file->Open(name, ZFM_READ)) {
+        // The chunk's name leads its error messages: the file as this platform writes paths.
         std::string chunkName(1, '@');
-        chunkName += Win::Utf16ToUtf8(name);
+        chunkName += Win::Utf16ToUtf8(Win::ShownPath(name));
         result = DoBuffer(reinterpret_cast<const char*>(file->GetDataPtr()), file->Length(), chunkName.c_str());
         file->Close();
     }

@@ -18,8 +18,11 @@
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
+#include "Platform/Win/WideFormat.h"
+
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -265,8 +268,11 @@ bool ReadCarrierBlocks(ZLevelReader& in, const char16_t* section, int32_t versio
 }
 
 // Puts every listed soldier into the unit or carrier that listed it; infantry get in as they do themselves, at
-// once. The holders are in the scene, which keeps them alive.
-void EnterPassengers(const std::vector<ZHeldPassengers>& held) {
+// once. The holders are in the scene, which keeps them alive. Id 0 is what the writer lists for a soldier it left
+// out; any other id that names no soldier, a soldier listed a second time and a holder listing itself are passed
+// over with a line in the log each.
+void EnterPassengers(ZLevelReader& in, const std::vector<ZHeldPassengers>& held) {
+    in.SetSection(u"passengers");
     ZSceneManager& scene = ZSceneManager::GetInstance();
     std::map<int32_t, ZActiveEntity*> soldiers;
     for (int32_t s = 0; s < scene.GetNumPlayers(); ++s)
@@ -274,11 +280,21 @@ void EnterPassengers(const std::vector<ZHeldPassengers>& held) {
             if (auto* soldier = dynamic_cast<ZActiveEntity*>(unit);
                 soldier && unit->GetEntityID() == ENTID_HUMAN && soldier->GetPassengerID() != 0)
                 soldiers.emplace(int32_t(soldier->GetPassengerID()), soldier);
+    std::set<int32_t> listed;
     for (const ZHeldPassengers& entry : held)
         for (int32_t id : entry.Ids) {
-            const auto found = soldiers.find(id);
-            if (found == soldiers.end() || found->second == entry.Holder)
+            if (id == 0)
                 continue;
+            const auto found = soldiers.find(id);
+            const char16_t* why = found == soldiers.end()         ? u"names no soldier"
+                                  : found->second == entry.Holder ? u"names the holder itself"
+                                  : !listed.insert(id).second     ? u"names a soldier listed before"
+                                                                  : nullptr;
+            if (why) {
+                in.Note(Win::FormatWide(u"passenger id %d of \"%s\" %s and is passed over", id,
+                                        entry.Holder->GetScriptName(), why));
+                continue;
+            }
             if (auto* human = dynamic_cast<ZHumanEntity*>(found->second)) {
                 (void)human->InstantEnterObject(entry.Holder);
                 continue;
@@ -403,7 +419,7 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
     if (!ReadSideBlocks(in, version, savegame, &progress, held, targets) ||
         !ReadCarrierBlocks(in, u"carriers", version, &progress, held))
         return false;
-    EnterPassengers(held);
+    EnterPassengers(in, held);
     RestoreWeaponTargets(targets);
     if (!ReadWaypointsAndAreas(in))
         return false;

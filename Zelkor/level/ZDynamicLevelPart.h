@@ -35,8 +35,9 @@ struct ZHeldPassengers {
 // ground; `section` names them in messages. With `progress`, they run from 80 to 100.
 [[nodiscard]] bool ReadCarrierBlocks(ZLevelReader& in, const char16_t* section, int32_t version, float* progress,
                                      std::vector<ZHeldPassengers>& held);
-// Puts every listed soldier into the unit or carrier that listed it.
-void EnterPassengers(const std::vector<ZHeldPassengers>& held);
+// Puts every listed soldier into the unit or carrier that listed it; an id that names no soldier, a soldier listed
+// again and a holder listing itself are passed over with a line in the log naming the file.
+void EnterPassengers(ZLevelReader& in, const std::vector<ZHeldPassengers>& held);
 // The waypoints (44-byte records) and the areas (56-byte records), appended to the scene's lists.
 [[nodiscard]] bool ReadWaypointsAndAreas(ZLevelReader& in);
 // A count, then the mission-script items, appended to the scene's list.

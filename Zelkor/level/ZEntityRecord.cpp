@@ -7,17 +7,11 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 
-#include <cmath>
-
 namespace {
 
 constexpr size_t EntityNameSize = 32;
 constexpr uint32_t ObjectIdSideBits = 0xE00;
 constexpr uint32_t ObjectIdClassBits = 0x1FF;
-
-bool Finite(const ZVector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 } // namespace
 
@@ -59,8 +53,9 @@ void WriteEntityRecord(ZLevelWriter& out, const ZEntityRecord& record) {
 
 bool ReadEntityRecord(ZLevelReader& in, int32_t version, ZEntityRecord& record) {
     int32_t length = 0;
-    if (!in.Name8(EntityNameSize, record.Description) || !in.Name8(EntityNameSize, record.ScriptName) || !in.I32(length) ||
-        !in.Position(record.Position) || !in.Vec3(record.Orientation) || !in.I32(record.Health) ||
+    if (!in.Name8(EntityNameSize, record.Description) || !in.Name8(EntityNameSize, record.ScriptName) ||
+        !in.I32(length) || !in.Position(record.Position) ||
+        !in.Direction(record.Orientation, u"an entity's orientation") || !in.I32(record.Health) ||
         !in.I32(record.LoadingLevel))
         return false;
     record.ScriptingGroup = 0;
@@ -69,8 +64,6 @@ bool ReadEntityRecord(ZLevelReader& in, int32_t version, ZEntityRecord& record) 
         return false;
     if (length != EntityRecordLength(version))
         return in.Fail(u"an entity record's length field is wrong");
-    if (!Finite(record.Orientation))
-        return in.Fail(u"an entity's orientation is no number");
     return true;
 }
 

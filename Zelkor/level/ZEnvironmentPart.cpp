@@ -12,6 +12,9 @@
 #include "Zelkor/scene/water/ZWater.h"
 #include "Zelkor/scene/world/ZCamera.h"
 
+#include "Platform/Win/WideFormat.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -72,18 +75,26 @@ bool ReadWeather(ZLevelReader& in) {
     return true;
 }
 
+// Keys whose numbers are no numbers are refused; a key at the time of an earlier one replaces it, as the sun's
+// course takes it, with a line in the log.
 bool ReadSunKeys(ZLevelReader& in) {
     in.SetSection(u"sun keys");
     int32_t count = 0;
     if (!in.Count(count, SunKeySize))
         return false;
+    std::vector<float> times;
     for (int32_t i = 0; i < count; ++i) {
         float time = 0.0f;
         ZVector3 direction, diffuse, ambient;
         uint8_t unused[8];
-        if (!in.F32(time) || !in.Vec3(direction) || !in.Vec3(diffuse) || !in.Vec3(ambient) ||
-            !in.Bytes(unused, sizeof unused))
+        if (!in.Number(time, u"a sun key's time") || !in.Direction(direction, u"a sun key's direction") ||
+            !in.Numbers(diffuse, u"a sun key's diffuse colour") ||
+            !in.Numbers(ambient, u"a sun key's ambient colour") || !in.Bytes(unused, sizeof unused))
             return false;
+        if (std::find(times.begin(), times.end(), time) != times.end())
+            in.Note(
+                Win::FormatWide(u"sun key %d has the time of an earlier one (%g s) and replaces it", i, double(time)));
+        times.push_back(time);
         ZSunMorpher::GetInstance().AddValue(time, direction, ZColorRGB(ambient.x, ambient.y, ambient.z),
                                             ZColorRGB(diffuse.x, diffuse.y, diffuse.z));
     }

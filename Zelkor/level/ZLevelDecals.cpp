@@ -54,9 +54,9 @@ bool IsOnSomeMap(const ZVector3& p) {
            std::fabs(p.z) <= FarthestCoordinate;
 }
 
-bool ReadFloats(ZLevelReader& in, std::initializer_list<float*> values) {
+bool ReadPlacement(ZLevelReader& in, std::initializer_list<float*> values) {
     for (float* value : values)
-        if (!in.F32(*value))
+        if (!in.Number(*value, u"a terrain decal's texture placement"))
             return false;
     return true;
 }
@@ -75,8 +75,9 @@ struct TerrainDecalRecord {
 bool ReadTerrainDecalRecord(ZLevelReader& in, int32_t version, TerrainDecalRecord& r) {
     if (!in.Name8(TextureNameSize, r.Texture) || !in.Name8(TextureNameSize, r.Alpha) || !in.Vec3(r.P0) ||
         !in.Vec3(r.P1) || !in.U8(r.Tile) || !in.U8(r.HFlip) || !in.U8(r.VFlip) || !in.U8(r.Pad) ||
-        !ReadFloats(in, {&r.HOffset, &r.VOffset, &r.Rotation, &r.AlphaRotation, &r.Scaling}) || !in.U8(r.SizeLocked) ||
-        !in.U8(r.AlphaSizeLocked) || !in.Bytes(r.Pad2, sizeof r.Pad2) || !in.F32(r.AlphaScaling))
+        !ReadPlacement(in, {&r.HOffset, &r.VOffset, &r.Rotation, &r.AlphaRotation, &r.Scaling}) ||
+        !in.U8(r.SizeLocked) || !in.U8(r.AlphaSizeLocked) || !in.Bytes(r.Pad2, sizeof r.Pad2) ||
+        !ReadPlacement(in, {&r.AlphaScaling}))
         return false;
     if (version >= 10 && !in.I32(r.Orientation))
         return false;
@@ -258,7 +259,7 @@ bool ReadLevelDecals(ZLevelReader& in, int32_t version, float& progress) {
         UpdateLoadingProgress(int32_t(progress));
         int32_t type = 0, locked = 0;
         float specular = 0.0f;
-        if (!in.I32(type) || !in.I32(locked) || !in.F32(specular))
+        if (!in.I32(type) || !in.I32(locked) || !in.Number(specular, u"a decal's specular exponent"))
             break;
         std::unique_ptr<ZBaseDecal> decal;
         if (type == ZTDT_TERRAIN)

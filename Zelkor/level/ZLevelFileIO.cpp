@@ -7,6 +7,7 @@
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/FileHandle.h"
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideString.h"
 
 #include <filesystem>
@@ -15,7 +16,8 @@ namespace {
 
 bool Refuse(const std::u16string& path) {
     if (Global && Global->ErrorLog)
-        Global->ErrorLog->Print(u"File \"%s\" could not be written; the previous one is kept", path.c_str());
+        Global->ErrorLog->Print(u"File \"%s\" could not be written; the previous one is kept",
+                                Win::ShownPath(path).c_str());
     return false;
 }
 

@@ -6,8 +6,10 @@
 
 #include "Platform/Win/CodePage.h"
 #include "Platform/Win/Files/FileHandle.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideFormat.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -38,10 +40,17 @@ bool ZLevelReader::Fail(const char16_t* why) {
     if (Refused)
         return false;
     Refused = true;
-    Error = Win::FormatWide(u"Level file \"%s\" refused in section %s: %s", FileName.c_str(), Section, why);
+    Error =
+        Win::FormatWide(u"Level file \"%s\" refused in section %s: %s", Win::ShownPath(FileName).c_str(), Section, why);
     if (Global && Global->ErrorLog)
         Global->ErrorLog->Print(u"%s", Error.c_str());
     return false;
+}
+
+void ZLevelReader::Note(const std::u16string& what) const {
+    if (Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"Level file \"%s\", section %s: %s", Win::ShownPath(FileName).c_str(), Section,
+                                what.c_str());
 }
 
 uint64_t ZLevelReader::Remaining() const {
@@ -112,6 +121,22 @@ bool ZLevelReader::Position(ZVector3& value) {
     if (!Vec3(value))
         return false;
     return IsNearTheMap(value) || Fail(u"a position is no number or lies far outside the map");
+}
+
+bool ZLevelReader::Number(float& value, const char16_t* what) {
+    if (!F32(value))
+        return false;
+    return std::isfinite(value) || Fail((std::u16string(what) + u" is no number").c_str());
+}
+
+bool ZLevelReader::Numbers(ZVector3& value, const char16_t* what) {
+    return Number(value.x, what) && Number(value.y, what) && Number(value.z, what);
+}
+
+bool ZLevelReader::Direction(ZVector3& value, const char16_t* what) {
+    if (!Vec3(value))
+        return false;
+    return std::isfinite(value.LengthSquared()) || Fail((std::u16string(what) + u" is no number or too long").c_str());
 }
 
 bool ZLevelReader::Name8(size_t width, std::u16string& out) {

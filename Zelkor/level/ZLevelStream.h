@@ -28,6 +28,9 @@ public:
     const char16_t* GetSection() const { return Section; }
     // Refuses the file (once): logs the file, the section and why. Always false.
     bool Fail(const char16_t* why);
+    // Logs one line naming the file, the section and what of it is passed over or replaced, and reads on: for
+    // damage that the reader mends.
+    void Note(const std::u16string& what) const;
     bool Failed() const { return Refused; }
     // The line logged for the refusal; empty while the file is accepted.
     const std::u16string& GetError() const { return Error; }
@@ -44,6 +47,12 @@ public:
     [[nodiscard]] bool Vec3(ZVector3& value);
     // A point in the world: three floats, refused unless finite and on the scene's map or near it.
     [[nodiscard]] bool Position(ZVector3& value);
+    // A float refused unless it is a finite number; `what` names it in the refusal ("a water body's tiling").
+    [[nodiscard]] bool Number(float& value, const char16_t* what);
+    // Three such floats (a colour).
+    [[nodiscard]] bool Numbers(ZVector3& value, const char16_t* what);
+    // A direction: three floats, refused unless finite and of a finite length (1e38 along an axis is not).
+    [[nodiscard]] bool Direction(ZVector3& value, const char16_t* what);
     // An 8-bit name field of `width` bytes: the text up to its terminator, which must lie in the field.
     [[nodiscard]] bool Name8(size_t width, std::u16string& out);
     // A UTF-16 name field of `width` units, likewise terminated inside the field.

@@ -21,11 +21,17 @@ bool IsSide(float side) {
 }
 
 bool ReadNumbers(ZLevelReader& in, ZWaterRecord& w) {
-    if (!in.F32(w.Width) || !in.F32(w.Length) || !in.I32(w.TesX) || !in.I32(w.TesZ) || !in.F32(w.Tile) ||
-        !in.F32(w.Specular) || !in.F32(w.Transparency) || !in.F32(w.Colour.r) || !in.F32(w.Colour.g) ||
-        !in.F32(w.Colour.b))
+    if (!in.F32(w.Width) || !in.F32(w.Length))
         return false;
-    return (IsSide(w.Width) && IsSide(w.Length)) || in.Fail(u"a water body's size is no number or out of range");
+    if (!IsSide(w.Width) || !IsSide(w.Length))
+        return in.Fail(u"a water body's size is no number or out of range");
+    ZVector3 colour;
+    if (!in.I32(w.TesX) || !in.I32(w.TesZ) || !in.Number(w.Tile, u"a water body's tiling") ||
+        !in.Number(w.Specular, u"a water body's specular exponent") ||
+        !in.Number(w.Transparency, u"a water body's transparency") || !in.Numbers(colour, u"a water body's colour"))
+        return false;
+    w.Colour = ZColorRGB(colour.x, colour.y, colour.z);
+    return true;
 }
 
 } // namespace

@@ -36,7 +36,8 @@ struct ZWaterRecord {
 // The fields behind a water body's entity record.
 void WriteWaterFields(ZLevelWriter& out, const ZWater& water);
 // Reads the fields behind a water body's entity record (version 8 or later); the corners are the record's. Refuses a
-// width or length that is no number, negative or beyond 4096 units.
+// width or length that is no number, negative or beyond 4096 units, and a tiling, specular exponent, transparency or
+// colour that is no number.
 [[nodiscard]] bool ReadWaterFields(ZLevelReader& in, int32_t version, ZWaterRecord& water);
 // Reads a water body of the older layout before version 8.
 [[nodiscard]] bool ReadOlderWaterBody(ZLevelReader& in, int32_t version, ZWaterRecord& water);

@@ -92,7 +92,7 @@ bool LoadOlderLevel(ZLevelReader& in, const ZLevelHead& head, float& progress) {
     ReportProgress(progress, 55.0f);
     if (!ReadWaterBodies(in, version))
         return false;
-    EnterPassengers(held);
+    EnterPassengers(in, held);
 
     in.SetSection(u"weather");
     if (!ReadWeather(in) || !ReadWaypointsAndAreas(in) || !ReadScriptItems(in, version))

@@ -284,9 +284,13 @@ TEST(GameRunLayout, HoldsTheVoiceGrammarBesideTheProgram) {
         EXPECT_TRUE(fs::is_regular_file(fs::path(GAME_RUN_DIR) / "Game/bin" / file)) << file;
 }
 
-// A start-up that fails (no render driver, or a level that cannot be loaded) exits non-zero with the reason on the
-// terminal, also where no display can show the message box.
+// A start-up that fails (no render driver, a level that cannot be loaded, or one that a link in the levels folder
+// leads out to) exits non-zero with the reason on the terminal, also where no display can show the message box.
 TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
+    fs::remove(Scratch.Path("Data/Levels"));
+    fs::create_directory(Scratch.Path("Data/Levels"));
+    fs::create_symlink(std::string(GAME_DATA_DIR) + "/Levels/ContentLevel.map",
+                       Scratch.Path("Data/Levels/Outside.map"));
     const struct {
         const char* Name;
         std::vector<std::string> Arguments;
@@ -295,6 +299,10 @@ TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
     } cases[] = {
         {"no driver", {"--frames", "3"}, true, "Initialization Error !: Your graphics card does not support"},
         {"no level", {"--frames", "3", "--level", "Missing.map"}, false, "Missing.map\" could not be loaded."},
+        {"a link out of the levels folder",
+         {"--frames", "3", "--level", "Outside.map"},
+         false,
+         "Outside.map\" lies outside the levels folder."},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Name);
@@ -304,6 +312,10 @@ TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
         ASSERT_TRUE(run.Exited) << run.Output;
         EXPECT_EQ(run.ExitCode, 1) << run.Output;
         EXPECT_NE(run.Output.find(test.Reason), std::string::npos) << run.Output;
+        const size_t reason = run.Output.find(test.Reason);
+        const size_t line = run.Output.rfind('\n', reason) + 1;
+        EXPECT_EQ(run.Output.substr(line, reason - line).find('\\'), std::string::npos)
+            << "the level's path as this platform writes it: " << run.Output;
         if (test.RemoveDriver)
             fs::create_symlink(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
     }

@@ -10,6 +10,7 @@
 
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideString.h"
 
 #include "Zelkor/core/global/ZGlobal.h"
@@ -19,7 +20,8 @@ namespace {
 
 void LogRefusal(const std::u16string& path, const std::string& why) {
     if (Global && Global->ErrorLog)
-        Global->ErrorLog->Print(u"Glimra: dialog file \"%s\" refused: %s", path.c_str(), Win::Utf8ToUtf16(why).c_str());
+        Global->ErrorLog->Print(u"Glimra: dialog file \"%s\" refused: %s", Win::ShownPath(path).c_str(),
+                                Win::Utf8ToUtf16(why).c_str());
 }
 
 bool ReadWholeFile(const std::u16string& path, std::vector<uint8_t>& bytes) {

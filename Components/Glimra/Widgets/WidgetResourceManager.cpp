@@ -5,6 +5,7 @@
 #include "Components/Glimra/Glimra.h"
 
 #include "Platform/D3DX9/D3DX9Tex.h"
+#include "Platform/Win/Files/ShownPath.h"
 
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
@@ -44,7 +45,7 @@ void LogTextureFailure(const WidgetTextureNode& node, HRESULT result) {
         return;
     const bool found = node.strPath[0] != 0;
     Global->ErrorLog->Print(u"Glimra: texture \"%s\" not made: %s (0x%08x)",
-                            found ? node.strPath.data() : node.strFilename.data(),
+                            Win::ShownPath(found ? node.strPath.data() : node.strFilename.data()).c_str(),
                             found ? u"the file is damaged or not an image" : u"no such file in the media folders",
                             static_cast<uint32_t>(result));
 }

@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -236,6 +237,22 @@ void InvalidatePathCache() {
     }
     std::lock_guard lock(resolvedMutex);
     resolvedFiles.clear();
+}
+
+bool LiesInsideFolder(std::u16string_view path, std::u16string_view folder) {
+    std::string resolvedPath, resolvedFolder;
+    if (!ResolvePath(path, resolvedPath) || !ResolvePath(folder, resolvedFolder))
+        return false;
+    char* realPath = realpath(resolvedPath.c_str(), nullptr);
+    char* realFolder = realpath(resolvedFolder.c_str(), nullptr);
+    std::string inner = realPath ? realPath : "", outer = realFolder ? realFolder : "";
+    std::free(realPath);
+    std::free(realFolder);
+    if (inner.empty() || outer.empty())
+        return false;
+    if (outer.back() != '/')
+        outer += '/';
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
 }
 
 bool IsSafeDataName(std::string_view name) {

@@ -34,6 +34,11 @@ void InvalidatePathCache();
 // The current folder as UTF-8 ("." when it cannot be read).
 std::string CurrentFolder();
 
+// True when the existing file or folder `path` lies inside the existing folder `folder` once every link on the way
+// to either is followed: a link inside the folder that leads out of it lies outside. Both are resolved as
+// ResolvePath resolves them.
+bool LiesInsideFolder(std::u16string_view path, std::u16string_view folder);
+
 // True for a relative name that stays inside the folder it is looked up in: not empty, no leading separator, no
 // drive letter, no ".." component, no null character.
 bool IsSafeDataName(std::string_view name);

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -36,11 +37,16 @@ POINT PointerInWindow() {
     return point;
 }
 
-// A typed character arrives as text input, as the system's keyboard layout would deliver it.
-bool SendCharacter(const KEYBDINPUT& key) {
-    if (key.dwFlags & KEYEVENTF_KEYUP)
-        return true;
-    const std::string text = Win::Utf16ToUtf8(std::u16string(1, char16_t(key.wScan)));
+// The first half of a character beyond the 16-bit range, held until the record of its second half: a character
+// is typed as two records, one per UTF-16 unit, in one call or in two.
+char16_t PendingHighSurrogate = 0;
+
+bool StartsSurrogatePair(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool PushTypedText(const std::u16string& units) {
+    const std::string text = Win::Utf16ToUtf8(units);
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
     event.text.windowID = TargetWindowId();
@@ -48,6 +54,21 @@ bool SendCharacter(const KEYBDINPUT& key) {
         return false;
     text.copy(event.text.text, text.size());
     return SDL_PushEvent(&event) == 1;
+}
+
+// A typed character arrives as text input, as the system's keyboard layout would deliver it. A first half that no
+// second half follows, and a second half alone, arrive as U+FFFD.
+bool SendCharacter(const KEYBDINPUT& key) {
+    if (key.dwFlags & KEYEVENTF_KEYUP)
+        return true;
+    const char16_t unit = char16_t(key.wScan);
+    std::u16string units;
+    if (PendingHighSurrogate != 0)
+        units += std::exchange(PendingHighSurrogate, char16_t(0));
+    if (!StartsSurrogatePair(unit))
+        return PushTypedText(units + unit);
+    PendingHighSurrogate = unit;
+    return units.empty() || PushTypedText(units);
 }
 
 bool SendKey(const KEYBDINPUT& key) {

@@ -48,6 +48,7 @@ struct INPUT {
 
 // Keys are taken by scan code (KEYEVENTF_SCANCODE, set-1 codes, KEYEVENTF_EXTENDEDKEY for E0-prefixed keys), or as
 // typed characters (KEYEVENTF_UNICODE: the UTF-16 unit in wScan, delivered as text on the press, nothing on the
-// release); mouse moves are relative (MOUSEEVENTF_MOVE without MOUSEEVENTF_ABSOLUTE). Returns how many records were
+// release; the two units of a character beyond the 16-bit range, in one call or two, are delivered as that one
+// character); mouse moves are relative (MOUSEEVENTF_MOVE without MOUSEEVENTF_ABSOLUTE). Returns how many records were
 // delivered; a record of another kind, or a key without a scan code this platform knows, ends the delivery there.
 UINT SendInput(UINT count, const INPUT* inputs, int size);

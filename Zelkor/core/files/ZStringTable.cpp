@@ -6,6 +6,7 @@
 #include "Zelkor/core/files/ZLog.h"
 
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideString.h"
 
 #include <string_view>
@@ -20,7 +21,8 @@ ZStringTable* SharedTable = nullptr;
 
 void Report(const std::u16string& path, const std::string& why) {
     if (ZFile::ErrorLog)
-        ZFile::ErrorLog->Print(u"Menu string table \"%s\" %s", path.c_str(), Win::Utf8ToUtf16(why).c_str());
+        ZFile::ErrorLog->Print(u"Menu string table \"%s\" %s", Win::ShownPath(path).c_str(),
+                               Win::Utf8ToUtf16(why).c_str());
 }
 
 } // namespace

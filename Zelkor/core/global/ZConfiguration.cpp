@@ -49,7 +49,6 @@ void ApplyTextureQuality(const ZConfigEnvironment& environment, int32_t level) {
         environment.ApplyTextureQuality(level);
 }
 
-// The file's 18 values; false when it is missing or shorter than all of them.
 // The program is named as the application and its quoted path is the whole command line, so a folder name
 // with spaces can't make another program start.
 bool StartProgram(const std::u16string& program, const std::u16string& folder) {
@@ -64,11 +63,34 @@ bool StartProgram(const std::u16string& program, const std::u16string& folder) {
     return true;
 }
 
-bool ReadFields(const std::u16string& path, std::array<int32_t, FieldCount>& fields) {
+std::u16string DecimalText(int64_t value) {
+    return Win::Utf8ToUtf16(std::to_string(value));
+}
+
+void ReportConfigLine(const ZConfigEnvironment& environment, const std::u16string& line) {
+    if (environment.Report)
+        environment.Report(line);
+}
+
+// The file's 18 values; false when it is missing or shorter than all of them. A file that is there but too short is
+// reported and not used; bytes behind the 18 values are reported and ignored.
+bool ReadFields(const std::u16string& path, std::array<int32_t, FieldCount>& fields,
+                const ZConfigEnvironment& environment) {
     std::string disk;
-    uint8_t bytes[FileSize];
-    if (!Win::ResolvePath(path, disk) || DiskFile::Read(disk, bytes, FileSize) != FileSize)
+    uint8_t bytes[FileSize + 1];
+    if (!Win::ResolvePath(path, disk) || !DiskFile::Exists(disk))
         return false;
+    const uint32_t count = DiskFile::Read(disk, bytes, sizeof bytes);
+    if (count < FileSize) {
+        ReportConfigLine(environment, path + u": " + DecimalText(DiskFile::Length(disk)) + u" bytes, fewer than the " +
+                                          DecimalText(FileSize) + u" of its " + DecimalText(FieldCount) +
+                                          u" values: the file is not used");
+        return false;
+    }
+    if (count > FileSize)
+        ReportConfigLine(environment, path + u": " + DecimalText(DiskFile::Length(disk)) + u" bytes, more than the " +
+                                          DecimalText(FileSize) + u" of its " + DecimalText(FieldCount) +
+                                          u" values: what follows them is ignored");
     for (int i = 0; i < FieldCount; ++i)
         fields[i] =
             int32_t(bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 | uint32_t(bytes[4 * i + 3]) << 24);
@@ -95,12 +117,18 @@ int32_t InRange(int32_t value, const FieldRange& range, const std::u16string& fi
                 const ZConfigEnvironment& environment) {
     if (value >= range.Lowest && value <= range.Highest)
         return value;
-    if (environment.Report)
-        environment.Report(file + u": the " + range.Name + u" " + Win::Utf8ToUtf16(std::to_string(value)) +
-                           u" is out of range (" + Win::Utf8ToUtf16(std::to_string(range.Lowest)) + u" to " +
-                           Win::Utf8ToUtf16(std::to_string(range.Highest)) + u"): " +
-                           Win::Utf8ToUtf16(std::to_string(range.Default)) + u" is used");
+    ReportConfigLine(environment, file + u": the " + range.Name + u" " + DecimalText(value) + u" is out of range (" +
+                                      DecimalText(range.Lowest) + u" to " + DecimalText(range.Highest) + u"): " +
+                                      DecimalText(range.Default) + u" is used");
     return range.Default;
+}
+
+// A code the configuration program never writes: reported with what it gives (its value is kept as the getters
+// read it).
+void ReportUnknownCode(int32_t value, const char16_t* name, const char16_t* known, const char16_t* effect,
+                       const std::u16string& file, const ZConfigEnvironment& environment) {
+    ReportConfigLine(environment,
+                     file + u": the " + name + u" " + DecimalText(value) + u" is unknown (" + known + u"): " + effect);
 }
 
 void ApplyFields(const std::array<int32_t, FieldCount>& f, const std::u16string& file,
@@ -111,8 +139,13 @@ void ApplyFields(const std::array<int32_t, FieldCount>& f, const std::u16string&
     s.ShadowMapSize = InRange(f[2], ShadowMapRange, file, environment);
     if (int32_t level = TextureQualityLevel(f[3]); level >= 0)
         ApplyTextureQuality(environment, level);
+    else
+        ReportUnknownCode(f[3], u"texture-quality code", u"100, 200, 300 or 400",
+                          u"the texture quality stays as it was", file, environment);
     s.RefreshRate = InRange(f[4], RefreshRange, file, environment);
     s.TrackRender = f[5];
+    if (f[5] != 0 && f[5] != 1)
+        ReportUnknownCode(f[5], u"track-render code", u"0 or 1", u"no tracks are drawn", file, environment);
     s.BitDepth = f[6] ? 32 : 16;
     s.ShadowMapFiltering = f[7] == 1;
     s.Force11Shaders = f[8] == 1;
@@ -120,6 +153,9 @@ void ApplyFields(const std::array<int32_t, FieldCount>& f, const std::u16string&
     s.VSync = f[10] == 1;
     s.DynamicLights = f[11] == 1;
     s.TexFilterType = f[12];
+    if (f[12] < 0 || f[12] > 2)
+        ReportUnknownCode(f[12], u"texture-filter code", u"0, 1 or 2", u"textures are filtered anisotropically", file,
+                          environment);
     s.AnisotropyDegree = InRange(f[13], AnisotropyRange, file, environment);
     s.Shadows = (f[14] & 0xFF) != 0;
     s.Antialiasing = InRange(f[15], AntialiasingRange, file, environment);
@@ -167,9 +203,9 @@ void ZLoadConfiguration(const ZConfigEnvironment& environment) {
         userFile = environment.UserFolder + (environment.UserFolder.ends_with(u'/') ? u"" : u"/") + u"cfg.dat";
     std::array<int32_t, FieldCount> fields{};
     std::string disk;
-    if (!userFile.empty() && ReadFields(userFile, fields)) {
+    if (!userFile.empty() && ReadFields(userFile, fields, environment)) {
         ApplyFields(fields, userFile, environment);
-    } else if (ReadFields(file, fields)) {
+    } else if (ReadFields(file, fields, environment)) {
         ApplyFields(fields, file, environment);
     } else {
         const bool exists = Win::ResolvePath(file, disk) || (!userFile.empty() && Win::ResolvePath(userFile, disk));

@@ -45,7 +45,8 @@ struct ZConfigEnvironment {
     std::function<void(int)> EndProcess;
     // Hands a texture-quality level (0 best .. 3 lowest) to the texture manager.
     std::function<void(int32_t)> ApplyTextureQuality;
-    // Takes one line for the log: a value of the file that was out of range and what is used in its place.
+    // Takes one line for the log: a file too short or too long, a value of the file that was out of range or a code
+    // that is unknown, and what is used in its place.
     std::function<void(const std::u16string&)> Report;
 };
 
@@ -55,7 +56,9 @@ ZConfigSettings& ZConfig();
 // applies the defaults; then lets the validate callback change width and height. A value of the file that the
 // display or the device cannot take (a screen or shadow-map size beyond the device's surfaces, a screen smaller
 // than the interface's, a refresh rate, anisotropy or antialiasing out of range) gives way to its default, with one
-// reported line naming cfg.dat, the setting and the value.
+// reported line naming cfg.dat, the setting and the value. An unknown texture-quality, track-render or texture-filter
+// code is reported and taken as the getters take it (the quality unchanged, no tracks, anisotropic filtering); a
+// file shorter than its 18 values is reported and not used, one longer is reported and read up to them.
 void ZLoadConfiguration(const ZConfigEnvironment& environment);
 
 extern "C" {

@@ -3,6 +3,7 @@
 #include "Zelkor/core/files/ZLog.h"
 
 #include "Platform/Win/Files/FileSearch.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/Library.h"
 #include "Platform/Win/WideString.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 void Report(ZLog* log, const char16_t* format, const std::u16string& path, const std::u16string& reason) {
     if (log)
-        log->Print(format, path.c_str(), reason.c_str());
+        log->Print(format, Win::ShownPath(path).c_str(), reason.c_str());
 }
 
 } // namespace

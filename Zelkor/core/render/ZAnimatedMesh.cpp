@@ -13,6 +13,7 @@
 
 #include "Platform/D3DX9/Animation/D3DX9Anim.h"
 #include "Platform/Win/CodePage.h"
+#include "Platform/Win/Files/ShownPath.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -114,14 +115,14 @@ ZAnimatedMesh::~ZAnimatedMesh() {
 
 int32_t ZAnimatedMesh::LoadIntoCache(ZFile* file, ZAnimatedMeshCacheEntry& entry) {
     if (!file->Open(ZFM_READ)) {
-        LogError(u"Can't find file %s", file->GetName());
+        LogError(u"Can't find file %s", Win::ShownPath(file->GetName()).c_str());
         return Failed;
     }
     std::vector<uint8_t> bytes(file->Length());
     const bool read = file->Read(bytes.data(), uint32_t(bytes.size())) == bytes.size();
     file->Close();
     if (!read) {
-        LogError(u"Refused model file %s: it cannot be read", file->GetName());
+        LogError(u"Refused model file %s: it cannot be read", Win::ShownPath(file->GetName()).c_str());
         return Failed;
     }
     D3DXFRAME* root = nullptr;
@@ -130,12 +131,14 @@ int32_t ZAnimatedMesh::LoadIntoCache(ZFile* file, ZAnimatedMeshCacheEntry& entry
     HRESULT result = LoadMeshHierarchyFromXImage(bytes.data(), bytes.size(), ManagedBuffers, ZRenderDevice::Device,
                                                  &ZAnimatedMeshAllocator::Shared(), &root, &controller, fault);
     if (FAILED(result)) {
-        LogError(u"Refused model file %s: %s", file->GetName(), Win::AnsiToUtf16(fault).c_str());
+        LogError(u"Refused model file %s: %s", Win::ShownPath(file->GetName()).c_str(),
+                 Win::AnsiToUtf16(fault).c_str());
         return result;
     }
     std::string missing;
     if (!ZLinkAnimBones(root, missing)) {
-        LogError(u"Refused model file %s: no frame for bone %s", file->GetName(), Win::AnsiToUtf16(missing).c_str());
+        LogError(u"Refused model file %s: no frame for bone %s", Win::ShownPath(file->GetName()).c_str(),
+                 Win::AnsiToUtf16(missing).c_str());
         if (controller)
             controller->Release();
         D3DXFrameDestroy(root, &ZAnimatedMeshAllocator::Shared());
@@ -159,8 +162,8 @@ int32_t ZAnimatedMesh::Build(ZFile* file, ZShader* shader) {
     } else {
         entry = ZAnimatedMeshCache::FreeEntry();
         if (!entry) {
-            LogError(u"Refused model file %s: %d different animated models are loaded already", file->GetName(),
-                     ZAnimatedMeshCache::Entries);
+            LogError(u"Refused model file %s: %d different animated models are loaded already",
+                     Win::ShownPath(file->GetName()).c_str(), ZAnimatedMeshCache::Entries);
             return Failed;
         }
         if (const int32_t result = LoadIntoCache(file, *entry); result != 0)

@@ -9,6 +9,8 @@
 #include "Zelkor/core/plugins/ZPluginManager.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 
+#include "Platform/Win/Files/ShownPath.h"
+
 #include <algorithm>
 #include <string>
 
@@ -77,7 +79,8 @@ ZObject* ZMeshManager::LoadObject(const char16_t* name) {
     files->Destroy(file);
     // An importer that takes the file logs its own refusals; a model that none takes would otherwise vanish unseen.
     if (!detected && Global && Global->ErrorLog)
-        Global->ErrorLog->Print(u"Model file %s not loaded: no importer plug-in takes it", fileName.c_str());
+        Global->ErrorLog->Print(u"Model file %s not loaded: no importer plug-in takes it",
+                                Win::ShownPath(fileName).c_str());
     if (result)
         result->SetName(requested.c_str());
     return result;

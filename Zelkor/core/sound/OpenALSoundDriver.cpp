@@ -3,6 +3,7 @@
 
 #include "Zelkor/core/sound/OpenALDeviceChoice.h"
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WinTypes.h"
 #include "Platform/Win/Files/DiskFile.h"
 #include "Zelkor/core/sound/ZSample.h"
@@ -188,7 +189,7 @@ ZSample* OpenALSoundDriver::CreateSample(const char16_t* name, ZFMS_TYPE kind) {
             return nullptr;
         ALuint& slot = SampleBuffers[SampleBuffersUsed];
         if (!LoadWavBuffer(slot, image->data(), image->size())) {
-            ZSoundError(u"Could not read WAV file %s", name);
+            ZSoundError(u"Could not read WAV file %s", Win::ShownPath(name).c_str());
             return nullptr;
         }
         if (++SampleBuffersUsed == SampleBufferCount)
@@ -235,7 +236,7 @@ int32_t OpenALSoundDriver::ReloadMusic(const char16_t* name) {
         return E_FAIL;
     HaltMusic();
     if (!Music.Open(std::move(*image))) {
-        ZSoundError(u"Could not read Ogg file from memory: %s", name);
+        ZSoundError(u"Could not read Ogg file from memory: %s", Win::ShownPath(name).c_str());
         return E_FAIL;
     }
     MusicFormat = Music.Channels() == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;

@@ -8,6 +8,7 @@
 
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideString.h"
 
 std::string ZMessageTable::Parse(const std::string& bytes) {
@@ -66,7 +67,7 @@ void ZMessageTable::Load() {
     const std::u16string name = gui->Path + u"messages.txt";
     std::string path;
     if (!Win::ResolvePath(name, path)) {
-        report(u"Mission reports \"" + name + u"\" not found");
+        report(u"Mission reports \"" + Win::ShownPath(name) + u"\" not found");
         return;
     }
     const uint64_t length = DiskFile::Length(path);
@@ -74,7 +75,7 @@ void ZMessageTable::Load() {
     bytes.resize(DiskFile::Read(path, bytes.data(), uint32_t(bytes.size())));
     const std::string damage = bytes.size() == length ? Parse(bytes) : "it could not be read";
     if (!damage.empty())
-        report(u"Mission reports \"" + name + u"\" damaged: " + Win::Utf8ToUtf16(damage) +
+        report(u"Mission reports \"" + Win::ShownPath(name) + u"\" damaged: " + Win::Utf8ToUtf16(damage) +
                (Table.empty() ? u"" : u"; the reports before the fault are used"));
 }
 

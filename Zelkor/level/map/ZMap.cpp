@@ -17,6 +17,7 @@
 #include "Zelkor/scene/world/ZMiniMap.h"
 
 #include "Platform/Win/CodePage.h"
+#include "Platform/Win/Files/ShownPath.h"
 
 #include <algorithm>
 #include <string>
@@ -36,9 +37,10 @@ constexpr uint32_t MiniMapSize = 128;
 // How far the clouds' texture moves in a second of the map's time.
 constexpr float CloudDrift = 0.02f;
 
+// A line naming a file of the map, shown as this platform writes paths.
 void LogError(const char16_t* format, const char16_t* name, const std::string& why) {
     if (Global && Global->ErrorLog)
-        Global->ErrorLog->Print(format, name, Win::AnsiToUtf16(why).c_str());
+        Global->ErrorLog->Print(format, Win::ShownPath(name ? name : u"").c_str(), Win::AnsiToUtf16(why).c_str());
 }
 
 } // namespace

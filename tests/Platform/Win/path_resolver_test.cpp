@@ -1,4 +1,6 @@
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
+#include "Platform/Win/WideString.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,50 @@ TEST_F(PathResolverTest, RelativePathsStayRelative) {
     EXPECT_TRUE(Win::ResolvePath(u"data\\MODELS\\tank.x", resolved));
     EXPECT_EQ(resolved, "Data/Models/Tank.X");
     fs::current_path(previous);
+}
+
+// A file reached through a link inside the folder is inside only when the link's target is; a folder reached through
+// a link itself (as the game's run layout reaches its data) holds what lies in its target.
+TEST_F(PathResolverTest, LinksLeadingOutOfAFolderLieOutsideIt) {
+    Touch("Levels/Plain.map");
+    Touch("Elsewhere/Outside.map");
+    fs::create_symlink(At("Levels/Plain.map"), At("Levels/Inner.map"));
+    fs::create_symlink(At("Elsewhere/Outside.map"), At("Levels/Outer.map"));
+    fs::create_symlink(At("Elsewhere"), At("Levels/Away"));
+    fs::create_symlink(At("Levels"), At("LevelsLink"));
+    const struct {
+        const char* Path;
+        const char* Folder;
+        bool Inside;
+    } cases[] = {
+        {"levels\\plain.map", "Levels/", true},
+        {"Levels/Inner.map", "Levels", true},
+        {"Levels/Outer.map", "Levels/", false},
+        {"Levels/Away/Outside.map", "Levels/", false},
+        {"Levels/Missing.map", "Levels/", false},
+        {"Levels", "Levels/", false},
+        {"LevelsLink/Plain.map", "LevelsLink/", true},
+        {"LevelsLink/Outer.map", "LevelsLink/", false},
+        {"Levels/../Elsewhere/Outside.map", "Levels/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Win::LiesInsideFolder(Win::Utf8ToUtf16(At(c.Path)), Win::Utf8ToUtf16(At(c.Folder))), c.Inside)
+            << c.Path;
+}
+
+// Paths in messages: the engine's search paths are written with '\', and joined names can mix both separators.
+TEST(ShownPath, UsesThisPlatformsSeparatorOnce) {
+    const struct {
+        std::u16string Path;
+        std::u16string Shown;
+    } cases[] = {
+        {u"\\work\\run\\Data\\Levels\\Missing.map", u"/work/run/Data/Levels/Missing.map"},
+        {u"Data\\GUI\\dxGUI/stringtable.txt", u"Data/GUI/dxGUI/stringtable.txt"},
+        {u"/home/p/Savegames\\/quick.sav", u"/home/p/Savegames/quick.sav"},
+        {u"ContentLevel.map", u"ContentLevel.map"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Win::ShownPath(c.Path), c.Shown) << Win::Utf16ToUtf8(c.Path);
 }
 
 TEST(SafeDataName, RefusesNamesThatLeaveTheDataTree) {

@@ -125,6 +125,23 @@ TEST_F(RegistryTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
     }
 }
 
+// A sound store beyond the 16 MiB that are read is set aside as a damaged one is, but said to be too large.
+TEST_F(RegistryTest, AStoreTooLargeToReadIsSaidToBeTooLarge) {
+    fs::create_directories(folder);
+    {
+        std::ofstream out(folder / "registry", std::ios::binary);
+        out << "VardaneRegistry 2\nK x41\nV x42 3 x" << std::string(17u << 20, '0') << "\nE 2\n";
+    }
+    Win::SetRegistryFolderForTests(folder.string());
+    ::testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(Open(u"A", key), ERROR_FILE_NOT_FOUND);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is larger"), std::string::npos) << said;
+    EXPECT_EQ(said.find("damaged;"), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(folder / "registry.damaged"));
+}
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

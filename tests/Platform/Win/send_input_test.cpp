@@ -66,30 +66,45 @@ TEST(SendInput, ReachesTheActiveWindowAsTypedInput) {
     window.Drain();
 }
 
-// Typed characters (Unicode records) reach the active window as character messages on their press; their release
-// sends nothing.
-TEST(SendInput, TypedCharactersArriveAsCharacterMessages) {
-    TestWindow window;
-    SetForegroundWindow(window.handle());
-    window.Drain();
-    std::vector<INPUT> inputs;
-    for (const char16_t unit : std::u16string(u"R\u00e9")) {
-        for (const DWORD release : {DWORD(0), KEYEVENTF_KEYUP}) {
-            INPUT input{};
-            input.type = INPUT_KEYBOARD;
-            input.ki.wScan = WORD(unit);
-            input.ki.dwFlags = KEYEVENTF_UNICODE | release;
-            inputs.push_back(input);
-        }
-    }
-    EXPECT_EQ(SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)), 4u);
+INPUT Unicode(char16_t unit, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = WORD(unit);
+    input.ki.dwFlags = KEYEVENTF_UNICODE | flags;
+    return input;
+}
+
+std::u16string TypedCharacters() {
     std::u16string typed;
     MSG msg{};
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         EXPECT_EQ(msg.message, WM_CHAR);
         typed += char16_t(msg.wParam);
     }
-    EXPECT_EQ(typed, u"R\u00e9");
+    return typed;
+}
+
+// Typed characters (Unicode records) reach the active window as character messages on their press; their release
+// sends nothing. A character beyond the 16-bit range, typed as its two halves, arrives as itself whether the halves
+// come in one call or one call each; a half without its partner arrives as U+FFFD.
+TEST(SendInput, TypedCharactersArriveAsCharacterMessages) {
+    TestWindow window;
+    SetForegroundWindow(window.handle());
+    window.Drain();
+    std::vector<INPUT> inputs;
+    for (const char16_t unit : std::u16string(u"R\u00e9\U0001F600"))
+        for (const DWORD release : {DWORD(0), KEYEVENTF_KEYUP})
+            inputs.push_back(Unicode(unit, release));
+    EXPECT_EQ(SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)), 8u);
+    EXPECT_EQ(TypedCharacters(), u"R\u00e9\U0001F600");
+
+    // U+10348 in its two halves, then a first half and a second half each without its partner.
+    const char16_t apart[] = {0xD800, 0xDF48, u'a', 0xD800, u'b', 0xDC00, u'c'};
+    for (const char16_t unit : apart) {
+        const INPUT press = Unicode(unit, 0);
+        EXPECT_EQ(SendInput(1, &press, sizeof(INPUT)), 1u);
+    }
+    EXPECT_EQ(TypedCharacters(), u"\U00010348a\uFFFDb\uFFFDc");
 }
 
 } // namespace

@@ -193,6 +193,8 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
     const size_t decals = flags + 128 * 128 + 4 + 64;
     const size_t turned = decals + 4 + 12 + 188 + 8 * 6 * 20;
     const size_t road = turned + 12 + 188;
+    // The first sun key stands behind the fog colour, the fog start and the key count; each key is 48 bytes.
+    const size_t sun = good.find(std::string("\x74\x69\x58\xFF", 4)) + 12;
     const struct {
         const char* What;
         std::function<void(std::string&)> Damage;
@@ -213,6 +215,19 @@ TEST_F(LevelTest, DamagedLevelsAreRefusedWhole) {
          u"terrain decals"},
         {"negative road width", [&](std::string& b) { PutI32(b, road + 12 + 64, 0xFFFFFFFFu); }, u"terrain decals"},
         {"road point off the map", [&](std::string& b) { PutI32(b, road + 12 + 72, 0x4B000000u); }, u"terrain decals"},
+        {"decal specular exponent not a number", [&](std::string& b) { PutI32(b, decals + 12, 0x7FC00000u); },
+         u"terrain decals"},
+        {"decal scaling infinite", [&](std::string& b) { PutI32(b, turned + 12 + 172, 0x7F800000u); },
+         u"terrain decals"},
+        {"decal alpha scaling not a number", [&](std::string& b) { PutI32(b, turned + 12 + 180, 0x7FC00000u); },
+         u"terrain decals"},
+        {"road specular exponent infinite", [&](std::string& b) { PutI32(b, road + 8, 0xFF800000u); },
+         u"terrain decals"},
+        {"sun key time not a number", [&](std::string& b) { PutI32(b, sun, 0x7FC00000u); }, u"sun keys"},
+        {"sun direction of 1e38", [&](std::string& b) { PutI32(b, sun + 4, 0x7E967699u); }, u"sun keys"},
+        {"sun colour infinite", [&](std::string& b) { PutI32(b, sun + 48 + 28, 0x7F800000u); }, u"sun keys"},
+        {"scenery facing infinite", [&](std::string& b) { PutI32(b, rock + 88, 0xFF800000u); }, u"scenery"},
+        {"unit facing of 1e38", [&](std::string& b) { PutI32(b, alpha + 80, 0x7E967699u); }, u"sides"},
         {"unterminated script name", [&](std::string& b) { std::memset(&b[rock + 32], 'x', 32); }, u"scenery"},
         {"position not a number", [&](std::string& b) { PutI32(b, rock + 68, 0x7FC00000u); }, u"scenery"},
         {"wrong record length", [&](std::string& b) { PutI32(b, alpha + 64, 200); }, u"sides"},

@@ -183,17 +183,22 @@ TEST_F(OlderLevelTest, DamagedOlderLevelsAreRefusedWhole) {
             {"mine off the map", [&](std::string& b) { PutI32(b, at.Mines + 4 + 1640, 0x10000000); }, u"land mines"},
             {"wrong record length", [&](std::string& b) { PutI32(b, bravo + 64, 108); }, u"sides"},
             {"cut inside a unit", [&](std::string& b) { b.resize(bravo + 50); }, u"sides"},
-            {"cut inside the house",
-             [&](std::string& b) { b.resize(b.find("house") + 40); }, u"general entities"},
+            {"cut inside the house", [&](std::string& b) { b.resize(b.find("house") + 40); }, u"general entities"},
             {"water count too large", [&](std::string& b) { PutI32(b, at.Water, 1000); }, u"water"},
             {"water width not a number", [&](std::string& b) { PutI32(b, waterWidth, 0x7FC00000u); }, u"water"},
             {"water wider than any map", [&](std::string& b) { PutI32(b, waterWidth, 0x4B000000u); }, u"water"},
+            {"water tiling not a number", [&](std::string& b) { PutI32(b, waterWidth + 16, 0x7FC00000u); }, u"water"},
+            {"water specular exponent infinite", [&](std::string& b) { PutI32(b, waterWidth + 20, 0x7F800000u); },
+             u"water"},
+            {"water transparency not a number", [&](std::string& b) { PutI32(b, waterWidth + 24, 0x7FC00000u); },
+             u"water"},
+            {"water colour infinite", [&](std::string& b) { PutI32(b, waterWidth + 36, 0xFF800000u); }, u"water"},
+            {"unit facing of 1e38", [&](std::string& b) { PutI32(b, bravo + 80, 0x7E967699u); }, u"sides"},
             {"cut inside the water", [&](std::string& b) { b.resize(at.Weather - 10); }, u"water"},
             {"cut before the weather", [&](std::string& b) { b.resize(at.Weather + 2); }, u"weather"},
             {"waypoint count too large", [&](std::string& b) { PutI32(b, at.Waypoints, 0x7FFFFFFF); }, u"waypoints"},
             {"cut inside a script item", [&](std::string& b) { b.resize(at.ScriptItems + 60); }, u"script items"},
-            {"script item count too large", [&](std::string& b) { PutI32(b, at.ScriptItems, 1000); },
-             u"script items"},
+            {"script item count too large", [&](std::string& b) { PutI32(b, at.ScriptItems, 1000); }, u"script items"},
         };
         for (const auto& c : cases) {
             std::string bytes = good;
@@ -203,9 +208,13 @@ TEST_F(OlderLevelTest, DamagedOlderLevelsAreRefusedWhole) {
     }
     // Sun keys stand last, from version 3 on.
     OlderLevelLayout at;
-    std::string bytes = WriteOlderLevel(3, &at);
+    const std::string good = WriteOlderLevel(3, &at);
+    std::string bytes = good;
     bytes.resize(at.SunKeys + 30);
     ExpectRefused(bytes, "cut inside the sun keys", u"sun keys");
+    bytes = good;
+    PutI32(bytes, at.SunKeys + 4 + 8, 0x7FC00000u);
+    ExpectRefused(bytes, "sun direction not a number", u"sun keys");
 }
 
 // A savegame names a ".map" of its level; one of the older layout holds no static part to read it over.

@@ -11,6 +11,7 @@
 
 #include "Platform/Win/CodePage.h"
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideString.h"
 
 namespace {
@@ -26,14 +27,14 @@ int32_t LwoImport::Load(ZSceneManager* scene, ZFile* file, ZRenderDevice*, ZObje
     // The object is read from the disk folder of its path kind, never from an archive or outside that folder.
     const std::u16string folder = file->GetPath();
     if (folder.empty() || !Win::IsSafeDataName(std::u16string_view(file->GetName()))) {
-        ZImporterLogError(u"Can't find file %s", file->GetName());
+        ZImporterLogError(u"Can't find file %s", Win::ShownPath(file->GetName()).c_str());
         return Failed;
     }
     LwoObject object;
     std::string why;
     LwoReadResult read = ReadLwoFile(Win::Utf16ToUtf8(folder + file->GetName()), object, &why);
     if (read == LwoReadResult::CantOpen) {
-        ZImporterLogError(u"Can't find file %s", file->GetName());
+        ZImporterLogError(u"Can't find file %s", Win::ShownPath(file->GetName()).c_str());
         return Failed;
     }
     LwoConvertedModel model;
@@ -42,7 +43,8 @@ int32_t LwoImport::Load(ZSceneManager* scene, ZFile* file, ZRenderDevice*, ZObje
         for (char& c : why)
             if (static_cast<unsigned char>(c) < 0x20)
                 c = '?';
-        ZImporterLogError(u"Refused model file %s: %s", file->GetName(), Win::AnsiToUtf16(why).c_str());
+        ZImporterLogError(u"Refused model file %s: %s", Win::ShownPath(file->GetName()).c_str(),
+                          Win::AnsiToUtf16(why).c_str());
         return Failed;
     }
 
@@ -66,7 +68,8 @@ int32_t LwoImport::Load(ZSceneManager* scene, ZFile* file, ZRenderDevice*, ZObje
         source.Textures.emplace_back(int32_t(i), LwoTextureName(model.ImageNames[i]));
     int32_t result = ZHandOverStaticMesh(source, scene, out);
     if (result != 0)
-        ZImporterLogError(u"Refused model file %s: the engine did not take its geometry", file->GetName());
+        ZImporterLogError(u"Refused model file %s: the engine did not take its geometry",
+                          Win::ShownPath(file->GetName()).c_str());
     return result;
 }
 

@@ -9,6 +9,8 @@
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/core/render/ZShader.h"
 
+#include "Platform/Win/Files/ShownPath.h"
+
 #include <new>
 
 namespace {
@@ -22,12 +24,12 @@ int32_t XAnimationImport::Load(ZSceneManager*, ZFile* file, ZRenderDevice*, ZObj
         return Failed;
     *out = nullptr;
     if (!ZRenderDevice::Device) {
-        ZImporterLogError(u"Refused model file %s: no Direct3D device yet", file->GetName());
+        ZImporterLogError(u"Refused model file %s: no Direct3D device yet", Win::ShownPath(file->GetName()).c_str());
         return Failed;
     }
     auto* shader = static_cast<ZShader*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_SHADER, u"MultiAnimation"));
     if (!shader) {
-        ZImporterLogError(u"Refused model file %s: no shader MultiAnimation", file->GetName());
+        ZImporterLogError(u"Refused model file %s: no shader MultiAnimation", Win::ShownPath(file->GetName()).c_str());
         return Failed;
     }
     auto* mesh = new (std::nothrow) ZAnimatedMesh();

@@ -10,6 +10,7 @@
 #include "Zelkor/core/render/ZRenderDriver.h"
 
 #include "Platform/Win/CodePage.h"
+#include "Platform/Win/Files/ShownPath.h"
 
 #include <cctype>
 
@@ -58,11 +59,12 @@ int32_t JxoImport::Load(ZSceneManager* scene, ZFile* file, ZRenderDevice*, ZObje
     std::string why;
     JxoReadResult read = ReadJxo(*file, model, &why);
     if (read == JxoReadResult::CantOpen) {
-        ZImporterLogError(u"Can't find file %s", file->GetName());
+        ZImporterLogError(u"Can't find file %s", Win::ShownPath(file->GetName()).c_str());
         return Failed;
     }
     if (read != JxoReadResult::Ok) {
-        ZImporterLogError(u"Refused model file %s: %s", file->GetName(), Win::AnsiToUtf16(why).c_str());
+        ZImporterLogError(u"Refused model file %s: %s", Win::ShownPath(file->GetName()).c_str(),
+                          Win::AnsiToUtf16(why).c_str());
         return Failed;
     }
     // V runs the other way in the file.
@@ -82,7 +84,8 @@ int32_t JxoImport::Load(ZSceneManager* scene, ZFile* file, ZRenderDevice*, ZObje
         source.Textures = JxoTextureNames(image, SpecularMaps());
     int32_t result = ZHandOverStaticMesh(source, scene, out);
     if (result != 0)
-        ZImporterLogError(u"Refused model file %s: the engine did not take its geometry", file->GetName());
+        ZImporterLogError(u"Refused model file %s: the engine did not take its geometry",
+                          Win::ShownPath(file->GetName()).c_str());
     return result;
 }
 

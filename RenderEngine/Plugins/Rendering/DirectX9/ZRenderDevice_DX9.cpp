@@ -14,6 +14,7 @@
 #include "Platform/D3DX9/D3DX9RenderToSurface.h"
 #include "Platform/D3DX9/D3DX9Tex.h"
 #include "Platform/Direct3D9/Resources/VertexLayout.h"
+#include "Platform/Win/Files/ShownPath.h"
 
 #include <cstring>
 #include <new>
@@ -24,9 +25,10 @@ namespace {
 // Flag of render targets and of dynamic textures whose texels are replaced with a discarding lock.
 constexpr uint32_t ZTF_DISCARDABLE = 0x4;
 
-void LogError(const char16_t* format, const char16_t* text) {
+// A line naming a texture file, shown as this platform writes paths.
+void LogError(const char16_t* format, const std::u16string& path) {
     if (Global && Global->ErrorLog)
-        Global->ErrorLog->Print(format, text);
+        Global->ErrorLog->Print(format, Win::ShownPath(path).c_str());
 }
 
 D3DMATRIX ToD3D(const ZMatrix4& matrix) {
@@ -86,14 +88,14 @@ int32_t ZRenderDevice_DX9::CreateTexture(ZFile* file, ZTexture** out) {
     const std::u16string path = std::u16string(file->GetPath()) + file->GetName();
     D3DXIMAGE_INFO info{};
     if (FAILED(D3DXGetImageInfoFromFileW(path.c_str(), &info))) {
-        LogError(u"FAILED TO LOAD TEXTURE (unable to get texture info): %s", path.c_str());
+        LogError(u"FAILED TO LOAD TEXTURE (unable to get texture info): %s", path);
         return E_FAIL;
     }
     IDirect3DTexture9* texture = nullptr;
     if (FAILED(D3DXCreateTextureFromFileExW(
             Device3D, path.c_str(), D3DX_DEFAULT, D3DX_DEFAULT, ZTexture::MipLevelsFor(info.Width, info.Height), 0,
             D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0xFFFF0000, nullptr, nullptr, &texture))) {
-        LogError(u"FAILED TO LOAD TEXTURE: %s", path.c_str());
+        LogError(u"FAILED TO LOAD TEXTURE: %s", path);
         return E_FAIL;
     }
     file->Close();

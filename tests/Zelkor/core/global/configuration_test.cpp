@@ -32,14 +32,16 @@ protected:
     ~ConfigurationTest() override { ZConfig() = ZConfigSettings(); }
     // The 18 fields of a typical file: 1024x768, shadows on, quality code 300.
     static std::array<int32_t, 18> Typical() {
-        return {1024, 768, 1024, 300, 75, 1, 24, 1, 0, 1, 1, 1, 3, 8, 1, -1, 1, 1};
+        return {1024, 768, 1024, 300, 75, 1, 24, 1, 0, 1, 1, 1, 2, 8, 1, -1, 1, 1};
     }
+    // The fields' 72 bytes, cut to `bytes` or followed by as many more as it asks for.
     void WriteFile(const std::array<int32_t, 18>& fields, size_t bytes = 72) {
         std::string data;
         for (int32_t v : fields)
             for (int i = 0; i < 4; ++i)
                 data += char(uint32_t(v) >> (8 * i));
-        Folder.Write("cfg.dat", data.substr(0, bytes));
+        data.resize(bytes, '\x7f');
+        Folder.Write("cfg.dat", data);
     }
 
     ScratchFolder Folder;
@@ -69,12 +71,54 @@ TEST_F(ConfigurationTest, FileValuesAreTakenAsStoredOrNormalised) {
     EXPECT_TRUE(ZelkorRenderWaterReflRefr());
     EXPECT_TRUE(ZelkorRenderVSync());
     EXPECT_TRUE(ZelkorRenderDynamicLights());
-    EXPECT_EQ(ZelkorGetTexFilterType(), 3);
+    EXPECT_EQ(ZelkorGetTexFilterType(), 2);
     EXPECT_EQ(ZelkorGetAnisotropyDegree(), 8);
     EXPECT_TRUE(ZelkorRenderShadows());
     EXPECT_EQ(ZelkorGetAntialiasing(), -1);
     EXPECT_TRUE(ZelkorGetTrippleBuffer());
     EXPECT_TRUE(ZelkorRenderSpecular());
+    EXPECT_TRUE(Reports.empty()) << Reports[0];
+}
+
+// A code the configuration program never writes and a file of the wrong length each give one reported line naming
+// cfg.dat; the code is taken as its getter takes it, a long file read up to its 18 values and a short one not used.
+TEST_F(ConfigurationTest, UnknownCodesAndWrongLengthsAreReportedOnceEach) {
+    const struct {
+        const char* What;
+        int Field;
+        int32_t Value;
+        size_t Bytes;
+        const char* Named; // a word of the reported line besides cfg.dat
+    } cases[] = {
+        {"a texture-quality code between the known ones", 3, 250, 72, "code 250"},
+        {"a track-render code other than on and off", 5, 2, 72, "code 2"},
+        {"a texture-filter code beyond the known ones", 12, 7, 72, "code 7"},
+        {"a negative texture-filter code", 12, -1, 72, "code -1"},
+        {"a file cut inside its last value", 0, 1024, 70, "70 bytes"},
+        {"a file with bytes behind its values", 0, 1024, 80, "80 bytes"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        Reports.clear();
+        AppliedQuality.clear();
+        ZConfig() = ZConfigSettings();
+        auto fields = Typical();
+        fields[size_t(test.Field)] = test.Value;
+        WriteFile(fields, test.Bytes);
+        ZLoadConfiguration(Environment);
+        ASSERT_EQ(Reports.size(), 1u);
+        EXPECT_NE(Reports[0].find("cfg.dat"), std::string::npos) << Reports[0];
+        EXPECT_NE(Reports[0].find(test.Named), std::string::npos) << Reports[0];
+        EXPECT_TRUE(Started.empty());
+        const bool shortFile = test.Bytes < 72;
+        EXPECT_EQ(ZelkorGetScreenWidth(), shortFile ? 800 : 1024) << "a short file is not used";
+        // The unknown quality applies none; a short file gives the defaults' level 2, the others the file's 1.
+        const std::vector<int32_t> applied =
+            test.Field == 3 ? std::vector<int32_t>{} : std::vector<int32_t>{shortFile ? 2 : 1};
+        EXPECT_EQ(AppliedQuality, applied);
+        EXPECT_EQ(ZelkorGetTrackRender(), test.Field != 5);
+        EXPECT_EQ(ZelkorGetTexFilterType(), test.Field == 12 ? test.Value : shortFile ? 0 : 2);
+    }
 }
 
 TEST_F(ConfigurationTest, FlagsAndCodesFollowTheirOwnRules) {
