@@ -10,6 +10,7 @@
 #include "Platform/Win/User/Messages.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -81,8 +82,7 @@ void CWidgetIMEEditBox::OnFocusOut() {
         }
         (void)ImmAssociateContext(window, nullptr);
     }
-    if (m_bHasFocus)
-        EndComposition();
+    EndComposition();
     CWidgetEditBox::OnFocusOut();
 }
 
@@ -181,9 +181,8 @@ void CWidgetIMEEditBox::RenderComposition() {
     const UINT font = m_Elements[0]->iFont;
     m_Composition.SetFontNode(scaled ? m_pDialog->GetBaseScreenFont(font) : m_pDialog->GetFont(font));
     const int length = m_Composition.GetTextSize();
-    int firstX = 0, caretX = 0, width = 0;
-    if (FAILED(m_Buffer.CPtoX(m_nFirstVisible, false, &firstX)) || FAILED(m_Buffer.CPtoX(m_nCaret, false, &caretX)) ||
-        FAILED(m_Composition.CPtoX(length, false, &width)))
+    int firstX = 0, caretX = 0;
+    if (FAILED(m_Buffer.CPtoX(m_nFirstVisible, false, &firstX)) || FAILED(m_Buffer.CPtoX(m_nCaret, false, &caretX)))
         return;
     // The first piece starts at the text's caret; each further one a line lower at the text rectangle's left edge.
     const int height = WidgetRectHeight(m_rcText);
