@@ -5,6 +5,7 @@
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/User/Cursor.h"
+#include "Platform/Win/User/Ime.h"
 #include "Platform/Win/User/Messages.h"
 #include "Platform/Win/User/SendInput.h"
 #include "Platform/Win/User/Window.h"
@@ -75,6 +76,33 @@ void SendText(const std::u16string& text) {
         input.ki.dwFlags = KEYEVENTF_UNICODE;
         SendInput(1, &input, sizeof input);
     }
+}
+
+// The longest text SDL delivers in one text-editing event, in UTF-8 bytes.
+constexpr size_t kComposedBytes = 31;
+
+// Where each character of the text ends, in UTF-16 units (a surrogate pair is one character).
+std::vector<size_t> CharacterEnds(const std::u16string& text) {
+    std::vector<size_t> ends;
+    for (size_t units = 0; units < text.size();) {
+        units += text[units] >= 0xD800 && text[units] < 0xDC00 && units + 1 < text.size() ? 2 : 1;
+        ends.push_back(units);
+    }
+    return ends;
+}
+
+// The input method of the window in front composes the text's first `units` units, or commits what it composed;
+// false when the window's input method is off (or nothing is composed to commit).
+bool StepComposition(const std::u16string& text, size_t units, bool commit) {
+    const HWND window = GetForegroundWindow();
+    const HIMC context = ImmGetContext(window);
+    if (!context)
+        return false;
+    const BOOL stepped = commit ? ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0)
+                                : ImmSetCompositionStringW(context, SCS_SETSTR, text.data(),
+                                                           DWORD(units * sizeof(char16_t)), nullptr, 0);
+    (void)ImmReleaseContext(window, context);
+    return stepped != FALSE;
 }
 
 // Moves the pointer to the window point as a mouse does: the mouse's relative motion goes to the input, and the
@@ -236,7 +264,8 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
                           option == "--until-objective" || option == "--until-shown";
         if (option != "--frames" && option != "--key" && option != "--tap" && option != "--level" &&
-            option != "--text" && option != "--shot" && option != "--step" && !mouse && !wait) {
+            option != "--text" && option != "--compose" && option != "--shot" && option != "--step" && !mouse &&
+            !wait) {
             error = "unknown option \"" + option + "\" (game --help lists the options)";
             return false;
         }
@@ -293,6 +322,15 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             Texts.push_back({frame, Win::Utf8ToUtf16(value.substr(colon + 1))});
             continue;
         }
+        if (option == "--compose") {
+            if (colon == std::string::npos || !ParseNumber(value.substr(0, colon), frame, 1, INT64_MAX) ||
+                colon + 1 == value.size() || value.size() - colon - 1 > kComposedBytes) {
+                error = "--compose takes FRAME:TEXT (a frame from 1, a text of 1 to 31 bytes), not \"" + value + "\"";
+                return false;
+            }
+            Compositions.push_back({frame, Win::Utf8ToUtf16(value.substr(colon + 1))});
+            continue;
+        }
         int64_t key = 0;
         if (colon == std::string::npos || !ParseNumber(value.substr(0, colon), frame, 1, INT64_MAX) ||
             !ParseNumber(value.substr(colon + 1), key, 1, 255)) {
@@ -319,6 +357,8 @@ const char* TestDrive::Usage() {
            "  --key F:K               press the key of DirectInput number K (1..255) at frame F\n"
            "  --tap F:K               press and release that key before frame F, within the one frame\n"
            "  --text F:TEXT           type TEXT at frame F\n"
+           "  --compose F:TEXT        compose TEXT with the input method, a character a frame from frame F, and\n"
+           "                          commit it on the frame after\n"
            "  --click F:X:Y           click the left button at the window point (X, Y) two frames after F\n"
            "  --rclick F:X:Y          the same with the right button\n"
            "  --drag F:X:Y:X2:Y2      draw a selection box from (X, Y) to (X2, Y2)\n"
@@ -377,6 +417,19 @@ void TestDrive::BeforeFrame() {
     for (const TypedText& text : Texts)
         if (text.Frame == frame)
             SendText(text.Text);
+    // A composition takes one character more on each frame from its first, and is committed on the frame after.
+    for (const TypedText& composition : Compositions) {
+        const std::vector<size_t> ends = CharacterEnds(composition.Text);
+        const int64_t step = frame - composition.Frame;
+        if (step < 0 || step > int64_t(ends.size()))
+            continue;
+        const bool commit = step == int64_t(ends.size());
+        if (!StepComposition(composition.Text, commit ? 0 : ends[size_t(step)], commit)) {
+            Fail("the input method did not compose \"" + Win::Utf16ToUtf8(composition.Text) + "\" at frame " +
+                 std::to_string(frame));
+            return;
+        }
+    }
     for (const MouseStep& step : Mouse) {
         if (step.Frame != frame)
             continue;

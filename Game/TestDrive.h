@@ -11,6 +11,9 @@
 //                through the platform's synthetic input, so it reaches the game as typed keys do;
 //   --text F:T   types the characters of the text T (UTF-8, everything after the first colon) at frame F, as the
 //                keyboard delivers typed text;
+//   --compose F:T  has the input method of the window in front compose the text T (1 to 31 bytes of UTF-8), one
+//                character more on each frame from F, and commit it on the frame after the last, as SDL reports an
+//                input method's work; a window whose input method is off then ends the run as a failed wait does;
 //   --click F:X:Y     moves the pointer to the window point (X, Y) at frame F, presses the left button at F + 2 and
 //                     releases it at once, within that frame (a click shorter than a frame);
 //   --rclick F:X:Y    the same with the right button;
@@ -127,6 +130,7 @@ private:
     std::vector<KeyPress> Keys;
     std::vector<uint8_t> KeysToRelease;
     std::vector<TypedText> Texts;
+    std::vector<TypedText> Compositions;
     std::vector<MouseStep> Mouse;
     std::vector<int64_t> Shots;
     std::vector<Wait> Waits;

@@ -593,6 +593,8 @@ public:
         Key(key);
     }
     void Type(const std::string& text) { Add("--text", text, 4); }
+    // Composed with the input method a character a frame, then committed on the frame after.
+    void Compose(const std::string& text, int32_t characters) { Add("--compose", text, characters + 3); }
     void Drag(const std::string& box) { Add("--drag", box, 10); }
     void Click(const std::string& point) { Add("--click", point, 5); }
     void RightClick(const std::string& point) { Add("--rclick", point, 5); }
@@ -803,12 +805,11 @@ TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
 }
 
 // The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
-// named "Tester", a new campaign to the first mission, the squad boxed and ordered to a point until it stands there,
-// a quick save and its message closed, the quick save loaded from the escape menu, the squad boxed again and ordered
-// to attack the outpost's guard until he is destroyed, then sent to the outpost until its objective is met and the
-// mission won and kept in the profile's progress, back to the main menu and out through the
-// quit question with exit code 0.
-// Each step's screenshot is kept under frames/.
+// named "Tester" and two characters composed with the input method, a new campaign to the first mission, the squad
+// boxed and ordered to a point until it stands there, a quick save and its message closed, the quick save loaded from
+// the escape menu, the squad boxed again and ordered to attack the outpost's guard until he is destroyed, then sent to
+// the outpost until its objective is met and the mission won and kept in the profile's progress, back to the main menu
+// and out through the quit question with exit code 0. Each step's screenshot is kept under frames/.
 TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
@@ -824,6 +825,8 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     for (int32_t i = 0; i < 10; ++i)
         drive.Key(Backspace);
     drive.Type("Tester");
+    // The name box is an IME edit box: the input method is on while it has the focus.
+    drive.Compose("\xE9\x9A\x8A\xE9\x95\xB7", 2);
     drive.Shot();
     drive.Press("profile", "NewID");
     drive.Press("profile", "cancelID");
@@ -891,17 +894,17 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     ASSERT_TRUE(run.Exited) << run.Output;
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
 
-    // The quick save holds the new profile's name.
+    // The quick save holds the new profile's name, its last two characters composed.
     const std::string save = Savegame();
-    ASSERT_GE(save.size(), 12u) << "the quick save";
-    EXPECT_EQ(save.substr(0, 12), std::string("T\0e\0s\0t\0e\0r\0", 12));
+    ASSERT_GE(save.size(), 18u) << "the quick save";
+    EXPECT_EQ(save.substr(0, 18), std::string("T\0e\0s\0t\0e\0r\0\x8A\x96\x77\x95\0\0", 18));
 
     // The won mission is kept in the new profile's progress, which the program saved for the next start.
     Registry.emplace(Scratch.Path("config/vardane"));
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     profiles.Load();
     const int32_t player = profiles.GetDefaultPlayer();
-    EXPECT_EQ(std::u16string(profiles.GetPlayerName(player)), u"Tester");
+    EXPECT_EQ(std::u16string(profiles.GetPlayerName(player)), u"Tester\u968A\u9577");
     EXPECT_EQ(profiles.GetPlayerCampaignStatus(player, 1), 1) << "a01 won, a02 open";
     EXPECT_EQ(profiles.GetPlayerCurrentCampaign(player), 1);
 

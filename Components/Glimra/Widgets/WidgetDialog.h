@@ -109,6 +109,8 @@ public:
     void SendEvent(UINT event, bool triggeredByUser, CWidgetControl* control);
     void RequestFocus(CWidgetControl* control);
 
+    // Where a dialog-relative rectangle lies in the window: moved by the dialog's place and its caption.
+    RECT ToWindowRect(const RECT& rect) const;
     // Drawing primitives; positions are dialog-relative.
     HRESULT DrawRect(const RECT* rect, D3DCOLOR color);
     // One line strip through the points, without the rectangles' half-pixel shift or the caption's offset.

@@ -159,11 +159,14 @@ void CWidgetDialog::DrawCaption() {
     DrawTextW(text.c_str(), &m_CapElement, &bar, true);
 }
 
+RECT CWidgetDialog::ToWindowRect(const RECT& rect) const {
+    return WidgetOffsetRect(rect, m_x, m_y + (m_bCaption ? m_nCaptionHeight : 0));
+}
+
 HRESULT CWidgetDialog::DrawRect(const RECT* rect, D3DCOLOR color) {
     if (!Manager().GetDevice() || !rect)
         return E_INVALIDARG;
-    const LONG dy = m_bCaption ? m_nCaptionHeight : 0;
-    const RECT screen = WidgetOffsetRect(*rect, m_x, m_y + dy);
+    const RECT screen = ToWindowRect(*rect);
     const float left = static_cast<float>(screen.left) - 0.5f;
     const float top = static_cast<float>(screen.top) - 0.5f;
     const float right = static_cast<float>(screen.right) - 0.5f;
@@ -217,8 +220,7 @@ HRESULT CWidgetDialog::DrawSprite(CWidgetElement* element, const RECT* destinati
     ID3DXSprite* sprite = Manager().GetSprite();
     if (!texture || !sprite)
         return E_FAIL;
-    const LONG dy = m_bCaption ? m_nCaptionHeight : 0;
-    const RECT screen = WidgetOffsetRect(*destination, m_x, m_y + dy);
+    const RECT screen = ToWindowRect(*destination);
     const float scaleX =
         static_cast<float>(WidgetRectWidth(screen)) / static_cast<float>(WidgetRectWidth(element->rcTexture));
     const float scaleY =
@@ -241,8 +243,7 @@ HRESULT CWidgetDialog::DrawTextW(const char16_t* text, CWidgetElement* element, 
         return E_FAIL;
     if (format == 0xFFFFFFFF)
         format = element->dwTextFormat;
-    const LONG dy = m_bCaption ? m_nCaptionHeight : 0;
-    RECT screen = WidgetOffsetRect(*destination, m_x, m_y + dy);
+    RECT screen = ToWindowRect(*destination);
     D3DXMATRIX transform;
     D3DXMatrixIdentity(&transform);
     if (scaled) {

@@ -1,11 +1,15 @@
-// The toolkit's single-line text inputs: the edit box, and the IME edit box, which adds the input-language
-// indicator. Characters, composed ones included, arrive as WM_CHAR messages from the window layer's text input.
+// The toolkit's single-line text inputs: the edit box, and the IME edit box, which adds the input method's
+// composition and the input-language indicator. Characters, composed ones included, arrive as WM_CHAR messages
+// from the window layer's text input.
 #pragma once
 
 #include "Components/Glimra/Widgets/WidgetControl.h"
 #include "Components/Glimra/Widgets/WidgetUniBuffer.h"
 
+#include "Platform/Win/User/Ime.h"
+
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,9 +80,11 @@ protected:
 };
 
 // The IME edit box: the system's input method composes through the window layer's composition messages, and the
-// box draws the composition at its caret (underlined, the clause being converted highlighted, with its own caret)
-// until the input method commits it as characters; Enter commits it too. The indicator beside the text shows the
-// input language. There are no candidate or reading windows: the window layer reports none.
+// box draws the composition at its caret (in pieces as wide as the text rectangle, each further one a line lower;
+// clauses highlighted, with its own caret) until the input method commits it as characters; Enter commits it too.
+// The indicator beside the text shows the input language. The input method is on only while an IME edit box has
+// the focus. The platform draws the candidate and reading windows itself; the box tells it where the composition
+// lies.
 class CWidgetIMEEditBox : public CWidgetEditBox {
 public:
     explicit CWidgetIMEEditBox(CWidgetDialog* dialog);
@@ -86,16 +92,31 @@ public:
     void Render(IDirect3DDevice9* device, float elapsedTime) override;
     // The composition messages, and Enter, which commits a composition; other messages as the edit box.
     bool MsgProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The window's default input context again: the input method is on.
+    void OnFocusIn() override;
+    // The composition is cancelled and the window left without an input context: the input method is off.
     void OnFocusOut() override;
     const RECT& GetIndicatorRect() const { return m_rcIndicator; }
     const char16_t* GetComposition() const { return m_Composition.GetBuffer(); }
     int GetCompositionCaret() const { return m_nCompositionCaret; }
+
+    // Device creation: keeps the window's default input context and turns the input method off unless an IME edit
+    // box has the focus.
+    static void StaticOnCreateDevice();
 
 protected:
     // The edit box's rectangles in the width left of the indicator.
     void UpdateRects() override;
     void RenderIndicator(float elapsedTime);
     void RenderComposition();
+    // The end of the composition's piece that starts at `begin`, drawn from x `left` to the text rectangle's right.
+    int CompositionPieceEnd(int begin, int left);
+    // One piece from its top-left point: its background (when shown), its text, its clauses and the caret in it.
+    void RenderCompositionPiece(int begin, int end, POINT at, bool windowShown);
+    // Tells the platform where its candidate window goes: by the composition's first piece.
+    void PlaceCandidateWindow();
+    // Takes the composition from the window layer, cut back to what the text can still take.
+    void ReadComposition();
     // Types the composition at the caret and ends it.
     void CommitComposition();
     void EndComposition();
@@ -107,9 +128,18 @@ protected:
     D3DCOLOR m_CompCaretColor = 0xFFFFFFFF;
     D3DCOLOR m_CompTargetColor = 0xFFFFFFFF;
     D3DCOLOR m_CompTargetBkColor = 0xFF969696;
+    D3DCOLOR m_CompOtherColor = 0xFFFFFF00;
+    D3DCOLOR m_CompOtherBkColor = 0xFF969696;
     int m_nIndicatorWidth = 0;
     RECT m_rcIndicator{};
     CWidgetUniBuffer m_Composition{this};
     std::vector<BYTE> m_CompositionAttributes;
     int m_nCompositionCaret = 0;
+    // The composition's first piece (at the caret, empty, while nothing is composed), and the window rectangle the
+    // platform was last told for its candidate window.
+    RECT m_rcCompositionFirst{};
+    std::optional<RECT> m_rcCandidateTold;
+
+    // The window's default input context, kept at device creation; null without IME support.
+    static inline HIMC s_hImcDefault = nullptr;
 };

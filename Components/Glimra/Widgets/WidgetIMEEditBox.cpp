@@ -1,26 +1,58 @@
 // IME edit box: an edit box that shows the input method's composition at its caret and the input-language
 // indicator at its right end. The window layer reports the composition with the WM_IME_* messages; committed text
-// arrives as ordinary characters after the composition's end.
+// arrives as ordinary characters after the composition's end. The input method is on only while an IME edit box
+// has the focus.
+#include "Components/Glimra/Framework/FrameworkState.h"
 #include "Components/Glimra/Widgets/WidgetDialog.h"
 #include "Components/Glimra/Widgets/WidgetEditBox.h"
 #include "Components/Glimra/Widgets/WidgetRect.h"
 
-#include "Platform/Win/User/Ime.h"
 #include "Platform/Win/User/Messages.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
 constexpr UINT kIndicatorElement = 9;
 constexpr char16_t kImeEnter = 13;
+constexpr int kCompositionCaretWidth = 2;
 // "En" and the marks of Simplified and Traditional Chinese, Korean and Japanese input.
 constexpr const char16_t* kIndicatorTexts[] = {u"En", u"\u7B80", u"\u7E41", u"\uAC00", u"\u3042"};
+constexpr char16_t kKoreanMark[] = u"\uAC00";
+
+// The window whose input context the IME edit boxes switch: the framework's.
+HWND ImeWindow() {
+    return GetFrameworkState().Get(&FrameworkFields::focusWindow);
+}
+
+bool IsHighSurrogateUnit(char16_t unit) {
+    return unit >= 0xD800 && unit < 0xDC00;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
 
 } // namespace
 
 CWidgetIMEEditBox::CWidgetIMEEditBox(CWidgetDialog* dialog) : CWidgetEditBox(dialog) {
     m_Type = WIDGET_CONTROL_IMEEDITBOX;
+}
+
+void CWidgetIMEEditBox::StaticOnCreateDevice() {
+    const HWND window = ImeWindow();
+    // A window left without a context by a focus-out keeps the default taken before.
+    if (const HIMC context = ImmGetContext(window)) {
+        s_hImcDefault = context;
+        (void)ImmReleaseContext(window, context);
+    }
+    // The menus load their dialogs, name boxes included, after the device: the input method goes off now, not when
+    // the first IME edit box is made, so that it never takes the keys of a game played before one was.
+    const CWidgetControl* focus = CWidgetDialog::GetFocusControl();
+    const bool imeFocused = focus && focus->GetType() == WIDGET_CONTROL_IMEEDITBOX;
+    if (s_hImcDefault && !imeFocused)
+        (void)ImmAssociateContext(window, nullptr);
 }
 
 void CWidgetIMEEditBox::UpdateRects() {
@@ -32,9 +64,33 @@ void CWidgetIMEEditBox::UpdateRects() {
     m_rcBoundingBox.right = m_rcBoundingBox.left + m_width;
 }
 
+void CWidgetIMEEditBox::OnFocusIn() {
+    CWidgetEditBox::OnFocusIn();
+    m_rcCandidateTold.reset();
+    if (s_hImcDefault)
+        (void)ImmAssociateContext(ImeWindow(), s_hImcDefault);
+}
+
+void CWidgetIMEEditBox::OnFocusOut() {
+    // A dialog that loses its focus tells every control: only the box that had it turns the input method off.
+    if (m_bHasFocus && s_hImcDefault) {
+        const HWND window = ImeWindow();
+        if (const HIMC context = ImmGetContext(window)) {
+            // The platform's candidate window closes with the cancelled composition.
+            (void)ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+            (void)ImmReleaseContext(window, context);
+        }
+        (void)ImmAssociateContext(window, nullptr);
+    }
+    EndComposition();
+    CWidgetEditBox::OnFocusOut();
+}
+
 bool CWidgetIMEEditBox::MsgProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (!m_bEnabled || !m_bVisible)
         return false;
+    if (!s_hImcDefault)
+        return CWidgetEditBox::MsgProc(message, wParam, lParam);
     switch (message) {
     case WM_IME_STARTCOMPOSITION:
         m_Composition.Clear();
@@ -42,16 +98,11 @@ bool CWidgetIMEEditBox::MsgProc(UINT message, WPARAM wParam, LPARAM lParam) {
         m_nCompositionCaret = 0;
         s_bHideCaret = true;
         return true;
-    case WM_IME_COMPOSITION: {
-        const Win::ImeComposition composition = Win::GetImeComposition();
-        if (!m_Composition.SetText(composition.text.c_str()))
-            m_Composition.Clear();
-        m_CompositionAttributes = Win::GetImeCompositionAttributes();
-        m_nCompositionCaret = std::clamp(composition.cursor, 0, m_Composition.GetTextSize());
+    case WM_IME_COMPOSITION:
+        ReadComposition();
         s_bHideCaret = true;
         ResetCaretBlink();
         return true;
-    }
     case WM_IME_ENDCOMPOSITION:
         EndComposition();
         return true;
@@ -66,9 +117,23 @@ bool CWidgetIMEEditBox::MsgProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void CWidgetIMEEditBox::OnFocusOut() {
-    EndComposition();
-    CWidgetEditBox::OnFocusOut();
+void CWidgetIMEEditBox::ReadComposition() {
+    const Win::ImeComposition composition = Win::GetImeComposition();
+    std::u16string text = composition.text;
+    // Committed characters replace the selection and stop at the text's limit: the composition shows no more than
+    // will be typed, and a surrogate pair is never cut in two.
+    const int kept = m_Buffer.GetTextSize() - std::abs(m_nCaret - m_nSelStart);
+    size_t room = size_t(std::max(kWidgetMaxEditBoxLength - 1 - kept, 0));
+    if (text.size() > room) {
+        if (room > 0 && IsHighSurrogateUnit(text[room - 1]))
+            --room;
+        text.resize(room);
+    }
+    if (!m_Composition.SetText(text.c_str()))
+        m_Composition.Clear();
+    m_CompositionAttributes = Win::GetImeCompositionAttributes();
+    m_CompositionAttributes.resize(size_t(m_Composition.GetTextSize()), ATTR_INPUT);
+    m_nCompositionCaret = std::clamp(composition.cursor, 0, m_Composition.GetTextSize());
 }
 
 void CWidgetIMEEditBox::EndComposition() {
@@ -106,61 +171,117 @@ void CWidgetIMEEditBox::Render(IDirect3DDevice9* device, float elapsedTime) {
     if (m_Elements.size() > kIndicatorElement)
         RenderIndicator(elapsedTime);
     RenderComposition();
+    PlaceCandidateWindow();
 }
 
 void CWidgetIMEEditBox::RenderComposition() {
-    const int length = m_Composition.GetTextSize();
-    if (length == 0 || m_Elements.empty())
+    if (m_Elements.empty())
         return;
-    CWidgetElement* text = m_Elements[0].get();
-    const UINT font = text->iFont;
     const bool scaled = ScalesText();
+    const UINT font = m_Elements[0]->iFont;
     m_Composition.SetFontNode(scaled ? m_pDialog->GetBaseScreenFont(font) : m_pDialog->GetFont(font));
-    int firstX = 0, caretX = 0, width = 0;
-    if (FAILED(m_Buffer.CPtoX(m_nFirstVisible, false, &firstX)) || FAILED(m_Buffer.CPtoX(m_nCaret, false, &caretX)) ||
-        FAILED(m_Composition.CPtoX(length, false, &width)))
+    const int length = m_Composition.GetTextSize();
+    int firstX = 0, caretX = 0;
+    if (FAILED(m_Buffer.CPtoX(m_nFirstVisible, false, &firstX)) || FAILED(m_Buffer.CPtoX(m_nCaret, false, &caretX)))
         return;
-    // The composition starts at the text's caret and is cut at the text rectangle's right edge.
-    const int left = m_rcText.left + caretX - firstX;
-    const auto clipped = [this](RECT r) {
-        r.left = std::clamp(r.left, m_rcText.left, m_rcText.right);
-        r.right = std::clamp(r.right, m_rcText.left, m_rcText.right);
-        return r;
-    };
-    const RECT window = clipped(WidgetRect(left, m_rcText.top, left + width, m_rcText.bottom));
-    m_pDialog->DrawRect(&window, m_CompWindowColor);
-    text->FontColor.Current = WidgetColorFromArgb(m_CompTextColor);
-    m_pDialog->DrawTextW(m_Composition.GetBuffer(), text, &window, false, -1, scaled);
-
-    // The clause being converted, drawn again over its own background.
-    for (int first = 0; first < length;) {
-        if (size_t(first) >= m_CompositionAttributes.size() ||
-            m_CompositionAttributes[size_t(first)] != ATTR_TARGET_CONVERTED) {
-            ++first;
-            continue;
+    // The first piece starts at the text's caret; each further one a line lower at the text rectangle's left edge.
+    const int height = WidgetRectHeight(m_rcText);
+    POINT at{m_rcText.left + caretX - firstX, m_rcText.top};
+    m_rcCompositionFirst = WidgetRect(at.x, at.y, at.x, at.y + height);
+    // A Korean composition (one syllable) blinks with the caret.
+    const bool windowShown = length > 0 && (m_bCaretOn || Win::GetInputLanguageMark() != kKoreanMark);
+    for (int begin = 0; begin < length; at = POINT{m_rcText.left, at.y + height}) {
+        const int end = CompositionPieceEnd(begin, at.x);
+        if (end > begin)
+            RenderCompositionPiece(begin, end, at, windowShown);
+        if (begin == 0) {
+            int endX = 0;
+            if (SUCCEEDED(m_Composition.CPtoX(end, false, &endX)))
+                m_rcCompositionFirst.right = at.x + endX;
         }
-        int last = first;
-        while (last < length && size_t(last) < m_CompositionAttributes.size() &&
-               m_CompositionAttributes[size_t(last)] == ATTR_TARGET_CONVERTED)
+        begin = end;
+    }
+}
+
+int CWidgetIMEEditBox::CompositionPieceEnd(int begin, int left) {
+    const int length = m_Composition.GetTextSize();
+    int beginX = 0;
+    if (FAILED(m_Composition.CPtoX(begin, false, &beginX)))
+        return length;
+    // A piece at the left edge takes at least one character; the first piece may take none when the caret stands
+    // at the right edge.
+    int end = begin;
+    while (end < length) {
+        const int next = m_Composition.NextCharPos(end);
+        int nextX = 0;
+        if (FAILED(m_Composition.CPtoX(next, false, &nextX)))
+            return length;
+        if (nextX - beginX > m_rcText.right - left && (end > begin || left > m_rcText.left))
+            break;
+        end = next;
+    }
+    return end;
+}
+
+void CWidgetIMEEditBox::RenderCompositionPiece(int begin, int end, POINT at, bool windowShown) {
+    CWidgetElement* text = m_Elements[0].get();
+    const bool scaled = ScalesText();
+    const int height = WidgetRectHeight(m_rcText);
+    int beginX = 0, endX = 0;
+    if (FAILED(m_Composition.CPtoX(begin, false, &beginX)) || FAILED(m_Composition.CPtoX(end, false, &endX)))
+        return;
+    // The x of a composition position within this piece.
+    const auto xOf = [&](int index) {
+        int x = 0;
+        (void)m_Composition.CPtoX(index, false, &x);
+        return at.x + x - beginX;
+    };
+    const RECT piece = WidgetRect(at.x, at.y, at.x + endX - beginX, at.y + height);
+    if (windowShown)
+        m_pDialog->DrawRect(&piece, m_CompWindowColor);
+    text->FontColor.Current = WidgetColorFromArgb(m_CompTextColor);
+    m_pDialog->DrawTextW(m_Composition.GetBuffer() + begin, text, &piece, false, end - begin, scaled);
+
+    // The clause being converted, and the other clauses, drawn again over their own backgrounds.
+    for (int first = begin; first < end;) {
+        const BYTE attribute = m_CompositionAttributes[size_t(first)];
+        int last = first + 1;
+        while (last < end && m_CompositionAttributes[size_t(last)] == attribute)
             ++last;
-        int from = 0, to = 0;
-        if (SUCCEEDED(m_Composition.CPtoX(first, false, &from)) && SUCCEEDED(m_Composition.CPtoX(last, false, &to))) {
-            const RECT clause = clipped(WidgetRect(left + from, m_rcText.top, left + to, m_rcText.bottom));
-            m_pDialog->DrawRect(&clause, m_CompTargetBkColor);
-            text->FontColor.Current = WidgetColorFromArgb(m_CompTargetColor);
+        if (attribute == ATTR_TARGET_CONVERTED || attribute == ATTR_TARGET_NOTCONVERTED) {
+            const bool target = attribute == ATTR_TARGET_CONVERTED;
+            const RECT clause = WidgetRect(xOf(first), at.y, xOf(last), at.y + height);
+            m_pDialog->DrawRect(&clause, target ? m_CompTargetBkColor : m_CompOtherBkColor);
+            text->FontColor.Current = WidgetColorFromArgb(target ? m_CompTargetColor : m_CompOtherColor);
             m_pDialog->DrawTextW(m_Composition.GetBuffer() + first, text, &clause, false, last - first, scaled);
         }
         first = last;
     }
 
-    // The underline that marks the text as not yet committed, and the composition's caret.
-    const RECT underline = clipped(WidgetRect(left, m_rcText.bottom - 1, left + width, m_rcText.bottom));
+    // The underline that marks the text as not yet committed, and the composition's caret where it falls in this
+    // piece (at the end of the last one).
+    const RECT underline = WidgetRect(piece.left, piece.bottom - 1, piece.right, piece.bottom);
     m_pDialog->DrawRect(&underline, m_CompTextColor);
-    int cursorX = 0;
-    if (SUCCEEDED(m_Composition.CPtoX(m_nCompositionCaret, false, &cursorX))) {
-        const RECT caret = clipped(WidgetRect(left + cursorX, m_rcText.top, left + cursorX + 2, m_rcText.bottom));
+    const bool last = end == m_Composition.GetTextSize();
+    if (m_nCompositionCaret >= begin && (m_nCompositionCaret < end || (last && m_nCompositionCaret == end))) {
+        const int x = xOf(m_nCompositionCaret);
+        const RECT caret = WidgetRect(x, at.y, x + kCompositionCaretWidth, at.y + height);
         m_pDialog->DrawRect(&caret, m_CompCaretColor);
     }
+}
+
+void CWidgetIMEEditBox::PlaceCandidateWindow() {
+    const RECT area = m_pDialog->ToWindowRect(m_rcCompositionFirst);
+    if (m_rcCandidateTold && SameRect(*m_rcCandidateTold, area))
+        return;
+    const HWND window = ImeWindow();
+    const HIMC context = ImmGetContext(window);
+    if (!context)
+        return;
+    const CANDIDATEFORM form{0, CFS_EXCLUDE, POINT{area.left, area.bottom}, area};
+    if (ImmSetCandidateWindow(context, &form))
+        m_rcCandidateTold = area;
+    (void)ImmReleaseContext(window, context);
 }
 
 void CWidgetIMEEditBox::RenderIndicator(float elapsedTime) {

@@ -3,6 +3,7 @@
 
 #include "Components/Glimra/Framework/FrameworkUtilities.h"
 #include "Components/Glimra/Glimra.h"
+#include "Components/Glimra/Widgets/WidgetEditBox.h"
 
 #include "Platform/D3DX9/D3DX9Tex.h"
 #include "Platform/Win/Files/ShownPath.h"
@@ -146,7 +147,10 @@ HRESULT CWidgetResourceManager::OnCreateDevice(IDirect3DDevice9* device) {
         if (const HRESULT result = CreateTexture(*node); FAILED(result))
             LogTextureFailure(*node, result);
     ReleaseObject(m_pSprite);
-    return D3DXCreateSprite(device, &m_pSprite);
+    if (const HRESULT result = D3DXCreateSprite(device, &m_pSprite); FAILED(result))
+        return result;
+    CWidgetIMEEditBox::StaticOnCreateDevice();
+    return S_OK;
 }
 
 HRESULT CWidgetResourceManager::OnResetDevice() {

@@ -44,8 +44,8 @@ public:
     WidgetFontNode* GetFontNode(int32_t index);
     WidgetTextureNode* GetTextureNode(int32_t index);
 
-    // Fonts, textures and the sprite; a font or the sprite that cannot be made fails the call, a texture that cannot
-    // be made is logged and left empty.
+    // Fonts, textures and the sprite, then the IME edit boxes' input context; a font or the sprite that cannot be made
+    // fails the call, a texture that cannot be made is logged and left empty.
     [[nodiscard]] HRESULT OnCreateDevice(IDirect3DDevice9* device);
     [[nodiscard]] HRESULT OnResetDevice();
     void OnLostDevice();

@@ -1,10 +1,12 @@
 // The layer's own record of every live window and class, shared by the window, message and cursor code.
 #pragma once
 
+#include "Platform/Win/User/Ime.h"
 #include "Platform/Win/User/WinUserTypes.h"
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 namespace Win::Detail {
@@ -32,6 +34,10 @@ struct WindowRecord {
     int reportedHeight = -1;
     int reportedX = INT32_MIN;
     int reportedY = INT32_MIN;
+    // The input context associated with the window; none set means its own.
+    std::optional<HIMC> inputContext;
+    // Where the platform's candidate window goes while the window's own context composes; style 0 until set.
+    CANDIDATEFORM candidateForm{};
 };
 
 // The record of a live window, or null. The pointer stays valid until the window is destroyed; callers copy what

@@ -1,7 +1,9 @@
+#include "tests/Components/Glimra/ImeEvents.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/support/GlimraMediaFolder.h"
 #include "tests/support/ScopedEnvironment.h"
 
+#include "Components/Glimra/Framework/FrameworkState.h"
 #include "Components/Glimra/Glimra.h"
 #include "Components/Glimra/Widgets/WidgetControls.h"
 #include "Components/Glimra/Widgets/WidgetDialog.h"
@@ -11,13 +13,9 @@
 #include "Platform/D3DX9/D3DX9Font.h"
 #include "Platform/D3DX9/Images/ImageFile.h"
 #include "Platform/Win/User/Ime.h"
-#include "Platform/Win/User/SdlWindow.h"
 #include "Platform/Win/User/WinUser.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
-#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -265,41 +263,50 @@ protected:
     void SetUp() override {
         WidgetDialogPixelTest::SetUp();
         Win::Detail::ResetIme();
+        // The boxes switch the input context of the framework's window, kept as device creation keeps it.
+        GetFrameworkState().Set(&FrameworkFields::focusWindow, window_);
+        CWidgetIMEEditBox::StaticOnCreateDevice();
     }
     void TearDown() override {
         Win::Detail::ResetIme();
         CWidgetDialog::ClearFocus();
         CWidgetEditBox::SetHideCaret(false);
+        GetFrameworkState().Set(&FrameworkFields::focusWindow, nullptr);
         WidgetDialogPixelTest::TearDown();
     }
-    // Posts SDL's event for the window and hands the messages it becomes to the dialog.
-    void Deliver(SDL_Event event, CWidgetDialog& dialog) {
-        ASSERT_EQ(SDL_PushEvent(&event), 1);
-        MSG msg{};
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            dialog.MsgProc(window_, msg.message, msg.wParam, msg.lParam);
-    }
     void Editing(const char* text, int start, int length, CWidgetDialog& dialog) {
-        SDL_Event event{};
-        event.type = SDL_TEXTEDITING;
-        event.edit.windowID = SDL_GetWindowID(Win::SdlWindowOf(window_));
-        std::strncpy(event.edit.text, text, sizeof(event.edit.text) - 1);
-        event.edit.start = start;
-        event.edit.length = length;
-        Deliver(event, dialog);
+        GlimraTest::DeliverToDialog(GlimraTest::TextEditing(window_, text, start, length), window_, dialog);
+    }
+    // A focused IME edit box holding "ab" at (10, 10), 28 high, in a dialog of the skin, drawn once so that its text
+    // has its font.
+    CWidgetIMEEditBox* AddFocusedBox(CWidgetDialog& dialog, int width, int dialogHeight) {
+        dialog.SetLocation(kDialogX, kDialogY);
+        dialog.SetSize(224, dialogHeight);
+        EXPECT_EQ(dialog.SetFont(0, u"Arial", 16, FW_NORMAL), S_OK);
+        EXPECT_EQ(dialog.SetTexture(0, kSkin), S_OK);
+        CWidgetIMEEditBox* ime = nullptr;
+        EXPECT_EQ(dialog.AddIMEEditBox(1, u"ab", 10, 10, width, 28, false, &ime), S_OK);
+        EXPECT_EQ(dialog.OnRender(0.1f), S_OK);
+        if (ime)
+            dialog.RequestFocus(ime);
+        return ime;
+    }
+    // The frame the dialog draws over black, saved under the name.
+    std::vector<D3DCOLOR> DrawFrame(CWidgetDialog& dialog, const char* name) {
+        EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+        device_->BeginScene();
+        EXPECT_EQ(dialog.OnRender(10.0f), S_OK);
+        device_->EndScene();
+        const auto pixels = ReadTarget();
+        SaveFrame(pixels, name);
+        return pixels;
     }
 };
 
 TEST_F(WidgetImeEditBoxPixelTest, CompositionIsDrawnUnderlinedAtTheCaretAndEnterCommitsIt) {
     CWidgetDialog dialog(nullptr);
-    dialog.SetLocation(kDialogX, kDialogY);
-    dialog.SetSize(224, 60);
-    ASSERT_EQ(dialog.SetFont(0, u"Arial", 16, FW_NORMAL), S_OK);
-    ASSERT_EQ(dialog.SetTexture(0, kSkin), S_OK);
-    CWidgetIMEEditBox* ime = nullptr;
-    ASSERT_EQ(dialog.AddIMEEditBox(1, u"ab", 10, 10, 200, 28, false, &ime), S_OK);
-    ASSERT_EQ(dialog.OnRender(0.1f), S_OK) << "drawing gives the text its font";
-    dialog.RequestFocus(ime);
+    CWidgetIMEEditBox* ime = AddFocusedBox(dialog, 200, 60);
+    ASSERT_NE(ime, nullptr);
     ASSERT_EQ(ime->GetCaretPos(), 2);
 
     // "xyz" composed, the cursor after "x" and "yz" the clause being converted.
@@ -309,12 +316,7 @@ TEST_F(WidgetImeEditBoxPixelTest, CompositionIsDrawnUnderlinedAtTheCaretAndEnter
     EXPECT_EQ(std::u16string(ime->GetText()), u"ab") << "nothing is typed while composing";
     EXPECT_TRUE(Win::IsImeInUse());
 
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-    device_->BeginScene();
-    EXPECT_EQ(dialog.OnRender(10.0f), S_OK);
-    device_->EndScene();
-    const auto pixels = ReadTarget();
-    SaveFrame(pixels, "widget_ime_composition.bmp");
+    const auto pixels = DrawFrame(dialog, "widget_ime_composition.bmp");
 
     const RECT& text = ime->GetTextRect();
     const std::vector<INT> typed = [&] {
@@ -343,13 +345,66 @@ TEST_F(WidgetImeEditBoxPixelTest, CompositionIsDrawnUnderlinedAtTheCaretAndEnter
 
     // The input method's own commit: the composition ends before its characters arrive.
     Editing("q", 1, 0, dialog);
-    SDL_Event commit{};
-    commit.type = SDL_TEXTINPUT;
-    commit.text.windowID = SDL_GetWindowID(Win::SdlWindowOf(window_));
-    std::strncpy(commit.text.text, "Q", sizeof(commit.text.text) - 1);
-    Deliver(commit, dialog);
+    GlimraTest::DeliverToDialog(GlimraTest::TextInput(window_, "Q"), window_, dialog);
     EXPECT_EQ(std::u16string(ime->GetText()), u"abxyzQ");
     EXPECT_EQ(std::u16string(ime->GetComposition()), u"");
+}
+
+// A composition wider than the text rectangle runs on in pieces as wide as the rectangle allows, each further piece
+// one line lower at the rectangle's left edge, the composition's caret at the end of the last; the platform's
+// candidate window is placed by the first piece.
+TEST_F(WidgetImeEditBoxPixelTest, ALongCompositionRunsOnInPiecesEachALineLower) {
+    CWidgetDialog dialog(nullptr);
+    CWidgetIMEEditBox* ime = AddFocusedBox(dialog, 120, 120);
+    ASSERT_NE(ime, nullptr);
+    const std::u16string composed(20, u'W');
+    Editing("WWWWWWWWWWWWWWWWWWWW", 20, 0, dialog);
+    ASSERT_EQ(std::u16string(ime->GetComposition()), composed);
+
+    const auto pixels = DrawFrame(dialog, "widget_ime_composition_pieces.bmp");
+
+    const RECT& text = ime->GetTextRect();
+    std::vector<INT> typed(3), xs(composed.size() + 1);
+    ASSERT_EQ(dialog.GetFont(0)->pFont->GetCaretPositions(u"ab", 2, typed.data()), S_OK);
+    ASSERT_EQ(dialog.GetFont(0)->pFont->GetCaretPositions(composed.c_str(), INT(composed.size()), xs.data()), S_OK);
+    // Each piece takes the characters that fit between its left x and the text rectangle's right edge.
+    struct Piece {
+        size_t begin, end;
+        int left, top;
+    };
+    std::vector<Piece> pieces;
+    const int height = int(text.bottom - text.top);
+    for (Piece piece{0, 0, int(text.left) + typed[2], int(text.top)}; piece.begin < composed.size();) {
+        piece.end = piece.begin;
+        while (piece.end < composed.size() && xs[piece.end + 1] - xs[piece.begin] <= text.right - piece.left)
+            ++piece.end;
+        ASSERT_GT(piece.end, piece.begin);
+        pieces.push_back(piece);
+        piece = Piece{piece.end, 0, int(text.left), piece.top + height};
+    }
+    ASSERT_GE(pieces.size(), 3u) << "the test's composition should take three lines";
+
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
+        const int right = piece.left + xs[piece.end] - xs[piece.begin];
+        const int underline = piece.top + height - 1;
+        EXPECT_COLOR_NEAR(At(pixels, piece.left + 1, underline), 0xFFC8C8FF, 8) << "piece " << i << " starts";
+        EXPECT_COLOR_NEAR(At(pixels, right - 3, underline), 0xFFC8C8FF, 8) << "piece " << i << " ends";
+        EXPECT_LE(right, text.right) << "piece " << i;
+        if (i > 0) {
+            EXPECT_NE(ColorDistance(At(pixels, right + 3, underline), 0xFFC8C8FF), 0) << "nothing past piece " << i;
+        }
+    }
+    const Piece& last = pieces.back();
+    EXPECT_COLOR_NEAR(At(pixels, last.left + xs.back() - xs[last.begin], last.top + 2), 0xFFFFFFFF, 8)
+        << "the composition's caret at the end of the last piece";
+
+    CANDIDATEFORM form{};
+    ASSERT_TRUE(ImmGetCandidateWindow(ImmGetContext(window_), 0, &form));
+    EXPECT_EQ(form.rcArea.left, kDialogX + pieces[0].left);
+    EXPECT_EQ(form.rcArea.right, kDialogX + pieces[0].left + xs[pieces[0].end]);
+    EXPECT_EQ(form.rcArea.top, kDialogY + text.top);
+    EXPECT_EQ(form.rcArea.bottom, kDialogY + text.bottom);
 }
 
 // The indicator's mark: "En" until the input method composes, then the mark of the user's language.

@@ -33,9 +33,12 @@ DialogControl Slider(const char16_t* id, int32_t y) {
             kLeftMiddle,   0,           id, u"",          {FieldPart(), ButtonPart()}};
 }
 
-DialogControl EditBox(int32_t x, int32_t y, int32_t width) {
-    DialogControl edit{u"ZDX_EDITBOX", x, y, width, 40, kLeftMiddle, 0, u"EditID", u"", {}};
+// The name box of the profile and savegame dialogs: an IME edit box, so that names can be composed with an input
+// method; its input-language indicator on a button piece.
+DialogControl NameBox(int32_t x, int32_t y, int32_t width) {
+    DialogControl edit{u"ZDX_IMEEDITBOX", x, y, width, 40, kLeftMiddle, 0, u"EditID", u"", {}};
     edit.elements.assign(9, FieldPart());
+    edit.elements.push_back(ButtonPart(kCentre));
     return edit;
 }
 
@@ -103,7 +106,7 @@ DialogFile SoundOptions() {
 DialogFile Profiles() {
     return Panel(262, 134, 500, 500,
                  {Backdrop(500, 500), Label(u"TitleID", u"Profiles", 20, 16, 400), ListBox(20, 56, 460, 220),
-                  EditBox(20, 296, 460), Button(u"NewID", u"New", 20, 360, 140),
+                  NameBox(20, 296, 460), Button(u"NewID", u"New", 20, 360, 140),
                   Button(u"LoadID", u"Choose", 180, 360, 140), Button(u"DeleteID", u"Delete", 340, 360, 140),
                   Button(u"cancelID", u"Back", 130, 430)});
 }
@@ -111,7 +114,7 @@ DialogFile Profiles() {
 DialogFile SaveGames(const char16_t* title, const char16_t* actionId, const char16_t* action) {
     return Panel(212, 134, 600, 500,
                  {Backdrop(600, 500), Label(u"TitleID", title, 20, 16, 400), ListBox(20, 56, 560, 260),
-                  EditBox(20, 336, 560), Button(actionId, action, 20, 420, 180),
+                  NameBox(20, 336, 560), Button(actionId, action, 20, 420, 180),
                   Button(u"DeleteID", u"Delete", 210, 420, 180), Button(u"CancelID", u"Cancel", 400, 420, 180)});
 }
 

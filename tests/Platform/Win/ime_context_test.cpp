@@ -1,0 +1,122 @@
+// Input contexts over SDL's text input: a window without one gets no text input, a program places the platform's
+// candidate window and completes, cancels or sets the composition through the context.
+#include "Platform/Win/User/Ime.h"
+#include "tests/Platform/Win/window_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class InputContextTest : public ::testing::Test {
+protected:
+    void SetUp() override { Win::Detail::ResetIme(); }
+    void TearDown() override {
+        // Text input on again, as SDL starts it.
+        SDL_StartTextInput();
+        Win::Detail::ResetIme();
+        window_.Drain();
+    }
+    // The messages the queue holds now, in order.
+    std::vector<MSG> Queued() {
+        std::vector<MSG> messages;
+        MSG msg{};
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            messages.push_back(msg);
+        return messages;
+    }
+    std::vector<UINT> QueuedKinds() {
+        std::vector<UINT> kinds;
+        for (const MSG& msg : Queued())
+            kinds.push_back(msg.message);
+        return kinds;
+    }
+    BOOL Compose(HIMC context, std::u16string_view text) {
+        return ImmSetCompositionStringW(context, SCS_SETSTR, text.data(), DWORD(text.size() * sizeof(char16_t)),
+                                        nullptr, 0);
+    }
+
+    TestWindow window_;
+};
+
+TEST_F(InputContextTest, AWindowWithoutAContextGetsNoTextInputAndADeadWindowsContextIsRefused) {
+    const HWND window = window_.handle();
+    const HIMC own = ImmGetContext(window);
+    ASSERT_NE(own, nullptr) << "every window has a context of its own";
+    EXPECT_TRUE(ImmReleaseContext(window, own));
+
+    EXPECT_EQ(ImmAssociateContext(window, nullptr), own);
+    EXPECT_EQ(ImmGetContext(window), nullptr);
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    EXPECT_EQ(ImmAssociateContext(window, own), nullptr);
+    EXPECT_EQ(ImmGetContext(window), own);
+    EXPECT_TRUE(SDL_IsTextInputActive());
+
+    HIMC gone = nullptr;
+    {
+        TestWindow other;
+        gone = ImmGetContext(other.handle());
+        ASSERT_NE(gone, nullptr);
+        EXPECT_NE(gone, own);
+    }
+    EXPECT_EQ(ImmAssociateContext(window, gone), nullptr) << "the context of a destroyed window";
+    EXPECT_EQ(ImmGetContext(window), own);
+    const CANDIDATEFORM form{0, CFS_EXCLUDE, POINT{10, 40}, RECT{10, 20, 60, 40}};
+    EXPECT_FALSE(ImmSetCandidateWindow(gone, &form));
+    EXPECT_FALSE(Compose(gone, u"x"));
+}
+
+TEST_F(InputContextTest, TheCandidateWindowGoesWhereTheProgramSaysAndOnlyThere) {
+    const HIMC context = ImmGetContext(window_.handle());
+    CANDIDATEFORM read{};
+    EXPECT_FALSE(ImmGetCandidateWindow(context, 0, &read)) << "nothing set yet";
+    const CANDIDATEFORM beside{0, CFS_EXCLUDE, POINT{12, 48}, RECT{12, 20, 90, 48}};
+    ASSERT_TRUE(ImmSetCandidateWindow(context, &beside));
+    ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &read));
+    EXPECT_EQ(read.dwStyle, CFS_EXCLUDE);
+    EXPECT_EQ(read.ptCurrentPos.y, 48);
+    EXPECT_EQ(read.rcArea.left, 12);
+    EXPECT_EQ(read.rcArea.right, 90);
+
+    constexpr DWORD kFixedPoint = 0x0002;
+    const CANDIDATEFORM refused[] = {{1, CFS_EXCLUDE, POINT{0, 0}, RECT{}}, {0, kFixedPoint, POINT{0, 0}, RECT{}}};
+    for (const CANDIDATEFORM& form : refused)
+        EXPECT_FALSE(ImmSetCandidateWindow(context, &form)) << form.dwIndex << " " << form.dwStyle;
+    ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &read));
+    EXPECT_EQ(read.rcArea.right, 90) << "a refused form changes nothing";
+    EXPECT_FALSE(ImmGetCandidateWindow(context, 1, &read));
+}
+
+TEST_F(InputContextTest, AProgramsCompositionIsDeliveredThenCompletedOrCancelled) {
+    const HIMC context = ImmGetContext(window_.handle());
+    window_.Drain();
+    ASSERT_TRUE(Compose(context, u"\u968A"));
+    ASSERT_TRUE(Compose(context, u"\u968A\u9577"));
+    EXPECT_EQ(QueuedKinds(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_COMPOSITION}));
+    EXPECT_EQ(Win::GetImeComposition().text, u"\u968A\u9577");
+    EXPECT_EQ(Win::GetImeComposition().cursor, 2) << "the cursor stands at the end";
+
+    ASSERT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+    const std::vector<MSG> committed = Queued();
+    ASSERT_EQ(committed.size(), 3u);
+    EXPECT_EQ(committed[0].message, UINT(WM_IME_ENDCOMPOSITION));
+    EXPECT_EQ(committed[1].message, UINT(WM_CHAR));
+    EXPECT_EQ(committed[1].wParam, WPARAM(0x968A));
+    EXPECT_EQ(committed[2].wParam, WPARAM(0x9577));
+    EXPECT_EQ(Win::GetImeComposition().text, u"");
+    EXPECT_FALSE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0)) << "nothing left to complete";
+
+    ASSERT_TRUE(Compose(context, u"abc"));
+    (void)Queued();
+    EXPECT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0));
+    EXPECT_EQ(QueuedKinds(), std::vector<UINT>{WM_IME_ENDCOMPOSITION}) << "cancelled: no characters";
+    EXPECT_EQ(Win::GetImeComposition().text, u"");
+
+    EXPECT_FALSE(Compose(context, std::u16string(32, u'x'))) << "more than one text-editing event holds";
+    EXPECT_FALSE(ImmSetCompositionStringW(context, SCS_SETSTR, u"x", 2, u"x", 2)) << "no reading string";
+    EXPECT_TRUE(Queued().empty());
+}
+
+} // namespace
