@@ -62,7 +62,7 @@ std::u16string SaveGameFolder() {
     if (!std::filesystem::is_directory(folder, error))
         return {};
     // Saves killed between writing and renaming left their temporaries; a quick save's name never comes again.
-    DiskFile::RemoveStaleTemporariesIn(folder.string());
+    DiskFile::RemoveStaleTemporariesIn(folder.string(), ".sav");
     return Win::Utf8ToUtf16(folder.string() + "/");
 }
 

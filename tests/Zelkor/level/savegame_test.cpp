@@ -17,6 +17,7 @@
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/WideString.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -34,6 +35,11 @@ void RunOneStep() {
 
 std::string SavegameFile(const std::string& name) {
     return "User/vardane/Savegames/" + name + ".sav";
+}
+
+// Makes a file look as if nobody had written it for two hours.
+void AgeFile(const std::string& path) {
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(2));
 }
 
 std::string Floats(std::initializer_list<float> values) {
@@ -314,7 +320,9 @@ TEST_F(LevelTest, KilledSaveLoopNeverLeavesABrokenSavegame) {
         close(pipeEnds[0]);
         EXPECT_EQ(FirstDifference(Folder.Read(SavegameFile("loop")), whole), std::string::npos) << "round " << round;
     }
-    // The temporary file of the killed writer goes with the next save.
+    // The temporary file of the killed writer goes with the next save, once nobody has written it for long.
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("User/vardane/Savegames")))
+        AgeFile(entry.path().string());
     ASSERT_EQ(WriteSaveGame(Level, u"loop", nullptr), 0);
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("User/vardane/Savegames")))
@@ -324,7 +332,9 @@ TEST_F(LevelTest, KilledSaveLoopNeverLeavesABrokenSavegame) {
 }
 
 // Quick saves killed between writing and renaming leave whole temporaries under names that never come again (the
-// name carries the time): the next start sweeps every one whose writer has ended, and keeps a running writer's.
+// name carries the time): the next start sweeps every one that is surely dead (its writer has ended and nobody has
+// written it for long). A running writer's stays, as do a fresh one whose writer may run in another pid namespace
+// and files that are no savegame's temporaries.
 TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
     const std::string folder = Win::Utf16ToUtf8(SaveGameFolder());
@@ -357,14 +367,31 @@ TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
         ASSERT_GT(length, 0);
         ASSERT_TRUE(std::filesystem::exists(name)) << name;
         left.emplace_back(name, size_t(length));
+        AgeFile(left.back());
     }
     const std::string running = DiskFile::TemporaryNameFor(folder + "DUZAV Mission 1 - running.sav");
-    ASSERT_TRUE(DiskFile::Write(running, "being written", 13));
+    const struct {
+        std::string Name;
+        bool Old;
+        const char* Why;
+    } kept[] = {
+        {running, true, "its writer is still running"},
+        {folder + "DUZAV Mission 1 - sandboxed.sav.tmp999999999-0", false, "its writer may run in another namespace"},
+        {folder + "notes.txt.tmp999999999-3", true, "no savegame's temporary"},
+        {folder + "notes.tmp999999999-3", true, "no savegame's temporary"},
+    };
+    for (const auto& file : kept) {
+        ASSERT_TRUE(DiskFile::Write(file.Name, "being written", 13));
+        if (file.Old)
+            AgeFile(file.Name);
+    }
     EXPECT_FALSE(SaveGameFolder().empty());
     for (const std::string& temporary : left)
         EXPECT_FALSE(std::filesystem::exists(temporary)) << temporary;
-    EXPECT_TRUE(std::filesystem::exists(running)) << "its writer is still running";
-    std::filesystem::remove(running);
+    for (const auto& file : kept) {
+        EXPECT_TRUE(std::filesystem::exists(file.Name)) << file.Why;
+        std::filesystem::remove(file.Name);
+    }
 }
 
 TEST(QuickSaveName, NamesMissionAndLocalTime) {
