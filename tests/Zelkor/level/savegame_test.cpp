@@ -4,6 +4,7 @@
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/api/ZProfileExports.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/level/ZLevelFileIO.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
@@ -15,6 +16,8 @@
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/LastError.h"
+#include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
 
 #include <chrono>
@@ -391,6 +394,43 @@ TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
     for (const auto& file : kept) {
         EXPECT_TRUE(std::filesystem::exists(file.Name)) << file.Why;
         std::filesystem::remove(file.Name);
+    }
+}
+
+// A stored profile name holding control characters reads with underscores in their place, as does one the game sets,
+// so that the savegames of that player load.
+TEST_F(LevelTest, SavegamesOfAProfileWhoseNameHeldControlCharactersLoad) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    HKEY player = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tamsel Interactive\\Vardane - Brevmark\\player 0", 0,
+                              nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &player, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string stored = u"An\x01na\x7F";
+    ASSERT_EQ(RegSetValueExW(player, u"name", 0, REG_SZ, reinterpret_cast<const BYTE*>(stored.data()),
+                             DWORD(stored.size() * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(player);
+    HKEY main = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tamsel Interactive\\Vardane - Brevmark", 0, KEY_ALL_ACCESS,
+                            &main),
+              ERROR_SUCCESS);
+    const DWORD count = 1;
+    ASSERT_EQ(RegSetValueExW(main, u"players count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(main);
+
+    ZPlayerProfileManager profiles;
+    const int32_t typed = profiles.AddPlayer();
+    ASSERT_GE(typed, 0);
+    profiles.SetPlayerName(typed, u"Tab\tbed");
+    const struct {
+        int32_t Index;
+        const char16_t* Name;
+    } cases[] = {{0, u"An_na_"}, {typed, u"Tab_bed"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::u16string(profiles.GetPlayerName(c.Index)), c.Name);
+        ASSERT_EQ(WriteSaveGame(Level, u"named", nullptr, profiles.GetPlayerName(c.Index)), 0);
+        EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"named.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
     }
 }
 
