@@ -16,6 +16,7 @@
 #include "Zelkor/api/ZSoundExports.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/engine/ZelkorLevelExports.h"
 #include "Zelkor/core/input/ZInput.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
@@ -33,10 +34,10 @@ void QuickSave() {
     ZelkorSetGameState(ZGS_MENU_IN_GAME);
     ZelkorGetGameTimer().Pause();
     ZelkorEngineShowPause(true);
-    const bool saved = ZelkorEngineQuickSaveGame() == 0;
+    const int32_t result = ZelkorEngineQuickSaveGame();
     ZelkorSetGameState(ZGS_PLAYING);
     ZelkorEngineShowPause(false);
-    ZMenuManager::GetInstance().ShowMessage(saved ? u" Game saved" : u" The game could not be saved");
+    ZMenuManager::GetInstance().ShowMessage(result == 0 ? u" Game saved" : SaveGameFailureText(result));
 }
 
 // With the profile's hardware cursor on, the pointer stands where the system cursor stands in the window, so the two

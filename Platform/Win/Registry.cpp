@@ -1,6 +1,7 @@
 #include "Platform/Win/Registry.h"
 
 #include "Platform/Win/LastError.h"
+#include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/UserDataFolder.h"
 #include "Platform/Win/WideString.h"
 
@@ -9,15 +10,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,6 +50,10 @@ constexpr const char* kOldHeader = "VardaneRegistry 1";
 constexpr std::uintmax_t kLargestFile = 16u << 20;
 // Copies of damaged files are numbered after the first, so that no damage writes over an earlier one.
 constexpr int kMostDamagedCopies = 1000;
+// How long a call waits for the lock file while another process holds it (a copy of the game that is stopped or
+// hangs holds it for ever), and how often it tries again meanwhile.
+constexpr std::chrono::milliseconds kLockWait{5000};
+constexpr std::chrono::milliseconds kLockRetry{5};
 
 // Which version of the file the memory holds: a change rewrites the file under a new inode.
 struct FileSignature {
@@ -67,6 +76,13 @@ FileSignature loadedFrom;
 // Open while this process holds the store's lock file; `lockDepth` counts the nested holders.
 int lockFile = -1;
 int lockDepth = 0;
+std::chrono::milliseconds lockWait = kLockWait;
+// Set when a wait for the lock ran out: until the lock is free again, calls try it once and go on without waiting.
+bool lockGivenUp = false;
+// Set once a lock file that cannot be opened has been reported, so that every call does not say it again.
+bool lockTroubleReported = false;
+// The loaded file has the first layout, which has no end line.
+bool loadedFirstVersion = false;
 // Changes made inside a transaction, written when it ends.
 bool unsaved = false;
 // The copy that a damaged store file was kept as when it was loaded; empty otherwise.
@@ -122,13 +138,14 @@ std::optional<std::string> Unhex(const std::string& text) {
     return out;
 }
 
-// Parses the store file; nothing when it is damaged.
-std::optional<std::map<std::u16string, Key>> Parse(std::istream& in) {
+// Parses the store file; nothing when it is damaged. `firstVersion` tells whether it has the first layout.
+std::optional<std::map<std::u16string, Key>> Parse(std::istream& in, bool& firstVersion) {
     std::map<std::u16string, Key> parsed;
     std::string line;
     if (!std::getline(in, line) || (line != kHeader && line != kOldHeader))
         return std::nullopt;
     const bool endMarked = line == kHeader;
+    firstVersion = !endMarked;
     bool ended = false;
     size_t lines = 0;
     Key* current = nullptr;
@@ -201,6 +218,7 @@ void Load() {
     loaded = true;
     loadedFrom = signature;
     keys.clear();
+    loadedFirstVersion = false;
     if (!signature.exists)
         return;
     std::ifstream in(path, std::ios::binary);
@@ -208,10 +226,12 @@ void Load() {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     const bool tooLarge = !error && size > kLargestFile;
+    bool firstVersion = false;
     if (in && !error && !tooLarge)
-        parsed = Parse(in);
+        parsed = Parse(in, firstVersion);
     if (parsed) {
         keys = std::move(*parsed);
+        loadedFirstVersion = firstVersion;
         return;
     }
     // A store too large to be read is set aside as a damaged one is, and said to be what it is.
@@ -235,7 +255,6 @@ bool Save() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string path = StorePath();
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
     std::ostringstream out;
     out << kHeader << '\n';
     size_t lines = 0;
@@ -250,18 +269,77 @@ bool Save() {
     }
     out << "E " << lines << '\n';
     const std::string text = out.str();
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    written = file && std::fflush(file) == 0 && fsync(fileno(file)) == 0 && written;
-    if (file)
-        written = std::fclose(file) == 0 && written;
-    if (written && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    // Written beside the store and renamed over it; the temporaries of writers killed before the rename go first.
+    if (text.size() <= kLargestFile && DiskFile::Write(path, text.data(), static_cast<uint32_t>(text.size()))) {
         loadedFrom = SignatureOf(path);
+        loadedFirstVersion = false;
         return true;
     }
-    std::remove(temporary.c_str());
     std::fprintf(stderr, "Registry: cannot write %s\n", path.c_str());
     return false;
+}
+
+// Says once why the lock file cannot be used: without it copies of the game running at once may write over each
+// other's changes.
+void ReportLockTrouble(const std::string& lockPath, int error) {
+    if (lockTroubleReported)
+        return;
+    lockTroubleReported = true;
+    if (error == EISDIR)
+        std::fprintf(stderr,
+                     "Registry: %s is a folder, not a lock file; copies of the game running at once are not kept "
+                     "from writing the store together\n",
+                     lockPath.c_str());
+    else
+        std::fprintf(stderr,
+                     "Registry: cannot open the lock file %s (%s); copies of the game running at once are not kept "
+                     "from writing the store together\n",
+                     lockPath.c_str(), std::strerror(error));
+}
+
+bool TryLock(int file) {
+    while (::flock(file, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR)
+            return false;
+    return true;
+}
+
+// Opens and takes the store's lock file. While another process holds it, waits for it at most `lockWait`, saying
+// what it waits for, and then goes on without it (so does every later call until the lock is free again); -1 when
+// the store goes on without the lock.
+int TakeLockFile(const std::string& folder) {
+    const std::string lockPath = folder + "/registry.lock";
+    const int file = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (file < 0) {
+        ReportLockTrouble(lockPath, errno);
+        return -1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false;
+    while (!TryLock(file)) {
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (lockGivenUp || waited >= lockWait) {
+            if (!lockGivenUp)
+                std::fprintf(stderr,
+                             "Registry: %s is still held after %lld ms; going on without it, so a change that its "
+                             "holder writes later may replace this copy's\n",
+                             lockPath.c_str(), static_cast<long long>(lockWait.count()));
+            lockGivenUp = true;
+            ::close(file);
+            return -1;
+        }
+        // A holder that lets go at once is another copy at work; one that holds on is worth a word.
+        if (!told && waited >= lockWait / 10) {
+            told = true;
+            std::fprintf(stderr,
+                         "Registry: waiting up to %lld ms for %s, which another process holds (a copy of the game "
+                         "that is stopped or hangs?)\n",
+                         static_cast<long long>(lockWait.count()), lockPath.c_str());
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    lockGivenUp = false;
+    return file;
 }
 
 // Holds the memory and the store's lock file, and brings the memory up to the file's state on the first hold: from
@@ -273,11 +351,8 @@ public:
             const std::string folder = Folder();
             std::error_code error;
             std::filesystem::create_directories(folder, error);
-            lockFile = ::open((folder + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-            // Without a lock file (a folder that can't be written) the store still works for this copy alone.
-            if (lockFile >= 0)
-                while (::flock(lockFile, LOCK_EX) != 0 && errno == EINTR) {
-                }
+            // Without the lock (a folder that can't be written, a holder that never lets go) the store still works.
+            lockFile = TakeLockFile(folder);
             Load();
         }
     }
@@ -457,6 +532,11 @@ std::string RegistrySetAsideFile() {
     return setAside;
 }
 
+bool RegistryFileHasFirstLayout() {
+    StoreAccess access;
+    return loadedFirstVersion;
+}
+
 std::string SetRegistryFileAside() {
     StoreAccess access;
     const std::string path = StorePath();
@@ -472,6 +552,13 @@ void SetRegistryFolderForTests(const std::string& folder) {
     testFolder = folder;
     loaded = false;
     setAside.clear();
+    lockGivenUp = false;
+    lockTroubleReported = false;
+}
+
+std::chrono::milliseconds SetRegistryLockWaitForTests(std::chrono::milliseconds wait) {
+    std::lock_guard lock(storeMutex);
+    return std::exchange(lockWait, wait);
 }
 
 } // namespace Win

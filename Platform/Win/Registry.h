@@ -5,12 +5,15 @@
 // counts the lines before it, so a file cut short is seen. A damaged file is kept beside it as "registry.damaged"
 // (the next as "registry.damaged.2", and so on: no damage writes over an earlier copy), reported on stderr, and the
 // store starts empty. Copies of the program running at once share the file: each call holds the lock file
-// "registry.lock" beside it and reads the file again when another copy wrote it. Key and value names are compared
-// without case. All root keys live in the same file; access rights are not checked.
+// "registry.lock" beside it and reads the file again when another copy wrote it. A call waits for a lock that another
+// process holds for at most five seconds, saying so on stderr, and then goes on without it, as it does when the lock
+// file cannot be opened (said once). Key and value names are compared without case. All root keys live in the same
+// file; access rights are not checked.
 #pragma once
 
 #include "Platform/Win/Handle.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -69,10 +72,15 @@ private:
 
 // The file that a damaged store file was kept as when it was read in this run; empty when it was sound.
 std::string RegistrySetAsideFile();
+// True when the store's file has the first layout, which has no end line counting its lines: such a file cut at a
+// line end reads as a whole one, so the readers of its values check their count and shape themselves.
+bool RegistryFileHasFirstLayout();
 // Keeps a copy of the store's file beside it under the next free damaged name, for values that their reader found
 // damaged before it writes over them; the copy's path, or empty when there is no file or it could not be copied.
 std::string SetRegistryFileAside();
 // Makes the store use `folder` (holding the "registry" file) from now on and forget what it had loaded.
 void SetRegistryFolderForTests(const std::string& folder);
+// Makes calls wait `wait` for a lock that another process holds; the wait it replaces.
+std::chrono::milliseconds SetRegistryLockWaitForTests(std::chrono::milliseconds wait);
 
 } // namespace Win

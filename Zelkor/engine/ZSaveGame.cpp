@@ -45,6 +45,14 @@ int32_t RefuseName(const char16_t* name) {
     return SaveFailure;
 }
 
+int32_t RefuseOlderLevel(const ZLevel& level, const char16_t* name) {
+    if (Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"Savegame \"%s\" not written: the level \"%s\" has the older layout, over which no "
+                                u"savegame loads",
+                                name ? name : u"", level.LevelName.c_str());
+    return ZSAVEGAME_OLDER_LEVEL;
+}
+
 } // namespace
 
 std::u16string SaveGameFolder() {
@@ -54,7 +62,7 @@ std::u16string SaveGameFolder() {
     if (!std::filesystem::is_directory(folder, error))
         return {};
     // Saves killed between writing and renaming left their temporaries; a quick save's name never comes again.
-    DiskFile::RemoveStaleTemporariesIn(folder.string());
+    DiskFile::RemoveStaleTemporariesIn(folder.string(), ".sav");
     return Win::Utf8ToUtf16(folder.string() + "/");
 }
 
@@ -69,6 +77,8 @@ std::u16string SaveGameFileOf(const char16_t* name) {
 }
 
 int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* briefing, const char16_t* player) {
+    if (level.OlderLayout)
+        return RefuseOlderLevel(level, name);
     const std::u16string path = SaveGameFileOf(name);
     if (path.empty())
         return RefuseName(name);
@@ -150,6 +160,11 @@ std::u16string QuickSaveName(int32_t levelIndex, const SYSTEMTIME& time) {
     return Win::FormatWide(u"%s%d - %u-%u-%u %u-%u-%u %s", first ? u"DUZAV Mission " : u"DOV Mission ", mission,
                            uint32_t(time.wYear), uint32_t(time.wMonth), uint32_t(time.wDay), hour,
                            uint32_t(time.wMinute), uint32_t(time.wSecond), afternoon ? u"PM" : u"AM");
+}
+
+const char16_t* SaveGameFailureText(int32_t result) {
+    return result == ZSAVEGAME_OLDER_LEVEL ? u" A level of the older layout cannot be saved"
+                                           : u" The game could not be saved";
 }
 
 int32_t MakeQuickSaveName(ZLevel& level, const char16_t* player) {

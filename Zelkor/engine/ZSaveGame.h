@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+// The result of a save refused because the loaded level has the older layout, over which no savegame loads
+// (ERROR_NOT_SUPPORTED as a result code).
+constexpr int32_t ZSAVEGAME_OLDER_LEVEL = int32_t(0x80070032);
+
 // The savegame folder with a trailing separator; empty when the per-user data folder cannot be made.
 std::u16string SaveGameFolder();
 // The file of a savegame name: the folder, the name and ".sav"; empty for a name that is empty, holds a
@@ -18,7 +22,8 @@ std::u16string SaveGameFileOf(const char16_t* name);
 
 // Writes the savegame (briefing null: "briefing_a01"; player null: no player name), replacing an old one of that
 // name only once the new one is complete. 0, or 0x80004005 with a line in the error log when it could not be
-// written (an old one then stays).
+// written (an old one then stays), or ZSAVEGAME_OLDER_LEVEL with a line in the error log, writing nothing, when the
+// loaded level has the older layout.
 [[nodiscard]] int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* briefing,
                                     const char16_t* player = nullptr);
 // Loads the savegame of that name: into the loaded level when it names that level, else through a level load.
@@ -31,3 +36,5 @@ int32_t ReadSaveGame(ZLevel& level, const char16_t* name);
 std::u16string QuickSaveName(int32_t levelIndex, const SYSTEMTIME& time);
 // Writes the quick save of the current level index at the local time, owned by that player.
 [[nodiscard]] int32_t MakeQuickSaveName(ZLevel& level, const char16_t* player = nullptr);
+// What the player is told of a save that failed with that result.
+const char16_t* SaveGameFailureText(int32_t result);

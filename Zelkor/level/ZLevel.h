@@ -24,6 +24,8 @@ struct ZLevelHead {
 struct ZLevel {
     // The loaded level's file name relative to the level folder; kept between loads.
     std::u16string LevelName;
+    // The loaded level has the older layout, whose units lie in its ".map" file: no savegame loads over it.
+    bool OlderLayout = false;
     // Entities that a load moved back inside the map.
     std::vector<uint32_t> MovedEntities;
     // The version of the savegame being read; -1 at all other times.

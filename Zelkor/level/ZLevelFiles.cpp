@@ -89,6 +89,7 @@ int32_t LoadFromSavegame(ZLevel& level, const std::u16string& path) {
         mapIn.Fail(u"savegames are not read over a level of the older layout");
         return Refused(level, mapIn);
     }
+    level.OlderLayout = false;
     if (!LoadStaticLevelPart(mapIn, mapHead, progress))
         return Refused(level, mapIn);
     map.reset();
@@ -108,7 +109,8 @@ int32_t LoadFromLevel(ZLevel& level, const std::u16string& path) {
         return Refused(level, in);
     const std::u16string folder = LevelFolder();
     level.LevelName = IsInFolder(path, folder) ? path.substr(folder.size()) : path;
-    if (head.Version <= ZLEVEL_LAST_OLDER_VERSION)
+    level.OlderLayout = head.Version <= ZLEVEL_LAST_OLDER_VERSION;
+    if (level.OlderLayout)
         return LoadOlderLevel(in, head, progress) ? Finish(level) : Refused(level, in);
     if (!LoadStaticLevelPart(in, head, progress))
         return Refused(level, in);

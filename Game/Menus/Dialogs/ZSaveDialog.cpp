@@ -56,10 +56,10 @@ void ZSaveDialog::SaveGame() {
     if (!dialog)
         return;
     const std::u16string name = TypedName(*dialog);
-    const bool saved = Actions.Save(name.c_str(), Briefing.empty() ? nullptr : Briefing.c_str()) == 0;
+    const int32_t result = Actions.Save(name.c_str(), Briefing.empty() ? nullptr : Briefing.c_str());
     Menus.CloseDlg();
-    if (!saved)
-        Menus.ShowMessage(u" The game could not be saved");
+    if (result != 0)
+        Menus.ShowMessage(SaveGameFailureText(result));
 }
 
 void ZSaveDialog::AskDelete(ZMenuManager& menus, ZQuestionDialog& question, ZGUIDialog& dialog) {

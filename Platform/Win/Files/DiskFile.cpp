@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -93,26 +94,46 @@ std::string TemporaryNameFor(const std::string& target) {
 
 namespace {
 
-// Removes the files of `folder` named "<target>.tmp<process id>-<count>" whose writer has ended: those of `target`,
-// or of any target when it is empty.
-void RemoveStaleTemporariesOf(const std::filesystem::path& folder, const std::string& target) {
+// A temporary this old whose writer's process id names no process here is surely dead: a writer in another pid
+// namespace (a sandboxed copy of the game) has a process id that names nothing here, but no save takes this long.
+constexpr auto SurelyDeadAge = std::chrono::hours(1);
+
+// Whether `name` is "<target>.tmp<process id>" or "<target>.tmp<process id>-<count>" for a target that `target`
+// names (any target ending with `suffix` when `target` is empty); the writer's process id, or 0.
+pid_t WriterOfTemporary(const std::string& name, const std::string& target, const std::string& suffix) {
+    const size_t mark = name.rfind(".tmp");
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const std::string owner = name.substr(0, mark);
+    const bool ours = !target.empty() ? owner == target : owner.size() > suffix.size() && owner.ends_with(suffix);
+    if (!ours)
+        return 0;
+    const std::string rest = name.substr(mark + 4);
+    const size_t dash = rest.find('-');
+    const std::string digits = rest.substr(0, dash);
+    const std::string count = dash == std::string::npos ? "0" : rest.substr(dash + 1);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
+        count.empty() || count.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return pid_t(std::stol(digits));
+}
+
+bool IsSurelyDead(const std::filesystem::directory_entry& entry, pid_t writer) {
+    std::error_code error;
+    const auto written = entry.last_write_time(error);
+    if (error || std::filesystem::file_time_type::clock::now() - written < SurelyDeadAge)
+        return false;
+    return writer > 0 && kill(writer, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the surely dead temporaries of `folder` (see WriterOfTemporary for the names).
+void RemoveStaleTemporariesOf(const std::filesystem::path& folder, const std::string& target,
+                              const std::string& suffix) {
     std::error_code error;
     std::vector<std::filesystem::path> stale;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        // "<target>.tmp<process id>-<count>": the writer's process id tells whether it may still be writing.
-        const size_t dash = name.rfind('-');
-        const size_t mark = name.rfind(".tmp", dash);
-        if (dash == std::string::npos || mark == std::string::npos || mark == 0 ||
-            (!target.empty() && name.compare(0, mark, target) != 0) || (!target.empty() && mark != target.size()))
-            continue;
-        const std::string digits = name.substr(mark + 4, dash - mark - 4);
-        const std::string count = name.substr(dash + 1);
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
-            count.empty() || count.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t writer = pid_t(std::stol(digits));
-        if (writer > 0 && kill(writer, 0) != 0 && errno == ESRCH)
+        const pid_t writer = WriterOfTemporary(it->path().filename().string(), target, suffix);
+        if (writer > 0 && it->is_regular_file(error) && IsSurelyDead(*it, writer))
             stale.push_back(it->path());
     }
     for (const std::filesystem::path& file : stale)
@@ -126,11 +147,13 @@ void RemoveStaleTemporaries(const std::string& target) {
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
-    RemoveStaleTemporariesOf(folder, path.filename().string());
+    RemoveStaleTemporariesOf(folder, path.filename().string(), {});
 }
 
-void RemoveStaleTemporariesIn(const std::string& folder) {
-    RemoveStaleTemporariesOf(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder), {});
+void RemoveStaleTemporariesIn(const std::string& folder, const std::string& suffix) {
+    if (suffix.empty())
+        return;
+    RemoveStaleTemporariesOf(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder), {}, suffix);
 }
 
 bool CommitReplacement(const std::string& temporary, const std::string& target) {

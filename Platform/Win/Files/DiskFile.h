@@ -18,12 +18,14 @@ bool Write(const std::string& path, const void* data, uint32_t size);
 
 // A temporary file name in the target's folder, unique to this process.
 std::string TemporaryNameFor(const std::string& target);
-// Removes the temporary files of target that a process which has ended left behind (one killed in the middle of
-// a save); those of running processes stay.
+// Removes the temporary files of target ("<target>.tmp<process id>", with or without "-<count>") that a writer
+// killed in the middle of a save left behind: only those surely dead, whose process id names no process and which
+// nobody wrote for an hour (a writer in another pid namespace has a process id that names nothing here).
 void RemoveStaleTemporaries(const std::string& target);
-// Removes every such temporary file in the folder, whatever its target: those of a target whose name changes from
-// save to save (quick saves carry the time) are never swept by a later save of the same target.
-void RemoveStaleTemporariesIn(const std::string& folder);
+// Removes every such temporary file in the folder whose target's name ends with `suffix`, whatever the rest of
+// it: those of a target whose name changes from save to save (quick saves carry the time) are never swept by a
+// later save of the same target. Files of other targets stay, whatever their names.
+void RemoveStaleTemporariesIn(const std::string& folder, const std::string& suffix);
 // Flushes temporary to the disk, gives it the target's permissions when the target exists and renames it
 // over the target. On failure the temporary file is removed and the target is left as it was.
 bool CommitReplacement(const std::string& temporary, const std::string& target);

@@ -8,8 +8,27 @@
 
 #include <cassert>
 #include <cstdio>
+#include <random>
 #include <string_view>
 #include <utility>
+
+namespace {
+
+// No savegame head takes a name holding one of these.
+bool IsProfileNameControlUnit(char16_t unit) {
+    return unit < 0x20 || unit == 0x7F;
+}
+
+// The id of a store started anew: any but 0, which stands for none.
+uint32_t NewProfileStoreId() {
+    std::random_device source;
+    uint32_t id = 0;
+    while (id == 0)
+        id = static_cast<uint32_t>(source());
+    return id;
+}
+
+} // namespace
 
 void ZPlayerProfileManager::Load() {
     ZProfileStoreContents stored;
@@ -26,7 +45,10 @@ void ZPlayerProfileManager::Load() {
         StoreReport = u"The player profiles were damaged and start anew; the old store could not be kept";
         std::fprintf(stderr, "Player profiles: the store is damaged and could not be kept\n");
     }
+    if (stored.NamesCleaned)
+        std::fprintf(stderr, "Player profiles: a stored name held control characters, which read as underscores\n");
     Synced.clear();
+    SyncedStoreId = read && !stored.Damaged ? stored.StoreId : 0;
     if (!read) {
         SetDefaults();
         return;
@@ -52,9 +74,15 @@ void ZPlayerProfileManager::Save() const {
     // From reading the store to writing it, no other copy of the game writes it.
     Win::RegistryTransaction transaction;
     ZProfileStoreContents stored;
-    if (!ZReadProfileStore(stored) || stored.Damaged)
+    const bool startsAnew = !ZReadProfileStore(stored) || stored.Damaged;
+    if (startsAnew)
         stored.Profiles.clear();
-    const std::vector<PLAYERPROFILE> merged = ZMergeProfiles(stored.Profiles, Synced, Profiles);
+    // A store that was reset since this copy last read or wrote it (another copy found it damaged and set it aside)
+    // lacks this copy's profiles because of the damage, not because another copy removed them: they all stay.
+    const bool reset = startsAnew || stored.StoreId != SyncedStoreId;
+    const std::vector<PLAYERPROFILE> merged =
+        ZMergeProfiles(stored.Profiles, reset ? std::vector<PLAYERPROFILE>() : Synced, Profiles);
+    const uint32_t storeId = startsAnew ? NewProfileStoreId() : stored.StoreId;
     int32_t defaultPlayer = 0;
     if (DefaultPlayer >= 0 && DefaultPlayer < GetPlayersCount()) {
         const std::u16string_view name = Profiles[Slot(DefaultPlayer)].name;
@@ -64,8 +92,9 @@ void ZPlayerProfileManager::Save() const {
                 break;
             }
     }
-    ZWriteProfileStore(merged, defaultPlayer);
+    ZWriteProfileStore(merged, defaultPlayer, storeId);
     Synced = Profiles;
+    SyncedStoreId = storeId;
 }
 
 void ZPlayerProfileManager::SetDefaults() {
@@ -96,7 +125,7 @@ void ZPlayerProfileManager::SetPlayerName(int32_t index, const char16_t* name) {
     PLAYERPROFILE& profile = Profiles[Slot(index)];
     int units = 0;
     for (; units < ZPROFILE_NAME_UNITS - 1 && name[units] != 0; ++units)
-        profile.name[units] = name[units];
+        profile.name[units] = IsProfileNameControlUnit(name[units]) ? u'_' : name[units];
     profile.name[units] = 0;
 }
 
@@ -145,10 +174,20 @@ bool ZIsValidProfileName(const char16_t* name) {
     int units = 0;
     bool visible = false;
     for (; name[units] != 0; ++units) {
-        if (units == ZPROFILE_NAME_UNITS - 1 || name[units] < 0x20 || name[units] == 0x7F)
+        if (units == ZPROFILE_NAME_UNITS - 1 || IsProfileNameControlUnit(name[units]))
             return false;
         if (name[units] != u' ')
             visible = true;
     }
     return visible;
+}
+
+bool ZCleanProfileName(std::u16string& name) {
+    bool cleaned = false;
+    for (char16_t& unit : name)
+        if (IsProfileNameControlUnit(unit)) {
+            unit = u'_';
+            cleaned = true;
+        }
+    return cleaned;
 }

@@ -25,7 +25,7 @@ public:
     std::u16string TakeStoreReport();
     // Writes every profile; sub-keys of removed profiles stay in the registry unread. Profiles that another copy of
     // the game stored since this one last read or wrote the store are kept, as are its changes to profiles this
-    // copy left alone.
+    // copy left alone; when the store was reset by damage meanwhile, every profile this copy holds is kept too.
     void Save() const;
     // Leaves exactly one profile, "Default", with a new record's values, as the default player.
     void SetDefaults();
@@ -39,7 +39,7 @@ public:
     void RemovePlayer(int32_t index);
 
     const char16_t* GetPlayerName(int32_t index) const { return Profiles[Slot(index)].name; }
-    // Copies at most 255 units of name.
+    // Copies at most 255 units of name, each control character as an underscore (no savegame head takes one).
     void SetPlayerName(int32_t index, const char16_t* name);
     // Campaign 2 gives its progress, any other campaign that of campaign 1.
     int32_t GetPlayerCampaignStatus(int32_t index, int32_t campaign) const;
@@ -76,11 +76,16 @@ private:
     std::vector<PLAYERPROFILE> Profiles;
     // The store's profiles as this copy last read or wrote them: what it changed since is what its save applies.
     mutable std::vector<PLAYERPROFILE> Synced;
+    // The id of the store they were in (0: none); another id in the store means it was reset meanwhile.
+    mutable uint32_t SyncedStoreId = 0;
     std::u16string StoreReport;
 };
 
 // A name a player may give a profile: 1 to 255 units, no control characters, not only spaces.
 [[nodiscard]] bool ZIsValidProfileName(const char16_t* name);
+// Replaces each control character of a stored name (below U+0020, and U+007F) with an underscore, as no savegame
+// head takes one; true when it replaced any.
+bool ZCleanProfileName(std::u16string& name);
 
 extern "C" {
 ZPlayerProfileManager* ZelkorGetPlayerProfileManager();

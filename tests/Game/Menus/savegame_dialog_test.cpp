@@ -168,4 +168,17 @@ TEST_F(SaveGameDialogTest, ASavegameNamingNoBriefingOfOursShowsNoneAndAFailedLoa
     EXPECT_EQ(Glimra::GetSingleton().GetDlgItemCount(), 1) << "only the message: no briefing of that name";
 }
 
+// No savegame loads over a level of the older layout: the save writes nothing and tells the player why.
+TEST_F(SaveGameDialogTest, ASaveOnALevelOfTheOlderLayoutTellsThePlayerWhy) {
+    Level.OlderLayout = true;
+    SaveAs(u"older");
+    EXPECT_FALSE(SaveGameFile(u"older"));
+    ZGUIDialog* message = Menus.IsVisible(u"Message");
+    ASSERT_NE(message, nullptr);
+    ZDxControl* text = message->GetControlByID(u"MessageID");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::u16string(text->GetText()), SaveGameFailureText(ZSAVEGAME_OLDER_LEVEL));
+    EXPECT_NE(std::u16string(text->GetText()).find(u"older layout"), std::u16string::npos);
+}
+
 } // namespace

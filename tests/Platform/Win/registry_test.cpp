@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -220,6 +228,103 @@ TEST_F(RegistryTest, CopiesOfTheProgramKeepEachOthersValues) {
             EXPECT_EQ(read, value) << name;
         }
     RegCloseKey(main);
+}
+
+// A process that takes the lock file and stops while it holds it, as a copy of the game stopped by its player would.
+pid_t StoppedLockHolder(const fs::path& lock) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int file = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (file < 0 || ::flock(file, LOCK_EX) != 0)
+            _exit(1);
+        raise(SIGSTOP);
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
+        return -1;
+    return child;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A lock file that a stopped copy holds for ever, or that is a folder: the store says so once on stderr and goes on
+// (after waiting at most the wait it is given), and the value is written.
+TEST_F(RegistryTest, ALockThatCannotBeTakenIsNamedAndTheStoreGoesOn) {
+    const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(50));
+    const struct {
+        const char* What;
+        std::function<pid_t()> Hold;
+        const char* Said;
+    } cases[] = {
+        {"held by a stopped copy", [&] { return StoppedLockHolder(folder / "registry.lock"); },
+         "waiting up to 50 ms for"},
+        {"a folder",
+         [&] {
+             fs::create_directories(folder / "registry.lock");
+             return pid_t(0);
+         },
+         "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        Win::SetRegistryFolderForTests(folder.string());
+        const pid_t holder = c.Hold();
+        ASSERT_GE(holder, 0);
+        ::testing::internal::CaptureStderr();
+        HKEY main = Create(kMainKey);
+        const DWORD count = 7;
+        EXPECT_EQ(RegSetValueExW(main, u"players count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), 4),
+                  ERROR_SUCCESS);
+        RegCloseKey(main);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Occurrences(said, c.Said), 1u) << "said once, not at every call: " << said;
+        EXPECT_NE(said.find((folder / "registry.lock").string()), std::string::npos) << said;
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
+        }
+        Win::SetRegistryFolderForTests(folder.string());
+        ASSERT_EQ(Open(kMainKey, main), ERROR_SUCCESS);
+        DWORD read = 0, size = 4;
+        EXPECT_EQ(RegQueryValueExW(main, u"players count", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(read, count);
+        RegCloseKey(main);
+    }
+    Win::SetRegistryLockWaitForTests(previousWait);
+}
+
+// Temporaries of store writes killed before their rename (earlier builds named them without a count) go with the
+// next write once surely dead; a fresh one, whose writer may run in another pid namespace, and one of a running
+// process stay.
+TEST_F(RegistryTest, TemporariesOfKilledWritesGoOnceSurelyDead) {
+    fs::create_directories(folder);
+    const struct {
+        std::string Name;
+        bool Old;
+        bool Swept;
+    } cases[] = {
+        {"registry.tmp999999999", true, true},
+        {"registry.tmp999999999-3", true, true},
+        {"registry.tmp999999998-0", false, false},
+        {"registry.tmp" + std::to_string(getpid()) + "-99", true, false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(folder / c.Name) << "half a store";
+        if (c.Old)
+            fs::last_write_time(folder / c.Name, fs::last_write_time(folder / c.Name) - std::chrono::hours(2));
+    }
+    RegCloseKey(Create(u"Test"));
+    for (const auto& c : cases)
+        EXPECT_EQ(fs::exists(folder / c.Name), !c.Swept) << c.Name;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -226,6 +227,18 @@ TEST_F(OlderLevelTest, SavegameOverAnOlderLevelIsRefused) {
     EXPECT_EQ(LoadLevelFiles(Level, SaveGameFolder() + u"older.sav", true), int32_t(0x80004005));
     EXPECT_NE(Level.LastError.find(u"older layout"), std::u16string::npos) << Win::Utf16ToUtf8(Level.LastError);
     EXPECT_EQ(MissionObjectCount(), 0u);
+}
+
+// Nor is a savegame written of a level of the older layout, by name or as a quick save; a level of the newer layout
+// loaded after it saves again.
+TEST_F(OlderLevelTest, NoSavegameIsWrittenOfAnOlderLevel) {
+    ASSERT_EQ(Load(8, WriteOlderLevel(8)), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(WriteSaveGame(Level, u"older", nullptr), ZSAVEGAME_OLDER_LEVEL);
+    EXPECT_EQ(MakeQuickSaveName(Level), ZSAVEGAME_OLDER_LEVEL);
+    const std::string saves = Folder.Path("User/vardane/Savegames");
+    EXPECT_TRUE(!std::filesystem::exists(saves) || std::filesystem::is_empty(saves));
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(WriteSaveGame(Level, u"newer", nullptr), 0);
 }
 
 } // namespace

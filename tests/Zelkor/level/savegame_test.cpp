@@ -4,6 +4,7 @@
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/api/ZProfileExports.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/level/ZLevelFileIO.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
@@ -15,8 +16,11 @@
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/LastError.h"
+#include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -34,6 +38,11 @@ void RunOneStep() {
 
 std::string SavegameFile(const std::string& name) {
     return "User/vardane/Savegames/" + name + ".sav";
+}
+
+// Makes a file look as if nobody had written it for two hours.
+void AgeFile(const std::string& path) {
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(2));
 }
 
 std::string Floats(std::initializer_list<float> values) {
@@ -314,7 +323,9 @@ TEST_F(LevelTest, KilledSaveLoopNeverLeavesABrokenSavegame) {
         close(pipeEnds[0]);
         EXPECT_EQ(FirstDifference(Folder.Read(SavegameFile("loop")), whole), std::string::npos) << "round " << round;
     }
-    // The temporary file of the killed writer goes with the next save.
+    // The temporary file of the killed writer goes with the next save, once nobody has written it for long.
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("User/vardane/Savegames")))
+        AgeFile(entry.path().string());
     ASSERT_EQ(WriteSaveGame(Level, u"loop", nullptr), 0);
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("User/vardane/Savegames")))
@@ -324,7 +335,9 @@ TEST_F(LevelTest, KilledSaveLoopNeverLeavesABrokenSavegame) {
 }
 
 // Quick saves killed between writing and renaming leave whole temporaries under names that never come again (the
-// name carries the time): the next start sweeps every one whose writer has ended, and keeps a running writer's.
+// name carries the time): the next start sweeps every one that is surely dead (its writer has ended and nobody has
+// written it for long). A running writer's stays, as do a fresh one whose writer may run in another pid namespace
+// and files that are no savegame's temporaries.
 TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
     const std::string folder = Win::Utf16ToUtf8(SaveGameFolder());
@@ -357,14 +370,68 @@ TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
         ASSERT_GT(length, 0);
         ASSERT_TRUE(std::filesystem::exists(name)) << name;
         left.emplace_back(name, size_t(length));
+        AgeFile(left.back());
     }
     const std::string running = DiskFile::TemporaryNameFor(folder + "DUZAV Mission 1 - running.sav");
-    ASSERT_TRUE(DiskFile::Write(running, "being written", 13));
+    const struct {
+        std::string Name;
+        bool Old;
+        const char* Why;
+    } kept[] = {
+        {running, true, "its writer is still running"},
+        {folder + "DUZAV Mission 1 - sandboxed.sav.tmp999999999-0", false, "its writer may run in another namespace"},
+        {folder + "notes.txt.tmp999999999-3", true, "no savegame's temporary"},
+        {folder + "notes.tmp999999999-3", true, "no savegame's temporary"},
+    };
+    for (const auto& file : kept) {
+        ASSERT_TRUE(DiskFile::Write(file.Name, "being written", 13));
+        if (file.Old)
+            AgeFile(file.Name);
+    }
     EXPECT_FALSE(SaveGameFolder().empty());
     for (const std::string& temporary : left)
         EXPECT_FALSE(std::filesystem::exists(temporary)) << temporary;
-    EXPECT_TRUE(std::filesystem::exists(running)) << "its writer is still running";
-    std::filesystem::remove(running);
+    for (const auto& file : kept) {
+        EXPECT_TRUE(std::filesystem::exists(file.Name)) << file.Why;
+        std::filesystem::remove(file.Name);
+    }
+}
+
+// A stored profile name holding control characters reads with underscores in their place, as does one the game sets,
+// so that the savegames of that player load.
+TEST_F(LevelTest, SavegamesOfAProfileWhoseNameHeldControlCharactersLoad) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    HKEY player = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tamsel Interactive\\Vardane - Brevmark\\player 0", 0,
+                              nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &player, nullptr),
+              ERROR_SUCCESS);
+    const std::u16string stored = u"An\x01na\x7F";
+    ASSERT_EQ(RegSetValueExW(player, u"name", 0, REG_SZ, reinterpret_cast<const BYTE*>(stored.data()),
+                             DWORD(stored.size() * 2)),
+              ERROR_SUCCESS);
+    RegCloseKey(player);
+    HKEY main = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Tamsel Interactive\\Vardane - Brevmark", 0, KEY_ALL_ACCESS,
+                            &main),
+              ERROR_SUCCESS);
+    const DWORD count = 1;
+    ASSERT_EQ(RegSetValueExW(main, u"players count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(main);
+
+    ZPlayerProfileManager profiles;
+    const int32_t typed = profiles.AddPlayer();
+    ASSERT_GE(typed, 0);
+    profiles.SetPlayerName(typed, u"Tab\tbed");
+    const struct {
+        int32_t Index;
+        const char16_t* Name;
+    } cases[] = {{0, u"An_na_"}, {typed, u"Tab_bed"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::u16string(profiles.GetPlayerName(c.Index)), c.Name);
+        ASSERT_EQ(WriteSaveGame(Level, u"named", nullptr, profiles.GetPlayerName(c.Index)), 0);
+        EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"named.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    }
 }
 
 TEST(QuickSaveName, NamesMissionAndLocalTime) {

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -261,13 +262,15 @@ TEST_F(ZipArchiveTest, SavingBesideDamagedExtraFieldsKeepsTheEntries) {
     EXPECT_EQ(Load("new"), "entry");
 }
 
-// A save killed half-way leaves its temporary file behind: the next save removes it, but never one of a
-// process that is still running.
+// A save killed half-way leaves its temporary file behind: the next save removes it once nobody has written it for
+// long, but never one of a process that is still running.
 TEST_F(ZipArchiveTest, TemporariesOfEndedSavesAreRemoved) {
     const std::string stale = Name + ".tmp999999999-0"; // past any process id the system gives
     const std::string running = Name + ".tmp" + std::to_string(getpid()) + "-999";
     std::ofstream(stale) << "half";
     std::ofstream(running) << "busy";
+    for (const std::string& file : {stale, running})
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::hours(2));
     ASSERT_TRUE(Save("a", "1"));
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(running));

@@ -4,9 +4,12 @@
 #include "tests/support/ChildProcesses.h"
 
 #include "Platform/Win/Rand.h"
+#include "Platform/Win/WideString.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -330,6 +333,100 @@ TEST_F(PlayerProfilesTest, ACutStoreIsRefusedAndKeptEachTime) {
         EXPECT_FALSE(GetText(PlayerKey(1), u"name", name)) << "no nameless profile written";
     }
     EXPECT_EQ(Folder.Read("registry/registry.damaged"), cut) << "the first copy stays";
+}
+
+// Copies of the store's file in the registry's first layout, which had no end line: each cut at a line end from the
+// first key on, then the whole file.
+std::vector<std::string> FirstLayoutCuts(const std::string& store) {
+    const std::string header = "VardaneRegistry 2\n";
+    const size_t end = store.rfind("E ");
+    if (store.rfind(header, 0) != 0 || end == std::string::npos)
+        return {};
+    const std::string whole = "VardaneRegistry 1\n" + store.substr(header.size(), end - header.size());
+    std::vector<std::string> copies;
+    for (size_t line = whole.find('\n', whole.find('\n') + 1); line != std::string::npos;
+         line = whole.find('\n', line + 1))
+        copies.push_back(whole.substr(0, line + 1));
+    return copies;
+}
+
+// A store of the first layout cut at a line end is refused and kept, as a store of the present layout is, not read
+// as fewer profiles or as a profile without its name; the whole one reads.
+TEST_F(PlayerProfilesTest, AFirstLayoutStoreCutAtALineEndIsRefusedAndKept) {
+    SetDword(MainKey, u"players count", 2);
+    SetDword(MainKey, u"default player", 1);
+    for (int i = 0; i < 2; ++i) {
+        SetText(PlayerKey(i), u"name", i == 0 ? u"Anna" : u"Bert");
+        SetText(PlayerKey(i), u"status1", ZEncodeProgress(3));
+        SetText(PlayerKey(i), u"status2", ZEncodeProgress(12));
+        for (const char16_t* value : {u"status", u"difficulty", u"volumemaster", u"volumemusic", u"volumesfx2d",
+                                      u"volumesfx3d", u"voiceenable", u"voiceconfirmenable"})
+            SetDword(PlayerKey(i), value, 1);
+    }
+    const std::vector<std::string> copies = FirstLayoutCuts(Folder.Read("registry/registry"));
+    ASSERT_GT(copies.size(), 20u);
+    for (size_t i = 0; i < copies.size(); ++i) {
+        const bool whole = i + 1 == copies.size();
+        SCOPED_TRACE(copies[i]);
+        Folder.Write("registry/registry", copies[i]);
+        Win::SetRegistryFolderForTests(Folder.Path("registry"));
+        ZPlayerProfileManager manager;
+        const std::u16string report = manager.TakeStoreReport();
+        if (whole) {
+            EXPECT_EQ(Names(manager), (std::vector<std::u16string>{u"Anna", u"Bert"}));
+            EXPECT_EQ(report, u"");
+            continue;
+        }
+        EXPECT_EQ(Names(manager), std::vector<std::u16string>{u"Default"});
+        const size_t kept = report.find(u"/registry.damaged");
+        ASSERT_NE(kept, std::u16string::npos) << Win::Utf16ToUtf8(report);
+        EXPECT_EQ(Folder.Read("registry" + Win::Utf16ToUtf8(report.substr(kept))), copies[i]);
+    }
+}
+
+// A copy holds Anna and Bert while another finds the store damaged and starts it anew: whichever of them saves
+// first, the first keeps its profiles, for the reset store did not remove them.
+TEST_F(PlayerProfilesTest, ACopyKeepsItsProfilesWhenAnotherResetTheDamagedStore) {
+    const struct {
+        const char* What;
+        std::function<void(const std::string&)> Damage;
+        bool ResettingSavesFirst;
+    } cases[] = {
+        {"a line of no store, the resetting copy saving first",
+         [&](const std::string& store) { Folder.Write(store + "/registry", Folder.Read(store + "/registry") + "?\n"); },
+         true},
+        {"a line of no store, the holding copy saving first",
+         [&](const std::string& store) { Folder.Write(store + "/registry", Folder.Read(store + "/registry") + "?\n"); },
+         false},
+        {"an impossible profile count", [&](const std::string&) { SetDword(MainKey, u"players count", 5000); }, true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].What);
+        const std::string store = "store" + std::to_string(i);
+        Win::SetRegistryFolderForTests(Folder.Path(store));
+        {
+            ZPlayerProfileManager earlier;
+            earlier.SetPlayerName(0, u"Anna");
+            const int32_t bert = earlier.AddPlayer();
+            ASSERT_GE(bert, 0);
+            earlier.SetPlayerName(bert, u"Bert");
+        }
+        {
+            ZPlayerProfileManager holding;
+            cases[i].Damage(store);
+            ZPlayerProfileManager resetting;
+            EXPECT_EQ(Names(resetting), std::vector<std::u16string>{u"Default"});
+            if (cases[i].ResettingSavesFirst) {
+                resetting.Save();
+                holding.Save();
+            } else {
+                holding.Save();
+                resetting.Save();
+            }
+        }
+        ZPlayerProfileManager reloaded;
+        EXPECT_EQ(Names(reloaded), (std::vector<std::u16string>{u"Anna", u"Bert", u"Default"}));
+    }
 }
 
 TEST(ProfileNameTest, NamesAreBoundedAndChecked) {
