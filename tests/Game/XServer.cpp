@@ -166,4 +166,33 @@ bool XServer::RequestClose(const std::string& title) const {
     return sent;
 }
 
+PointerControl::PointerControl(const std::string& display) : Connection(XOpenDisplay(display.c_str())) {}
+
+PointerControl::~PointerControl() {
+    if (Connection)
+        XCloseDisplay(Connection);
+}
+
+bool PointerControl::MoveTo(int x, int y) {
+    if (!Connection)
+        return false;
+    XWarpPointer(Connection, None, DefaultRootWindow(Connection), 0, 0, 0, 0, x, y);
+    return XSync(Connection, False) != 0;
+}
+
+bool PointerControl::Grab() {
+    return Connection && XGrabPointer(Connection, DefaultRootWindow(Connection), False, PointerMotionMask,
+                                      GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+}
+
+bool PointerControl::Where(int& x, int& y) const {
+    if (!Connection)
+        return false;
+    Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(Connection, DefaultRootWindow(Connection), &root, &child, &x, &y, &windowX, &windowY,
+                         &buttons) != 0;
+}
+
 } // namespace TestSupport
