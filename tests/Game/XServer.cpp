@@ -185,6 +185,24 @@ bool PointerControl::Grab() {
                                       GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
 }
 
+bool PointerControl::TellMoved(const std::string& title, int x, int y) {
+    if (!Connection)
+        return false;
+    const BadWindowIgnoredDuringSearch closing(Connection);
+    const Window window = TopLevelNamed(Connection, title);
+    if (!window)
+        return false;
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.window = window;
+    event.xmotion.root = DefaultRootWindow(Connection);
+    event.xmotion.time = CurrentTime;
+    event.xmotion.x = event.xmotion.x_root = x;
+    event.xmotion.y = event.xmotion.y_root = y;
+    event.xmotion.same_screen = True;
+    return XSendEvent(Connection, window, False, PointerMotionMask, &event) != 0 && XSync(Connection, False) != 0;
+}
+
 bool PointerControl::Where(int& x, int& y) const {
     if (!Connection)
         return false;

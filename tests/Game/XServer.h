@@ -46,6 +46,9 @@ public:
     // Moves the pointer to the screen point.
     [[nodiscard]] bool MoveTo(int x, int y);
     [[nodiscard]] bool Grab();
+    // Tells the top-level window of that title that the pointer moved to its point (x, y), though it stands
+    // elsewhere: the window then takes the pointer to be there.
+    [[nodiscard]] bool TellMoved(const std::string& title, int x, int y);
     // Where the pointer stands on the screen.
     [[nodiscard]] bool Where(int& x, int& y) const;
 

@@ -184,14 +184,14 @@ protected:
                                                       "Z_AddPath(\"Data\\\\GUI\\\\\", 25)\n");
     }
 
-    // The game's registry value that asks for a window in place of full screen.
-    void AskForWindow() {
+    // The game's registry value that asks for a window in place of full screen, or for full screen.
+    void AskForWindow(bool window = true) {
         Registry.emplace(Scratch.Path("config/vardane"));
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Tamsel Interactive\\Vardane - Brevmark", 0, nullptr, 0,
                                   KEY_WRITE, nullptr, &key, nullptr),
                   0);
-        const DWORD windowed = 1;
+        const DWORD windowed = window ? 1 : 0;
         EXPECT_EQ(RegSetValueExW(key, u"windowed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&windowed), 4), 0);
         RegCloseKey(key);
     }
@@ -1330,37 +1330,48 @@ TEST_F(GameInXServerTest, ClicksWithinOneFramePressButtons) {
 }
 
 // In the menus the game's pointer stands on the system cursor where the window's events last put it. While another
-// client holds the pointer grabbed, so that the game sees none of its moves, a pointer moved elsewhere in the window
-// stays there frame after frame: the game does not pull it back to where it last saw it, as a pull between a
-// player's move and click would make the click land where the pointer was before.
+// client holds the pointer grabbed, the pointer moved elsewhere and the game's window told it moved to where it was
+// (as when the game takes its events late) stays where it was moved, in a window as full screen: neither the menus'
+// frames nor the GUI's device cursor pull it back to where the game last saw it, as a pull between a player's move
+// and click would make the click land where the pointer was before.
 TEST_F(GameInXServerTest, TheMenusLeaveThePointerWhereItWasMoved) {
-    fs::remove(Scratch.Path(kShot));
-    std::optional<TestSupport::PointerControl> pointer;
-    enum class Step { Menus, Seen, Unseen, Ended } step = Step::Menus;
-    std::chrono::steady_clock::time_point since{};
-    int x = -1, y = -1;
-    const RunResult run = Run({"--skip-intro", "--frames", "100000", "--shot", "3"}, [&](pid_t child) {
-        const auto now = std::chrono::steady_clock::now();
-        if (step == Step::Menus && fs::exists(Scratch.Path(kShot))) {
-            pointer.emplace(Server->Name());
-            ASSERT_TRUE(pointer->MoveTo(100, 100));
-            step = Step::Seen;
-            since = now;
-        } else if (step == Step::Seen && now - since > std::chrono::milliseconds(500)) {
-            ASSERT_TRUE(pointer->Grab());
-            ASSERT_TRUE(pointer->MoveTo(200, 150));
-            step = Step::Unseen;
-            since = now;
-        } else if (step == Step::Unseen && now - since > std::chrono::seconds(1)) {
-            ASSERT_TRUE(pointer->Where(x, y));
-            kill(child, SIGTERM);
-            step = Step::Ended;
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "in a window");
+        if (fullScreen) {
+            AskForWindow(false);
+            Scratch.Write("Game/bin/cfg.dat",
+                          TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
         }
-    });
-    ASSERT_EQ(step, Step::Ended) << run.Output;
-    EXPECT_EQ(run.ExitCode, 0) << run.Output;
-    EXPECT_EQ(x, 200);
-    EXPECT_EQ(y, 150);
+        fs::remove(Scratch.Path(kShot));
+        std::optional<TestSupport::PointerControl> pointer;
+        enum class Step { Menus, Seen, Unseen, Ended } step = Step::Menus;
+        std::chrono::steady_clock::time_point since{};
+        int x = -1, y = -1;
+        const RunResult run = Run({"--skip-intro", "--frames", "100000", "--shot", "3"}, [&](pid_t child) {
+            const auto now = std::chrono::steady_clock::now();
+            if (step == Step::Menus && fs::exists(Scratch.Path(kShot))) {
+                pointer.emplace(Server->Name());
+                ASSERT_TRUE(pointer->MoveTo(100, 100));
+                step = Step::Seen;
+                since = now;
+            } else if (step == Step::Seen && now - since > std::chrono::milliseconds(500)) {
+                ASSERT_TRUE(pointer->Grab());
+                ASSERT_TRUE(pointer->MoveTo(200, 150));
+                ASSERT_TRUE(pointer->TellMoved("Vardane", 100, 100));
+                step = Step::Unseen;
+                since = now;
+            } else if (step == Step::Unseen && now - since > std::chrono::seconds(1)) {
+                ASSERT_TRUE(pointer->Where(x, y));
+                kill(child, SIGTERM);
+                step = Step::Ended;
+            }
+        });
+        pointer.reset();
+        ASSERT_EQ(step, Step::Ended) << run.Output;
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(x, 200);
+        EXPECT_EQ(y, 150);
+    }
 }
 
 // With vertical sync set in the display settings, idle in the main menu the game presents at most 60 frames a
