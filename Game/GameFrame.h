@@ -15,9 +15,12 @@ void GameMain();
 // The mouse's part of the frame: while playing, the selection box while the left button drags and whether the
 // middle button is held (it turns the camera instead of moving the pointer); in every state the delta is kept, as
 // the box follows only changes of it.
-// A left release ends a drag by applying the selection box, else it is a click (a double click after the window
-// reported one); a right press is a right click. While the pointer is over a dialog (and not on the minimap) no
-// drag starts and no click is given; a drag under way goes on over dialogs. Leaving the playing state ends a drag.
+// A press counts where it went down (the pointer moved by the part of the frame's motion before it): on a control of
+// a dialog (not on the minimap) it is the dialog's, and no drag starts and no click is given; in the world a left
+// press anchors the drag there and a right press its click. A left release ends a drag by applying the selection
+// box, else it is a click where the press went down (a double click after the window reported one); a right release
+// is a right click where its press went down. A drag under way goes on over dialogs. Leaving the playing state ends
+// a drag.
 void UpdateMouse(int32_t dx, int32_t dy, bool playing);
 // A left drag is under way: the window messages are then kept from the GUI.
 bool IsLeftDragging();

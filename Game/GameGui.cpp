@@ -106,3 +106,7 @@ void Game::UpdateGUI(float step, const MSG* message) {
 bool Game::IsPointerOverGUI() {
     return overGui;
 }
+
+bool Game::IsGuiAt(int32_t x, int32_t y) {
+    return Glimra::GetSingleton().HasControlAt(x, y);
+}

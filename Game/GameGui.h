@@ -4,6 +4,8 @@
 
 #include "Platform/Win/User/WinUserTypes.h"
 
+#include <cstdint>
+
 namespace Game {
 
 // The GUI library on the dialog folder of the data root and the screen size.
@@ -25,5 +27,7 @@ void UpdateMenuKeys();
 void UpdateGUI(float step, const MSG* message);
 // The pointer was over a control of an enabled dialog when the GUI library last saw a message.
 bool IsPointerOverGUI();
+// A control of an enabled dialog lies at the window point.
+bool IsGuiAt(int32_t x, int32_t y);
 
 } // namespace Game

@@ -29,23 +29,52 @@ int32_t dragStartX = -1, dragStartY = -1;
 int32_t lastDeltaX = -1, lastDeltaY = -1;
 bool middleHeld = false;
 bool rightHeld = false;
+// Where the right button went down in the world; its click gives the order there.
+int32_t rightPressX = -1, rightPressY = -1;
 // The right button went down while a special option was aimed.
 bool cancelOnRightRelease = false;
 // The window reported a double click since the last left release.
 bool doubleClickPending = false;
 // The left and right buttons' presses that a dialog or the menus took, until the button comes up.
 bool guiPress[2] = {false, false};
-// The left and right buttons' presses that went down while a mission played and that no dialog took, until they
-// start a click or drag in the world or come up. The pointer's over-the-dialogs state is the GUI's answer as of an
-// earlier window message, so a press may wait a few updates for it to catch up with a pointer that left the dialogs.
-bool worldPress[2] = {false, false};
 
 // The minimap reads the pointer's screen row from the point's second coordinate.
-bool PointerOverMiniMap() {
+bool OverMiniMap(const ZVector2& at) {
     ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
     const ZMiniMap* miniMap = terrain ? terrain->GetMiniMap() : nullptr;
-    const ZVector2& at = Game::Pointer.GetPosition();
     return miniMap && miniMap->IsCursorOverMiniMap(ZVector3(at.x, at.y, 0.0f));
+}
+
+bool PointerOverMiniMap() {
+    return OverMiniMap(Game::Pointer.GetPosition());
+}
+
+// Where the button's press of this frame happened: the pointer moved by the part of the frame's motion that came
+// before the press (the pointer stays while the middle button turns the camera).
+ZVector2 PressPosition(int32_t button) {
+    int32_t dx = 0, dy = 0;
+    if (!ZelkorInputIsMouse(kMiddleButton))
+        ZelkorInputGetMotionBeforePress(button, &dx, &dy);
+    GamePointer pointer = Game::Pointer;
+    pointer.Move(dx, dy);
+    return pointer.GetPosition();
+}
+
+// A press of the button that came in this frame and that the world takes, and the pixel where it went down. None
+// when the button did not just go down or the dialogs have it: a press that lands on a control of theirs is theirs
+// (except on the minimap, which lies under the panel but is the world's) until the button comes up.
+bool TakeWorldPress(int32_t button, int32_t& x, int32_t& y) {
+    if (!ZelkorInputIsMouse(button) || !ZelkorInputIsMButtonChanged(button) || guiPress[button])
+        return false;
+    const ZVector2 at = PressPosition(button);
+    const int32_t pressX = Game::RoundedPixel(at.x), pressY = Game::RoundedPixel(at.y);
+    if (Game::IsGuiAt(pressX, pressY) && !OverMiniMap(at)) {
+        guiPress[button] = true;
+        return false;
+    }
+    x = pressX;
+    y = pressY;
+    return true;
 }
 
 void EndDrag() {
@@ -59,12 +88,9 @@ void EndDrag() {
 } // namespace
 
 void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
-    for (const int32_t button : {kLeftButton, kRightButton}) {
+    for (const int32_t button : {kLeftButton, kRightButton})
         if (!ZelkorInputIsMouse(button))
-            guiPress[button] = worldPress[button] = false;
-        else if (playing && !guiPress[button] && ZelkorInputIsMButtonChanged(button))
-            worldPress[button] = true;
-    }
+            guiPress[button] = false;
     const bool deltaChanged = dx != lastDeltaX || dy != lastDeltaY;
     lastDeltaX = dx;
     lastDeltaY = dy;
@@ -73,15 +99,13 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
         EndDrag();
         return;
     }
-    // The dialogs have the mouse while the pointer is over them, except during a drag and over the minimap, which
-    // lies under the panel; a double click the window reported there is theirs too.
-    if (IsPointerOverGUI() && !leftDrag && !PointerOverMiniMap()) {
+    // A double click the window reported over the dialogs is theirs.
+    if (IsPointerOverGUI() && !leftDrag && !PointerOverMiniMap())
         doubleClickPending = false;
-        return;
-    }
     const int32_t x = RoundedPixel(Pointer.GetPosition().x);
     const int32_t y = RoundedPixel(Pointer.GetPosition().y);
-    // A drag that starts on the minimap moves its view rather than drawing a box.
+    // A drag that starts on the minimap moves its view rather than drawing a box; a drag under way goes on over the
+    // dialogs.
     if (deltaChanged && leftDrag && (boxShown || !PointerOverMiniMap())) {
         if (!boxShown) {
             ZelkorShowSelectionBox(true);
@@ -91,31 +115,28 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
                         std::min(std::max(dragStartY, y), PlayfieldBottom));
         ZelkorSetSelectionBox(box);
     }
-    // A press starts a click or drag in the world only when it went down while the mission played and no dialog
-    // took it: a button that went down over a dialog, the panel or a menu (its Resume closes it, on the press or
-    // before the release) is theirs until it comes up.
+    // A press that went down while the mission played is the world's or the dialogs' by where it went down, however
+    // far the pointer moved within the frame and whatever the dialogs last said of the pointer. A button that went
+    // down over a dialog, the panel or a menu (its Resume closes it, on the press or before the release) stays theirs.
     const bool left = ZelkorInputIsMouse(kLeftButton);
-    if (left && !leftDrag && worldPress[kLeftButton]) {
-        worldPress[kLeftButton] = false;
+    if (!leftDrag && TakeWorldPress(kLeftButton, dragStartX, dragStartY)) {
         leftDrag = true;
-        dragStartX = x;
-        dragStartY = y;
     } else if (!left && leftDrag) {
-        // A release after a drag applies the box; otherwise it is a click, or the second of a double click.
+        // A release after a drag applies the box; otherwise it is a click where the press went down, or the second
+        // of a double click.
         if (boxShown)
             ZelkorApplySelectionBox();
         else if (doubleClickPending)
-            ZelkorEngineDoubleClick(uint32_t(x), uint32_t(y));
+            ZelkorEngineDoubleClick(uint32_t(dragStartX), uint32_t(dragStartY));
         else
-            ZelkorEngineClick(uint32_t(x), uint32_t(y), 0);
+            ZelkorEngineClick(uint32_t(dragStartX), uint32_t(dragStartY), 0);
         doubleClickPending = false;
         EndDrag();
     }
-    // The right click acts on release: it gives the order, or drops a special option that was being aimed when it
-    // went down.
+    // The right click acts on release, where it went down: it gives the order, or drops a special option that was
+    // being aimed when it went down.
     const bool right = ZelkorInputIsMouse(kRightButton);
-    if (right && !rightHeld && worldPress[kRightButton]) {
-        worldPress[kRightButton] = false;
+    if (!rightHeld && TakeWorldPress(kRightButton, rightPressX, rightPressY)) {
         rightHeld = true;
         cancelOnRightRelease =
             ZSpecialOptions::GetInstance().IsSpecOptionSelected() && ZMisc::GetPointer() == ZPK_ATTACK;
@@ -123,7 +144,7 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
         if (cancelOnRightRelease)
             ZSpecialOptions::GetInstance().SelectSpecOption(ZSpecialOptions::SPECOPT_NONE);
         else
-            ZelkorEngineClick(uint32_t(x), uint32_t(y), kEngineRightButton);
+            ZelkorEngineClick(uint32_t(rightPressX), uint32_t(rightPressY), kEngineRightButton);
         rightHeld = false;
         cancelOnRightRelease = false;
     }
@@ -142,10 +163,8 @@ void Game::NoteDoubleClick() {
 void Game::NoteGuiPress(int32_t button) {
     if (ZelkorGetGameState() == ZGS_PLAYING && PointerOverMiniMap())
         return;
-    if (button == kLeftButton || button == kRightButton) {
+    if (button == kLeftButton || button == kRightButton)
         guiPress[button] = true;
-        worldPress[button] = false;
-    }
 }
 
 bool Game::IsMiddleHeld() {

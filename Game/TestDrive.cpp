@@ -193,7 +193,8 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         Click(move.Frame - 1, true, kHoverBeforeWorldClick);
         return true;
     }
-    const bool drag = option == "--drag";
+    const bool swift = option == "--swift-drag";
+    const bool drag = option == "--drag" || swift;
     std::vector<int64_t> n;
     if (!ParseNumbers(value, n, drag ? 5 : 3)) {
         error = option + (drag ? " takes FRAME:X:Y:X2:Y2" : " takes FRAME:X:Y") +
@@ -203,9 +204,11 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
     const int64_t f = n[0];
     Mouse.push_back({MouseStep::Move, f, int32_t(n[1]), int32_t(n[2])});
     if (drag) {
-        Mouse.push_back({MouseStep::Buttons, f + 2, 0, 0, MOUSEEVENTF_LEFTDOWN});
-        Mouse.push_back({MouseStep::Move, f + 4, int32_t(n[3]), int32_t(n[4])});
-        Mouse.push_back({MouseStep::Buttons, f + 8, 0, 0, MOUSEEVENTF_LEFTUP});
+        // A swift drag's press comes in the frame of its move, after it; a plain one's two frames later.
+        const int64_t press = swift ? f : f + 2;
+        Mouse.push_back({MouseStep::Buttons, press, 0, 0, MOUSEEVENTF_LEFTDOWN});
+        Mouse.push_back({MouseStep::Move, press + 2, int32_t(n[3]), int32_t(n[4])});
+        Mouse.push_back({MouseStep::Buttons, press + 6, 0, 0, MOUSEEVENTF_LEFTUP});
         return true;
     }
     Click(f, option == "--rclick");
@@ -259,8 +262,9 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             HelpAsked = true;
             continue;
         }
-        const bool mouse = option == "--click" || option == "--rclick" || option == "--drag" || option == "--press" ||
-                           option == "--click-unit" || option == "--rclick-unit" || option == "--rclick-ground";
+        const bool mouse = option == "--click" || option == "--rclick" || option == "--drag" ||
+                           option == "--swift-drag" || option == "--press" || option == "--click-unit" ||
+                           option == "--rclick-unit" || option == "--rclick-ground";
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
                           option == "--until-objective" || option == "--until-shown";
         if (option != "--frames" && option != "--key" && option != "--tap" && option != "--level" &&
@@ -362,6 +366,7 @@ const char* TestDrive::Usage() {
            "  --click F:X:Y           click the left button at the window point (X, Y) two frames after F\n"
            "  --rclick F:X:Y          the same with the right button\n"
            "  --drag F:X:Y:X2:Y2      draw a selection box from (X, Y) to (X2, Y2)\n"
+           "  --swift-drag F:X:Y:X2:Y2  the same, pressing in the frame of the move to (X, Y)\n"
            "  --press F:DIALOG:CONTROL  click the control CONTROL of the open dialog DIALOG\n"
            "  --click-unit F:UNIT     click the unit of the script name UNIT where it shows on screen\n"
            "  --rclick-unit F:UNIT    the same with the right button\n"

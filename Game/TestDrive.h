@@ -19,6 +19,8 @@
 //   --rclick F:X:Y    the same with the right button;
 //   --drag F:X:Y:X2:Y2  moves to (X, Y) at frame F, presses the left button at F + 2, moves to (X2, Y2) at F + 4
 //                     and releases the button there at F + 8 (a selection box);
+//   --swift-drag F:X:Y:X2:Y2  the same box drawn quickly: the press follows the move to (X, Y) within frame F,
+//                     the move to (X2, Y2) comes at F + 2 and the release at F + 6;
 //   --press F:D:C     clicks as --click does at the centre on screen of the control C of the open dialog D (names
 //                     without case), found at frame F;
 //   --click-unit F:U  moves the pointer onto the living unit of the script name U, where it shows on screen at

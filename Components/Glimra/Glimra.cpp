@@ -142,6 +142,20 @@ LRESULT Glimra::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
     return result;
 }
 
+bool Glimra::HasControlAt(int x, int y) const {
+    int baseX = x, baseY = y;
+    ZDxDialog::ScreenToDialog(baseX, baseY);
+    for (ZDxDialog* dialog : m_Dialogs) {
+        if (!IsEnabled(dialog))
+            continue;
+        int left = 0, top = 0;
+        dialog->GetLocation(left, top);
+        if (dialog->HitTest(baseX - left, baseY - top))
+            return true;
+    }
+    return false;
+}
+
 LRESULT GlimraWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool& mouseOverGui) {
     mouseOverGui = s_mouseOverGui;
     return FrameworkWndProc(window, message, wParam, lParam);

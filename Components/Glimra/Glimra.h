@@ -35,6 +35,9 @@ public:
     void FrameRender(IDirect3DDevice9* device, double time, float elapsedTime);
     // Every enabled dialog sees the message; 1 when any handled it. Sets the mouse-over flag.
     LRESULT MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing);
+    // Whether the window point lies on a visible control of an enabled dialog: what the mouse-over flag says once a
+    // move of the pointer to that point has gone through the dialogs.
+    bool HasControlAt(int x, int y) const;
     void KeyboardProc(UINT, bool, bool) {}
 
 private:

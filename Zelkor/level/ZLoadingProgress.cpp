@@ -32,7 +32,8 @@ void UpdateLoadingProgress(int32_t percent) {
         return;
     }
     const DWORD now = timeGetTime();
-    if (LastShown && now - *LastShown < ShowInterval)
+    // The end of a load always shows: a load quicker than the interval would leave the bar short of full.
+    if (percent < 100 && LastShown && now - *LastShown < ShowInterval)
         return;
     LastShown = now;
     ZelkorEngineRenderGUI();

@@ -186,7 +186,8 @@ void ZEntity::RenderInfo(ZRenderDevice*) {
                 break;
         }
     }
+    // A team shows the digit of the key that selects it: teams 0 to 8 are the keys 1 to 9, team 9 the key 0.
     if (SelectionGroup >= 0 && SelectionGroup <= 9)
-        overlay.Cell(-14.0f, -6.0f, 29.0f, 21.0f, FullAlpha << 24 | White, DigitSize * uint32_t(SelectionGroup),
-                     DigitRow, DigitSize, DigitSize);
+        overlay.Cell(-14.0f, -6.0f, 29.0f, 21.0f, FullAlpha << 24 | White,
+                     DigitSize * uint32_t((SelectionGroup + 1) % 10), DigitRow, DigitSize, DigitSize);
 }

@@ -166,4 +166,51 @@ bool XServer::RequestClose(const std::string& title) const {
     return sent;
 }
 
+PointerControl::PointerControl(const std::string& display) : Connection(XOpenDisplay(display.c_str())) {}
+
+PointerControl::~PointerControl() {
+    if (Connection)
+        XCloseDisplay(Connection);
+}
+
+bool PointerControl::MoveTo(int x, int y) {
+    if (!Connection)
+        return false;
+    XWarpPointer(Connection, None, DefaultRootWindow(Connection), 0, 0, 0, 0, x, y);
+    return XSync(Connection, False) != 0;
+}
+
+bool PointerControl::Grab() {
+    return Connection && XGrabPointer(Connection, DefaultRootWindow(Connection), False, PointerMotionMask,
+                                      GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+}
+
+bool PointerControl::TellMoved(const std::string& title, int x, int y) {
+    if (!Connection)
+        return false;
+    const BadWindowIgnoredDuringSearch closing(Connection);
+    const Window window = TopLevelNamed(Connection, title);
+    if (!window)
+        return false;
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.window = window;
+    event.xmotion.root = DefaultRootWindow(Connection);
+    event.xmotion.time = CurrentTime;
+    event.xmotion.x = event.xmotion.x_root = x;
+    event.xmotion.y = event.xmotion.y_root = y;
+    event.xmotion.same_screen = True;
+    return XSendEvent(Connection, window, False, PointerMotionMask, &event) != 0 && XSync(Connection, False) != 0;
+}
+
+bool PointerControl::Where(int& x, int& y) const {
+    if (!Connection)
+        return false;
+    Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    return XQueryPointer(Connection, DefaultRootWindow(Connection), &root, &child, &x, &y, &windowX, &windowY,
+                         &buttons) != 0;
+}
+
 } // namespace TestSupport

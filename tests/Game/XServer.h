@@ -5,6 +5,9 @@
 #include <string>
 #include <sys/types.h>
 
+// Xlib's connection to a server (its Display).
+struct _XDisplay;
+
 namespace TestSupport {
 
 class XServer {
@@ -28,6 +31,29 @@ private:
     pid_t Server = -1;
     std::string DisplayName;
     std::string Reason;
+};
+
+// A client of an X server that moves the pointer as a player's mouse does and can hold it grabbed, as a window
+// manager does during a drag: while grabbed, the pointer's moves reach no other client. Closes with the object.
+class PointerControl {
+public:
+    explicit PointerControl(const std::string& display);
+    ~PointerControl();
+    PointerControl(const PointerControl&) = delete;
+    PointerControl& operator=(const PointerControl&) = delete;
+
+    [[nodiscard]] bool Connected() const { return Connection != nullptr; }
+    // Moves the pointer to the screen point.
+    [[nodiscard]] bool MoveTo(int x, int y);
+    [[nodiscard]] bool Grab();
+    // Tells the top-level window of that title that the pointer moved to its point (x, y), though it stands
+    // elsewhere: the window then takes the pointer to be there.
+    [[nodiscard]] bool TellMoved(const std::string& title, int x, int y);
+    // Where the pointer stands on the screen.
+    [[nodiscard]] bool Where(int& x, int& y) const;
+
+private:
+    ::_XDisplay* Connection = nullptr;
 };
 
 // Whether a program of that name is found on the PATH.

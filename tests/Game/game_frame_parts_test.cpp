@@ -82,6 +82,8 @@ TEST(TestDriveTest, RefusesMalformedAndUnknownOptions) {
         {{"--rclick", "5:160:75:9"}, false},
         {{"--drag", "5:10:20:30"}, false},
         {{"--drag", "5:10:20:30:-4"}, false},
+        {{"--swift-drag", "5:10:20:30:40"}, true},
+        {{"--swift-drag", "5:10:20"}, false},
         {{"--skip-intro", "--text", "4:Name: with colon", "--press", "6:main_menu:ProfileID", "--shot", "9"}, true},
         {{"--until-dialog", "5:victory:3000", "--until-arrived", "7:62:32.5:10.5:2000"}, true},
         {{"--until-arrived", "5:10:20:0:100"}, false},

@@ -481,29 +481,78 @@ TEST_F(GameFrameTest, AClickThatWentDownOnADialogNeverReachesTheWorld) {
     scene.RemoveEntity(unit);
 }
 
-// A press in the world that comes while the dialogs' answer is still the one to the last window messages, over a
-// dialog the pointer has left since, waits for that answer to catch up and then starts its drag: it is not lost.
-TEST_F(GameFrameTest, APressWhileTheDialogsAnswerLagsStartsItsDragOnceItCatchesUp) {
+// A press counts where it went down, however far the pointer moved earlier in the same frame and whatever the
+// dialogs last said of the pointer, with the pointer on the mouse's relative motion as on the system cursor: one that
+// follows a move from the dialog into the world starts its drag at once, the box anchored where it went down; one
+// that follows a move from the world onto the dialog's button is the dialog's, and its release reaches nothing in the
+// world.
+TEST_F(GameFrameTest, APressCountsWhereItWentDownWithinItsFrame) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZMovableEntity* unit = AddOwnSoldier();
+    ASSERT_NE(unit, nullptr);
     Zelkor& engine = Zelkor::GetInstance();
+    ZViewport* viewport = engine.CreateViewPort(ZVT_GAME, reinterpret_cast<int64_t>(Engine.Window));
+    viewport->GetCamera()->SetPositionAndLookAt(ZVector3(200.0f, 60.0f, 150.0f), ZVector3(230.0f, 0.0f, 220.0f));
+    Game::MainWindow = Engine.Window;
     ButtonDialog dialog;
-    PointerAt(400.0f, 150.0f);
-    Game::Pointer.SetPosition(400.0f, 350.0f);
-    Mouse(MOUSEEVENTF_LEFTDOWN);
-    Frame();
-    EXPECT_FALSE(Game::IsLeftDragging()) << "the last messages were over the dialog";
-    PointerAt(400.0f, 350.0f);
-    EXPECT_TRUE(Game::IsLeftDragging()) << "the pointer's messages over the world let the held press start";
-    Mouse(MOUSEEVENTF_MOVE, 100, 50);
-    Frame();
-    Frame();
-    EXPECT_TRUE(engine.IsSelectionBoxShown());
-    const ZRect& box = engine.GetSelectionBox();
-    EXPECT_EQ(box.left, 400);
-    EXPECT_EQ(box.top, 350);
-    Mouse(MOUSEEVENTF_LEFTUP);
-    Frame();
-    EXPECT_FALSE(engine.IsSelectionBoxShown());
-    EXPECT_FALSE(Game::IsLeftDragging());
+    bool hardware = false;
+    // The mouse moves by (dx, dy); the system cursor goes along.
+    const auto move = [this, &hardware](LONG dx, LONG dy) {
+        const ZVector2& from = Game::Pointer.GetPosition();
+        POINT at{LONG(from.x) + dx, LONG(from.y) + dy};
+        ClientToScreen(Engine.Window, &at);
+        if (hardware)
+            SetCursorPos(at.x, at.y);
+        Mouse(MOUSEEVENTF_MOVE, dx, dy);
+    };
+    const struct {
+        const char* What;
+        float FromY;
+        LONG Dy;
+        bool World;
+    } presses[] = {
+        {"from the dialog into the world", 150.0f, 200, true},
+        {"from the world onto the dialog", 350.0f, -200, false},
+    };
+    for (const bool onCursor : {false, true}) {
+        hardware = onCursor;
+        SetHardwareCursor(hardware);
+        for (const auto& press : presses) {
+            SCOPED_TRACE(std::string(press.What) + (hardware ? ", hardware cursor" : ""));
+            scene.DeSelect(nullptr);
+            scene.Select(unit, false);
+            POINT start{400, LONG(press.FromY)};
+            ClientToScreen(Engine.Window, &start);
+            SetCursorPos(start.x, start.y);
+            PointerAt(400.0f, press.FromY);
+            move(0, press.Dy);
+            Mouse(MOUSEEVENTF_LEFTDOWN);
+            Frame();
+            EXPECT_EQ(Game::IsLeftDragging(), press.World) << "the press starts a drag";
+            move(100, 50);
+            Frame();
+            Frame();
+            EXPECT_EQ(engine.IsSelectionBoxShown(), press.World);
+            if (press.World) {
+                const ZRect& box = engine.GetSelectionBox();
+                EXPECT_EQ(box.left, 400);
+                EXPECT_EQ(box.top, 350) << "the box starts where the press went down";
+                EXPECT_EQ(box.right, 500);
+                EXPECT_EQ(box.bottom, 400);
+            }
+            Mouse(MOUSEEVENTF_LEFTUP);
+            Frame();
+            Frame();
+            EXPECT_FALSE(Game::IsLeftDragging());
+            if (!press.World) {
+                EXPECT_EQ(scene.SelectionCount(), 1) << "no click or box in the world";
+            }
+        }
+    }
+    SetHardwareCursor(false);
+    Game::MainWindow = nullptr;
+    scene.DeSelect(nullptr);
+    scene.RemoveEntity(unit);
 }
 
 // The right click acts when the button comes up: it gives the offered order then, or, when a special option was

@@ -5,7 +5,9 @@
 #include "tests/support/CaseRegistry.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/levels/MissionScript.h"
+#include "tools/content/art/InfoBarArt.h"
 #include "tools/content/art/PanelArt.h"
+#include "Zelkor/units/ZInfoBarCells.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,7 @@ struct RunResult {
     int ExitCode = -1;
     int Signal = 0;     // the signal that ended the program, if one did
     std::string Output; // standard output and error together
+    std::string Errors; // standard error alone
 };
 
 // The game's layout in a scratch folder: the program with its engine library, cfg.dat and Plugins folder two folders
@@ -118,6 +121,7 @@ protected:
         std::chrono::seconds limit = std::chrono::minutes(2)) {
         const std::string program = Scratch.Path("Game/bin/game");
         const std::string output = Scratch.Path("game.out");
+        const std::string errors = Scratch.Path("game.err");
         std::vector<std::string> owned = arguments;
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
         for (std::string& argument : owned)
@@ -129,10 +133,11 @@ protected:
         const pid_t child = fork();
         if (child == 0) {
             const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (file < 0 || chdir(Scratch.Path("Game/bin").c_str()) != 0)
+            const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (file < 0 || errorFile < 0 || chdir(Scratch.Path("Game/bin").c_str()) != 0)
                 _exit(127);
             dup2(file, 1);
-            dup2(file, 2);
+            dup2(errorFile, 2);
             setenv("XDG_CONFIG_HOME", Scratch.Path("config").c_str(), 1);
             setenv("XDG_DATA_HOME", Scratch.Path("user").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -162,7 +167,8 @@ protected:
         result.Exited = WIFEXITED(status);
         result.ExitCode = result.Exited ? WEXITSTATUS(status) : -1;
         result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        result.Output += Scratch.Read("game.out");
+        result.Errors = Scratch.Read("game.err");
+        result.Output += Scratch.Read("game.out") + result.Errors;
         return result;
     }
 
@@ -178,14 +184,14 @@ protected:
                                                       "Z_AddPath(\"Data\\\\GUI\\\\\", 25)\n");
     }
 
-    // The game's registry value that asks for a window in place of full screen.
-    void AskForWindow() {
+    // The game's registry value that asks for a window in place of full screen, or for full screen.
+    void AskForWindow(bool window = true) {
         Registry.emplace(Scratch.Path("config/vardane"));
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Tamsel Interactive\\Vardane - Brevmark", 0, nullptr, 0,
                                   KEY_WRITE, nullptr, &key, nullptr),
                   0);
-        const DWORD windowed = 1;
+        const DWORD windowed = window ? 1 : 0;
         EXPECT_EQ(RegSetValueExW(key, u"windowed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&windowed), 4), 0);
         RegCloseKey(key);
     }
@@ -596,6 +602,8 @@ public:
     // Composed with the input method a character a frame, then committed on the frame after.
     void Compose(const std::string& text, int32_t characters) { Add("--compose", text, characters + 3); }
     void Drag(const std::string& box) { Add("--drag", box, 10); }
+    // The same box with its press in the frame of the move to its first corner.
+    void SwiftDrag(const std::string& box) { Add("--swift-drag", box, 8); }
     void Click(const std::string& point) { Add("--click", point, 5); }
     void RightClick(const std::string& point) { Add("--rclick", point, 5); }
     // Clicks on the world rest on their point until the scene has picked what lies there.
@@ -648,7 +656,7 @@ namespace {
 
 // The in-game panel on a 1024 x 768 screen: the single unit's picture and the tool tips' fill over the panel.
 constexpr int kPictureLeft = 640, kPictureTop = 600, kPictureSize = 96;
-constexpr int32_t kLeftCtrl = 29, kLetterA = 30, kLetterE = 18, kLetterM = 50;
+constexpr int32_t kLeftCtrl = 29, kLetterA = 30, kLetterE = 18, kLetterM = 50, kKeyOne = 2;
 
 TestSupport::Colour ColourOf(uint32_t argb) {
     return {int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF)};
@@ -675,6 +683,32 @@ int PictureMarks(const std::string& bmp, uint32_t mark) {
                       ColourOf(mark));
 }
 
+// How often the playfield of a screenshot shows the units' overlay digit, drawn texel for texel: white exactly where
+// the overlay texture's cell of that digit has its strokes.
+int DigitsShown(const std::string& bmp, uint32_t digit) {
+    using namespace ZInfoBarCells;
+    const std::vector<uint32_t> atlas = InfoBarAtlas();
+    bool stroke[DigitSize][DigitSize];
+    for (uint32_t y = 0; y < DigitSize; ++y)
+        for (uint32_t x = 0; x < DigitSize; ++x)
+            stroke[y][x] = atlas[size_t(DigitRow + y) * TextureWidth + DigitSize * digit + x] == 0xFFFFFFFFu;
+    const auto white = [&bmp](int x, int y) {
+        const TestSupport::Colour c = TestSupport::BmpPixel(bmp, x, y);
+        return c.R >= 224 && c.G >= 224 && c.B >= 224;
+    };
+    const int width = int(TestSupport::Read32(bmp, 18)), height = int(TestSupport::Read32(bmp, 22));
+    int shown = 0;
+    for (int top = 0; top + int(DigitSize) <= height * 592 / 768; ++top)
+        for (int left = 0; left + int(DigitSize) <= width; ++left) {
+            bool same = true;
+            for (uint32_t y = 0; y < DigitSize && same; ++y)
+                for (uint32_t x = 0; x < DigitSize && same; ++x)
+                    same = white(left + int(x), top + int(y)) == stroke[y][x];
+            shown += same ? 1 : 0;
+        }
+    return shown;
+}
+
 // The screenshots of a run in the order they were taken.
 std::vector<std::string> ShotsOf(ScratchFolder& scratch) {
     std::vector<fs::path> names;
@@ -697,7 +731,8 @@ void KeepShot(const std::string& bmp, const std::string& name) {
 
 // In a level of either campaign, with the whole squad selected (Ctrl+A), Ctrl+M selects its medic alone and Ctrl+E
 // its engineer alone, through the game's keyboard input: the panel shows that one unit with its own picture, the red
-// cross or the yellow tools; a rifleman clicked then shows a picture of his own without either.
+// cross or the yellow tools; a rifleman clicked then shows a picture of his own without either. The squad made a team
+// with Ctrl+1 before shows the key's digit 1 over its units, never a 0.
 TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOwnPicture) {
     const struct {
         const char* Name;
@@ -728,6 +763,8 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
         drive.Skip(40);
         drive.Chord(kLeftCtrl, kLetterA);
         drive.Skip(2);
+        drive.Chord(kLeftCtrl, kKeyOne);
+        drive.Skip(2);
         drive.Chord(kLeftCtrl, c.Letter);
         drive.Skip(4);
         drive.F10();
@@ -754,6 +791,8 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
                 differing += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) > 24 ? 1 : 0;
             }
         EXPECT_GT(differing, kPictureSize * kPictureSize / 10) << "two kinds, two pictures";
+        EXPECT_GE(DigitsShown(shots[0], 1), 1) << "the team of the key 1";
+        EXPECT_EQ(DigitsShown(shots[0], 0), 0);
     }
 }
 
@@ -809,7 +848,8 @@ TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
 // boxed and ordered to a point until it stands there, a quick save and its message closed, the quick save loaded from
 // the escape menu, the squad boxed again and ordered to attack the outpost's guard until he is destroyed, then sent to
 // the outpost until its objective is met and the mission won and kept in the profile's progress, back to the main menu
-// and out through the quit question with exit code 0. Each step's screenshot is kept under frames/.
+// and out through the quit question with exit code 0. The briefing's loading bar is full when "Continue" shows.
+// Each step's screenshot is kept under frames/.
 TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
@@ -924,6 +964,12 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
         std::ofstream(fs::path("frames") / ("game_menus_to_victory_" + std::to_string(i) + ".bmp"), std::ios::binary)
             << bmp;
     }
+    // When "Continue" shows, the load is over and the briefing's bar full: filled to its right end, which like its left
+    // end lies beside the Continue panel (bar and panel on the 1024 x 768 base screen).
+    ASSERT_GE(shots.size(), 4u);
+    const std::string briefing = Scratch.Read(std::string(kShots) + "/" + shots[3].filename().string());
+    for (const int baseX : {144, 880})
+        EXPECT_GT(TestSupport::BmpPixel(briefing, baseX * 800 / 1024, 672 * 600 / 768).B, 0x80) << baseX;
 }
 
 namespace {
@@ -1275,7 +1321,9 @@ TEST_F(GameInXServerTest, SignalsAndTheCloseRequestEndTheGameAtOnce) {
 }
 
 // Clicks whose press and release fall within one frame press the menus' buttons: the campaign page opens and closes,
-// and the Quit question's first button ends the game with exit code 0 long before its frames run out.
+// and the Quit question's first button ends the game with exit code 0 long before its frames run out. The run, a
+// normal start and end, writes nothing on the standard error but the notice that voice commands are off (the test's
+// layout has no voice grammar, the machine no microphone).
 TEST_F(GameInXServerTest, ClicksWithinOneFramePressButtons) {
     DriveScript drive;
     drive.Await("main_menu");
@@ -1292,6 +1340,54 @@ TEST_F(GameInXServerTest, ClicksWithinOneFramePressButtons) {
     ASSERT_TRUE(run.Exited) << run.Output;
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(60)) << run.Output;
+    std::istringstream errors(run.Errors);
+    for (std::string line; std::getline(errors, line);)
+        EXPECT_TRUE(line.starts_with("Voice commands are off: ")) << line;
+}
+
+// In the menus the game's pointer stands on the system cursor where the window's events last put it. While another
+// client holds the pointer grabbed, the pointer moved elsewhere and the game's window told it moved to where it was
+// (as when the game takes its events late) stays where it was moved, in a window as full screen: neither the menus'
+// frames nor the GUI's device cursor pull it back to where the game last saw it, as a pull between a player's move
+// and click would make the click land where the pointer was before.
+TEST_F(GameInXServerTest, TheMenusLeaveThePointerWhereItWasMoved) {
+    for (const bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen ? "full screen" : "in a window");
+        if (fullScreen) {
+            AskForWindow(false);
+            Scratch.Write("Game/bin/cfg.dat",
+                          TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+        }
+        fs::remove(Scratch.Path(kShot));
+        std::optional<TestSupport::PointerControl> pointer;
+        enum class Step { Menus, Seen, Unseen, Ended } step = Step::Menus;
+        std::chrono::steady_clock::time_point since{};
+        int x = -1, y = -1;
+        const RunResult run = Run({"--skip-intro", "--frames", "100000", "--shot", "3"}, [&](pid_t child) {
+            const auto now = std::chrono::steady_clock::now();
+            if (step == Step::Menus && fs::exists(Scratch.Path(kShot))) {
+                pointer.emplace(Server->Name());
+                ASSERT_TRUE(pointer->MoveTo(100, 100));
+                step = Step::Seen;
+                since = now;
+            } else if (step == Step::Seen && now - since > std::chrono::milliseconds(500)) {
+                ASSERT_TRUE(pointer->Grab());
+                ASSERT_TRUE(pointer->MoveTo(200, 150));
+                ASSERT_TRUE(pointer->TellMoved("Vardane", 100, 100));
+                step = Step::Unseen;
+                since = now;
+            } else if (step == Step::Unseen && now - since > std::chrono::seconds(1)) {
+                ASSERT_TRUE(pointer->Where(x, y));
+                kill(child, SIGTERM);
+                step = Step::Ended;
+            }
+        });
+        pointer.reset();
+        ASSERT_EQ(step, Step::Ended) << run.Output;
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(x, 200);
+        EXPECT_EQ(y, 150);
+    }
 }
 
 // With vertical sync set in the display settings, idle in the main menu the game presents at most 60 frames a
@@ -1348,15 +1444,18 @@ TEST_F(GameInXServerTest, AKeyTappedWithinOneFrameOpensThePauseMenu) {
     EXPECT_EQ(run.Output.find("inside a scene"), std::string::npos) << run.Output;
 }
 
-// The squad boxed, then the panel's Menu, Save with a name typed and Resume pressed with the mouse: no click on the
-// menus reaches the world behind them, and the squad is still selected when the mission goes on.
+// The squad boxed, the press of the box following the pointer's move to its corner within one frame, far from where
+// the pointer stood before: the box starts where the press went down and selects the squad. Then the panel's Menu,
+// Save with a name typed and Resume pressed with the mouse: no click on the menus reaches the world behind them, and
+// the squad is still selected when the mission goes on.
 TEST_F(GameInXServerTest, SavingFromThePauseMenuAndResumingKeepsTheSelection) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
     DriveScript drive;
     drive.Arguments.insert(drive.Arguments.end(), {"--level", "Vardane - Border Watch - Alpha.map", "--step", "50"});
     drive.Await("ingame8");
-    drive.Drag("300:300:500:420"); // the squad's box
+    drive.Click("760:200");             // empty ground away from the squad: a box from here would miss it
+    drive.SwiftDrag("300:420:500:300"); // the squad's box
     drive.AwaitArrival(kAnySelection, 5);
     drive.Press("ingame8", "MenuID");
     drive.Await("escape", 50);

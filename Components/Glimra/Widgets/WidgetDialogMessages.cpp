@@ -121,6 +121,10 @@ bool CWidgetDialog::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lPara
     point.y -= m_y;
     if (m_bCaption)
         point.y -= m_nCaptionHeight;
+    // A press comes where the pointer is, also when no move came before it (a dialog shown under a pointer at rest):
+    // the control under it is the one the pointer is over, which a button needs to keep its press until the release.
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+        OnMouseMove(point);
 
     CWidgetControl* focus = Owns(s_pControlFocus) && s_pControlFocus->GetEnabled() ? s_pControlFocus : nullptr;
     if (focus && focus->HandleMouse(message, point, wParam, lParam))

@@ -234,8 +234,15 @@ HRESULT Device::SetCursorProperties(UINT xHotSpot, UINT yHotSpot, IDirect3DSurfa
     return D3D_OK;
 }
 
+// The device's cursor is the system pointer over the device's window. A move to where the pointer stands as the
+// events taken so far tell leaves the real pointer alone: it may have moved on since, and a warp would pull it back.
 void Device::SetCursorPosition(int x, int y, DWORD flags) {
-    if (SDL_Window* window = Window())
+    SDL_Window* window = Window();
+    if (!window)
+        return;
+    int seenX = 0, seenY = 0;
+    SDL_GetMouseState(&seenX, &seenY);
+    if (SDL_GetMouseFocus() != window || x != seenX || y != seenY)
         SDL_WarpMouseInWindow(window, x, y);
 }
 

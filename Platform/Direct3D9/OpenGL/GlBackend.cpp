@@ -30,8 +30,12 @@ constexpr int kKeptFreeHeapBytes = 64 * 1024 * 1024;
 constexpr int kDirectMappingBytes = 32 * 1024 * 1024;
 
 void KeepFrameMemory() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's own allocator serves the heap of such a build: it has no trim thresholds to set.
+#else
     if (mallopt(M_MMAP_THRESHOLD, kDirectMappingBytes) != 1 || mallopt(M_TRIM_THRESHOLD, kKeptFreeHeapBytes) != 1)
         LogError("the heap's trim thresholds could not be set");
+#endif
 }
 
 // Steps of a depth buffer of that format in the depth range 0..1 (24-bit buffers and those without depth alike).

@@ -81,8 +81,12 @@ BOOL GetCursorPos(POINT* point) {
 
 BOOL SetCursorPos(int x, int y) {
     const POINT clamped = Clamped(x, y);
+    const POINT seen = Position();
     SetPosition(clamped);
-    if (VideoThreadId())
+    // A move to where the cursor stands as far as the events taken so far tell leaves the real pointer alone: it may
+    // have moved on since, and a warp would pull it back, so that a click right after the move lands where the
+    // pointer was before.
+    if (VideoThreadId() && (clamped.x != seen.x || clamped.y != seen.y))
         SDL_WarpMouseGlobal(clamped.x, clamped.y);
     return TRUE;
 }

@@ -5,7 +5,8 @@
 
 // Screen coordinates of the pointer as the last mouse input or SetCursorPos left it.
 BOOL GetCursorPos(POINT* point);
-// Moves the pointer (kept inside the clip rectangle when one is set).
+// Moves the pointer (kept inside the clip rectangle when one is set). A move to the position GetCursorPos gives
+// changes nothing, as on the platform, also when the real pointer has moved on in events not yet taken.
 BOOL SetCursorPos(int x, int y);
 // Adds 1 (show) or -1 (hide) to the display count and returns it; the pointer is visible while it is 0 or more.
 int ShowCursor(BOOL show);

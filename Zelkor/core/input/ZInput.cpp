@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <iterator>
 #include <memory>
 
@@ -37,6 +36,38 @@ constexpr Modifier Modifiers[] = {
 };
 
 ZInput* Input = nullptr;
+
+// Hands every buffered change of the device to `take`, oldest first, emptying its buffer.
+template <class Take> void TakeBufferedChanges(IDirectInputDevice8W* device, Take&& take) {
+    DIDEVICEOBJECTDATA changes[ZInput::ChangeBufferSize];
+    DWORD taken = ZInput::ChangeBufferSize;
+    while (SUCCEEDED(device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &taken, 0)) && taken > 0) {
+        for (DWORD i = 0; i < taken; ++i)
+            take(changes[i]);
+        if (taken < ZInput::ChangeBufferSize)
+            break;
+        taken = ZInput::ChangeBufferSize;
+    }
+}
+
+// Shows the presses that the state missed: `count` controls of one byte each in `now` (`before` the last update's),
+// `presses` of each among the buffered changes.
+void KeepShortPresses(const int* presses, BYTE* now, const BYTE* before, bool* pending, int count) {
+    for (int control = 0; control < count; ++control) {
+        const int pressed = presses[control] + (pending[control] ? 1 : 0);
+        pending[control] = false;
+        if (IsDown(now[control]) || pressed == 0)
+            continue;
+        // Released now, pressed since the last update: down for this update unless the last one showed it down,
+        // whose release this update shows first. One more press waits for the next updates.
+        if (IsDown(before[control])) {
+            pending[control] = true;
+        } else {
+            now[control] = 0x80;
+            pending[control] = pressed > 1;
+        }
+    }
+}
 
 } // namespace
 
@@ -102,44 +133,37 @@ void ZInput::Update() {
     std::copy(std::begin(Keys), std::end(Keys), std::begin(PreviousKeys));
     PreviousMouse = Mouse;
     Mouse = DIMOUSESTATE{};
+    for (auto& motion : MotionBeforePress)
+        motion[0] = motion[1] = 0;
     if (!Read(Keyboard, sizeof Keys, Keys))
         return;
-    KeepShortPresses(Keyboard, 0, Keys, PreviousKeys, KeyPending, KeyCount);
+    std::array<int, KeyCount> presses{};
+    TakeBufferedChanges(Keyboard, [&presses](const DIDEVICEOBJECTDATA& change) {
+        if (change.dwOfs < DWORD(KeyCount) && IsDown(BYTE(change.dwData)))
+            ++presses[change.dwOfs];
+    });
+    KeepShortPresses(presses.data(), Keys, PreviousKeys, KeyPending, KeyCount);
     if (Read(MouseDevice, sizeof Mouse, &Mouse))
-        KeepShortPresses(MouseDevice, DIMOFS_BUTTON0, Mouse.rgbButtons, PreviousMouse.rgbButtons, ClickPending,
-                         ButtonCount);
+        ReadMouseChanges();
 }
 
-void ZInput::KeepShortPresses(IDirectInputDevice8W* device, DWORD firstOffset, BYTE* now, const BYTE* before,
-                              bool* pending, int count) {
-    std::array<int, KeyCount> presses{};
-    assert(count <= KeyCount);
-    DIDEVICEOBJECTDATA changes[ChangeBufferSize];
-    DWORD taken = ChangeBufferSize;
-    while (SUCCEEDED(device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), changes, &taken, 0)) && taken > 0) {
-        for (DWORD i = 0; i < taken; ++i) {
-            const DWORD control = changes[i].dwOfs - firstOffset;
-            if (changes[i].dwOfs >= firstOffset && control < DWORD(count) && IsDown(BYTE(changes[i].dwData)))
-                ++presses[control];
+void ZInput::ReadMouseChanges() {
+    std::array<int, ButtonCount> presses{};
+    int32_t motion[2] = {0, 0};
+    TakeBufferedChanges(MouseDevice, [&](const DIDEVICEOBJECTDATA& change) {
+        if (change.dwOfs == DIMOFS_X || change.dwOfs == DIMOFS_Y) {
+            motion[change.dwOfs == DIMOFS_X ? 0 : 1] += int32_t(change.dwData);
+            return;
         }
-        if (taken < ChangeBufferSize)
-            break;
-        taken = ChangeBufferSize;
-    }
-    for (int control = 0; control < count; ++control) {
-        const int pressed = presses[size_t(control)] + (pending[control] ? 1 : 0);
-        pending[control] = false;
-        if (IsDown(now[control]) || pressed == 0)
-            continue;
-        // Released now, pressed since the last update: down for this update unless the last one showed it down,
-        // whose release this update shows first. One more press waits for the next updates.
-        if (IsDown(before[control])) {
-            pending[control] = true;
-        } else {
-            now[control] = 0x80;
-            pending[control] = pressed > 1;
+        const DWORD button = change.dwOfs - DIMOFS_BUTTON0;
+        if (change.dwOfs < DIMOFS_BUTTON0 || button >= DWORD(ButtonCount) || !IsDown(BYTE(change.dwData)))
+            return;
+        if (presses[button]++ == 0) {
+            MotionBeforePress[button][0] = motion[0];
+            MotionBeforePress[button][1] = motion[1];
         }
-    }
+    });
+    KeepShortPresses(presses.data(), Mouse.rgbButtons, PreviousMouse.rgbButtons, ClickPending, ButtonCount);
 }
 
 bool ZInput::IsKey(int32_t key) const {
@@ -182,6 +206,11 @@ bool ZInput::IsMouse(int32_t button) const {
 
 bool ZInput::IsMButtonChanged(int32_t button) const {
     return IsButtonNumber(button) && IsDown(Mouse.rgbButtons[button]) != IsDown(PreviousMouse.rgbButtons[button]);
+}
+
+void ZInput::GetMotionBeforePress(int32_t button, int32_t& dx, int32_t& dy) const {
+    dx = IsButtonNumber(button) ? MotionBeforePress[button][0] : 0;
+    dy = IsButtonNumber(button) ? MotionBeforePress[button][1] : 0;
 }
 
 bool ZelkorInputInit(HINSTANCE instance, HWND window) {
@@ -237,6 +266,16 @@ int32_t ZelkorInputGetMouseY() {
 
 int32_t ZelkorInputGetMouseZ() {
     return Input ? Input->GetMouseZ() : 0;
+}
+
+void ZelkorInputGetMotionBeforePress(int32_t button, int32_t* dx, int32_t* dy) {
+    int32_t x = 0, y = 0;
+    if (Input)
+        Input->GetMotionBeforePress(button, x, y);
+    if (dx)
+        *dx = x;
+    if (dy)
+        *dy = y;
 }
 
 bool ZelkorInputIsWheel() {

@@ -49,14 +49,16 @@ public:
     int32_t GetMouseX() const { return Mouse.lX; }
     int32_t GetMouseY() const { return Mouse.lY; }
     int32_t GetMouseZ() const { return Mouse.lZ; }
+    // The part of the last update's motion that came before the button's first press in it, as the mouse's changes
+    // tell it: where the press happened, from where the pointer stood before that motion. (0, 0) when the update
+    // holds no press of the button (nor for a press that an earlier update's changes held back).
+    void GetMotionBeforePress(int32_t button, int32_t& dx, int32_t& dy) const;
 
 private:
     // Reads one device's state, acquiring it again once when it was lost.
     bool Read(IDirectInputDevice8W* device, DWORD size, void* data);
-    // Shows the presses of a device's buffered changes that its state missed: `count` controls of one byte each in
-    // `now` (`before` the last update's), whose changes carry the offsets from `firstOffset` on.
-    void KeepShortPresses(IDirectInputDevice8W* device, DWORD firstOffset, BYTE* now, const BYTE* before, bool* pending,
-                          int count);
+    // Reads the mouse's buffered changes: its short clicks, and the motion before each button's first press.
+    void ReadMouseChanges();
 
     IDirectInput8W* Input;
     IDirectInputDevice8W* Keyboard;
@@ -69,6 +71,8 @@ private:
     // A key's or button's press to show on the next update, behind the release that this update shows.
     bool KeyPending[KeyCount] = {};
     bool ClickPending[ButtonCount] = {};
+    // Per button, the motion (x, y) of the last update before its first press in it.
+    int32_t MotionBeforePress[ButtonCount][2] = {};
     LostDeviceCallback OnLostDevice = nullptr;
 };
 
@@ -87,6 +91,8 @@ bool ZelkorInputIsMButtonChanged(int32_t button);
 int32_t ZelkorInputGetMouseX();
 int32_t ZelkorInputGetMouseY();
 int32_t ZelkorInputGetMouseZ();
+// Without input (0, 0).
+void ZelkorInputGetMotionBeforePress(int32_t button, int32_t* dx, int32_t* dy);
 bool ZelkorInputIsWheel();
 bool ZelkorInputIsWheelUp();
 bool ZelkorInputIsWheelDown();

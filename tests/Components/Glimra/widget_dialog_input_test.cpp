@@ -103,6 +103,9 @@ TEST_F(WidgetFormTest, ButtonClicksByMouseKeyboardAndHotkey) {
     for (const Case& c : cases) {
         events_.clear();
         Send(WM_LBUTTONDOWN, kDialogX + c.press.x, kDialogY + c.press.y);
+        // A frame between the press and the release keeps the press, also of the first case, which no move onto the
+        // button came before (a dialog shown under a pointer at rest).
+        dialog_.GetButton(kButton)->Render(nullptr, 0.0f);
         Send(WM_MOUSEMOVE, kDialogX + c.release.x, kDialogY + c.release.y);
         Send(WM_LBUTTONUP, kDialogX + c.release.x, kDialogY + c.release.y);
         EXPECT_EQ(events_.size(), c.clicks) << c.name;

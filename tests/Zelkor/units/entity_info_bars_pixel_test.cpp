@@ -73,7 +73,7 @@ TEST_F(EntityInfoBarsPixelTest,
     own->SetHealth(50.0f);
     ZSceneManager& scene = ZSceneManager::GetInstance();
     scene.Select(own, false);
-    own->SetSelectionGroup(1);
+    own->SetSelectionGroup(0); // the team of the key 1
     HandedUnit* enemy = World->AddUnit(ENTID_HUMAN, 262.0f, 256.0f, u"Rifleman", SelectionWorld::EnemySide);
     enemy->GetHitPoints() = 20000;
     // An occupied house of the player's with a free place left; its occupant is out of sight.
@@ -108,7 +108,7 @@ TEST_F(EntityInfoBarsPixelTest,
     EXPECT_EQ(Pixel(frame, UINT(x + 20), UINT(y - 14)), Background);
     EXPECT_EQ(Pixel(frame, UINT(x - 10), UINT(y - 17)), Background);
     EXPECT_EQ(Pixel(frame, UINT(x), UINT(y - 20)), Background) << "no side mark over a selected unit";
-    // The digit 1 of its group, white on its stem, clear beside it.
+    // The digit 1 of its team's key, white on its stem, clear beside it.
     for (int py : {y - 28, y - 26, y - 24})
         EXPECT_TRUE(Near(Pixel(frame, UINT(x - 11), UINT(py)), 255, 255, 255)) << py;
     EXPECT_EQ(Pixel(frame, UINT(x - 13), UINT(y - 26)), Background);

@@ -304,13 +304,21 @@ TEST_F(EntityInfoBarsTest, ACarrierShowsItsAmmunitionAndItsCrewAndPassengerPlace
     ExpectCell(places[1], 23.0f, 0.0f, 2.0f, 5.0f);
 }
 
+// A team shows the digit of the key that selects it: teams 0 to 8 are the keys 1 to 9, team 9 the key 0.
 TEST_F(EntityInfoBarsTest, TheSelectionGroupsDigitSitsAboveTheLeftOfTheBars) {
-    HandedUnit* unit = Unit();
-    unit->SetSelectionGroup(7);
-    const std::vector<Quad> quads = Overlay(*unit);
-    ASSERT_EQ(quads.size(), 2u) << "side mark and digit";
-    ExpectPlace(quads[1], *unit, -14.0f, -6.0f, 29.0f, 21.0f);
-    ExpectCell(quads[1], 56.0f, 13.0f, 8.0f, 8.0f);
+    const struct {
+        int32_t Team;
+        float Column; // of the key's digit: 8 x the digit
+    } cases[] = {{0, 8.0f}, {7, 64.0f}, {9, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Team);
+        HandedUnit* unit = Unit();
+        unit->SetSelectionGroup(c.Team);
+        const std::vector<Quad> quads = Overlay(*unit);
+        ASSERT_EQ(quads.size(), 2u) << "side mark and digit";
+        ExpectPlace(quads[1], *unit, -14.0f, -6.0f, 29.0f, 21.0f);
+        ExpectCell(quads[1], c.Column, 13.0f, 8.0f, 8.0f);
+    }
 }
 
 TEST_F(EntityInfoBarsTest, ManyUnitsFillTheBatchToItsLimitAndTheRestIsDropped) {

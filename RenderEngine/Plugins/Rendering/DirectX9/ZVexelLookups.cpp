@@ -26,9 +26,10 @@ IDirect3DTexture9* ZVexel::BuildSpecularMap(UINT size, float exponent) {
 }
 
 // Each texel holds the normalised direction through its centre, as colour ((x + 1) / 2, (y + 1) / 2, (z + 1) / 2).
+// The cube lies in the managed pool, whose faces can be locked and filled; a cube of the default pool cannot be.
 IDirect3DCubeTexture9* ZVexel::BuildNormalizationCubeMap(UINT size) {
     IDirect3DCubeTexture9* cube = nullptr;
-    if (FAILED(Device->CreateCubeTexture(size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube, nullptr)))
+    if (FAILED(Device->CreateCubeTexture(size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr)))
         return nullptr;
     for (int face = 0; face < 6; ++face) {
         D3DLOCKED_RECT locked{};

@@ -190,6 +190,51 @@ TEST_F(InputTest, APressAndReleaseBetweenTwoUpdatesIsAClick) {
     }
 }
 
+DIDEVICEOBJECTDATA MotionChange(DWORD axis, int32_t amount) {
+    return DIDEVICEOBJECTDATA{axis, DWORD(amount), 0, 0, 0};
+}
+
+// The motion of an update that came before a button's first press in it tells where the press went down; an update
+// without a press of the button tells none.
+TEST_F(InputTest, TheMotionBeforeAPressTellsWhereItWentDown) {
+    const struct {
+        const char* What;
+        std::vector<DIDEVICEOBJECTDATA> Changes;
+        int32_t Button, X, Y;
+    } cases[] = {
+        {"a move, the left press, a move on",
+         {MotionChange(DIMOFS_X, 5), MotionChange(DIMOFS_Y, -3), ButtonChange(0, true), MotionChange(DIMOFS_X, 40)},
+         0,
+         5,
+         -3},
+        {"two left presses: the first counts",
+         {MotionChange(DIMOFS_X, 7), ButtonChange(0, true), ButtonChange(0, false), MotionChange(DIMOFS_Y, 9),
+          ButtonChange(0, true)},
+         0,
+         7,
+         0},
+        {"the right press after two moves",
+         {MotionChange(DIMOFS_Y, 4), MotionChange(DIMOFS_Y, 6), ButtonChange(1, true)},
+         1,
+         0,
+         10},
+        {"moves without a press", {MotionChange(DIMOFS_X, 12)}, 0, 0, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        ScriptedDevice keyboard, mouse;
+        ZInput input(nullptr, &keyboard, &mouse, nullptr);
+        keyboard.States = {KeyState({})};
+        mouse.States = {MouseState(0, 0, 0, {})};
+        mouse.Changes = {test.Changes};
+        input.Update();
+        int32_t dx = -1, dy = -1;
+        input.GetMotionBeforePress(test.Button, dx, dy);
+        EXPECT_EQ(dx, test.X);
+        EXPECT_EQ(dy, test.Y);
+    }
+}
+
 DIDEVICEOBJECTDATA KeyChange(int32_t key, bool down) {
     return DIDEVICEOBJECTDATA{DWORD(key), down ? 0x80u : 0u, 0, 0, 0};
 }

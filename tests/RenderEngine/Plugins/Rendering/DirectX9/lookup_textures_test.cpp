@@ -55,4 +55,40 @@ TEST(LookupTexturesTest, TheDriverHandsOutTheSpecularLookupItBuilt) {
     EXPECT_EQ(firstRow, 0);
 }
 
+// The driver fills its normalisation cube at start-up, quietly: each face's middle texel holds the face's own axis as
+// colour ((x + 1) / 2, (y + 1) / 2, (z + 1) / 2), and the start writes nothing on the standard error.
+TEST(LookupTexturesTest, TheNormalisationCubeIsFilledAndTheStartIsQuiet) {
+    testing::internal::CaptureStderr();
+    IDirect3DCubeTexture9* cube = nullptr;
+    {
+        TestSupport::RecordingEngine engine(64, 64);
+        ASSERT_TRUE(engine.Ready());
+        cube = engine.Driver->GetNormalizationCube();
+        ASSERT_NE(cube, nullptr);
+        D3DSURFACE_DESC desc{};
+        ASSERT_EQ(cube->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Width, 256u);
+        EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+        const struct {
+            D3DCUBEMAP_FACES Face;
+            uint32_t Colour; // the axis' colour, within one step of each channel
+        } faces[] = {{D3DCUBEMAP_FACE_POSITIVE_X, 0xFFFF7F7F},
+                     {D3DCUBEMAP_FACE_NEGATIVE_X, 0xFF007F7F},
+                     {D3DCUBEMAP_FACE_POSITIVE_Y, 0xFF7FFF7F},
+                     {D3DCUBEMAP_FACE_NEGATIVE_Z, 0xFF7F7F00}};
+        for (const auto& face : faces) {
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(cube->LockRect(face.Face, 0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK) << face.Face;
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) +
+                                                                128 * size_t(locked.Pitch));
+            const uint32_t texel = row[128];
+            cube->UnlockRect(face.Face, 0);
+            for (const int shift : {0, 8, 16, 24})
+                EXPECT_NEAR(int(texel >> shift & 0xFF), int(face.Colour >> shift & 0xFF), 1)
+                    << face.Face << " " << shift;
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 } // namespace
