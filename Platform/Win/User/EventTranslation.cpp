@@ -20,11 +20,6 @@
 namespace Win::Detail {
 namespace {
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (const uint32_t owner = OwnerThreadOf(window))
-        PostToThread(owner, window, message, wParam, lParam);
-}
-
 HWND WindowOfSdlId(uint32_t id) {
     WindowRecord* record = FindWindowRecordBySdlId(id);
     return record ? record->handle : nullptr;
@@ -116,7 +111,7 @@ void TranslateKey(const SDL_KeyboardEvent& key, bool down) {
         bits |= 1u << 30;
     if (!down)
         bits |= 1u << 31;
-    Post(window, message, codes.virtualKey, static_cast<LPARAM>(bits));
+    PostToOwner(window, message, codes.virtualKey, static_cast<LPARAM>(bits));
 }
 
 void TranslateText(const SDL_TextInputEvent& text) {
@@ -125,7 +120,7 @@ void TranslateText(const SDL_TextInputEvent& text) {
     if (!window)
         return;
     for (char16_t unit : Utf8ToUtf16(text.text))
-        Post(window, WM_CHAR, unit, 1);
+        PostToOwner(window, WM_CHAR, unit, 1);
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& button, bool down) {
@@ -164,7 +159,7 @@ void TranslateButton(const SDL_MouseButtonEvent& button, bool down) {
     UINT message = down ? messages.down : messages.up;
     if (down && button.clicks >= 2 && button.clicks % 2 == 0 && (record->classStyle & CS_DBLCLKS))
         message = messages.doubleClick;
-    Post(target.window, message, MouseKeyFlags() | (static_cast<WPARAM>(messages.xButton) << 16),
+    PostToOwner(target.window, message, MouseKeyFlags() | (static_cast<WPARAM>(messages.xButton) << 16),
          MAKELPARAM(target.x, target.y));
 }
 
@@ -172,7 +167,7 @@ void TranslateMotion(const SDL_MouseMotionEvent& motion) {
     const MouseTarget target = LocateMouse(motion.windowID, motion.x, motion.y);
     SendSetCursor(target.window, WM_MOUSEMOVE);
     if (target.window)
-        Post(target.window, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(target.x, target.y));
+        PostToOwner(target.window, WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(target.x, target.y));
 }
 
 void TranslateWheel(const SDL_MouseWheelEvent& wheel) {
@@ -184,7 +179,7 @@ void TranslateWheel(const SDL_MouseWheelEvent& wheel) {
         return;
     POINT screen{};
     GetCursorPos(&screen);
-    Post(window, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags()), notches * WHEEL_DELTA),
+    PostToOwner(window, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags()), notches * WHEEL_DELTA),
          MAKELPARAM(screen.x, screen.y));
 }
 
@@ -199,7 +194,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event, ChangedPlacements& chang
     const HWND window = record->handle;
     switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-        Post(window, WM_PAINT, 0, 0);
+        PostToOwner(window, WM_PAINT, 0, 0);
         break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:

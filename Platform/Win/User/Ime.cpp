@@ -19,11 +19,6 @@ Win::ImeComposition composition;
 bool composing = false;
 bool used = false;
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (const uint32_t owner = Win::Detail::OwnerThreadOf(window))
-        Win::Detail::PostToThread(owner, window, message, wParam, lParam);
-}
-
 // UTF-16 units of the first `characters` characters of the text.
 int UnitsOf(const std::u16string& text, int characters) {
     int units = 0;
@@ -101,8 +96,8 @@ void Win::Detail::TranslateTextEditing(HWND window, const char* text, int start,
     if (!window)
         return;
     if (starts)
-        Post(window, WM_IME_STARTCOMPOSITION, 0, 0);
-    Post(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS);
+        Win::Detail::PostToOwner(window, WM_IME_STARTCOMPOSITION, 0, 0);
+    Win::Detail::PostToOwner(window, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_COMPATTR | GCS_CURSORPOS);
 }
 
 void Win::Detail::EndImeComposition(HWND window) {
@@ -114,7 +109,7 @@ void Win::Detail::EndImeComposition(HWND window) {
         composition = ImeComposition{};
     }
     if (window)
-        Post(window, WM_IME_ENDCOMPOSITION, 0, 0);
+        Win::Detail::PostToOwner(window, WM_IME_ENDCOMPOSITION, 0, 0);
 }
 
 void Win::Detail::ResetIme() {

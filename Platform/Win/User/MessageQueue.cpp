@@ -131,6 +131,11 @@ bool PostToThread(uint32_t threadId, HWND window, UINT message, WPARAM wParam, L
     return true;
 }
 
+bool PostToOwner(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const uint32_t owner = OwnerThreadOf(window);
+    return owner && PostToThread(owner, window, message, wParam, lParam);
+}
+
 void PostToFront(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<ThreadQueue> queue = OwnQueue();
     std::lock_guard lock(queue->mutex);
@@ -209,10 +214,7 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         OwnQueue();
         return PostToThread(CurrentThreadId(), nullptr, message, wParam, lParam) ? TRUE : FALSE;
     }
-    const uint32_t owner = OwnerThreadOf(window);
-    if (!owner)
-        return FALSE;
-    return PostToThread(owner, window, message, wParam, lParam) ? TRUE : FALSE;
+    return PostToOwner(window, message, wParam, lParam) ? TRUE : FALSE;
 }
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

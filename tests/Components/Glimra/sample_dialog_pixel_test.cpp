@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 const fs::path kDataFolder = fs::path(GLIMRA_BIN_DIR) / "Data";
 const fs::path kSampleFile = kDataFolder / "GUI" / "dxGUI" / "sample.zgui";
-constexpr int kDialogX = 8, kDialogY = 8;
+constexpr int kSampleDialogX = 8, kSampleDialogY = 8;
 
 std::vector<char> Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,7 +66,7 @@ protected:
 
     // Window coordinates of a point of the dialog.
     LRESULT Send(UINT message, int x, int y, bool& overGui) {
-        return GlimraWndProc(window_, message, 0, MAKELPARAM(kDialogX + x, kDialogY + y), overGui);
+        return GlimraWndProc(window_, message, 0, MAKELPARAM(kSampleDialogX + x, kSampleDialogY + y), overGui);
     }
 
     // The process's media folder, holding the skins, as the library's media path.
@@ -105,7 +105,7 @@ TEST_F(SampleDialogTest, LoadsDrawsTakesClicksAndSavesBackUnchanged) {
     std::ofstream(fs::path("frames") / "sample_dialog.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
 
-    const auto at = [&](int x, int y) { return Pixel(pixels, UINT(kDialogX + x), UINT(kDialogY + y)); };
+    const auto at = [&](int x, int y) { return Pixel(pixels, UINT(kSampleDialogX + x), UINT(kSampleDialogY + y)); };
     EXPECT_EQ(Pixel(pixels, 2, 2), 0xFF000000u) << "outside the dialog";
     EXPECT_COLOR_NEAR(at(230, 150), kSampleBackground, 8) << "the background texture over the dialog";
     EXPECT_COLOR_NEAR(at(20, 35), kSampleBackground, 8) << "between the controls";
