@@ -1,6 +1,7 @@
 // A mission of Veved's campaign saved and loaded afresh, as the menus' load does once the level it names is no longer
 // loaded: every unit comes back drawn from the models and textures it had when the game was saved. Both sides' units
-// of a kind share the kind's name; the savegame names each unit's description by the file its level placed.
+// of a kind share the kind's name; the savegame names each unit's description by the file its level placed, and one
+// of an older build, which named them by their objects' names, still loads.
 #include "tests/RenderEngine/Plugins/Geometry/RosterHost.h"
 #include "tests/support/LevelPlayers.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -58,6 +59,14 @@ protected:
         }
         return units;
     }
+    // Loads the savegame as a load from the menus does: with no unit left of the level and no description held.
+    std::map<std::string, Drawn> LoadAfresh(const char16_t* savegame) {
+        ZSceneManager::GetInstance().RemoveMissionObjects();
+        ZDecalManager::DeleteInstance();
+        ZClassFarm::GetInstance().GetManager(ZCLSID_ENTITY)->Destroy();
+        EXPECT_EQ(LoadLevelFiles(Level, SaveGameFileOf(savegame), true), 0) << Win::Utf16ToUtf8(Level.LastError);
+        return UnitsDrawn();
+    }
     static bool WearsVeved(const Drawn& drawn) {
         for (const std::string& name : drawn.Names)
             if (name.find("veved") != std::string::npos)
@@ -88,12 +97,7 @@ TEST_F(SavegameDressTest, AVevedMissionLoadedFromItsSavegameWearsWhatItWoreWhenS
     const std::string bytes = Folder.Read("user/vardane/Savegames/bridge.sav");
     EXPECT_NE(bytes.find(std::string("VevedMedic") + '\0'), std::string::npos) << "the file the level placed";
 
-    // The level is left as a load from the menus leaves it: no unit, and no description held.
-    ZSceneManager::GetInstance().RemoveMissionObjects();
-    ZDecalManager::DeleteInstance();
-    ZClassFarm::GetInstance().GetManager(ZCLSID_ENTITY)->Destroy();
-    ASSERT_EQ(LoadLevelFiles(Level, SaveGameFileOf(u"bridge"), true), 0) << Win::Utf16ToUtf8(Level.LastError);
-    const std::map<std::string, Drawn> loaded = UnitsDrawn();
+    const std::map<std::string, Drawn> loaded = LoadAfresh(u"bridge");
     EXPECT_EQ(loaded.size(), saved.size());
     for (const auto& [name, drawn] : saved) {
         SCOPED_TRACE(name);
@@ -102,6 +106,19 @@ TEST_F(SavegameDressTest, AVevedMissionLoadedFromItsSavegameWearsWhatItWoreWhenS
         EXPECT_EQ(found->second.Side, drawn.Side);
         EXPECT_EQ(found->second.Names, drawn.Names);
     }
+
+    // A savegame of an older build names Veved's medic by the name of its description's object then, its kind's:
+    // it still loads every unit, the medic in the dress of the file of that name, Vardane's.
+    std::string older = bytes;
+    const size_t medic = older.find(std::string("VevedMedic") + '\0');
+    ASSERT_NE(medic, std::string::npos);
+    older.replace(medic, 13, std::string("Marine_Medic") + '\0');
+    Folder.Write("user/vardane/Savegames/older.sav", older);
+    const std::map<std::string, Drawn> olderUnits = LoadAfresh(u"older");
+    EXPECT_EQ(olderUnits.size(), saved.size());
+    ASSERT_EQ(olderUnits.count("assault_6"), 1u);
+    EXPECT_FALSE(WearsVeved(olderUnits.at("assault_6")));
+    EXPECT_TRUE(WearsVeved(olderUnits.at("assault_5"))) << "the engineer the savegame names by its file";
     EXPECT_EQ(NewErrors(), "");
 }
 
