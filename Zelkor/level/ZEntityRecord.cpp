@@ -27,7 +27,7 @@ ZEntityRecord MakeEntityRecord(const ZEntity& entity) {
         record.Description = ZLEVEL_WATER_NAME;
     } else {
         const ZObject* description = entity.ZObject::GetDescription();
-        record.Description = description ? description->GetName() : entity.GetName();
+        record.Description = description ? description->GetFiledName() : entity.GetName();
     }
     record.ScriptName = entity.GetScriptName();
     record.Position = entity.GetPosition();

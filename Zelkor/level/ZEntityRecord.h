@@ -30,7 +30,8 @@ struct ZEntityRecord {
     int32_t Locked = 0;
 };
 
-// The record of an entity (its description's name, or ".Water." for a water body).
+// The record of an entity (the name its description is filed under, the file the level or savegame named; ".Water."
+// for a water body).
 ZEntityRecord MakeEntityRecord(const ZEntity& entity);
 void WriteEntityRecord(ZLevelWriter& out, const ZEntityRecord& record);
 // Reads a record of the section's version (locked 0 before version 17, scripting group 0 before version 6). Refuses

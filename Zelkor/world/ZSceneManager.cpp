@@ -441,10 +441,17 @@ void ZSceneManager::RemoveEntity(ZEntity* entity) {
 }
 
 void ZSceneManager::RemoveMissionObjects() {
-    for (ZObject* object : Players)
-        if (auto* player = dynamic_cast<ZPlayer*>(object))
-            while (!player->GetUnits().empty())
-                RemoveEntity(player->GetUnits().back());
+    // A vehicle whose last soldier is taken out goes over to the neutral side, whose units may be gone already: the
+    // players are emptied again until none holds a unit.
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (ZObject* object : Players)
+            if (auto* player = dynamic_cast<ZPlayer*>(object))
+                while (!player->GetUnits().empty()) {
+                    RemoveEntity(player->GetUnits().back());
+                    removed = true;
+                }
+    }
     std::vector<ZEntity*> entities;
     for (ZObject* object : UpdatedEntities)
         if (auto* entity = dynamic_cast<ZEntity*>(object))

@@ -7,6 +7,7 @@
 #include "Zelkor/core/objects/ZTCLSID.h"
 
 #include <cstdint>
+#include <string>
 
 class ZFile;
 class ZMatrix4;
@@ -32,7 +33,7 @@ public:
     virtual void SetName(const char16_t* name);
     virtual bool HandleMessage(ZMessagePacket* packet);
     // Between objects of one class: takes the source's description and the values of every property but the
-    // name, each reported through PropertyChanged. Name, ids and reference count stay.
+    // name, each reported through PropertyChanged. Name, file name, ids and reference count stay.
     virtual ZObject& operator=(const ZObject& source);
     // Writes the object-script body: name, class id, optional id, description, and the properties marked as set.
     virtual bool Save(ZFile* file);
@@ -47,6 +48,12 @@ public:
     uint32_t GetRefCount() const { return RefCount; }
 
     const char16_t* GetName() const { return Name; }
+    // The name its object manager loaded it by (its file's name) when its file names the object otherwise, which a
+    // copy its manager clones from it keeps; empty for an object that no file made or that is named like its file.
+    const std::u16string& GetFileName() const { return FileName; }
+    void SetFileName(const char16_t* name) { FileName = name ? name : u""; }
+    // The name its manager files it under: the name its file was loaded by, else its own.
+    const char16_t* GetFiledName() const { return FileName.empty() ? Name : FileName.c_str(); }
     uint32_t GetObjID() const { return ObjID; }
     void SetObjID(uint32_t id) { ObjID = id; }
     ZTCLSID GetClassID() const { return ClassID; }
@@ -92,6 +99,7 @@ private:
     char16_t DescriptionText[DescriptionTextSize] = {};
     bool Renderable = true;
     char16_t Name[NameSize] = {};
+    std::u16string FileName;
     ZObjectProperty* NameProperty;
     uint32_t RefCount = 1;
 };

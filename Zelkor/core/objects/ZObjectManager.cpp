@@ -50,8 +50,8 @@ ZObject* ZObjectManager::GetObjectW(const char16_t* name) {
         if (GetObjectIndex(loaded) < 0 && ForbidenAddObject(loaded)) {
             object = loaded;
         } else {
-            // Filed while loading, or the file made an object of a name already held: hand out the held one.
-            object = GetObjectIndex(loaded) >= 0 ? loaded : Find(loaded->GetName());
+            // Filed while loading, or one filed under the file's name while it ran: hand out the held one.
+            object = GetObjectIndex(loaded) >= 0 ? loaded : Find(loaded->GetFiledName());
             loaded->Release();
         }
     }
@@ -69,8 +69,12 @@ ZObject* ZObjectManager::LoadObject(const char16_t* name) {
     std::u16string fileName = Win::FormatWide(u"%s.%s", name, FileExt ? FileExt : u"");
     ZObject* object = ZRunObjectScript(fileName.c_str(), Path, ClassID);
     Loading.pop_back();
-    if (object)
-        object->ObjectLoaded();
+    if (!object)
+        return nullptr;
+    // Filed under the name it was loaded by from now on when its file names it otherwise.
+    if (object->GetFileName().empty() && !SameName(object->GetName(), name))
+        object->SetFileName(name);
+    object->ObjectLoaded();
     return object;
 }
 
@@ -78,8 +82,8 @@ bool ZObjectManager::SaveObject(ZObject* object, const char16_t* fileName, ZTFIL
     ZFileSystem* files = ZObjectFileSystem();
     if (!object || !files)
         return false;
-    std::u16string name =
-        fileName ? std::u16string(fileName) : Win::FormatWide(u"%s.%s", object->GetName(), FileExt ? FileExt : u"");
+    std::u16string name = fileName ? std::u16string(fileName)
+                                   : Win::FormatWide(u"%s.%s", object->GetFiledName(), FileExt ? FileExt : u"");
     ZFile* file = files->Create();
     file->SetPath(kind == ZFSP_CURRENT ? Path : kind);
     bool saved = false;
@@ -109,7 +113,7 @@ ZObject* ZObjectManager::Find(const char16_t* name, int32_t* index) const {
     if (!name)
         return nullptr;
     for (size_t i = 0; i < Objects.size(); ++i) {
-        if (SameName(Objects[i]->GetName(), name)) {
+        if (SameName(Objects[i]->GetFiledName(), name)) {
             if (index)
                 *index = static_cast<int32_t>(i);
             return Objects[i];
@@ -145,7 +149,7 @@ void ZObjectManager::RemoveFromObjectList(ZObject* object) {
 }
 
 bool ZObjectManager::ForbidenAddObject(ZObject* object) {
-    if (!object || Find(object->GetName()))
+    if (!object || Find(object->GetFiledName()))
         return false;
     Objects.push_back(object);
     return true;

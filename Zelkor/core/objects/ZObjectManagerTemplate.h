@@ -13,6 +13,7 @@ public:
 
     T* ForbidenCreateObject(uint32_t) override { return new (std::nothrow) T(); }
     T* GetObjectW(const char16_t* name) override { return static_cast<T*>(ZObjectManager::GetObjectW(name)); }
+    // The copy keeps the source's name when given none, and its file name.
     T* CloneObject(ZObject* source, const char16_t* name) override {
         if (!source || source->GetClassID() != GetClassID())
             return nullptr;
@@ -22,6 +23,7 @@ public:
         clone->SetClassID(source->GetClassID());
         *clone = static_cast<const T&>(*source);
         clone->SetName(name ? name : source->GetName());
+        clone->SetFileName(source->GetFileName().c_str());
         clone->ObjectLoaded();
         return clone;
     }

@@ -64,7 +64,7 @@ void ZObjectReferenceProperty::Store(ZObject* object) {
 }
 
 std::u16string ZObjectReferenceProperty::GetValueAsString() const {
-    return Value && *Value ? (*Value)->GetName() : u"";
+    return Value && *Value ? (*Value)->GetFiledName() : u"";
 }
 
 void ZObjectReferenceProperty::SetValue(const void* value) {
@@ -95,7 +95,7 @@ ZObjectProperty& ZObjectReferenceProperty::operator=(const ZObjectProperty& sour
     if (&source == this || !SameProperty(*this, source) || !value || !Value)
         return *this;
     ZObject* from = *static_cast<ZObject* const*>(value);
-    Store(from ? Fetch(*this, from->GetName()) : nullptr);
+    Store(from ? Fetch(*this, from->GetFiledName()) : nullptr);
     return *this;
 }
 
@@ -142,7 +142,7 @@ std::u16string ZObjectCollectionProperty::GetValueAsString() const {
             continue;
         if (!text.empty())
             text += u'?';
-        text += object->GetName();
+        text += object->GetFiledName();
     }
     return text;
 }
@@ -170,7 +170,7 @@ ZObjectProperty& ZObjectCollectionProperty::operator=(const ZObjectProperty& sou
     for (ZObject* object : from) {
         if (!object || object->GetClassID() != ReferencedClass(GetType()))
             continue;
-        ZObject* copy = Fetch(*this, object->GetName());
+        ZObject* copy = Fetch(*this, object->GetFiledName());
         // An item its owner made for itself (a description's own copy of a weapon) is known by no name the farm
         // holds: the copy is made from the item itself.
         if (!copy && !(GetOwner() && GetOwner()->GetShareObjects()))
@@ -188,7 +188,7 @@ bool ZObjectCollectionProperty::IsEqual(const ZObjectProperty* other) const {
     if (items.size() != Value->size())
         return false;
     for (size_t i = 0; i < items.size(); ++i) {
-        if (!items[i] || !(*Value)[i] || !SameReferenceName(items[i]->GetName(), (*Value)[i]->GetName()))
+        if (!items[i] || !(*Value)[i] || !SameReferenceName(items[i]->GetFiledName(), (*Value)[i]->GetFiledName()))
             return false;
     }
     return true;
@@ -201,14 +201,14 @@ const char16_t* ZObjectCollectionProperty::InsertObject(const char16_t* name) {
     if (!object)
         return nullptr;
     Value->push_back(object);
-    return object->GetName();
+    return object->GetFiledName();
 }
 
 int32_t ZObjectCollectionProperty::IndexOf(const char16_t* name) const {
     if (!name || !Value)
         return -1;
     for (size_t i = 0; i < Value->size(); ++i)
-        if ((*Value)[i] && SameReferenceName((*Value)[i]->GetName(), name))
+        if ((*Value)[i] && SameReferenceName((*Value)[i]->GetFiledName(), name))
             return static_cast<int32_t>(i);
     return -1;
 }

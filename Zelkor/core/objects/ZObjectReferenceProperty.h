@@ -1,7 +1,7 @@
-// Properties that refer to engine objects by name: one object, or a collection of objects of one class. The
-// objects are fetched through the class farm (and cloned unless the owner shares objects); each stored object
-// holds one reference, given back when it is replaced or removed, and when the property owns its storage, when
-// the property goes.
+// Properties that refer to engine objects by name, the name their managers file them under (ZObject::GetFiledName):
+// one object, or a collection of objects of one class. The objects are fetched through the class farm (and cloned
+// unless the owner shares objects); each stored object holds one reference, given back when it is replaced or
+// removed, and when the property owns its storage, when the property goes.
 #pragma once
 
 #include "Zelkor/core/objects/ZObjectProperty.h"
@@ -19,13 +19,13 @@ public:
     ZObjectReferenceProperty& operator=(const ZObjectReferenceProperty&) = delete;
 
     void* GetPropertyValue() override { return Value; }
-    // The object's name; empty when there is none.
+    // The object's filed name; empty when there is none.
     std::u16string GetValueAsString() const override;
     // Stores the object that `value` points to, taking a reference on it.
     void SetValue(const void* value) override;
     // Fetches the object of that name; false (nothing changed) when there is none.
     bool SetValueFromString(const char16_t* text) override;
-    // Takes the object of the source's object name, from a property of the same type and name.
+    // Takes the object of the source's object's filed name, from a property of the same type and name.
     ZObjectProperty& operator=(const ZObjectProperty& source) override;
     bool IsEqual(const ZObjectProperty* other) const override;
 
@@ -49,13 +49,13 @@ public:
     ZObjectCollectionProperty& operator=(const ZObjectCollectionProperty&) = delete;
 
     void* GetPropertyValue() override { return Value; }
-    // The names of the items of the collection's class, joined by "?".
+    // The filed names of the items of the collection's class, joined by "?".
     std::u16string GetValueAsString() const override;
     // Replaces the items by the ones of the collection that `value` points to, taking a reference on each.
     void SetValue(const void* value) override;
     // A collection takes no text: an empty one is accepted, any other rejected.
     bool SetValueFromString(const char16_t* text) override;
-    // Appends the objects named like the source's items of the collection's class, from a property of the same
+    // Appends the objects filed like the source's items of the collection's class, from a property of the same
     // type and name.
     ZObjectProperty& operator=(const ZObjectProperty& source) override;
     bool IsEqual(const ZObjectProperty* other) const override;

@@ -126,6 +126,7 @@ ZObject* ZEntityManager::CloneObject(ZObject* source, const char16_t* name) {
                             static_cast<int32_t>(++CloneCounter));
         clone->SetName(generated.c_str());
     }
+    clone->SetFileName(original->GetFileName().c_str());
     clone->ObjectLoaded();
     return clone;
 }

@@ -19,8 +19,9 @@ public:
 
     // An entity of that type code.
     ZObject* ForbidenCreateObject(uint32_t typeCode) override;
-    // A new entity of the source's type code with its values, named `name` or "<description>_EID<nnnnnn>"
-    // after a counter that counts every unnamed clone; null for a source that is no entity.
+    // A new entity of the source's type code with its values and file name, named `name` or
+    // "<description>_EID<nnnnnn>" after a counter that counts every unnamed clone; null for a source that is no
+    // entity.
     ZObject* CloneObject(ZObject* source, const char16_t* name) override;
     using ZObjectManager::CloneObject;
     // For an index into the entity-kind table, its type code and display name; false at or behind the end.

@@ -80,6 +80,18 @@ TEST_F(LevelTest, SavegameReadsBackIntoTheLevelAndSavesAgainByteIdentical) {
     EXPECT_EQ(FirstDifference(first, Folder.Read(SavegameFile("second"))), std::string::npos);
 }
 
+// A savegame loaded back into the level it names, as a quick load does, brings each unit back once: a vehicle whose
+// crew is taken out goes over to the neutral side, as an abandoned one does, and is taken out from there too.
+TEST_F(DemoLevelTest, SavegameLoadedIntoItsLevelLeavesNoVehicleBehind) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Vardane - Border Watch - Alpha.map"), false), 0);
+    const size_t units[] = {UnitCount(NeutralSide), UnitCount(LocalSide), UnitCount(EnemySide)};
+    ASSERT_EQ(WriteSaveGame(Level, u"quick", nullptr), 0);
+    ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"quick.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(UnitCount(NeutralSide), units[0]);
+    EXPECT_EQ(UnitCount(LocalSide), units[1]);
+    EXPECT_EQ(UnitCount(EnemySide), units[2]);
+}
+
 // The enemy's hit points follow the player's skill level, from their descriptions at every load; the local side's
 // units move in strict formation.
 TEST_F(LevelTest, SavegameLoadAppliesTheSkillLevel) {

@@ -7,6 +7,7 @@
 #include "tools/content/models/Faction.h"
 #include "tools/content/models/SoldierModels.h"
 #include "tools/content/models/TruckDeployModels.h"
+#include "tools/content/models/UnitKinds.h"
 #include "tools/content/models/VehicleModels.h"
 
 #include <cstdint>
@@ -98,33 +99,20 @@ constexpr const char* SideDressedUnits[] = {"Rifleman",
                                             "MiniHelicopter",
                                             "Bunker"};
 
-// The medics and engineers carry the sub-types that the selection by kind asks for (Ctrl+M, Ctrl+E and the voice
-// commands that name them) as their description names, in both sides' dress. Vardane's are filed under those names;
-// Veved's under their dressed names, whose files name their objects by the same sub-types. The object manager keeps
-// one description of a name, so a level places the medics and engineers of one side only: the player's.
-struct SubTyped {
-    const char* Unit;
-    const char* SubType;
-};
-constexpr SubTyped SubTypedSoldiers[] = {{"Medic", "Marine_Medic"}, {"Deminer", "Marine_Engineer"}};
-
-const char* SoldierSubType(const std::string& unit) {
-    for (const SubTyped& soldier : SubTypedSoldiers)
-        if (unit == soldier.Unit)
-            return soldier.SubType;
-    return nullptr;
+// Vardane's medic and deminer are filed under their kind names, which levels and savegames name them by.
+bool FiledByKind(const std::string& unit, Faction faction) {
+    return faction == Faction::Vardane && (unit == "Medic" || unit == "Deminer");
 }
 
 // The file name (without ".ent") of a soldier or vehicle of the roster in the side's dress.
 std::string UnitDescriptionName(const std::string& unit, Faction faction) {
-    const char* subType = SoldierSubType(unit);
-    return faction == Faction::Vardane && subType ? subType : DressedName(unit, faction);
+    return FiledByKind(unit, faction) ? KindOfUnit(unit) : DressedName(unit, faction);
 }
 
-// The name of the description object the unit's file makes: its sub-type for a medic or engineer of either side.
+// The name of the description object the unit's file makes: its kind's name for a unit of a kind, in either dress.
 std::string UnitObjectName(const std::string& unit, Faction faction) {
-    const char* subType = SoldierSubType(unit);
-    return subType ? subType : DressedName(unit, faction);
+    const char* kind = KindOfUnit(unit);
+    return kind ? kind : DressedName(unit, faction);
 }
 
 void Add(Roster& roster, const std::string& file, const std::string& name, int32_t type, const Properties& properties) {
@@ -614,7 +602,7 @@ void Vehicles(Roster& roster, Faction faction) {
         if (v.Type != Bunker)
             Voices(p);
         p.Panel(v.Icon, v.Title, v.Details);
-        Add(roster, DressedName(v.Name, faction), v.Type, p);
+        Add(roster, UnitDescriptionName(v.Name, faction), UnitObjectName(v.Name, faction), v.Type, p);
     }
 }
 

@@ -10,11 +10,10 @@
 // and sentry trucks, the turning part with their gun. The vehicles' turning parts, the buildings' damage states and
 // the weapons are descriptions of their own, named after their vehicle, building or kind. Every soldier and vehicle
 // a level places, with its parts, body and mounted weapons, comes in Veved's dress too, named "Veved" and its name.
-// The medics and deminers of both sides are descriptions named by the sub-types that the selection by kind asks for,
-// "Marine_Medic" and "Marine_Engineer": Vardane's in the files of those names, Veved's in "VevedMedic" and
-// "VevedDeminer"; the levels name them "Medic" and "Deminer". One level places one side's medics and deminers only,
-// as the engine keeps one description of a name. Each kind of unit shows its own picture in the panel ("GUI_ID",
-// PanelArt's `UnitPicture`).
+// The soldiers and vehicles of the kinds that the selection by kind names make description objects of the kinds'
+// names in both dresses (UnitKinds.h), their files keeping the names above; Vardane's medic and deminer are filed
+// under their kinds' names, "Marine_Medic" and "Marine_Engineer", which the levels place for "Medic" and "Deminer".
+// Each kind of unit shows its own picture in the panel ("GUI_ID", PanelArt's `UnitPicture`).
 #pragma once
 
 #include "tools/content/models/Faction.h"
@@ -29,5 +28,5 @@ std::vector<std::pair<std::string, std::string>> RosterEntities();
 // which the levels put in; 0 for any other unit. Each such carrier's "Capacity" holds its crew and passengers.
 int32_t CrewOf(const std::string& unit);
 // The description file a level places for a unit of the side: the soldiers and vehicles in the side's dress
-// ("Veved<unit>" for Veved; Vardane's medic and deminer under their sub-types), anything else as named.
+// ("Veved<unit>" for Veved; Vardane's medic and deminer under their kinds' names), anything else as named.
 std::string SideUnitName(const std::string& unit, Faction faction);

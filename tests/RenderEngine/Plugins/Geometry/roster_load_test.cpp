@@ -1,6 +1,6 @@
 // The campaign's roster as the game loads it: every description from the made data folder through the entity manager,
 // with its models through the importer plug-ins and its sounds, and not one line in the error log.
-#include "tests/RenderEngine/Plugins/Geometry/AnimatedImportHost.h"
+#include "tests/RenderEngine/Plugins/Geometry/RosterHost.h"
 #include "tools/content/art/PanelArt.h"
 #include "tools/content/models/UnitRoster.h"
 
@@ -27,65 +27,7 @@
 
 namespace {
 
-// The engine's managers of descriptions, models and sounds over the data folder that the content build made.
-class RosterLoadTest : public AnimatedImportHost {
-protected:
-    RosterLoadTest() {
-        // Only the data folder: LightWave objects are read from the first folder of their path kind.
-        Files.RemovePaths();
-        for (const auto& [folder, kind] : {std::pair{"Models/", ZFSP_MODELS},
-                                           {"Models/", ZFSP_X_MODELS},
-                                           {"Entities/", ZFSP_ENTITIES},
-                                           {"Sounds/", ZFSP_SOUNDS},
-                                           {"Sounds/", ZFSP_SAMPLES},
-                                           {"Effects/", ZFSP_PARTICLE_SYSTEMS},
-                                           {"Effects/", ZFSP_PARTICLE_EMITTERS},
-                                           {"Effects/", ZFSP_BLAST_DECALS},
-                                           {"Materials/", ZFSP_MATERIALS},
-                                           {"Textures/", ZFSP_TEXTURES}})
-            Files.AddPath(Win::Utf8ToUtf16(std::string(GAME_DATA_DIR) + "/" + folder).c_str(), kind);
-        ZScript::ErrorLog = Engine.ErrorLog;
-        Host = std::make_unique<ZScript>(true);
-        ZClassFarm& farm = ZClassFarm::GetInstance();
-        EXPECT_TRUE(farm.RegisterManager(new ZEntityManager));
-        EXPECT_TRUE(farm.RegisterManager(new ZSoundManager));
-        EXPECT_TRUE(farm.RegisterManager(new ZParticleSystemManager));
-        EXPECT_TRUE(farm.RegisterManager(new ZParticleEmiterManager));
-        EXPECT_TRUE(farm.RegisterManager(new ZBlastDecalManager));
-        LogStart = Folder.Read("errors.log").size();
-    }
-    ~RosterLoadTest() override {
-        Held.clear();
-        ZClassFarm::DeleteInstance();
-        Host.reset();
-        ZScript::ErrorLog = nullptr;
-    }
-
-    // The description of that name, held by the test until it ends.
-    ZEntity* Load(const std::string& name) {
-        ZObject* object = ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, Win::Utf8ToUtf16(name).c_str());
-        auto* entity = dynamic_cast<ZEntity*>(object);
-        if (entity)
-            Held.emplace_back(entity);
-        else if (object)
-            object->Release();
-        return entity;
-    }
-    std::string NewErrors() { return Folder.Read("errors.log").substr(LogStart); }
-    static int32_t MeshCount(const ZEntity& entity) {
-        int32_t meshes = 0;
-        for (int32_t i = 0; i < entity.GetChildrenSize(); ++i)
-            meshes += dynamic_cast<const ZMesh*>(entity.GetChild(i)) ? 1 : 0;
-        return meshes;
-    }
-
-    struct Releaser {
-        void operator()(ZObject* object) const { object->Release(); }
-    };
-    std::unique_ptr<ZScript> Host;
-    std::vector<std::unique_ptr<ZEntity, Releaser>> Held;
-    size_t LogStart = 0;
-};
+using RosterLoadTest = RosterHost;
 
 TEST_F(RosterLoadTest, EveryDescriptionLoadsWithItsModelsAndNoErrorLine) {
     for (const auto& [file, text] : RosterEntities()) {
@@ -93,8 +35,8 @@ TEST_F(RosterLoadTest, EveryDescriptionLoadsWithItsModelsAndNoErrorLine) {
         SCOPED_TRACE(name);
         ZEntity* entity = Load(name);
         ASSERT_NE(entity, nullptr);
-        // The file names its object; Veved's medic and engineer files name theirs by the sub-types, whose
-        // descriptions Vardane's files made first: the manager hands out the one it holds.
+        // The file names its object, a unit of a kind by the kind's name in either dress; the manager files each
+        // description under its file's name.
         const size_t objectName = text.find("Name = \"") + 8;
         EXPECT_EQ(std::u16string(entity->GetName()),
                   Win::Utf8ToUtf16(text.substr(objectName, text.find('"', objectName) - objectName)));
@@ -402,32 +344,6 @@ TEST_F(RosterLoadTest, CopiesOfUnitsKeepAnimatedModelsOfTheirOwn) {
     EXPECT_EQ(NewErrors(), "");
 }
 
-// What a unit is drawn from, over its models, its parts' and its body's: each model's name, and each texture an
-// animated model's materials name.
-void DrawnFrom(const ZNode& node, std::vector<std::string>& names) {
-    for (int32_t i = 0; i < node.GetChildrenSize(); ++i) {
-        ZNode* child = node.GetChild(i);
-        if (auto* mesh = dynamic_cast<ZMesh*>(child))
-            names.push_back(Win::Utf16ToUtf8(mesh->GetName()));
-        if (auto* animated = dynamic_cast<ZAnimatedMesh*>(child)) {
-            std::vector<const D3DXFRAME*> frames = {animated->GetRootFrame()};
-            while (!frames.empty()) {
-                const D3DXFRAME* frame = frames.back();
-                frames.pop_back();
-                if (!frame)
-                    continue;
-                frames.push_back(frame->pFrameSibling);
-                frames.push_back(frame->pFrameFirstChild);
-                for (const D3DXMESHCONTAINER* c = frame->pMeshContainer; c; c = c->pNextMeshContainer)
-                    for (DWORD m = 0; m < c->NumMaterials; ++m)
-                        if (c->pMaterials[m].pTextureFilename)
-                            names.push_back(c->pMaterials[m].pTextureFilename);
-            }
-        }
-        DrawnFrom(*child, names);
-    }
-}
-
 // The panel shows each kind of unit with a picture of its own ("GUI_ID", a cell of the panel's picture sheet), the same
 // in both dresses.
 TEST_F(RosterLoadTest, EachKindOfUnitHasAPanelPictureOfItsOwn) {
@@ -470,15 +386,13 @@ TEST_F(RosterLoadTest, EachKindOfUnitHasAPanelPictureOfItsOwn) {
 
 // Each side's soldiers and vehicles wear that side's looks: Veved's descriptions are drawn wholly from Veved's
 // models (parts, body and mounted guns too), its soldiers in Veved's uniform and helmet; Vardane's from none of them.
+// Both sides' descriptions of a kind, which share the kind's name, are held side by side, each with its own looks.
 TEST_F(RosterLoadTest, EachSideWearsItsOwnLooks) {
     for (const char* unit : {"Rifleman", "RocketSoldier", "Medic", "Tank", "Jeep", "AntiAircraftTruck",
                              "HeliCarrierTruck", "Helicopter", "Bunker"}) {
         for (const Faction side : {Faction::Vardane, Faction::Veved}) {
             const std::string name = SideUnitName(unit, side);
             SCOPED_TRACE(name);
-            // Each side's units loaded as a level of their own loads them, from an empty manager: the two sides'
-            // medics share their description's name, and a level load empties the descriptions.
-            ZClassFarm::GetInstance().GetManager(ZCLSID_ENTITY)->Destroy();
             ZEntity* entity = Load(name);
             ASSERT_NE(entity, nullptr);
             EXPECT_EQ(entity->GetEntityID(), Load(SideUnitName(unit, Faction::Vardane))->GetEntityID());
@@ -514,6 +428,29 @@ TEST_F(RosterLoadTest, SpecialTrucksAreDeployableOfTheirTypes) {
         EXPECT_EQ(int32_t(truck->GetSpecialTruckType()), kind);
         EXPECT_TRUE(truck->IsDeployable());
     }
+}
+
+// A helicopter carrier placed in a level, a copy of its description, carries a helicopter of its own in its side's
+// dress to launch once deployed: the copy takes the helicopter of the file its description names.
+TEST_F(RosterLoadTest, PlacedHelicopterCarriersCarryAHelicopterOfTheirSide) {
+    for (const Faction side : {Faction::Vardane, Faction::Veved}) {
+        SCOPED_TRACE(SideUnitName("HeliCarrierTruck", side));
+        auto* truck = dynamic_cast<ZActiveEntity*>(Load(SideUnitName("HeliCarrierTruck", side)));
+        ASSERT_NE(truck, nullptr);
+        std::unique_ptr<ZEntity, Releaser> placed(
+            dynamic_cast<ZEntity*>(ZClassFarm::GetInstance().CloneObject(truck, nullptr)));
+        auto* carrier = dynamic_cast<ZActiveEntity*>(placed.get());
+        ASSERT_NE(carrier, nullptr);
+        ZActiveEntity* helicopter = carrier->GetCarriedEntity();
+        ASSERT_NE(helicopter, nullptr);
+        EXPECT_NE(helicopter, truck->GetCarriedEntity()) << "one of its own";
+        std::vector<std::string> names;
+        DrawnFrom(*helicopter, names);
+        ASSERT_FALSE(names.empty());
+        for (const std::string& drawn : names)
+            EXPECT_EQ(drawn.find("veved") != std::string::npos, side == Faction::Veved) << drawn;
+    }
+    EXPECT_EQ(NewErrors(), "");
 }
 
 TEST_F(RosterLoadTest, WeaponsFireAndStrikeWithTheirEffectsSoundsAndBlasts) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +182,48 @@ TEST_F(ClassFarmTest, BadDescriptionFilesFailTheLoadWithoutLeakingOrCrashing) {
     EXPECT_EQ(loop->Link, nullptr);
     EXPECT_EQ(loop->Strength, 4);
     loop->Release();
+}
+
+// A file may name its object otherwise than itself: the object is filed under the name it was loaded by, so that
+// two files whose objects share a name are two objects, each found by its file's name and loaded once. A reference
+// names the file its object came from, and a copy of the reference (a clone of its owner) takes that file's object.
+TEST_F(ClassFarmTest, ObjectsAreFiledUnderTheNamesOfTheirFiles) {
+    const std::string kind =
+        "CreateObject{ Name = \"Kind\", CLSID = 28, IsDescription = 1, prop_1 = {\"Strength\",1,\"";
+    Folder.Write("North.rgn", kind + "1\"}, }");
+    Folder.Write("South.rgn", kind + "2\"}, }");
+    WriteMarker("Holder", "prop_1 = {\"Link\",28,\"South\"}, prop_2 = {\"Items\",284,{\"North\",\"South\",}},");
+    Marker* north = Get(u"North");
+    Marker* south = Get(u"South");
+    ASSERT_NE(north, nullptr);
+    ASSERT_NE(south, nullptr);
+    EXPECT_NE(north, south);
+    EXPECT_EQ(std::u16string(south->GetName()), u"Kind");
+    EXPECT_EQ(north->Strength, 1);
+    EXPECT_EQ(south->Strength, 2);
+    EXPECT_EQ(Markers->Find(u"north"), north);
+    EXPECT_EQ(Markers->Find(u"Kind"), nullptr) << "found by the names of their files";
+    std::filesystem::remove(Folder.Path("South.rgn"));
+    Marker* again = Get(u"South");
+    EXPECT_EQ(again, south) << "loaded once";
+    again->Release();
+
+    Marker* holder = Get(u"Holder");
+    ASSERT_NE(holder, nullptr);
+    ASSERT_NE(holder->Link, nullptr);
+    EXPECT_EQ(holder->GetPropertyValueAsBstr(u"Link"), u"South");
+    EXPECT_EQ(holder->GetPropertyValueAsBstr(u"Items"), u"North?South");
+    Marker* clone = static_cast<Marker*>(Farm().CloneObject(holder, u"Copy"));
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->Link, nullptr);
+    EXPECT_EQ(static_cast<Marker*>(clone->Link)->Strength, 2);
+    ASSERT_EQ(clone->Items.size(), 2u);
+    EXPECT_EQ(static_cast<Marker*>(clone->Items[0])->Strength, 1);
+    EXPECT_EQ(static_cast<Marker*>(clone->Items[1])->Strength, 2);
+    clone->Release();
+    holder->Release();
+    north->Release();
+    south->Release();
 }
 
 TEST_F(ClassFarmTest, SavedObjectsLoadBackWithTheirPropertiesAndReferences) {
