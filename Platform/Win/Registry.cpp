@@ -201,7 +201,9 @@ FileSignature SignatureOf(const std::string& path) {
 // The first of "registry.damaged", "registry.damaged.2", ... that names no file; empty when all are taken.
 std::string FreeDamagedName(const std::string& path) {
     for (int number = 1; number <= kMostDamagedCopies; ++number) {
-        const std::string name = path + ".damaged" + (number == 1 ? "" : "." + std::to_string(number));
+        std::string name = path + ".damaged";
+        if (number > 1)
+            name.append(".").append(std::to_string(number));
         struct stat status {};
         if (::lstat(name.c_str(), &status) != 0 && errno == ENOENT)
             return name;
