@@ -1,5 +1,6 @@
 #include "Game/TestDrive.h"
 
+#include "Game/GameGui.h"
 #include "Game/TestDriveChecks.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
@@ -21,6 +22,8 @@ namespace {
 // A click on a unit or the ground comes after the scene has picked what lies under the pointer, which it does on
 // every fourth update: the right click's order (attack, move, enter ...) follows that pick.
 constexpr int64_t kHoverBeforeWorldClick = 2 + 4;
+// The frames a press on a control waits at most for the GUI library to have the pointer over the dialogs.
+constexpr int64_t kPointerCatchUpFrames = 20;
 
 // The steps a drive with a fixed step has taken, in milliseconds.
 uint32_t DriveMilliseconds = 0;
@@ -153,11 +156,15 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         move.Dialog = Win::Utf8ToUtf16(fields[1]);
         move.Control = Win::Utf8ToUtf16(fields[2]);
         Mouse.push_back(move);
-        // The pointer moves onto the control once more before the press, as a player's does: the GUI library
+        // The pointer moves on the control once more before the press, as a player's does: the GUI library
         // reports the pointer over a control from the message before the last one, and over a dialog the mission
-        // takes no click.
+        // takes no click. It moves by a pixel, since a display sends no motion for a pointer put where it stands.
         move.Frame = frame + 1;
+        move.NudgeX = 1;
         Mouse.push_back(std::move(move));
+        // The pointer's messages reach the GUI library one a frame, behind the mouse's own state: the press waits
+        // until the library has the pointer over the dialogs, else the mission would take it.
+        Waits.push_back({Wait::PointerOverDialogs, frame + 1, kPointerCatchUpFrames, Win::Utf8ToUtf16(fields[2])});
         Click(frame, false);
         return true;
     }
@@ -171,10 +178,11 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         }
         MouseStep move{MouseStep::MoveToUnit, frame};
         move.Unit = Win::Utf8ToUtf16(value.substr(colon + 1));
-        // Moved onto the unit once more before the click, as --press does: a pointer that has just left the panel
+        // Moved on the unit once more before the click, as --press does: a pointer that has just left the panel
         // would still be taken to be over it.
         Mouse.push_back(move);
         move.Frame = frame + 1;
+        move.NudgeX = 1;
         Mouse.push_back(std::move(move));
         Click(frame, option == "--rclick-unit", kHoverBeforeWorldClick);
         return true;
@@ -189,6 +197,7 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         }
         Mouse.push_back(move);
         ++move.Frame;
+        move.NudgeX = 1;
         Mouse.push_back(move);
         Click(move.Frame - 1, true, kHoverBeforeWorldClick);
         return true;
@@ -457,7 +466,7 @@ void TestDrive::BeforeFrame() {
             Fail("the ground point is not on screen to click at frame " + std::to_string(frame));
             return;
         }
-        SendPointerTo(x, y);
+        SendPointerTo(x + step.NudgeX, y);
     }
 }
 
@@ -471,6 +480,8 @@ bool TestDrive::Holds(const Wait& wait) {
         return Game::NoLivingUnitNamed(wait.Name);
     case Wait::Objective:
         return Game::ObjectiveAccomplished(wait.Name);
+    case Wait::PointerOverDialogs:
+        return Game::IsPointerOverGUI();
     case Wait::Shown: {
         int32_t x = -1, y = -1;
         if (!Game::UnitOnScreen(wait.Name, x, y))
@@ -498,6 +509,8 @@ std::string TestDrive::Missed(const Wait& wait) {
         return "the objective \"" + name + "\" was not met";
     case Wait::Shown:
         return "the unit \"" + name + "\" did not come to rest on screen";
+    case Wait::PointerOverDialogs:
+        return "the pointer did not come over the control \"" + name + "\" to press";
     }
     return "";
 }

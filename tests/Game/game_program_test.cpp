@@ -1045,66 +1045,6 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     std::ofstream(fs::path("frames") / "game_later_mission_loaded.bmp", std::ios::binary) << bmp;
 }
 
-// The tutorial played as a player would, each lesson's objective met in the order its mission-script items give
-// them: the recruits boxed and sent to the sand square; the view moved to the firing range with a click on the
-// minimap, the recruits ordered to attack a target there until both targets are destroyed; made group 1 with Ctrl+1,
-// the selection dropped and the group selected again with 1 and sent to the dirt square; the view moved to the hill,
-// the air strike the last lesson grants chosen in the panel and called on the old jeep until it is destroyed and the
-// lesson met; with no line in the error log. Each step's screenshot is kept under frames/.
-TEST_F(GameProgramTest, TheTutorialsLessonsAreMetInOrder) {
-    Scratch.Write("Game/bin/cfg.dat",
-                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
-    UseAllTheData();
-    constexpr int32_t Ctrl = 29, One = 2;
-    DriveScript drive;
-    // Every frame steps 50 ms, and the air strike's timer with it: the drive plays alike however busy the machine is.
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map", "--step", "50"});
-    drive.Await("ingame8");
-    drive.F10();
-    // The recruits stand in the lower half of the first view.
-    drive.Drag("40:200:760:455");
-    drive.RightClickGround("41:49");
-    drive.AwaitObjective("Select and move", 6000);
-    drive.Click("75:505"); // the firing range on the minimap
-    drive.AwaitShown("target_1", 600);
-    drive.F10();
-    // The targets stand beyond the recruits' rifles and sight: A, then the right click, orders the attack on the
-    // first target.
-    drive.Key(kAttackKey);
-    drive.RightClickUnit("target_1");
-    drive.AwaitDestroyed("target_1", 3000);
-    drive.AwaitDestroyed("target_2", 3000);
-    drive.AwaitObjective("Attack", 300);
-    drive.F10();
-    drive.Chord(Ctrl, One);
-    drive.Click("400:300");
-    drive.Key(One);
-    drive.RightClickGround("65:71");
-    drive.AwaitObjective("Move as a group", 3000);
-    drive.F10();
-    drive.Click("40:489"); // the hill on the minimap
-    drive.AwaitShown("old_jeep", 600);
-    // The last lesson met wins the tutorial at once: the hill's screenshot comes before the strike.
-    drive.F10();
-    drive.Press("ingame8", "Special_3_ID");
-    drive.ClickUnit("old_jeep");
-    drive.AwaitDestroyed("old_jeep", 3000);
-    drive.AwaitObjective("Call the air strike", 300);
-    drive.EndAfter(2);
-    const RunResult run = Run(
-        drive.Arguments, [](pid_t) {}, kLongPlay);
-    ASSERT_TRUE(EndedCleanly(run));
-    fs::create_directories("frames");
-    int32_t shots = 0;
-    for (const auto& entry : fs::directory_iterator(Scratch.Path(kShots))) {
-        const std::string bmp = Scratch.Read(std::string(kShots) + "/" + entry.path().filename().string());
-        EXPECT_EQ(bmp.substr(0, 2), "BM");
-        std::ofstream(fs::path("frames") / ("tutorial_" + entry.path().filename().string()), std::ios::binary) << bmp;
-        ++shots;
-    }
-    EXPECT_EQ(shots, drive.Shots) << run.Output;
-}
-
 namespace {
 
 // The program in a real X server: one Xvfb for the suite, on a display number of its own choosing. Without Xvfb
@@ -1207,6 +1147,66 @@ protected:
 };
 
 class CampaignLevelTest : public ShippedGameTest, public ::testing::WithParamInterface<const char*> {};
+
+// The tutorial played as shipped, as a player would, each lesson's objective met in the order its mission-script
+// items give them: the recruits boxed and sent to the sand square; the view moved to the firing range with a click on
+// the minimap, the recruits ordered to attack a target there until both targets are destroyed; made group 1 with
+// Ctrl+1, the selection dropped and the group selected again with 1 and sent to the dirt square, where the last
+// lesson grants the air strike, whose button in the panel shows the strike aircraft's picture; the view moved to the
+// hill, the air strike chosen with that button and called on the old jeep until it is destroyed, the lesson met and
+// the tutorial won; with no line in the error log. Each step's screenshot is kept under frames/.
+TEST_F(ShippedGameTest, TheTutorialIsPlayedToItsVictoryWithTheAirStrikeChosenInThePanel) {
+    constexpr int32_t Ctrl = 29, One = 2;
+    DriveScript drive;
+    // Every frame steps 50 ms, and the air strike's timer with it: the drive plays alike however busy the machine is.
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map", "--step", "50"});
+    drive.Await("ingame8");
+    drive.F10();
+    // The recruits stand in the lower half of the first view.
+    drive.Drag("51:256:973:582");
+    drive.RightClickGround("41:49");
+    drive.AwaitObjective("Select and move", 6000);
+    drive.Click("96:646"); // the firing range on the minimap
+    drive.AwaitShown("target_1", 600);
+    drive.F10();
+    // The targets stand beyond the recruits' rifles and sight: A, then the right click, orders the attack on the
+    // first target.
+    drive.Key(kAttackKey);
+    drive.RightClickUnit("target_1");
+    drive.AwaitDestroyed("target_1", 3000);
+    drive.AwaitDestroyed("target_2", 3000);
+    drive.AwaitObjective("Attack", 300);
+    drive.F10();
+    drive.Chord(Ctrl, One);
+    drive.Click("512:384");
+    drive.Key(One);
+    drive.RightClickGround("65:71");
+    drive.AwaitObjective("Move as a group", 3000);
+    drive.F10();
+    drive.Click("51:626"); // the hill on the minimap
+    drive.AwaitShown("old_jeep", 600);
+    drive.F10();
+    drive.Press("ingame8", "Special_3_ID");
+    drive.ClickUnit("old_jeep");
+    drive.AwaitDestroyed("old_jeep", 3000);
+    drive.AwaitObjective("Call the air strike", 300);
+    drive.Await("victory", 300);
+    drive.Shot();
+    drive.EndAfter(2);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(EndedCleanly(run));
+    const std::vector<std::string> shots = ShotsOf(Scratch);
+    ASSERT_EQ(int32_t(shots.size()), drive.Shots) << run.Output;
+    for (size_t i = 0; i < shots.size(); ++i)
+        KeepShot(shots[i], "tutorial_" + std::to_string(i));
+    // The air strike's button, first in the special options' row at (270, 112) of the panel, 40 x 30: the drone's
+    // light shape on the picture's dark ground, where a button without the picture shows its own blue.
+    constexpr int buttonLeft = 270, buttonTop = 592 + 112;
+    EXPECT_GE(
+        PixelsNear(shots[3], buttonLeft, buttonTop, buttonLeft + 40, buttonTop + 30, ColourOf(PanelArt::IconShape)), 60)
+        << "the strike aircraft's picture on the air strike's button";
+}
 
 // River Crossing played as shipped, the water's reflection on, and again with it off: where the two first frames
 // differ lies the river, and there the reflection shows the sky box's pale blue, as a player sees the sky in the

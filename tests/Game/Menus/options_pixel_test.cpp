@@ -1,5 +1,5 @@
-// The sound options page that tools/content writes, drawn on a device (the frame kept as a BMP) with the profile's
-// volumes on its sliders.
+// The option dialogs that tools/content writes, drawn on a device (the frames kept as BMPs): the sound page with the
+// profile's volumes on its sliders, and the quit question in its frame.
 #include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 #include "tests/Game/Menus/menu_pixel_fixture.h"
@@ -31,6 +31,25 @@ TEST_F(OptionsPixelTest, TheSoundPageShowsTheProfilesVolumesOnItsSliders) {
     EXPECT_COLOR_NEAR(at(middle, musicMiddle), kMenuField, 8) << "the music slider's track";
     EXPECT_COLOR_NEAR(at(10, kOptionsHeight - 10), kMenuPanel, 8) << "the page's own colour";
     EXPECT_COLOR_NEAR(Pixel(pixels, 4, 4), 0xFF000000, 8) << "outside the page";
+}
+
+// The quit question's frame, laid out around the centred box of 300 x 200 from (362, 284) with pieces 16 wide, is
+// the button's colour all round: along the middle of each of its sides, across the joints of its pieces, no pixel
+// shows another part of the skin.
+TEST_F(OptionsPixelTest, TheQuitQuestionsFrameIsOneColourAllRound) {
+    Menus.GetDialogs().GetQuestion().Show(ZQK_QUIT, u"Quit", u"Leave?", 300, 200, u"Quit", u"Stay", {});
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    const auto pixels = DrawAndKeep("question_quit");
+    constexpr int left = 362, top = 284, right = 662, bottom = 484, middle = 8;
+    for (int x = left + 2; x < right - 2; x += 2) {
+        EXPECT_COLOR_NEAR(At(pixels, x, top + middle), kMenuButton, 8) << "the top side at " << std::dec << x;
+        EXPECT_COLOR_NEAR(At(pixels, x, bottom - middle), kMenuButton, 8) << "the bottom side at " << std::dec << x;
+    }
+    for (int y = top + 2; y < bottom - 2; y += 2) {
+        EXPECT_COLOR_NEAR(At(pixels, left + middle, y), kMenuButton, 8) << "the left side at " << std::dec << y;
+        EXPECT_COLOR_NEAR(At(pixels, right - middle, y), kMenuButton, 8) << "the right side at " << std::dec << y;
+    }
+    EXPECT_COLOR_NEAR(At(pixels, 512, top + 40), kMenuPanel, 8) << "the box inside the frame";
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 namespace PanelArt {
 namespace {
 
-constexpr int32_t Columns = 10, Rows = 12, HealthRows = 69;
+constexpr int32_t Rows = 12, HealthRows = 69;
 constexpr uint32_t Clear = 0x00000000u;
 
 struct Canvas {
@@ -37,10 +37,11 @@ std::string PanelSkin() {
     canvas.Fill(32, 0, 64, 32, kMenuButton);
     canvas.Fill(0, 32, 32, 64, kMenuPressed);
     canvas.Fill(32, 32, 64, 64, kMenuField);
-    static_assert(IconSheet[2] - IconSheet[0] == Columns * IconWidth && IconSheet[3] - IconSheet[1] == Rows * IconHeight);
-    for (int32_t cell = 0; cell < Columns * Rows; ++cell)
-        canvas.Put(IconSheet[0] + cell % Columns * IconWidth, IconSheet[1] + cell / Columns * IconHeight, IconWidth,
-                   IconHeight, UnitPicturePixels(cell + 1));
+    static_assert(IconSheet[2] - IconSheet[0] == IconColumns * IconWidth &&
+                  IconSheet[3] - IconSheet[1] == Rows * IconHeight);
+    for (int32_t cell = 0; cell < IconColumns * Rows; ++cell)
+        canvas.Put(IconSheet[0] + cell % IconColumns * IconWidth, IconSheet[1] + cell / IconColumns * IconHeight,
+                   IconWidth, IconHeight, UnitPicturePixels(cell + 1));
     const int32_t width = HealthSheet[2] - HealthSheet[0], rowHeight = (HealthSheet[3] - HealthSheet[1]) / HealthRows;
     for (int32_t row = 0; row < HealthRows; ++row) {
         const int32_t top = HealthSheet[1] + row * rowHeight;

@@ -15,7 +15,7 @@ constexpr const char16_t* SkinName = u"panel_skin.dds";
 // Where the sheets lie in the skin, as texel rectangles left, top, right, bottom.
 constexpr int32_t IconSheet[4] = {64, 0, 384, 288};
 constexpr int32_t HealthSheet[4] = {0, 64, 48, 202};
-constexpr int32_t IconWidth = 32, IconHeight = 24;
+constexpr int32_t IconWidth = 32, IconHeight = 24, IconColumns = 10;
 // The picture numbers of the roster's kinds of unit (the panel also orders a selection by them).
 enum UnitPicture : int32_t {
     RiflemanPicture = 1,
@@ -42,6 +42,12 @@ enum UnitPicture : int32_t {
     CannonSentryPicture,
     LastUnitPicture = CannonSentryPicture
 };
+// The picture on the in-game panel's button of each special option, by the option's number: the sentries' own, the
+// strike aircraft for the air strikes, the mortar for the mortar attack, the uplink truck for the satellite-linked
+// options and the power truck for the pulse.
+constexpr UnitPicture SpecialOptionPictures[10] = {
+    RocketSentryPicture, MortarSentryPicture, CannonSentryPicture, UnmannedAircraftPicture, UnmannedAircraftPicture,
+    MortarSentryPicture, UplinkTruckPicture,  UplinkTruckPicture,  UplinkTruckPicture,      PowerTruckPicture};
 // A picture's ground and frame, its shapes, the marks in colour (the medic's red cross, the engineer's yellow
 // tools, the power truck's bolt); a health bar's healthy and hurt parts.
 constexpr uint32_t IconGround = 0xFF22303Cu, IconFrame = 0xFF8FB4D4u, IconShape = 0xFFC8D8E4u,

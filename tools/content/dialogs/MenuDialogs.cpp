@@ -2,23 +2,18 @@
 
 #include "tools/content/art/MenuBackground.h"
 
+DialogElement SkinQuarter(int32_t quarter, uint32_t textFormat, uint32_t textureColor, bool startsHidden) {
+    const int32_t left = quarter % 2 * 32, top = quarter / 2 * 32;
+    return Element(left + 8, top + 8, left + 24, top + 24, textureColor, textFormat, startsHidden);
+}
+
 DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {
-    return {
-        u"ZDX_BUTTON", x, y,  width, kMenuButtonHeight,
-        kCentre,       0, id, text,  {Element(32, 0, 64, 32, kWhite, kCentre), Element(0, 32, 32, 64, kNone, kCentre)}};
+    return {u"ZDX_BUTTON", x, y,  width, kMenuButtonHeight,
+            kCentre,       0, id, text,  {SkinQuarter(1, kCentre), SkinQuarter(2, kCentre, kNone)}};
 }
 
 DialogControl Backdrop(int32_t width, int32_t height) {
-    return {u"ZDX_STATIC",
-            0,
-            0,
-            width,
-            height,
-            kLeftMiddle,
-            0,
-            u"BackdropID",
-            u"",
-            {Element(0, 0, 32, 32, kWhite, kLeftMiddle)}};
+    return {u"ZDX_STATIC", 0, 0, width, height, kLeftMiddle, 0, u"BackdropID", u"", {SkinQuarter(0, kLeftMiddle)}};
 }
 
 DialogControl Label(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {

@@ -14,6 +14,12 @@ constexpr uint32_t kMenuPanel = 0xFF1C2A38, kMenuButton = 0xFF3C6E9A, kMenuPress
 
 constexpr int32_t kMenuButtonWidth = 240, kMenuButtonHeight = 40;
 
+// A quarter of the skin (0 panel, 1 button, 2 pressed, 3 field) by the middle half of its plain colour: a part drawn
+// over a control is filtered from the texels around each point, in the skin's smaller copies too where it is drawn
+// smaller than the skin, and near a quarter's edge those take in the next quarter's colour, a seam of the wrong colour
+// along the part's side.
+DialogElement SkinQuarter(int32_t quarter, uint32_t textFormat, uint32_t textureColor = kWhite,
+                          bool startsHidden = false);
 // A button in the button's quarter, its pressed look in the pressed quarter.
 DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width = kMenuButtonWidth);
 // The panel's own colour over the whole of a panel of that size, put first so that its controls draw over it and

@@ -11,6 +11,8 @@ namespace {
 
 constexpr uint8_t Hidden = 2;
 constexpr uint32_t WordBreak = 0x10;
+// A text in the bottom right corner of its control.
+constexpr uint32_t kCornerText = 0x2 | 0x8 | 0x20;
 constexpr const char16_t* LevelCodes[] = {u"a01", u"a02", u"a03", u"a04", u"a05", u"a06", u"a07",
                                           u"a08", u"a09", u"a10", u"g01", u"g02", u"g03", u"g04",
                                           u"g05", u"g06", u"g07", u"g08", u"g09", u"g10", u"ttt"};
@@ -42,8 +44,9 @@ DialogControl SkinPicture(const char16_t* id, const SkinRect& part, int32_t x, i
 
 // A picture of one quarter of the skin (0 panel, 1 button, 2 pressed, 3 field).
 DialogControl Picture(const char16_t* id, int32_t quarter, int32_t x, int32_t y, int32_t width, int32_t height) {
-    const int32_t left = quarter % 2 * 32, top = quarter / 2 * 32;
-    return SkinPicture(id, {left, top, left + 32, top + 32}, x, y, width, height);
+    DialogControl picture = SkinPicture(id, {}, x, y, width, height);
+    picture.elements[0] = SkinQuarter(quarter, kCentre);
+    return picture;
 }
 
 DialogControl TextBlock(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -52,16 +55,8 @@ DialogControl TextBlock(const char16_t* id, const char16_t* text, int32_t x, int
 
 // The box is the dark field's colour; ticked, the light pressed colour fills it.
 DialogControl CheckBox(const char16_t* id, const char16_t* text, int32_t x, int32_t y) {
-    return {u"ZDX_CHECKBOX",
-            x,
-            y,
-            240,
-            28,
-            kLeftMiddle,
-            0,
-            id,
-            text,
-            {Element(32, 32, 64, 64, kWhite, kLeftMiddle), Element(0, 32, 32, 64, kWhite, kLeftMiddle, true)}};
+    return {u"ZDX_CHECKBOX", x, y,  240,  28,
+            kLeftMiddle,     0, id, text, {SkinQuarter(3, kLeftMiddle), SkinQuarter(2, kLeftMiddle, kWhite, true)}};
 }
 
 // A centred panel of a title and a column of buttons on the panel's colour.
@@ -91,28 +86,37 @@ DialogFile ChooseSide() {
     return dialog;
 }
 
+std::u16string Widened(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// The briefing of a level code; an empty one for a code without a briefing.
+CampaignBriefing BriefingOf(const char16_t* code) {
+    for (const CampaignBriefing& briefing : CampaignBriefings())
+        if (Widened(briefing.Code) == code)
+            return briefing;
+    return {};
+}
+
+// Each mission's button keeps its level code as its id and shows the mission's title.
 DialogFile MissionList() {
     std::vector<DialogControl> controls{Label(u"TitleID", u"Missions", 152, 60, 400)};
     for (int32_t i = 0; i < 20; ++i)
-        controls.push_back(Button(LevelCodes[i], LevelCodes[i], i < 10 ? 152 : 632, 120 + 48 * (i % 10)));
+        controls.push_back(Button(LevelCodes[i], Widened(BriefingOf(LevelCodes[i]).Title).c_str(), i < 10 ? 152 : 632,
+                                  120 + 48 * (i % 10)));
     controls.push_back(Button(u"ttt", u"Tutorial", 392, 600));
     controls.push_back(Button(u"cancelID", u"Back", 392, 660));
     return Page(std::move(controls), kMenuBackground);
 }
 
-std::u16string Widened(const std::string& text) {
-    return {text.begin(), text.end()};
-}
-
-// The level's briefing: its code and title, the story and orders, the loading bar.
+// The level's briefing: its title (a campaign mission's with its code, the tutorial's as the tutorial), the story
+// and orders, the loading bar.
 DialogFile Briefing(const char16_t* code) {
-    std::u16string title = u"Mission " + std::u16string(code);
-    std::u16string orders;
-    for (const CampaignBriefing& briefing : CampaignBriefings())
-        if (Widened(briefing.Code) == code) {
-            title += u": " + Widened(briefing.Title);
-            orders = Widened(briefing.Orders);
-        }
+    const CampaignBriefing briefing = BriefingOf(code);
+    const std::u16string title = std::u16string_view(code) == u"ttt"
+                                     ? u"Tutorial: " + Widened(briefing.Title)
+                                     : u"Mission " + std::u16string(code) + u": " + Widened(briefing.Title);
+    const std::u16string orders = Widened(briefing.Orders);
     return Page({Label(u"TitleID", title.c_str(), 112, 80, 600),
                  TextBlock(u"TextID", orders.c_str(), 112, 140, 800, 200), Label(u"LevelID", code, 112, 620, 200),
                  Picture(u"ProgressBar0ID", 3, 112, 660, 800, 24), Picture(u"ProgressBar1ID", 1, 112, 660, 800, 24),
@@ -134,15 +138,16 @@ DialogFile Escape() {
                                     {u"exitID", u"Exit"}});
 }
 
+// The objectives' rows between the frame's top and bottom lines, on a panel that holds the Close button below them.
 DialogFile Objectives() {
     return Panel(
-        212, 60, 600, 620,
-        {Label(u"CaptionID", u"Objectives", 24, 12, 400), Picture(u"TopID", 3, 16, 48, 568, 8),
+        212, 154, 600, 460,
+        {Backdrop(600, 460), Label(u"CaptionID", u"Objectives", 24, 12, 400), Picture(u"TopID", 3, 16, 48, 568, 8),
          Picture(u"MiddleID", 0, 16, 56, 568, 40), Picture(u"BottomID", 3, 16, 96, 568, 8),
          HiddenControl(Picture(u"EmptyID", 3, 0, 0, 24, 24)), HiddenControl(Picture(u"CompletedID", 1, 0, 0, 24, 24)),
          HiddenControl(Picture(u"FailedID", 2, 0, 0, 24, 24)), HiddenControl(Picture(u"CheckID", 3, 24, 60, 24, 24)),
          HiddenControl(Label(u"TitleID", u"", 60, 58, 500)), HiddenControl(TextBlock(u"TextID", u"", 60, 88, 500, 40)),
-         Button(u"CloseID", u"Close", 180, 560)});
+         Button(u"CloseID", u"Close", 180, 400)});
 }
 
 // A button of the given size.
@@ -178,15 +183,23 @@ DialogFile InGamePanel() {
     for (int32_t i = 0; i < 18; ++i)
         controls.push_back(
             SizedButton(commands[i].first, commands[i].second, orders + i % 6 * 62, 8 + i / 6 * 34, 58, 30));
-    controls.push_back(HiddenControl(Picture(u"Special_ID", 3, orders, 112, 8, 8)));
-    for (int32_t n = 0; n < 10; ++n) {
-        const std::u16string id = u"Special_" + std::u16string(1, char16_t(u'0' + n)) + u"_ID";
-        controls.push_back(HiddenControl(SizedButton(id.c_str(), u"", orders, 112, 40, 30)));
-    }
-
     // The selection: the sheets of icons and health bars, hidden; 7 x 4 small icons with their health bars.
     const SkinRect icons{PanelArt::IconSheet[0], PanelArt::IconSheet[1], PanelArt::IconSheet[2],
                          PanelArt::IconSheet[3]};
+
+    // The special options' buttons, each showing its option's picture with the uses left in its corner.
+    controls.push_back(HiddenControl(Picture(u"Special_ID", 3, orders, 112, 8, 8)));
+    for (int32_t n = 0; n < 10; ++n) {
+        const std::u16string id = u"Special_" + std::u16string(1, char16_t(u'0' + n)) + u"_ID";
+        const int32_t cell = PanelArt::SpecialOptionPictures[n] - 1;
+        const int32_t left = icons.left + cell % PanelArt::IconColumns * PanelArt::IconWidth;
+        const int32_t top = icons.top + cell / PanelArt::IconColumns * PanelArt::IconHeight;
+        DialogControl button = SizedButton(id.c_str(), u"", orders, 112, 40, 30);
+        button.elements[0] =
+            Element(left, top, left + PanelArt::IconWidth, top + PanelArt::IconHeight, kWhite, kCentre);
+        button.elements[1].textFormat = kCornerText;
+        controls.push_back(HiddenControl(button));
+    }
     const SkinRect health{PanelArt::HealthSheet[0], PanelArt::HealthSheet[1], PanelArt::HealthSheet[2],
                           PanelArt::HealthSheet[3]};
     controls.push_back(HiddenControl(SkinPicture(u"smallIconID", icons, 0, 0, 8, 8)));

@@ -12,16 +12,16 @@ constexpr int32_t FramePiece = 16;
 
 // The skin's quarters.
 DialogElement PanelPart(uint32_t format = kLeftMiddle) {
-    return Element(0, 0, 32, 32, kWhite, format);
+    return SkinQuarter(0, format);
 }
 DialogElement ButtonPart(uint32_t format = kLeftMiddle) {
-    return Element(32, 0, 64, 32, kWhite, format);
+    return SkinQuarter(1, format);
 }
 DialogElement PressedPart(uint32_t format = kLeftMiddle) {
-    return Element(0, 32, 32, 64, kWhite, format);
+    return SkinQuarter(2, format);
 }
 DialogElement FieldPart(uint32_t format = kLeftMiddle) {
-    return Element(32, 32, 64, 64, kWhite, format);
+    return SkinQuarter(3, format);
 }
 
 DialogControl Box(const char16_t* id, int32_t x, int32_t y, int32_t width, int32_t height, DialogElement part) {

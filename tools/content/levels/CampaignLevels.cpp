@@ -48,19 +48,21 @@ const std::pair<const char*, const char*> Messages[] = {
     {"tut_attack", "Well done. Now select your soldiers and right-click the targets at the firing range to attack."},
     {"tut_groups", "Targets down. Box three soldiers, press Ctrl and 1 to make them group 1, press 1 to select the "
                    "group and send it to the dirt square."},
-    {"tut_special", "Your group is in place. An air strike is ready: choose it in the panel and click the old jeep "
-                    "on the hill."},
+    {"tut_special", "Your group is in place. An air strike is ready: choose the aircraft's button in the panel, then "
+                    "click the old jeep on the hill."},
     {"tut_done", "Training complete. You are ready for the front."},
 };
 
+// Directions in the texts are those the player sees on the minimap and in the view: north up the z axis, west along
+// the x axis.
 const std::vector<CampaignBriefing> Briefings = {
     {"a01", "Border Watch",
      "Enemy scouts have been seen along the border road. Take the squad and the tank north across the road and "
      "secure the outpost there. Expect resistance near the crossroads; keep the squad together and let the tank "
      "lead."},
     {"a02", "River Crossing",
-     "The bridge is down and the river cannot be forded here. Find the dry way round in the east, cross to the far "
-     "bank and hold it until reinforcements arrive. Mind the mines on the approach."},
+     "The bridge is down and the river cannot be forded here. Find the dry way round at the river's west end, "
+     "cross to the far bank and hold it until reinforcements arrive. Mind the mines on the approach."},
     {"a03", "Quarry Road",
      "Veved has mined the quarry road, our only way to the northern villages. Let the deminer lead, lift the mines in "
      "the quarry and push on to the far gate. A patrol jeep watches the road."},
@@ -92,7 +94,7 @@ const std::vector<CampaignBriefing> Briefings = {
      "A rocket battery covers the salt flats. Cross the open ground, mind the mines, and destroy both launchers on the "
      "rise."},
     {"g03", "Iron Bridge",
-     "The iron bridge is the only crossing for a day's march. Clear the mines, take the bunker and hold the east "
+     "The iron bridge is the only crossing for a day's march. Clear the mines, take the bunker and hold the west "
      "bank's bridgehead."},
     {"g04", "Marsh Line",
      "The marsh hides mines on its few dry paths and the enemy watches from the huts. Let the deminers find the way "

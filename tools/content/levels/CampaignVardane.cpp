@@ -19,7 +19,7 @@ Mission QuarryRoad() {
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 32.0f;
     m.Objectives = {{"Clear the quarry road", "Lift the mines on the road through the quarry.", {64.0f, 62.0f}},
-                    {"Reach the far gate", "Bring a unit to the gate at the north-east end.", {110.0f, 104.0f}}};
+                    {"Reach the far gate", "Bring a unit to the gate at the north-west end.", {110.0f, 104.0f}}};
     m.Scenery = Row("Rock", "quarry_rock", 6, 30.0f, 74.0f, 100.0f, 80.0f);
     Join(m.Scenery, Row("Fence", "gate_fence", 4, 100.0f, 110.0f, 116.0f, 110.0f));
     m.Scenery.push_back({"Depot", "quarry_depot", 70.0f, 48.0f});
@@ -80,14 +80,14 @@ Mission NightConvoy() {
     m.Textures = {"terrain/grass.dds", "terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds"};
     m.Roads = {{{{16.0f, 20.0f}, {70.0f, 60.0f}, {120.0f, 110.0f}, {160.0f, 170.0f}, {230.0f, 230.0f}}}};
     m.Decals = {{"terrain/sand.dds", 118.0f, 118.0f, 130.0f, 130.0f}};
-    m.Sun = DayToDusk(300.0f);
+    m.Sun = DuskToNight(300.0f);
     m.FogColour = 0xFF505468u;
     m.FogStart = 90.0f;
     m.Camera = {29.0f, 11.0f};
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 32.0f;
     m.Objectives = {
-        {"Bring the fuel truck home", "The power truck must reach the depot in the north-east.", {228.0f, 228.0f}}};
+        {"Bring the fuel truck home", "The power truck must reach the depot in the north-west.", {228.0f, 228.0f}}};
     m.Scenery = {{"Depot", "fuel_depot", 236.0f, 220.0f}, {"Barracks", "depot_barracks", 220.0f, 238.0f}};
     Join(m.Scenery, Row("PineTree", "roadside_pine", 8, 40.0f, 70.0f, 150.0f, 190.0f));
     m.Squad =

@@ -48,7 +48,7 @@ Mission SaltFlats() {
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 30.0f;
     m.Objectives = {{"Destroy the rocket battery",
-                     "Two rocket launchers shell the flats from the north-east rise.",
+                     "Two rocket launchers shell the flats from the north-west rise.",
                      {108.0f, 108.0f}}};
     m.Squad = Ranks("column", {"Tank", "Tank", "Jeep", "RocketSoldier", "Rifleman", "Rifleman"}, 30.0f, 28.0f);
     m.Enemies = {{"RocketLauncher", "battery_1", 104.0f, 106.0f}, {"RocketLauncher", "battery_2", 112.0f, 110.0f}};
@@ -73,7 +73,7 @@ Mission IronBridge() {
     m.Decals = {{"terrain/rock.dds", 58.0f, 58.0f, 70.0f, 70.0f}};
     m.Camera = {20.0f, 40.0f};
     m.LookAt = {40.0f, 64.0f};
-    m.Objectives = {{"Seize the bridge", "Take the east bank's bridgehead.", {84.0f, 64.0f}}};
+    m.Objectives = {{"Seize the bridge", "Take the west bank's bridgehead.", {84.0f, 64.0f}}};
     m.Scenery = {{"Tower", "bridge_tower", 80.0f, 56.0f}};
     Join(m.Scenery, Row("PineTree", "bank_pine", 6, 20.0f, 20.0f, 20.0f, 110.0f));
     m.Squad = Ranks("assault", {"Tank", "Rifleman", "Rifleman", "Grenadier", "Deminer", "Medic"}, 30.0f, 58.0f);
@@ -102,7 +102,7 @@ Mission MarshLine() {
     m.Camera = {20.0f, 14.0f};
     m.LookAt = {24.0f, 27.0f};
     m.CameraHeight = 24.0f;
-    m.Objectives = {{"Cross the marsh", "Find the dry paths to the line of huts in the north-east.", {104.0f, 104.0f}}};
+    m.Objectives = {{"Cross the marsh", "Find the dry paths to the line of huts in the north-west.", {104.0f, 104.0f}}};
     m.Scenery = {{"House", "hut_1", 100.0f, 100.0f}, {"House", "hut_2", 108.0f, 106.0f}};
     Join(m.Scenery, Row("Rock", "marsh_rock", 5, 20.0f, 60.0f, 70.0f, 20.0f));
     m.Mines = {{62.0f, 70.0f, 0}, {66.0f, 72.0f, 0}, {70.0f, 76.0f, 0}, {90.0f, 80.0f, 1}};

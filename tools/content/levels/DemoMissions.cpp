@@ -54,7 +54,8 @@ Mission BorderWatch() {
 Mission RiverCrossing() {
     Mission m;
     m.Side = 128;
-    // The river's bed: dips along z = 32 from the west edge to x = 84, leaving a dry way round in the east.
+    // The river's bed: dips along z = 32 from the map's edge at x = 0 to x = 84, leaving a dry way round at its far
+    // end, which the player sees at the river's west end.
     for (float x = 0.0f; x <= 84.0f; x += 6.0f)
         m.Hills.push_back({x, 32.0f, -5.0f, 20.0f});
     m.Hills.push_back({50.0f, 52.0f, 3.0f, 80.0f});

@@ -289,6 +289,12 @@ std::vector<SunKey> DayToDusk(float seconds) {
             {seconds, {1.0f, 0.15f, 0.1f}, {0.85f, 0.45f, 0.3f}, {0.18f, 0.16f, 0.24f}}};
 }
 
+std::vector<SunKey> DuskToNight(float seconds) {
+    return {{0.0f, {1.0f, 0.28f, 0.35f}, {0.85f, 0.5f, 0.33f}, {0.26f, 0.23f, 0.28f}},
+            {seconds * 0.6f, {1.0f, 0.16f, 0.3f}, {0.62f, 0.36f, 0.28f}, {0.2f, 0.18f, 0.26f}},
+            {seconds, {1.0f, 0.06f, 0.25f}, {0.42f, 0.25f, 0.26f}, {0.15f, 0.14f, 0.22f}}};
+}
+
 float HeightAt(const Mission& m, float x, float z) {
     float h = 0.0f;
     for (const Hill& hill : m.Hills) {

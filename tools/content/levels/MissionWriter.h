@@ -96,6 +96,8 @@ struct Mission {
 std::vector<SunKey> NoonSun();
 // The sun going down over `seconds`: from the afternoon's white light to a low, red dusk.
 std::vector<SunKey> DayToDusk(float seconds);
+// Dusk from the start, fading toward night over `seconds`: a low, reddening sun in the west and a dim, blue ambient.
+std::vector<SunKey> DuskToNight(float seconds);
 
 // The start view a level file holds: the camera's ground position and the look-at point.
 struct StartView {
