@@ -1,9 +1,18 @@
 # The water's effect: a flat grid in the water's own space (position, bump coordinates, depth value from -0.95 at
-# the shore to 0 in deep water). Two scrolled samples of the bump map turn the surface's normal; the sun gives a
-# specular glint. Technique0 mixes the reflection target at the pixel's place on the screen into the sunlit water
-# colour (the refraction target is not drawn by any pass, so the water's own colour stands for what lies below),
-# Technique1 and Technique2 draw the water colour alone, Technique3 turns the bump map by BumpMatrix. The depth
-# value fades the water out towards the shore; DiffuseColor's alpha is the transparency.
+# the shore to 0 in deep water). Two samples of the bump map, scrolled two ways at two scales and turned against
+# each other so that their repeats never line up, turn the surface's normal: small moving ripples.
+#
+# What the eye sees on the surface: the light the surface mirrors, weighed by the angle of view (a quarter seen from
+# above, nine tenths at a glancing angle), and under it the water's body, the level's colour lit by the sun, through
+# which the ground shows more where the water is shallow; the sun's glint where the ripples mirror it toward the eye.
+# The device blends the result over the ground below by its alpha, and the scene's fog closes in as on the ground.
+# The water ends where the ground rises through its surface: the depth value, known only at the grid's vertices ten
+# units apart, shades the water but draws no shore line of its own.
+#
+# Technique0 mirrors the reflection target (the sky box and the scene above the surface, mirrored at it), taken at
+# the pixel's place on the screen and shifted a little by the ripples. Technique1 and Technique2 draw the calm water
+# without a mirror image, Technique3 as they do with the bump map turned by BumpMatrix. DiffuseColor is the water's
+# colour and, in its alpha, its transparency.
 
 parameter float4x4 WorldViewProjection
 parameter float4x4 BumpMatrix
@@ -15,28 +24,57 @@ parameter float SpecularExponent = 32
 parameter float2 texc0_offset
 parameter float2 texc1_offset
 parameter float Time
+parameter float fog_start_sq
+parameter float inv_fog_range_sq
 parameter texture BumpTex MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
 parameter texture ReflectionTex MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
-parameter texture RefractionTex MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
 
-code common Shared
-vec3 BumpNormal(vec2 a, vec2 b) {
-    vec3 n = texture(BumpTex, a).xyz + texture(BumpTex, b).xyz - 1.0;
-    return normalize(vec3(n.x, 2.0, n.y));
+code common Surface
+uniform vec4 d3d_Fog;
+
+// The ripples' normal from the two samples of the bump map (x and y in red and green around one half).
+vec3 RippleNormal(vec2 a, vec2 b) {
+    vec2 slope = (texture(BumpTex, a).xy + texture(BumpTex, b).xy - 1.0) * 0.8;
+    return normalize(vec3(slope.x, 1.0, slope.y));
 }
 
-float Glint(vec3 normal, vec3 toEye) {
-    vec3 halfway = normalize(normalize(LightDirection) + toEye);
-    return pow(max(dot(normal, halfway), 0.0), SpecularExponent);
+// The share of the light the surface mirrors toward the eye.
+float Mirrored(vec3 normal, vec3 toEye) {
+    float facing = clamp(dot(normal, toEye), 0.0, 1.0);
+    return 0.25 + 0.65 * (1.0 - facing) * (1.0 - facing);
 }
 
-vec3 SunlitWater(vec3 normal) {
-    float lambert = max(dot(normal, normalize(LightDirection)), 0.0);
-    return DiffuseColor.rgb * (0.4 + 0.6 * lambert * SunColor);
+// The water's body: its colour in the sun's light, a little lighter where a ripple faces the sun.
+vec3 Body(vec3 normal) {
+    float sun = max(dot(normal, normalize(LightDirection)), 0.0);
+    return DiffuseColor.rgb * (0.45 + 0.6 * sun * SunColor);
 }
 
-float Opacity(float depth) {
-    return DiffuseColor.a * clamp(1.0 + depth, 0.0, 1.0);
+// How much of the water's body hides the ground below: the transparency where the water is deep, less toward the
+// shore.
+float BodyCover(float depth) {
+    return DiffuseColor.a * (0.6 + 0.4 * smoothstep(-0.95, -0.4, depth));
+}
+
+// The sun mirrored by the ripples toward the eye.
+vec3 Glint(vec3 normal, vec3 toEye) {
+    vec3 mirrored = reflect(-toEye, normal);
+    return SunColor * 0.6 * pow(max(dot(mirrored, normalize(LightDirection)), 0.0), SpecularExponent);
+}
+
+// The surface as the device blends it over the ground: the mirror image `image` of share `mirror`, the body under
+// it, and the glint.
+vec4 Surface(vec3 image, float mirror, vec3 body, float cover, vec3 glint) {
+    float alpha = 1.0 - (1.0 - mirror) * (1.0 - cover);
+    vec3 colour = (image * mirror + body * cover * (1.0 - mirror)) / max(alpha, 0.001);
+    float shine = min(dot(glint, vec3(0.333)), 1.0);
+    return vec4(colour + glint, clamp(alpha + shine, 0.0, 1.0));
+}
+
+// The device's fog over the surface, from the fog's start to its end, by the squared distance from the eye.
+vec4 Fogged(vec4 colour, float eyeDistance) {
+    float f = clamp((eyeDistance * eyeDistance - fog_start_sq) * inv_fog_range_sq, 0.0, 1.0) * d3d_Fog.w;
+    return vec4(mix(colour.rgb, d3d_Fog.rgb, f), colour.a);
 }
 end
 
@@ -49,7 +87,7 @@ out float depth;
 void main() {
     vec4 position = vec4(d3d_Position.xyz, 1.0);
     bump0 = d3d_TexCoord0.xy + texc0_offset;
-    bump1 = d3d_TexCoord0.xy * 1.7 + texc1_offset;
+    bump1 = mat2(0.8, 0.6, -0.6, 0.8) * d3d_TexCoord0.xy * 1.7 + texc1_offset;
     localPosition = position.xyz;
     depth = d3d_TexCoord1.x;
     screen = WorldViewProjection * position;
@@ -66,7 +104,7 @@ out float depth;
 void main() {
     vec4 position = vec4(d3d_Position.xyz, 1.0);
     bump0 = (BumpMatrix * vec4(d3d_TexCoord0.xy, 0.0, 1.0)).xy + texc0_offset;
-    bump1 = d3d_TexCoord0.xy * 1.7 + texc1_offset;
+    bump1 = mat2(0.8, 0.6, -0.6, 0.8) * d3d_TexCoord0.xy * 1.7 + texc1_offset;
     localPosition = position.xyz;
     depth = d3d_TexCoord1.x;
     screen = WorldViewProjection * position;
@@ -82,18 +120,18 @@ in vec4 screen;
 in float depth;
 out vec4 colour;
 void main() {
-    vec3 normal = BumpNormal(bump0, bump1);
+    vec3 normal = RippleNormal(bump0, bump1);
     vec3 toEye = normalize(CameraPosition - localPosition);
+    // The reflection target holds the view mirrored at the surface: its rows run the other way up the screen.
     vec2 place = screen.xy / max(screen.w, 0.0001) * vec2(0.5, -0.5) + 0.5;
-    vec2 ripple = normal.xz * 0.03;
-    vec3 reflected = texture(ReflectionTex, vec2(place.x, 1.0 - place.y) + ripple).rgb;
-    float fresnel = clamp(1.0 - dot(toEye, vec3(0.0, 1.0, 0.0)), 0.2, 0.9);
-    vec3 water = mix(SunlitWater(normal), reflected, fresnel);
-    colour = vec4(water + SunColor * Glint(normal, toEye), max(Opacity(depth), fresnel * 0.8));
+    vec2 ripple = normal.xz * 0.04;
+    vec3 image = texture(ReflectionTex, clamp(vec2(place.x, 1.0 - place.y) + ripple, 0.002, 0.998)).rgb;
+    vec4 surface = Surface(image, Mirrored(normal, toEye), Body(normal), BodyCover(depth), Glint(normal, toEye));
+    colour = Fogged(surface, 1.0 / gl_FragCoord.w);
 }
 end
 
-code fragment PlainFragment
+code fragment CalmFragment
 in vec2 bump0;
 in vec2 bump1;
 in vec3 localPosition;
@@ -101,9 +139,10 @@ in vec4 screen;
 in float depth;
 out vec4 colour;
 void main() {
-    vec3 normal = BumpNormal(bump0, bump1);
+    vec3 normal = RippleNormal(bump0, bump1);
     vec3 toEye = normalize(CameraPosition - localPosition);
-    colour = vec4(SunlitWater(normal) + SunColor * Glint(normal, toEye), Opacity(depth));
+    vec4 surface = Surface(vec3(0.0), 0.0, Body(normal), BodyCover(depth), Glint(normal, toEye));
+    colour = Fogged(surface, 1.0 / gl_FragCoord.w);
 }
 end
 
@@ -117,20 +156,20 @@ state CullMode None
 technique Technique1
 pass P0
 vertex WaterVertex
-fragment PlainFragment
+fragment CalmFragment
 state ZWriteEnable False
 state CullMode None
 
 technique Technique2
 pass P0
 vertex WaterVertex
-fragment PlainFragment
+fragment CalmFragment
 state ZWriteEnable False
 state CullMode None
 
 technique Technique3
 pass P0
 vertex TurningVertex
-fragment PlainFragment
+fragment CalmFragment
 state ZWriteEnable False
 state CullMode None

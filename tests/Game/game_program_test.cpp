@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -1080,36 +1082,147 @@ TestSupport::XServer* GameInXServerTest::Server = nullptr;
 // a game that went on would run for minutes.
 constexpr std::chrono::seconds kPromptEnd(5);
 
-// The colour the frame is cleared with, the level's fog colour: a level file's environment part after its terrain
-// decals and roads (version 23, as the game's data writes it).
-uint32_t ClearColourOf(const std::string& level) {
-    const auto at32 = [&level](size_t at) {
-        uint32_t value = 0;
-        std::memcpy(&value, level.data() + at, 4);
-        return value;
-    };
-    const auto atFloat = [&level](size_t at) {
-        float value = 0;
-        std::memcpy(&value, level.data() + at, 4);
-        return value;
-    };
-    const size_t width = at32(8), depth = at32(12);
+// Little-endian values of a level file.
+uint32_t LevelU32(const std::string& level, size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, level.data() + at, 4);
+    return value;
+}
+
+float LevelFloat(const std::string& level, size_t at) {
+    float value = 0;
+    std::memcpy(&value, level.data() + at, 4);
+    return value;
+}
+
+// Where a level file's environment part starts: after its terrain, path flags, textures and terrain decals and roads
+// (version 23, as the game's data writes it).
+size_t EnvironmentPartOf(const std::string& level) {
+    const size_t width = LevelU32(level, 8), depth = LevelU32(level, 12);
     size_t at = 32 + width * depth * 4;
-    const size_t cells = at32(at);
+    const size_t cells = LevelU32(level, at);
     at += 4 + cells * cells * 8 + width * depth;
-    at += 4 + size_t(at32(at)) * 64;
-    const uint32_t records = at32(at);
+    at += 4 + size_t(LevelU32(level, at)) * 64;
+    const uint32_t records = LevelU32(level, at);
     at += 4;
     for (uint32_t i = 0; i < records; ++i) {
-        if (at32(at) == 2) { // an aligned decal of 200 bytes and its mesh of 20 bytes a vertex
-            const size_t columns = size_t(atFloat(at + 152) - atFloat(at + 140)) + 1;
-            const size_t rows = size_t(atFloat(at + 160) - atFloat(at + 148)) + 1;
+        if (LevelU32(level, at) == 2) { // an aligned decal of 200 bytes and its mesh of 20 bytes a vertex
+            const size_t columns = size_t(LevelFloat(level, at + 152) - LevelFloat(level, at + 140)) + 1;
+            const size_t rows = size_t(LevelFloat(level, at + 160) - LevelFloat(level, at + 148)) + 1;
             at += 200 + columns * rows * 20;
         } else { // a road: its head, its points and its end
-            at += 84 + size_t(at32(at + 80)) * 12 + 4;
+            at += 84 + size_t(LevelU32(level, at + 80)) * 12 + 4;
         }
     }
-    return at32(at + 28) & 0xFFFFFFu;
+    return at;
+}
+
+// The colour the frame is cleared with, the level's fog colour.
+uint32_t ClearColourOf(const std::string& level) {
+    return LevelU32(level, EnvironmentPartOf(level) + 28) & 0xFFFFFFu;
+}
+
+// What a level file says of its water and of its first view: the terrain's heights, the playable rectangle, the start
+// camera, the distance where the fog sets in, and each water body's middle, surface height and sides.
+struct LevelWaterView {
+    struct Body {
+        float X, Surface, Z, Width, Length;
+    };
+    int32_t Width = 0, Depth = 0;
+    std::vector<float> Heights;
+    int32_t Playable[4] = {}; // left, top, right, bottom
+    float Eye[3] = {}, LookAt[3] = {};
+    float FogStart = 0.0f;
+    std::vector<Body> Waters;
+
+    // The terrain's height between its samples.
+    float HeightAt(float x, float z) const {
+        x = std::clamp(x, 0.0f, float(Width - 1) - 0.001f);
+        z = std::clamp(z, 0.0f, float(Depth - 1) - 0.001f);
+        const int32_t x0 = int32_t(x), z0 = int32_t(z);
+        const float fx = x - float(x0), fz = z - float(z0);
+        const auto at = [this](int32_t cx, int32_t cz) { return Heights[size_t(cz) * size_t(Width) + size_t(cx)]; };
+        return (at(x0, z0) * (1 - fx) + at(x0 + 1, z0) * fx) * (1 - fz) +
+               (at(x0, z0 + 1) * (1 - fx) + at(x0 + 1, z0 + 1) * fx) * fz;
+    }
+};
+
+LevelWaterView WaterViewOf(const std::string& level) {
+    LevelWaterView view;
+    view.Width = int32_t(LevelU32(level, 8));
+    view.Depth = int32_t(LevelU32(level, 12));
+    for (size_t i = 0; i < 4; ++i)
+        view.Playable[i] = int32_t(LevelU32(level, 16 + 4 * i));
+    for (size_t i = 0; i < size_t(view.Width) * size_t(view.Depth); ++i)
+        view.Heights.push_back(LevelFloat(level, 32 + 4 * i));
+    size_t at = EnvironmentPartOf(level);
+    for (int i = 0; i < 3; ++i) {
+        view.Eye[i] = LevelFloat(level, at + 4 * size_t(i));
+        view.LookAt[i] = LevelFloat(level, at + 12 + 4 * size_t(i));
+    }
+    view.FogStart = LevelFloat(level, at + 32);
+    at += 36;
+    at += 4 + size_t(LevelU32(level, at)) * 48;  // sun keys
+    at += 4 + size_t(LevelU32(level, at)) * 656; // objectives
+    const uint32_t entities = LevelU32(level, at);
+    at += 4;
+    // An entity record of 108 bytes; a water body's holds ".Water." and is followed by its 564 bytes of water values.
+    constexpr size_t Record = 108, WaterValues = 564;
+    for (uint32_t i = 0; i < entities; ++i) {
+        const bool water = level.compare(at, 8, std::string(".Water.\0", 8)) == 0;
+        if (water)
+            view.Waters.push_back({LevelFloat(level, at + 68), LevelFloat(level, at + 72), LevelFloat(level, at + 76),
+                                   LevelFloat(level, at + Record), LevelFloat(level, at + Record + 4)});
+        at += Record + (water ? WaterValues : 0);
+    }
+    return view;
+}
+
+// Points of a level's water that its first frame shows, as window points of the 1024 x 592 playfield: a grid every
+// two units over each water body, kept where the water lies at least a unit and a half deep a unit and a half around
+// (no shore), inside the border band that shades the playable rectangle's edge (ten units wide), where the camera sees
+// it over the terrain, nearer than the fog's start and away from the playfield's edges. The start camera (its view of a
+// quarter turn's field, looking from its place at its point as the render device sets it) is the level file's.
+std::vector<std::pair<int, int>> WaterInFirstView(const LevelWaterView& view) {
+    constexpr float Field = 0.7853982f, Aspect = 1024.0f / 592.0f;
+    const auto normalised = [](std::array<float, 3> v) {
+        const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        return std::array<float, 3>{v[0] / length, v[1] / length, v[2] / length};
+    };
+    const auto dot = [](const std::array<float, 3>& a, const std::array<float, 3>& b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    // The right-handed view: its back axis from the point looked at to the eye, its right axis across the world's up.
+    const std::array<float, 3> back =
+        normalised({view.Eye[0] - view.LookAt[0], view.Eye[1] - view.LookAt[1], view.Eye[2] - view.LookAt[2]});
+    const std::array<float, 3> right = normalised({back[2], 0.0f, -back[0]});
+    const std::array<float, 3> up = {back[1] * right[2] - back[2] * right[1], back[2] * right[0] - back[0] * right[2],
+                                     back[0] * right[1] - back[1] * right[0]};
+    const float scale = 1.0f / std::tan(Field / 2.0f);
+    std::vector<std::pair<int, int>> points;
+    for (const LevelWaterView::Body& w : view.Waters)
+        for (float x = w.X - w.Width / 2.0f; x <= w.X + w.Width / 2.0f; x += 2.0f)
+            for (float z = w.Z - w.Length / 2.0f; z <= w.Z + w.Length / 2.0f; z += 2.0f) {
+                bool deep = true;
+                for (const auto& [dx, dz] : {std::pair{0.0f, 0.0f}, std::pair{1.5f, 0.0f}, std::pair{-1.5f, 0.0f},
+                                             std::pair{0.0f, 1.5f}, std::pair{0.0f, -1.5f}})
+                    deep = deep && view.HeightAt(x + dx, z + dz) < w.Surface - 1.5f;
+                constexpr float Band = 11.0f;
+                const bool inside = x > float(view.Playable[0]) + Band && x < float(view.Playable[2]) - Band &&
+                                    z > float(view.Playable[1]) + Band && z < float(view.Playable[3]) - Band;
+                const std::array<float, 3> d = {x - view.Eye[0], w.Surface - view.Eye[1], z - view.Eye[2]};
+                const float distance = std::sqrt(dot(d, d)), ahead = -dot(d, back);
+                if (!deep || !inside || distance > view.FogStart || ahead < 1.0f)
+                    continue;
+                const int px = int((dot(d, right) * scale / Aspect / ahead + 1.0f) * 0.5f * 1024.0f);
+                const int py = int((1.0f - dot(d, up) * scale / ahead) * 0.5f * 592.0f);
+                bool seen = px >= 16 && px < 1008 && py >= 16 && py < 576;
+                for (float t = 0.02f; seen && t < 0.98f; t += 0.02f)
+                    seen = view.HeightAt(view.Eye[0] + d[0] * t, view.Eye[2] + d[2] * t) < view.Eye[1] + d[1] * t;
+                if (seen)
+                    points.emplace_back(px, py);
+            }
+    return points;
 }
 
 // A level of the table played as the game ships: the program in a window of a real X server, drawing through OpenGL,
@@ -1247,8 +1360,12 @@ TEST_F(ShippedGameTest, TheRiverShowsTheSkyInItsReflection) {
 // A level of the table loads and plays 150 frames of 200 ms (half a minute of play, the same on any machine) and exits
 // cleanly, with no line in the error log. Its first frames show the level's ground (the frame kept is the third with
 // the in-game panel up): at most 2 % of its pixels have the clear colour (a void beyond the terrain) and none has a
-// colour of the placeholder ground that a terrain block without a texture of its own shows. The frame is kept under
-// frames/.
+// colour of the placeholder ground that a terrain block without a texture of its own shows. Where the first view
+// shows the level's water (well inside its banks and the border band, nearer than the fog), nine in ten of those
+// points are water-coloured (blue above red and green: not a white sheet, a grey patch or the ground) and all but
+// fifteen in a hundred lie within 25 in brightness of their median (no plaid of light and dark, no blotches: the
+// former bump map and effect left 44 to 78 in a hundred there), the others hidden by units or scenery or lit by the
+// sun's glint. The frame is kept under frames/.
 TEST_P(CampaignLevelTest, LoadsAndPlaysHalfAMinuteWithoutErrors) {
     DriveScript drive;
     drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam(), "--step", "200"});
@@ -1280,6 +1397,20 @@ TEST_P(CampaignLevelTest, LoadsAndPlaysHalfAMinuteWithoutErrors) {
         }
     EXPECT_LE(cleared * 50, int64_t(width) * height) << "pixels of the clear colour " << std::hex << clear;
     EXPECT_EQ(placeholder, 0) << "pixels of the placeholder ground";
+    const std::vector<std::pair<int, int>> water =
+        WaterInFirstView(WaterViewOf(Scratch.Read(std::string(GAME_DATA_DIR) + "/Levels/" + GetParam())));
+    size_t watery = 0, even = 0;
+    std::vector<int> light;
+    for (const auto& [x, y] : water) {
+        const TestSupport::Colour pixel = TestSupport::BmpPixel(bmp, x, y);
+        watery += pixel.B > pixel.R + 30 && pixel.B > pixel.G + 10 ? 1 : 0;
+        light.push_back(pixel.R + pixel.G + pixel.B);
+    }
+    std::nth_element(light.begin(), light.begin() + ptrdiff_t(light.size() / 2), light.end());
+    for (const int l : light)
+        even += std::abs(l - light[light.size() / 2]) <= 25 ? 1 : 0;
+    EXPECT_GE(watery * 10, water.size() * 9) << watery << " of " << water.size() << " points of the water";
+    EXPECT_GE(even * 100, water.size() * 85) << even << " of " << water.size() << " points of the water";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCampaignLevels),

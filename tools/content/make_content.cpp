@@ -30,6 +30,7 @@
 #include "tools/content/models/TruckDeployModels.h"
 #include "tools/content/models/UnitRoster.h"
 #include "tools/content/models/VehicleModels.h"
+#include "tools/content/art/WaterBump.h"
 #include "tools/content/art/WeaponEffects.h"
 #include "tools/content/models/XFileModels.h"
 
@@ -37,6 +38,9 @@
 #include <filesystem>
 
 namespace {
+
+// The water's bump map: fine enough for ripples of a fraction of a unit where a level repeats it every ten units.
+constexpr uint32_t WaterBumpSize = 128;
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     return WriteContentFile("make_content", path, bytes);
@@ -68,7 +72,8 @@ int main(int argc, char** argv) {
                   WriteDds(64, 64, CheckerPixels(64, 64, 32, 0xFF40C0C0, 0xFF40C0C0))) &&
         WriteFile(data / "Textures" / "terrain" / "grass_04.dds",
                   WriteDds(64, 64, CheckerPixels(64, 64, 8, 0xFF50A040, 0xFF488C3C))) &&
-        WriteFile(data / "Textures" / "water_bump.dds", WriteDds(64, 64, WavePixels(64, 64)));
+        WriteFile(data / "Textures" / "water_bump.dds",
+                  WriteDds(WaterBumpSize, WaterBumpSize, WaterBumpPixels(WaterBumpSize)));
     ok = ok &&
          WriteFile(data / "Textures" / "Anim" / "soldier.dds",
                    WriteDds(32, 32, CheckerPixels(32, 32, 8, 0xFF5A6B40, 0xFF4A5A34))) &&

@@ -85,22 +85,19 @@ int32_t ZWater::Create(const ZVector3& position, const ZVector3& orientation, fl
     BuildVertices(static_cast<ZWaterVertex*>(data));
     VertexBuffer->Unlock();
 
-    result = device->CreateIndexBuffer(3 * TriangleCount * sizeof(uint16_t), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                       D3DPOOL_MANAGED, &IndexBuffer, nullptr);
+    const bool wide = UsesWideIndices();
+    result =
+        device->CreateIndexBuffer(GetIndexCount() * (wide ? sizeof(uint32_t) : sizeof(uint16_t)), D3DUSAGE_WRITEONLY,
+                                  wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED, &IndexBuffer, nullptr);
     data = nullptr;
     if (SUCCEEDED(result))
         result = IndexBuffer->Lock(0, 0, &data, 0);
     if (FAILED(result) || !data)
         return Failed(FAILED(result) ? result : Failure);
-    auto* indices = static_cast<uint16_t*>(data);
-    for (int32_t r = 0; r < CellsZ; ++r)
-        for (int32_t c = 0; c < CellsX; ++c) {
-            const auto a = uint16_t(r * (CellsX + 1) + c);
-            const uint16_t cell[6] = {a, uint16_t(a + CellsX + 2), uint16_t(a + 1),
-                                      a, uint16_t(a + CellsX + 1), uint16_t(a + CellsX + 2)};
-            std::memcpy(indices, cell, sizeof cell);
-            indices += 6;
-        }
+    if (wide)
+        BuildIndices(static_cast<uint32_t*>(data));
+    else
+        BuildIndices(static_cast<uint16_t*>(data));
     IndexBuffer->Unlock();
 
     ReloadShader();
@@ -154,6 +151,20 @@ void ZWater::BuildVertices(ZWaterVertex* out) const {
             }
         }
 }
+
+template <class IndexType> void ZWater::BuildIndices(IndexType* out) const {
+    for (int32_t r = 0; r < CellsZ; ++r)
+        for (int32_t c = 0; c < CellsX; ++c) {
+            const auto a = IndexType(r * (CellsX + 1) + c);
+            const IndexType cell[6] = {a, IndexType(a + CellsX + 2), IndexType(a + 1),
+                                       a, IndexType(a + CellsX + 1), IndexType(a + CellsX + 2)};
+            std::memcpy(out, cell, sizeof cell);
+            out += 6;
+        }
+}
+
+template void ZWater::BuildIndices(uint16_t* out) const;
+template void ZWater::BuildIndices(uint32_t* out) const;
 
 void ZWater::RecomputeBox() {
     Box = ZBoundAABB(ZVector3(-Width / 2.0f, 0.0f, -Depth / 2.0f), ZVector3(Width / 2.0f, 0.0f, Depth / 2.0f));

@@ -31,6 +31,7 @@ public:
     static constexpr int32_t CellSize = 10;
     static constexpr uint32_t WaterFVF = 0xC0202;
     static constexpr int32_t Failure = int32_t(0x80004005);
+    static constexpr uint32_t WideIndexThreshold = 0x10000;
 
     ZWater();
     // Destroy.
@@ -84,6 +85,10 @@ public:
     int32_t GetTechnique() const { return Technique; }
     // The grid's vertices as written into the vertex buffer.
     void BuildVertices(ZWaterVertex* out) const;
+    // A grid of more vertices than 16-bit indices address (a side near the largest a level holds) takes 32-bit ones.
+    bool UsesWideIndices() const { return VertexCount > WideIndexThreshold; }
+    // The grid's triangles as written into the index buffer, six indices a cell (uint16_t or uint32_t).
+    template <class IndexType> void BuildIndices(IndexType* out) const;
 
 private:
     // Releases what Create made and clears every tile of the movement grid that names the water; the code, for Create

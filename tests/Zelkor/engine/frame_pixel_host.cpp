@@ -10,6 +10,9 @@
 //   row
 //              of crates filed as the level's scenery and merged into the scene's render batches as the level load
 //              merges them (cfg.dat says whether the water reflects).
+//   river      as "east" on other ground, seen from closer by: a river across the map and a pond before it, each in
+//              its bed with banks rising above its surface, as the level loader places water bodies, with the game's
+//              bump map and the level's sky box (cfg.dat says whether the water reflects).
 //   blast      as "east", with the game's explosion effect fired on the ground before the crates.
 //   road       as "east", with a road under the first crate and a terrain decal under the second, laid as the level
 //              load lays them (the ground's decals are drawn after the crates, over the device's 16-bit depth).
@@ -65,6 +68,7 @@
 #include "tests/support/SceneryModels.h"
 #include "tests/support/TestDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -82,7 +86,20 @@ const ZVector3 WestSun = ZVector3(-0.7f, 0.5f, 0.5f).Normalized();
 
 std::string Mode;
 
+// The river's line across the map, the pond's middle, and the height of both surfaces.
+constexpr float RiverZ = 140.0f, WaterLevel = 1.5f;
+const ZVector3 SmallPond(132.0f, WaterLevel, 120.0f);
+
+// Flat ground a little above the water's level, the river's bed along z = RiverZ and the pond's bowl sunk into it:
+// their waterlines lie 6.8 units from the river's line and 8.3 from the pond's middle.
+float RiverGround(int x, int z) {
+    const float river = float(z) - RiverZ, px = float(x) - SmallPond.x, pz = float(z) - SmallPond.z;
+    return 3.0f - 7.0f * std::exp(-river * river / 30.0f) - 6.0f * std::exp(-(px * px + pz * pz) / 50.0f);
+}
+
 float GroundHeight(int x, int z) {
+    if (Mode == "river")
+        return RiverGround(x, z);
     const float dx = float(x - 50), dz = float(z - 170);
     return 25.0f * std::exp(-(dx * dx + dz * dz) / (2.0f * 25.0f * 25.0f)) + 1.5f * std::sin(float(x) * 0.1f) + 2.0f;
 }
@@ -126,6 +143,27 @@ void AddPond(ZSceneManager& scene) {
                                             u"water_bump.dds", 4.0f, 40.0f, 0.7f, ZColorRGB(0.1f, 0.3f, 0.4f)));
     scene.AddObject(water);
     water->Release();
+    scene.GetSkyBox().Load(ZVector3(128.0f, -300.0f, 128.0f), 800.0f);
+}
+
+// The river and the pond of the "river" mode as the level loader places water bodies: the rectangles hold their beds,
+// their edges on the banks. The pond's bump map repeats every ten units; the level's sky box around the map.
+constexpr float RiverLength = 255.0f, RiverWidth = 26.0f, SmallPondSide = 28.0f;
+
+void AddRiverAndPond(ZSceneManager& scene) {
+    const struct {
+        ZVector3 Centre;
+        float Width, Length;
+    } bodies[] = {{ZVector3(127.5f, WaterLevel, RiverZ), RiverLength, RiverWidth},
+                  {SmallPond, SmallPondSide, SmallPondSide}};
+    for (const auto& body : bodies) {
+        auto* water = new ZWater;
+        std::printf("water %d\n", water->Create(body.Centre, ZVector3(0.0f, 0.0f, 1.0f), body.Width, body.Length, 0, 0,
+                                                u"water_bump.dds", std::max(body.Width, body.Length) / 10.0f, 120.0f,
+                                                0.85f, ZColorRGB(0.12f, 0.3f, 0.55f)));
+        scene.AddObject(water);
+        water->Release();
+    }
     scene.GetSkyBox().Load(ZVector3(128.0f, -300.0f, 128.0f), 800.0f);
 }
 
@@ -203,7 +241,7 @@ void FireHit(const ZTerrain& terrain, float x, float z) {
 }
 
 ZVector3 SunOfMode() {
-    if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "blast" || Mode == "road" ||
+    if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "river" || Mode == "blast" || Mode == "road" ||
         Mode == "selected" || Mode == "shake" || Mode == "farshake" || Mode == "soldiers" || Mode == "soldiersroad")
         return EastSun;
     return Mode == "west" ? WestSun : DefaultSun;
@@ -281,6 +319,8 @@ void RunScene(HWND window) {
         AddPond(scene);
         AddGrove(scene, mesh, *terrain);
     }
+    if (Mode == "river")
+        AddRiverAndPond(scene);
     if (Mode == "road")
         LayRoadAndDecal();
     const bool soldiers = Mode == "soldiers" || Mode == "soldiersroad";
@@ -297,7 +337,10 @@ void RunScene(HWND window) {
     scene.SetFogStart(60.0f);
     scene.EnableFog(Mode.empty());
     ZCamera* camera = Global->Camera;
-    camera->SetPositionAndLookAt(ZVector3(128.0f, 45.0f, 50.0f), ZVector3(128.0f, 5.0f, 110.0f));
+    if (Mode == "river")
+        camera->SetPositionAndLookAt(ZVector3(128.0f, 24.0f, 98.0f), ZVector3(124.0f, 0.0f, 130.0f));
+    else
+        camera->SetPositionAndLookAt(ZVector3(128.0f, 45.0f, 50.0f), ZVector3(128.0f, 5.0f, 110.0f));
     ZelkorSetGameState(4);
     if (Mode == "debug") {
         RecordShapes();
@@ -357,6 +400,17 @@ void RunScene(HWND window) {
         PrintProbe("roadbeside", ZVector3(RoadX + 3.0f, terrain->GetHeight(RoadX + 3.0f, GroundZ + 8.0f), GroundZ + 8.0f));
         PrintProbe("decalbeside",
                    ZVector3(DecalX - 4.0f, terrain->GetHeight(DecalX - 4.0f, GroundZ - 2.0f), GroundZ - 2.0f));
+    }
+    if (Mode == "river") {
+        // The river's middle line from x = 116 to 136 and the pond's from 5 units east to 5 west of its middle (the
+        // screen's right is west), the banks above the surface inside the water's rectangles.
+        PrintProbe("riverleft", ZVector3(136.0f, WaterLevel, RiverZ));
+        PrintProbe("riverright", ZVector3(116.0f, WaterLevel, RiverZ));
+        PrintProbe("riverbank", ZVector3(128.0f, terrain->GetHeight(128.0f, RiverZ - 11.0f), RiverZ - 11.0f));
+        PrintProbe("smallpondleft", SmallPond + ZVector3(5.0f, 0.0f, 0.0f));
+        PrintProbe("smallpondright", SmallPond - ZVector3(5.0f, 0.0f, 0.0f));
+        const float bankX = SmallPond.x + 11.0f;
+        PrintProbe("smallpondbank", ZVector3(bankX, terrain->GetHeight(bankX, SmallPond.z), SmallPond.z));
     }
     if (Mode == "debug") {
         PrintProbe("line", ZVector3(128.0f, 20.0f, 80.0f));

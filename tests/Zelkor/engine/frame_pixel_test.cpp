@@ -190,6 +190,104 @@ TEST_F(FramePixelTest, ThePondReflectsTheLevelsSkyBox) {
     EXPECT_LE(TestSupport::ColourDistance(mirrored.Probe("bank"), still.Probe("bank")), 12) << "the ground beside the pond stays";
 }
 
+// The brightness (red, green and blue summed) of the columns of a strip `rows` pixels high along the line between two
+// probe points of a frame, from left to right.
+std::vector<double> BrightnessAlong(const std::string& bmp, std::pair<int, int> from, std::pair<int, int> to,
+                                    int rows) {
+    if (to.first < from.first)
+        std::swap(from, to);
+    std::vector<double> line;
+    for (int x = from.first; x <= to.first; ++x) {
+        const int y = from.second + (to.second - from.second) * (x - from.first) / std::max(1, to.first - from.first);
+        int sum = 0;
+        for (int dy = -rows / 2; dy <= rows / 2; ++dy)
+            sum += Brightness(TestSupport::BmpPixel(bmp, x, y + dy));
+        line.push_back(double(sum) / double(rows / 2 * 2 + 1));
+    }
+    return line;
+}
+
+// The amplitude of the strongest periodic swing along a line, two or more periods long, once its mean and slope are
+// taken away (a discrete Fourier transform).
+double StrongestSwing(const std::vector<double>& line) {
+    const double n = double(line.size()), middle = (n - 1.0) / 2.0;
+    double mean = 0.0, slope = 0.0, spread = 0.0;
+    for (const double v : line)
+        mean += v / n;
+    for (size_t i = 0; i < line.size(); ++i) {
+        slope += (double(i) - middle) * (line[i] - mean);
+        spread += (double(i) - middle) * (double(i) - middle);
+    }
+    slope /= spread;
+    double strongest = 0.0;
+    for (size_t k = 2; k <= line.size() / 2; ++k) {
+        double re = 0.0, im = 0.0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const double v = line[i] - mean - slope * (double(i) - middle), turn = 2.0 * M_PI * double(k * i) / n;
+            re += v * std::cos(turn);
+            im -= v * std::sin(turn);
+        }
+        strongest = std::max(strongest, 2.0 * std::hypot(re, im) / n);
+    }
+    return strongest;
+}
+
+bool WaterColoured(const Colour& c) {
+    return c.B > c.R + 30 && c.B > c.G;
+}
+
+// A river across the map and a pond, each in its bed below banks that rise above its surface, in the engine's frame
+// with the water's reflection off and on. Along a line across each, every pixel is water-coloured and the brightness
+// (red, green and blue summed) varies smoothly: no grid of light and dark lines, its strongest periodic swing below 8
+// (the former bump map and effect drew swings of 40 to 60 in the game's frames), and the whole line spans less than 60
+// (the former effect's blotches spanned over 100). The banks inside the water's rectangles show the grass, not water.
+// With the reflection on, the sky box's light shows in the water. The test host sets no shader value; the frames are
+// kept.
+TEST_F(FramePixelTest, TheRiverAndThePondLookLikeWaterEndAtTheirBanksAndMirrorTheSky) {
+    const Frame calm = Run("river", "frame_river_calm.bmp");
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const Frame mirroring = Run("river", "frame_river_reflecting.bmp");
+    double riverLight[2] = {0.0, 0.0};
+    for (const Frame* frame : {&calm, &mirroring}) {
+        const bool reflecting = frame == &mirroring;
+        SCOPED_TRACE(reflecting ? "reflecting" : "calm");
+        ASSERT_TRUE(frame->Host.Succeeded) << frame->Host.Text;
+        ASSERT_GE(frame->Bmp.size(), 54u) << frame->Host.Text;
+        ASSERT_EQ(frame->Host.Said.count("water"), 1u) << frame->Host.Text;
+        EXPECT_EQ(frame->Host.Said.at("water"), " 0") << frame->Host.Text;
+        for (const char* name :
+             {"riverleft", "riverright", "riverbank", "smallpondleft", "smallpondright", "smallpondbank"}) {
+            const auto& at = frame->Host.Probes.at(name);
+            ASSERT_TRUE(at.first >= 4 && at.first < 316 && at.second >= 4 && at.second < 181)
+                << name << frame->Host.Text;
+        }
+        for (const std::string water : {"river", "smallpond"}) {
+            SCOPED_TRACE(water);
+            const auto& from = frame->Host.Probes.at(water + "left");
+            const auto& to = frame->Host.Probes.at(water + "right");
+            ASSERT_GT(std::abs(to.first - from.first), 50);
+            int dry = 0;
+            for (int x = std::min(from.first, to.first); x <= std::max(from.first, to.first); ++x)
+                for (int y = std::min(from.second, to.second) - 2; y <= std::max(from.second, to.second) + 2; ++y)
+                    dry += WaterColoured(TestSupport::BmpPixel(frame->Bmp, x, y)) ? 0 : 1;
+            EXPECT_EQ(dry, 0) << "pixels of the water that are not water-coloured";
+            const std::vector<double> line = BrightnessAlong(frame->Bmp, from, to, 5);
+            EXPECT_LT(StrongestSwing(line), 8.0) << "a grid across the water";
+            EXPECT_LT(*std::max_element(line.begin(), line.end()) - *std::min_element(line.begin(), line.end()), 60.0)
+                << "blotches on the water";
+            if (water == "river")
+                for (const double v : line)
+                    riverLight[reflecting] += v / double(line.size());
+        }
+        for (const char* bank : {"riverbank", "smallpondbank"}) {
+            const Colour ground = frame->Probe(bank);
+            EXPECT_GT(ground.G, ground.B + 10) << bank << ": the grass of the bank above the water";
+        }
+    }
+    EXPECT_GT(riverLight[1], riverLight[0] + 40.0) << "the sky's light in the reflecting river";
+}
+
 // Scenery merged into render batches beside a pond shows in the frame with the water's reflection on as with it
 // off: the reflection, drawn while the scene walks its static nodes, leaves the batches the walk has still to draw.
 TEST_F(FramePixelTest, BatchedSceneryBesideThePondShowsWhileTheWaterReflects) {

@@ -1,8 +1,6 @@
 #include "tools/content/art/DdsWriter.h"
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -66,19 +64,5 @@ std::vector<uint32_t> CheckerPixels(uint32_t width, uint32_t height, uint32_t ce
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
             pixels[size_t(y) * width + x] = ((x / cell + y / cell) % 2) ? second : first;
-    return pixels;
-}
-
-std::vector<uint32_t> WavePixels(uint32_t width, uint32_t height) {
-    constexpr float Turn = 6.2831853f, Slope = 0.35f;
-    std::vector<uint32_t> pixels(size_t(width) * height);
-    for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) {
-            const float u = Turn * float(x) / float(width), v = Turn * float(y) / float(height);
-            const float nx = Slope * std::cos(u * 2.0f + v), ny = Slope * std::cos(v * 3.0f - u);
-            const float nz = std::sqrt(std::max(0.0f, 1.0f - nx * nx - ny * ny));
-            const auto channel = [](float n) { return uint32_t(std::lround(127.5f + 127.0f * n)); };
-            pixels[size_t(y) * width + x] = 0xFF000000u | channel(nx) << 16 | channel(ny) << 8 | channel(nz);
-        }
     return pixels;
 }

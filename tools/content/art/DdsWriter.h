@@ -13,6 +13,3 @@ std::string WriteCubeDds(uint32_t size, const std::array<std::vector<uint32_t>, 
 
 // A width x height checker board of two colours in squares of cell pixels.
 std::vector<uint32_t> CheckerPixels(uint32_t width, uint32_t height, uint32_t cell, uint32_t first, uint32_t second);
-// A width x height normal map of gentle waves that repeats across its edges: x and y of each normal in red and green
-// around 128, up in blue.
-std::vector<uint32_t> WavePixels(uint32_t width, uint32_t height);

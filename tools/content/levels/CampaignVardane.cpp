@@ -137,7 +137,7 @@ Mission DamWorks() {
     m.Hills.push_back({64.0f, 90.0f, 6.0f, 900.0f});
     m.Hills.push_back({64.0f, 60.0f, 3.0f, 60.0f});
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{64.0f, 40.0f, -1.0f, 128.0f, 20.0f}};
+    m.Waters = {{63.5f, 40.0f, -1.0f, 127.0f, 24.0f}};
     m.Roads = {{{{64.0f, 58.0f}, {64.0f, 80.0f}, {40.0f, 110.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 54.0f, 70.0f, 64.0f}};
     m.Camera = {64.0f, 100.0f};
@@ -206,7 +206,8 @@ Mission OldHarbour() {
                {10.0f, 100.0f, -8.0f, 300.0f},
                {100.0f, 64.0f, 5.0f, 800.0f}};
     m.Textures = {"terrain/sand.dds"};
-    m.Waters = {{14.0f, 64.0f, -1.0f, 28.0f, 128.0f}};
+    // The sea below the quay, whose fence runs along x = 34.
+    m.Waters = {{17.0f, 63.5f, -5.0f, 34.0f, 127.0f}};
     m.Roads = {{{{40.0f, 10.0f}, {40.0f, 64.0f}, {44.0f, 118.0f}}}};
     m.Decals = {{"terrain/dirt.dds", 50.0f, 56.0f, 60.0f, 66.0f}};
     m.Camera = {76.0f, 26.0f};
@@ -251,7 +252,7 @@ Mission LastStand() {
     m.Hills = {{128.0f, 128.0f, 6.0f, 1500.0f}, {40.0f, 200.0f, 14.0f, 1500.0f}, {210.0f, 200.0f, 12.0f, 1300.0f}};
     AddRiver(m, {0.0f, 60.0f}, {256.0f, 70.0f}, 5.0f, 40.0f);
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/rock.dds"};
-    m.Waters = {{128.0f, 65.0f, -1.0f, 256.0f, 22.0f}};
+    m.Waters = {{127.5f, 65.0f, -1.0f, 255.0f, 34.0f}};
     m.Weather = 2 | 4 | 8;
     m.Sun = DayToDusk(360.0f);
     m.FogColour = 0xFF4A4E5Au;

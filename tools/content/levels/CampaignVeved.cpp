@@ -19,7 +19,7 @@ Mission ColdStart() {
     Mission m;
     m.Hills = {{30.0f, 90.0f, 7.0f, 400.0f}, {100.0f, 30.0f, 5.0f, 300.0f}, {80.0f, 90.0f, -3.0f, 90.0f}};
     m.Textures = {"terrain/rock.dds"};
-    m.Waters = {{80.0f, 90.0f, -1.0f, 16.0f, 16.0f}};
+    m.Waters = {{80.0f, 90.0f, -1.0f, 24.0f, 24.0f}};
     m.FogColour = 0xFFB0B8C0u;
     m.FogStart = 70.0f;
     m.Roads = {{{{10.0f, 60.0f}, {64.0f, 60.0f}, {118.0f, 70.0f}}}};
@@ -66,9 +66,10 @@ Mission SaltFlats() {
 Mission IronBridge() {
     Mission m;
     AddRiver(m, {64.0f, 0.0f}, {64.0f, 128.0f}, 6.0f, 28.0f);
-    m.Hills.push_back({64.0f, 64.0f, 7.0f, 60.0f});
+    // The bridge's embankment carries the road over the river's bed, above the water on either side of it.
+    m.Hills.push_back({64.0f, 64.0f, 13.0f, 60.0f});
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{64.0f, 30.0f, -1.0f, 20.0f, 56.0f}, {64.0f, 100.0f, -1.0f, 20.0f, 56.0f}};
+    m.Waters = {{64.0f, 31.0f, -1.0f, 22.0f, 62.0f}, {64.0f, 96.5f, -1.0f, 22.0f, 61.0f}};
     m.Roads = {{{{10.0f, 64.0f}, {64.0f, 64.0f}, {118.0f, 64.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 58.0f, 70.0f, 70.0f}};
     m.Camera = {20.0f, 40.0f};
@@ -94,7 +95,7 @@ Mission MarshLine() {
                {100.0f, 100.0f, 3.0f, 300.0f}};
     m.Textures = {"terrain/dirt.dds"};
     m.Waters = {
-        {40.0f, 40.0f, -1.0f, 22.0f, 22.0f}, {80.0f, 50.0f, -1.0f, 24.0f, 24.0f}, {50.0f, 90.0f, -1.0f, 22.0f, 22.0f}};
+        {40.0f, 40.0f, -1.0f, 30.0f, 30.0f}, {80.0f, 50.0f, -1.0f, 34.0f, 34.0f}, {50.0f, 90.0f, -1.0f, 30.0f, 30.0f}};
     m.Weather = 8 | 16;
     m.FogColour = 0xFF8A9080u;
     m.FogStart = 60.0f;
@@ -247,7 +248,7 @@ Mission Brevmark() {
     m.Hills = {{128.0f, 180.0f, 8.0f, 3000.0f}};
     AddRiver(m, {0.0f, 100.0f}, {256.0f, 110.0f}, 5.0f, 30.0f);
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/grass.dds"};
-    m.Waters = {{128.0f, 105.0f, -1.0f, 256.0f, 18.0f}};
+    m.Waters = {{127.5f, 105.0f, -1.0f, 255.0f, 32.0f}};
     m.Weather = 2 | 8;
     m.Sun = DayToDusk(420.0f);
     m.Roads = {{{{128.0f, 20.0f}, {128.0f, 240.0f}}}, {{{40.0f, 180.0f}, {216.0f, 180.0f}}}};

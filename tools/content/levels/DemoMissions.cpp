@@ -4,9 +4,7 @@
 #include "tools/content/levels/MissionScript.h"
 #include "tools/content/levels/MissionWriter.h"
 
-namespace {
-
-using namespace Missions;
+namespace Missions {
 
 Mission BorderWatch() {
     Mission m;
@@ -23,7 +21,7 @@ Mission BorderWatch() {
     m.Scenery = {
         {"Rock", "rock_a", 34.0f, 50.0f}, {"Rock", "rock_b", 70.0f, 40.0f}, {"House", "outpost_house", 56.0f, 56.0f}};
     Join(m.Scenery, Row("PineTree", "pine", 4, 14.0f, 84.0f, 30.0f, 110.0f));
-    m.Waters = {{95.0f, 30.0f, -1.0f, 20.0f, 20.0f}};
+    m.Waters = {{95.0f, 30.0f, -1.0f, 26.0f, 26.0f}};
     m.Mines = {{60.0f, 69.0f, 0}};
     m.Squad = {{"Rifleman", "squad_1", 44.0f, 28.0f},
                {"Rifleman", "squad_2", 46.0f, 28.0f},
@@ -60,7 +58,7 @@ Mission RiverCrossing() {
         m.Hills.push_back({x, 32.0f, -5.0f, 20.0f});
     m.Hills.push_back({50.0f, 52.0f, 3.0f, 80.0f});
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{44.0f, 32.0f, -1.0f, 88.0f, 20.0f}};
+    m.Waters = {{46.0f, 32.0f, -1.0f, 92.0f, 20.0f}};
     m.Roads = {{{{8.0f, 12.0f}, {30.0f, 16.0f}, {56.0f, 14.0f}}}};
     m.Decals = {{"terrain/sand.dds", 20.0f, 40.0f, 25.0f, 44.0f}};
     m.Camera = {24.0f, 8.0f};
@@ -79,9 +77,10 @@ Mission RiverCrossing() {
     return m;
 }
 
-} // namespace
+} // namespace Missions
 
 std::vector<std::pair<std::string, std::string>> DemoMissions() {
+    using namespace Missions;
     std::vector<std::pair<std::string, std::string>> files;
     for (auto [name, mission] : {std::pair{"Vardane - Border Watch - Alpha.map", BorderWatch()},
                                  std::pair{"Vardane - River Crossing - Alpha.map", RiverCrossing()}}) {

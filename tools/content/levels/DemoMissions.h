@@ -12,9 +12,18 @@
 // Water bodies use the bump map "water_bump.dds". Every unit and piece of scenery is the roster's.
 #pragma once
 
+#include "tools/content/levels/MissionWriter.h"
+
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace Missions {
+
+Mission BorderWatch();
+Mission RiverCrossing();
+
+} // namespace Missions
 
 // The two missions: level file name and file bytes.
 std::vector<std::pair<std::string, std::string>> DemoMissions();

@@ -11,6 +11,7 @@ namespace {
 constexpr int32_t LevelVersion = 23;
 constexpr int32_t TextureBlock = 128, EngineBlocksPerSide = 4;
 constexpr int32_t SquadGroup = 1, EnemyGroup = 2;
+constexpr float WaterRipplesRepeat = 10.0f;
 
 // A tile whose ground lies below a water body's surface is under water: the path flags mark it blocked.
 bool UnderWater(const Mission& m, int32_t x, int32_t z) {
@@ -64,15 +65,16 @@ void StaticPart(LevelBytes& out, const Mission& m) {
     }
 }
 
-// A water record: the scenery record of the name the engine keeps for water, then the body's values.
+// A water record: the scenery record of the name the engine keeps for water, then the body's values: the bump map
+// repeats every WaterRipplesRepeat units along the longer side, and the sun's glint on the ripples is small and sharp.
 void WaterRecord(LevelBytes& out, const Water& w) {
     ObjectRecord(out, ".Water.", "", {w.X, w.Surface, w.Z}, {0.0f, 0.0f, 1.0f}, 100, 0);
     out.F32(w.Width);
     out.F32(w.Length);
     out.I32(int32_t(w.Width) / 10);
     out.I32(int32_t(w.Length) / 10);
-    out.F32(4.0f);
-    out.F32(24.0f);
+    out.F32(std::max(w.Width, w.Length) / WaterRipplesRepeat);
+    out.F32(120.0f);
     out.F32(0.85f);
     out.Vec3(0.12f, 0.3f, 0.55f);
     out.Name16("water_bump.dds", 260);

@@ -36,7 +36,9 @@ struct Placed {
     std::string Carrier = {}; // the script name of the vehicle or bunker of its side it starts in; empty: on the ground
 };
 
-// A water body: its rectangle's centre on the ground, its surface height, and its sides along x and z.
+// A water body: its rectangle's centre on the ground, its surface height, and its sides along x and z. The rectangle
+// holds all the ground below the surface around it, so that the water ends at its banks: its edges lie on ground above
+// the surface, or on the terrain's edge where a river leaves the map.
 struct Water {
     float X, Z, Surface, Width, Length;
 };

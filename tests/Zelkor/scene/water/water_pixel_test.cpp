@@ -131,4 +131,27 @@ TEST_F(WaterPixelTest, ReflectionShowsOnTheWater) {
     refraction->Release();
 }
 
+// A water body of 4096 units a side, the largest a level may give, has more vertices than 16-bit indices address; its
+// far corner, whose vertices lie beyond them, is drawn whole, the clear colour nowhere in the view of it.
+TEST_F(WaterPixelTest, TheLargestWaterIsDrawnWholeToItsFarCorner) {
+    ZConfig().WaterReflRefr = false;
+    auto* water = new ZWater;
+    ASSERT_EQ(water->Create({0, 2, 0}, {0, 0, 1}, 4096, 4096, 0, 0, u"flatwaves", 400.0f, 40.0f, 1.0f,
+                            ZColorRGB(0.1f, 0.3f, 0.6f)),
+              0)
+        << Effects->Errors;
+    ASSERT_TRUE(water->UsesWideIndices());
+    const ZVector3 corner = water->GetPosition() + ZVector3(1900.0f, 0.0f, 1900.0f);
+    LookAt(corner + ZVector3(0.0f, 40.0f, -10.0f), corner);
+
+    BeginFrame(0xFFFF00FF);
+    EXPECT_EQ(water->Render(Effects.get(), nullptr), 0);
+    const std::vector<D3DCOLOR> pixels = EndFrame("water_largest_corner");
+    int cleared = 0;
+    for (const D3DCOLOR c : pixels)
+        cleared += (c & 0xFFFFFFu) == 0xFF00FFu ? 1 : 0;
+    EXPECT_EQ(cleared, 0) << "pixels of the clear colour between the water's triangles";
+    water->Release();
+}
+
 } // namespace

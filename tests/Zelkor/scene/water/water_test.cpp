@@ -58,6 +58,35 @@ TEST_F(WaterTest, GridOfTenUnitCellsWithDepthFromTheGround) {
     EXPECT_FLOAT_EQ(vertices[7].Depth, -0.95f) << "at the shore";
 }
 
+// Indices of 16 bits address 65536 vertices: a grid of more (a side near the 4096 units a level may give) takes 32-bit
+// indices, whose last cell names the grid's last vertex.
+TEST_F(WaterTest, GridsBeyondSixteenBitIndicesTakeThirtyTwoBitOnes) {
+    const struct {
+        float Side;
+        uint32_t Vertices;
+        bool Wide;
+    } cases[] = {{95.0f, 100u, false}, {2550.0f, 65536u, false}, {2560.0f, 66049u, true}, {4096.0f, 168100u, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Side);
+        (void)Make({100, 0, 100}, c.Side, c.Side);
+        ASSERT_EQ(Water->GetVertexCount(), c.Vertices);
+        EXPECT_EQ(Water->UsesWideIndices(), c.Wide);
+        const auto last = [](const auto& indices) { return std::vector<uint32_t>(indices.end() - 6, indices.end()); };
+        const uint32_t corner = c.Vertices - 1, row = uint32_t(Water->GetCellsX()) + 1;
+        const std::vector<uint32_t> lastCell = {corner - row - 1, corner,     corner - row,
+                                                corner - row - 1, corner - 1, corner};
+        if (c.Wide) {
+            std::vector<uint32_t> indices(Water->GetIndexCount());
+            Water->BuildIndices(indices.data());
+            EXPECT_EQ(last(indices), lastCell);
+        } else {
+            std::vector<uint16_t> indices(Water->GetIndexCount());
+            Water->BuildIndices(indices.data());
+            EXPECT_EQ(last(indices), lastCell);
+        }
+    }
+}
+
 TEST_F(WaterTest, SidesShorterThanACellStillMakeOneCell) {
     (void)Make({100, 0, 100}, 0, 4);
     EXPECT_EQ(Water->GetCellsX(), 1);
