@@ -182,7 +182,7 @@ int32_t ZRoadMap::LandmarkEstimate(int32_t id, const int32_t* goalCosts) const {
     const int32_t* costs = LandmarkCosts.data() + static_cast<size_t>(id) * LANDMARKS;
     int32_t best = 0;
     for (int k = 0; k < LANDMARKS; ++k) {
-        if (costs[k] == FAR || goalCosts[k] == FAR)
+        if (costs[k] == UNREACHED || goalCosts[k] == UNREACHED)
             continue;
         best = std::max(best, std::abs(costs[k] - goalCosts[k]));
     }
@@ -198,7 +198,7 @@ void ZRoadMap::MeasureLandmarks() {
     std::vector<int32_t> cost(static_cast<size_t>(regions));
     std::vector<uint64_t> heap;
     auto measure = [&](int32_t source) {
-        std::fill(cost.begin(), cost.end(), FAR);
+        std::fill(cost.begin(), cost.end(), UNREACHED);
         cost[static_cast<size_t>(source)] = 0;
         heap.assign(1, static_cast<uint64_t>(source));
         while (!heap.empty()) {
@@ -249,12 +249,12 @@ void ZRoadMap::MeasureLandmarks() {
     }
     if (largest < 2)
         return;
-    LandmarkCosts.assign(static_cast<size_t>(regions) * LANDMARKS, FAR);
-    std::vector<int32_t> nearest(static_cast<size_t>(regions), FAR);
+    LandmarkCosts.assign(static_cast<size_t>(regions) * LANDMARKS, UNREACHED);
+    std::vector<int32_t> nearest(static_cast<size_t>(regions), UNREACHED);
     auto farthest = [&](const std::vector<int32_t>& from) {
         int32_t best = seed;
         for (int32_t r = 0; r < regions; ++r)
-            if (from[static_cast<size_t>(r)] != FAR && from[static_cast<size_t>(r)] > from[static_cast<size_t>(best)])
+            if (from[static_cast<size_t>(r)] != UNREACHED && from[static_cast<size_t>(r)] > from[static_cast<size_t>(best)])
                 best = r;
         return best;
     };

@@ -147,6 +147,6 @@ private:
     std::vector<int32_t> EdgeStart; // a region's edges: Edges[EdgeStart[id]] up to Edges[EdgeStart[id + 1]]
     std::vector<Edge> Edges;
     static constexpr int LANDMARKS = 8;
-    static constexpr int32_t FAR = INT32_MAX;
-    std::vector<int32_t> LandmarkCosts; // LANDMARKS per region, FAR where the landmark does not reach
+    static constexpr int32_t UNREACHED = INT32_MAX;
+    std::vector<int32_t> LandmarkCosts; // LANDMARKS per region, UNREACHED where the landmark does not reach
 };
