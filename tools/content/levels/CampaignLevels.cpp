@@ -35,6 +35,7 @@ constexpr TableRow Rows[] = {
 };
 
 const std::pair<const char*, const char*> Messages[] = {
+    {"bank_held", "The far bank is ours. Hold it: reinforcements are on their way from the north."},
     {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
     {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
     {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
