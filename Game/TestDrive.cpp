@@ -386,7 +386,7 @@ const char* TestDrive::Usage() {
            "                          the ground point (X, Z)\n"
            "  --until-destroyed F:UNIT:LIMIT  after frame F, run frames until no unit named UNIT lives\n"
            "  --until-objective F:TITLE:LIMIT  after frame F, run frames until the objective TITLE is met\n"
-           "  --until-shown F:UNIT:LIMIT  after frame F, run frames until UNIT stands still on screen\n"
+           "  --until-shown F:UNIT:LIMIT  after frame F, run frames until UNIT stands still on screen, drawn\n"
            "A wait that does not end within LIMIT frames ends the game with exit code 3; a malformed or unknown\n"
            "option ends it at once with exit code 2.\n";
 }
@@ -484,7 +484,7 @@ bool TestDrive::Holds(const Wait& wait) {
         return Game::IsPointerOverGUI();
     case Wait::Shown: {
         int32_t x = -1, y = -1;
-        if (!Game::UnitOnScreen(wait.Name, x, y))
+        if (!Game::UnitShownOnScreen(wait.Name, x, y))
             x = -1;
         const bool still = x >= 0 && x == ShownX && y == ShownY;
         ShownX = x;

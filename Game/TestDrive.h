@@ -38,8 +38,9 @@
 //                                   selected unit stands within R of the ground point (X, Z);
 //   --until-destroyed F:U:LIMIT     after frame F runs frames until no unit of the script name U lives on the map;
 //   --until-objective F:T:LIMIT     after frame F runs frames until the mission's objective titled T is met;
-//   --until-shown F:U:LIMIT         after frame F runs frames until the living unit U shows on screen at the same
-//                                   point on two frames running (where a camera's flight to it has come to rest).
+//   --until-shown F:U:LIMIT         after frame F runs frames until the living unit U shows on screen, drawn (not
+//                                   hidden by the fog of war), at the same point on two frames running (where a
+//                                   camera's flight to it has come to rest).
 // Frames count from 1 and only while no wait runs: the steps of the frames after a wait come as many frames later
 // as the wait took. A wait that does not end within LIMIT frames, or a control that is not open or a unit or ground
 // point that is not on screen when it is to be clicked, ends the program with exit code 3 and a line on the standard
