@@ -184,3 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
                       DemoMissionCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", 3, 1, u"Cross the river",
                                       40.0f, 48.0f, false, nullptr, true}),
     [](const ::testing::TestParamInfo<DemoMissionCase>& info) { return std::string(info.param.Name); });
+
+// River Crossing whose relief is shot on its way: the far bank held for two minutes still wins the mission, once.
+TEST_F(MissionEndTest, RiverCrossingIsWonByTheHeldBankWhenItsReliefFalls) {
+    WriteDemoMissions();
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Vardane - River Crossing - Alpha.map"), false), 0)
+        << Win::Utf16ToUtf8(Level.LastError);
+    const size_t squad = UnitCount(LocalSide);
+    ZEntity* first = Player(LocalSide)->GetUnits()[0];
+    first->SetPO(ZVector3(40.0f, scene.GetMap()->GetHeight(40.0f, 48.0f), 48.0f), first->GetOrientation());
+    EXPECT_EQ(StepUntilEnd(20), 21);
+    ASSERT_EQ(UnitCount(LocalSide), squad + 2) << "the relief is sent";
+    for (size_t i = 0; i < 2; ++i) {
+        ZEntity* relief = Player(LocalSide)->GetUnits().back();
+        relief->SetHealth(0.0f);
+        relief->CheckIsDead();
+    }
+    EXPECT_EQ(StepUntilEnd(1000), 1001) << "the bank is not held long enough yet";
+    EXPECT_LE(StepUntilEnd(300), 300);
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+    EXPECT_EQ(scene.GetObjectivesManager().Find(u"Cross the river")->GetState(), ZOS_ACOMPLISHED);
+}

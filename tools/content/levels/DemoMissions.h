@@ -10,7 +10,7 @@
 //   surface marked blocked in the path flags, a dry way round at its far end; the player's squad of three soldiers
 //   south of it, one enemy soldier; once a unit of the player's side stands on the far bank, a report that it is held
 //   and two riflemen as reinforcements from the north, sent to the bank, where their arrival meets the objective
-//   "Cross the river" and wins the mission.
+//   "Cross the river" and wins the mission (as does the bank held for two minutes).
 // Water bodies use the bump map "water_bump.dds". Every unit and piece of scenery is the roster's.
 #pragma once
 
