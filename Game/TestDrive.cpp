@@ -1,6 +1,5 @@
 #include "Game/TestDrive.h"
 
-#include "Game/GameGui.h"
 #include "Game/TestDriveChecks.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
@@ -22,8 +21,6 @@ namespace {
 // A click on a unit or the ground comes after the scene has picked what lies under the pointer, which it does on
 // every fourth update: the right click's order (attack, move, enter ...) follows that pick.
 constexpr int64_t kHoverBeforeWorldClick = 2 + 4;
-// The frames a press on a control waits at most for the GUI library to have the pointer over the dialogs.
-constexpr int64_t kPointerCatchUpFrames = 20;
 
 // The steps a drive with a fixed step has taken, in milliseconds.
 uint32_t DriveMilliseconds = 0;
@@ -155,16 +152,8 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         MouseStep move{MouseStep::MoveToControl, frame};
         move.Dialog = Win::Utf8ToUtf16(fields[1]);
         move.Control = Win::Utf8ToUtf16(fields[2]);
-        Mouse.push_back(move);
-        // The pointer moves on the control once more before the press, as a player's does: the GUI library
-        // reports the pointer over a control from the message before the last one, and over a dialog the mission
-        // takes no click. It moves by a pixel, since a display sends no motion for a pointer put where it stands.
-        move.Frame = frame + 1;
-        move.NudgeX = 1;
         Mouse.push_back(std::move(move));
-        // The pointer's messages reach the GUI library one a frame, behind the mouse's own state: the press waits
-        // until the library has the pointer over the dialogs, else the mission would take it.
-        Waits.push_back({Wait::PointerOverDialogs, frame + 1, kPointerCatchUpFrames, Win::Utf8ToUtf16(fields[2])});
+        // A press belongs to the dialog whose control lies where it went down, and the dialog takes it there.
         Click(frame, false);
         return true;
     }
@@ -178,8 +167,10 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         }
         MouseStep move{MouseStep::MoveToUnit, frame};
         move.Unit = Win::Utf8ToUtf16(value.substr(colon + 1));
-        // Moved on the unit once more before the click, as --press does: a pointer that has just left the panel
-        // would still be taken to be over it.
+        // Moved on the unit once more before the click: the world's hover takes the pointer to be over a dialog as
+        // the GUI library found it for the message before the last one, so a pointer that has just left the panel
+        // would still be over it for the pick that the click's order follows. It moves by a pixel, since a display
+        // sends no motion for a pointer put where it stands.
         Mouse.push_back(move);
         move.Frame = frame + 1;
         move.NudgeX = 1;
@@ -386,7 +377,7 @@ const char* TestDrive::Usage() {
            "                          the ground point (X, Z)\n"
            "  --until-destroyed F:UNIT:LIMIT  after frame F, run frames until no unit named UNIT lives\n"
            "  --until-objective F:TITLE:LIMIT  after frame F, run frames until the objective TITLE is met\n"
-           "  --until-shown F:UNIT:LIMIT  after frame F, run frames until UNIT stands still on screen\n"
+           "  --until-shown F:UNIT:LIMIT  after frame F, run frames until UNIT stands still on screen, drawn\n"
            "A wait that does not end within LIMIT frames ends the game with exit code 3; a malformed or unknown\n"
            "option ends it at once with exit code 2.\n";
 }
@@ -480,11 +471,9 @@ bool TestDrive::Holds(const Wait& wait) {
         return Game::NoLivingUnitNamed(wait.Name);
     case Wait::Objective:
         return Game::ObjectiveAccomplished(wait.Name);
-    case Wait::PointerOverDialogs:
-        return Game::IsPointerOverGUI();
     case Wait::Shown: {
         int32_t x = -1, y = -1;
-        if (!Game::UnitOnScreen(wait.Name, x, y))
+        if (!Game::UnitShownOnScreen(wait.Name, x, y))
             x = -1;
         const bool still = x >= 0 && x == ShownX && y == ShownY;
         ShownX = x;
@@ -509,8 +498,6 @@ std::string TestDrive::Missed(const Wait& wait) {
         return "the objective \"" + name + "\" was not met";
     case Wait::Shown:
         return "the unit \"" + name + "\" did not come to rest on screen";
-    case Wait::PointerOverDialogs:
-        return "the pointer did not come over the control \"" + name + "\" to press";
     }
     return "";
 }

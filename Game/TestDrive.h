@@ -22,8 +22,7 @@
 //   --swift-drag F:X:Y:X2:Y2  the same box drawn quickly: the press follows the move to (X, Y) within frame F,
 //                     the move to (X2, Y2) comes at F + 2 and the release at F + 6;
 //   --press F:D:C     clicks as --click does at the centre on screen of the control C of the open dialog D (names
-//                     without case), found at frame F, once the GUI library has the pointer over the dialogs (as a
-//                     wait from frame F + 1 of at most 20 frames);
+//                     without case), found at frame F;
 //   --click-unit F:U  moves the pointer onto the living unit of the script name U, where it shows on screen at
 //                     frame F (a metre above its ground point), and clicks there once the scene has picked what lies
 //                     under the pointer (it picks on every fourth frame), as a player's pointer rests on a unit
@@ -38,8 +37,9 @@
 //                                   selected unit stands within R of the ground point (X, Z);
 //   --until-destroyed F:U:LIMIT     after frame F runs frames until no unit of the script name U lives on the map;
 //   --until-objective F:T:LIMIT     after frame F runs frames until the mission's objective titled T is met;
-//   --until-shown F:U:LIMIT         after frame F runs frames until the living unit U shows on screen at the same
-//                                   point on two frames running (where a camera's flight to it has come to rest).
+//   --until-shown F:U:LIMIT         after frame F runs frames until the living unit U shows on screen, drawn (not
+//                                   hidden by the fog of war), at the same point on two frames running (where a
+//                                   camera's flight to it has come to rest).
 // Frames count from 1 and only while no wait runs: the steps of the frames after a wait come as many frames later
 // as the wait took. A wait that does not end within LIMIT frames, or a control that is not open or a unit or ground
 // point that is not on screen when it is to be clicked, ends the program with exit code 3 and a line on the standard
@@ -107,7 +107,7 @@ private:
     };
 
     struct Wait {
-        enum Kind { Dialog, Arrived, Destroyed, Objective, Shown, PointerOverDialogs } What = Dialog;
+        enum Kind { Dialog, Arrived, Destroyed, Objective, Shown } What = Dialog;
         int64_t Frame = 0;
         int64_t Limit = 0;
         std::u16string Name{};

@@ -64,15 +64,26 @@ bool OnScreen(ZVector3 at, int32_t& x, int32_t& y) {
            y < int32_t(window->GetHeight());
 }
 
-} // namespace
-
-bool Game::UnitOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y) {
+// The first living unit of any side with that script name; null when there is none.
+const ZEntity* LivingUnitNamed(const std::u16string& scriptName) {
     const ZEntity* found = nullptr;
     ForEachUnit(ZSceneManager::GetInstance(), [&](const ZPlayer&, const ZEntity& unit) {
         if (!found && !unit.IsDead() && unit.GetScriptName() == scriptName)
             found = &unit;
     });
-    return found && OnScreen(found->GetPosition() + ZVector3(0.0f, 1.0f, 0.0f), x, y);
+    return found;
+}
+
+} // namespace
+
+bool Game::UnitOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y) {
+    const ZEntity* unit = LivingUnitNamed(scriptName);
+    return unit && OnScreen(unit->GetPosition() + ZVector3(0.0f, 1.0f, 0.0f), x, y);
+}
+
+bool Game::UnitShownOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y) {
+    const ZEntity* unit = LivingUnitNamed(scriptName);
+    return unit && unit->IsFlagSet(ZEF_VISIBLE) && OnScreen(unit->GetPosition() + ZVector3(0.0f, 1.0f, 0.0f), x, y);
 }
 
 bool Game::GroundOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y) {
@@ -81,11 +92,7 @@ bool Game::GroundOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y) 
 }
 
 bool Game::NoLivingUnitNamed(const std::u16string& scriptName) {
-    bool living = false;
-    ForEachUnit(ZSceneManager::GetInstance(), [&](const ZPlayer&, const ZEntity& unit) {
-        living = living || (!unit.IsDead() && unit.GetScriptName() == scriptName);
-    });
-    return !living;
+    return LivingUnitNamed(scriptName) == nullptr;
 }
 
 bool Game::ObjectiveAccomplished(const std::u16string& title) {

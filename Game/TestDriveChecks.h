@@ -18,6 +18,8 @@ bool SelectionWithin(float x, float z, float radius);
 // projects it (the inverse of how a click reaches the world); false when there is no such unit or it is off the
 // screen.
 bool UnitOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y);
+// The same for a unit that is drawn there: false also when the fog of war hides it from the player's side.
+bool UnitShownOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y);
 // The point on screen of the ground at (groundX, groundZ), in the same way; false without a map or off the screen.
 bool GroundOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y);
 // No unit of any side with that script name is alive on the map.

@@ -157,6 +157,8 @@ public:
     static bool RocketGranadePass(const ZEntity* entity);
     // The script groups that level scripts query: group number to entity object ids, in insertion order.
     void AddToScriptGroup(int32_t group, ZEntity* entity);
+    // A unit given another object id (spawned for a side, or captured) stays in its script groups under the new one.
+    void RenameInScriptGroups(uint32_t oldId, uint32_t newId);
     const std::multimap<int32_t, uint32_t>& GetScriptGroupMap() const { return ScriptGroups; }
 
     // Line of sight over the terrain's cells from one point to another: false when the ground rises into the

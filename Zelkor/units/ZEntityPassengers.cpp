@@ -101,8 +101,10 @@ void ZEntity::Captured(int32_t side) {
         oldPlayer->RemoveEntity(this);
     else
         ZSceneManager::ObjectLeft(this);
+    const uint32_t oldId = GetObjID();
     const uint32_t fresh = ZClassFarm::GetInstance().CreateObjID(ZCLSID_ENTITY);
     SetObjID((fresh & ~(7u << 9)) | ((static_cast<uint32_t>(side) & 7u) << 9));
+    ZSceneManager::GetInstance().RenameInScriptGroups(oldId, GetObjID());
     if (TypeCode != ENTID_GENERAL && newPlayer)
         newPlayer->AddEntity(this);
     else if (TypeCode != ENTID_GENERAL && oldPlayer)

@@ -277,6 +277,12 @@ void ZSceneManager::AddToScriptGroup(int32_t group, ZEntity* entity) {
         ScriptGroups.emplace(group, entity->GetObjID());
 }
 
+void ZSceneManager::RenameInScriptGroups(uint32_t oldId, uint32_t newId) {
+    for (auto& [group, id] : ScriptGroups)
+        if (id == oldId)
+            id = newId;
+}
+
 ZTerrain* ZSceneManager::GetMap() {
     if (auto* terrain = dynamic_cast<ZTerrain*>(Terrain))
         return terrain;

@@ -107,7 +107,9 @@ void ZSceneManager::SpawnUnits(float x, float z, uint32_t side, bool computerCon
     for (ZObject* object : waiting) {
         if (auto* unit = dynamic_cast<ZEntity*>(object)) {
             unit->SetComputerControlled(computerControlled);
-            unit->SetObjID((unit->GetObjID() & ~0xFFFu) | (side & 7u) << 9 | 22u);
+            const uint32_t queuedId = unit->GetObjID();
+            unit->SetObjID((queuedId & ~0xFFFu) | (side & 7u) << 9 | 22u);
+            RenameInScriptGroups(queuedId, unit->GetObjID());
             ZVector3 at(x, 0.0f, z);
             if (DeployEntity(unit, at, false)) {
                 const ZTerrain* terrain = GetMap();

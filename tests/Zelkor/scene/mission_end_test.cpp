@@ -113,7 +113,8 @@ TEST_F(MissionEndTest, GoalsAreKeptUntilTheSceneIsCleared) {
 // The campaign's first two missions: each loads with the player's squad (the first one's tank with its crew of two
 // aboard) and the enemy's units, is not won before a unit of the squad reaches its goal area, then is won with its
 // objective accomplished. The first mission brings two soldiers as reinforcements the first time the squad reaches
-// the crossroads, and is not won while the guard of its outpost lives.
+// the crossroads, and is not won while the guard of its outpost lives. The second, as its briefing tells, sends two
+// soldiers once the squad holds the far bank, from beyond it, and is won only when they arrive there.
 struct DemoMissionCase {
     const char* Name;
     const char* File;
@@ -122,6 +123,7 @@ struct DemoMissionCase {
     float GoalX, GoalZ;
     bool Reinforced;
     const char16_t* Guard; // null for none
+    bool RelievedAtGoal;
 };
 
 void PrintTo(const DemoMissionCase& mission, std::ostream* out) {
@@ -164,16 +166,43 @@ TEST_P(DemoMissionTest, IsWonAtItsObjective) {
         guard->SetHealth(0.0f);
         guard->CheckIsDead();
     }
+    if (mission.RelievedAtGoal) {
+        EXPECT_EQ(StepUntilEnd(20), 21) << "the goal is held until the reinforcements arrive";
+        ASSERT_EQ(UnitCount(LocalSide), mission.Squad + 2) << "the reinforcements are sent";
+        ZEntity* relief = Player(LocalSide)->GetUnits().back();
+        relief->SetPO(ZVector3(mission.GoalX, height, mission.GoalZ), relief->GetOrientation());
+    }
     EXPECT_LE(StepUntilEnd(30), 30);
     EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
     EXPECT_EQ(scene.GetObjectivesManager().Find(mission.Objective)->GetState(), ZOS_ACOMPLISHED);
 }
 
-INSTANTIATE_TEST_SUITE_P(Campaign, DemoMissionTest,
-                         ::testing::Values(DemoMissionCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", 7, 4,
-                                                           u"Reach the outpost", 48.0f, 52.0f, true, u"outpost_guard"},
-                                           DemoMissionCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", 3,
-                                                           1, u"Cross the river", 40.0f, 48.0f, false, nullptr}),
-                         [](const ::testing::TestParamInfo<DemoMissionCase>& info) {
-                             return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Campaign, DemoMissionTest,
+    ::testing::Values(DemoMissionCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", 7, 4, u"Reach the outpost",
+                                      48.0f, 52.0f, true, u"outpost_guard", false},
+                      DemoMissionCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", 3, 1, u"Cross the river",
+                                      40.0f, 48.0f, false, nullptr, true}),
+    [](const ::testing::TestParamInfo<DemoMissionCase>& info) { return std::string(info.param.Name); });
+
+// River Crossing whose relief is shot on its way: the far bank held for two minutes still wins the mission, once.
+TEST_F(MissionEndTest, RiverCrossingIsWonByTheHeldBankWhenItsReliefFalls) {
+    WriteDemoMissions();
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Vardane - River Crossing - Alpha.map"), false), 0)
+        << Win::Utf16ToUtf8(Level.LastError);
+    const size_t squad = UnitCount(LocalSide);
+    ZEntity* first = Player(LocalSide)->GetUnits()[0];
+    first->SetPO(ZVector3(40.0f, scene.GetMap()->GetHeight(40.0f, 48.0f), 48.0f), first->GetOrientation());
+    EXPECT_EQ(StepUntilEnd(20), 21);
+    ASSERT_EQ(UnitCount(LocalSide), squad + 2) << "the relief is sent";
+    for (size_t i = 0; i < 2; ++i) {
+        ZEntity* relief = Player(LocalSide)->GetUnits().back();
+        relief->SetHealth(0.0f);
+        relief->CheckIsDead();
+    }
+    EXPECT_EQ(StepUntilEnd(1000), 1001) << "the bank is not held long enough yet";
+    EXPECT_LE(StepUntilEnd(300), 300);
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+    EXPECT_EQ(scene.GetObjectivesManager().Find(u"Cross the river")->GetState(), ZOS_ACOMPLISHED);
+}

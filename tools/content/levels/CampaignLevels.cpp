@@ -35,6 +35,7 @@ constexpr TableRow Rows[] = {
 };
 
 const std::pair<const char*, const char*> Messages[] = {
+    {"bank_held", "The far bank is ours. Hold it: reinforcements are on their way from the north."},
     {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
     {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
     {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
@@ -45,11 +46,12 @@ const std::pair<const char*, const char*> Messages[] = {
     {"support_ready", "Air support and mortars stand ready for the gate."},
     {"tut_select", "Click a soldier to select him, or drag a box around the squad. Then right-click the sand square "
                    "to move there."},
-    {"tut_attack", "Well done. Now select your soldiers and right-click the targets at the firing range to attack."},
+    {"tut_attack", "Well done. Now take your soldiers to the firing range and right-click the targets there to attack "
+                   "them."},
     {"tut_groups", "Targets down. Box three soldiers, press Ctrl and 1 to make them group 1, press 1 to select the "
                    "group and send it to the dirt square."},
     {"tut_special", "Your group is in place. An air strike is ready: choose the aircraft's button in the panel, then "
-                    "click the old jeep on the hill."},
+                    "click the old jeep by the road."},
     {"tut_done", "Training complete. You are ready for the front."},
 };
 

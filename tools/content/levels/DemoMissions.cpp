@@ -71,8 +71,23 @@ Mission RiverCrossing() {
                {"Rifleman", "squad_2", 38.0f, 20.0f},
                {"Medic", "squad_3", 37.0f, 22.0f}};
     m.Enemies = {{"Rifleman", "enemy_1", 52.0f, 52.0f}};
+    // The far bank held, two soldiers come down from the north to relieve the squad; the mission is won when they
+    // reach the bank, or when the bank has been held for two minutes (so that a relief shot on its way does not leave
+    // the mission without an end).
+    m.Waypoints = {{"relief_start", {40.0f, 100.0f}}, {"far_bank", {40.0f, 48.0f}}};
     m.Areas = {{"far_bank", 34.0f, 42.0f, 46.0f, 54.0f}, Battlefield(128)};
-    m.Items = {Item("cross_the_river", {SideIn("far_bank")}, {Accomplish("Cross the river"), {Victory, "", ""}}),
+    m.Items = {Item("bank_reached", {SideIn("far_bank")},
+                    {{Report, "bank_held", "0"},
+                     {Reinforce, "3", "Rifleman"},
+                     {Reinforce, "3", "Rifleman"},
+                     {SpawnUnits, PlayerSide, "relief_start"},
+                     {FormationMove, "3", "far_bank"},
+                     {ActivateItem, "relieved", ""},
+                     {ActivateItem, "bank_kept", ""}}),
+               Item("relieved", {GroupIn(3, "far_bank")},
+                    {Accomplish("Cross the river"), {DeactivateItem, "bank_kept", ""}, {Victory, "", ""}}, false),
+               Item("bank_kept", {AfterSeconds(120), SideIn("far_bank")},
+                    {Accomplish("Cross the river"), {DeactivateItem, "relieved", ""}, {Victory, "", ""}}, false),
                AllLost()};
     return m;
 }

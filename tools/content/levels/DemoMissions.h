@@ -7,8 +7,10 @@
 //   stands in the outpost area; two riflemen as reinforcements at the crossroads the first time the player's units
 //   reach it; defeat when none of the player's units is left. "Vardane - River Crossing - Alpha.map": a 128 x 128
 //   terrain (the smallest the engine takes) crossed by a river from the west edge to x = 89, its bed below the water's
-//   surface marked blocked in the path flags, a dry way round in the east; the player's squad of three soldiers south
-//   of it, one enemy soldier, the objective "Cross the river" met at the far bank.
+//   surface marked blocked in the path flags, a dry way round at its far end; the player's squad of three soldiers
+//   south of it, one enemy soldier; once a unit of the player's side stands on the far bank, a report that it is held
+//   and two riflemen as reinforcements from the north, sent to the bank, where their arrival meets the objective
+//   "Cross the river" and wins the mission (as does the bank held for two minutes).
 // Water bodies use the bump map "water_bump.dds". Every unit and piece of scenery is the roster's.
 #pragma once
 

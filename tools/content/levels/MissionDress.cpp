@@ -52,6 +52,7 @@ void DressForces(Mission& mission, Faction player) {
     const Faction enemy = player == Faction::Vardane ? Faction::Veved : Faction::Vardane;
     Dress(mission.Squad, player);
     Dress(mission.Enemies, enemy);
+    Dress(mission.Neutrals, enemy);
     Crew(mission.Squad, player);
     Crew(mission.Enemies, enemy);
     for (ScriptEntry& item : mission.Items)

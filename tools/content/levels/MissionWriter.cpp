@@ -203,10 +203,12 @@ void DynamicPart(LevelBytes& out, const Mission& m) {
         out.U8(0);
         out.U8(0);
     }
-    out.I32(2);
+    out.I32(m.Neutrals.empty() ? 2 : 3);
     int32_t nextPassenger = 1;
     Units(out, m, 1, m.Squad, SquadGroup, false, nextPassenger);
     Units(out, m, 2, m.Enemies, EnemyGroup, true, nextPassenger);
+    if (!m.Neutrals.empty())
+        Units(out, m, 0, m.Neutrals, 0, true, nextPassenger);
     out.I32(0);
     const std::vector<std::pair<std::string, Point>> waypoints = WithStrikeExit(m);
     out.I32(int32_t(waypoints.size()));

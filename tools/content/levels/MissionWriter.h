@@ -89,6 +89,8 @@ struct Mission {
     std::vector<Mine> Mines;
     std::vector<Placed> Squad;
     std::vector<Placed> Enemies;
+    // Units of no side, such as a vehicle left empty: no crew is put aboard them.
+    std::vector<Placed> Neutrals;
     std::vector<std::pair<std::string, Point>> Waypoints;
     std::vector<Rect> Areas;
     std::vector<ScriptEntry> Items;

@@ -1,5 +1,7 @@
 // The tutorial: a training ground where each mission-script item shows the next lesson once the last one is done:
-// selecting and moving, attacking, moving as a group, and calling a special option.
+// selecting and moving, attacking, moving as a group, and calling a special option. The air strike's target is an old
+// jeep left empty by the road, on no side: recruits anywhere in the dirt square see it, and nobody fires on it before
+// the strike.
 #include "tools/content/levels/CampaignMissions.h"
 #include "tools/content/levels/MissionScript.h"
 
@@ -16,17 +18,15 @@ Mission Tutorial() {
     m.Objectives = {{"Select and move", "Select your soldiers and move them to the sand square.", {41.0f, 49.0f}},
                     {"Attack", "Destroy the targets at the firing range.", {64.0f, 80.0f}, 0},
                     {"Move as a group", "Bring three soldiers together to the dirt square.", {65.0f, 71.0f}, 0},
-                    {"Call the air strike", "Call the air strike on the old jeep on the hill.", {98.0f, 98.0f}, 0}};
+                    {"Call the air strike", "Call the air strike on the old jeep by the road.", {79.0f, 83.0f}, 0}};
     m.Scenery = {{"Barracks", "training_barracks", 20.0f, 16.0f}, {"Tower", "range_tower", 54.0f, 86.0f}};
     Join(m.Scenery, Row("Fence", "range_fence", 5, 56.0f, 90.0f, 76.0f, 90.0f));
     m.Squad = Ranks("recruit", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 38.0f, 34.0f);
-    m.Enemies = {{"Rifleman", "target_1", 62.0f, 82.0f, 0.0f, 3},
-                 {"Rifleman", "target_2", 66.0f, 84.0f, 0.0f, 3},
-                 {"Jeep", "old_jeep", 98.0f, 98.0f, 0.0f, 4}};
+    m.Enemies = {{"Rifleman", "target_1", 62.0f, 82.0f, 0.0f, 3}, {"Rifleman", "target_2", 66.0f, 84.0f, 0.0f, 3}};
+    m.Neutrals = {{"Jeep", "old_jeep", 79.0f, 83.0f}};
     m.Areas = {{"sand_square", 34.0f, 42.0f, 48.0f, 56.0f},
                {"firing_range", 50.0f, 76.0f, 80.0f, 92.0f},
                {"dirt_square", 58.0f, 64.0f, 72.0f, 78.0f},
-               {"hill", 88.0f, 88.0f, 110.0f, 110.0f},
                Battlefield(128)};
     m.Items = {Item("lesson_select", {Always()}, {{Report, "tut_select", "0"}, {ActivateItem, "lesson_move", ""}}),
                Item("lesson_move", {SideIn("sand_square")},
@@ -48,7 +48,7 @@ Mission Tutorial() {
                      {Report, "tut_special", "0"},
                      {ActivateItem, "lesson_special", ""}},
                     false),
-               Item("lesson_special", {SideAtMost("hill", 0, Enemies)},
+               Item("lesson_special", {UnitIn("old_jeep", "battlefield", true)},
                     {Accomplish("Call the air strike"), {Report, "tut_done", "0"}, {Victory, "", ""}}, false),
                AllLost()};
     return m;

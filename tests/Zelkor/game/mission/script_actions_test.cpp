@@ -3,6 +3,7 @@
 // scripted mission run headless.
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/game/mission/ZMessageTable.h"
+#include "Zelkor/game/mission/ZScriptCondition.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/world/ZCamera.h"
@@ -24,6 +25,17 @@ protected:
         ASSERT_NE(action, nullptr);
         EXPECT_TRUE(action->Execute());
         ZMessageServer::GetInstance().Update(0.0f);
+    }
+    // The units that a condition on the group finds (the checker of time holds for every unit).
+    static size_t GroupCount(const char* group) {
+        ZConditionParam param = Param(ZConditionParam::SEL_GROUP, ZConditionParam::CH_TIME);
+        param.SetGroup(group);
+        param.SetCount(0, ZConditionParam::ZCount::AT_LEAST);
+        ZScriptBase::FoundUnits.clear();
+        static_cast<void>(ZScriptCondition::Create(param)->Evaluate());
+        const size_t found = ZScriptBase::FoundUnits.size();
+        ZScriptBase::FoundUnits.clear();
+        return found;
     }
     static ZVector3 MovedTo(const RecordingEntity& unit) {
         for (const ReceivedMessage& message : unit.Received)
@@ -212,8 +224,10 @@ TEST_F(ScriptActionTest, AWaypointMovesOntoAnotherOrItself) {
 TEST_F(ScriptActionTest, UnitsChangeSideAndTakeOrders) {
     RecordingEntity* truck = Unit(EnemySide, 900, ENTID_CAR, u"Truck", 50.0f, 50.0f);
     truck->FlagEnable(ZEF_SELECTED);
+    truck->SetScriptGroup(7);
     Run(ZScriptAction::SEA_UNIT_SIDE, "truck", "Alied (Computer controlled)");
     EXPECT_EQ(SideOfObjID(truck->GetObjID()), LocalSide);
+    EXPECT_EQ(GroupCount("7"), 1u) << "the truck stays in its group on its new side";
     EXPECT_TRUE(truck->IsComputerCotrolled());
     EXPECT_FALSE(truck->IsFlagSet(ZEF_SELECTED));
     Run(ZScriptAction::SEA_SCRIPT_ORDER, "Truck", "");
@@ -338,6 +352,7 @@ TEST_F(ScriptedMissionTest, AUnitEnteringAnAreaBringsReinforcementsAndTheMission
     ASSERT_EQ(local->GetUnits().size(), 2u);
     const ZEntity* humvee = local->GetUnits()[1];
     EXPECT_EQ(humvee->GetScriptingGroup(), 5);
+    EXPECT_EQ(GroupCount("5"), 1u) << "a condition on its group finds the reinforcement";
     EXPECT_EQ(humvee->GetPosition().x, 300.0f);
     EXPECT_FALSE(items[0]->GetActive());
     EXPECT_FALSE(items[1]->GetActive());

@@ -1,6 +1,7 @@
 // The special options fired in play on the tutorial's training ground, on a clock of the test's own: each option the
 // levels grant, and each strike of the game functions, called on the old jeep destroys it within a number of simulated
-// steps; the strike aircraft ends its flight over the map.
+// steps; the strike aircraft ends its flight over the map. The old jeep shows to recruits in the dirt square, where
+// the air strike's lesson starts, and stands there untouched until the strike.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/api/ZGameAPI.h"
@@ -11,6 +12,7 @@
 #include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/level/ZLevelFiles.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 #include "tools/content/levels/CampaignMissions.h"
@@ -33,8 +35,15 @@ protected:
     void SetUp() override {
         DemoLevelTest::SetUp();
         Missions::Mission tutorial = Missions::Tutorial();
-        DressForces(tutorial, Faction::Vardane);
+        // The same ground with the old jeep crewed on the enemy's side, as the options meet their targets in the
+        // campaign: the sentries fire only on an enemy.
+        Missions::Mission range = tutorial;
+        range.Enemies.insert(range.Enemies.end(), range.Neutrals.begin(), range.Neutrals.end());
+        range.Neutrals.clear();
+        for (Missions::Mission* mission : {&tutorial, &range})
+            DressForces(*mission, Faction::Vardane);
         Folder.Write("Levels/Tutorial.map", WriteMission(tutorial));
+        Folder.Write("Levels/Range.map", WriteMission(range));
         ZelkorGameUpdate(-1.0f);
         FillRandomTable(7);
         StrikeNow = 1000;
@@ -47,7 +56,11 @@ protected:
         // The game functions' strikes reach the central object.
         static_cast<void>(ZelkorEngineRelease());
     }
-    static ZActiveEntity* Jeep() { return dynamic_cast<ZActiveEntity*>(UnitNamed(Player(EnemySide), u"old_jeep")); }
+    // The old jeep, on no side in the tutorial and on the enemy's on the range.
+    static ZActiveEntity* Jeep() {
+        ZEntity* jeep = UnitNamed(Player(NeutralSide), u"old_jeep");
+        return dynamic_cast<ZActiveEntity*>(jeep ? jeep : UnitNamed(Player(EnemySide), u"old_jeep"));
+    }
     // One simulated step of 50 ms: the options' clock, the messages and the scene.
     static void StepOnce() {
         StrikeNow += uint32_t(Step * 1000.0f);
@@ -72,19 +85,21 @@ TEST_F(SpecialOptionStrikeTest, EachOptionTheLevelsGrantDestroysTheJeepItIsCalle
         const char* Name;
         int32_t Option;
         ZVector3 Offset; // where the option is called, from the jeep
+        const char* Level;
     } cases[] = {
         // The aircraft and the artillery are sent against the ground under the pointer: a click on the jeep from the
         // first view's camera, which looks north, finds the ground just beyond it. A sentry is dropped within its
         // range.
-        {"air strike", ZSpecialOptions::SPECOPT_UCAV, {0.0f, 0.0f, 2.0f}},
-        {"artillery", ZSpecialOptions::SPECOPT_ARTILLERY, {0.0f, 0.0f, 2.0f}},
-        {"anti-tank sentry", ZSpecialOptions::SPECOPT_SENTRY_AT, {-15.0f, 0.0f, 0.0f}},
-        {"mortar sentry", ZSpecialOptions::SPECOPT_SENTRY_MORTAR, {-20.0f, 0.0f, 0.0f}},
-        {"cannon sentry", ZSpecialOptions::SPECOPT_SENTRY_CANNON, {-15.0f, 0.0f, 0.0f}},
+        {"air strike", ZSpecialOptions::SPECOPT_UCAV, {0.0f, 0.0f, 2.0f}, "Tutorial.map"},
+        {"air strike on an enemy", ZSpecialOptions::SPECOPT_UCAV, {0.0f, 0.0f, 2.0f}, "Range.map"},
+        {"artillery", ZSpecialOptions::SPECOPT_ARTILLERY, {0.0f, 0.0f, 2.0f}, "Range.map"},
+        {"anti-tank sentry", ZSpecialOptions::SPECOPT_SENTRY_AT, {-15.0f, 0.0f, 0.0f}, "Range.map"},
+        {"mortar sentry", ZSpecialOptions::SPECOPT_SENTRY_MORTAR, {-20.0f, 0.0f, 0.0f}, "Range.map"},
+        {"cannon sentry", ZSpecialOptions::SPECOPT_SENTRY_CANNON, {-15.0f, 0.0f, 0.0f}, "Range.map"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+        ASSERT_EQ(LoadLevelFiles(Level, LevelPath(c.Level), false), 0) << Win::Utf16ToUtf8(Level.LastError);
         ZSpecialOptions& options = ZSpecialOptions::GetInstance();
         options.PreloadResources();
         options.SetSpecialOptionCount(c.Option, 1);
@@ -119,6 +134,40 @@ TEST_F(SpecialOptionStrikeTest, EachStrikeOfTheGameFunctionsDestroysTheJeep) {
     }
 }
 
+// Wherever in the dirt square the recruits stand when the last lesson starts, the fog of war shows them the old
+// jeep, so a player can click it; and in the half minute after, with the fog brought up to date on every step as a
+// drawn frame does, nobody fires on it: the jeep stands empty on no side.
+TEST_F(SpecialOptionStrikeTest, TheOldJeepShowsFromTheDirtSquareAndStandsUntouchedUntilTheStrike) {
+    const struct {
+        const char* Name;
+        float X, Z;
+    } spots[] = {{"far corner", 59.0f, 65.0f}, {"middle", 65.0f, 71.0f}, {"near corner", 71.0f, 77.0f}};
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.Name);
+        ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+        ZTerrain* ground = ZSceneManager::GetInstance().GetMap();
+        ASSERT_NE(ground, nullptr);
+        const std::vector<ZEntity*> recruits = Player(LocalSide)->GetUnits();
+        ASSERT_EQ(recruits.size(), 5u);
+        for (size_t i = 0; i < recruits.size(); ++i) {
+            const float x = spot.X + float(i % 2), z = spot.Z - float(i / 2);
+            recruits[i]->SetPO(ZVector3(x, ground->GetHeight(x, z), z), recruits[i]->GetOrientation());
+        }
+        ZActiveEntity* jeep = Jeep();
+        ASSERT_NE(jeep, nullptr);
+        const float jeepHealth = jeep->GetHealth();
+        for (int32_t step = 0; step < MostSteps; ++step) {
+            ground->UpdateFogAndMiniMap();
+            StepOnce();
+        }
+        ground->UpdateFogAndMiniMap();
+        EXPECT_TRUE(jeep->IsFlagSet(ZEF_VISIBLE)) << "the old jeep under the fog of war";
+        EXPECT_EQ(jeep->GetHealth(), jeepHealth);
+        TearDown();
+        SetUp();
+    }
+}
+
 // After its strike the aircraft flies on to the level's far corner and is handed to the neutral side there, over the
 // map, so that a savegame made later still holds it where a load takes it.
 TEST_F(SpecialOptionStrikeTest, TheStrikeAircraftEndsOverTheMap) {
@@ -132,12 +181,18 @@ TEST_F(SpecialOptionStrikeTest, TheStrikeAircraftEndsOverTheMap) {
     for (int32_t step = 0; step < 1000 && !(strike.State == ZSpecialOptions::Ready && strike.Entity != 0); ++step)
         StepOnce();
     ASSERT_EQ(strike.State, ZSpecialOptions::Ready) << "the strike ends 40 s after the call";
-    // Handed over, the aircraft is the neutral side's only one.
+    // Handed over, the aircraft is the neutral side's only one, and the one aircraft the call sent: none is left on
+    // the player's side.
     ZEntity* aircraft = nullptr;
-    for (ZEntity* unit : Player(NeutralSide)->GetUnits())
-        if (unit->GetEntityID() == ENTID_AIR)
-            aircraft = unit;
-    ASSERT_NE(aircraft, nullptr);
+    int32_t sent = 0;
+    for (const uint32_t side : {NeutralSide, LocalSide})
+        for (ZEntity* unit : Player(side)->GetUnits())
+            if (unit->GetEntityID() == ENTID_AIR) {
+                aircraft = unit;
+                ++sent;
+            }
+    ASSERT_EQ(sent, 1);
+    ASSERT_EQ(SideOfObjID(aircraft->GetObjID()), NeutralSide);
     const ZVector3 at = aircraft->GetPosition();
     EXPECT_TRUE(at.x >= 100.0f && at.x <= 128.0f && at.z >= 100.0f && at.z <= 128.0f) << at.x << ", " << at.z;
 }
