@@ -9,8 +9,6 @@
 #include "Platform/Direct3D9/Log.h"
 #include "Platform/Win/WideString.h"
 
-#include <SDL2/SDL.h>
-
 #include <cctype>
 #include <cstring>
 #include <sstream>
@@ -19,27 +17,6 @@ namespace {
 
 using namespace Gl;
 using d3dx::EffectParameterType;
-
-// Uniform setters beyond the device's set, loaded on first use.
-struct UniformFunctions {
-    PFNGLUNIFORM1FVPROC uniform1fv = nullptr;
-    PFNGLUNIFORM2FVPROC uniform2fv = nullptr;
-    PFNGLUNIFORM3FVPROC uniform3fv = nullptr;
-    PFNGLUNIFORM1IVPROC uniform1iv = nullptr;
-    bool loaded = false;
-};
-
-const UniformFunctions& Uniforms() {
-    static UniformFunctions functions;
-    if (!functions.loaded) {
-        functions.uniform1fv = reinterpret_cast<PFNGLUNIFORM1FVPROC>(SDL_GL_GetProcAddress("glUniform1fv"));
-        functions.uniform2fv = reinterpret_cast<PFNGLUNIFORM2FVPROC>(SDL_GL_GetProcAddress("glUniform2fv"));
-        functions.uniform3fv = reinterpret_cast<PFNGLUNIFORM3FVPROC>(SDL_GL_GetProcAddress("glUniform3fv"));
-        functions.uniform1iv = reinterpret_cast<PFNGLUNIFORM1IVPROC>(SDL_GL_GetProcAddress("glUniform1iv"));
-        functions.loaded = functions.uniform1fv && functions.uniform2fv && functions.uniform3fv && functions.uniform1iv;
-    }
-    return functions;
-}
 
 // Reads a compiler line "<n>:<line>(<column>): <text>" into its line number and text.
 bool ParseCompilerLine(const std::string& line, std::string& number, std::string& text) {
@@ -136,7 +113,8 @@ public:
             errors += "\n";
             return false;
         }
-        if (!Uniforms().loaded) {
+        // The layer's OpenGL functions, loaded again with each device's context: none before the first.
+        if (!glUniform1fv || !glUniform2fv || !glUniform3fv || !glUniform1iv) {
             errors = fileName + ": the OpenGL uniform functions are missing\n";
             return false;
         }
@@ -360,7 +338,6 @@ public:
     void Apply(uint32_t program) override {
         if (!activePass_ || activePass_->program != program)
             return;
-        const UniformFunctions& gl = Uniforms();
         for (size_t i = 0; i < parameters_.size(); ++i) {
             const GLint location = activePass_->locations[i];
             const Parameter& parameter = parameters_[i];
@@ -370,13 +347,13 @@ public:
             const auto* floats = reinterpret_cast<const GLfloat*>(parameter.value.data());
             switch (parameter.desc.type) {
             case EffectParameterType::Float:
-                gl.uniform1fv(location, count, floats);
+                glUniform1fv(location, count, floats);
                 break;
             case EffectParameterType::Float2:
-                gl.uniform2fv(location, count, floats);
+                glUniform2fv(location, count, floats);
                 break;
             case EffectParameterType::Float3:
-                gl.uniform3fv(location, count, floats);
+                glUniform3fv(location, count, floats);
                 break;
             case EffectParameterType::Float4:
                 glUniform4fv(location, count, floats);
@@ -385,7 +362,7 @@ public:
                 glUniformMatrix4fv(location, count, GL_FALSE, floats);
                 break;
             default:
-                gl.uniform1iv(location, count, reinterpret_cast<const GLint*>(parameter.value.data()));
+                glUniform1iv(location, count, reinterpret_cast<const GLint*>(parameter.value.data()));
                 break;
             }
         }

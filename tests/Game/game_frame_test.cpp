@@ -17,6 +17,7 @@
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -432,24 +433,45 @@ TEST_F(GameFrameTest, ClicksOverADialogStayTheDialogs) {
     scene.RemoveEntity(unit);
 }
 
+// Menus whose step of events resumes the game once asked to, as the pause menu does on a press that closes it.
+class ResumingMenus : public ZMissionMenus {
+public:
+    void AddReport(const std::u16string&, int32_t) override {}
+    void ShowMissionEnd(const char16_t*, bool) override {}
+    int ProcessEvent(float) override {
+        if (ResumeAtNextStep)
+            ZelkorSetGameState(ZGS_PLAYING);
+        ResumeAtNextStep = false;
+        return 0;
+    }
+    bool ResumeAtNextStep = false;
+};
+
 // A click that went down on a dialog (the pause menu's Resume, a report's OK) and comes up once the dialog has
 // closed, or that went down while the menus had the game, never reaches the world: the selection stays and no order
-// is given.
+// is given. That holds too for a press beside the dialogs that the pause menu closes on, its step of events giving
+// the game back within the press's own frame.
 TEST_F(GameFrameTest, AClickThatWentDownOnADialogNeverReachesTheWorld) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     ZMovableEntity* unit = AddOwnSoldier();
     ASSERT_NE(unit, nullptr);
     ZViewport* viewport = Zelkor::GetInstance().CreateViewPort(ZVT_GAME, reinterpret_cast<int64_t>(Engine.Window));
     viewport->GetCamera()->SetPositionAndLookAt(ZVector3(200.0f, 60.0f, 150.0f), ZVector3(230.0f, 0.0f, 220.0f));
+    ZMissionMenus* keptMenus = ZMissionMenus::Get();
+    ResumingMenus menus;
+    ZMissionMenus::Set(&menus);
     const struct {
         const char* What;
         bool Left;
-        bool Paused; // the press comes while the menus have the game, not on a dialog over it
+        bool Paused;  // the press comes while the menus have the game, not on a dialog over it
+        bool Resumes; // the pointer is beside the dialog and the menus resume the game on the press
     } cases[] = {
-        {"a left click on a dialog that closes", true, false},
-        {"a right click on a dialog that closes", false, false},
-        {"a left click in the pause menu that resumes", true, true},
-        {"a right click in the pause menu that resumes", false, true},
+        {"a left click on a dialog that closes", true, false, false},
+        {"a right click on a dialog that closes", false, false, false},
+        {"a left click in the pause menu that resumes", true, true, false},
+        {"a right click in the pause menu that resumes", false, true, false},
+        {"a left click beside the pause menu that resumes on it", true, true, true},
+        {"a right click beside the pause menu that resumes on it", false, true, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.What);
@@ -459,11 +481,15 @@ TEST_F(GameFrameTest, AClickThatWentDownOnADialogNeverReachesTheWorld) {
         ASSERT_TRUE(ZMisc::SetDefaultAction(ZUC_ATTACK));
         {
             ButtonDialog dialog;
-            PointerAt(400.0f, 150.0f);
+            PointerAt(400.0f, test.Resumes ? 350.0f : 150.0f);
             if (test.Paused)
-                ZelkorSetGameState(ZGS_MENU);
+                ZelkorSetGameState(test.Resumes ? ZGS_MENU_IN_GAME : ZGS_MENU);
+            menus.ResumeAtNextStep = test.Resumes;
             Mouse(test.Left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN);
             FrameWith(test.Left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN);
+            if (test.Resumes) {
+                EXPECT_EQ(ZelkorGetGameState(), ZGS_PLAYING) << "the game is back within the press's frame";
+            }
         }
         ZelkorSetGameState(ZGS_PLAYING);
         // The dialog has gone; the button is still held over the world, then comes up there.
@@ -476,6 +502,7 @@ TEST_F(GameFrameTest, AClickThatWentDownOnADialogNeverReachesTheWorld) {
         EXPECT_EQ(scene.SelectionCount(), 1) << "the selection stays";
         EXPECT_EQ(ZMisc::DefaultAction, uint32_t(ZUC_ATTACK)) << "no order is given";
     }
+    ZMissionMenus::Set(keptMenus);
     ZMisc::AvailableCommands = 0;
     scene.DeSelect(nullptr);
     scene.RemoveEntity(unit);

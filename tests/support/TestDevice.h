@@ -14,7 +14,8 @@ HWND CreateHiddenWindow(int width, int height);
 // buffer, presented without waiting.
 D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height, HWND window);
 
-// Direct3D whose devices draw into a recording backend; `recorder` receives that backend.
+// Direct3D whose devices draw into a recording backend. `recorder` is set to each device's backend whenever the
+// Direct3D object makes a device, so it must outlive that object.
 IDirect3D9* CreateRecordingDirect3D(D3D9::RecordingBackend*& recorder);
 
 // A device of that Direct3D with no window and no depth buffer; null when it cannot be made.

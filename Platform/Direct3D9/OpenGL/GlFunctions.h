@@ -78,7 +78,11 @@
     X(PFNGLUNIFORM1FPROC, glUniform1f)                                                                                 \
     X(PFNGLUNIFORM2FPROC, glUniform2f)                                                                                 \
     X(PFNGLUNIFORM4FPROC, glUniform4f)                                                                                 \
+    X(PFNGLUNIFORM1FVPROC, glUniform1fv)                                                                               \
+    X(PFNGLUNIFORM2FVPROC, glUniform2fv)                                                                               \
+    X(PFNGLUNIFORM3FVPROC, glUniform3fv)                                                                               \
     X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                                                               \
+    X(PFNGLUNIFORM1IVPROC, glUniform1iv)                                                                               \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                                                                   \
     X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                                     \
     X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                               \

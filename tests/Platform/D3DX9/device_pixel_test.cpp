@@ -1,9 +1,12 @@
 #include "Platform/D3DX9/D3DX9.h"
 #include "Platform/D3DX9/Images/ImageFile.h"
+#include "Platform/Direct3D9/OpenGL/GlFunctions.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/Platform/D3DX9/dds_test_files.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -267,6 +270,74 @@ TEST_F(D3DXPixelTest, EffectErrorsNameTheLine) {
     EXPECT_NE(std::string(static_cast<const char*>(errors->GetBufferPointer())).find("memory(11): "), std::string::npos)
         << static_cast<const char*>(errors->GetBufferPointer());
     errors->Release();
+}
+
+constexpr const char* kFloatRedEffect = R"(parameter float4x4 WorldViewProjection
+parameter float Red
+
+code vertex Transform
+void main() { gl_Position = d3d_ToGl(WorldViewProjection * vec4(d3d_Position.xyz, 1.0)); }
+end
+
+code fragment Fill
+out vec4 colour;
+void main() { colour = vec4(Red, 0.0, 0.0, 1.0); }
+end
+
+technique Fill
+    pass P
+        vertex Transform
+        fragment Fill
+)";
+
+// The layer's glUniform1fv as the device's context loaded it, and the values the effects set through the layer.
+PFNGLUNIFORM1FVPROC ContextUniform1fv = nullptr;
+std::vector<float> FloatsSetThroughTheLayer;
+
+void CountingUniform1fv(GLint location, GLsizei count, const GLfloat* values) {
+    FloatsSetThroughTheLayer.insert(FloatsSetThroughTheLayer.end(), values, values + count);
+    ContextUniform1fv(location, count, values);
+}
+
+// Puts CountingUniform1fv in the layer's place for the scope.
+struct CountedUniform1fv {
+    CountedUniform1fv() {
+        ContextUniform1fv = Gl::glUniform1fv;
+        Gl::glUniform1fv = CountingUniform1fv;
+        FloatsSetThroughTheLayer.clear();
+    }
+    ~CountedUniform1fv() { Gl::glUniform1fv = ContextUniform1fv; }
+};
+
+// Effects set their parameters through the layer's OpenGL functions, which every device loads afresh for its own
+// context: an effect keeps none of its own from a library that SDL unloads with the last window that had a context,
+// and that may come back elsewhere with the next one (a release build links no OpenGL library itself).
+TEST_F(D3DXPixelTest, EffectsSetTheirParametersThroughTheFunctionsLoadedForTheContext) {
+    const CountedUniform1fv counted;
+    ID3DXEffect* effect = nullptr;
+    ID3DXBuffer* errors = nullptr;
+    ASSERT_EQ(D3DXCreateEffect(device_, kFloatRedEffect, UINT(std::strlen(kFloatRedEffect)), nullptr, nullptr, 0,
+                               nullptr, &effect, &errors),
+              D3D_OK)
+        << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    EXPECT_EQ(effect->SetMatrix(effect->GetParameterByName(nullptr, "WorldViewProjection"), &identity), D3D_OK);
+    EXPECT_EQ(effect->SetFloat("Red", 0.75f), D3D_OK);
+    struct Vertex {
+        float x, y, z;
+    } quad[4] = {{-0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
+    PlainStates();
+    device_->SetFVF(D3DFVF_XYZ);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+    ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+    effect->EndPass();
+    effect->End();
+    effect->Release();
+    EXPECT_NE(std::find(FloatsSetThroughTheLayer.begin(), FloatsSetThroughTheLayer.end(), 0.75f),
+              FloatsSetThroughTheLayer.end());
 }
 
 TEST_F(D3DXPixelTest, SurfaceSavesAsBmp) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -188,6 +189,49 @@ TEST_F(RegistryTest, ACutStoreIsRefusedAndEachDamageIsKeptApart) {
         }
     }
     // The whole store still reads.
+    std::ofstream(folder / "registry", std::ios::binary | std::ios::trunc) << whole;
+    Win::SetRegistryFolderForTests(folder.string());
+    HKEY key = nullptr;
+    EXPECT_EQ(Open(kMainKey, key), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+// A store whose end line is whole but counts other lines than the store holds, a line in the middle lost or written
+// twice, is refused as damaged; the store as written reads.
+TEST_F(RegistryTest, AStoreWhoseLinesDisagreeWithItsEndLineIsRefused) {
+    HKEY main = Create(kMainKey);
+    for (DWORD value = 0; value < 3; ++value) {
+        const std::u16string name = u"value " + std::u16string(1, static_cast<char16_t>(u'0' + value));
+        EXPECT_EQ(RegSetValueExW(main, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+                  ERROR_SUCCESS);
+    }
+    RegCloseKey(main);
+    const std::string whole = ReadFile(folder / "registry");
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; start < whole.size(); start = end + 1) {
+        end = whole.find('\n', start);
+        lines.push_back(whole.substr(start, end - start + 1));
+    }
+    ASSERT_GE(lines.size(), 4u) << whole;
+    ASSERT_EQ(lines.back().rfind("E ", 0), 0u) << whole;
+    const size_t middle = lines.size() / 2;
+    const struct {
+        const char* What;
+        size_t Copies;
+    } cases[] = {{"a line lost", 0}, {"a line written twice", 2}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.What);
+        std::string changed;
+        for (size_t line = 0; line < lines.size(); ++line)
+            for (size_t copy = 0; copy < (line == middle ? test.Copies : 1); ++copy)
+                changed += lines[line];
+        std::ofstream(folder / "registry", std::ios::binary | std::ios::trunc) << changed;
+        Win::SetRegistryFolderForTests(folder.string());
+        ::testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        EXPECT_EQ(Open(kMainKey, key), ERROR_FILE_NOT_FOUND);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("damaged"), std::string::npos);
+    }
     std::ofstream(folder / "registry", std::ios::binary | std::ios::trunc) << whole;
     Win::SetRegistryFolderForTests(folder.string());
     HKEY key = nullptr;

@@ -355,6 +355,49 @@ TEST_F(ScriptHostTest, PlainSearchesCountTheBytesTheyPassAgainstTheBudget) {
     EXPECT_EQ(Text(host, "string.find(string.rep('x', 2^20) .. 'y', 'y', 1, true)"), "1048577");
 }
 
+// A plain search charges the bytes it examines besides the bytes that every string function is handed: a needle that
+// matches partway at every byte ("ab" in a run of "a") takes two steps a byte, so thirty searches of 128 KiB pass the
+// budget, which the calls' bytes alone (two thirds of it for the thirty) never would, while ten stay within it.
+TEST_F(ScriptHostTest, PlainSearchesChargeTheirOwnStepsBesideTheCallsBytes) {
+    ZScript host;
+    host.SetLimits(100'000, 0);
+    for (const char* search : {"string.find(s, 'ab', 1, true)", "string.find(s, 'ab')"}) {
+        SCOPED_TRACE(search);
+        const auto loop = [search](int count) {
+            return "local s = string.rep('a', 2^17) for i = 1, " + std::to_string(count) + " do " + search + " end";
+        };
+        EXPECT_EQ(host.DoString(loop(10).c_str()), 0);
+        Folder.Write("plain.zls", loop(30));
+        EXPECT_EQ(host.DoFile(u"plain.zls", ZFSP_ROOT), LuaCompat::ErrRun);
+        EXPECT_TRUE(TakeLogged({"plain.zls:", "budget of 100000 instructions"}));
+    }
+}
+
+// One plain search longer than the run's time budget is stopped while it runs, not once it is done: measured in
+// processor time against the same search run whole without a time budget.
+TEST_F(ScriptHostTest, APlainSearchLongerThanTheTimeBudgetStopsWhileItRuns) {
+    ZScript host;
+    host.SetLimits(0, size_t{256} << 20);
+    SetTimeLimits(host, 0, 0);
+    const char* search = "return string.find(s, 'ab', 1, true)";
+    ASSERT_EQ(host.DoString("s = string.rep('a', 2^25)"), 0);
+    uint64_t started = Win::ThreadCpuNanoseconds();
+    ASSERT_EQ(host.DoString(search), 0);
+    const uint64_t whole = Win::ThreadCpuNanoseconds() - started;
+    ASSERT_GT(whole, uint64_t{16'000'000}) << "the whole search takes long enough to be timed (ns)";
+    const auto budget = uint32_t(whole / 8 / 1'000'000);
+    SetTimeLimits(host, budget, 0);
+    // The process's first script error reads the unwinder's tables, which takes longer than the search's budget: an
+    // error raised before the measured run keeps that out of it.
+    EXPECT_NE(host.DoString("error('first')"), 0);
+    NewLogLines();
+    started = Win::ThreadCpuNanoseconds();
+    EXPECT_NE(host.DoString(search), 0);
+    const uint64_t stopped = Win::ThreadCpuNanoseconds() - started;
+    EXPECT_LT(stopped, whole / 2) << "processor time in ns, the whole search took " << whole;
+    EXPECT_TRUE(TakeLogged({"time budget of " + std::to_string(budget) + " ms"}));
+}
+
 // Loops around library functions that each do much work for few instructions, and a pattern that backtracks
 // without end, are stopped by the time budget (instructions are not counted here) soon after it runs out. The
 // budget is processor time; the wall-clock bound leaves room for a busy machine.
@@ -438,16 +481,20 @@ TEST_F(ScriptHostTest, StoppedRunsAddUpToABoundedTotal) {
 TEST_F(ScriptHostTest, ScriptsPastTheMemoryCapEndAsLoggedErrors) {
     ZScript host;
     host.SetLimits(0, 32u << 20);
-    // The plain search's working memory (four bytes for each byte searched for) counts against the cap as well.
+    // The plain search's working memory (four bytes for each byte searched for) counts against the cap as well, also
+    // where the text and needle fit under it and only the search's 28 MiB beside them do not.
     for (const char* greedy :
          {"local s = string.rep('x', 2^30)", "local t = {} while true do t[#t + 1] = {} end",
-          "local s = string.rep('a', 2^23)\nreturn string.find(s, string.rep('a', 2^23 - 1) .. 'b', 1, true)"}) {
+          "local s = string.rep('a', 2^23)\nreturn string.find(s, string.rep('a', 2^23 - 1) .. 'b', 1, true)",
+          "local s = string.rep('a', 7 * 2^20)\nreturn string.find(s, s, 1, true)"}) {
         Folder.Write("greedy.zls", greedy);
         EXPECT_EQ(host.DoFile(u"greedy.zls", ZFSP_ROOT), LuaCompat::ErrMem) << greedy;
         EXPECT_TRUE(TakeLogged({"greedy.zls: not enough memory"})) << greedy;
         EXPECT_EQ(host.DoString("collectgarbage() s = string.rep('y', 1000)"), 0);
         EXPECT_EQ(Text(host, "#s"), "1000");
     }
+    // That text searched for one byte, which takes no working memory, fits.
+    EXPECT_EQ(host.DoString("local s = string.rep('a', 7 * 2^20) assert(string.find(s, 'a', 1, true) == 1)"), 0);
 }
 
 TEST_F(ScriptHostTest, NoScriptCanEndTheProcessFromAFinaliser) {

@@ -14,6 +14,8 @@
 #include "Zelkor/scene/decals/ZTerrainDecal.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
+#include "Zelkor/core/render/ZTexture.h"
+#include "tools/content/levels/MissionWriter.h"
 
 #include <cmath>
 #include <cstring>
@@ -181,6 +183,45 @@ TEST_F(LevelTest, TheTerrainTakesNoMoreTexturesThanItHasBlocks) {
                 << Win::Utf16ToUtf8(Level.LastError);
         }
     }
+}
+
+// A level saved from a 256 x 256 terrain names the texture of every block up to its last one, in the blocks' order
+// (column by column over four a side): its second column of blocks (4 and 5) as well as its first, with nothing for
+// the two blocks between them that lie beyond the terrain. The saved level reads back.
+TEST_F(LevelTest, ALevelSavedFromA256TerrainNamesEveryBlocksTexture) {
+    Missions::Mission wide;
+    wide.Side = 256;
+    wide.Camera = {128.0f, 40.0f};
+    wide.LookAt = {128.0f, 64.0f};
+    Folder.Write("Levels/Wide.map", Missions::WriteMission(wide));
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Wide.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    ASSERT_EQ(terrain->GetWidth(), 256u);
+    // Textures read from files need a render device, which the test has not: the blocks get named ones by hand.
+    const std::vector<std::string> names = {"block0.dds", "block1.dds", "", "", "block4.dds", "block5.dds"};
+    for (size_t block = 0; block < names.size(); ++block) {
+        if (names[block].empty())
+            continue;
+        auto* texture = new ZTexture;
+        texture->SetName(Wide(names[block]).c_str());
+        terrain->SetTexture(uint32_t(block), texture);
+        texture->Release();
+    }
+    ASSERT_EQ(SaveLevelFiles(LevelPath("Saved.map")), 0);
+    const std::string saved = Folder.Read("Levels/Saved.map");
+    // The names' count follows the head, the map rectangle, the heights, the 32 x 32 cells of height information and
+    // the path flags; each name fills 64 bytes.
+    const size_t count = 16 + 16 + 256 * 256 * 4 + 4 + 32 * 32 * 8 + 256 * 256;
+    constexpr size_t NameSize = 64;
+    ASSERT_GE(saved.size(), count + 4 + names.size() * NameSize);
+    int32_t named = 0;
+    std::memcpy(&named, &saved[count], 4);
+    ASSERT_EQ(named, int32_t(names.size()));
+    for (size_t block = 0; block < names.size(); ++block) {
+        const std::string field = saved.substr(count + 4 + block * NameSize, NameSize);
+        EXPECT_EQ(field.substr(0, field.find('\0')), names[block]) << "block " << block;
+    }
+    EXPECT_EQ(LoadLevelFiles(Level, LevelPath("Saved.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
 }
 
 // Every damage is refused with a log line that names the file and the section, and nothing of the level stays.

@@ -31,27 +31,35 @@ std::vector<std::string> Names(const std::vector<Placed>& units) {
     return names;
 }
 
+// What each script item's first action names second (the description a reinforcement brings); nothing for an item
+// without actions.
+std::vector<std::string> FirstActionNames(const Mission& m) {
+    std::vector<std::string> names;
+    for (const ScriptEntry& item : m.Items)
+        names.push_back(item.Actions.empty() ? std::string() : item.Actions.front().Param2);
+    return names;
+}
+
 TEST(SideDressTest, EachSideTakesItsOwnDress) {
     Mission veved = SmallWar();
     DressForces(veved, Faction::Veved);
-    // The tank and the bunker get their crews aboard, riflemen of their side's dress named after them.
-    EXPECT_EQ(Names(veved.Squad), (std::vector<std::string>{"VevedRifleman", "VevedTank", "VevedMedic",
-                                                             "VevedRifleman", "VevedRifleman"}));
+    // The tank and the bunker get their crews aboard, riflemen of their side's dress named after them. Each list's
+    // length is checked before its entries are read.
+    ASSERT_EQ(Names(veved.Squad),
+              (std::vector<std::string>{"VevedRifleman", "VevedTank", "VevedMedic", "VevedRifleman", "VevedRifleman"}));
     EXPECT_EQ(veved.Squad[3].ScriptName, "b_crew_1");
     EXPECT_EQ(veved.Squad[4].Carrier, "b");
-    EXPECT_EQ(Names(veved.Enemies), (std::vector<std::string>{"Sniper", "Bunker", "Rifleman"}));
+    ASSERT_EQ(Names(veved.Enemies), (std::vector<std::string>{"Sniper", "Bunker", "Rifleman"}));
     EXPECT_EQ(veved.Enemies[2].Carrier, "e");
-    EXPECT_EQ(veved.Items[0].Actions[0].Param2, "Grenadier");
-    EXPECT_EQ(veved.Items[1].Actions[0].Param2, "VevedRocketSoldier");
-    EXPECT_EQ(veved.Scenery.front().Description, "House");
+    EXPECT_EQ(FirstActionNames(veved), (std::vector<std::string>{"Grenadier", "VevedRocketSoldier"}));
+    EXPECT_EQ(Names(veved.Scenery), std::vector<std::string>{"House"});
 
     Mission vardane = SmallWar();
     DressForces(vardane, Faction::Vardane);
     EXPECT_EQ(Names(vardane.Squad),
               (std::vector<std::string>{"Rifleman", "Tank", "Marine_Medic", "Rifleman", "Rifleman"}));
     EXPECT_EQ(Names(vardane.Enemies), (std::vector<std::string>{"VevedSniper", "VevedBunker", "VevedRifleman"}));
-    EXPECT_EQ(vardane.Items[0].Actions[0].Param2, "VevedGrenadier");
-    EXPECT_EQ(vardane.Items[1].Actions[0].Param2, "RocketSoldier");
+    EXPECT_EQ(FirstActionNames(vardane), (std::vector<std::string>{"VevedGrenadier", "RocketSoldier"}));
 }
 
 TEST(SideDressTest, EveryDressedUnitIsARosterDescription) {

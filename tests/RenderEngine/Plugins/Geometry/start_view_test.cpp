@@ -1,49 +1,103 @@
 // Each mission's first view: the camera that the level file holds looks at the player's ground forces, which stand
-// in the middle half of the view across and down.
+// in the middle half of the view across and down, and the ground it shows near the player lies clear of the opaque
+// edge of the terrain's border band.
 #include "tools/content/levels/CampaignMissions.h"
 #include "tools/content/levels/MissionWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 using namespace Missions;
 
+struct ShippedMission {
+    const char* Name;
+    Mission (*Make)();
+};
+
+std::vector<ShippedMission> ShippedMissions() {
+    return {{"Quarry Road", QuarryRoad},     {"Signal Hill", SignalHill},   {"Night Convoy", NightConvoy},
+            {"Pine Ridge", PineRidge},       {"Dam Works", DamWorks},       {"Airfield", Airfield},
+            {"Old Harbour", OldHarbour},     {"Last Stand", LastStand},     {"Cold Start", ColdStart},
+            {"Salt Flats", SaltFlats},       {"Iron Bridge", IronBridge},   {"Marsh Line", MarshLine},
+            {"Relay Station", RelayStation}, {"Red Valley", RedValley},     {"Depot", DepotRaid},
+            {"High Pass", HighPass},         {"Capital Gate", CapitalGate}, {"Brevmark", Brevmark},
+            {"Tutorial", Tutorial}};
+}
+
+// The start view's camera for the engine's view of a quarter turn's field upright over the 1024 x 592 playfield
+// above the panel: where it stands, and its forward, right and up axes.
+constexpr float HalfField = 0.41421356f, Aspect = 1024.0f / 592.0f;
+
+struct ViewAxes {
+    float Position[3], Forward[3], Right[3], Up[3];
+};
+
+ViewAxes AxesOf(const Mission& m, const StartView& view) {
+    ViewAxes axes{{view.Position.X, m.CameraHeight, view.Position.Z}, {}, {}, {}};
+    const float toLook[3] = {view.LookAt.X - view.Position.X, -m.CameraHeight, view.LookAt.Z - view.Position.Z};
+    const float length = std::sqrt(toLook[0] * toLook[0] + toLook[1] * toLook[1] + toLook[2] * toLook[2]);
+    float* f = axes.Forward;
+    for (int i = 0; i < 3; ++i)
+        f[i] = toLook[i] / length;
+    const float flat = std::sqrt(f[0] * f[0] + f[2] * f[2]);
+    float* r = axes.Right;
+    r[0] = f[2] / flat;
+    r[1] = 0.0f;
+    r[2] = -f[0] / flat;
+    float* u = axes.Up;
+    u[0] = f[1] * r[2] - f[2] * r[1];
+    u[1] = f[2] * r[0] - f[0] * r[2];
+    u[2] = f[0] * r[1] - f[1] * r[0];
+    return axes;
+}
+
 // Where a ground point shows in the start view: -1 to 1 across (left to right) and down the playfield (bottom to
-// top), for the engine's view of a quarter turn's field upright over the 1024 x 592 playfield above the panel.
+// top).
 struct ViewPoint {
     float Across, Up;
 };
 
 ViewPoint SeenAt(const Mission& m, const StartView& view, float x, float z) {
-    constexpr float HalfField = 0.41421356f, Aspect = 1024.0f / 592.0f;
-    const float f0[3] = {view.LookAt.X - view.Position.X, -m.CameraHeight, view.LookAt.Z - view.Position.Z};
-    const float length = std::sqrt(f0[0] * f0[0] + f0[1] * f0[1] + f0[2] * f0[2]);
-    const float f[3] = {f0[0] / length, f0[1] / length, f0[2] / length};
-    const float flat = std::sqrt(f[0] * f[0] + f[2] * f[2]);
-    const float r[3] = {f[2] / flat, 0.0f, -f[0] / flat};
-    const float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
-    const float v[3] = {x - view.Position.X, HeightAt(m, x, z) - m.CameraHeight, z - view.Position.Z};
-    const float depth = v[0] * f[0] + v[1] * f[1] + v[2] * f[2];
-    const float across = v[0] * r[0] + v[1] * r[1] + v[2] * r[2];
-    const float up = v[0] * u[0] + v[1] * u[1] + v[2] * u[2];
-    return {across / (depth * HalfField * Aspect), up / (depth * HalfField)};
+    const ViewAxes axes = AxesOf(m, view);
+    const float v[3] = {x - axes.Position[0], HeightAt(m, x, z) - axes.Position[1], z - axes.Position[2]};
+    const auto along = [&v](const float* axis) { return v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2]; };
+    const float depth = along(axes.Forward);
+    return {along(axes.Right) / (depth * HalfField * Aspect), along(axes.Up) / (depth * HalfField)};
+}
+
+// The ground point that the playfield shows at (across, up), each -1 to 1: the ray through that point of the screen
+// followed until it meets the terrain's heights. False when it passes above the ground.
+bool GroundSeenAt(const Mission& m, const ViewAxes& axes, float across, float up, float& x, float& z) {
+    float ray[3];
+    for (int i = 0; i < 3; ++i)
+        ray[i] = axes.Forward[i] + up * HalfField * axes.Up[i] + across * HalfField * Aspect * axes.Right[i];
+    const auto above = [&](float t) {
+        return axes.Position[1] + ray[1] * t >
+               HeightAt(m, axes.Position[0] + ray[0] * t, axes.Position[2] + ray[2] * t);
+    };
+    constexpr float Step = 0.5f, Farthest = 4000.0f;
+    float t = 0.0f;
+    while (t < Farthest && above(t + Step))
+        t += Step;
+    if (t >= Farthest)
+        return false;
+    float below = t + Step;
+    for (int halving = 0; halving < 20; ++halving) {
+        const float middle = (t + below) / 2.0f;
+        (above(middle) ? t : below) = middle;
+    }
+    x = axes.Position[0] + ray[0] * t;
+    z = axes.Position[2] + ray[2] * t;
+    return true;
 }
 
 TEST(StartViewTest, EachMissionsFirstViewLooksAtThePlayersForces) {
-    const struct {
-        const char* Name;
-        Mission (*Make)();
-    } missions[] = {{"Quarry Road", QuarryRoad},   {"Signal Hill", SignalHill},     {"Night Convoy", NightConvoy},
-                    {"Pine Ridge", PineRidge},     {"Dam Works", DamWorks},         {"Airfield", Airfield},
-                    {"Old Harbour", OldHarbour},   {"Last Stand", LastStand},       {"Cold Start", ColdStart},
-                    {"Salt Flats", SaltFlats},     {"Iron Bridge", IronBridge},     {"Marsh Line", MarshLine},
-                    {"Relay Station", RelayStation}, {"Red Valley", RedValley},     {"Depot", DepotRaid},
-                    {"High Pass", HighPass},       {"Capital Gate", CapitalGate},   {"Brevmark", Brevmark},
-                    {"Tutorial", Tutorial}};
-    for (const auto& mission : missions) {
+    for (const auto& mission : ShippedMissions()) {
         SCOPED_TRACE(mission.Name);
         const Mission m = mission.Make();
         float x = 0.0f, z = 0.0f;
@@ -58,6 +112,29 @@ TEST(StartViewTest, EachMissionsFirstViewLooksAtThePlayersForces) {
         const ViewPoint seen = SeenAt(m, StartCamera(m), x / float(counted), z / float(counted));
         EXPECT_LE(std::abs(seen.Across), 0.5f) << "across " << seen.Across;
         EXPECT_LE(std::abs(seen.Up), 0.5f) << "down the view " << seen.Up;
+    }
+}
+
+// The border band is opaque at the playable rectangle's outer line, 8 samples in from the terrain's edges, and clear
+// ten samples further in. The ground right in front of the player, the middle of the playfield's bottom edge, lies
+// where the band is at most half opaque; the lower half of the view, which the screen shows large, lies over the
+// terrain.
+TEST(StartViewTest, EachMissionsFirstViewKeepsClearOfTheBorderBandsOpaqueEdge) {
+    constexpr float HalfOpaque = 8.0f + 5.0f;
+    for (const auto& mission : ShippedMissions()) {
+        SCOPED_TRACE(mission.Name);
+        const Mission m = mission.Make();
+        const float side = float(m.Side);
+        const ViewAxes axes = AxesOf(m, StartCamera(m));
+        float x = 0.0f, z = 0.0f;
+        ASSERT_TRUE(GroundSeenAt(m, axes, 0.0f, -1.0f, x, z));
+        EXPECT_GE(std::min({x, z, side - x, side - z}), HalfOpaque) << "in front of the player: " << x << ", " << z;
+        for (const float up : {-1.0f, -0.5f, 0.0f})
+            for (const float across : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+                ASSERT_TRUE(GroundSeenAt(m, axes, across, up, x, z)) << across << ", " << up;
+                EXPECT_GE(std::min({x, z, side - x, side - z}), 0.0f)
+                    << "at " << across << ", " << up << " of the playfield: " << x << ", " << z;
+            }
     }
 }
 

@@ -33,13 +33,16 @@ void Record(const char* step) {
     Steps.emplace_back(step);
 }
 
+// The backend of the recording driver's device. The driver makes its device long after the plug-in made the driver,
+// and the Direct3D object hands each backend it makes to this variable, which therefore lives as long as the process.
+D3D9::RecordingBackend* OrderDriverRecorder = nullptr;
+
 // A render-driver plug-in made in the test: the real driver over the recording backend.
 class RecordingDriverDesc : public ZPluginClassDesc {
 public:
     int32_t PublicPlugin() override { return 1; }
     int32_t Create(void** out) override {
-        D3D9::RecordingBackend* recorder = nullptr;
-        *out = static_cast<ZRenderDriver*>(new ZVexel(TestSupport::CreateRecordingDirect3D(recorder)));
+        *out = static_cast<ZRenderDriver*>(new ZVexel(TestSupport::CreateRecordingDirect3D(OrderDriverRecorder)));
         return 1;
     }
     int32_t CreateDlg(void**) override { return 0; }
