@@ -25,6 +25,13 @@ namespace {
 
 constexpr const char16_t* kMainKey = u"SOFTWARE\\Tamsel Interactive\\Vardane - Brevmark";
 
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,6 +49,17 @@ protected:
         return key;
     }
     LONG Open(const char16_t* path, HKEY& key) { return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key); }
+    // The main key with three values "value 0" to "value 2"; the store's text as written.
+    std::string WriteStoreOfThreeValues() {
+        HKEY main = Create(kMainKey);
+        for (DWORD value = 0; value < 3; ++value) {
+            const std::u16string name = u"value " + std::u16string(1, static_cast<char16_t>(u'0' + value));
+            EXPECT_EQ(RegSetValueExW(main, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+                      ERROR_SUCCESS);
+        }
+        RegCloseKey(main);
+        return ReadFile(folder / "registry");
+    }
 
     fs::path folder;
 };
@@ -151,23 +169,9 @@ TEST_F(RegistryTest, AStoreTooLargeToReadIsSaidToBeTooLarge) {
     EXPECT_TRUE(fs::exists(folder / "registry.damaged"));
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A store cut at any line end is refused, and each damage is kept as a copy of its own beside the store.
 TEST_F(RegistryTest, ACutStoreIsRefusedAndEachDamageIsKeptApart) {
-    HKEY main = Create(kMainKey);
-    for (DWORD value = 0; value < 3; ++value) {
-        const std::u16string name = u"value " + std::u16string(1, static_cast<char16_t>(u'0' + value));
-        EXPECT_EQ(RegSetValueExW(main, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
-                  ERROR_SUCCESS);
-    }
-    RegCloseKey(main);
-    const std::string whole = ReadFile(folder / "registry");
+    const std::string whole = WriteStoreOfThreeValues();
     std::vector<std::string> cuts;
     for (size_t end = whole.find('\n'); end + 1 < whole.size(); end = whole.find('\n', end + 1))
         cuts.push_back(whole.substr(0, end + 1));
@@ -199,14 +203,7 @@ TEST_F(RegistryTest, ACutStoreIsRefusedAndEachDamageIsKeptApart) {
 // A store whose end line is whole but counts other lines than the store holds, a line in the middle lost or written
 // twice, is refused as damaged; the store as written reads.
 TEST_F(RegistryTest, AStoreWhoseLinesDisagreeWithItsEndLineIsRefused) {
-    HKEY main = Create(kMainKey);
-    for (DWORD value = 0; value < 3; ++value) {
-        const std::u16string name = u"value " + std::u16string(1, static_cast<char16_t>(u'0' + value));
-        EXPECT_EQ(RegSetValueExW(main, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
-                  ERROR_SUCCESS);
-    }
-    RegCloseKey(main);
-    const std::string whole = ReadFile(folder / "registry");
+    const std::string whole = WriteStoreOfThreeValues();
     std::vector<std::string> lines;
     for (size_t start = 0, end; start < whole.size(); start = end + 1) {
         end = whole.find('\n', start);
