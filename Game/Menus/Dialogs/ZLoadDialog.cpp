@@ -58,6 +58,7 @@ void ZLoadDialog::Load(const std::u16string& name) {
         Menus.ShowMessage(u" The saved game could not be loaded");
         return;
     }
+    Menus.ReportOpenObjectivesOnPlay();
     Menus.LoadGUI(u"Continue", true);
 }
 
