@@ -63,10 +63,12 @@ DialogControl CheckBox(const char16_t* id, const char16_t* text, int32_t x, int3
             kLeftMiddle,     0, id, text, {SkinQuarter(3, kLeftMiddle), SkinQuarter(2, kLeftMiddle, kWhite, true)}};
 }
 
-// A centred panel of a title and a column of buttons on the panel's colour.
-DialogFile ButtonColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons) {
-    constexpr int32_t width = 320, gap = 56, top = 56;
-    const int32_t height = top + gap * int32_t(buttons.size()) + 16;
+// A centred panel of a title and a column of buttons on the panel's colour, one button every `gap` units down, with
+// `bottom` units below the last button's place.
+DialogFile ButtonColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons,
+                        int32_t gap = 56, int32_t bottom = 16) {
+    constexpr int32_t width = 320, top = 56;
+    const int32_t height = top + gap * int32_t(buttons.size()) + bottom;
     std::vector<DialogControl> controls{Backdrop(width, height), Label(u"TitleID", title, 40, 16, 240)};
     for (size_t i = 0; i < buttons.size(); ++i)
         controls.push_back(Button(buttons[i].first, buttons[i].second, 40, top + gap * int32_t(i)));
@@ -141,14 +143,19 @@ DialogFile Continue() {
     return Panel(362, 660, 300, 80, {Button(u"cancelID", u"Continue", 30, 20)});
 }
 
+// The pause menu. The quit question it opens is a box of 300 x 200 in the screen's middle (from 284 to 484 down):
+// its buttons stand 64 apart from 172 down, so that the box hides Save, Load and Options whole and leaves Restart
+// above it and Main menu below it whole, cutting none.
 DialogFile Escape() {
-    return ButtonColumn(u"Paused", {{u"resumeID", u"Resume"},
-                                    {u"restartID", u"Restart"},
-                                    {u"saveID", u"Save"},
-                                    {u"loadID", u"Load"},
-                                    {u"optionsID", u"Options"},
-                                    {u"mainMenuID", u"Main menu"},
-                                    {u"exitID", u"Exit"}});
+    return ButtonColumn(u"Paused",
+                        {{u"resumeID", u"Resume"},
+                         {u"restartID", u"Restart"},
+                         {u"saveID", u"Save"},
+                         {u"loadID", u"Load"},
+                         {u"optionsID", u"Options"},
+                         {u"mainMenuID", u"Main menu"},
+                         {u"exitID", u"Exit"}},
+                        64, 32);
 }
 
 // The objectives' rows between the frame's top and bottom lines, on a panel that holds the Close button below them.
