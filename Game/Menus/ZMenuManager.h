@@ -82,7 +82,7 @@ public:
     ZMenuReports& GetReports() { return Reports; }
     void AddReport(const char16_t* text, int32_t picture) { Reports.Add(text, picture); }
     void AddReport(const std::u16string& text, int32_t picture) override { Reports.Add(text.c_str(), picture); }
-    void RemoveAllReports() { Reports.RemoveAll(); }
+    void RemoveAllReports() override { Reports.RemoveAll(); }
     // Closes the report, pauses the game, keeps the campaign's progress and shows the victory or defeat screen.
     void ShowMissionEnd(const char16_t* text, bool victory) override;
     // The game speed that the options choose: 0, 1 or 2.

@@ -17,6 +17,7 @@
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZSaveGameHead.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/game/profiles/ZCampaignLevels.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -127,6 +128,8 @@ int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {
     if (engine)
         engine->DrawCursor(false);
     ZMessageServer::GetInstance().Kill();
+    if (ZMissionMenus* menus = ZMissionMenus::Get())
+        menus->RemoveAllReports();
     ZSunMorpher::GetInstance().Reset();
     ZSceneManager& scene = ZSceneManager::GetInstance();
     scene.RemoveMissionObjects();

@@ -181,10 +181,12 @@ TEST_F(MenuFlowTest, TheLastMissionOfACampaignLeadsThroughTheEpilogueAndCampaign
     }
 }
 
-// The reports shown before a save are gone once it is loaded; when it plays, the mission's open objectives are
-// reported again, so that a player coming back reads what is still to do (the tutorial its lesson).
+// The reports shown or waiting at a save are gone once it is loaded; when it plays, the mission's open objectives are
+// reported instead, so that a player coming back reads what is still to do (the tutorial its lesson).
 TEST_F(MenuFlowTest, ALoadedSavegameReportsTheOpenObjectivesOnceItPlays) {
     PlayFirstMission();
+    Menus->AddReport(u"Shown at the save", 0);
+    Menus->AddReport(u"Waiting at the save", 0);
     Menus->ProcessEscape();
     Press(u"escape", u"saveID");
     Press(u"save", u"SaveID");
