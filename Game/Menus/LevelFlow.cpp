@@ -17,6 +17,8 @@
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 #include "Zelkor/game/profiles/ZCampaignLevels.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/scene/ZSceneManager.h"
 
 namespace {
 
@@ -87,6 +89,17 @@ void ZMenuManager::PlayLevel() {
     InGameDialog = LoadGUI(u"ingame8", true);
     ResumeGame();
     UpdateSelectionList(true);
+    if (OpenObjectivesDue) {
+        OpenObjectivesDue = false;
+        ReportOpenObjectives();
+    }
+}
+
+void ZMenuManager::ReportOpenObjectives() {
+    ZObjectivesManager& objectives = ZSceneManager::GetInstance().GetObjectivesManager();
+    for (int32_t i = 0; i < objectives.GetCount(); ++i)
+        if (const ZObjectiveItem& objective = objectives.GetObjective(i); objective.GetState() == ZOS_PENDING)
+            AddReport(objective.GetDescription(), 0);
 }
 
 void ZMenuManager::RestartLevel() {

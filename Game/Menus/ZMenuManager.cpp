@@ -187,6 +187,8 @@ void ZMenuManager::CloseVisibleDlg(const char16_t* name) {
 
 void ZMenuManager::Clear() {
     Glimra::GetSingleton().RemoveAllDialogs();
+    for (const char16_t* timed : {u"Message", u"report"})
+        ResetTimerOf(timed);
 }
 
 void ZMenuManager::ResetTimerOf(const char16_t* name) {

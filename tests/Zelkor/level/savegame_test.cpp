@@ -455,6 +455,7 @@ TEST(QuickSaveName, NamesMissionAndLocalTime) {
         {2, 21, 5, 30, u"DUZAV Mission 3 - 2005-11-4 9-5-30 PM"},
         {0, 12, 30, 0, u"DUZAV Mission 1 - 2005-11-4 12-30-0 AM"},
         {10, 0, 15, 7, u"DOV Mission 1 - 2005-11-4 0-15-7 AM"},
+        {20, 13, 5, 0, u"Tutorial - 2005-11-4 1-5-0 PM"},
     };
     for (const auto& c : cases) {
         SYSTEMTIME time{};

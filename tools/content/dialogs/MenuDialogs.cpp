@@ -41,7 +41,7 @@ DialogFile Page(std::vector<DialogControl> controls, const char16_t* background)
 namespace {
 
 DialogFile MainMenu() {
-    constexpr int32_t left = 392, top = 220, gap = 56;
+    constexpr int32_t left = kMainMenuLeft, top = kMainMenuTop, gap = kMainMenuGap;
     return Page(
         {Label(u"CurrentProfileID", u"", 32, 24, 600), Button(u"CampaignID", u"Campaign", left, top),
          Button(u"OptionsID", u"Options", left, top + gap), Button(u"ProfileID", u"Profile", left, top + 2 * gap),
