@@ -1,6 +1,6 @@
 // Savegames in the per-user data folder: written and read back into the loaded level byte for byte, names that
-// would leave the folder refused, a failed write that keeps the old file, a save loop killed at any moment, and
-// the quick save's names.
+// would leave the folder refused, a failed write that keeps the old file, a save loop killed at any moment, water
+// beyond any level's, and the quick save's names.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/api/ZProfileExports.h"
@@ -10,6 +10,7 @@
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/level/ZSaveGameHead.h"
+#include "Zelkor/level/ZStaticLevelPart.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
@@ -19,6 +20,7 @@
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
+#include "tools/content/levels/MissionWriter.h"
 
 #include <chrono>
 #include <csignal>
@@ -272,22 +274,24 @@ TEST_F(LevelTest, SavegameWithALevelNameOutsideTheLevelFolderIsRefused) {
     EXPECT_NE(Level.LastError.find(u"savegame head"), std::u16string::npos);
 }
 
-// A head whose player name holds a control character is damaged: refused with a line naming the file and section,
-// so that neither the load list nor a load takes it as another player's savegame.
-TEST_F(LevelTest, SavegameWithADamagedPlayerNameIsRefused) {
+// A savegame of an earlier release whose player typed a control character into the name: the head's names read
+// with underscores in their place, as the profile's own stored name does, so the savegame lists for that player and
+// loads, with a line in the error log.
+TEST_F(LevelTest, SavegamesWhoseHeadNamesHoldControlCharactersReadWithUnderscores) {
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
-    ASSERT_EQ(WriteSaveGame(Level, u"damaged", nullptr, u"Anna"), 0);
-    std::string bytes = Folder.Read(SavegameFile("damaged"));
+    ASSERT_EQ(WriteSaveGame(Level, u"earlier", u"briefing_a01", u"Anna"), 0);
+    std::string bytes = Folder.Read(SavegameFile("earlier"));
     bytes[2] = '\x01';
-    Folder.Write(SavegameFile("damaged"), bytes);
-    ZLevelFilePtr file = OpenLevelFile(SaveGameFolder() + u"damaged.sav");
+    bytes[2 * 260 + 4] = '\x1F';
+    Folder.Write(SavegameFile("earlier"), bytes);
+    ZLevelFilePtr file = OpenLevelFile(SaveGameFolder() + u"earlier.sav");
     ASSERT_NE(file, nullptr);
-    ZLevelReader in(file.get(), SaveGameFolder() + u"damaged.sav");
+    ZLevelReader in(file.get(), SaveGameFolder() + u"earlier.sav");
     ZSaveGameHead head;
-    EXPECT_FALSE(ReadSaveGameHead(in, head));
-    EXPECT_NE(in.GetError().find(u"damaged.sav"), std::u16string::npos);
-    EXPECT_NE(in.GetError().find(u"savegame head: the player or briefing name is damaged"), std::u16string::npos)
-        << Win::Utf16ToUtf8(in.GetError());
+    ASSERT_TRUE(ReadSaveGameHead(in, head)) << Win::Utf16ToUtf8(in.GetError());
+    EXPECT_EQ(head.PlayerName, u"A_na");
+    EXPECT_EQ(head.BriefingName, u"br_efing_a01");
+    EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"earlier.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
 }
 
 TEST_F(LevelTest, FailedWriteKeepsThePreviousFile) {
@@ -406,6 +410,48 @@ TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
     for (const auto& file : kept) {
         EXPECT_TRUE(std::filesystem::exists(file.Name)) << file.Why;
         std::filesystem::remove(file.Name);
+    }
+}
+
+// Water bodies whose grids would take more memory than any level's: too many of them, or too much water together.
+// The level reader and the savegame reader refuse the file, naming it and saying why, before building any of them.
+TEST_F(LevelTest, WaterBeyondWhatAnyLevelHoldsIsRefusedInLevelsAndSavegames) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"head", nullptr), 0);
+    const std::string head = Folder.Read(SavegameFile("head")).substr(0, 1564);
+    const struct {
+        const char* What;
+        std::vector<Missions::Water> Waters;
+        const char16_t* Said;
+    } cases[] = {
+        {"65 ponds", std::vector<Missions::Water>(65, {20.0f, 20.0f, -1.0f, 10.0f, 10.0f}), u"64 water bodies"},
+        {"three seas", std::vector<Missions::Water>(3, {20.0f, 20.0f, -1.0f, 4096.0f, 4096.0f}), u"1024 x 1024 units"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Missions::Mission flooded;
+        flooded.Camera = {20.0f, 14.0f};
+        flooded.LookAt = {24.0f, 27.0f};
+        flooded.Waters = c.Waters;
+        const std::string level = Missions::WriteMission(flooded);
+        Folder.Write("Levels/Flooded.map", level);
+        EXPECT_NE(LoadLevelFiles(Level, LevelPath("Flooded.map"), false), 0);
+        EXPECT_EQ(Level.LastError.rfind(u"Level file \"", 0), 0u) << Win::Utf16ToUtf8(Level.LastError);
+        EXPECT_NE(Level.LastError.find(u"Flooded.map\" refused in section scenery"), std::u16string::npos);
+        EXPECT_NE(Level.LastError.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(Level.LastError);
+
+        // A savegame holds the same scenery section behind its head.
+        ZLevelFilePtr file = OpenLevelFile(LevelPath("Flooded.map"));
+        ASSERT_NE(file, nullptr);
+        ZLevelReader in(file.get(), LevelPath("Flooded.map"));
+        ZLevelHead levelHead;
+        float progress = 0.0f;
+        ASSERT_TRUE(ReadLevelHead(in, levelHead) && LoadStaticLevelPart(in, levelHead, progress));
+        Folder.Write(SavegameFile("Flooded"), head + level.substr(size_t(std::ftell(file.get()))));
+        EXPECT_NE(LoadSaveGameSections(Level, SaveGameFolder() + u"Flooded.sav"), 0);
+        EXPECT_EQ(Level.LastError.rfind(u"Savegame \"", 0), 0u) << Win::Utf16ToUtf8(Level.LastError);
+        EXPECT_NE(Level.LastError.find(u"Flooded.sav\" refused in section scenery"), std::u16string::npos);
+        EXPECT_NE(Level.LastError.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(Level.LastError);
     }
 }
 
