@@ -69,8 +69,6 @@ void Game::OpenMainMenu() {
     SetDriverVolumesOf(profiles, player);
     ZMenuManager& menus = ZMenuManager::GetInstance();
     menus.OpenMainMenu();
-    if (const std::u16string report = profiles.TakeStoreReport(); !report.empty())
-        menus.ShowMessage(report.c_str());
 }
 
 void Game::PlayLoadedLevel() {

@@ -57,6 +57,8 @@ void ZMenuManager::OpenMainMenu() {
     LoadGUI(u"main_menu", true);
     ZGameState::Set(ZGS_MENU);
     ZelkorGameUpdate(-1.0f);
+    MainMenuOpened = true;
+    ShowProfileStoreReport();
 }
 
 void ZMenuManager::StartLevel() {

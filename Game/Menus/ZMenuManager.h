@@ -63,8 +63,9 @@ public:
     // Removes every dialog; a message or report removed so is over, and the next one shows at once.
     void Clear();
 
-    // Once per frame: counts the message and the report down, scrolls the credits, then hands at most one click to
-    // its dialog's handler.
+    // Once per frame: counts the message and the report down, shows what the player profiles' store has to tell
+    // once the main menu has been opened (a save that was not written), scrolls the credits, then hands at most one
+    // click to its dialog's handler.
     int ProcessEvent(float dt) override;
     bool IsDialogShown(const char16_t* name) const override { return IsVisible(name) != nullptr; }
     // Shows the text in the "Message" dialog for 5 s plus one for every 16 units.
@@ -89,7 +90,8 @@ public:
     int32_t GetTimeScaleIdx() const { return TimeScaleIdx; }
     void SetTimeScaleIdx(int32_t index) { TimeScaleIdx = index; }
 
-    // The main menu alone on screen, in the menu state, with the game clock started again.
+    // The main menu alone on screen, in the menu state, with the game clock started again, and over it what the
+    // player profiles' store has to tell.
     void OpenMainMenu();
     // Loads the campaign level of the level index under its briefing dialog, then shows "Continue".
     void StartLevel();
@@ -144,6 +146,8 @@ private:
     void ShowReport(const ZReportData& report);
     void UpdateNoiseInReport();
     void ReportOpenObjectives();
+    // Shows the player profiles' report in the "Message" dialog when there is one.
+    void ShowProfileStoreReport();
 
     std::u16string RootDir;
     std::vector<std::unique_ptr<ZGUIDialog>> Owned;
@@ -154,6 +158,8 @@ private:
     std::vector<std::pair<std::u16string, Preparer>> Preparers;
     float MessageTimer = -1.0f;
     bool OpenObjectivesDue = false;
+    // Set once the main menu was opened: reports shown before would be cleared away by it.
+    bool MainMenuOpened = false;
     int32_t TimeScaleIdx = 1;
     ZMenuReports Reports;
     std::unique_ptr<ZMenuDialogs> Dialogs;

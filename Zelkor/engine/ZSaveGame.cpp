@@ -28,7 +28,7 @@
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
-#include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Time.h"
 #include "Platform/Win/Files/UserDataFolder.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -88,4 +89,17 @@ TEST(DialogLayoutTest, TheQuitQuestionCutsNoButtonOfTheMenusThatAskIt) {
         }
         EXPECT_EQ(buttons, count);
     }
+}
+
+// The "Message" dialog's text breaks into lines, with room for five of its 20-point font: the player profiles'
+// reports name the store's path and what the player can do, which one line cut off.
+TEST(DialogLayoutTest, TheMessagesTextBreaksIntoLines) {
+    constexpr uint32_t WordBreak = 0x10;
+    const ZguiDialogRecord dialog = DialogOf(fs::path(GAME_DATA_DIR) / "GUI/dxGUI/Message.zgui");
+    const auto text = std::find_if(dialog.controls.begin(), dialog.controls.end(),
+                                   [](const ZguiControlRecord& control) { return control.id == u"MessageID"; });
+    ASSERT_NE(text, dialog.controls.end());
+    ASSERT_FALSE(text->elements.empty());
+    EXPECT_NE(text->elements.front().dwTextFormat & WordBreak, 0u);
+    EXPECT_GE(text->height, 5 * 24);
 }

@@ -292,13 +292,13 @@ TEST(GameRunLayout, HoldsTheVoiceGrammarBesideTheProgram) {
         EXPECT_TRUE(fs::is_regular_file(fs::path(GAME_RUN_DIR) / "Game/bin" / file)) << file;
 }
 
-// A start-up that fails (no render driver, a level that cannot be loaded, or one that a link in the levels folder
-// leads out to) exits non-zero with the reason on the terminal, also where no display can show the message box.
+// A start-up that fails (no render driver, a level that cannot be loaded, or one that a link to a folder in the
+// levels folder leads out to) exits non-zero with the reason on the terminal, also where no display can show the
+// message box.
 TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
     fs::remove(Scratch.Path("Data/Levels"));
     fs::create_directory(Scratch.Path("Data/Levels"));
-    fs::create_symlink(std::string(GAME_DATA_DIR) + "/Levels/ContentLevel.map",
-                       Scratch.Path("Data/Levels/Outside.map"));
+    fs::create_symlink(std::string(GAME_DATA_DIR) + "/Levels", Scratch.Path("Data/Levels/Outside"));
     const struct {
         const char* Name;
         std::vector<std::string> Arguments;
@@ -308,9 +308,9 @@ TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
         {"no driver", {"--frames", "3"}, true, "Initialization Error !: Your graphics card does not support"},
         {"no level", {"--frames", "3", "--level", "Missing.map"}, false, "Missing.map\" could not be loaded."},
         {"a link out of the levels folder",
-         {"--frames", "3", "--level", "Outside.map"},
+         {"--frames", "3", "--level", "Outside/ContentLevel.map"},
          false,
-         "Outside.map\" lies outside the levels folder."},
+         "ContentLevel.map\" lies outside the levels folder."},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Name);
@@ -327,6 +327,18 @@ TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
         if (test.RemoveDriver)
             fs::create_symlink(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
     }
+}
+
+// A level of the levels folder that is a link to the game's own file elsewhere, as installs that link each file
+// make, plays.
+TEST_F(GameProgramTest, ALevelLinkedFromElsewhereIntoTheLevelsFolderPlays) {
+    fs::remove(Scratch.Path("Data/Levels"));
+    fs::create_directory(Scratch.Path("Data/Levels"));
+    fs::create_symlink(std::string(GAME_DATA_DIR) + "/Levels/ContentLevel.map", Scratch.Path("Data/Levels/Linked.map"));
+    const RunResult run = Run({"--frames", "12", "--key", "6:68", "--level", "Linked.map"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_GE(Scratch.Read(kShot).size(), 54u) << "the level played on to F10's screenshot";
 }
 
 // A fatal signal that reaches the running game leaves its crash dump in the player's data folder, and the program
@@ -742,14 +754,13 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
         int32_t Letter;
         uint32_t Mark, OtherMark;
         const char* Rifleman;
-    } cases[] = {{"medic", "Vardane - Signal Hill - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow,
-                  "squad_2"},
-                 {"engineer", "Vardane - Quarry Road - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed,
-                  "squad_2"},
-                 {"veved_medic", "Veved - Iron Bridge - Alpha.map", kLetterM, PanelArt::IconRed,
-                  PanelArt::IconYellow, "assault_3"},
-                 {"veved_engineer", "Veved - Iron Bridge - Alpha.map", kLetterE, PanelArt::IconYellow,
-                  PanelArt::IconRed, "assault_3"}};
+    } cases[] = {
+        {"medic", "Vardane - Signal Hill - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow, "squad_2"},
+        {"engineer", "Vardane - Quarry Road - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed, "squad_2"},
+        {"veved_medic", "Veved - Iron Bridge - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow,
+         "assault_3"},
+        {"veved_engineer", "Veved - Iron Bridge - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed,
+         "assault_3"}};
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
     UseAllTheData();
@@ -774,7 +785,8 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
         drive.Skip(4);
         drive.F10();
         drive.EndAfter(4);
-        const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+        const RunResult run = Run(
+            drive.Arguments, [](pid_t) {}, kLongPlay);
         ASSERT_TRUE(EndedCleanly(run));
         const std::vector<std::string> shots = ShotsOf(Scratch);
         ASSERT_EQ(shots.size(), 2u) << run.Output;
@@ -809,10 +821,9 @@ TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
     const struct {
         const char* Id;
         int X, Y;
-    } buttons[] = {{"MoveID", 270, 8},        {"StopID", 332, 8},       {"AttackID", 394, 8},
-                   {"HealID", 270 + 124, 42}, {"guardid", 270, 76},     {"strictid", 332, 76},
-                   {"looseid", 394, 76},      {"fireretid", 456, 76},   {"fireholdid", 518, 76},
-                   {"fireatwillid", 580, 76}};
+    } buttons[] = {{"MoveID", 270, 8},      {"StopID", 332, 8},       {"AttackID", 394, 8}, {"HealID", 270 + 124, 42},
+                   {"guardid", 270, 76},    {"strictid", 332, 76},    {"looseid", 394, 76}, {"fireretid", 456, 76},
+                   {"fireholdid", 518, 76}, {"fireatwillid", 580, 76}};
     DriveScript drive;
     drive.Arguments.insert(drive.Arguments.end(), {"--step", "50", "--level", "Vardane - Signal Hill - Alpha.map"});
     // The pointer away from the screen's edges, where it would scroll the view, and from the panel.
@@ -826,7 +837,8 @@ TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
         drive.F10();
     }
     drive.EndAfter(4);
-    const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
     ASSERT_TRUE(EndedCleanly(run));
     const std::vector<std::string> shots = ShotsOf(Scratch);
     ASSERT_EQ(shots.size(), std::size(buttons) + 1) << run.Output;
@@ -1249,7 +1261,8 @@ protected:
         drive.Skip(2);
         drive.Shot();
         drive.EndAfter(5);
-        const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+        const RunResult run = Run(
+            drive.Arguments, [](pid_t) {}, kLongPlay);
         EXPECT_TRUE(EndedCleanly(run));
         const std::string bmp = Scratch.Read(kShot);
         EXPECT_GE(bmp.size(), 54u) << run.Output;

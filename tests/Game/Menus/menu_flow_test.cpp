@@ -12,6 +12,11 @@
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -309,6 +314,27 @@ TEST_F(MenuFlowTest, ExitAsksWhetherToQuitAndEscTakesTheQuestionBackOutsideTheGa
     Menus->ProcessEscape();
     EXPECT_EQ(Top(), u"general") << "over a paused game only the escape menu answers Esc";
     EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+}
+
+// A change of the profile that the store's file did not take (another copy of the game holds the store's lock) is
+// told on screen at the next frame; once that copy lets go, the next save writes it.
+TEST_F(MenuFlowTest, AProfileChangeTheStoreDidNotTakeIsToldOnScreen) {
+    Menus->OpenMainMenu();
+    ASSERT_EQ(Menus->IsVisible(u"Message"), nullptr);
+    const int otherCopy = open(Folder.Path("registry/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(otherCopy, 0);
+    ASSERT_EQ(flock(otherCopy, LOCK_EX), 0);
+    const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(10));
+    ZelkorGameSetSkillLevel(2);
+    Menus->ProcessEvent(0.0f);
+    ZGUIDialog* message = Menus->IsVisible(u"Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(TextOf(*message, u"MessageID").find(u"were not saved: another copy of the game"), std::u16string::npos);
+    close(otherCopy);
+    Win::SetRegistryLockWaitForTests(previousWait);
+    EXPECT_TRUE(ZelkorGetPlayerProfileManager()->Save());
+    ZPlayerProfileManager reloaded;
+    EXPECT_EQ(reloaded.GetPlayerDifficulty(reloaded.GetDefaultPlayer()), 2);
 }
 
 TEST_F(MenuFlowTest, TheMissionsEndPlaysItsJingleAndTheMainMenuItsMusic) {
