@@ -41,7 +41,8 @@ Mission QuarryRoad() {
 // A hill with a radio tower, held by a sniper's post; taking it brings an air strike to call on the valley.
 Mission SignalHill() {
     Mission m;
-    m.Hills = {{70.0f, 70.0f, 16.0f, 500.0f}, {20.0f, 30.0f, -3.0f, 80.0f}, {110.0f, 30.0f, 5.0f, 300.0f}};
+    // The hill rises gently enough all round for every unit to climb it.
+    m.Hills = {{70.0f, 70.0f, 16.0f, 1000.0f}, {20.0f, 30.0f, -3.0f, 80.0f}, {110.0f, 30.0f, 5.0f, 300.0f}};
     m.Textures = {"terrain/grass.dds"};
     m.Roads = {{{{10.0f, 100.0f}, {40.0f, 90.0f}, {66.0f, 70.0f}}}};
     m.Decals = {{"terrain/rock.dds", 64.0f, 64.0f, 76.0f, 76.0f}, {"terrain/dirt.dds", 36.0f, 86.0f, 44.0f, 94.0f}};
@@ -136,8 +137,10 @@ Mission DamWorks() {
     AddRiver(m, {0.0f, 40.0f}, {128.0f, 40.0f}, 6.0f, 30.0f);
     m.Hills.push_back({64.0f, 90.0f, 6.0f, 900.0f});
     m.Hills.push_back({64.0f, 60.0f, 3.0f, 60.0f});
+    // The ford in the east, a causeway just above the water, where the column crosses.
+    m.Decks = {{{110.0f, 22.0f}, {110.0f, 58.0f}, -0.6f, -0.6f, 5.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{63.5f, 40.0f, -1.0f, 127.0f, 24.0f}};
+    m.Waters = {{53.0f, 40.0f, -1.0f, 106.0f, 24.0f}, {120.5f, 40.0f, -1.0f, 13.0f, 24.0f}};
     m.Roads = {{{{64.0f, 58.0f}, {64.0f, 80.0f}, {40.0f, 110.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 54.0f, 70.0f, 64.0f}};
     m.Camera = {64.0f, 100.0f};
@@ -251,8 +254,11 @@ Mission LastStand() {
     m.Side = 256;
     m.Hills = {{128.0f, 128.0f, 6.0f, 1500.0f}, {40.0f, 200.0f, 14.0f, 1500.0f}, {210.0f, 200.0f, 12.0f, 1300.0f}};
     AddRiver(m, {0.0f, 60.0f}, {256.0f, 70.0f}, 5.0f, 40.0f);
+    // The ford the waves cross on the village's road: a causeway just above the water at the south bank, rising
+    // with the far bank toward the village.
+    m.Decks = {{{128.0f, 46.0f}, {128.0f, 80.0f}, -0.6f, 1.25f, 6.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/rock.dds"};
-    m.Waters = {{127.5f, 65.0f, -1.0f, 255.0f, 34.0f}};
+    m.Waters = {{61.5f, 65.0f, -1.0f, 123.0f, 34.0f}, {194.0f, 65.0f, -1.0f, 122.0f, 34.0f}};
     m.Weather = 2 | 4 | 8;
     m.Sun = DayToDusk(360.0f);
     m.FogColour = 0xFF4A4E5Au;

@@ -66,10 +66,11 @@ Mission SaltFlats() {
 Mission IronBridge() {
     Mission m;
     AddRiver(m, {64.0f, 0.0f}, {64.0f, 128.0f}, 6.0f, 28.0f);
-    // The bridge's embankment carries the road over the river's bed, above the water on either side of it.
-    m.Hills.push_back({64.0f, 64.0f, 13.0f, 60.0f});
+    // The bridge's deck carries the road over the river from bank to bank, ten units wide, flat above the water and
+    // ramped gently onto either bank: every unit crosses it, and only it.
+    m.Decks = {{{48.0f, 64.0f}, {80.0f, 64.0f}, 0.4f, 0.4f, 5.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{64.0f, 31.0f, -1.0f, 22.0f, 62.0f}, {64.0f, 96.5f, -1.0f, 22.0f, 61.0f}};
+    m.Waters = {{64.0f, 30.0f, -1.0f, 22.0f, 60.0f}, {64.0f, 97.5f, -1.0f, 22.0f, 59.0f}};
     m.Roads = {{{{10.0f, 64.0f}, {64.0f, 64.0f}, {118.0f, 64.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 58.0f, 70.0f, 70.0f}};
     m.Camera = {20.0f, 40.0f};
@@ -247,8 +248,10 @@ Mission Brevmark() {
     m.Side = 256;
     m.Hills = {{128.0f, 180.0f, 8.0f, 3000.0f}};
     AddRiver(m, {0.0f, 100.0f}, {256.0f, 110.0f}, 5.0f, 30.0f);
+    // The bridge into the city carries the road over the river, rising with the bank on the city's side.
+    m.Decks = {{{128.0f, 86.0f}, {128.0f, 122.0f}, 0.4f, 2.6f, 5.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/grass.dds"};
-    m.Waters = {{127.5f, 105.0f, -1.0f, 255.0f, 32.0f}};
+    m.Waters = {{62.0f, 105.0f, -1.0f, 124.0f, 32.0f}, {193.5f, 105.0f, -1.0f, 123.0f, 32.0f}};
     m.Weather = 2 | 8;
     m.Sun = DayToDusk(420.0f);
     m.Roads = {{{{128.0f, 20.0f}, {128.0f, 240.0f}}}, {{{40.0f, 180.0f}, {216.0f, 180.0f}}}};
