@@ -35,7 +35,9 @@ constexpr TableRow Rows[] = {
 };
 
 const std::pair<const char*, const char*> Messages[] = {
-    {"bank_held", "The far bank is ours. Hold it: reinforcements are on their way from the north."},
+    {"outpost_taken", "The outpost is ours. Hold it for a minute while the border patrol comes up."},
+    {"bank_held", "The far bank is ours. Hold it until the reinforcements from the north arrive."},
+    {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge."},
     {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
     {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
     {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
@@ -59,15 +61,15 @@ const std::pair<const char*, const char*> Messages[] = {
 // the x axis.
 const std::vector<CampaignBriefing> Briefings = {
     {"a01", "Border Watch",
-     "Enemy scouts have been seen along the border road. Take the squad and the tank north across the road and "
-     "secure the outpost there. Expect resistance near the crossroads; keep the squad together and let the tank "
-     "lead."},
+     "Enemy scouts have been seen along the border road. Take the squad and the tank north across the road, destroy "
+     "the guard on it and secure the outpost there: hold it for a minute. Expect resistance near the crossroads; keep "
+     "the squad together and let the tank lead."},
     {"a02", "River Crossing",
      "The bridge is down and the river cannot be forded here. Find the dry way round at the river's west end, "
      "cross to the far bank and hold it until reinforcements arrive. Mind the mines on the approach."},
     {"a03", "Quarry Road",
-     "Veved has mined the quarry road, our only way to the northern villages. Let the deminer lead, lift the mines in "
-     "the quarry and push on to the far gate. A patrol jeep watches the road."},
+     "Veved has mined the quarry road, our only way to the northern villages, and a patrol with a jeep watches it. "
+     "Let the engineer lead and lift the mines in the quarry, drive off the patrol and push on to the far gate."},
     {"a04", "Signal Hill",
      "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the air strike on "
      "their camp in the valley and clear it."},

@@ -18,23 +18,25 @@ Mission QuarryRoad() {
     m.Camera = {31.0f, 10.0f};
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 32.0f;
-    m.Objectives = {{"Clear the quarry road", "Lift the mines on the road through the quarry.", {64.0f, 62.0f}},
-                    {"Reach the far gate", "Bring a unit to the gate at the north-west end.", {110.0f, 104.0f}}};
+    m.Objectives = {
+        {"Clear the quarry road", "Drive off the patrol that watches the road through the quarry.", {98.0f, 92.0f}},
+        {"Reach the far gate", "Then bring a unit to the gate at the north-west end.", {110.0f, 104.0f}}};
     m.Scenery = Row("Rock", "quarry_rock", 6, 30.0f, 74.0f, 100.0f, 80.0f);
     Join(m.Scenery, Row("Fence", "gate_fence", 4, 100.0f, 110.0f, 116.0f, 110.0f));
     m.Scenery.push_back({"Depot", "quarry_depot", 70.0f, 48.0f});
     m.Mines = {{50.0f, 56.0f, 1}, {64.0f, 62.0f, 1}, {58.0f, 58.0f, 0}, {80.0f, 66.0f, 0}};
     m.Squad = Ranks("squad", {"Deminer", "Rifleman", "Rifleman", "Grenadier", "Jeep"}, 30.0f, 28.0f);
-    m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman"}, 96.0f, 90.0f);
+    m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 96.0f, 90.0f);
     m.Enemies.push_back({"Jeep", "patrol_jeep", 104.0f, 96.0f});
     m.Waypoints = {{"ambush", {70.0f, 64.0f}}, {"gate", {110.0f, 104.0f}}};
     m.Areas = {{"quarry", 56.0f, 52.0f, 76.0f, 72.0f}, {"gate", 102.0f, 98.0f, 118.0f, 112.0f}, Battlefield(128)};
-    m.Items = {Item("ambush", {SideIn("quarry")},
-                    {{MoveUnit, "patrol_jeep", "ambush"},
-                     {ScriptOrder, "patrol_1", ""},
-                     {Accomplish("Clear the quarry road")}}),
+    // The road is clear once the patrol is gone; the gate reached after that wins.
+    m.Items = {Item("ambush", {SideIn("quarry")}, {{MoveUnit, "patrol_jeep", "ambush"}, {ScriptOrder, "patrol_1", ""}}),
                Item("halt_patrol", {UnitIn("patrol_jeep", "quarry")}, {{StopUnit, "patrol_jeep", ""}}),
-               Item("reach_gate", {SideIn("gate")}, {Accomplish("Reach the far gate"), {Victory, "", ""}}), AllLost()};
+               Item("road_cleared", {SideAtMost("battlefield", 0, Enemies)},
+                    {Accomplish("Clear the quarry road"), {ActivateItem, "reach_gate", ""}}),
+               Item("reach_gate", {SideIn("gate")}, {Accomplish("Reach the far gate"), {Victory, "", ""}}, false),
+               AllLost()};
     return m;
 }
 

@@ -75,7 +75,7 @@ Mission IronBridge() {
     m.Decals = {{"terrain/rock.dds", 58.0f, 58.0f, 70.0f, 70.0f}};
     m.Camera = {20.0f, 40.0f};
     m.LookAt = {40.0f, 64.0f};
-    m.Objectives = {{"Seize the bridge", "Take the west bank's bridgehead.", {84.0f, 64.0f}}};
+    m.Objectives = {{"Seize the bridge", "Take the west bank's bridgehead and hold it for a minute.", {84.0f, 64.0f}}};
     m.Scenery = {{"Tower", "bridge_tower", 80.0f, 56.0f}};
     Join(m.Scenery, Row("PineTree", "bank_pine", 6, 20.0f, 20.0f, 20.0f, 110.0f));
     m.Squad = Ranks("assault", {"Tank", "Rifleman", "Rifleman", "Grenadier", "Deminer", "Medic"}, 30.0f, 58.0f);
@@ -83,7 +83,12 @@ Mission IronBridge() {
     Join(m.Enemies, Ranks("bridgehead", {"Rifleman", "RocketSoldier", "Rifleman"}, 84.0f, 60.0f));
     m.Mines = {{72.0f, 64.0f, 1}, {76.0f, 66.0f, 0}};
     m.Areas = {{"bridgehead", 74.0f, 50.0f, 100.0f, 78.0f}, Battlefield(128)};
-    m.Items = {TakeArea("bridgehead", "Seize the bridge"), AllLost()};
+    // The bridgehead taken, it is held for a minute while the column crosses.
+    m.Items = {Item("bridgehead_taken", {SideIn("bridgehead"), SideAtMost("bridgehead", 0, Enemies)},
+                    {{Report, "bridgehead_taken", "0"}, {ActivateItem, "bridgehead_held", ""}}),
+               Item("bridgehead_held", {AfterSeconds(60), SideIn("bridgehead")},
+                    {Accomplish("Seize the bridge"), {Victory, "", ""}}, false),
+               AllLost()};
     return m;
 }
 
