@@ -48,9 +48,9 @@ Mission SignalHill() {
     m.Textures = {"terrain/grass.dds"};
     m.Roads = {{{{10.0f, 100.0f}, {40.0f, 90.0f}, {66.0f, 70.0f}}}};
     m.Decals = {{"terrain/rock.dds", 64.0f, 64.0f, 76.0f, 76.0f}, {"terrain/dirt.dds", 36.0f, 86.0f, 44.0f, 94.0f}};
-    m.Camera = {42.0f, 110.0f};
-    m.LookAt = {47.0f, 89.0f};
-    m.CameraHeight = 37.0f;
+    m.Camera = {36.0f, 70.0f};
+    m.LookAt = {36.0f, 90.0f};
+    m.CameraHeight = 30.0f;
     m.Objectives = {{"Take Signal Hill", "Drive the enemy off the hilltop and hold the tower.", {70.0f, 70.0f}},
                     {"Clear the valley", "Call the air strike on the valley camp and clear it.", {100.0f, 24.0f}, 0}};
     m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 104.0f, 20.0f}};
@@ -145,8 +145,8 @@ Mission DamWorks() {
     m.Waters = {{53.0f, 40.0f, -1.0f, 106.0f, 24.0f}, {120.5f, 40.0f, -1.0f, 13.0f, 24.0f}};
     m.Roads = {{{{64.0f, 58.0f}, {64.0f, 80.0f}, {40.0f, 110.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 54.0f, 70.0f, 64.0f}};
-    m.Camera = {64.0f, 100.0f};
-    m.LookAt = {64.0f, 70.0f};
+    m.Camera = {64.0f, 38.0f};
+    m.LookAt = {64.0f, 68.0f};
     m.Objectives = {{"Hold the dam", "Keep the dam's crest for four minutes.", {64.0f, 60.0f}}};
     m.Scenery = {{"Depot", "dam_works", 50.0f, 70.0f}, {"Tower", "dam_tower", 78.0f, 62.0f}};
     Join(m.Scenery, Row("Fence", "crest_fence", 5, 54.0f, 56.0f, 74.0f, 56.0f));
@@ -267,7 +267,7 @@ Mission LastStand() {
     m.FogStart = 100.0f;
     m.Roads = {{{{128.0f, 90.0f}, {128.0f, 128.0f}, {128.0f, 240.0f}}}};
     m.Decals = {{"terrain/sand.dds", 120.0f, 120.0f, 136.0f, 136.0f}};
-    m.Camera = {128.0f, 170.0f};
+    m.Camera = {128.0f, 90.0f};
     m.LookAt = {128.0f, 130.0f};
     m.CameraHeight = 50.0f;
     m.Objectives = {{"Hold Brevmark's gate", "Keep a unit in the village for six minutes.", {128.0f, 128.0f}}};

@@ -115,6 +115,19 @@ TEST(StartViewTest, EachMissionsFirstViewLooksAtThePlayersForces) {
     }
 }
 
+// The first view faces north, as every level's does: the camera stands south of the point it looks at, so that the
+// minimap, which shows north up, and the view agree, and the Up key scrolls north.
+TEST(StartViewTest, EachMissionsFirstViewFacesNorth) {
+    for (const auto& mission : ShippedMissions()) {
+        SCOPED_TRACE(mission.Name);
+        const Mission m = mission.Make();
+        const StartView view = StartCamera(m);
+        EXPECT_LT(view.Position.Z, view.LookAt.Z);
+        EXPECT_GT(view.LookAt.Z - view.Position.Z, std::abs(view.LookAt.X - view.Position.X))
+            << "more north than east or west";
+    }
+}
+
 // The border band is opaque at the playable rectangle's outer line, 8 samples in from the terrain's edges, and clear
 // ten samples further in. The ground right in front of the player, the middle of the playfield's bottom edge, lies
 // where the band is at most half opaque; the lower half of the view, which the screen shows large, lies over the
