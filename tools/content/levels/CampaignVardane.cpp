@@ -4,7 +4,7 @@
 
 namespace Missions {
 
-// A road through a rock quarry, mined and watched by a patrol jeep; the deminer clears the way.
+// A road through a rock quarry, mined and watched by a patrol with a jeep; the engineer clears the way.
 Mission QuarryRoad() {
     Mission m;
     m.Hills = {{40.0f, 64.0f, -7.0f, 260.0f},
@@ -90,7 +90,7 @@ Mission NightConvoy() {
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 32.0f;
     m.Objectives = {
-        {"Bring the fuel truck home", "The power truck must reach the depot in the north-west.", {228.0f, 228.0f}}};
+        {"Bring the fuel home", "The power truck must reach the depot in the north-west.", {228.0f, 228.0f}}};
     m.Scenery = {{"Depot", "fuel_depot", 236.0f, 220.0f}, {"Barracks", "depot_barracks", 220.0f, 238.0f}};
     Join(m.Scenery, Row("PineTree", "roadside_pine", 8, 40.0f, 70.0f, 150.0f, 190.0f));
     m.Squad =
@@ -98,9 +98,8 @@ Mission NightConvoy() {
     m.Enemies = Ranks("raiders", {"RocketSoldier", "Rifleman", "Rifleman"}, 130.0f, 136.0f);
     Join(m.Enemies, Ranks("roadblock", {"Tank", "Grenadier"}, 176.0f, 180.0f));
     m.Areas = {{"depot", 214.0f, 214.0f, 246.0f, 246.0f}, Battlefield(256)};
-    m.Items = {
-        Item("fuel_home", {UnitIn("convoy_2", "depot")}, {Accomplish("Bring the fuel truck home"), {Victory, "", ""}}),
-        Item("fuel_lost", {UnitIn("convoy_2", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
+    m.Items = {Item("fuel_home", {UnitIn("convoy_2", "depot")}, {Accomplish("Bring the fuel home"), {Victory, "", ""}}),
+               Item("fuel_lost", {UnitIn("convoy_2", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
     return m;
 }
 
@@ -167,7 +166,8 @@ Mission DamWorks() {
     return m;
 }
 
-// An enemy airfield on the sand: helicopters, their carrier and a flak truck; the drone strike opens the way.
+// An enemy airfield on the sand: helicopters, their carrier and an anti-aircraft truck; the drone strike opens the
+// way.
 Mission Airfield() {
     Mission m;
     m.Side = 256;

@@ -121,7 +121,7 @@ Mission MarshLine() {
     return m;
 }
 
-// The relay station on the ridge: jam it with the uplink truck, powered by the power truck.
+// The relay station on the ridge: jam it with the satellite uplink, powered by the power truck.
 Mission RelayStation() {
     Mission m;
     m.Hills = {{90.0f, 90.0f, 14.0f, 600.0f}, {30.0f, 30.0f, 4.0f, 300.0f}};
@@ -131,7 +131,8 @@ Mission RelayStation() {
     m.Camera = {28.0f, 12.0f};
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 30.0f;
-    m.Objectives = {{"Take the relay station", "Bring the uplink truck to the station on the ridge.", {90.0f, 90.0f}}};
+    m.Objectives = {
+        {"Take the relay station", "Bring the satellite uplink to the station on the ridge.", {90.0f, 90.0f}}};
     m.Scenery = {{"Tower", "relay_mast", 92.0f, 92.0f}, {"House", "relay_hut", 84.0f, 96.0f}};
     Join(m.Scenery, Row("PineTree", "ridge_pine", 6, 60.0f, 110.0f, 116.0f, 60.0f));
     m.Squad =

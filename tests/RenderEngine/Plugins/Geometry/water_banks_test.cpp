@@ -1,8 +1,7 @@
 // Each mission's water lies flat at its level inside its banks: its rectangle lies on the terrain and holds all the
 // ground below its surface around it, so that every edge of it lies under ground above the surface (hidden by the
 // bank) or on the terrain's edge, where a river leaves the map.
-#include "tools/content/levels/CampaignMissions.h"
-#include "tools/content/levels/DemoMissions.h"
+#include "tests/RenderEngine/Plugins/Geometry/ShippedMissions.h"
 #include "tools/content/levels/MissionWriter.h"
 
 #include <gtest/gtest.h>
@@ -19,31 +18,7 @@ using namespace Missions;
 constexpr float BankAboveSurface = 0.25f;
 
 TEST(WaterBanksTest, EachMissionsWaterEndsAtItsBanksOrTheTerrainsEdge) {
-    const struct {
-        const char* Name;
-        Mission (*Make)();
-    } missions[] = {{"Border Watch", BorderWatch},
-                    {"River Crossing", RiverCrossing},
-                    {"Quarry Road", QuarryRoad},
-                    {"Signal Hill", SignalHill},
-                    {"Night Convoy", NightConvoy},
-                    {"Pine Ridge", PineRidge},
-                    {"Dam Works", DamWorks},
-                    {"Airfield", Airfield},
-                    {"Old Harbour", OldHarbour},
-                    {"Last Stand", LastStand},
-                    {"Cold Start", ColdStart},
-                    {"Salt Flats", SaltFlats},
-                    {"Iron Bridge", IronBridge},
-                    {"Marsh Line", MarshLine},
-                    {"Relay Station", RelayStation},
-                    {"Red Valley", RedValley},
-                    {"Depot", DepotRaid},
-                    {"High Pass", HighPass},
-                    {"Capital Gate", CapitalGate},
-                    {"Brevmark", Brevmark},
-                    {"Tutorial", Tutorial}};
-    for (const auto& mission : missions) {
+    for (const ShippedMission& mission : ShippedMissions()) {
         const Mission m = mission.Make();
         const float last = float(m.Side - 1);
         for (size_t i = 0; i < m.Waters.size(); ++i) {
