@@ -141,7 +141,7 @@ Mission DamWorks() {
     // The ford in the east, a causeway just above the water, where the column crosses.
     m.Decks = {{{110.0f, 22.0f}, {110.0f, 58.0f}, -0.6f, -0.6f, 5.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{53.0f, 40.0f, -1.0f, 106.0f, 24.0f}, {120.5f, 40.0f, -1.0f, 13.0f, 24.0f}};
+    m.Waters = {{56.5f, 40.0f, -1.0f, 99.0f, 24.0f}, {116.5f, 40.0f, -1.0f, 5.0f, 24.0f}};
     m.Roads = {{{{64.0f, 58.0f}, {64.0f, 80.0f}, {40.0f, 110.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 54.0f, 70.0f, 64.0f}};
     m.Camera = {64.0f, 38.0f};
@@ -212,7 +212,7 @@ Mission OldHarbour() {
                {100.0f, 64.0f, 5.0f, 800.0f}};
     m.Textures = {"terrain/sand.dds"};
     // The sea below the quay, whose fence runs along x = 34.
-    m.Waters = {{17.0f, 63.5f, -5.0f, 34.0f, 127.0f}};
+    m.Waters = {{20.5f, 63.0f, -5.0f, 27.0f, 112.0f}};
     m.Roads = {{{{40.0f, 10.0f}, {40.0f, 64.0f}, {44.0f, 118.0f}}}};
     m.Decals = {{"terrain/dirt.dds", 50.0f, 56.0f, 60.0f, 66.0f}};
     m.Camera = {76.0f, 26.0f};
@@ -260,7 +260,7 @@ Mission LastStand() {
     // with the far bank toward the village.
     m.Decks = {{{128.0f, 46.0f}, {128.0f, 80.0f}, -0.6f, 1.25f, 6.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/rock.dds"};
-    m.Waters = {{61.5f, 65.0f, -1.0f, 123.0f, 34.0f}, {194.0f, 65.0f, -1.0f, 122.0f, 34.0f}};
+    m.Waters = {{65.0f, 65.0f, -1.0f, 116.0f, 34.0f}, {190.0f, 65.0f, -1.0f, 114.0f, 34.0f}};
     m.Weather = 2 | 4 | 8;
     m.Sun = DayToDusk(360.0f);
     m.FogColour = 0xFF4A4E5Au;

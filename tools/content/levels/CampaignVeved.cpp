@@ -70,7 +70,7 @@ Mission IronBridge() {
     // ramped gently onto either bank: every unit crosses it, and only it.
     m.Decks = {{{48.0f, 64.0f}, {80.0f, 64.0f}, 0.4f, 0.4f, 5.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{64.0f, 30.0f, -1.0f, 22.0f, 60.0f}, {64.0f, 97.5f, -1.0f, 22.0f, 59.0f}};
+    m.Waters = {{64.0f, 33.5f, -1.0f, 22.0f, 53.0f}, {64.0f, 93.5f, -1.0f, 22.0f, 51.0f}};
     m.Roads = {{{{10.0f, 64.0f}, {64.0f, 64.0f}, {118.0f, 64.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 58.0f, 70.0f, 70.0f}};
     m.Camera = {20.0f, 40.0f};
@@ -257,7 +257,7 @@ Mission Brevmark() {
     // The bridge into the city carries the road over the river, rising with the bank on the city's side.
     m.Decks = {{{128.0f, 86.0f}, {128.0f, 122.0f}, 0.4f, 2.6f, 5.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/grass.dds"};
-    m.Waters = {{62.0f, 105.0f, -1.0f, 124.0f, 32.0f}, {193.5f, 105.0f, -1.0f, 123.0f, 32.0f}};
+    m.Waters = {{65.5f, 105.0f, -1.0f, 117.0f, 32.0f}, {189.5f, 105.0f, -1.0f, 115.0f, 32.0f}};
     m.Weather = 2 | 8;
     m.Sun = DayToDusk(420.0f);
     m.Roads = {{{{128.0f, 20.0f}, {128.0f, 240.0f}}}, {{{40.0f, 180.0f}, {216.0f, 180.0f}}}};

@@ -60,7 +60,7 @@ Mission RiverCrossing() {
         m.Hills.push_back({x, 32.0f, -5.0f, 20.0f});
     m.Hills.push_back({50.0f, 52.0f, 3.0f, 80.0f});
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{46.0f, 32.0f, -1.0f, 92.0f, 20.0f}};
+    m.Waters = {{49.5f, 32.0f, -1.0f, 85.0f, 20.0f}};
     m.Roads = {{{{8.0f, 12.0f}, {30.0f, 16.0f}, {56.0f, 14.0f}}}};
     m.Decals = {{"terrain/sand.dds", 20.0f, 40.0f, 25.0f, 44.0f}};
     m.Camera = {24.0f, 8.0f};

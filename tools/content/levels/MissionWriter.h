@@ -47,7 +47,8 @@ struct Placed {
 
 // A water body: its rectangle's centre on the ground, its surface height, and its sides along x and z. The rectangle
 // holds all the ground below the surface around it, so that the water ends at its banks: its edges lie on ground above
-// the surface, or on the terrain's edge where a river leaves the map.
+// the surface, or where a river leaves the map on the outer line of the band that shades the playable rectangle's
+// edge, 7 samples in from the terrain's edge.
 struct Water {
     float X, Z, Surface, Width, Length;
 };
