@@ -860,10 +860,10 @@ TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
 // The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
 // named "Tester" and two characters composed with the input method, a new campaign to the first mission, the squad
 // boxed and ordered to a point until it stands there, a quick save and its message closed, the quick save loaded from
-// the escape menu, the squad boxed again and ordered to attack the outpost's guard until he is destroyed, then sent to
-// the outpost until its objective is met and the mission won and kept in the profile's progress, back to the main menu
-// and out through the quit question with exit code 0. The briefing's loading bar is full when "Continue" shows.
-// Each step's screenshot is kept under frames/.
+// the escape menu, the squad boxed again and ordered to attack the guard on the road until he is destroyed, then sent
+// to the outpost north of the road and held there until its objective is met and the mission won and kept in the
+// profile's progress, back to the main menu and out through the quit question with exit code 0. The briefing's loading
+// bar is full when "Continue" shows. Each step's screenshot is kept under frames/.
 TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
@@ -929,9 +929,8 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     drive.Key(kAttackKey);
     drive.RightClickUnit("outpost_guard");
     drive.AwaitDestroyed("outpost_guard", 3000);
-    // A soldier that chased the guard into the outpost wins the mission as the guard falls: the order then lands on
-    // the victory screen, where a right click does nothing.
-    drive.RightClick("400:142");
+    // The outpost north of the road, ordered on the minimap; the mission is won once it has been held a minute.
+    drive.RightClick("86:496");
     drive.AwaitObjective("Reach the outpost", 3000);
     drive.Await("victory", 300);
     drive.Shot();
@@ -1420,6 +1419,58 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCam
                                      name += *c;
                              return name;
                          });
+
+// A mission whose briefing asks for more than a walk: the whole force boxed in the first view and sent to the
+// mission's goal with one right click on the minimap, as a new player might, is not won within the minute that
+// follows, where the force stands at the goal by then or has met the enemy on its way (the rush may cost the player
+// units, or the mission). The last frame is kept under frames/.
+struct OneOrderCase {
+    const char* Name;
+    const char* Level;
+    const char* Minimap; // the goal on the minimap
+    const char* Goal;    // the goal's ground point and how near the force stands to it after a minute; null: a fight
+};
+
+class OneOrderTest : public GameProgramTest, public ::testing::WithParamInterface<OneOrderCase> {};
+
+TEST_P(OneOrderTest, DoesNotWinTheMissionWithinAMinute) {
+    const OneOrderCase& c = GetParam();
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    DriveScript drive;
+    // Every frame steps 100 ms: 600 frames are a minute of play.
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", c.Level, "--step", "100"});
+    // The pointer rests in the middle of the view, which keeps it from scrolling at the screen's edge; the box
+    // takes the whole playfield, which the first view fills with the player's force.
+    drive.Click("400:230");
+    drive.Skip(20);
+    drive.Drag("20:20:780:440");
+    drive.RightClick(c.Minimap);
+    drive.Skip(590);
+    drive.F10();
+    if (c.Goal)
+        drive.AwaitArrival(c.Goal, 1);
+    drive.Await("victory", 1);
+    drive.EndAfter(2);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 3) << run.Output;
+    EXPECT_NE(run.Output.find("the dialog \"victory\" did not come"), std::string::npos) << run.Output;
+    EXPECT_TRUE(LoggedErrors(Scratch.Read("user/vardane/errors.log")).empty())
+        << Scratch.Read("user/vardane/errors.log");
+    const std::vector<std::string> shots = ShotsOf(Scratch);
+    ASSERT_EQ(shots.size(), 1u) << run.Output;
+    KeepShot(shots[0], std::string("one_order_") + c.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IssueMissions, OneOrderTest,
+    ::testing::Values(OneOrderCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", "86:496", "52:92:16"},
+                      OneOrderCase{"QuarryRoad", "Vardane - Quarry Road - Alpha.map", "29:484", nullptr},
+                      OneOrderCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", "98:539", "40:48:16"}),
+    [](const ::testing::TestParamInfo<OneOrderCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
 
