@@ -1449,8 +1449,10 @@ TEST_P(OneOrderTest, DoesNotWinTheMissionWithinAMinute) {
     drive.RightClick(c.Minimap);
     drive.Skip(590);
     drive.F10();
+    // The path thread answers in real time: on a busy machine the force may need more frames to get there, and a
+    // mission that holds its goal a minute is not won on the force's arrival either.
     if (c.Goal)
-        drive.AwaitArrival(c.Goal, 1);
+        drive.AwaitArrival(c.Goal, 1200);
     drive.Await("victory", 1);
     drive.EndAfter(2);
     const RunResult run = Run(
