@@ -115,6 +115,20 @@ TEST_F(InputContextTest, AProgramsCompositionIsDeliveredThenCompletedOrCancelled
     EXPECT_EQ(QueuedKinds(), std::vector<UINT>{WM_IME_ENDCOMPOSITION}) << "cancelled: no characters";
     EXPECT_EQ(Win::GetImeComposition().text, u"");
 
+    // Eleven characters of three bytes are committed as SDL types text, in events of at most 31 bytes: 30 and 3,
+    // none cut in two.
+    std::u16string eleven;
+    for (char16_t unit = u'\u4E00'; eleven.size() < 11; ++unit)
+        eleven += unit;
+    ASSERT_TRUE(Compose(context, eleven));
+    (void)Queued();
+    ASSERT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+    std::u16string typed;
+    for (const MSG& msg : Queued())
+        if (msg.message == WM_CHAR)
+            typed += char16_t(msg.wParam);
+    EXPECT_EQ(typed, eleven);
+
     EXPECT_FALSE(ImmSetCompositionStringW(context, SCS_SETSTR, u"x", 2, u"x", 2)) << "no reading string";
     EXPECT_TRUE(Queued().empty());
 }
