@@ -78,8 +78,8 @@ void SendText(const std::u16string& text) {
     }
 }
 
-// The longest text SDL delivers in one text-editing event, in UTF-8 bytes.
-constexpr size_t kComposedBytes = 31;
+// The longest composition an IME edit box reads, in UTF-16 units.
+constexpr size_t kComposedUnits = 256;
 
 // Where each character of the text ends, in UTF-16 units (a surrogate pair is one character).
 std::vector<size_t> CharacterEnds(const std::u16string& text) {
@@ -327,12 +327,14 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             continue;
         }
         if (option == "--compose") {
+            const std::u16string text = colon == std::string::npos ? u"" : Win::Utf8ToUtf16(value.substr(colon + 1));
             if (colon == std::string::npos || !ParseNumber(value.substr(0, colon), frame, 1, INT64_MAX) ||
-                colon + 1 == value.size() || value.size() - colon - 1 > kComposedBytes) {
-                error = "--compose takes FRAME:TEXT (a frame from 1, a text of 1 to 31 bytes), not \"" + value + "\"";
+                text.empty() || text.size() > kComposedUnits) {
+                error = "--compose takes FRAME:TEXT (a frame from 1, a text of 1 to " + std::to_string(kComposedUnits) +
+                        " UTF-16 units), not \"" + value + "\"";
                 return false;
             }
-            Compositions.push_back({frame, Win::Utf8ToUtf16(value.substr(colon + 1))});
+            Compositions.push_back({frame, text});
             continue;
         }
         int64_t key = 0;

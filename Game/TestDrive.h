@@ -11,7 +11,7 @@
 //                through the platform's synthetic input, so it reaches the game as typed keys do;
 //   --text F:T   types the characters of the text T (UTF-8, everything after the first colon) at frame F, as the
 //                keyboard delivers typed text;
-//   --compose F:T  has the input method of the window in front compose the text T (1 to 31 bytes of UTF-8), one
+//   --compose F:T  has the input method of the window in front compose the text T (1 to 256 UTF-16 units), one
 //                character more on each frame from F, and commit it on the frame after the last, as SDL reports an
 //                input method's work; a window whose input method is off then ends the run as a failed wait does;
 //   --click F:X:Y     moves the pointer to the window point (X, Y) at frame F, presses the left button at F + 2 and

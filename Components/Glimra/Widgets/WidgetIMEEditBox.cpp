@@ -17,6 +17,8 @@ namespace {
 constexpr UINT kIndicatorElement = 9;
 constexpr char16_t kImeEnter = 13;
 constexpr int kCompositionCaretWidth = 2;
+// The most of a composition that the box reads from the input method.
+constexpr int kMostCompositionUnits = 256;
 // "En" and the marks of Simplified and Traditional Chinese, Korean and Japanese input.
 constexpr const char16_t* kIndicatorTexts[] = {u"En", u"\u7B80", u"\u7E41", u"\uAC00", u"\u3042"};
 constexpr char16_t kKoreanMark[] = u"\uAC00";
@@ -121,9 +123,9 @@ void CWidgetIMEEditBox::ReadComposition() {
     const Win::ImeComposition composition = Win::GetImeComposition();
     std::u16string text = composition.text;
     // Committed characters replace the selection and stop at the text's limit: the composition shows no more than
-    // will be typed, and a surrogate pair is never cut in two.
+    // will be typed, nor more than the box reads, and a surrogate pair is never cut in two.
     const int kept = m_Buffer.GetTextSize() - std::abs(m_nCaret - m_nSelStart);
-    size_t room = size_t(std::max(kWidgetMaxEditBoxLength - 1 - kept, 0));
+    size_t room = size_t(std::clamp(kWidgetMaxEditBoxLength - 1 - kept, 0, kMostCompositionUnits));
     if (text.size() > room) {
         if (room > 0 && IsHighSurrogateUnit(text[room - 1]))
             --room;

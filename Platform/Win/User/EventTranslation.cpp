@@ -160,7 +160,7 @@ void TranslateButton(const SDL_MouseButtonEvent& button, bool down) {
     if (down && button.clicks >= 2 && button.clicks % 2 == 0 && (record->classStyle & CS_DBLCLKS))
         message = messages.doubleClick;
     PostToOwner(target.window, message, MouseKeyFlags() | (static_cast<WPARAM>(messages.xButton) << 16),
-         MAKELPARAM(target.x, target.y));
+                MAKELPARAM(target.x, target.y));
 }
 
 void TranslateMotion(const SDL_MouseMotionEvent& motion) {
@@ -180,7 +180,7 @@ void TranslateWheel(const SDL_MouseWheelEvent& wheel) {
     POINT screen{};
     GetCursorPos(&screen);
     PostToOwner(window, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(MouseKeyFlags()), notches * WHEEL_DELTA),
-         MAKELPARAM(screen.x, screen.y));
+                MAKELPARAM(screen.x, screen.y));
 }
 
 // Windows whose size or position the user or the window manager changed during one pump of SDL's events: each is
@@ -247,6 +247,12 @@ void Translate(const SDL_Event& event, ChangedPlacements& changed) {
         break;
     case SDL_TEXTEDITING:
         TranslateTextEditing(KeyboardTarget(event.edit.windowID), event.edit.text, event.edit.start, event.edit.length);
+        break;
+    case SDL_TEXTEDITING_EXT:
+        // A composition too long for the plain event: its text is ours to free.
+        TranslateTextEditing(KeyboardTarget(event.editExt.windowID), event.editExt.text, event.editExt.start,
+                             event.editExt.length);
+        SDL_free(event.editExt.text);
         break;
     case SDL_MOUSEMOTION:
         TranslateMotion(event.motion);

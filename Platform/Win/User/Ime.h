@@ -85,8 +85,8 @@ std::u16string GetInputLanguageMark();
 
 namespace Detail {
 
-// SDL's text-editing event: the composed text (UTF-8), the cursor and the selection length in characters. A new
-// text starts a composition, an empty one ends it.
+// SDL's text-editing event, plain or extended: the composed text (UTF-8), the cursor and the selection length in
+// characters. A new text starts a composition, an empty one ends it.
 void TranslateTextEditing(HWND window, const char* text, int start, int length);
 // A text committed by the input method ends the composition running before its characters arrive.
 void EndImeComposition(HWND window);

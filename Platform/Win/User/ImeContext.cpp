@@ -134,14 +134,28 @@ BOOL ImmSetCompositionStringW(HIMC context, DWORD index, const void* composition
         return FALSE;
     const auto* units = static_cast<const char16_t*>(composition);
     const std::string utf8 = Win::Utf16ToUtf8(units ? std::u16string(units, compositionBytes / sizeof(char16_t)) : u"");
-    SDL_Event event{};
-    event.type = SDL_TEXTEDITING;
-    event.edit.windowID = record->sdlId;
-    if (utf8.size() >= sizeof event.edit.text)
-        return FALSE;
-    event.edit.text[utf8.copy(event.edit.text, utf8.size())] = 0;
     // SDL counts the cursor in characters: every byte that does not continue one starts one.
+    Sint32 cursor = 0;
     for (const char byte : utf8)
-        event.edit.start += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
-    return SDL_PushEvent(&event) == 1 ? TRUE : FALSE;
+        cursor += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    SDL_Event event{};
+    if (utf8.size() < sizeof event.edit.text) {
+        event.type = SDL_TEXTEDITING;
+        event.edit.windowID = record->sdlId;
+        event.edit.text[utf8.copy(event.edit.text, utf8.size())] = 0;
+        event.edit.start = cursor;
+        return SDL_PushEvent(&event) == 1 ? TRUE : FALSE;
+    }
+    // A text longer than the plain event holds goes as SDL's input method sends it: in the extended event, whose
+    // text its reader frees.
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.windowID = record->sdlId;
+    event.editExt.text = SDL_strdup(utf8.c_str());
+    event.editExt.start = cursor;
+    if (!event.editExt.text)
+        return FALSE;
+    if (SDL_PushEvent(&event) == 1)
+        return TRUE;
+    SDL_free(event.editExt.text);
+    return FALSE;
 }

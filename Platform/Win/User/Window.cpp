@@ -84,6 +84,8 @@ bool EnsureVideo() {
         return true;
     // Closing the last window is the program's to handle through WM_CLOSE, not a quit of its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The input method's whole composition, not its first 31 bytes: a longer one arrives as SDL_TEXTEDITING_EXT.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         LogError("cannot start the SDL video subsystem: %s", SDL_GetError());
         return false;

@@ -11,8 +11,17 @@ namespace GlimraTest {
 
 SDL_Event TextEditing(HWND window, const char* text, int start, int length) {
     SDL_Event event{};
+    const uint32_t windowId = SDL_GetWindowID(Win::SdlWindowOf(window));
+    if (std::strlen(text) >= sizeof(event.edit.text)) {
+        event.type = SDL_TEXTEDITING_EXT;
+        event.editExt.windowID = windowId;
+        event.editExt.text = SDL_strdup(text);
+        event.editExt.start = start;
+        event.editExt.length = length;
+        return event;
+    }
     event.type = SDL_TEXTEDITING;
-    event.edit.windowID = SDL_GetWindowID(Win::SdlWindowOf(window));
+    event.edit.windowID = windowId;
     std::strncpy(event.edit.text, text, sizeof(event.edit.text) - 1);
     event.edit.start = start;
     event.edit.length = length;

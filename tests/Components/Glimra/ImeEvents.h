@@ -9,7 +9,7 @@
 namespace GlimraTest {
 
 // The input method's text-editing event: the composed text (UTF-8), its cursor and its selected clause in
-// characters.
+// characters; a text longer than the plain event holds comes in the extended one, which its delivery frees.
 SDL_Event TextEditing(HWND window, const char* text, int start, int length);
 // Text the input method committed (UTF-8).
 SDL_Event TextInput(HWND window, const char* text);

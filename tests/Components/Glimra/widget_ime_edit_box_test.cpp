@@ -97,11 +97,12 @@ TEST_F(WidgetImeEditBoxTest, ACompositionPastTheLimitIsCutBackToWhatTheTextCanSt
     const struct {
         int length;
         bool oneSelected;
-        const char* composed;
+        std::string composed;
         int characters;
         std::u16string shown;
     } cases[] = {
         {10, false, "xyz", 3, u"xyz"},
+        {10, false, std::string(300, 'x'), 300, std::u16string(256, u'x')},
         {kMostTyped - 2, false, "xyz", 3, u"xy"},
         {kMostTyped - 2, true, "xyz", 3, u"xyz"},
         {kMostTyped - 2, false, "x\xF0\x9D\x90\x80", 2, u"x"},
@@ -115,7 +116,7 @@ TEST_F(WidgetImeEditBoxTest, ACompositionPastTheLimitIsCutBackToWhatTheTextCanSt
             EXPECT_TRUE(dialog_.MsgProc(window_, WM_KEYDOWN, VK_LEFT, 0));
             Win::Detail::SetKeyDown(VK_LSHIFT, false);
         }
-        Compose(test.composed, test.characters);
+        Compose(test.composed.c_str(), test.characters);
         EXPECT_EQ(Composition(), test.shown) << test.length << " " << test.composed;
         EXPECT_EQ(ime_->GetCompositionCaret(), int(test.shown.size())) << "the cursor stays within what is shown";
         Compose("", 0);

@@ -50,11 +50,12 @@ const struct {
     {99, {"RocketLauncher"}},
     {105, {"Tank"}},
     {106, {"RepairTruck"}},
-    {108, {"HeliCarrierTruck", "UplinkTruck", "PowerTruck", "SentryTruck"}},
+    // The cargo truck's kind, and the carriers' with it, name none of the special trucks, each a kind of its own.
+    {108, {}},
     {109, {"MiniHelicopter"}},
     {111, {"Helicopter"}},
     {114, {"Jeep"}},
-    {115, {"HeliCarrierTruck", "UplinkTruck", "PowerTruck", "SentryTruck"}},
+    {115, {}},
 };
 
 // Levels whose squads hold every kind their campaign's player fields.
@@ -151,9 +152,10 @@ TEST_F(KindCommandsLevelTest, EachKindCommandSelectsExactlyThePlayersUnitsOfItsK
                 heard[level.Veved ? 1 : 0].insert(kind.Command);
         }
     }
-    // Every command but the helicopters' finds its kind in Vardane's squads; every one in Veved's.
-    EXPECT_EQ(heard[0], (std::set<int32_t>{86, 87, 88, 89, 90, 91, 96, 98, 99, 105, 106, 108, 114, 115}));
-    EXPECT_EQ(heard[1], (std::set<int32_t>{86, 87, 88, 89, 90, 91, 96, 98, 99, 105, 106, 108, 109, 111, 114, 115}));
+    // Every command but the helicopters' and the trucks' finds its kind in Vardane's squads; all but the trucks' in
+    // Veved's.
+    EXPECT_EQ(heard[0], (std::set<int32_t>{86, 87, 88, 89, 90, 91, 96, 98, 99, 105, 106, 114}));
+    EXPECT_EQ(heard[1], (std::set<int32_t>{86, 87, 88, 89, 90, 91, 96, 98, 99, 105, 106, 109, 111, 114}));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Input contexts over SDL's text input: a window without one gets no text input, a program places the platform's
 // candidate window and completes, cancels or sets the composition through the context.
 #include "Platform/Win/User/Ime.h"
+#include "Platform/Win/WideString.h"
 #include "tests/Platform/Win/window_test_support.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +115,49 @@ TEST_F(InputContextTest, AProgramsCompositionIsDeliveredThenCompletedOrCancelled
     EXPECT_EQ(QueuedKinds(), std::vector<UINT>{WM_IME_ENDCOMPOSITION}) << "cancelled: no characters";
     EXPECT_EQ(Win::GetImeComposition().text, u"");
 
-    EXPECT_FALSE(Compose(context, std::u16string(32, u'x'))) << "more than one text-editing event holds";
+    // Eleven characters of three bytes are committed as SDL types text, in events of at most 31 bytes: 30 and 3,
+    // none cut in two.
+    std::u16string eleven;
+    for (char16_t unit = u'\u4E00'; eleven.size() < 11; ++unit)
+        eleven += unit;
+    ASSERT_TRUE(Compose(context, eleven));
+    (void)Queued();
+    ASSERT_TRUE(ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0));
+    std::u16string typed;
+    for (const MSG& msg : Queued())
+        if (msg.message == WM_CHAR)
+            typed += char16_t(msg.wParam);
+    EXPECT_EQ(typed, eleven);
+
     EXPECT_FALSE(ImmSetCompositionStringW(context, SCS_SETSTR, u"x", 2, u"x", 2)) << "no reading string";
     EXPECT_TRUE(Queued().empty());
+}
+
+// A composition longer than SDL's text-editing event holds (31 bytes) comes whole in the extended event, which the
+// window layer asks SDL for and frees; a program's long composition goes the same way.
+TEST_F(InputContextTest, ALongCompositionArrivesWholeThroughTheExtendedEvent) {
+    EXPECT_TRUE(SDL_GetHintBoolean(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, SDL_FALSE));
+    std::u16string forty;
+    for (char16_t unit = u'\u4E00'; forty.size() < 40; ++unit)
+        forty += unit;
+    SDL_Event event{};
+    event.type = SDL_TEXTEDITING_EXT;
+    event.editExt.windowID = window_.sdlId();
+    event.editExt.text = SDL_strdup(Win::Utf16ToUtf8(forty).c_str());
+    event.editExt.start = 10;
+    event.editExt.length = 5;
+    Push(event);
+    EXPECT_EQ(QueuedKinds(), (std::vector<UINT>{WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION}));
+    Win::ImeComposition composition = Win::GetImeComposition();
+    EXPECT_EQ(composition.text, forty);
+    EXPECT_EQ(composition.cursor, 10);
+    EXPECT_EQ(composition.selectionLength, 5);
+
+    ASSERT_TRUE(Compose(ImmGetContext(window_.handle()), forty + u"\U0001F600"));
+    EXPECT_EQ(QueuedKinds(), std::vector<UINT>{WM_IME_COMPOSITION});
+    composition = Win::GetImeComposition();
+    EXPECT_EQ(composition.text, forty + u"\U0001F600");
+    EXPECT_EQ(composition.cursor, 42) << "at the end, after the pair of units";
 }
 
 } // namespace

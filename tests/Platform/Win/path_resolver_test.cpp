@@ -154,6 +154,8 @@ TEST_F(PathResolverTest, LinksLeadingOutOfAFolderLieOutsideIt) {
     fs::create_symlink(At("Elsewhere/Outside.map"), At("Levels/Outer.map"));
     fs::create_symlink(At("Elsewhere"), At("Levels/Away"));
     fs::create_symlink(At("Levels"), At("LevelsLink"));
+    Touch("LevelsOld/Twin.map");
+    fs::create_symlink(At("LevelsOld/Twin.map"), At("Levels/Twin.map"));
     const struct {
         const char* Path;
         const char* Folder;
@@ -168,6 +170,7 @@ TEST_F(PathResolverTest, LinksLeadingOutOfAFolderLieOutsideIt) {
         {"LevelsLink/Plain.map", "LevelsLink/", true},
         {"LevelsLink/Outer.map", "LevelsLink/", false},
         {"Levels/../Elsewhere/Outside.map", "Levels/", false},
+        {"Levels/Twin.map", "Levels", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Win::LiesInsideFolder(Win::Utf8ToUtf16(At(c.Path)), Win::Utf8ToUtf16(At(c.Folder))), c.Inside)
@@ -183,6 +186,8 @@ TEST(ShownPath, UsesThisPlatformsSeparatorOnce) {
         {u"\\work\\run\\Data\\Levels\\Missing.map", u"/work/run/Data/Levels/Missing.map"},
         {u"Data\\GUI\\dxGUI/stringtable.txt", u"Data/GUI/dxGUI/stringtable.txt"},
         {u"/home/p/Savegames\\/quick.sav", u"/home/p/Savegames/quick.sav"},
+        {u"/home/p/Savegames/\\quick.sav", u"/home/p/Savegames/quick.sav"},
+        {u"Data\\\\Levels\\Twin.map", u"Data/Levels/Twin.map"},
         {u"ContentLevel.map", u"ContentLevel.map"},
     };
     for (const auto& c : cases)

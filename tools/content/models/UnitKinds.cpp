@@ -8,9 +8,10 @@ struct UnitKind {
 };
 
 // Each roster unit and the nearest kind of the list, with the voice command that selects it. The grenadier, the
-// squad's support weapon, stands for the machine gunner; the rocket launcher truck for the list's missile launcher;
-// the other trucks for the cargo truck. The bunker is selected by its type ("bunker"), the special
-// options' units are none of the list's.
+// squad's support weapon, stands for the machine gunner; the rocket launcher truck for the list's missile launcher.
+// The four special trucks are kinds of their own, named as the roster names them, so that selecting one by its kind
+// does not take the other three with it; no voice command names them (the cargo truck's "M35a2" names no unit of the
+// roster). The bunker is selected by its type ("bunker"), the special options' units are none of the list's.
 constexpr UnitKind UnitKinds[] = {
     {"Rifleman", "Marine_Rifleman"},       // "rifleman"
     {"Grenadier", "Marine_Machinegunner"}, // "gunner"
@@ -23,12 +24,12 @@ constexpr UnitKind UnitKinds[] = {
     {"RocketLauncher", "M-113a3_ADATS"},   // "adats"
     {"RepairTruck", "M579_fitter_a"},      // "fitter"
     {"AntiAircraftTruck", "M163_Vulcan"},  // "vulcan"
-    {"HeliCarrierTruck", "M35a2"},         // "deuce", "transporter"
-    {"UplinkTruck", "M35a2"},              // "deuce", "transporter"
-    {"PowerTruck", "M35a2"},               // "deuce", "transporter"
-    {"SentryTruck", "M35a2"},              // "deuce", "transporter"
-    {"Helicopter", "apache"},              // "apache"
-    {"MiniHelicopter", "AH6JCayuse"},      // "cayuse"
+    {"HeliCarrierTruck", "HeliCarrierTruck"},
+    {"UplinkTruck", "UplinkTruck"},
+    {"PowerTruck", "PowerTruck"},
+    {"SentryTruck", "SentryTruck"},
+    {"Helicopter", "apache"},         // "apache"
+    {"MiniHelicopter", "AH6JCayuse"}, // "cayuse"
 };
 
 } // namespace

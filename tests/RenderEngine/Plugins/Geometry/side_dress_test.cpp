@@ -91,8 +91,8 @@ std::string ObjectNameOf(const std::string& file) {
 }
 
 // The soldiers and vehicles of both sides make description objects named by the kinds that the selection by kind
-// asks for (Ctrl+M, Ctrl+E and the voice commands), in the files the levels place for each side; a unit of no kind
-// keeps its own name.
+// asks for (Ctrl+M, Ctrl+E and the voice commands), in the files the levels place for each side, each special truck
+// a kind of its own; a unit of no kind keeps its own name.
 TEST(SideDressTest, BothSidesUnitsCarryTheKindsTheSelectionByKindNames) {
     const struct {
         const char* Unit;
@@ -108,10 +108,10 @@ TEST(SideDressTest, BothSidesUnitsCarryTheKindsTheSelectionByKindNames) {
                  {"RocketLauncher", "M-113a3_ADATS"},
                  {"RepairTruck", "M579_fitter_a"},
                  {"AntiAircraftTruck", "M163_Vulcan"},
-                 {"HeliCarrierTruck", "M35a2"},
-                 {"UplinkTruck", "M35a2"},
-                 {"PowerTruck", "M35a2"},
-                 {"SentryTruck", "M35a2"},
+                 {"HeliCarrierTruck", "HeliCarrierTruck"},
+                 {"UplinkTruck", "UplinkTruck"},
+                 {"PowerTruck", "PowerTruck"},
+                 {"SentryTruck", "SentryTruck"},
                  {"Helicopter", "apache"},
                  {"MiniHelicopter", "AH6JCayuse"}};
     for (const auto& c : cases) {

@@ -205,7 +205,7 @@ TEST_F(ClassFarmTest, ObjectsAreFiledUnderTheNamesOfTheirFiles) {
     EXPECT_EQ(Markers->Find(u"Kind"), nullptr) << "found by the names of their files";
     std::filesystem::remove(Folder.Path("South.rgn"));
     Marker* again = Get(u"South");
-    EXPECT_EQ(again, south) << "loaded once";
+    ASSERT_EQ(again, south) << "loaded once";
     again->Release();
 
     Marker* holder = Get(u"Holder");

@@ -340,7 +340,7 @@ TEST_F(PlayerProfilesTest, ACutStoreIsRefusedAndKeptEachTime) {
 }
 
 // Copies of the store's file in the registry's first layout, which had no end line: each cut at a line end from the
-// first key on, then the whole file.
+// first key on, one cut inside its last value (a DWORD) after four of its eight hex digits, then the whole file.
 std::vector<std::string> FirstLayoutCuts(const std::string& store) {
     const std::string header = "VardaneRegistry 2\n";
     const size_t end = store.rfind("E ");
@@ -351,6 +351,7 @@ std::vector<std::string> FirstLayoutCuts(const std::string& store) {
     for (size_t line = whole.find('\n', whole.find('\n') + 1); line != std::string::npos;
          line = whole.find('\n', line + 1))
         copies.push_back(whole.substr(0, line + 1));
+    copies.insert(copies.end() - 1, whole.substr(0, whole.size() - 5));
     return copies;
 }
 
