@@ -38,7 +38,8 @@ void UpdateTeamKeys();
 using MillisecondClock = uint32_t (*)();
 void SetFrameClock(MillisecondClock clock);
 bool IsMiddleHeld();
-// The keyboard shortcuts of a playing frame, each once per change of the keys held: A and G offer the attack and
+// The keyboard shortcuts of a playing frame, each once per change of the keys held (a modifier let go while its key
+// stays held is no change): A and G offer the attack and
 // ground-attack orders to the next right click when the selection can take them, S stops the selection, C centres the
 // camera on it; Ctrl with E, M, S, V, T or C selects the own engineers, medics, soldiers, cars, tanks or cannons
 // (adding to the selection with Shift as well), Ctrl+A selects every own unit.

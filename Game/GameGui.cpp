@@ -1,6 +1,8 @@
 #include "Game/GameGui.h"
 #include "Game/GameFrame.h"
+#include "Game/GameVoice.h"
 
+#include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "Game/Menus/DriverVolumes.h"
 #include "Game/Menus/LevelMusicName.h"
 #include "Game/Menus/Pages/LoadingBar.h"
@@ -49,6 +51,8 @@ void Game::StartGUIDevice(HWND window) {
     SetLoadingBarSetter(SetLoadingBar);
     SetLevelMusicSource(LevelMusicName);
     GlimraSetVideoPlayerFactory(MakeGuiVideoPlayer);
+    // The sound options offer voice commands only where they can be heard.
+    ZMenuManager::GetInstance().GetDialogs().SetVoiceAvailable(IsVoiceListening());
 }
 
 void Game::StopGUIDevice() {
@@ -65,8 +69,6 @@ void Game::OpenMainMenu() {
     SetDriverVolumesOf(profiles, player);
     ZMenuManager& menus = ZMenuManager::GetInstance();
     menus.OpenMainMenu();
-    if (const std::u16string report = profiles.TakeStoreReport(); !report.empty())
-        menus.ShowMessage(report.c_str());
 }
 
 void Game::PlayLoadedLevel() {

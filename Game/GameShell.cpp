@@ -89,14 +89,15 @@ int StartUpFailure(const char16_t* text) {
     return 1;
 }
 
-// Loads a level file of the levels folder and plays it; false, after saying so, when it cannot be loaded. A link
-// in the folder that leads out of it is not followed.
+// Loads a level file of the levels folder and plays it; false, after saying so, when it cannot be loaded. A name
+// that leads out of the folder (through "..", or a link to a folder elsewhere) is not followed; a level that is
+// itself a link to a file elsewhere, as installs that link each file make, is played.
 bool PlayLevel(const std::string& name) {
     const ZTPath* folder = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_LEVELS);
     const std::u16string levels = folder ? std::u16string(folder->GetPath()) : u"";
     const std::u16string path = levels + Win::Utf8ToUtf16(name);
     std::string resolved;
-    if (Win::ResolvePath(path, resolved) && !Win::LiesInsideFolder(path, levels)) {
+    if (Win::ResolvePath(path, resolved) && !Win::EntryLiesInsideFolder(path, levels)) {
         StartUpFailure((u"The level \"" + Win::ShownPath(path) + u"\" lies outside the levels folder.").c_str());
         return false;
     }

@@ -1,4 +1,5 @@
 #include "Game/GameFrame.h"
+#include "Game/ShortcutKeys.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Zelkor/api/ZSelectionExports.h"
@@ -54,11 +55,11 @@ void SelectKind(int32_t key, bool add) {
 } // namespace
 
 void Game::UpdateShortcuts() {
-    static uint32_t lastKeyWord = 0;
+    // The last word of keys held lives as long as the program.
+    static ShortcutKeys keys;
     const uint32_t word = ZelkorInputGetKeyPressed();
-    if (word == lastKeyWord)
+    if (!keys.Acts(word))
         return;
-    lastKeyWord = word;
     const int32_t key = int32_t(word >> 16);
     if (word & kCtrlBits) {
         SelectKind(key, (word & kShiftBits) != 0);

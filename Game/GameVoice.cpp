@@ -26,6 +26,10 @@ void Game::StopVoice() {
     Voice.StopVoiceRecognition();
 }
 
+bool Game::IsVoiceListening() {
+    return Voice.IsListening();
+}
+
 void Game::UpdateVoice() {
     if (VoiceStarted && ZelkorGameIsVoiceEnabled())
         Voice.UpdateFrame(ZelkorInputIsKeyUp(DIK_SPACE));

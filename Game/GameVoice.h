@@ -8,6 +8,8 @@ namespace Game {
 // step runs from then on whatever the start gave, finding nothing when it failed.
 void StartVoice();
 void StopVoice();
+// Whether voice commands are heard: the start found a microphone, a speech model and the grammar.
+bool IsVoiceListening();
 // The frame's voice step, while the player's profile has voice on: the last recognised command shown through the
 // heads-up display, carried out on the release of Space when the player confirms commands, else in the frame it
 // was recognised.

@@ -17,6 +17,8 @@
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 #include "Zelkor/game/profiles/ZCampaignLevels.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/scene/ZSceneManager.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ void ZMenuManager::OpenMainMenu() {
     LoadGUI(u"main_menu", true);
     ZGameState::Set(ZGS_MENU);
     ZelkorGameUpdate(-1.0f);
+    MainMenuOpened = true;
+    ShowProfileStoreReport();
 }
 
 void ZMenuManager::StartLevel() {
@@ -87,6 +91,17 @@ void ZMenuManager::PlayLevel() {
     InGameDialog = LoadGUI(u"ingame8", true);
     ResumeGame();
     UpdateSelectionList(true);
+    if (OpenObjectivesDue) {
+        OpenObjectivesDue = false;
+        ReportOpenObjectives();
+    }
+}
+
+void ZMenuManager::ReportOpenObjectives() {
+    ZObjectivesManager& objectives = ZSceneManager::GetInstance().GetObjectivesManager();
+    for (int32_t i = 0; i < objectives.GetCount(); ++i)
+        if (const ZObjectiveItem& objective = objectives.GetObjective(i); objective.GetState() == ZOS_PENDING)
+            AddReport(objective.GetDescription(), 0);
 }
 
 void ZMenuManager::RestartLevel() {

@@ -13,6 +13,7 @@
 #include "Components/Glimra/Glimra.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
 #include "Platform/Win/WideString.h"
 
@@ -187,6 +188,8 @@ void ZMenuManager::CloseVisibleDlg(const char16_t* name) {
 
 void ZMenuManager::Clear() {
     Glimra::GetSingleton().RemoveAllDialogs();
+    for (const char16_t* timed : {u"Message", u"report"})
+        ResetTimerOf(timed);
 }
 
 void ZMenuManager::ResetTimerOf(const char16_t* name) {
@@ -214,6 +217,8 @@ int ZMenuManager::ProcessEvent(float dt) {
             CloseVisibleDlg(u"message");
         }
     }
+    if (MainMenuOpened)
+        ShowProfileStoreReport();
     if (Reports.GetTimer() > 0.0f)
         UpdateNoiseInReport();
     Reports.Step(dt);
@@ -236,6 +241,11 @@ int ZMenuManager::ProcessEvent(float dt) {
             return result;
     }
     return 0;
+}
+
+void ZMenuManager::ShowProfileStoreReport() {
+    if (const std::u16string report = ZelkorGetPlayerProfileManager()->TakeStoreReport(); !report.empty())
+        ShowMessage(report.c_str());
 }
 
 void ZMenuManager::ShowMessage(const char16_t* text) {

@@ -60,10 +60,12 @@ public:
     void CloseDlg();
     // Removes the dialog of that name when it is active and enables the one now on top.
     void CloseVisibleDlg(const char16_t* name);
+    // Removes every dialog; a message or report removed so is over, and the next one shows at once.
     void Clear();
 
-    // Once per frame: counts the message and the report down, scrolls the credits, then hands at most one click to
-    // its dialog's handler.
+    // Once per frame: counts the message and the report down, shows what the player profiles' store has to tell
+    // once the main menu has been opened (a save that was not written), scrolls the credits, then hands at most one
+    // click to its dialog's handler.
     int ProcessEvent(float dt) override;
     bool IsDialogShown(const char16_t* name) const override { return IsVisible(name) != nullptr; }
     // Shows the text in the "Message" dialog for 5 s plus one for every 16 units.
@@ -81,14 +83,15 @@ public:
     ZMenuReports& GetReports() { return Reports; }
     void AddReport(const char16_t* text, int32_t picture) { Reports.Add(text, picture); }
     void AddReport(const std::u16string& text, int32_t picture) override { Reports.Add(text.c_str(), picture); }
-    void RemoveAllReports() { Reports.RemoveAll(); }
+    void RemoveAllReports() override { Reports.RemoveAll(); }
     // Closes the report, pauses the game, keeps the campaign's progress and shows the victory or defeat screen.
     void ShowMissionEnd(const char16_t* text, bool victory) override;
     // The game speed that the options choose: 0, 1 or 2.
     int32_t GetTimeScaleIdx() const { return TimeScaleIdx; }
     void SetTimeScaleIdx(int32_t index) { TimeScaleIdx = index; }
 
-    // The main menu alone on screen, in the menu state, with the game clock started again.
+    // The main menu alone on screen, in the menu state, with the game clock started again, and over it what the
+    // player profiles' store has to tell.
     void OpenMainMenu();
     // Loads the campaign level of the level index under its briefing dialog, then shows "Continue".
     void StartLevel();
@@ -97,6 +100,9 @@ public:
     void LoadLevelUnderBriefing(const std::u16string& path);
     // Plays the loaded level with the in-game panel.
     void PlayLevel();
+    // A savegame was loaded: once it plays, the mission's open objectives are reported one after another, so that a
+    // player coming back reads again what is still to do (the reports shown before the save went with the load).
+    void ReportOpenObjectivesOnPlay() { OpenObjectivesDue = true; }
     // Loads the running level again under the briefing dialog of the level that was running.
     void RestartLevel();
     // Drops the level and opens the main menu.
@@ -139,6 +145,9 @@ private:
     // The report in the "Report" dialog under the in-game panel, and its flickering noise picture.
     void ShowReport(const ZReportData& report);
     void UpdateNoiseInReport();
+    void ReportOpenObjectives();
+    // Shows the player profiles' report in the "Message" dialog when there is one.
+    void ShowProfileStoreReport();
 
     std::u16string RootDir;
     std::vector<std::unique_ptr<ZGUIDialog>> Owned;
@@ -148,6 +157,9 @@ private:
     std::vector<std::pair<std::u16string, bool>> ScanGoesOn;
     std::vector<std::pair<std::u16string, Preparer>> Preparers;
     float MessageTimer = -1.0f;
+    bool OpenObjectivesDue = false;
+    // Set once the main menu was opened: reports shown before would be cleared away by it.
+    bool MainMenuOpened = false;
     int32_t TimeScaleIdx = 1;
     ZMenuReports Reports;
     std::unique_ptr<ZMenuDialogs> Dialogs;

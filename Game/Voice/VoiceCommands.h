@@ -30,6 +30,8 @@ public:
     [[nodiscard]] HRESULT StartVoiceRecognition(const Speech::SpeechSettings& settings = DefaultVoiceSettings());
     // Stops listening and joins the recogniser's thread; nothing happens when it is not running.
     void StopVoiceRecognition();
+    // Whether the recogniser listens.
+    bool IsListening() const { return Recognizer != nullptr; }
     // Without waiting: true when recognitions were queued, after mapping each to its command.
     bool PollVoiceEvents();
     [[nodiscard]] bool GetVoiceCommand(int32_t& command) { return State.GetVoiceCommand(command); }

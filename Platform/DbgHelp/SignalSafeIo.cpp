@@ -1,6 +1,7 @@
 #include "Platform/DbgHelp/SignalSafeIo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,8 +13,15 @@ int OpenForReading(const char* path) {
 }
 
 int CreateForWriting(const char* path) {
-    return static_cast<int>(
-        syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_SYNC, 0600));
+    // Opened without waiting, so that a named pipe in the file's place is refused rather than waited on.
+    const int file = static_cast<int>(
+        syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_SYNC | O_NONBLOCK, 0600));
+    struct stat status {};
+    if (file >= 0 && (syscall(SYS_fstat, file, &status) != 0 || !S_ISREG(status.st_mode))) {
+        Close(file);
+        return -1;
+    }
+    return file;
 }
 
 void Close(int file) {

@@ -2,6 +2,7 @@
 
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/Files/UserDataFolder.h"
 #include "Platform/Win/WideString.h"
 
@@ -15,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -77,7 +78,8 @@ FileSignature loadedFrom;
 int lockFile = -1;
 int lockDepth = 0;
 std::chrono::milliseconds lockWait = kLockWait;
-// Set when a wait for the lock ran out: until the lock is free again, calls try it once and go on without waiting.
+// Set when a wait for the lock ran out: until the lock is free again, calls try it once and go on without waiting,
+// and write nothing, since the holder's write would land over theirs.
 bool lockGivenUp = false;
 // Set once a lock file that cannot be opened has been reported, so that every call does not say it again.
 bool lockTroubleReported = false;
@@ -85,8 +87,11 @@ bool lockTroubleReported = false;
 bool loadedFirstVersion = false;
 // Changes made inside a transaction, written when it ends.
 bool unsaved = false;
-// The copy that a damaged store file was kept as when it was loaded; empty otherwise.
+// The copy that a damaged store file was kept as when it was loaded, and why it was; empty otherwise.
 std::string setAside;
+std::string setAsideReason;
+// Run between writing the store's temporary and renaming it into place.
+std::function<void()> beforeRename;
 std::map<std::u16string, Key> keys; // by folded full path
 std::unordered_set<OpenKey*> openKeys;
 
@@ -223,23 +228,28 @@ void Load() {
     loadedFirstVersion = false;
     if (!signature.exists)
         return;
-    std::ifstream in(path, std::ios::binary);
+    // Only a regular file is read: a named pipe in its place would keep the read waiting for ever.
+    const std::string kind = DiskFile::NonFileKind(path);
+    const DiskFile::Reader file(path);
+    const bool tooLarge = file.IsOpen() && file.Size() > kLargestFile;
+    std::string bytes(file.IsOpen() && !tooLarge ? file.Size() : 0, '\0');
     std::optional<std::map<std::u16string, Key>> parsed;
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    const bool tooLarge = !error && size > kLargestFile;
     bool firstVersion = false;
-    if (in && !error && !tooLarge)
+    if (file.IsOpen() && !tooLarge && file.ReadAt(0, bytes.data(), bytes.size())) {
+        std::istringstream in(bytes);
         parsed = Parse(in, firstVersion);
+    }
     if (parsed) {
         keys = std::move(*parsed);
         loadedFirstVersion = firstVersion;
         return;
     }
-    // A store too large to be read is set aside as a damaged one is, and said to be what it is.
-    const std::string fault = tooLarge ? "is larger (" + std::to_string(size) + " bytes) than the " +
-                                             std::to_string(kLargestFile >> 20) + " MiB a store is read up to"
-                                       : "is damaged";
+    // A store that cannot be read is set aside as a damaged one is, and said to be what it is.
+    const std::string fault = !kind.empty() ? "is " + kind + ", not a file"
+                              : tooLarge    ? "is larger (" + std::to_string(file.Size()) + " bytes) than the " +
+                                               std::to_string(kLargestFile >> 20) + " MiB a store is read up to"
+                              : file.IsOpen() ? "is damaged"
+                                              : "cannot be read";
     const std::string keptAs = FreeDamagedName(path);
     if (keptAs.empty() || std::rename(path.c_str(), keptAs.c_str()) != 0) {
         std::fprintf(stderr, "Registry: %s %s and could not be kept; starting with an empty store\n", path.c_str(),
@@ -248,15 +258,22 @@ void Load() {
     }
     loadedFrom = SignatureOf(path);
     setAside = keptAs;
+    setAsideReason = fault;
     std::fprintf(stderr, "Registry: %s %s; kept as %s, starting with an empty store\n", path.c_str(), fault.c_str(),
                  keptAs.c_str());
 }
 
-bool Save() {
-    const std::string folder = Folder();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+// Writes the memory to the file: ERROR_SUCCESS, or why it was not written (the memory keeps the change).
+LONG Save() {
     const std::string path = StorePath();
+    // Another copy holds the lock and may be about to rename its own write over this one, which would be lost.
+    if (lockGivenUp) {
+        std::fprintf(stderr,
+                     "Registry: %s not written: another process holds %s/registry.lock (a copy of the game that is "
+                     "stopped or hangs?); the change is kept for this run only\n",
+                     path.c_str(), Folder().c_str());
+        return ERROR_LOCK_VIOLATION;
+    }
     std::ostringstream out;
     out << kHeader << '\n';
     size_t lines = 0;
@@ -271,14 +288,29 @@ bool Save() {
     }
     out << "E " << lines << '\n';
     const std::string text = out.str();
-    // Written beside the store and renamed over it; the temporaries of writers killed before the rename go first.
-    if (text.size() <= kLargestFile && DiskFile::Write(path, text.data(), static_cast<uint32_t>(text.size()))) {
-        loadedFrom = SignatureOf(path);
-        loadedFirstVersion = false;
-        return true;
+    // A store the reader would refuse is never written.
+    if (text.size() > kLargestFile) {
+        std::fprintf(stderr,
+                     "Registry: %s not written: it would be larger (%zu bytes) than the %ju MiB a store is read up "
+                     "to; the change is kept for this run only\n",
+                     path.c_str(), text.size(), kLargestFile >> 20);
+        return ERROR_FILE_TOO_LARGE;
     }
-    std::fprintf(stderr, "Registry: cannot write %s\n", path.c_str());
-    return false;
+    // Written beside the file the store's name leads to and renamed over it.
+    DiskFile::Replacement file(path);
+    bool written = file.Write(text.data(), text.size());
+    if (written && beforeRename)
+        beforeRename();
+    written = written && file.Commit();
+    if (!written) {
+        const std::string why = file.Refusal().empty() ? "it could not be written" : file.Refusal();
+        std::fprintf(stderr, "Registry: %s not written: %s; the change is kept for this run only\n", path.c_str(),
+                     why.c_str());
+        return ERROR_ACCESS_DENIED;
+    }
+    loadedFrom = SignatureOf(path);
+    loadedFirstVersion = false;
+    return ERROR_SUCCESS;
 }
 
 // Says once why the lock file cannot be used: without it copies of the game running at once may write over each
@@ -307,8 +339,8 @@ bool TryLock(int file) {
 }
 
 // Opens and takes the store's lock file. While another process holds it, waits for it at most `lockWait`, saying
-// what it waits for, and then goes on without it (so does every later call until the lock is free again); -1 when
-// the store goes on without the lock.
+// what it waits for, and then goes on without it, writing nothing (so does every later call until the lock is free
+// again); -1 when the store goes on without the lock.
 int TakeLockFile(const std::string& folder) {
     const std::string lockPath = folder + "/registry.lock";
     const int file = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -323,8 +355,8 @@ int TakeLockFile(const std::string& folder) {
         if (lockGivenUp || waited >= lockWait) {
             if (!lockGivenUp)
                 std::fprintf(stderr,
-                             "Registry: %s is still held after %lld ms; going on without it, so a change that its "
-                             "holder writes later may replace this copy's\n",
+                             "Registry: %s is still held after %lld ms; going on without it: the store is read, but "
+                             "nothing is written to it until the lock is free\n",
                              lockPath.c_str(), static_cast<long long>(lockWait.count()));
             lockGivenUp = true;
             ::close(file);
@@ -353,7 +385,7 @@ public:
             const std::string folder = Folder();
             std::error_code error;
             std::filesystem::create_directories(folder, error);
-            // Without the lock (a folder that can't be written, a holder that never lets go) the store still works.
+            // Without the lock (a folder that can't be written, a holder that never lets go) the store still reads.
             lockFile = TakeLockFile(folder);
             Load();
         }
@@ -361,7 +393,7 @@ public:
     ~StoreAccess() {
         if (--lockDepth == 0) {
             if (unsaved)
-                Save();
+                (void)Save();
             unsaved = false;
             if (lockFile >= 0)
                 ::close(lockFile);
@@ -371,12 +403,19 @@ public:
     StoreAccess(const StoreAccess&) = delete;
     StoreAccess& operator=(const StoreAccess&) = delete;
 
-    // Writes the change now, or when the transaction around it ends; false when the file could not be written.
-    bool Commit() {
+    // Writes the change now, or when the transaction around it ends (ERROR_SUCCESS then); why it was not written.
+    [[nodiscard]] LONG Commit() {
         if (lockDepth > 1) {
             unsaved = true;
-            return true;
+            return ERROR_SUCCESS;
         }
+        return Save();
+    }
+    // Writes the changes made inside the outermost transaction now.
+    [[nodiscard]] LONG CommitTransaction() {
+        if (lockDepth > 1 || !unsaved)
+            return ERROR_SUCCESS;
+        unsaved = false;
         return Save();
     }
 
@@ -449,7 +488,7 @@ LONG OpenOrCreate(HKEY key, const char16_t* subKey, PHKEY result, bool create, D
     if (disposition)
         *disposition = createdAny ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = NewHandle(*path);
-    return createdAny && !access.Commit() ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+    return createdAny ? access.Commit() : ERROR_SUCCESS;
 }
 
 } // namespace
@@ -505,7 +544,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYTE* 
         return ERROR_FILE_NOT_FOUND;
     const std::u16string name = valueName ? valueName : u"";
     found->second.values[Win::FoldCase(name)] = Value{name, type, std::vector<BYTE>(data, data + dataSize)};
-    return access.Commit() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+    return access.Commit();
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -529,9 +568,23 @@ RegistryTransaction::RegistryTransaction() : access(std::make_unique<Access>()) 
 
 RegistryTransaction::~RegistryTransaction() = default;
 
+LONG RegistryTransaction::Commit() {
+    return access->held.CommitTransaction();
+}
+
+std::string RegistryFilePath() {
+    std::lock_guard lock(storeMutex);
+    return StorePath();
+}
+
 std::string RegistrySetAsideFile() {
     StoreAccess access;
     return setAside;
+}
+
+std::string RegistrySetAsideReason() {
+    StoreAccess access;
+    return setAsideReason;
 }
 
 bool RegistryFileHasFirstLayout() {
@@ -554,8 +607,14 @@ void SetRegistryFolderForTests(const std::string& folder) {
     testFolder = folder;
     loaded = false;
     setAside.clear();
+    setAsideReason.clear();
     lockGivenUp = false;
     lockTroubleReported = false;
+}
+
+void SetRegistryBeforeRenameForTests(std::function<void()> hook) {
+    std::lock_guard lock(storeMutex);
+    beforeRename = std::move(hook);
 }
 
 std::chrono::milliseconds SetRegistryLockWaitForTests(std::chrono::milliseconds wait) {

@@ -2,18 +2,22 @@
 //
 // The file is $XDG_CONFIG_HOME/vardane/registry ($XDG_CONFIG_HOME defaults to ~/.config). Every change rewrites it
 // through a temporary file and a rename, so a crash never leaves half a file, and the file ends with a line that
-// counts the lines before it, so a file cut short is seen. A damaged file is kept beside it as "registry.damaged"
-// (the next as "registry.damaged.2", and so on: no damage writes over an earlier copy), reported on stderr, and the
-// store starts empty. Copies of the program running at once share the file: each call holds the lock file
-// "registry.lock" beside it and reads the file again when another copy wrote it. A call waits for a lock that another
-// process holds for at most five seconds, saying so on stderr, and then goes on without it, as it does when the lock
-// file cannot be opened (said once). Key and value names are compared without case. All root keys live in the same
-// file; access rights are not checked.
+// counts the lines before it, so a file cut short is seen. A store that is a link is written where the link leads.
+// A damaged file, or something other than a regular file in its place, is kept beside it as "registry.damaged" (the
+// next as "registry.damaged.2", and so on: no damage writes over an earlier copy), reported on stderr, and the store
+// starts empty. No file larger than the 16 MiB that are read is written. Copies of the program running at once
+// share the file: each call holds the lock file "registry.lock" beside it and reads the file again when another copy
+// wrote it. A call waits for a lock that another process holds for at most five seconds, saying so on stderr, and
+// then goes on without it: it reads the store but writes nothing until the lock is free, since the holder's write
+// would land over its own. Without a lock file that can be opened (said once) the store is read and written alone.
+// Key and value names are compared without case. All root keys live in the same file; access rights are not
+// checked.
 #pragma once
 
 #include "Platform/Win/Handle.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,8 +47,9 @@ constexpr DWORD REG_CREATED_NEW_KEY = 1;
 constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 // Results are ERROR_SUCCESS or an error number: ERROR_FILE_NOT_FOUND (no such key or value), ERROR_INVALID_HANDLE,
-// ERROR_INVALID_PARAMETER, ERROR_MORE_DATA (the caller's buffer is too small; *dataSize tells the size needed),
-// ERROR_ACCESS_DENIED (the change is kept for this run but the file could not be written).
+// ERROR_INVALID_PARAMETER, ERROR_MORE_DATA (the caller's buffer is too small; *dataSize tells the size needed). A
+// change is kept for this run when the file is not written: ERROR_LOCK_VIOLATION (another process holds the lock),
+// ERROR_FILE_TOO_LARGE (the file would be larger than is read), ERROR_ACCESS_DENIED (it could not be written).
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options, REGSAM access,
                      LPSECURITY_ATTRIBUTES attributes, PHKEY result, DWORD* disposition);
@@ -57,11 +62,15 @@ LONG RegCloseKey(HKEY key);
 namespace Win {
 
 // Holds the store for a read, change and write that no other copy of the program may come between: while it lives,
-// the calls of this thread see the file as it was when it began and their changes are written once, when it ends.
+// the calls of this thread see the file as it was when it began and their changes are written once, at Commit or
+// when it ends.
 class RegistryTransaction {
 public:
     RegistryTransaction();
     ~RegistryTransaction();
+    // Writes the changes made so far (inside another transaction, when that one ends); ERROR_SUCCESS, or why they
+    // were not written, as the calls' results say.
+    [[nodiscard]] LONG Commit();
     RegistryTransaction(const RegistryTransaction&) = delete;
     RegistryTransaction& operator=(const RegistryTransaction&) = delete;
 
@@ -70,8 +79,13 @@ private:
     std::unique_ptr<Access> access;
 };
 
+// The store's file.
+std::string RegistryFilePath();
 // The file that a damaged store file was kept as when it was read in this run; empty when it was sound.
 std::string RegistrySetAsideFile();
+// Why that file was set aside, as words that follow the store's name: "is damaged", "is a named pipe, not a file",
+// "is larger (... bytes) than the 16 MiB a store is read up to"; empty when none was.
+std::string RegistrySetAsideReason();
 // True when the store's file has the first layout, which has no end line counting its lines: such a file cut at a
 // line end reads as a whole one, so the readers of its values check their count and shape themselves.
 bool RegistryFileHasFirstLayout();
@@ -80,6 +94,9 @@ bool RegistryFileHasFirstLayout();
 std::string SetRegistryFileAside();
 // Makes the store use `folder` (holding the "registry" file) from now on and forget what it had loaded.
 void SetRegistryFolderForTests(const std::string& folder);
+// Runs `hook` in every write between writing the temporary file and renaming it over the store (a write held
+// there, as on a slow disk); an empty one runs nothing.
+void SetRegistryBeforeRenameForTests(std::function<void()> hook);
 // Makes calls wait `wait` for a lock that another process holds; the wait it replaces.
 std::chrono::milliseconds SetRegistryLockWaitForTests(std::chrono::milliseconds wait);
 

@@ -17,6 +17,8 @@
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZSaveGameHead.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
+#include "Zelkor/game/profiles/ZCampaignLevels.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
@@ -26,7 +28,7 @@
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
-#include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Time.h"
 #include "Platform/Win/Files/UserDataFolder.h"
@@ -126,6 +128,8 @@ int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {
     if (engine)
         engine->DrawCursor(false);
     ZMessageServer::GetInstance().Kill();
+    if (ZMissionMenus* menus = ZMissionMenus::Get())
+        menus->RemoveAllReports();
     ZSunMorpher::GetInstance().Reset();
     ZSceneManager& scene = ZSceneManager::GetInstance();
     scene.RemoveMissionObjects();
@@ -153,13 +157,17 @@ int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {
 }
 
 std::u16string QuickSaveName(int32_t levelIndex, const SYSTEMTIME& time) {
-    const bool first = levelIndex < 10;
-    const int32_t mission = first ? levelIndex + 1 : levelIndex - 10 + 1;
     const bool afternoon = time.wHour > 12;
     const uint32_t hour = afternoon ? time.wHour - 12u : time.wHour;
-    return Win::FormatWide(u"%s%d - %u-%u-%u %u-%u-%u %s", first ? u"DUZAV Mission " : u"DOV Mission ", mission,
-                           uint32_t(time.wYear), uint32_t(time.wMonth), uint32_t(time.wDay), hour,
-                           uint32_t(time.wMinute), uint32_t(time.wSecond), afternoon ? u"PM" : u"AM");
+    const std::u16string when =
+        Win::FormatWide(u"%u-%u-%u %u-%u-%u %s", uint32_t(time.wYear), uint32_t(time.wMonth), uint32_t(time.wDay), hour,
+                        uint32_t(time.wMinute), uint32_t(time.wSecond), afternoon ? u"PM" : u"AM");
+    // The tutorial is no mission of either campaign.
+    if (levelIndex == ZTUTORIAL_LEVEL)
+        return u"Tutorial - " + when;
+    const bool first = levelIndex < 10;
+    const int32_t mission = first ? levelIndex + 1 : levelIndex - 10 + 1;
+    return Win::FormatWide(u"%s%d - ", first ? u"DUZAV Mission " : u"DOV Mission ", mission) + when;
 }
 
 const char16_t* SaveGameFailureText(int32_t result) {

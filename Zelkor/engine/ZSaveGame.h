@@ -32,7 +32,8 @@ int32_t ReadSaveGame(ZLevel& level, const char16_t* name);
 // Replaces the running mission's state with the savegame's; the terrain, decals, roads and sky stay. 0, or
 // 0x80004005 when the file does not open (nothing changed) or is refused (the mission's objects are gone).
 [[nodiscard]] int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path);
-// "DUZAV Mission 3 - 2005-11-4 9-5-30 PM" for level index 2 at that local time.
+// "DUZAV Mission 3 - 2005-11-4 9-5-30 PM" for level index 2 at that local time; the tutorial's is
+// "Tutorial - 2005-11-4 9-5-30 PM".
 std::u16string QuickSaveName(int32_t levelIndex, const SYSTEMTIME& time);
 // Writes the quick save of the current level index at the local time, owned by that player.
 [[nodiscard]] int32_t MakeQuickSaveName(ZLevel& level, const char16_t* player = nullptr);

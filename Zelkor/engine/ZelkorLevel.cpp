@@ -33,6 +33,7 @@
 #include "Zelkor/scene/sky/ZSkyBox.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/scene/world/ZTerrainBorder.h"
+#include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/players/ZPlayerExports.h"
 
@@ -40,6 +41,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -88,6 +91,31 @@ void ResetViewport() {
                                                             uint32_t(ZelkorGetScreenHeight())));
 }
 
+// The height of what the view shows at a grid point: the terrain, or the surface of a water body that covers it, so
+// that the border band shades a river where it leaves the map as it shades the ground.
+ZTerrainBorder::Ground ShownSurface(ZSceneManager& scene) {
+    // Each water body's rectangle by its lowest and highest corners, the surface at the highest one's height.
+    std::vector<std::pair<ZVector3, ZVector3>> waters;
+    const auto consider = [&waters](ZObject* object) {
+        const auto* entity = dynamic_cast<const ZEntity*>(object);
+        if (entity && entity->GetEntityID() == ENTID_WATER)
+            if (const auto* box = dynamic_cast<const ZBoundAABB*>(entity->GetBoundingVolume()))
+                waters.emplace_back(box->CornerMin(true), box->CornerMax(true));
+    };
+    for (int32_t i = 0; i < scene.GetNumUpdEnt(); ++i)
+        consider(scene.GetUpdEnt(i));
+    for (ZObject* object : scene.GetScenery())
+        consider(object);
+    const ZTerrain* terrain = scene.GetMap();
+    return [terrain, waters](int32_t x, int32_t z) {
+        float height = terrain ? terrain->GetHeight(x, z) : 0.0f;
+        for (const auto& [low, high] : waters)
+            if (low.x <= float(x) && float(x) <= high.x && low.z <= float(z) && float(z) <= high.z)
+                height = std::max(height, high.y);
+        return height;
+    };
+}
+
 void PrepareLevel(Zelkor& engine) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     const ZRect& map = ZGlobal::MapRect;
@@ -96,8 +124,9 @@ void PrepareLevel(Zelkor& engine) {
     scene.GetSkyBox().Load(ZVector3(x, -300.0f, z), 800.0f);
     ZTerrain* terrain = scene.GetMap();
     if (ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME)
-        static_cast<void>(scene.GetTerrainBorder().Build(ZRenderDevice::Device, terrain, scene.GetFogColor(),
-                                                         BorderWidth, map.left, map.top, map.right, map.bottom));
+        static_cast<void>(scene.GetTerrainBorder().Build(ZRenderDevice::Device, ShownSurface(scene),
+                                                         scene.GetFogColor(), BorderWidth, map.left, map.top, map.right,
+                                                         map.bottom));
     if (terrain && terrain->GetDynamicMap())
         terrain->GetDynamicMap()->Populate(scene, false);
     // The detour finder and the path thread take the level's map once the movement grid is filled.

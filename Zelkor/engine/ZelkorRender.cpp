@@ -298,7 +298,8 @@ int32_t Zelkor::RenderNodes() {
 }
 
 // The scene mirrored at the water plane into the driver's reflection target; the mirrored pose serves only the
-// view. The water plane is the near clip plane, so nothing under the water is reflected.
+// view, the camera itself keeps its pose. The water plane is the near clip plane, so nothing under the water is
+// reflected.
 int32_t Zelkor::RenderReflection(float waterHeight, bool drawNodes) {
     ZCamera* camera = Global ? Global->Camera : nullptr;
     ZRenderDevice* device = Global ? Global->RenderDevice : nullptr;
@@ -314,16 +315,18 @@ int32_t Zelkor::RenderReflection(float waterHeight, bool drawNodes) {
     const ZVector3 position = camera->GetPosition(), lookAt = camera->GetLookAt();
     const float farClip = camera->GetClipFar();
     camera->SetClipFar(5000.0f);
-    camera->SetPositionAndLookAt(ZVector3(position.x, 2.0f * waterHeight - position.y, position.z),
-                                 ZVector3(lookAt.x, 2.0f * waterHeight - lookAt.y, lookAt.z));
+    // The mirrored pose goes on a copy of the camera: a camera in flight (a mission's opening view) keeps its own pose
+    // whatever it is given, and the water would show the scene unmirrored.
+    ZCamera mirror(*camera);
+    mirror.SetPositionAndLookAt(ZVector3(position.x, 2.0f * waterHeight - position.y, position.z),
+                                ZVector3(lookAt.x, 2.0f * waterHeight - lookAt.y, lookAt.z));
     const bool game = ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME;
     const D3DXPLANE water(0.0f, 1.0f, 0.0f, -waterHeight);
-    const auto mirrored = [device, camera, &water] { device->SetViewTransformCustomNear(camera, water); };
+    const auto mirrored = [device, &mirror, &water] { device->SetViewTransformCustomNear(&mirror, water); };
     if (game)
         WithViewAspect(Global->RenderWindow, mirrored);
     else
         mirrored();
-    camera->SetPositionAndLookAt(position, lookAt);
     driver->SetReflectionMapRenderTarget(waterHeight);
     ZRenderDevice::ShadowMappingInProgress = 0;
     ZSceneManager& scene = ZSceneManager::GetInstance();

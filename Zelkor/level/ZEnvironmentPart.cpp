@@ -156,17 +156,18 @@ bool LoadEnvironmentPart(ZLevelReader& in, int32_t version, float& progress) {
     int32_t count = 0;
     if (!in.Count(count, size_t(EntityRecordLength(version))))
         return false;
+    ZLevelWaterBudget water;
     for (int32_t i = 0; i < count; ++i) {
         ZEntityRecord record;
         if (!ReadEntityRecord(in, version, record))
             return false;
         if (record.Description == ZLEVEL_WATER_NAME) {
-            ZWaterRecord water;
-            water.First = record.Position;
-            water.Second = record.Orientation;
-            if (!ReadWaterFields(in, version, water))
+            ZWaterRecord body;
+            body.First = record.Position;
+            body.Second = record.Orientation;
+            if (!ReadWaterFields(in, version, body) || !water.Take(in, body))
                 return false;
-            AddWaterBody(water);
+            AddWaterBody(body);
         } else if (ZEntity* entity = CloneFromRecord(record, 0x300, scene.GetNeutralPlayerNumber())) {
             PlaceFromRecord(*entity, record);
             (void)AddPlacedEntity(*entity);

@@ -6,18 +6,22 @@
 
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/FileHandle.h"
+#include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideString.h"
 
-#include <filesystem>
-
 namespace {
 
-bool Refuse(const std::u16string& path) {
-    if (Global && Global->ErrorLog)
-        Global->ErrorLog->Print(u"File \"%s\" could not be written; the previous one is kept",
-                                Win::ShownPath(path).c_str());
+bool Refuse(const std::u16string& path, const std::string& why) {
+    if (!Global || !Global->ErrorLog)
+        return false;
+    if (why.empty())
+        Global->ErrorLog->Print(u"%s \"%s\" could not be written; the previous one is kept",
+                                LevelFileKind(path).c_str(), Win::ShownPath(path).c_str());
+    else
+        Global->ErrorLog->Print(u"%s \"%s\" not written: %s", LevelFileKind(path).c_str(), Win::ShownPath(path).c_str(),
+                                Win::Utf8ToUtf16(why).c_str());
     return false;
 }
 
@@ -27,30 +31,29 @@ ZLevelFilePtr OpenLevelFile(const std::u16string& path) {
     std::string resolved;
     if (path.empty() || !Win::ResolvePath(std::u16string_view(path), resolved))
         return {nullptr, &std::fclose};
-    return {std::fopen(resolved.c_str(), "rb"), &std::fclose};
+    ZLevelFilePtr file(DiskFile::OpenStream(resolved, "rb"), &std::fclose);
+    const std::string kind = file ? std::string() : DiskFile::NonFileKind(resolved);
+    if (!kind.empty() && Global && Global->ErrorLog)
+        Global->ErrorLog->Print(u"%s \"%s\" is %s, not a file: it is not read; remove it or give it another name",
+                                LevelFileKind(path).c_str(), Win::ShownPath(path).c_str(),
+                                Win::Utf8ToUtf16(kind).c_str());
+    return file;
 }
 
 bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLevelWriter&)>& body) {
     std::string target;
     if (path.empty() || !Win::ResolvePathForCreate(std::u16string_view(path), target))
-        return Refuse(path);
-    DiskFile::RemoveStaleTemporaries(target);
-    const std::string temporary = DiskFile::TemporaryNameFor(target);
-    HANDLE file = CreateFileW(Win::Utf8ToUtf16(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return Refuse(path);
+        return Refuse(path, {});
+    DiskFile::Replacement file(target);
+    HANDLE handle = file.NewWriteHandle();
+    if (handle == INVALID_HANDLE_VALUE)
+        return Refuse(path, file.Refusal());
     bool written = false;
     {
-        ZLevelWriter out(file);
+        ZLevelWriter out(handle);
         body(out);
         written = out.Flush();
     }
-    written = CloseHandle(file) && written;
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return Refuse(path);
-    }
-    return DiskFile::CommitReplacement(temporary, target) || Refuse(path);
+    written = CloseHandle(handle) && written;
+    return (written && file.Commit()) || Refuse(path, {});
 }

@@ -35,7 +35,7 @@ bool IsInFolder(const std::u16string& path, const std::u16string& folder) {
 }
 
 int32_t CannotOpen(ZLevel& level, const std::u16string& path) {
-    level.LastError = u"Level file \"" + Win::ShownPath(path) + u"\" cannot be opened";
+    level.LastError = LevelFileKind(path) + u" \"" + Win::ShownPath(path) + u"\" cannot be opened";
     if (Global && Global->ErrorLog)
         Global->ErrorLog->Print(u"%s", level.LastError.c_str());
     return Failure;

@@ -8,6 +8,7 @@
 #include "Platform/Win/Files/FileHandle.h"
 #include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideFormat.h"
+#include "Platform/Win/WideString.h"
 
 #include <cmath>
 #include <cstring>
@@ -30,6 +31,13 @@ uint64_t FileSize(FILE* file) {
 
 } // namespace
 
+std::u16string LevelFileKind(const std::u16string& path) {
+    constexpr std::u16string_view Savegame = u".sav";
+    const bool saved = path.size() > Savegame.size() &&
+                       Win::FoldCase(std::u16string_view(path).substr(path.size() - Savegame.size())) == Savegame;
+    return saved ? u"Savegame" : u"Level file";
+}
+
 ZLevelReader::ZLevelReader(FILE* file, std::u16string fileName)
     : File(file), FileName(std::move(fileName)), Size(FileSize(file)) {
     if (!File)
@@ -40,8 +48,8 @@ bool ZLevelReader::Fail(const char16_t* why) {
     if (Refused)
         return false;
     Refused = true;
-    Error =
-        Win::FormatWide(u"Level file \"%s\" refused in section %s: %s", Win::ShownPath(FileName).c_str(), Section, why);
+    Error = Win::FormatWide(u"%s \"%s\" refused in section %s: %s", LevelFileKind(FileName).c_str(),
+                            Win::ShownPath(FileName).c_str(), Section, why);
     if (Global && Global->ErrorLog)
         Global->ErrorLog->Print(u"%s", Error.c_str());
     return false;
@@ -49,8 +57,8 @@ bool ZLevelReader::Fail(const char16_t* why) {
 
 void ZLevelReader::Note(const std::u16string& what) const {
     if (Global && Global->ErrorLog)
-        Global->ErrorLog->Print(u"Level file \"%s\", section %s: %s", Win::ShownPath(FileName).c_str(), Section,
-                                what.c_str());
+        Global->ErrorLog->Print(u"%s \"%s\", section %s: %s", LevelFileKind(FileName).c_str(),
+                                Win::ShownPath(FileName).c_str(), Section, what.c_str());
 }
 
 uint64_t ZLevelReader::Remaining() const {

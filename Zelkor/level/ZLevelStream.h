@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// What a file of that name is, for messages: "Savegame" for a ".sav" file, "Level file" for the others.
+std::u16string LevelFileKind(const std::u16string& path);
+
 class ZLevelReader {
 public:
     // Reads `file` from its position; `fileName` names it in messages. The file stays the caller's.

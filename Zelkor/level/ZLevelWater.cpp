@@ -5,6 +5,7 @@
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/scene/water/ZWater.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,6 +16,9 @@ constexpr char16_t OlderMediumDetail[] = u"Water/defaultme.dds";
 // No map is wider than 512 units; a water body's side far beyond that comes only from a damaged file, and would
 // reach the grid's cell counts out of their range.
 constexpr float LargestSide = 4096.0f;
+// What the bodies of one file may ask for together (see ZLevelWaterBudget).
+constexpr int32_t MostWaterBodies = 64;
+constexpr double LargestWaterArea = 1024.0 * 1024.0;
 
 bool IsSide(float side) {
     return std::isfinite(side) && side >= 0.0f && side <= LargestSide;
@@ -68,6 +72,16 @@ bool ReadOlderWaterBody(ZLevelReader& in, int32_t version, ZWaterRecord& water) 
         return true;
     }
     return in.Name16(TextureNameUnits, water.BumpMap) && in.Name16(TextureNameUnits, water.MediumDetail);
+}
+
+bool ZLevelWaterBudget::Take(ZLevelReader& in, const ZWaterRecord& water) {
+    if (++Bodies > MostWaterBodies)
+        return in.Fail(u"it holds more than 64 water bodies, more than any level holds");
+    // A side shorter than a grid cell still takes one cell.
+    const auto cells = [](float side) { return double(std::max(side, float(ZWater::CellSize))); };
+    Area += cells(water.Width) * cells(water.Length);
+    return Area <= LargestWaterArea ||
+           in.Fail(u"its water bodies cover more than 1024 x 1024 units together, more than any level holds");
 }
 
 bool AddWaterBody(const ZWaterRecord& w) {

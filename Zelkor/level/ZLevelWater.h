@@ -41,6 +41,20 @@ void WriteWaterFields(ZLevelWriter& out, const ZWater& water);
 [[nodiscard]] bool ReadWaterFields(ZLevelReader& in, int32_t version, ZWaterRecord& water);
 // Reads a water body of the older layout before version 8.
 [[nodiscard]] bool ReadOlderWaterBody(ZLevelReader& in, int32_t version, ZWaterRecord& water);
+// What the water bodies of one level file or savegame ask for together: each body's grid takes memory by its area,
+// and a body's sides may reach 4096 units. A real level's water lies on its map, no wider than 512 units, in a few
+// bodies: a file whose bodies number more than 64, or cover more than 1024 x 1024 units together (four such maps),
+// is refused.
+class ZLevelWaterBudget {
+public:
+    // Counts the body in; false, refusing the file with the reason, when the file's bodies ask for more.
+    [[nodiscard]] bool Take(ZLevelReader& in, const ZWaterRecord& water);
+
+private:
+    int32_t Bodies = 0;
+    double Area = 0.0;
+};
+
 // Builds the water body and adds it to the scene; a body that cannot be built (its bump map unknown, no render
 // device) is dropped. False then.
 bool AddWaterBody(const ZWaterRecord& water);

@@ -54,6 +54,7 @@ bool ReadWaterBodies(ZLevelReader& in, int32_t version) {
     const size_t minimum = version >= 8 ? size_t(EntityRecordLength(version)) : OlderWaterMinimum;
     if (!in.Count(count, minimum))
         return false;
+    ZLevelWaterBudget budget;
     for (int32_t i = 0; i < count; ++i) {
         ZWaterRecord water;
         if (version >= 8) {
@@ -67,6 +68,8 @@ bool ReadWaterBodies(ZLevelReader& in, int32_t version) {
         } else if (!ReadOlderWaterBody(in, version, water)) {
             return false;
         }
+        if (!budget.Take(in, water))
+            return false;
         AddWaterBody(water);
     }
     return true;

@@ -1,20 +1,10 @@
 #include "Zelkor/level/ZSaveGameHead.h"
 
+#include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/level/ZLevel.h"
 #include "Zelkor/level/ZLevelStream.h"
 
 #include "Platform/Win/Files/PathResolver.h"
-
-#include <algorithm>
-
-namespace {
-
-// No name a player types or the game writes holds a control character: one that does is damaged.
-bool HoldsControlCharacters(const std::u16string& name) {
-    return std::any_of(name.begin(), name.end(), [](char16_t unit) { return unit < 0x20 || unit == 0x7F; });
-}
-
-} // namespace
 
 void WriteSaveGameHead(ZLevelWriter& out, const ZSaveGameHead& head) {
     out.Name16(ZLEVEL_NAME_UNITS, head.PlayerName);
@@ -32,7 +22,11 @@ bool ReadSaveGameHead(ZLevelReader& in, ZSaveGameHead& head) {
         return in.Fail(u"its version is not read by this system");
     if (!Win::IsSafeDataName(std::u16string_view(head.LevelName)))
         return in.Fail(u"the level name leaves the level folder");
-    if (HoldsControlCharacters(head.PlayerName) || HoldsControlCharacters(head.BriefingName))
-        return in.Fail(u"the player or briefing name is damaged");
+    // Earlier releases kept a typed name's control characters: they read as underscores, as the profile's own name
+    // does, so that its player's savegames still list and load.
+    const bool playerCleaned = ZCleanProfileName(head.PlayerName);
+    const bool briefingCleaned = ZCleanProfileName(head.BriefingName);
+    if (playerCleaned || briefingCleaned)
+        in.Note(u"a control character in the player or briefing name reads as an underscore");
     return true;
 }

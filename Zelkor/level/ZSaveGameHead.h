@@ -17,4 +17,5 @@ struct ZSaveGameHead {
 
 void WriteSaveGameHead(ZLevelWriter& out, const ZSaveGameHead& head);
 // Refuses a short head, a version this system does not read and a level name that would leave the level folder.
+// Control characters in the player's and the briefing's names read as underscores, with a line in the error log.
 [[nodiscard]] bool ReadSaveGameHead(ZLevelReader& in, ZSaveGameHead& head);

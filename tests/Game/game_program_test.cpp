@@ -292,13 +292,13 @@ TEST(GameRunLayout, HoldsTheVoiceGrammarBesideTheProgram) {
         EXPECT_TRUE(fs::is_regular_file(fs::path(GAME_RUN_DIR) / "Game/bin" / file)) << file;
 }
 
-// A start-up that fails (no render driver, a level that cannot be loaded, or one that a link in the levels folder
-// leads out to) exits non-zero with the reason on the terminal, also where no display can show the message box.
+// A start-up that fails (no render driver, a level that cannot be loaded, or one that a link to a folder in the
+// levels folder leads out to) exits non-zero with the reason on the terminal, also where no display can show the
+// message box.
 TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
     fs::remove(Scratch.Path("Data/Levels"));
     fs::create_directory(Scratch.Path("Data/Levels"));
-    fs::create_symlink(std::string(GAME_DATA_DIR) + "/Levels/ContentLevel.map",
-                       Scratch.Path("Data/Levels/Outside.map"));
+    fs::create_symlink(std::string(GAME_DATA_DIR) + "/Levels", Scratch.Path("Data/Levels/Outside"));
     const struct {
         const char* Name;
         std::vector<std::string> Arguments;
@@ -308,9 +308,9 @@ TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
         {"no driver", {"--frames", "3"}, true, "Initialization Error !: Your graphics card does not support"},
         {"no level", {"--frames", "3", "--level", "Missing.map"}, false, "Missing.map\" could not be loaded."},
         {"a link out of the levels folder",
-         {"--frames", "3", "--level", "Outside.map"},
+         {"--frames", "3", "--level", "Outside/ContentLevel.map"},
          false,
-         "Outside.map\" lies outside the levels folder."},
+         "ContentLevel.map\" lies outside the levels folder."},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Name);
@@ -327,6 +327,18 @@ TEST_F(GameProgramTest, StartUpFailureExitsNonZeroWithTheReason) {
         if (test.RemoveDriver)
             fs::create_symlink(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
     }
+}
+
+// A level of the levels folder that is a link to the game's own file elsewhere, as installs that link each file
+// make, plays.
+TEST_F(GameProgramTest, ALevelLinkedFromElsewhereIntoTheLevelsFolderPlays) {
+    fs::remove(Scratch.Path("Data/Levels"));
+    fs::create_directory(Scratch.Path("Data/Levels"));
+    fs::create_symlink(std::string(GAME_DATA_DIR) + "/Levels/ContentLevel.map", Scratch.Path("Data/Levels/Linked.map"));
+    const RunResult run = Run({"--frames", "12", "--key", "6:68", "--level", "Linked.map"});
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_GE(Scratch.Read(kShot).size(), 54u) << "the level played on to F10's screenshot";
 }
 
 // A fatal signal that reaches the running game leaves its crash dump in the player's data folder, and the program
@@ -742,14 +754,13 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
         int32_t Letter;
         uint32_t Mark, OtherMark;
         const char* Rifleman;
-    } cases[] = {{"medic", "Vardane - Signal Hill - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow,
-                  "squad_2"},
-                 {"engineer", "Vardane - Quarry Road - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed,
-                  "squad_2"},
-                 {"veved_medic", "Veved - Iron Bridge - Alpha.map", kLetterM, PanelArt::IconRed,
-                  PanelArt::IconYellow, "assault_3"},
-                 {"veved_engineer", "Veved - Iron Bridge - Alpha.map", kLetterE, PanelArt::IconYellow,
-                  PanelArt::IconRed, "assault_3"}};
+    } cases[] = {
+        {"medic", "Vardane - Signal Hill - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow, "squad_2"},
+        {"engineer", "Vardane - Quarry Road - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed, "squad_2"},
+        {"veved_medic", "Veved - Iron Bridge - Alpha.map", kLetterM, PanelArt::IconRed, PanelArt::IconYellow,
+         "assault_3"},
+        {"veved_engineer", "Veved - Iron Bridge - Alpha.map", kLetterE, PanelArt::IconYellow, PanelArt::IconRed,
+         "assault_3"}};
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({1024, 768, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
     UseAllTheData();
@@ -774,7 +785,8 @@ TEST_F(GameProgramTest, CtrlMAndCtrlESelectTheMedicsAndTheEngineersEachWithItsOw
         drive.Skip(4);
         drive.F10();
         drive.EndAfter(4);
-        const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+        const RunResult run = Run(
+            drive.Arguments, [](pid_t) {}, kLongPlay);
         ASSERT_TRUE(EndedCleanly(run));
         const std::vector<std::string> shots = ShotsOf(Scratch);
         ASSERT_EQ(shots.size(), 2u) << run.Output;
@@ -809,10 +821,9 @@ TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
     const struct {
         const char* Id;
         int X, Y;
-    } buttons[] = {{"MoveID", 270, 8},        {"StopID", 332, 8},       {"AttackID", 394, 8},
-                   {"HealID", 270 + 124, 42}, {"guardid", 270, 76},     {"strictid", 332, 76},
-                   {"looseid", 394, 76},      {"fireretid", 456, 76},   {"fireholdid", 518, 76},
-                   {"fireatwillid", 580, 76}};
+    } buttons[] = {{"MoveID", 270, 8},      {"StopID", 332, 8},       {"AttackID", 394, 8}, {"HealID", 270 + 124, 42},
+                   {"guardid", 270, 76},    {"strictid", 332, 76},    {"looseid", 394, 76}, {"fireretid", 456, 76},
+                   {"fireholdid", 518, 76}, {"fireatwillid", 580, 76}};
     DriveScript drive;
     drive.Arguments.insert(drive.Arguments.end(), {"--step", "50", "--level", "Vardane - Signal Hill - Alpha.map"});
     // The pointer away from the screen's edges, where it would scroll the view, and from the panel.
@@ -826,7 +837,8 @@ TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
         drive.F10();
     }
     drive.EndAfter(4);
-    const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
     ASSERT_TRUE(EndedCleanly(run));
     const std::vector<std::string> shots = ShotsOf(Scratch);
     ASSERT_EQ(shots.size(), std::size(buttons) + 1) << run.Output;
@@ -848,10 +860,10 @@ TEST_F(GameProgramTest, ThePointerOverEachPanelButtonDrawsItsToolTip) {
 // The first mission played from the menus as a player would, through synthetic input: past the intro, a new profile
 // named "Tester" and two characters composed with the input method, a new campaign to the first mission, the squad
 // boxed and ordered to a point until it stands there, a quick save and its message closed, the quick save loaded from
-// the escape menu, the squad boxed again and ordered to attack the outpost's guard until he is destroyed, then sent to
-// the outpost until its objective is met and the mission won and kept in the profile's progress, back to the main menu
-// and out through the quit question with exit code 0. The briefing's loading bar is full when "Continue" shows.
-// Each step's screenshot is kept under frames/.
+// the escape menu, the squad boxed again and ordered to attack the guard on the road until he is destroyed, then sent
+// to the outpost north of the road and held there until its objective is met and the mission won and kept in the
+// profile's progress, back to the main menu and out through the quit question with exit code 0. The briefing's loading
+// bar is full when "Continue" shows. Each step's screenshot is kept under frames/.
 TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     Scratch.Write("Game/bin/cfg.dat",
                   TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
@@ -917,9 +929,8 @@ TEST_F(GameProgramTest, PlaysTheFirstMissionFromTheMenusToTheEnd) {
     drive.Key(kAttackKey);
     drive.RightClickUnit("outpost_guard");
     drive.AwaitDestroyed("outpost_guard", 3000);
-    // A soldier that chased the guard into the outpost wins the mission as the guard falls: the order then lands on
-    // the victory screen, where a right click does nothing.
-    drive.RightClick("400:142");
+    // The outpost north of the road, ordered on the minimap; the mission is won once it has been held a minute.
+    drive.RightClick("86:496");
     drive.AwaitObjective("Reach the outpost", 3000);
     drive.Await("victory", 300);
     drive.Shot();
@@ -1249,7 +1260,8 @@ protected:
         drive.Skip(2);
         drive.Shot();
         drive.EndAfter(5);
-        const RunResult run = Run(drive.Arguments, [](pid_t) {}, kLongPlay);
+        const RunResult run = Run(
+            drive.Arguments, [](pid_t) {}, kLongPlay);
         EXPECT_TRUE(EndedCleanly(run));
         const std::string bmp = Scratch.Read(kShot);
         EXPECT_GE(bmp.size(), 54u) << run.Output;
@@ -1407,6 +1419,60 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCam
                                      name += *c;
                              return name;
                          });
+
+// A mission whose briefing asks for more than a walk: the whole force boxed in the first view and sent to the
+// mission's goal with one right click on the minimap, as a new player might, is not won within the minute that
+// follows, where the force stands at the goal by then or has met the enemy on its way (the rush may cost the player
+// units, or the mission). The last frame is kept under frames/.
+struct OneOrderCase {
+    const char* Name;
+    const char* Level;
+    const char* Minimap; // the goal on the minimap
+    const char* Goal;    // the goal's ground point and how near the force stands to it after a minute; null: a fight
+};
+
+class OneOrderTest : public GameProgramTest, public ::testing::WithParamInterface<OneOrderCase> {};
+
+TEST_P(OneOrderTest, DoesNotWinTheMissionWithinAMinute) {
+    const OneOrderCase& c = GetParam();
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    DriveScript drive;
+    // Every frame steps 100 ms: 600 frames are a minute of play.
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", c.Level, "--step", "100"});
+    // The pointer rests in the middle of the view, which keeps it from scrolling at the screen's edge; the box
+    // takes the whole playfield, which the first view fills with the player's force.
+    drive.Click("400:230");
+    drive.Skip(20);
+    drive.Drag("20:20:780:440");
+    drive.RightClick(c.Minimap);
+    drive.Skip(590);
+    drive.F10();
+    // The path thread answers in real time: on a busy machine the force may need more frames to get there, and a
+    // mission that holds its goal a minute is not won on the force's arrival either.
+    if (c.Goal)
+        drive.AwaitArrival(c.Goal, 1200);
+    drive.Await("victory", 1);
+    drive.EndAfter(2);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 3) << run.Output;
+    EXPECT_NE(run.Output.find("the dialog \"victory\" did not come"), std::string::npos) << run.Output;
+    EXPECT_TRUE(LoggedErrors(Scratch.Read("user/vardane/errors.log")).empty())
+        << Scratch.Read("user/vardane/errors.log");
+    const std::vector<std::string> shots = ShotsOf(Scratch);
+    ASSERT_EQ(shots.size(), 1u) << run.Output;
+    KeepShot(shots[0], std::string("one_order_") + c.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IssueMissions, OneOrderTest,
+    ::testing::Values(OneOrderCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", "86:496", "52:92:16"},
+                      OneOrderCase{"QuarryRoad", "Vardane - Quarry Road - Alpha.map", "29:484", nullptr},
+                      OneOrderCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", "98:539", "40:48:16"}),
+    [](const ::testing::TestParamInfo<OneOrderCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
 

@@ -1,14 +1,20 @@
-// Runs a piece of a test in several child processes at once, as copies of the program would run: each child is
-// forked, waits until all are forked, runs `work(index)` and ends with its exit code 0 when it returned true.
+// Runs a piece of a test in child processes: several at once, as copies of the program would run, or one that is
+// waited for with a limit, for a step that might wait for ever.
 #pragma once
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <string>
 #include <vector>
 
-// True when every child ran and returned true.
+// Each child is forked, waits until all are forked, runs `work(index)` and ends with its exit code 0 when it
+// returned true. True when every child ran and returned true.
 inline bool RunInChildProcesses(int count, const std::function<bool(int)>& work) {
     int start[2];
     if (pipe(start) != 0)
@@ -34,4 +40,55 @@ inline bool RunInChildProcesses(int count, const std::function<bool(int)>& work)
         allRan = waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && allRan;
     }
     return allRan;
+}
+
+// What a child process run by RunInChildWithin did.
+struct ChildRun {
+    // False when it did not end within the limit (it waited on something for ever); it was killed then.
+    bool Ended = false;
+    // Its wait status once it ended.
+    int Status = 0;
+    // What it wrote on stderr.
+    std::string Stderr;
+};
+
+// Runs `work` in a child process that ends with exit code 0 when it returns true, and waits at most `limit` for
+// the child to end, gathering what it writes on stderr.
+inline ChildRun RunInChildWithin(std::chrono::seconds limit, const std::function<bool()>& work) {
+    ChildRun run;
+    int output[2];
+    if (pipe(output) != 0)
+        return run;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(output[0]);
+        dup2(output[1], STDERR_FILENO);
+        close(output[1]);
+        _exit(work() ? 0 : 1);
+    }
+    close(output[1]);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    bool open = child > 0;
+    while (open) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{output[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, int(left.count())) == 0)
+            break;
+        char bytes[4096];
+        const ssize_t got = read(output[0], bytes, sizeof bytes);
+        if (got > 0)
+            run.Stderr.append(bytes, size_t(got));
+        else if (got == 0 || errno != EINTR)
+            open = false;
+    }
+    close(output[0]);
+    if (child > 0) {
+        // Its stderr closed: it has ended. Still open at the deadline: it waits for ever.
+        run.Ended = !open;
+        if (open)
+            kill(child, SIGKILL);
+        waitpid(child, &run.Status, 0);
+    }
+    return run;
 }

@@ -273,6 +273,13 @@ bool ZDxDialog::RemoveControl(ZDxControl* control) {
     return true;
 }
 
+void ZDxDialog::ForgetPointer() {
+    if (m_pMouseOverControl)
+        m_pMouseOverControl->OnMouseLeave();
+    m_pMouseOverControl = nullptr;
+    m_pWidgetDialog->OnPointerLeft();
+}
+
 void ZDxDialog::Clear() {
     m_pMouseOverControl = nullptr;
     m_Controls.clear();

@@ -93,6 +93,9 @@ public:
     void MoveToBack(ZDxControl* control);
     void MoveToFront(ZDxControl* control);
     ZDxControl* GetCurrentMouseOverCtrl() const { return m_pMouseOverControl; }
+    // The pointer has left the dialog (it no longer takes the mouse): the controls under it, the library's and the
+    // toolkit's, get their mouse-leave and are forgotten, so neither a hover nor a tool tip stays behind.
+    void ForgetPointer();
     IDirect3DDevice9* GetDirectXDevice() const { return m_pDevice; }
     CWidgetDialog* GetWidgetDialog() const { return m_pWidgetDialog.get(); }
 

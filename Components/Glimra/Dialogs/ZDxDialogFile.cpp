@@ -9,6 +9,7 @@
 #include "Components/Glimra/Widgets/WidgetDialog.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/WideString.h"

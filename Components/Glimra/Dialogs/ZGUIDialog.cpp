@@ -83,6 +83,8 @@ void ZGUIDialog::SetRootDir(const char16_t* folder) {
 
 void ZGUIDialog::Disable() {
     LoseFocus();
+    // A disabled dialog sees no more mouse moves, so the pointer's last control would keep its tool tip on screen.
+    ForgetPointer();
     m_Enabled = 0;
 }
 

@@ -25,7 +25,8 @@ public:
     void SetRootDir(const char16_t* folder);
     const char16_t* GetRootDir() const { return m_RootDir; }
     void Enable() { m_Enabled = 1; }
-    // Takes the focus from every control, then stops taking window messages; the dialog still draws.
+    // Takes the focus from every control and forgets the control under the pointer, then stops taking window
+    // messages; the dialog still draws.
     void Disable();
     bool IsEnabled() const { return m_Enabled != 0; }
     bool IsEvent() const { return m_EventFlag != 0; }

@@ -158,6 +158,10 @@ public:
 
     void FocusDefaultControl();
     void OnMouseUp(POINT point);
+    // The pointer has left the dialog: the control under it gets OnMouseLeave and is forgotten, with its tool tip.
+    void OnPointerLeft();
+    // The control under the pointer, whose tool tip the dialog draws; null for none.
+    CWidgetControl* GetControlMouseOver() const { return m_pControlMouseOver; }
     void SetNextDialog(CWidgetDialog* next);
 
     // Shared by every dialog.

@@ -154,6 +154,12 @@ void CWidgetDialog::OnMouseMove(POINT point) {
         control->OnMouseEnter();
 }
 
+void CWidgetDialog::OnPointerLeft() {
+    if (m_pControlMouseOver)
+        m_pControlMouseOver->OnMouseLeave();
+    m_pControlMouseOver = nullptr;
+}
+
 void CWidgetDialog::OnMouseUp(POINT) {
     s_pControlPressed = nullptr;
     m_pControlMouseOver = nullptr;

@@ -44,7 +44,9 @@ void ZLoadDialog::Load(const std::u16string& name) {
         Question.Ask(ZQK_SAVEGAME_MISSING, u"ZMM_LOAD_ILLEGAL_NAME", false, {});
         return;
     }
+    // The reports of what was played go with it, also where the savegame names another level, which loads afresh.
     Menus.Clear();
+    Menus.RemoveAllReports();
     if (const std::u16string shown = BriefingOfSaveGame(head); !shown.empty()) {
         ZGUIDialog* briefing = Menus.LoadGUI(shown.c_str(), true);
         for (const char16_t* hidden : {u"ProgressBar1ID", u"LevelID"})
@@ -58,6 +60,7 @@ void ZLoadDialog::Load(const std::u16string& name) {
         Menus.ShowMessage(u" The saved game could not be loaded");
         return;
     }
+    Menus.ReportOpenObjectivesOnPlay();
     Menus.LoadGUI(u"Continue", true);
 }
 

@@ -40,6 +40,7 @@ public:
     ZQuestionDialog& GetQuestion() { return Question; }
     ZMenuSounds& GetSounds() { return Sounds; }
     const ZOptionsDialog& GetOptions() const { return Options; }
+    void SetVoiceAvailable(bool available) { Options.SetVoiceAvailable(available); }
     ZProfileDialog& GetProfiles() { return Profiles; }
 
 private:

@@ -193,8 +193,11 @@ void ZOptionsDialog::RefreshGamePage(bool inGameKind) {
 
 void ZOptionsDialog::SetSwitchTexts(bool inGameKind) {
     ZGUIDialog& sound = *Menus.GetMenu(SoundPage(inGameKind));
+    for (const char16_t* id : {u"VoiceCHBoxID", u"ConfirmCHBoxID"})
+        if (ZDxControl* button = sound.GetControlByID(id); button && button->GetWidgetControl())
+            button->GetWidgetControl()->SetEnabled(VoiceAvailable);
     if (ZDxControl* voice = sound.GetControlByID(u"VoiceCHBoxID"))
-        voice->SetText(WordFor(Values.Voice));
+        voice->SetText(WordFor(VoiceAvailable && Values.Voice));
     if (ZDxControl* confirm = sound.GetControlByID(u"ConfirmCHBoxID"))
         confirm->SetText(WordFor(Values.Confirm));
 }

@@ -29,6 +29,9 @@ public:
     // escape menu the in-game pages with the values of the last visit.
     void Open(bool inGame);
     const ZOptionValues& GetValues() const { return Values; }
+    // Whether voice commands can be heard (a capture device was found): without, the sound page's two voice
+    // switches take no clicks and voice commands read as off, whatever the profile keeps for a later start.
+    void SetVoiceAvailable(bool available) { VoiceAvailable = available; }
 
 private:
     void Prepare(ZGUIDialog& dialog);
@@ -49,6 +52,7 @@ private:
     bool SoundPageLast = false;
     bool InGame = false;
     bool WordsTaken = false;
+    bool VoiceAvailable = true;
     std::u16string OffWord = u"Off";
     std::u16string OnWord = u"On";
 };

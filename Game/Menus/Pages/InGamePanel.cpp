@@ -17,6 +17,7 @@
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -128,8 +129,9 @@ void ZInGamePanel::SetBarFill(float fraction, int32_t fullWidth, ZDxControl& bar
     int width = 0, height = 0;
     bar.GetSize(width, height);
     bar.SetSize(int(part * float(fullWidth)), height);
+    // Any part above none keeps at least one texel of the picture: a picture cut to nothing is not drawn at all.
     RECT picture = fullPicture;
-    picture.right = picture.left + LONG(part * float(fullPicture.right - fullPicture.left));
+    picture.right = picture.left + LONG(std::ceil(part * float(fullPicture.right - fullPicture.left)));
     bar.SetElementTextureRect(0, picture);
 }
 
@@ -150,11 +152,17 @@ void ZInGamePanel::LookUp(ZGUIDialog& panel) {
             icon->SetEventHandler(ZDX_EVENT_MOUSE_LEAVE, SmallIconMouseLeave);
         }
     }
-    // The bars' full pictures are kept before the first fill cuts them.
-    Bars.clear();
+    // The bars' full pictures are kept before the first fill cuts them. The panel's dialog lives as long as the
+    // program, so a later look-up (a level entered or loaded again, a special option granted) finds its bars cut by
+    // the last fill: those keep the full pictures seen first.
+    std::vector<std::pair<const char16_t*, Bar>> bars;
     for (const char16_t* id : FilledBars)
-        if (ZDxControl* bar = panel.GetControlByID(id))
-            Bars.emplace_back(id, Bar{bar, bar->GetElementTextureRect(0)});
+        if (ZDxControl* control = panel.GetControlByID(id)) {
+            const auto seen = std::find_if(Bars.begin(), Bars.end(),
+                                           [control](const auto& known) { return known.second.Control == control; });
+            bars.emplace_back(id, seen != Bars.end() ? seen->second : Bar{control, control->GetElementTextureRect(0)});
+        }
+    Bars = std::move(bars);
     for (int32_t n = 0; n < SpecialButtons; ++n) {
         const std::u16string id = u"Special_" + std::u16string(1, char16_t(u'0' + n)) + u"_ID";
         Specials[size_t(n)] = panel.GetControlByID(id.c_str());
@@ -296,6 +304,11 @@ void ZInGamePanel::ShowOne(ZEntity& unit) {
                                                                       std::to_string(capacity)));
     SetControlText(*Dialog, u"CapacityTextID", load.c_str());
     SetControlTextColor(*Dialog, u"CapacityID", capacity == 0 ? Greyed : Shown);
+    // A unit that carries nobody has no load to show: its row goes, rather than a label with no value.
+    if (capacity == 0) {
+        ShowControl(*Dialog, u"CapacityID", false);
+        ShowControl(*Dialog, u"CapacityTextID", false);
+    }
 
     const auto* mover = dynamic_cast<const ZMovableEntity*>(&unit);
     const bool moves = unit.GetEntityID() != UnmovingType;

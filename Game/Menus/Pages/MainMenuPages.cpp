@@ -149,8 +149,10 @@ int ChooseSide(ZMenuManager& menus, ZGUIDialog& dialog, const char16_t* id) {
     return 0;
 }
 
+// Each mission's button bright when it can be started, grey when not; the tutorial's too, which opens once the second
+// campaign is won, so that it does not look open while it does nothing.
 void PrepareMissionList(ZGUIDialog& dialog) {
-    for (int32_t index = 0; index < ZCAMPAIGN_MISSIONS * 2; ++index)
+    for (int32_t index = 0; index < ZCAMPAIGN_LEVEL_COUNT; ++index)
         SetControlTextColor(dialog, ZGetCampaignLevel(index)->Code, LevelAllowed(index) ? Available : Unavailable);
 }
 

@@ -1,25 +1,21 @@
 #include "Platform/Win/Files/DiskFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <limits>
 #include <string>
-#include <vector>
 
 namespace {
 
 // An open regular file and its length; length 0 when the file can't be used.
 struct OpenedFile {
-    explicit OpenedFile(const std::string& path) : Descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    explicit OpenedFile(const std::string& path) : Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
         struct stat st;
         if (Descriptor >= 0 && fstat(Descriptor, &st) == 0 && S_ISREG(st.st_mode) &&
             uint64_t(st.st_size) <= std::numeric_limits<uint32_t>::max())
@@ -35,19 +31,6 @@ struct OpenedFile {
     int Descriptor;
     uint32_t Length = 0;
 };
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -73,104 +56,45 @@ uint32_t Read(const std::string& path, void* buffer, uint32_t size) {
     return done;
 }
 
-bool Write(const std::string& path, const void* data, uint32_t size) {
-    RemoveStaleTemporaries(path);
-    std::string temporary = TemporaryNameFor(path);
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+std::string NonFileKind(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    if (S_ISFIFO(st.st_mode))
+        return "a named pipe";
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return "a device";
+    if (S_ISSOCK(st.st_mode))
+        return "a socket";
+    return "no regular file";
+}
+
+std::FILE* OpenStream(const std::string& path, const char* mode) {
+    if (!mode || !std::strchr("rwa", mode[0]))
+        return nullptr;
+    const bool both = std::strchr(mode, '+') != nullptr;
+    int flags = both ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (mode[0] != 'r')
+        flags |= O_CREAT;
+    if (mode[0] == 'a')
+        flags |= O_APPEND;
+    // Opened without waiting, so that a named pipe is seen for what it is; emptied only once it is a file.
+    const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
-        return false;
-    bool written = WriteAll(fd, static_cast<const uint8_t*>(data), size);
-    if (close(fd) != 0 || !written) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return CommitReplacement(temporary, path);
-}
-
-std::string TemporaryNameFor(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    return target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-}
-
-namespace {
-
-// A temporary this old whose writer's process id names no process here is surely dead: a writer in another pid
-// namespace (a sandboxed copy of the game) has a process id that names nothing here, but no save takes this long.
-constexpr auto SurelyDeadAge = std::chrono::hours(1);
-
-// Whether `name` is "<target>.tmp<process id>" or "<target>.tmp<process id>-<count>" for a target that `target`
-// names (any target ending with `suffix` when `target` is empty); the writer's process id, or 0.
-pid_t WriterOfTemporary(const std::string& name, const std::string& target, const std::string& suffix) {
-    const size_t mark = name.rfind(".tmp");
-    if (mark == std::string::npos || mark == 0)
-        return 0;
-    const std::string owner = name.substr(0, mark);
-    const bool ours = !target.empty() ? owner == target : owner.size() > suffix.size() && owner.ends_with(suffix);
-    if (!ours)
-        return 0;
-    const std::string rest = name.substr(mark + 4);
-    const size_t dash = rest.find('-');
-    const std::string digits = rest.substr(0, dash);
-    const std::string count = dash == std::string::npos ? "0" : rest.substr(dash + 1);
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos ||
-        count.empty() || count.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    return pid_t(std::stol(digits));
-}
-
-bool IsSurelyDead(const std::filesystem::directory_entry& entry, pid_t writer) {
-    std::error_code error;
-    const auto written = entry.last_write_time(error);
-    if (error || std::filesystem::file_time_type::clock::now() - written < SurelyDeadAge)
-        return false;
-    return writer > 0 && kill(writer, 0) != 0 && errno == ESRCH;
-}
-
-// Removes the surely dead temporaries of `folder` (see WriterOfTemporary for the names).
-void RemoveStaleTemporariesOf(const std::filesystem::path& folder, const std::string& target,
-                              const std::string& suffix) {
-    std::error_code error;
-    std::vector<std::filesystem::path> stale;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const pid_t writer = WriterOfTemporary(it->path().filename().string(), target, suffix);
-        if (writer > 0 && it->is_regular_file(error) && IsSurelyDead(*it, writer))
-            stale.push_back(it->path());
-    }
-    for (const std::filesystem::path& file : stale)
-        std::filesystem::remove(file, error);
-}
-
-} // namespace
-
-void RemoveStaleTemporaries(const std::string& target) {
-    const std::filesystem::path path(target);
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty())
-        folder = ".";
-    RemoveStaleTemporariesOf(folder, path.filename().string(), {});
-}
-
-void RemoveStaleTemporariesIn(const std::string& folder, const std::string& suffix) {
-    if (suffix.empty())
-        return;
-    RemoveStaleTemporariesOf(folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder), {}, suffix);
-}
-
-bool CommitReplacement(const std::string& temporary, const std::string& target) {
-    bool ok = false;
-    int fd = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st;
-        ok = fsync(fd) == 0 && (stat(target.c_str(), &st) != 0 || fchmod(fd, st.st_mode & 07777) == 0);
+        return nullptr;
+    struct stat st;
+    std::FILE* stream = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (mode[0] != 'w' || ftruncate(fd, 0) == 0) &&
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)
+        stream = fdopen(fd, mode);
+    if (!stream)
         close(fd);
-    }
-    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok)
-        std::remove(temporary.c_str());
-    return ok;
+    return stream;
 }
 
-Reader::Reader(const std::string& path) : Descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+Reader::Reader(const std::string& path) : Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
     struct stat st;
     if (Descriptor >= 0 && (fstat(Descriptor, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(Descriptor);

@@ -1,9 +1,11 @@
-// Whole-file access to disk files: lengths and reads checked against the file's real size, replacement that
-// never leaves half a file (written beside the target, flushed, renamed), and the identity of a file on disk.
+// Whole-file access to disk files: lengths and reads checked against the file's real size, and the identity of a
+// file on disk (writes that replace a file whole are FileReplacement.h's). Only regular files are read:
+// a named pipe or a device in a file's place is never waited on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace DiskFile {
@@ -13,22 +15,13 @@ uint32_t Length(const std::string& path);
 // Reads up to size bytes from the start of a regular file; the count read, 0 when missing or empty.
 // With a null buffer nothing is read and the file's length is returned.
 uint32_t Read(const std::string& path, void* buffer, uint32_t size);
-// Replaces the file's content with data; false when it could not be written, the old file then stays.
-bool Write(const std::string& path, const void* data, uint32_t size);
-
-// A temporary file name in the target's folder, unique to this process.
-std::string TemporaryNameFor(const std::string& target);
-// Removes the temporary files of target ("<target>.tmp<process id>", with or without "-<count>") that a writer
-// killed in the middle of a save left behind: only those surely dead, whose process id names no process and which
-// nobody wrote for an hour (a writer in another pid namespace has a process id that names nothing here).
-void RemoveStaleTemporaries(const std::string& target);
-// Removes every such temporary file in the folder whose target's name ends with `suffix`, whatever the rest of
-// it: those of a target whose name changes from save to save (quick saves carry the time) are never swept by a
-// later save of the same target. Files of other targets stay, whatever their names.
-void RemoveStaleTemporariesIn(const std::string& folder, const std::string& suffix);
-// Flushes temporary to the disk, gives it the target's permissions when the target exists and renames it
-// over the target. On failure the temporary file is removed and the target is left as it was.
-bool CommitReplacement(const std::string& temporary, const std::string& target);
+// What stands at path (links followed) when it is something other than a regular file, in words for messages:
+// "a named pipe", "a folder", "a device", "a socket" or "no regular file". Empty for a regular file or nothing.
+std::string NonFileKind(const std::string& path);
+// Opens a C stream in `mode` ("rb", "w", "a+" ...) on a regular file, or on a new one for a mode that creates it.
+// Anything else in the file's place (a named pipe, a device, a folder) is never waited on: null then, as when the
+// file cannot be opened.
+std::FILE* OpenStream(const std::string& path, const char* mode);
 
 // A regular file opened for reads at any offset (several threads may read at once); closed with the object.
 class Reader {

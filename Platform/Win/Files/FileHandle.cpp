@@ -68,3 +68,7 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void*)
         *written = done;
     return done == size ? TRUE : FALSE;
 }
+
+HANDLE Win::WriteHandleOf(int descriptor) {
+    return descriptor < 0 ? INVALID_HANDLE_VALUE : Win::AddHandle(std::make_shared<DiskFileObject>(descriptor, true));
+}

@@ -19,3 +19,10 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTE
 // Writes all `size` bytes at the file's position; FALSE (and fewer bytes in `written`) when they could not all be
 // written or the handle is no file opened for writing.
 BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* overlapped);
+
+namespace Win {
+
+// A handle for WriteFile over a descriptor open for writing, which the handle takes over and closes.
+HANDLE WriteHandleOf(int descriptor);
+
+} // namespace Win

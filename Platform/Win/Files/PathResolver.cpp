@@ -239,20 +239,43 @@ void InvalidatePathCache() {
     resolvedFiles.clear();
 }
 
+namespace {
+
+// The path with every link followed; empty when it names nothing.
+std::string RealPath(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    std::string result = real ? real : "";
+    std::free(real);
+    return result;
+}
+
+} // namespace
+
 bool LiesInsideFolder(std::u16string_view path, std::u16string_view folder) {
     std::string resolvedPath, resolvedFolder;
     if (!ResolvePath(path, resolvedPath) || !ResolvePath(folder, resolvedFolder))
         return false;
-    char* realPath = realpath(resolvedPath.c_str(), nullptr);
-    char* realFolder = realpath(resolvedFolder.c_str(), nullptr);
-    std::string inner = realPath ? realPath : "", outer = realFolder ? realFolder : "";
-    std::free(realPath);
-    std::free(realFolder);
+    const std::string inner = RealPath(resolvedPath);
+    std::string outer = RealPath(resolvedFolder);
     if (inner.empty() || outer.empty())
         return false;
     if (outer.back() != '/')
         outer += '/';
     return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
+}
+
+bool EntryLiesInsideFolder(std::u16string_view path, std::u16string_view folder) {
+    std::string resolvedPath, resolvedFolder;
+    if (!ResolvePath(path, resolvedPath) || !ResolvePath(folder, resolvedFolder))
+        return false;
+    const size_t slash = resolvedPath.rfind('/');
+    const std::string entry = slash == std::string::npos ? resolvedPath : resolvedPath.substr(slash + 1);
+    if (entry == ".." || entry == ".")
+        return false;
+    const std::string holder = slash == std::string::npos ? "." : slash == 0 ? "/" : resolvedPath.substr(0, slash);
+    const std::string realHolder = RealPath(holder);
+    return !realHolder.empty() &&
+           (realHolder == RealPath(resolvedFolder) || LiesInsideFolder(Utf8ToUtf16(holder), folder));
 }
 
 bool IsSafeDataName(std::string_view name) {

@@ -39,6 +39,11 @@ std::string CurrentFolder();
 // ResolvePath resolves them.
 bool LiesInsideFolder(std::u16string_view path, std::u16string_view folder);
 
+// True when the existing entry `path` stands in the existing folder `folder` or in a folder below it, once every
+// link on the way to the entry's own folder is followed; the entry itself may be a link that leads anywhere (as
+// installs that link each file of the game from elsewhere make). Both are resolved as ResolvePath resolves them.
+bool EntryLiesInsideFolder(std::u16string_view path, std::u16string_view folder);
+
 // True for a relative name that stays inside the folder it is looked up in: not empty, no leading separator, no
 // drive letter, no ".." component, no null character.
 bool IsSafeDataName(std::string_view name);

@@ -3,6 +3,7 @@
 #include "Zelkor/core/files/ZFile.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileReplacement.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/files/ZZipArchive.h"

@@ -2,6 +2,7 @@
 
 #include "Zelkor/core/files/ZFileSystem.h"
 
+#include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/ModulePath.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Time.h"
@@ -9,6 +10,7 @@
 #include "Platform/Win/WideString.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -100,7 +102,13 @@ bool ZLog::Open(const char* mode) {
     std::string path;
     if (FileName[0] == 0 || !Win::ResolvePathForCreate(std::u16string_view(FileName), path))
         return false;
-    Stream = std::fopen(path.c_str(), mode);
+    Stream = DiskFile::OpenStream(path, mode);
+    // A named pipe or a folder in the log's place is never waited on, and said once.
+    if (const std::string kind = Stream ? std::string() : DiskFile::NonFileKind(path); !kind.empty() && !RefusalSaid) {
+        RefusalSaid = true;
+        std::fprintf(stderr, "Log %s is %s, not a file: nothing is logged to it; remove it\n", path.c_str(),
+                     kind.c_str());
+    }
     return Stream != nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "Zelkor/core/files/ZProfilesFile.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileReplacement.h"
 
 #include "Platform/Win/Files/ModulePath.h"
 #include "Platform/Win/WinTypes.h"

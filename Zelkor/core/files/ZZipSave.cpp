@@ -3,8 +3,10 @@
 #include "Zelkor/core/files/ZZipArchive.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileReplacement.h"
 #include "Zelkor/core/files/ZZipDirectory.h"
 
+#include <minizip/ioapi.h>
 #include <minizip/zip.h>
 
 #include <algorithm>
@@ -118,12 +120,16 @@ bool WriteStoredEntry(zipFile target, const char* name, const void* data, uint32
     return zipCloseFileInZip(target) == ZIP_OK && ok;
 }
 
+// The writer's files open as streams on the replacement's temporary, never by its name.
+voidpf ZCALLBACK OpenTemporary(voidpf opaque, const void*, int) {
+    return static_cast<const DiskFile::Replacement*>(opaque)->NewStream();
+}
+
 } // namespace
 
 bool ZZipArchive::SaveEntry(const char* entryName, const void* data, uint32_t size) {
     if (!entryName || !*entryName || (!data && size))
         return false;
-    DiskFile::RemoveStaleTemporaries(ArchiveName);
     unzFile source = nullptr;
     if (DiskFile::Exists(ArchiveName)) {
         // An existing file that is not a readable archive is left alone rather than replaced.
@@ -131,8 +137,14 @@ bool ZZipArchive::SaveEntry(const char* entryName, const void* data, uint32_t si
         if (!source)
             return false;
     }
-    std::string temporary = DiskFile::TemporaryNameFor(ArchiveName);
-    zipFile target = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
+    DiskFile::Replacement replacement(ArchiveName);
+    zlib_filefunc64_def files;
+    fill_fopen64_filefunc(&files);
+    files.zopen64_file = OpenTemporary;
+    files.opaque = &replacement;
+    zipFile target = replacement.IsOpen()
+                         ? zipOpen2_64(replacement.TemporaryName().c_str(), APPEND_STATUS_CREATE, nullptr, &files)
+                         : nullptr;
     bool ok = target != nullptr;
     std::string comment;
     if (ok && source)
@@ -142,10 +154,7 @@ bool ZZipArchive::SaveEntry(const char* entryName, const void* data, uint32_t si
         ok = zipClose(target, comment.empty() ? nullptr : comment.c_str()) == ZIP_OK && ok;
     if (source)
         unzClose(source);
-    if (ok)
-        ok = DiskFile::CommitReplacement(temporary, ArchiveName);
-    else
-        std::remove(temporary.c_str());
+    ok = ok && replacement.Commit();
     ZZipDirectory::Forget(ArchiveName);
     return ok;
 }

@@ -80,6 +80,11 @@ bool ReadFields(const std::u16string& path, std::array<int32_t, FieldCount>& fie
     uint8_t bytes[FileSize + 1];
     if (!Win::ResolvePath(path, disk) || !DiskFile::Exists(disk))
         return false;
+    if (const std::string kind = DiskFile::NonFileKind(disk); !kind.empty()) {
+        ReportConfigLine(environment,
+                         path + u": " + Win::Utf8ToUtf16(kind) + u", not a file: it is not used; remove it");
+        return false;
+    }
     const uint32_t count = DiskFile::Read(disk, bytes, sizeof bytes);
     if (count < FileSize) {
         ReportConfigLine(environment, path + u": " + DecimalText(DiskFile::Length(disk)) + u" bytes, fewer than the " +

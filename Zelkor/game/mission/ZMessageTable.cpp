@@ -43,9 +43,11 @@ std::string ZMessageTable::Parse(const std::string& bytes) {
         Table.emplace(key, value);
         ++pairs;
     }
-    if (bytes.size() % 2 != 0)
+    if (bytes.empty())
+        damage = "it is empty, so no report has a text";
+    else if (bytes.size() % 2 != 0)
         damage = "it ends in half a UTF-16 unit (the file is cut)";
-    else if (pairs == 0 && damage.empty() && !bytes.empty())
+    else if (pairs == 0 && damage.empty())
         damage = "it holds no quoted key and text (is it UTF-16 text?)";
     return damage;
 }
@@ -77,11 +79,19 @@ void ZMessageTable::Load() {
     if (!damage.empty())
         report(u"Mission reports \"" + Win::ShownPath(name) + u"\" damaged: " + Win::Utf8ToUtf16(damage) +
                (Table.empty() ? u"" : u"; the reports before the fault are used"));
+    else
+        Source = name;
 }
 
 const std::u16string* ZMessageTable::Find(const std::u16string& key) {
     if (Table.empty())
         Load();
     const auto found = Table.find(key);
-    return found == Table.end() ? nullptr : &found->second;
+    if (found != Table.end())
+        return &found->second;
+    // A sound file without the key: the report that names it is not shown, and the line says which one.
+    if (!Source.empty() && MissingReported.insert(key).second && ZFile::ErrorLog)
+        ZFile::ErrorLog->Print(u"Mission report \"%s\" is not in \"%s\": the report is not shown", key.c_str(),
+                               Win::ShownPath(Source).c_str());
+    return nullptr;
 }

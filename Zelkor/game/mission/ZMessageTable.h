@@ -1,10 +1,11 @@
 // The texts of the mission reports, read from "messages.txt" in the GUI folder: a UTF-16 text of double-quoted
 // strings that pair up as key and text. The first pair of a key wins. A missing or empty file leaves the table
-// empty, and it is tried again at the next look-up. A file missing or damaged is named in one line of the error
-// log with the reason, once for each reason.
+// empty, and it is tried again at the next look-up. A file missing, empty or damaged is named in one line of the
+// error log with the reason, once for each reason; a key that a sound file lacks is named in one line of its own.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 class ZMessageTable {
@@ -17,6 +18,8 @@ public:
     static void Clear() {
         Table.clear();
         Reported.clear();
+        Source.clear();
+        MissingReported.clear();
     }
 
 private:
@@ -24,4 +27,7 @@ private:
     static inline std::map<std::u16string, std::u16string> Table;
     // The last report logged, so that a file tried at every look-up is not reported at every one.
     static inline std::u16string Reported;
+    // The file the table was read from when it was sound, and the keys it lacked that were logged.
+    static inline std::u16string Source;
+    static inline std::set<std::u16string> MissingReported;
 };

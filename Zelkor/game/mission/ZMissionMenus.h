@@ -12,6 +12,8 @@ public:
     virtual void AddReport(const std::u16string& text, int32_t picture) = 0;
     // Ends the mission in victory or defeat.
     virtual void ShowMissionEnd(const char16_t* text, bool victory) = 0;
+    // Drops the reports still waiting to be shown (a savegame replaces the mission they told of).
+    virtual void RemoveAllReports() {}
 
     // One step of the menus' events, run by the scene's update while a mission is played; 0.
     virtual int ProcessEvent(float) { return 0; }

@@ -4,8 +4,9 @@ ZPlayerProfileManager::ZPlayerProfileManager() {
     Load();
 }
 
+// A save that fails here is said on stderr: no menu is left to show it.
 ZPlayerProfileManager::~ZPlayerProfileManager() {
-    Save();
+    (void)Save();
 }
 
 // Built on first use, so that the registry store it reads is already built, and saved at the library's unload.

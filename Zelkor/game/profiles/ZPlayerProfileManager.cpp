@@ -3,6 +3,7 @@
 #include "Zelkor/game/profiles/ZProfileMerge.h"
 #include "Zelkor/game/profiles/ZProfileStore.h"
 
+#include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
 
@@ -28,6 +29,19 @@ uint32_t NewProfileStoreId() {
     return id;
 }
 
+// What the player is told when a save did not reach the store's file.
+std::u16string NotSavedReport(LONG result) {
+    const std::u16string store = Win::Utf8ToUtf16(Win::RegistryFilePath());
+    if (result == ERROR_LOCK_VIOLATION)
+        return u"The player profiles were not saved: another copy of the game holds their store. Close that copy, "
+               u"and they are saved with your next change or when you quit.";
+    if (result == ERROR_FILE_TOO_LARGE)
+        return u"The player profiles were not saved: their store " + store +
+               u" would be larger than the 16 MiB it may hold. Move it elsewhere, and the profiles start anew.";
+    return u"The player profiles were not saved: their store " + store +
+           u" cannot be written. Make room on the disk, or let its folder be written to.";
+}
+
 } // namespace
 
 void ZPlayerProfileManager::Load() {
@@ -35,14 +49,17 @@ void ZPlayerProfileManager::Load() {
     const bool read = ZReadProfileStore(stored);
     StoreReport.clear();
     std::string keptAs = Win::RegistrySetAsideFile();
-    if (stored.Damaged)
+    std::string fault = Win::RegistrySetAsideReason();
+    if (stored.Damaged) {
         keptAs = Win::SetRegistryFileAside();
+        fault = "is damaged";
+    }
     if (!keptAs.empty()) {
-        StoreReport =
-            u"The player profiles were damaged and start anew; the old store is kept as " + Win::Utf8ToUtf16(keptAs);
-        std::fprintf(stderr, "Player profiles: the store is damaged; kept as %s\n", keptAs.c_str());
+        StoreReport = u"The player profiles start anew: their store " + Win::Utf8ToUtf16(fault) +
+                      u"; the old store is kept as " + Win::Utf8ToUtf16(keptAs);
+        std::fprintf(stderr, "Player profiles: the store %s; kept as %s\n", fault.c_str(), keptAs.c_str());
     } else if (stored.Damaged) {
-        StoreReport = u"The player profiles were damaged and start anew; the old store could not be kept";
+        StoreReport = u"The player profiles start anew: their store is damaged, and it could not be kept";
         std::fprintf(stderr, "Player profiles: the store is damaged and could not be kept\n");
     }
     if (stored.NamesCleaned)
@@ -70,7 +87,7 @@ std::u16string ZPlayerProfileManager::TakeStoreReport() {
     return std::exchange(StoreReport, std::u16string());
 }
 
-void ZPlayerProfileManager::Save() const {
+bool ZPlayerProfileManager::Save() {
     // From reading the store to writing it, no other copy of the game writes it.
     Win::RegistryTransaction transaction;
     ZProfileStoreContents stored;
@@ -92,9 +109,18 @@ void ZPlayerProfileManager::Save() const {
                 break;
             }
     }
-    ZWriteProfileStore(merged, defaultPlayer, storeId);
+    LONG written = ZWriteProfileStore(merged, defaultPlayer, storeId);
+    if (written == ERROR_SUCCESS)
+        written = transaction.Commit();
+    // What was not written is still this copy's change against the store: the next save applies it again.
+    if (written != ERROR_SUCCESS) {
+        StoreReport = NotSavedReport(written);
+        std::fprintf(stderr, "Player profiles: %s\n", Win::Utf16ToUtf8(StoreReport).c_str());
+        return false;
+    }
     Synced = Profiles;
     SyncedStoreId = storeId;
+    return true;
 }
 
 void ZPlayerProfileManager::SetDefaults() {

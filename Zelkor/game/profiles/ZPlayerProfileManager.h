@@ -20,13 +20,16 @@ public:
     // Replaces the profiles by those in the registry; with no stored profiles, the single "Default" one. A damaged
     // store is kept aside as a copy before anything writes over it, and reported.
     void Load();
-    // What the last Load found damaged and where it was kept, for the player; empty when the store was sound.
-    // Cleared by the call.
+    // What the player is to be told of the store: what the last Load found damaged (or in the store's place) and
+    // where it was kept, or why the last Save was not written; empty when there is nothing to tell. Cleared by the
+    // call.
     std::u16string TakeStoreReport();
     // Writes every profile; sub-keys of removed profiles stay in the registry unread. Profiles that another copy of
     // the game stored since this one last read or wrote the store are kept, as are its changes to profiles this
     // copy left alone; when the store was reset by damage meanwhile, every profile this copy holds is kept too.
-    void Save() const;
+    // False when the store's file was not written (another copy holds it, it would grow past what is read, the disk
+    // refused it): the report then tells the player, and the next Save writes these changes again.
+    bool Save();
     // Leaves exactly one profile, "Default", with a new record's values, as the default player.
     void SetDefaults();
 
@@ -75,9 +78,9 @@ private:
     int32_t MaxPlayers = 8;
     std::vector<PLAYERPROFILE> Profiles;
     // The store's profiles as this copy last read or wrote them: what it changed since is what its save applies.
-    mutable std::vector<PLAYERPROFILE> Synced;
+    std::vector<PLAYERPROFILE> Synced;
     // The id of the store they were in (0: none); another id in the store means it was reset meanwhile.
-    mutable uint32_t SyncedStoreId = 0;
+    uint32_t SyncedStoreId = 0;
     std::u16string StoreReport;
 };
 

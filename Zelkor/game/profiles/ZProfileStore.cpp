@@ -6,6 +6,7 @@
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
 
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -133,28 +134,38 @@ bool ReadProfile(HKEY key, PLAYERPROFILE& profile) {
     return cleaned;
 }
 
-void WriteDword(HKEY key, const char16_t* name, int32_t value) {
+LONG WriteDword(HKEY key, const char16_t* name, int32_t value) {
     const auto stored = static_cast<DWORD>(value);
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), sizeof(stored));
+    return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&stored), sizeof(stored));
 }
 
-void WriteText(HKEY key, const char16_t* name, const std::u16string& text) {
-    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
-                   static_cast<DWORD>(text.size() * sizeof(char16_t)));
+LONG WriteText(HKEY key, const char16_t* name, const std::u16string& text) {
+    return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
+                          static_cast<DWORD>(text.size() * sizeof(char16_t)));
 }
 
-void WriteProfile(HKEY key, const PLAYERPROFILE& profile) {
-    WriteText(key, u"name", profile.name);
-    WriteText(key, u"status1", ZEncodeProgress(profile.status1));
-    WriteText(key, u"status2", ZEncodeProgress(profile.status2 + SecondCampaignOffset));
-    WriteDword(key, u"status", profile.status);
-    WriteDword(key, u"difficulty", profile.difficulty);
-    WriteDword(key, u"volumemaster", profile.volumeMaster);
-    WriteDword(key, u"volumemusic", profile.volumeMusic);
-    WriteDword(key, u"volumesfx2d", profile.volumeSFX2D);
-    WriteDword(key, u"volumesfx3d", profile.volumeSFX3D);
-    WriteDword(key, u"voiceenable", profile.voiceEnable ? 1 : 0);
-    WriteDword(key, u"voiceconfirmenable", profile.voiceConfirmEnable ? 1 : 0);
+// The first failure of the calls' results, or ERROR_SUCCESS.
+LONG FirstFailure(std::initializer_list<LONG> results) {
+    for (const LONG result : results)
+        if (result != ERROR_SUCCESS)
+            return result;
+    return ERROR_SUCCESS;
+}
+
+LONG WriteProfile(HKEY key, const PLAYERPROFILE& profile) {
+    return FirstFailure({
+        WriteText(key, u"name", profile.name),
+        WriteText(key, u"status1", ZEncodeProgress(profile.status1)),
+        WriteText(key, u"status2", ZEncodeProgress(profile.status2 + SecondCampaignOffset)),
+        WriteDword(key, u"status", profile.status),
+        WriteDword(key, u"difficulty", profile.difficulty),
+        WriteDword(key, u"volumemaster", profile.volumeMaster),
+        WriteDword(key, u"volumemusic", profile.volumeMusic),
+        WriteDword(key, u"volumesfx2d", profile.volumeSFX2D),
+        WriteDword(key, u"volumesfx3d", profile.volumeSFX3D),
+        WriteDword(key, u"voiceenable", profile.voiceEnable ? 1 : 0),
+        WriteDword(key, u"voiceconfirmenable", profile.voiceConfirmEnable ? 1 : 0),
+    });
 }
 
 } // namespace
@@ -184,19 +195,21 @@ bool ZReadProfileStore(ZProfileStoreContents& contents) {
     return true;
 }
 
-void ZWriteProfileStore(const std::vector<PLAYERPROFILE>& profiles, int32_t defaultPlayer, uint32_t storeId) {
+LONG ZWriteProfileStore(const std::vector<PLAYERPROFILE>& profiles, int32_t defaultPlayer, uint32_t storeId) {
     KeyHolder main;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, MainKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                        &main.Key, nullptr) != ERROR_SUCCESS)
-        return;
-    WriteDword(main.Key, u"players count", static_cast<int32_t>(profiles.size()));
-    WriteDword(main.Key, u"default player", defaultPlayer);
+    const LONG created = RegCreateKeyExW(HKEY_LOCAL_MACHINE, MainKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                         KEY_ALL_ACCESS, nullptr, &main.Key, nullptr);
+    if (!main.Key)
+        return created;
+    LONG result = FirstFailure({created, WriteDword(main.Key, u"players count", static_cast<int32_t>(profiles.size())),
+                                WriteDword(main.Key, u"default player", defaultPlayer)});
     if (storeId != 0)
-        WriteDword(main.Key, u"store id", static_cast<int32_t>(storeId));
+        result = FirstFailure({result, WriteDword(main.Key, u"store id", static_cast<int32_t>(storeId))});
     for (size_t i = 0; i < profiles.size(); ++i) {
         KeyHolder profile;
-        if (RegCreateKeyExW(main.Key, ProfileKeyName(i).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                            nullptr, &profile.Key, nullptr) == ERROR_SUCCESS)
-            WriteProfile(profile.Key, profiles[i]);
+        const LONG opened = RegCreateKeyExW(main.Key, ProfileKeyName(i).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                            KEY_ALL_ACCESS, nullptr, &profile.Key, nullptr);
+        result = FirstFailure({result, opened, profile.Key ? WriteProfile(profile.Key, profiles[i]) : ERROR_SUCCESS});
     }
+    return result;
 }

@@ -6,6 +6,8 @@
 
 #include "Zelkor/game/profiles/ZPlayerProfile.h"
 
+#include "Platform/Win/WinTypes.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,5 +28,7 @@ struct ZProfileStoreContents {
 // without control characters, which no savegame head takes.
 [[nodiscard]] bool ZReadProfileStore(ZProfileStoreContents& contents);
 // Writes the count, the default player, the store id (unless 0) and every profile's sub-key; writes nothing when
-// the main key cannot be created.
-void ZWriteProfileStore(const std::vector<PLAYERPROFILE>& profiles, int32_t defaultPlayer, uint32_t storeId);
+// the main key cannot be created. ERROR_SUCCESS, or the first failure of the registry's calls (inside a registry
+// transaction the changes are written, and their failure told, by its Commit).
+[[nodiscard]] LONG ZWriteProfileStore(const std::vector<PLAYERPROFILE>& profiles, int32_t defaultPlayer,
+                                      uint32_t storeId);

@@ -1,6 +1,5 @@
 #include "Zelkor/scene/world/ZTerrainBorder.h"
 
-#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/core/objects/ZReleaseAndClear.h"
 
 #include <algorithm>
@@ -28,7 +27,7 @@ bool ArgumentsAccepted(int32_t width, int32_t sideX, int32_t sideZ) {
 
 } // namespace
 
-bool ZTerrainBorder::MakeGeometry(const ZTerrain* terrain, D3DCOLOR colour, int32_t width, int32_t x0, int32_t z0,
+bool ZTerrainBorder::MakeGeometry(const Ground& ground, D3DCOLOR colour, int32_t width, int32_t x0, int32_t z0,
                                   int32_t x1, int32_t z1, std::vector<ZTerrainBorderVertex>& vertices,
                                   std::vector<uint16_t>& indices) {
     vertices.clear();
@@ -57,7 +56,7 @@ bool ZTerrainBorder::MakeGeometry(const ZTerrain* terrain, D3DCOLOR colour, int3
             const float dz = float(z <= innerTop ? innerTop - z : z - innerBottom);
             const float distance = sideColumn && sideRow ? std::sqrt(dx * dx + dz * dz) : (sideColumn ? dx : dz);
             const uint32_t alpha = std::min(uint32_t(distance * 255.0f / divisor), 255u);
-            const float height = terrain ? terrain->GetHeight(x, z) : 0.0f;
+            const float height = ground ? ground(x, z) : 0.0f;
             indexOf[size_t(z - top) * columns + size_t(x - left)] = uint32_t(vertices.size());
             vertices.push_back({float(x), height + Lift, float(z), (alpha << 24) | (colour & 0x00FFFFFFu)});
         }
@@ -74,12 +73,12 @@ bool ZTerrainBorder::MakeGeometry(const ZTerrain* terrain, D3DCOLOR colour, int3
     return true;
 }
 
-int32_t ZTerrainBorder::Build(IDirect3DDevice9* device, const ZTerrain* terrain, D3DCOLOR colour, int32_t width,
+int32_t ZTerrainBorder::Build(IDirect3DDevice9* device, const Ground& ground, D3DCOLOR colour, int32_t width,
                               int32_t x0, int32_t z0, int32_t x1, int32_t z1) {
     Release();
     std::vector<ZTerrainBorderVertex> vertices;
     std::vector<uint16_t> indices;
-    if (!device || !MakeGeometry(terrain, colour, width, x0, z0, x1, z1, vertices, indices))
+    if (!device || !MakeGeometry(ground, colour, width, x0, z0, x1, z1, vertices, indices))
         return Failure;
     Device = device;
     Colour = colour;

@@ -34,13 +34,14 @@ TEST_F(MainMenuPixelTest, DrawsItsButtonsAndHandsTheirClicksToTheMenu) {
     ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
 
     const auto pixels = DrawAndKeep("main_menu");
-    EXPECT_COLOR_NEAR(At(pixels, 400, 224), kMenuButton, 8) << "the campaign button's face";
-    EXPECT_COLOR_NEAR(At(pixels, 400, 224 + 4 * 56), kMenuButton, 8) << "the exit button's face";
-    EXPECT_NE(At(pixels, 300, 224), kMenuButton) << "beside the buttons";
+    const int left = kMainMenuLeft + 8, face = kMainMenuTop + 4, middle = kMainMenuTop + kMenuButtonHeight / 2;
+    EXPECT_COLOR_NEAR(At(pixels, left, face), kMenuButton, 8) << "the campaign button's face";
+    EXPECT_COLOR_NEAR(At(pixels, left, face + 4 * kMainMenuGap), kMenuButton, 8) << "the exit button's face";
+    EXPECT_NE(At(pixels, kMainMenuLeft - 92, face), kMenuButton) << "beside the buttons";
 
-    Click(512, 240 + 2 * 56);
+    Click(512, middle + 2 * kMainMenuGap);
     Menus.ProcessEvent(0.1f);
-    Click(512, 240 + 4 * 56);
+    Click(512, middle + 4 * kMainMenuGap);
     Menus.ProcessEvent(0.1f);
     EXPECT_EQ(clicks, (std::vector<std::u16string>{u"ProfileID", u"exitID"}));
 }

@@ -12,6 +12,11 @@
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -34,6 +39,8 @@ TEST_F(MenuFlowTest, StartsAMissionFromTheCampaignPageAndQuitsToTheMainMenuFromT
     EXPECT_EQ(Top(), u"continue");
     EXPECT_EQ(Menus->IsVisible(u"main_menu"), nullptr) << "the side choice and the menus below it are gone";
     ASSERT_NE(Menus->IsVisible(u"briefing_a01"), nullptr) << "the briefing stays under Continue";
+    EXPECT_EQ(TextOf(*Menus->IsVisible(u"briefing_a01"), u"TitleID"), u"Vardane, mission 1: Border Watch");
+    EXPECT_FALSE(Menus->IsVisible(u"briefing_a01")->GetControlByID(u"LevelID")->IsVisible()) << "not the code";
     EXPECT_EQ(Zelkor::GetInstance().GetLevel().LevelName, u"Vardane - Border Watch - Alpha.map");
 
     Press(u"Continue", u"cancelID");
@@ -112,6 +119,7 @@ TEST_F(MenuFlowTest, VictoryKeepsTheProgressAndStartsTheNextMissionDefeatRestart
 
     ZMissionMenus::Get()->ShowMissionEnd(u"Mission failed!", false);
     EXPECT_EQ(Top(), u"defeat");
+    EXPECT_NE(TextOf(*Menus->IsVisible(u"defeat"), u"OutcomeID").find(u"The mission is lost."), std::u16string::npos);
     EXPECT_EQ(ZSceneManager::GetInstance().GetMissionStatus(), ZSceneManager::Lost);
     EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(1), 1);
     Press(u"Defeat", u"RestartID");
@@ -169,12 +177,37 @@ TEST_F(MenuFlowTest, TheLastMissionOfACampaignLeadsThroughTheEpilogueAndCampaign
         if (test.Campaign == 1) {
             EXPECT_EQ(ZelkorGameGetLevelIndex(), 10) << "campaign 2 goes on from its first mission";
             EXPECT_EQ(std::u16string(Menus->GetStrBriefing()), u"briefing_g01");
+            EXPECT_EQ(TextOf(*Menus->IsVisible(u"briefing_g01"), u"TitleID"), u"Veved, mission 1: Cold Start");
             Press(u"Continue", u"cancelID");
             Menus->BackToMainMenu();
         } else {
             EXPECT_EQ(Top(), u"main_menu") << "a campaign whose ten missions are won has nothing to continue";
         }
     }
+}
+
+// The reports shown or waiting at a save are gone once it is loaded; when it plays, the mission's open objectives are
+// reported instead, so that a player coming back reads what is still to do (the tutorial its lesson).
+TEST_F(MenuFlowTest, ALoadedSavegameReportsTheOpenObjectivesOnceItPlays) {
+    PlayFirstMission();
+    Menus->AddReport(u"Shown at the save", 0);
+    Menus->AddReport(u"Waiting at the save", 0);
+    Menus->ProcessEscape();
+    Press(u"escape", u"saveID");
+    Press(u"save", u"SaveID");
+    ASSERT_EQ(Top(), u"escape");
+    Press(u"escape", u"loadID");
+    Press(u"load_C", u"LoadID");
+    ASSERT_EQ(Top(), u"continue");
+    EXPECT_EQ(Menus->IsVisible(u"report"), nullptr) << "nothing over the briefing";
+    Press(u"Continue", u"cancelID");
+    ZGUIDialog* report = Menus->IsVisible(u"report");
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(TextOf(*report, u"textID"), u"Keep the bridge open.");
+    EXPECT_EQ(Top(), u"ingame8");
+    Menus->ProcessEscape();
+    Press(u"escape", u"resumeID");
+    EXPECT_EQ(Menus->GetReports().GetQueued(), 0u) << "reported once";
 }
 
 TEST_F(MenuFlowTest, TheMissionListStartsOnlyTheMissionsThatAreOpen) {
@@ -190,7 +223,7 @@ TEST_F(MenuFlowTest, TheMissionListStartsOnlyTheMissionsThatAreOpen) {
         const char16_t* Code;
         bool Open;
     } missions[] = {{u"a01", true}, {u"a02", true}, {u"a03", false}, {u"a10", false},
-                    {u"g01", true}, {u"g02", true}, {u"g03", false}};
+                    {u"g01", true}, {u"g02", true}, {u"g03", false}, {u"ttt", false}};
     for (const auto& mission : missions)
         EXPECT_EQ(list->GetControlByID(mission.Code)->GetTextColor(), mission.Open ? 0xFFB4FFFFu : 0xFF505050u)
             << Win::Utf16ToUtf8(mission.Code);
@@ -202,6 +235,18 @@ TEST_F(MenuFlowTest, TheMissionListStartsOnlyTheMissionsThatAreOpen) {
     Press(u"single_mission", u"a02");
     EXPECT_EQ(Top(), u"continue");
     EXPECT_EQ(ZelkorGameGetLevelIndex(), 1);
+    EXPECT_EQ(TextOf(*Menus->IsVisible(u"briefing_a02"), u"TitleID"), u"Vardane, mission 2: River Crossing");
+
+    // The second campaign won opens the tutorial, which then shows as open.
+    Press(u"Continue", u"cancelID");
+    Menus->BackToMainMenu();
+    profiles.SetPlayerCampaignStatus(0, 10, 2);
+    Press(u"main_menu", u"CampaignID");
+    Press(u"campaign", u"SingleID");
+    EXPECT_EQ(Menus->IsVisible(u"single_mission")->GetControlByID(u"ttt")->GetTextColor(), 0xFFB4FFFFu);
+    Press(u"single_mission", u"ttt");
+    EXPECT_EQ(Top(), u"continue");
+    EXPECT_EQ(TextOf(*Menus->IsVisible(u"briefing_ttt"), u"TitleID"), u"Tutorial: Training Ground");
 }
 
 // A mission won before and won again from the mission list counts nothing: the campaign stays at the missions it
@@ -269,6 +314,27 @@ TEST_F(MenuFlowTest, ExitAsksWhetherToQuitAndEscTakesTheQuestionBackOutsideTheGa
     Menus->ProcessEscape();
     EXPECT_EQ(Top(), u"general") << "over a paused game only the escape menu answers Esc";
     EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+}
+
+// A change of the profile that the store's file did not take (another copy of the game holds the store's lock) is
+// told on screen at the next frame; once that copy lets go, the next save writes it.
+TEST_F(MenuFlowTest, AProfileChangeTheStoreDidNotTakeIsToldOnScreen) {
+    Menus->OpenMainMenu();
+    ASSERT_EQ(Menus->IsVisible(u"Message"), nullptr);
+    const int otherCopy = open(Folder.Path("registry/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(otherCopy, 0);
+    ASSERT_EQ(flock(otherCopy, LOCK_EX), 0);
+    const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(10));
+    ZelkorGameSetSkillLevel(2);
+    Menus->ProcessEvent(0.0f);
+    ZGUIDialog* message = Menus->IsVisible(u"Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_NE(TextOf(*message, u"MessageID").find(u"were not saved: another copy of the game"), std::u16string::npos);
+    close(otherCopy);
+    Win::SetRegistryLockWaitForTests(previousWait);
+    EXPECT_TRUE(ZelkorGetPlayerProfileManager()->Save());
+    ZPlayerProfileManager reloaded;
+    EXPECT_EQ(reloaded.GetPlayerDifficulty(reloaded.GetDefaultPlayer()), 2);
 }
 
 TEST_F(MenuFlowTest, TheMissionsEndPlaysItsJingleAndTheMainMenuItsMusic) {

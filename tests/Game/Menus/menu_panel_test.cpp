@@ -13,6 +13,8 @@
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr uint32_t LocalSide = 2;
@@ -57,6 +59,17 @@ protected:
         return *control;
     }
     bool Shown(const char16_t* id) { return Control(id).IsVisible(); }
+    // The pointer moved twice, as a player's does, onto the middle of the panel's control.
+    void PointAt(ZDxControl& control) {
+        int dialogX = 0, dialogY = 0, x = 0, y = 0, width = 0, height = 0;
+        Panel->GetLocation(dialogX, dialogY);
+        control.GetAbsoluteLocation(x, y);
+        control.GetSize(width, height);
+        int centreX = dialogX + x + width / 2, centreY = dialogY + y + height / 2;
+        ZDxDialog::DialogToScreen(centreX, centreY);
+        for (int step = 0; step < 2; ++step)
+            (void)Panel->MsgProc(nullptr, WM_MOUSEMOVE, 0, LPARAM((centreY - step) << 16 | (centreX - step)));
+    }
     RECT Picture(const char16_t* id) { return Control(id).GetElementTextureRect(0); }
 
     RecordingSelection Selection;
@@ -110,39 +123,67 @@ TEST_F(InGamePanelTest, SeveralUnitsShowAsSmallIconsInIconOrderWithTheirHealth) 
     }
 }
 
-TEST_F(InGamePanelTest, OneUnitShowsItsPictureNameLoadAndBarsCutToTheirValues) {
-    ZActiveEntity* unit = AddUnit(1, 14, 25.0f, u"Truck");
-    unit->GetArmor() = 500;
-    unit->GetCapacity() = 4;
-    unit->SetProperty(u"ViewingRange", u"30", false);
-    Selection.Units = {unit};
-    Menus->ProcessEvent(0.0f);
+// One unit: its picture, name, passengers and bars, each row under the words a player reads. The panel's dialog lives
+// as long as the program, so the bars look the same after the level is entered again (a loaded savegame, a restart,
+// the next mission) as at its first start: a soldier's bars, some cut to nothing (no armour) or to a sliver, leave the
+// truck's shown next whole.
+TEST_F(InGamePanelTest, OneUnitsRowsReadAndFillAlikeAfterAStartAndAfterALoadOfTheSameState) {
+    const std::pair<const char16_t*, const char16_t*> labels[] = {
+        {u"SpeedID", u"Speed"},          {u"ArmourID", u"Armour"},        {u"HitPointsID", u"Hit points"},
+        {u"FirePowerID", u"Fire power"}, {u"ViewRangeID", u"View range"}, {u"HealtStatusID", u"Health"},
+        {u"WeaponStatusID", u"Weapon"},  {u"CapacityID", u"Passengers"}};
+    for (const auto& [id, text] : labels)
+        EXPECT_EQ(TextOf(*Panel, id), text);
 
-    EXPECT_TRUE(Shown(u"BigPictureID"));
-    EXPECT_FALSE(Shown(u"s01"));
-    EXPECT_EQ(TextOf(*Panel, u"UnitNameID"), u"Truck");
-    EXPECT_EQ(TextOf(*Panel, u"CapacityTextID"), u"0/4");
-    EXPECT_EQ(Control(u"CapacityID").GetTextColor(), 0xFF7896AAu);
+    ZActiveEntity* soldier = AddUnit(1, 1, 4.0f, u"Rifleman");
+    soldier->SetProperty(u"ViewingRange", u"30", false);
+    ZActiveEntity* truck = AddUnit(2, 14, 25.0f, u"Truck");
+    truck->GetArmor() = 500;
+    truck->GetHitPoints() = 10000;
+    truck->GetCapacity() = 4;
+    truck->SetProperty(u"ViewingRange", u"30", false);
     const struct {
         const char16_t* Bar;
-        float Fraction;
-    } bars[] = {{u"ArmourBarID", 500 * 0.001f}, {u"HealthStatusBarID", 25 * 0.01f}, {u"ViewRangeBarID", 30 * 0.01f}};
-    for (const auto& bar : bars) {
-        int width = 0, height = 0;
-        Control(bar.Bar).GetSize(width, height);
-        EXPECT_EQ(width, int(160 * bar.Fraction)) << Win::Utf16ToUtf8(bar.Bar);
-        const RECT ground = Picture((std::u16string(bar.Bar) + u"B").c_str());
-        const RECT picture = Picture(bar.Bar);
-        EXPECT_EQ(picture.right - picture.left, LONG(bar.Fraction * float(ground.right - ground.left)))
-            << "the picture is cut, not stretched";
+        float Soldier, Truck;
+    } bars[] = {{u"ArmourBarID", 0.0f, 500 * 0.001f},
+                {u"HitPointsBarID", 0.0f, 10000 * 0.00005f},
+                {u"HealthStatusBarID", 4 * 0.01f, 25 * 0.01f},
+                {u"ViewRangeBarID", 30 * 0.01f, 30 * 0.01f}};
+    const auto show = [&](ZActiveEntity* unit) {
+        Selection.Units = {unit};
+        Menus->ProcessEvent(0.0f);
+    };
+    for (const char* entered : {"at the start", "after a load"}) {
+        SCOPED_TRACE(entered);
+        show(soldier);
+        EXPECT_FALSE(Shown(u"CapacityID")) << "no passengers row for a unit that carries nobody";
+        EXPECT_FALSE(Shown(u"CapacityTextID"));
+        EXPECT_EQ(Control(u"WeaponStatusID").GetTextColor(), 0xFF787896u) << "a unit without weapons";
+        EXPECT_EQ(TextOf(*Panel, u"WeaponStatusTextID"), u"");
+        show(truck);
+        EXPECT_TRUE(Shown(u"BigPictureID"));
+        EXPECT_EQ(TextOf(*Panel, u"UnitNameID"), u"Truck");
+        EXPECT_TRUE(Shown(u"CapacityID"));
+        EXPECT_EQ(TextOf(*Panel, u"CapacityTextID"), u"0/4");
+        EXPECT_EQ(Control(u"CapacityID").GetTextColor(), 0xFF7896AAu);
+        for (const auto& bar : bars) {
+            SCOPED_TRACE(Win::Utf16ToUtf8(bar.Bar));
+            const RECT ground = Picture((std::u16string(bar.Bar) + u"B").c_str());
+            for (const auto& [unit, fraction] : {std::pair{soldier, bar.Soldier}, std::pair{truck, bar.Truck}}) {
+                show(unit);
+                int width = 0, height = 0;
+                Control(bar.Bar).GetSize(width, height);
+                EXPECT_EQ(width, std::max(int(160 * fraction), 1)) << "a control keeps a width of 1 at least";
+                const RECT picture = Picture(bar.Bar);
+                EXPECT_EQ(picture.right - picture.left, LONG(std::ceil(fraction * float(ground.right - ground.left))))
+                    << "the picture is cut, not stretched, and a part above none keeps a texel";
+            }
+        }
+        // A load ends, as a start does, in the Continue screen that enters the level.
+        Menus->LoadGUI(u"Continue", true);
+        Press(u"Continue", u"cancelID");
+        ASSERT_EQ(Top(), u"ingame8");
     }
-    EXPECT_EQ(Control(u"WeaponStatusID").GetTextColor(), 0xFF787896u) << "a unit without weapons";
-    EXPECT_EQ(TextOf(*Panel, u"WeaponStatusTextID"), u"");
-
-    Menus->ProcessEvent(0.0f);
-    int width = 0, height = 0;
-    Control(u"ArmourBarID").GetSize(width, height);
-    EXPECT_EQ(width, 80) << "a second refresh fills from the full bar again";
 }
 
 TEST_F(InGamePanelTest, ClicksGiveTheOrdersAndChooseTheSpecialOptions) {
@@ -266,8 +307,6 @@ TEST_F(InGamePanelTest, ThePointerOverEveryButtonFindsItsToolTip) {
                 << Win::Utf16ToUtf8(control->GetID()) << " has no tool tip";
         }
     }
-    int dialogX = 0, dialogY = 0;
-    Panel->GetLocation(dialogX, dialogY);
     for (const auto& [id, text] : tips) {
         SCOPED_TRACE(Win::Utf16ToUtf8(id));
         ZDxControl& control = Control(id);
@@ -275,17 +314,37 @@ TEST_F(InGamePanelTest, ThePointerOverEveryButtonFindsItsToolTip) {
         if (std::u16string_view(id).starts_with(u"Special_"))
             control.SetLocation(270 + 44 * (id[8] - u'0'), 112);
         control.SetVisible(true);
-        int x = 0, y = 0, width = 0, height = 0;
-        control.GetAbsoluteLocation(x, y);
-        control.GetSize(width, height);
-        int centreX = dialogX + x + width / 2, centreY = dialogY + y + height / 2;
-        ZDxDialog::DialogToScreen(centreX, centreY);
-        // The pointer moves twice, as a player's does, onto the button.
-        for (int step = 0; step < 2; ++step)
-            (void)Panel->MsgProc(nullptr, WM_MOUSEMOVE, 0, LPARAM((centreY - step) << 16 | (centreX - step)));
+        PointAt(control);
         EXPECT_EQ(Panel->GetCurrentMouseOverCtrl(), &control);
         const char16_t* found = WidgetToolTipText(control.GetID());
         EXPECT_EQ(found ? std::u16string(found) : u"(none)", text);
+    }
+}
+
+// The menu and objectives buttons open dialogs that take the input from the panel: the button the pointer rested on
+// is no longer the control under the pointer, so its tool tip goes with the pointer that left it, and comes back
+// only when the pointer moves onto it again.
+TEST_F(InGamePanelTest, TheToolTipOfAButtonThatOpensADialogGoesWhileTheDialogIsOpen) {
+    const std::pair<const char16_t*, const char16_t*> buttons[] = {{u"MenuID", u"escape"},
+                                                                   {u"ObjectivesID", u"objectives"}};
+    // The toolkit's controls lie where a frame lays them out (without a device it draws nothing).
+    (void)Panel->OnRender(0.0f);
+    for (const auto& [id, opened] : buttons) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(id));
+        ZDxControl& button = Control(id);
+        PointAt(button);
+        ASSERT_EQ(Panel->GetWidgetDialog()->GetControlMouseOver(), button.GetWidgetControl());
+        Press(u"ingame8", id);
+        ASSERT_EQ(Top(), opened);
+        EXPECT_EQ(Panel->GetWidgetDialog()->GetControlMouseOver(), nullptr) << "its tool tip would stay on screen";
+        EXPECT_EQ(Panel->GetCurrentMouseOverCtrl(), nullptr);
+        EXPECT_FALSE(button.GetWidgetControl()->m_bMouseOver);
+        Menus->ProcessEscape();
+        if (Top() != u"ingame8")
+            Menus->ShowObjectivesMenu();
+        ASSERT_EQ(Top(), u"ingame8");
+        PointAt(button);
+        EXPECT_EQ(Panel->GetWidgetDialog()->GetControlMouseOver(), button.GetWidgetControl());
     }
 }
 

@@ -94,6 +94,22 @@ TEST_F(OptionsDialogTest, TheVoiceSwitchReachesTheEnginesVoiceFlag) {
     engine.DisplayVoice(true);
 }
 
+// Without a microphone no voice command is heard: the sound page says voice commands are off and its two voice
+// switches take no clicks, while the profile keeps its choice for a start with a microphone.
+TEST_F(OptionsDialogTest, WithoutAMicrophoneVoiceCommandsReadOffAndTheirSwitchesAreLocked) {
+    Profiles().SetPlayerVoiceEnable(Player(), true);
+    Menus.GetDialogs().SetVoiceAvailable(false);
+    Menus.GetDialogs().OpenOptions(false);
+    if (TopName() != u"Options_sound")
+        Click(u"SoundOptionsID");
+    ASSERT_EQ(TopName(), u"Options_sound");
+    EXPECT_EQ(std::u16string(Control(u"VoiceCHBoxID").GetText()), u"Off");
+    for (const char16_t* id : {u"VoiceCHBoxID", u"ConfirmCHBoxID"})
+        EXPECT_FALSE(Control(id).GetWidgetControl()->GetEnabled()) << Win::Utf16ToUtf8(id);
+    Click(u"applyID");
+    EXPECT_TRUE(Profiles().GetPlayerVoiceEnable(Player()));
+}
+
 TEST_F(OptionsDialogTest, CancelDropsTheChangesAndThePagesOpenWhereTheyWereLeft) {
     Menus.GetDialogs().OpenOptions(false);
     Click(u"SoundOptionsID");

@@ -35,8 +35,10 @@ TEST_F(OptionsPixelTest, TheSoundPageShowsTheProfilesVolumesOnItsSliders) {
 
 // The quit question's frame, laid out around the centred box of 300 x 200 from (362, 284) with pieces 16 wide, is
 // the button's colour all round: along the middle of each of its sides, across the joints of its pieces, no pixel
-// shows another part of the skin.
-TEST_F(OptionsPixelTest, TheQuitQuestionsFrameIsOneColourAllRound) {
+// shows another part of the skin. Over the pause menu, the question sets the menu back behind a shade: the half of
+// the menu's Restart button above the box shows darkened.
+TEST_F(OptionsPixelTest, TheQuitQuestionsFrameIsOneColourAllRoundOverTheShadedPauseMenu) {
+    Menus.LoadGUI(u"escape", true);
     Menus.GetDialogs().GetQuestion().Show(ZQK_QUIT, u"Quit", u"Leave?", 300, 200, u"Quit", u"Stay", {});
     ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
     const auto pixels = DrawAndKeep("question_quit");
@@ -50,6 +52,12 @@ TEST_F(OptionsPixelTest, TheQuitQuestionsFrameIsOneColourAllRound) {
         EXPECT_COLOR_NEAR(At(pixels, right - middle, y), kMenuButton, 8) << "the right side at " << std::dec << y;
     }
     EXPECT_COLOR_NEAR(At(pixels, 512, top + 40), kMenuPanel, 8) << "the box inside the frame";
+    // The Restart button of the pause menu's column (from 392 across, 264 down), above the box.
+    const D3DCOLOR restart = At(pixels, 420, 272);
+    EXPECT_NE(restart & 0xFFFFFF, 0u) << "the menu still shows";
+    for (const int shift : {16, 8, 0})
+        EXPECT_LT(int(restart >> shift & 0xFF), int(kMenuButton >> shift & 0xFF) / 2)
+            << "not shaded: " << std::hex << restart;
 }
 
 } // namespace

@@ -146,4 +146,22 @@ TEST_F(PanelPixelTest, EachKindOfUnitShowsItsOwnPicture) {
         }
 }
 
+// A mission's report shows who speaks, the headquarters' radio operator with his yellow headset, in its picture
+// square beside the text, not an empty square of one colour.
+TEST_F(PanelPixelTest, AReportShowsTheRadioOperatorBesideItsText) {
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    Menus.PlayLevel();
+    Menus.AddReport(u"Well done. Now take your soldiers to the firing range.", 0);
+    const auto frame = DrawAndKeep("report_picture");
+    int yellow = 0, ground = 0;
+    for (int y = 412; y < 508; y += 2)
+        for (int x = 12; x < 108; x += 2) {
+            yellow += ColorDistance(At(frame, x, y), PanelArt::IconYellow) <= 24;
+            ground += ColorDistance(At(frame, x, y), PanelArt::IconGround) <= 12;
+        }
+    EXPECT_GT(yellow, 20) << "the headset";
+    EXPECT_GT(ground, 200) << "the picture's ground";
+    EXPECT_LT(ground, 48 * 48 * 9 / 10) << "more than the ground";
+}
+
 } // namespace

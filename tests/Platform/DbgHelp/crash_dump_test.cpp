@@ -1,5 +1,6 @@
 #include "Platform/DbgHelp/CrashDump.h"
 #include "Platform/DbgHelp/MiniDumpWriter.h"
+#include "tests/support/ChildProcesses.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <pthread.h>
 #include <thread>
@@ -17,6 +19,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -219,6 +222,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, CrashDumpTest,
                                            FatalCase{"Bus", SIGBUS, ReadPastEndOfFile, true},
                                            FatalCase{"Abort", SIGABRT, Abort, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// A named pipe in the dump's place, which no one reads, is not waited on: the process still ends by its signal.
+TEST(CrashDumpPipe, ANamedPipeInTheDumpsPlaceIsNotWaitedOn) {
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.Path("vardane"));
+    ASSERT_EQ(mkfifo(scratch.Path("vardane/CRASH.DMP").c_str(), 0600), 0);
+    const ChildRun run = RunInChildWithin(std::chrono::seconds(120), [&] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        setenv("XDG_DATA_HOME", scratch.Path().c_str(), 1);
+        if (!InstallCrashDumpWriter())
+            return false;
+        ReadBadAddress();
+        return false;
+    });
+    EXPECT_TRUE(run.Ended) << "the crash waited on the pipe";
+    EXPECT_TRUE(WIFSIGNALED(run.Status) && WTERMSIG(run.Status) == SIGSEGV) << run.Stderr;
+}
 
 // Threads of a child process that wait on a pipe that is never written, each with a mark on its stack; one of
 // them may block every signal.

@@ -1,6 +1,7 @@
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
 #include "tests/support/ChildProcesses.h"
+#include "tests/support/PlantedLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -295,22 +296,24 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 }
 
 // A lock file that a stopped copy holds for ever, or that is a folder: the store says so once on stderr and goes on
-// (after waiting at most the wait it is given), and the value is written.
-TEST_F(RegistryTest, ALockThatCannotBeTakenIsNamedAndTheStoreGoesOn) {
+// after waiting at most the wait it is given. A folder keeps no copy from the file, so the change is written; the
+// holder of a lock may rename its own write over this copy's at any time, so nothing is written and the calls say so.
+TEST_F(RegistryTest, ALockThatCannotBeTakenIsNamedAndAHeldOneKeepsTheFileUnwritten) {
     const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(50));
     const struct {
         const char* What;
         std::function<pid_t()> Hold;
         const char* Said;
+        LONG Result;
     } cases[] = {
         {"held by a stopped copy", [&] { return StoppedLockHolder(folder / "registry.lock"); },
-         "waiting up to 50 ms for"},
+         "waiting up to 50 ms for", ERROR_LOCK_VIOLATION},
         {"a folder",
          [&] {
              fs::create_directories(folder / "registry.lock");
              return pid_t(0);
          },
-         "is a folder"},
+         "is a folder", ERROR_SUCCESS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -320,10 +323,13 @@ TEST_F(RegistryTest, ALockThatCannotBeTakenIsNamedAndTheStoreGoesOn) {
         const pid_t holder = c.Hold();
         ASSERT_GE(holder, 0);
         ::testing::internal::CaptureStderr();
-        HKEY main = Create(kMainKey);
+        HKEY main = nullptr;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMainKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                  nullptr, &main, nullptr),
+                  c.Result);
         const DWORD count = 7;
         EXPECT_EQ(RegSetValueExW(main, u"players count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), 4),
-                  ERROR_SUCCESS);
+                  c.Result);
         RegCloseKey(main);
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(Occurrences(said, c.Said), 1u) << "said once, not at every call: " << said;
@@ -333,39 +339,70 @@ TEST_F(RegistryTest, ALockThatCannotBeTakenIsNamedAndTheStoreGoesOn) {
             waitpid(holder, nullptr, 0);
         }
         Win::SetRegistryFolderForTests(folder.string());
-        ASSERT_EQ(Open(kMainKey, main), ERROR_SUCCESS);
         DWORD read = 0, size = 4;
-        EXPECT_EQ(RegQueryValueExW(main, u"players count", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size),
-                  ERROR_SUCCESS);
-        EXPECT_EQ(read, count);
-        RegCloseKey(main);
+        const bool written = Open(kMainKey, main) == ERROR_SUCCESS;
+        EXPECT_EQ(written, c.Result == ERROR_SUCCESS);
+        if (written) {
+            EXPECT_EQ(RegQueryValueExW(main, u"players count", nullptr, nullptr, reinterpret_cast<BYTE*>(&read), &size),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(read, count);
+            RegCloseKey(main);
+        }
     }
     Win::SetRegistryLockWaitForTests(previousWait);
 }
 
-// Temporaries of store writes killed before their rename (earlier builds named them without a count) go with the
-// next write once surely dead; a fresh one, whose writer may run in another pid namespace, and one of a running
-// process stay.
-TEST_F(RegistryTest, TemporariesOfKilledWritesGoOnceSurelyDead) {
+// Temporaries of store writes killed before their rename go with the next write, whatever their age and whatever
+// process their name carries (pid 1's always runs; a writer in another pid namespace carries one that names nothing
+// here, or another process): only one whose writer holds its lock stays. A link under a temporary's name is neither
+// followed nor removed.
+TEST_F(RegistryTest, TemporariesGoWithTheNextWriteUnlessTheirWriterHoldsThem) {
     fs::create_directories(folder);
+    std::ofstream(folder / "elsewhere") << "not a temporary";
     const struct {
         std::string Name;
-        bool Old;
+        bool Link;
         bool Swept;
     } cases[] = {
-        {"registry.tmp999999999", true, true},
-        {"registry.tmp999999999-3", true, true},
-        {"registry.tmp999999998-0", false, false},
-        {"registry.tmp" + std::to_string(getpid()) + "-99", true, false},
+        {"registry.tmp999999999", false, true},    {"registry.tmp999999999-3", false, true},
+        {"registry.tmp1-0", false, true},          {"registry.tmp" + std::to_string(getpid()) + "-99", false, true},
+        {"registry.tmp999999998-0", false, false}, {"registry.tmp999999997-0", true, false},
     };
     for (const auto& c : cases) {
-        std::ofstream(folder / c.Name) << "half a store";
-        if (c.Old)
-            fs::last_write_time(folder / c.Name, fs::last_write_time(folder / c.Name) - std::chrono::hours(2));
+        if (c.Link)
+            fs::create_symlink(folder / "elsewhere", folder / c.Name);
+        else
+            std::ofstream(folder / c.Name) << "half a store";
     }
+    // A live writer, in whatever process, holds its temporary's lock.
+    const int held = ::open((folder / "registry.tmp999999998-0").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
     RegCloseKey(Create(u"Test"));
+    ::close(held);
     for (const auto& c : cases)
-        EXPECT_EQ(fs::exists(folder / c.Name), !c.Swept) << c.Name;
+        EXPECT_EQ(fs::exists(fs::symlink_status(folder / c.Name)), !c.Swept) << c.Name;
+    EXPECT_EQ(ReadFile(folder / "elsewhere"), "not a temporary");
+}
+
+// A store that is a link (into a dotfiles folder) is written where the link leads, the link staying; links planted
+// under the names of the store's next temporaries are never followed, so the file they lead to stays as it was.
+TEST_F(RegistryTest, AStoreThatIsALinkIsWrittenWhereItLeadsAndNoTemporaryFollowsALink) {
+    fs::create_directories(folder / "dotfiles");
+    fs::create_symlink(folder / "dotfiles" / "registry", folder / "registry");
+    std::ofstream(folder / "victim") << "the player's own file";
+    PlantLinksUnderNextTemporaries((folder / "dotfiles" / "registry").string(), (folder / "victim").string(), 8);
+    for (int write = 0; write < 2; ++write)
+        RegCloseKey(Create(write == 0 ? u"First" : u"Second"));
+    EXPECT_TRUE(fs::is_symlink(folder / "registry"));
+    EXPECT_EQ(ReadFile(folder / "dotfiles" / "registry").rfind("VardaneRegistry 2\n", 0), 0u);
+    EXPECT_EQ(ReadFile(folder / "victim"), "the player's own file");
+    Win::SetRegistryFolderForTests(folder.string());
+    for (const char16_t* name : {u"First", u"Second"}) {
+        HKEY key = nullptr;
+        EXPECT_EQ(Open(name, key), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -125,11 +126,13 @@ uint32_t Read32(const std::string& bytes, size_t at) {
 }
 
 // The real driver: one frame cleared to (0.25, 0.5, 1.0) is saved in the screenshot folder, which the start-up
-// script names, and presented.
+// script names, under the first name nothing stands under (a named pipe is passed over, not waited on), and
+// presented.
 TEST_F(EngineStartupTest, PresentsAClearedFrameThroughTheDriverAndSavesItAsAScreenshot) {
     UseRenderDriver("Shots");
     std::filesystem::create_directories(Scratch.Path("Shots"));
     Scratch.Write("Shots/ZelkorShot     0.bmp", "taken");
+    ASSERT_EQ(mkfifo(Scratch.Path("Shots/ZelkorShot     1.bmp").c_str(), 0600), 0);
 
     const std::string out = RunHost("frame");
     EXPECT_TRUE(HostSucceeded) << out;
@@ -140,7 +143,7 @@ TEST_F(EngineStartupTest, PresentsAClearedFrameThroughTheDriverAndSavesItAsAScre
         "1 1\nscreenshot 0\npresent 0\n"
         "released 1\n");
 
-    const std::string bmp = Scratch.Read("Shots/ZelkorShot     1.bmp");
+    const std::string bmp = Scratch.Read("Shots/ZelkorShot     2.bmp");
     ASSERT_GE(bmp.size(), 54u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
     const uint32_t width = Read32(bmp, 18), height = Read32(bmp, 22), offset = Read32(bmp, 10);

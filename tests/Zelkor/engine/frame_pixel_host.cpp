@@ -24,12 +24,16 @@
 //   shake      as "east", with the shell's hit (its explosion and the explosion's sound) fired on the ground before the
 //              crates; the camera's place is printed after every frame.
 //   farshake   as "shake", the hit far beyond the camera's hearing of it.
+//   edge       the level "Edge.map" loaded as the game loads a level (its border band laid over the playable
+//              rectangle's edge), seen from its river toward the map's western edge, where the river leaves the map.
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
 //              terrain's grid lines on, then a frame of the menus; each of the two kinds of frame is saved.
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/files/ZTPath.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRect.h"
@@ -281,10 +285,44 @@ void WalkDebugMenu(ZSceneManager& scene, ZCamera* camera) {
     std::printf("gridlines %d\n", int(scene.GetMap()->GetGridLines()));
 }
 
+// The "edge" level's river: its line, its surface's height, and the band's outer line, a sample outside the playable
+// rectangle that lies 8 samples in from the terrain's edge.
+constexpr float EdgeRiverZ = 64.0f, EdgeSurface = -1.0f, BandOuterLine = 7.0f;
+
+// The frames of the "edge" level, looking west along its river to the map's edge.
+void ShowTheRiverAtTheMapsEdge() {
+    const ZTPath* levels = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_LEVELS);
+    const std::u16string level = std::u16string(levels ? levels->GetPath() : u"") + u"Edge.map";
+    std::printf("load %d\n", ZelkorEngineLoadLevel(level.c_str(), false));
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZCamera* camera = Global->Camera;
+    camera->SetPositionAndLookAt(ZVector3(36.0f, 20.0f, EdgeRiverZ), ZVector3(10.0f, EdgeSurface, EdgeRiverZ));
+    ZelkorSetGameState(4);
+    for (int frame = 0; frame < 4; ++frame) {
+        scene.Update(0.02f, false);
+        scene.CullGeometry(camera);
+        void (*shoot)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
+        std::printf("frame %d\n", ZelkorEngineRender(false, nullptr, frame == 3 ? shoot : nullptr));
+    }
+    const ZTerrain* terrain = scene.GetMap();
+    // The water under the band's full colour, a sample and a half inside its outer line, and the ground beside it
+    // there; the open water nearer the camera; the river's line beyond the band's outer line.
+    const float band = BandOuterLine + 1.5f, bank = EdgeRiverZ - 16.0f;
+    PrintProbe("bandwater", ZVector3(band, EdgeSurface, EdgeRiverZ));
+    PrintProbe("bandground", ZVector3(band, terrain->GetHeight(band, bank), bank));
+    PrintProbe("openwater", ZVector3(18.0f, EdgeSurface, EdgeRiverZ));
+    PrintProbe("beyond", ZVector3(BandOuterLine - 4.0f, EdgeSurface, EdgeRiverZ));
+    ZelkorSetGameState(3);
+}
+
 void RunScene(HWND window) {
     uint32_t id = 0;
     const int32_t made = ZelkorEngineCreateViewportWindow(u"Game", ZVT_GAME, window, &id);
     std::printf("viewport %d %u\n", made, id);
+    if (Mode == "edge") {
+        ShowTheRiverAtTheMapsEdge();
+        return;
+    }
     if (Mode == "debug")
         ChangeLevel();
     ZSceneManager& scene = ZSceneManager::GetInstance();
@@ -397,7 +435,8 @@ void RunScene(HWND window) {
         PrintProbe("rifleman1", Chest(*terrain, RoadX, GroundZ));
         PrintProbe("rifleman2", Chest(*terrain, DecalX, GroundZ));
         // The road beyond the first soldier, the decal beside the second, clear of their bodies.
-        PrintProbe("roadbeside", ZVector3(RoadX + 3.0f, terrain->GetHeight(RoadX + 3.0f, GroundZ + 8.0f), GroundZ + 8.0f));
+        PrintProbe("roadbeside",
+                   ZVector3(RoadX + 3.0f, terrain->GetHeight(RoadX + 3.0f, GroundZ + 8.0f), GroundZ + 8.0f));
         PrintProbe("decalbeside",
                    ZVector3(DecalX - 4.0f, terrain->GetHeight(DecalX - 4.0f, GroundZ - 2.0f), GroundZ - 2.0f));
     }

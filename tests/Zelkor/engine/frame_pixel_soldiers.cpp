@@ -72,8 +72,8 @@ void LayRoadAndDecal() {
         road->AddInPoint(p);
     road->Update();
     auto decal = std::make_unique<ZTerrainDecal>(ZVector3(DecalX - 6.0f, 0.0f, GroundZ - 4.0f),
-                                                 ZVector3(DecalX + 6.0f, 0.0f, GroundZ + 8.0f), sand, nullptr,
-                                                 false, ZTDO_ALIGNED);
+                                                 ZVector3(DecalX + 6.0f, 0.0f, GroundZ + 8.0f), sand, nullptr, false,
+                                                 ZTDO_ALIGNED);
     decal->Update();
     std::printf("soldierdecals %d %d\n", int(road->HasBuffers()), int(sand && decal->HasBuffers()));
     ZDecalManager::GetInstance().AddTDecal(std::move(road));

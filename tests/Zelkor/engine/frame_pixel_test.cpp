@@ -1,6 +1,8 @@
 #include "tests/support/HostProgram.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/art/DdsWriter.h"
+#include "tools/content/levels/MissionScript.h"
+#include "tools/content/levels/MissionWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@ protected:
         namespace fs = std::filesystem;
         fs::create_directories(Scratch.Path("Game/bin/Plugins"));
         fs::create_directories(Scratch.Path("Shots"));
+        fs::create_directories(Scratch.Path("Data/Levels"));
         fs::copy_file(FRAME_PIXEL_HOST, Scratch.Path("Game/bin/frame_pixel_host"));
         fs::permissions(Scratch.Path("Game/bin/frame_pixel_host"), fs::perms::owner_all);
         fs::copy_file(VEXEL_PLUGIN, Scratch.Path("Game/bin/Plugins/Vexel.zp"));
@@ -47,6 +50,7 @@ protected:
                                                   "Z_AddPath(\"Data\\\\Effects\\\\\", 18)\n"
                                                   "Z_AddPath(\"Data\\\\Effects\\\\\", 19)\n"
                                                   "Z_AddPath(\"Data\\\\Effects\\\\\", 29)\n"
+                                                  "Z_AddPath(\"Data\\\\Levels\\\\\", 13)\n"
                                                   "Z_AddPath(\"Shots\\\\\", 2)\n");
     }
 
@@ -112,10 +116,12 @@ TEST_F(FramePixelTest, DrawsTerrainAndModelsWithShadowsAndFog) {
     };
     const Colour fog{0xB0, 0xB0, 0xC0};
     const Colour panel = TestSupport::BmpPixel(bmp, 160, 230);
-    EXPECT_LE(TestSupport::ColourDistance(panel, fog), 3) << "below the 3-D view the screen keeps the clear colour, the fog's";
+    EXPECT_LE(TestSupport::ColourDistance(panel, fog), 3)
+        << "below the 3-D view the screen keeps the clear colour, the fog's";
     const Colour closeBy = probe("near"), distant = probe("far"), lit = probe("lit"), shadow = probe("shadow");
     EXPECT_GT(closeBy.G, closeBy.B + 20) << "the grass up close";
-    EXPECT_LT(TestSupport::ColourDistance(distant, fog) + 60, TestSupport::ColourDistance(closeBy, fog)) << "far ground fades into the fog";
+    EXPECT_LT(TestSupport::ColourDistance(distant, fog) + 60, TestSupport::ColourDistance(closeBy, fog))
+        << "far ground fades into the fog";
     EXPECT_GT(lit.G, shadow.G + 20) << "the crate's shadow falls beside it, away from the sun";
     EXPECT_NE(TestSupport::ColourDistance(probe("crate"), closeBy), 0);
 }
@@ -161,7 +167,8 @@ TEST_F(FramePixelTest, ThePondShowsTheSkyBoxsColours) {
     EXPECT_GT(water.B, water.R + 40) << "the sky's blue";
     EXPECT_GT(water.B, water.G) << "the sky's blue";
     EXPECT_GT(TestSupport::ColourDistance(water, grass), 50) << "the pond changes the ground's pixels";
-    EXPECT_LE(TestSupport::ColourDistance(pond.Probe("bank"), dry.Probe("bank")), 12) << "the bank beside the pond stays as it was";
+    EXPECT_LE(TestSupport::ColourDistance(pond.Probe("bank"), dry.Probe("bank")), 12)
+        << "the bank beside the pond stays as it was";
 }
 
 // The pond mirrors the level's sky box itself: with the box's top magenta and its sides red, colours that neither
@@ -187,7 +194,8 @@ TEST_F(FramePixelTest, ThePondReflectsTheLevelsSkyBox) {
     EXPECT_GT(sky.R, sky.G + 40) << "the magenta of the sky box's top in the water";
     EXPECT_GT(sky.B, sky.G + 40) << "the magenta of the sky box's top, not the red of its sides";
     EXPECT_LT(plain.R, plain.G) << "without the reflection the water's own green-blue";
-    EXPECT_LE(TestSupport::ColourDistance(mirrored.Probe("bank"), still.Probe("bank")), 12) << "the ground beside the pond stays";
+    EXPECT_LE(TestSupport::ColourDistance(mirrored.Probe("bank"), still.Probe("bank")), 12)
+        << "the ground beside the pond stays";
 }
 
 // The brightness (red, green and blue summed) of the columns of a strip `rows` pixels high along the line between two
@@ -288,6 +296,36 @@ TEST_F(FramePixelTest, TheRiverAndThePondLookLikeWaterEndAtTheirBanksAndMirrorTh
     EXPECT_GT(riverLight[1], riverLight[0] + 40.0) << "the sky's light in the reflecting river";
 }
 
+// A river that leaves the map, in the frame of a level loaded as the game loads one: the border band shades the water
+// under its full colour as it shades the grass beside it (the band lies on the water's surface, not on the riverbed
+// below it, where the water hid it and bent it along the bed), and no water shows beyond the band's outer line. The
+// level's water ends at that line as the game's levels' do. The frame is kept.
+TEST_F(FramePixelTest, TheBorderBandShadesTheRiverWhereItLeavesTheMap) {
+    Missions::Mission edge;
+    Missions::AddRiver(edge, {0.0f, 64.0f}, {128.0f, 64.0f}, 6.0f, 30.0f);
+    edge.Waters = {{63.0f, 64.0f, -1.0f, 112.0f, 24.0f}};
+    // The band takes the fog's colour: a sandy one, which no water shows.
+    edge.FogColour = 0xFFC0A878u;
+    edge.Camera = {30.0f, 40.0f};
+    edge.LookAt = {30.0f, 64.0f};
+    Scratch.Write("Data/Levels/Edge.map", Missions::WriteMission(edge));
+    const Frame frame = Run("edge", "frame_river_at_the_maps_edge.bmp");
+    ASSERT_TRUE(frame.Host.Succeeded) << frame.Host.Text;
+    ASSERT_GE(frame.Bmp.size(), 54u) << frame.Host.Text;
+    ASSERT_EQ(frame.Host.Said.count("load"), 1u) << frame.Host.Text;
+    EXPECT_EQ(frame.Host.Said.at("load"), " 0") << Scratch.Read("user/vardane/errors.log");
+    for (const char* name : {"bandwater", "bandground", "openwater", "beyond"}) {
+        const auto& at = frame.Host.Probes.at(name);
+        ASSERT_TRUE(at.first >= 2 && at.first < 318 && at.second >= 2 && at.second < 181) << name << frame.Host.Text;
+    }
+    const Colour band = frame.Probe("bandground"), covered = frame.Probe("bandwater");
+    EXPECT_TRUE(WaterColoured(frame.Probe("openwater"))) << "the river inside the map";
+    EXPECT_FALSE(WaterColoured(covered)) << "the water under the band's full colour";
+    EXPECT_LE(std::abs(covered.R - band.R) + std::abs(covered.G - band.G) + std::abs(covered.B - band.B), 24)
+        << "the band's colour on the water as on the grass";
+    EXPECT_FALSE(WaterColoured(frame.Probe("beyond"))) << "water beyond the map's edge";
+}
+
 // Scenery merged into render batches beside a pond shows in the frame with the water's reflection on as with it
 // off: the reflection, drawn while the scene walks its static nodes, leaves the batches the walk has still to draw.
 TEST_F(FramePixelTest, BatchedSceneryBesideThePondShowsWhileTheWaterReflects) {
@@ -306,9 +344,12 @@ TEST_F(FramePixelTest, BatchedSceneryBesideThePondShowsWhileTheWaterReflects) {
         ASSERT_EQ(frame->Host.Said.count("batches"), 1u) << frame->Host.Text;
         EXPECT_NE(frame->Host.Said.at("batches"), " 0") << "the crates are merged into a batch";
     }
-    EXPECT_GT(TestSupport::ColourDistance(still.Probe("grove"), bare.Probe("grove")), 40) << "the scenery shows without reflections";
-    EXPECT_LE(TestSupport::ColourDistance(reflecting.Probe("grove"), still.Probe("grove")), 12) << "and the same with them";
-    EXPECT_GT(TestSupport::ColourDistance(reflecting.Probe("pond"), still.Probe("pond")), 20) << "the water does reflect";
+    EXPECT_GT(TestSupport::ColourDistance(still.Probe("grove"), bare.Probe("grove")), 40)
+        << "the scenery shows without reflections";
+    EXPECT_LE(TestSupport::ColourDistance(reflecting.Probe("grove"), still.Probe("grove")), 12)
+        << "and the same with them";
+    EXPECT_GT(TestSupport::ColourDistance(reflecting.Probe("pond"), still.Probe("pond")), 20)
+        << "the water does reflect";
 }
 
 // The game's explosion lights the ground beside it with its flash: brighter than the same ground without it, and
@@ -337,8 +378,10 @@ TEST_F(FramePixelTest, CratesOnARoadAndATerrainDecalShowTheirOwnFaces) {
     ASSERT_TRUE(plain.Host.Succeeded && onRoad.Host.Succeeded) << plain.Host.Text << onRoad.Host.Text;
     ASSERT_EQ(onRoad.Host.Said.at("decals"), " 1 1") << onRoad.Host.Text;
     for (const char* face : {"front", "frontlow", "front2"})
-        EXPECT_LE(TestSupport::ColourDistance(onRoad.Probe(face), plain.Probe(face)), 24) << face << ": the crate, not the ground's decal";
-    EXPECT_GT(TestSupport::ColourDistance(onRoad.Probe("road"), plain.Probe("road")), 30) << "the road is drawn beside the crate";
+        EXPECT_LE(TestSupport::ColourDistance(onRoad.Probe(face), plain.Probe(face)), 24)
+            << face << ": the crate, not the ground's decal";
+    EXPECT_GT(TestSupport::ColourDistance(onRoad.Probe("road"), plain.Probe("road")), 30)
+        << "the road is drawn beside the crate";
 }
 
 // The roster's riflemen standing on a road and on a terrain decal show their own pixels in the engine's frame under
@@ -360,15 +403,19 @@ TEST_F(FramePixelTest, SoldiersOnARoadAndATerrainDecalShowUnderTheGamesPanel) {
         EXPECT_EQ(frame->Host.Said.at("panel"), " 1") << frame->Host.Text;
         for (const char* name : {"rifleman1", "rifleman2", "roadbeside", "decalbeside"}) {
             const auto& at = frame->Host.Probes.at(name);
-            ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << name << frame->Host.Text;
+            ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185)
+                << name << frame->Host.Text;
         }
     }
     ASSERT_EQ(onRoad.Host.Said.at("soldierdecals"), " 1 1") << onRoad.Host.Text;
-    EXPECT_GT(TestSupport::ColourDistance(grass.Probe("rifleman1"), grass.Probe("roadbeside")), 30) << "a soldier stands out from the grass";
+    EXPECT_GT(TestSupport::ColourDistance(grass.Probe("rifleman1"), grass.Probe("roadbeside")), 30)
+        << "a soldier stands out from the grass";
     for (const char* soldier : {"rifleman1", "rifleman2"})
-        EXPECT_LE(TestSupport::ColourDistance(onRoad.Probe(soldier), grass.Probe(soldier)), 24) << soldier << ": the soldier, not the ground's decal";
+        EXPECT_LE(TestSupport::ColourDistance(onRoad.Probe(soldier), grass.Probe(soldier)), 24)
+            << soldier << ": the soldier, not the ground's decal";
     for (const char* ground : {"roadbeside", "decalbeside"})
-        EXPECT_GT(TestSupport::ColourDistance(onRoad.Probe(ground), grass.Probe(ground)), 30) << ground << ": the road and the decal are drawn";
+        EXPECT_GT(TestSupport::ColourDistance(onRoad.Probe(ground), grass.Probe(ground)), 30)
+            << ground << ": the road and the decal are drawn";
     const Colour panel = TestSupport::BmpPixel(onRoad.Bmp, 160, 230), fog{0xB0, 0xB0, 0xC0};
     EXPECT_GT(TestSupport::ColourDistance(panel, fog), 30) << "the panel covers the strip below the 3-D view";
 }
@@ -398,7 +445,8 @@ TEST_F(FramePixelTest, ASelectedUnitKeepsItsTexturesColoursWhileItBlinks) {
                 EXPECT_GE(std::abs(lead[1]), std::abs(lead[0])) << "and their differences";
             }
     }
-    EXPECT_LE(TestSupport::ColourDistance(selected.Probe("front2"), plain.Probe("front2")), 12) << "the crate beside it does not blink";
+    EXPECT_LE(TestSupport::ColourDistance(selected.Probe("front2"), plain.Probe("front2")), 12)
+        << "the crate beside it does not blink";
 }
 
 // The camera's places after each frame of a shaking run: "camera <frame> <x> <y> <z>" lines.

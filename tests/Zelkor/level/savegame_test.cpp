@@ -1,6 +1,6 @@
 // Savegames in the per-user data folder: written and read back into the loaded level byte for byte, names that
-// would leave the folder refused, a failed write that keeps the old file, a save loop killed at any moment, and
-// the quick save's names.
+// would leave the folder refused, a failed write that keeps the old file, a save loop killed at any moment, the
+// temporaries and links, water beyond any level's, and the quick save's names.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/api/ZProfileExports.h"
@@ -10,17 +10,20 @@
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/level/ZSaveGameHead.h"
+#include "Zelkor/level/ZStaticLevelPart.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
+#include "tests/support/PlantedLinks.h"
+#include "tools/content/levels/MissionWriter.h"
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -38,11 +41,6 @@ void RunOneStep() {
 
 std::string SavegameFile(const std::string& name) {
     return "User/vardane/Savegames/" + name + ".sav";
-}
-
-// Makes a file look as if nobody had written it for two hours.
-void AgeFile(const std::string& path) {
-    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(2));
 }
 
 std::string Floats(std::initializer_list<float> values) {
@@ -272,22 +270,24 @@ TEST_F(LevelTest, SavegameWithALevelNameOutsideTheLevelFolderIsRefused) {
     EXPECT_NE(Level.LastError.find(u"savegame head"), std::u16string::npos);
 }
 
-// A head whose player name holds a control character is damaged: refused with a line naming the file and section,
-// so that neither the load list nor a load takes it as another player's savegame.
-TEST_F(LevelTest, SavegameWithADamagedPlayerNameIsRefused) {
+// A savegame of an earlier release whose player typed a control character into the name: the head's names read
+// with underscores in their place, as the profile's own stored name does, so the savegame lists for that player and
+// loads, with a line in the error log.
+TEST_F(LevelTest, SavegamesWhoseHeadNamesHoldControlCharactersReadWithUnderscores) {
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
-    ASSERT_EQ(WriteSaveGame(Level, u"damaged", nullptr, u"Anna"), 0);
-    std::string bytes = Folder.Read(SavegameFile("damaged"));
+    ASSERT_EQ(WriteSaveGame(Level, u"earlier", u"briefing_a01", u"Anna"), 0);
+    std::string bytes = Folder.Read(SavegameFile("earlier"));
     bytes[2] = '\x01';
-    Folder.Write(SavegameFile("damaged"), bytes);
-    ZLevelFilePtr file = OpenLevelFile(SaveGameFolder() + u"damaged.sav");
+    bytes[2 * 260 + 4] = '\x1F';
+    Folder.Write(SavegameFile("earlier"), bytes);
+    ZLevelFilePtr file = OpenLevelFile(SaveGameFolder() + u"earlier.sav");
     ASSERT_NE(file, nullptr);
-    ZLevelReader in(file.get(), SaveGameFolder() + u"damaged.sav");
+    ZLevelReader in(file.get(), SaveGameFolder() + u"earlier.sav");
     ZSaveGameHead head;
-    EXPECT_FALSE(ReadSaveGameHead(in, head));
-    EXPECT_NE(in.GetError().find(u"damaged.sav"), std::u16string::npos);
-    EXPECT_NE(in.GetError().find(u"savegame head: the player or briefing name is damaged"), std::u16string::npos)
-        << Win::Utf16ToUtf8(in.GetError());
+    ASSERT_TRUE(ReadSaveGameHead(in, head)) << Win::Utf16ToUtf8(in.GetError());
+    EXPECT_EQ(head.PlayerName, u"A_na");
+    EXPECT_EQ(head.BriefingName, u"br_efing_a01");
+    EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"earlier.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
 }
 
 TEST_F(LevelTest, FailedWriteKeepsThePreviousFile) {
@@ -335,9 +335,7 @@ TEST_F(LevelTest, KilledSaveLoopNeverLeavesABrokenSavegame) {
         close(pipeEnds[0]);
         EXPECT_EQ(FirstDifference(Folder.Read(SavegameFile("loop")), whole), std::string::npos) << "round " << round;
     }
-    // The temporary file of the killed writer goes with the next save, once nobody has written it for long.
-    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("User/vardane/Savegames")))
-        AgeFile(entry.path().string());
+    // The temporary file of the killed writer goes with the next save: its writer no longer holds it.
     ASSERT_EQ(WriteSaveGame(Level, u"loop", nullptr), 0);
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("User/vardane/Savegames")))
@@ -347,9 +345,9 @@ TEST_F(LevelTest, KilledSaveLoopNeverLeavesABrokenSavegame) {
 }
 
 // Quick saves killed between writing and renaming leave whole temporaries under names that never come again (the
-// name carries the time): the next start sweeps every one that is surely dead (its writer has ended and nobody has
-// written it for long). A running writer's stays, as do a fresh one whose writer may run in another pid namespace
-// and files that are no savegame's temporaries.
+// name carries the time): the next start sweeps every one whose writer has ended, at once, whatever process its
+// name carries (pid 1's always runs). A live writer's stays, as do files that are no savegame's temporaries and
+// links under a temporary's name.
 TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
     const std::string folder = Win::Utf16ToUtf8(SaveGameFolder());
@@ -368,8 +366,9 @@ TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             // The writer dies with its temporary complete and not yet renamed.
-            const std::string temporary = DiskFile::TemporaryNameFor(target);
-            const bool written = DiskFile::Write(temporary, "whole save", 10);
+            DiskFile::Replacement save(target);
+            const bool written = save.Write("whole save", 10);
+            const std::string& temporary = save.TemporaryName();
             const ssize_t sent = write(pipeEnds[1], temporary.c_str(), temporary.size());
             _exit(written && sent == ssize_t(temporary.size()) ? 0 : 1);
         }
@@ -382,30 +381,89 @@ TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
         ASSERT_GT(length, 0);
         ASSERT_TRUE(std::filesystem::exists(name)) << name;
         left.emplace_back(name, size_t(length));
-        AgeFile(left.back());
     }
-    const std::string running = DiskFile::TemporaryNameFor(folder + "DUZAV Mission 1 - running.sav");
+    left.push_back(folder + "Init.sav.tmp1-0");
+    Folder.Write("User/vardane/Savegames/Init.sav.tmp1-0", "left by a writer in another pid namespace");
+    Folder.Write("User/vardane/Savegames/elsewhere", "not a temporary");
+    DiskFile::Replacement running(folder + "DUZAV Mission 1 - running.sav");
+    ASSERT_TRUE(running.Write("being written", 13));
     const struct {
         std::string Name;
-        bool Old;
         const char* Why;
     } kept[] = {
-        {running, true, "its writer is still running"},
-        {folder + "DUZAV Mission 1 - sandboxed.sav.tmp999999999-0", false, "its writer may run in another namespace"},
-        {folder + "notes.txt.tmp999999999-3", true, "no savegame's temporary"},
-        {folder + "notes.tmp999999999-3", true, "no savegame's temporary"},
+        {running.TemporaryName(), "its writer is still running"},
+        {folder + "notes.txt.tmp999999999-3", "no savegame's temporary"},
+        {folder + "notes.tmp999999999-3", "no savegame's temporary"},
+        {folder + "Linked.sav.tmp999999999-0", "a link, not a temporary"},
     };
-    for (const auto& file : kept) {
-        ASSERT_TRUE(DiskFile::Write(file.Name, "being written", 13));
-        if (file.Old)
-            AgeFile(file.Name);
-    }
+    for (const auto& file : kept)
+        if (!std::filesystem::exists(file.Name))
+            Folder.Write(file.Name.substr(Folder.Path("").size()), "a file");
+    std::filesystem::remove(folder + "Linked.sav.tmp999999999-0");
+    std::filesystem::create_symlink(folder + "elsewhere", folder + "Linked.sav.tmp999999999-0");
     EXPECT_FALSE(SaveGameFolder().empty());
     for (const std::string& temporary : left)
         EXPECT_FALSE(std::filesystem::exists(temporary)) << temporary;
-    for (const auto& file : kept) {
-        EXPECT_TRUE(std::filesystem::exists(file.Name)) << file.Why;
-        std::filesystem::remove(file.Name);
+    for (const auto& file : kept)
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(file.Name))) << file.Why;
+    EXPECT_EQ(Folder.Read("User/vardane/Savegames/elsewhere"), "not a temporary");
+}
+
+// A savegame that is a link is written where the link leads, the link staying; links planted under the names of
+// the save's next temporaries are never followed, so the file they lead to stays as it was.
+TEST_F(LevelTest, ASavegameThatIsALinkIsWrittenWhereItLeadsAndNoTemporaryFollowsALink) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    const std::string folder = Win::Utf16ToUtf8(SaveGameFolder());
+    Folder.Write("Elsewhere/victim", "the player's own file");
+    std::filesystem::create_directories(Folder.Path("Backup"));
+    std::filesystem::create_symlink(Folder.Path("Backup/linked.sav"), folder + "linked.sav");
+    PlantLinksUnderNextTemporaries(Folder.Path("Backup/linked.sav"), Folder.Path("Elsewhere/victim"), 8);
+    for (int save = 0; save < 2; ++save)
+        ASSERT_EQ(WriteSaveGame(Level, u"linked", nullptr), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "linked.sav"));
+    EXPECT_EQ(Folder.Read("Elsewhere/victim"), "the player's own file");
+    EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"linked.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+}
+
+// Water bodies whose grids would take more memory than any level's: too many of them, or too much water together.
+// The level reader and the savegame reader refuse the file, naming it and saying why, before building any of them.
+TEST_F(LevelTest, WaterBeyondWhatAnyLevelHoldsIsRefusedInLevelsAndSavegames) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"head", nullptr), 0);
+    const std::string head = Folder.Read(SavegameFile("head")).substr(0, 1564);
+    const struct {
+        const char* What;
+        std::vector<Missions::Water> Waters;
+        const char16_t* Said;
+    } cases[] = {
+        {"65 ponds", std::vector<Missions::Water>(65, {20.0f, 20.0f, -1.0f, 10.0f, 10.0f}), u"64 water bodies"},
+        {"three seas", std::vector<Missions::Water>(3, {20.0f, 20.0f, -1.0f, 4096.0f, 4096.0f}), u"1024 x 1024 units"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Missions::Mission flooded;
+        flooded.Camera = {20.0f, 14.0f};
+        flooded.LookAt = {24.0f, 27.0f};
+        flooded.Waters = c.Waters;
+        const std::string level = Missions::WriteMission(flooded);
+        Folder.Write("Levels/Flooded.map", level);
+        EXPECT_NE(LoadLevelFiles(Level, LevelPath("Flooded.map"), false), 0);
+        EXPECT_EQ(Level.LastError.rfind(u"Level file \"", 0), 0u) << Win::Utf16ToUtf8(Level.LastError);
+        EXPECT_NE(Level.LastError.find(u"Flooded.map\" refused in section scenery"), std::u16string::npos);
+        EXPECT_NE(Level.LastError.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(Level.LastError);
+
+        // A savegame holds the same scenery section behind its head.
+        ZLevelFilePtr file = OpenLevelFile(LevelPath("Flooded.map"));
+        ASSERT_NE(file, nullptr);
+        ZLevelReader in(file.get(), LevelPath("Flooded.map"));
+        ZLevelHead levelHead;
+        float progress = 0.0f;
+        ASSERT_TRUE(ReadLevelHead(in, levelHead) && LoadStaticLevelPart(in, levelHead, progress));
+        Folder.Write(SavegameFile("Flooded"), head + level.substr(size_t(std::ftell(file.get()))));
+        EXPECT_NE(LoadSaveGameSections(Level, SaveGameFolder() + u"Flooded.sav"), 0);
+        EXPECT_EQ(Level.LastError.rfind(u"Savegame \"", 0), 0u) << Win::Utf16ToUtf8(Level.LastError);
+        EXPECT_NE(Level.LastError.find(u"Flooded.sav\" refused in section scenery"), std::u16string::npos);
+        EXPECT_NE(Level.LastError.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(Level.LastError);
     }
 }
 
@@ -455,6 +513,7 @@ TEST(QuickSaveName, NamesMissionAndLocalTime) {
         {2, 21, 5, 30, u"DUZAV Mission 3 - 2005-11-4 9-5-30 PM"},
         {0, 12, 30, 0, u"DUZAV Mission 1 - 2005-11-4 12-30-0 AM"},
         {10, 0, 15, 7, u"DOV Mission 1 - 2005-11-4 0-15-7 AM"},
+        {20, 13, 5, 0, u"Tutorial - 2005-11-4 1-5-0 PM"},
     };
     for (const auto& c : cases) {
         SYSTEMTIME time{};

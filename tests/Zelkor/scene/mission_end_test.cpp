@@ -111,10 +111,11 @@ TEST_F(MissionEndTest, GoalsAreKeptUntilTheSceneIsCleared) {
 }
 
 // The campaign's first two missions: each loads with the player's squad (the first one's tank with its crew of two
-// aboard) and the enemy's units, is not won before a unit of the squad reaches its goal area, then is won with its
-// objective accomplished. The first mission brings two soldiers as reinforcements the first time the squad reaches
-// the crossroads, and is not won while the guard of its outpost lives. The second, as its briefing tells, sends two
-// soldiers once the squad holds the far bank, from beyond it, and is won only when they arrive there.
+// aboard) and the enemy's units, is not won before a unit of the squad reaches its goal area and holds it a minute,
+// then is won with its objective accomplished. The first mission brings two soldiers as reinforcements the first time
+// the squad reaches the crossroads, and the outpost's minute starts only once the guard on the road is destroyed. The
+// second, as its briefing tells, sends two soldiers a minute after the squad reaches the far bank, from beyond it, and
+// is won only when they arrive there.
 struct DemoMissionCase {
     const char* Name;
     const char* File;
@@ -124,6 +125,7 @@ struct DemoMissionCase {
     bool Reinforced;
     const char16_t* Guard; // null for none
     bool RelievedAtGoal;
+    int32_t HoldSteps; // steps of 0.1 s the goal is held before the mission goes on
 };
 
 void PrintTo(const DemoMissionCase& mission, std::ostream* out) {
@@ -160,12 +162,13 @@ TEST_P(DemoMissionTest, IsWonAtItsObjective) {
     const float height = scene.GetMap()->GetHeight(mission.GoalX, mission.GoalZ);
     first->SetPO(ZVector3(mission.GoalX, height, mission.GoalZ), first->GetOrientation());
     if (mission.Guard) {
-        EXPECT_EQ(StepUntilEnd(20), 21) << "the guard still holds the outpost";
+        EXPECT_EQ(StepUntilEnd(mission.HoldSteps + 20), mission.HoldSteps + 21) << "the guard still holds the road";
         ZEntity* guard = UnitNamed(Player(EnemySide), mission.Guard);
         ASSERT_NE(guard, nullptr);
         guard->SetHealth(0.0f);
         guard->CheckIsDead();
     }
+    EXPECT_EQ(StepUntilEnd(mission.HoldSteps - 10), mission.HoldSteps - 9) << "the goal is held a minute first";
     if (mission.RelievedAtGoal) {
         EXPECT_EQ(StepUntilEnd(20), 21) << "the goal is held until the reinforcements arrive";
         ASSERT_EQ(UnitCount(LocalSide), mission.Squad + 2) << "the reinforcements are sent";
@@ -180,12 +183,13 @@ TEST_P(DemoMissionTest, IsWonAtItsObjective) {
 INSTANTIATE_TEST_SUITE_P(
     Campaign, DemoMissionTest,
     ::testing::Values(DemoMissionCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", 7, 4, u"Reach the outpost",
-                                      48.0f, 52.0f, true, u"outpost_guard", false},
+                                      52.0f, 92.0f, true, u"outpost_guard", false, 600},
                       DemoMissionCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", 3, 1, u"Cross the river",
-                                      40.0f, 48.0f, false, nullptr, true}),
+                                      40.0f, 48.0f, false, nullptr, true, 600}),
     [](const ::testing::TestParamInfo<DemoMissionCase>& info) { return std::string(info.param.Name); });
 
-// River Crossing whose relief is shot on its way: the far bank held for two minutes still wins the mission, once.
+// River Crossing whose relief is shot on its way: the far bank held for two and a half minutes still wins the
+// mission, once.
 TEST_F(MissionEndTest, RiverCrossingIsWonByTheHeldBankWhenItsReliefFalls) {
     WriteDemoMissions();
     ZSceneManager& scene = ZSceneManager::GetInstance();
@@ -194,15 +198,15 @@ TEST_F(MissionEndTest, RiverCrossingIsWonByTheHeldBankWhenItsReliefFalls) {
     const size_t squad = UnitCount(LocalSide);
     ZEntity* first = Player(LocalSide)->GetUnits()[0];
     first->SetPO(ZVector3(40.0f, scene.GetMap()->GetHeight(40.0f, 48.0f), 48.0f), first->GetOrientation());
-    EXPECT_EQ(StepUntilEnd(20), 21);
-    ASSERT_EQ(UnitCount(LocalSide), squad + 2) << "the relief is sent";
+    EXPECT_EQ(StepUntilEnd(620), 621);
+    ASSERT_EQ(UnitCount(LocalSide), squad + 2) << "the relief is sent after a minute";
     for (size_t i = 0; i < 2; ++i) {
         ZEntity* relief = Player(LocalSide)->GetUnits().back();
         relief->SetHealth(0.0f);
         relief->CheckIsDead();
     }
-    EXPECT_EQ(StepUntilEnd(1000), 1001) << "the bank is not held long enough yet";
-    EXPECT_LE(StepUntilEnd(300), 300);
+    EXPECT_EQ(StepUntilEnd(850), 851) << "the bank is not held long enough yet";
+    EXPECT_LE(StepUntilEnd(60), 60);
     EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
     EXPECT_EQ(scene.GetObjectivesManager().Find(u"Cross the river")->GetState(), ZOS_ACOMPLISHED);
 }

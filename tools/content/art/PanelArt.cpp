@@ -1,6 +1,7 @@
 #include "tools/content/art/PanelArt.h"
 
 #include "tools/content/art/DdsWriter.h"
+#include "tools/content/art/ReportPictures.h"
 #include "tools/content/art/UnitPictures.h"
 #include "tools/content/dialogs/MenuDialogs.h"
 
@@ -49,6 +50,14 @@ std::string PanelSkin() {
         canvas.Fill(HealthSheet[0], top, HealthSheet[0] + green, top + rowHeight, HealthyPart);
         canvas.Fill(HealthSheet[0] + green, top, HealthSheet[2], top + rowHeight, HurtPart);
     }
+    static_assert(ReportSheet[2] - ReportSheet[0] == ReportColumns * ReportPictureSize &&
+                  ReportSheet[3] - ReportSheet[1] == ReportRows * ReportPictureSize);
+    for (int32_t cell = 0; cell < ReportColumns * ReportRows; ++cell)
+        canvas.Put(ReportSheet[0] + cell % ReportColumns * ReportPictureSize,
+                   ReportSheet[1] + cell / ReportColumns * ReportPictureSize, ReportPictureSize, ReportPictureSize,
+                   ReportPicturePixels(cell));
+    canvas.Put(NoiseStrip[0], NoiseStrip[1], NoiseStrip[2] - NoiseStrip[0], NoiseStrip[3] - NoiseStrip[1],
+               RadioNoisePixels());
     return WriteDds(Size, Size, canvas.pixels);
 }
 

@@ -1,60 +1,11 @@
 #include "tools/content/art/UnitPictures.h"
 
 #include "tools/content/art/PanelArt.h"
-
-#include <algorithm>
-#include <cmath>
+#include "tools/content/art/PictureCanvas.h"
 
 namespace {
 
 using namespace PanelArt;
-
-// One picture being drawn: filled rectangles, ellipses and thick lines, each texel taken whole when its centre lies
-// inside the shape.
-class PictureCanvas {
-public:
-    PictureCanvas() : Texels(size_t(IconWidth) * IconHeight, IconGround) {
-        Box(0, 0, IconWidth, IconHeight, IconFrame);
-        Box(1, 1, IconWidth - 1, IconHeight - 1, IconGround);
-    }
-
-    // Texels from (left, top) up to, not including, (right, bottom); nothing is drawn over the frame.
-    void Box(int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t colour) {
-        for (int32_t y = std::max(top, 0); y < std::min(bottom, IconHeight); ++y)
-            for (int32_t x = std::max(left, 0); x < std::min(right, IconWidth); ++x)
-                Put(x, y, colour);
-    }
-    void Ellipse(float cx, float cy, float rx, float ry, uint32_t colour) {
-        Each([&](float x, float y) {
-            const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-            return dx * dx + dy * dy <= 1.0f;
-        }, colour);
-    }
-    void Disc(float cx, float cy, float r, uint32_t colour) { Ellipse(cx, cy, r, r, colour); }
-    // A line of that width between two points, with round ends.
-    void Line(float x0, float y0, float x1, float y1, float width, uint32_t colour) {
-        const float dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
-        Each([&](float x, float y) {
-            const float t = length2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / length2, 0.0f, 1.0f) : 0.0f;
-            const float ex = x - (x0 + t * dx), ey = y - (y0 + t * dy);
-            return ex * ex + ey * ey <= width * width / 4.0f;
-        }, colour);
-    }
-
-    const std::vector<uint32_t>& Pixels() const { return Texels; }
-
-private:
-    template <typename Inside>
-    void Each(const Inside& inside, uint32_t colour) {
-        for (int32_t y = 1; y < IconHeight - 1; ++y)
-            for (int32_t x = 1; x < IconWidth - 1; ++x)
-                if (inside(float(x) + 0.5f, float(y) + 0.5f))
-                    Put(x, y, colour);
-    }
-    void Put(int32_t x, int32_t y, uint32_t colour) { Texels[size_t(y) * IconWidth + size_t(x)] = colour; }
-
-    std::vector<uint32_t> Texels;
-};
 
 // A soldier standing on the ground line, facing right, his feet around x; his hands at (x + 5, 11).
 void StandingSoldier(PictureCanvas& c, float x, uint32_t head = IconShape) {
@@ -234,7 +185,7 @@ void Draw(PictureCanvas& c, int32_t number) {
 } // namespace
 
 std::vector<uint32_t> UnitPicturePixels(int32_t number) {
-    PictureCanvas canvas;
+    PictureCanvas canvas(IconWidth, IconHeight, IconGround, IconFrame);
     Draw(canvas, number);
     return canvas.Pixels();
 }

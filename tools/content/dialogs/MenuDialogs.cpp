@@ -41,7 +41,7 @@ DialogFile Page(std::vector<DialogControl> controls, const char16_t* background)
 namespace {
 
 DialogFile MainMenu() {
-    constexpr int32_t left = 392, top = 220, gap = 56;
+    constexpr int32_t left = kMainMenuLeft, top = kMainMenuTop, gap = kMainMenuGap;
     return Page(
         {Label(u"CurrentProfileID", u"", 32, 24, 600), Button(u"CampaignID", u"Campaign", left, top),
          Button(u"OptionsID", u"Options", left, top + gap), Button(u"ProfileID", u"Profile", left, top + 2 * gap),
@@ -49,9 +49,15 @@ DialogFile MainMenu() {
         kMainMenuBackground);
 }
 
+// The text wraps over up to five lines: a report of the player profiles' store names the store's path and what the
+// player can do about it.
 DialogFile Message() {
-    return Panel(262, 600, 500, 120,
-                 {Backdrop(500, 120), Label(u"MessageID", u"", 20, 16, 460), Button(u"CancelID", u"OK", 130, 64)});
+    constexpr uint32_t CentredLines = 0x1 | 0x10;
+    DialogControl text = Label(u"MessageID", u"", 20, 14, 560);
+    text.height = 124;
+    text.textFormat = CentredLines;
+    text.elements = {Element(0, 0, 0, 0, kNone, CentredLines)};
+    return Panel(212, 548, 600, 200, {Backdrop(600, 200), text, Button(u"CancelID", u"OK", 180, 148)});
 }
 
 } // namespace

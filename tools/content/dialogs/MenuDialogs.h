@@ -13,6 +13,10 @@ constexpr uint32_t kMenuPanel = 0xFF1C2A38, kMenuButton = 0xFF3C6E9A, kMenuPress
                    kMenuField = 0xFF0C1218;
 
 constexpr int32_t kMenuButtonWidth = 240, kMenuButtonHeight = 40;
+// The main menu's column of buttons, one every gap units down from the top: the quit question, a box of 300 x 200 in
+// the screen's middle (from 284 to 484 down), hides Campaign, Options and Profile whole and leaves Credits and Exit
+// below it whole, cutting none.
+constexpr int32_t kMainMenuLeft = 392, kMainMenuTop = 316, kMainMenuGap = 56;
 
 // A quarter of the skin (0 panel, 1 button, 2 pressed, 3 field) by the middle half of its plain colour: a part drawn
 // over a control is filtered from the texels around each point, in the skin's smaller copies too where it is drawn

@@ -5,12 +5,16 @@
 #include "tools/content/dialogs/MenuDialogs.h"
 #include "tools/content/levels/CampaignLevels.h"
 
+#include <iterator>
+#include <string>
 #include <string_view>
 
 namespace {
 
 constexpr uint8_t Hidden = 2;
 constexpr uint32_t WordBreak = 0x10;
+// The colour of the panel's labels of one unit's rows.
+constexpr uint32_t kPanelLabel = 0xFF7896AA;
 // A text in the bottom right corner of its control.
 constexpr uint32_t kCornerText = 0x2 | 0x8 | 0x20;
 constexpr const char16_t* LevelCodes[] = {u"a01", u"a02", u"a03", u"a04", u"a05", u"a06", u"a07",
@@ -59,10 +63,12 @@ DialogControl CheckBox(const char16_t* id, const char16_t* text, int32_t x, int3
             kLeftMiddle,     0, id, text, {SkinQuarter(3, kLeftMiddle), SkinQuarter(2, kLeftMiddle, kWhite, true)}};
 }
 
-// A centred panel of a title and a column of buttons on the panel's colour.
-DialogFile ButtonColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons) {
-    constexpr int32_t width = 320, gap = 56, top = 56;
-    const int32_t height = top + gap * int32_t(buttons.size()) + 16;
+// A centred panel of a title and a column of buttons on the panel's colour, one button every `gap` units down, with
+// `bottom` units below the last button's place.
+DialogFile ButtonColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons,
+                        int32_t gap = 56, int32_t bottom = 16) {
+    constexpr int32_t width = 320, top = 56;
+    const int32_t height = top + gap * int32_t(buttons.size()) + bottom;
     std::vector<DialogControl> controls{Backdrop(width, height), Label(u"TitleID", title, 40, 16, 240)};
     for (size_t i = 0; i < buttons.size(); ++i)
         controls.push_back(Button(buttons[i].first, buttons[i].second, 40, top + gap * int32_t(i)));
@@ -109,13 +115,22 @@ DialogFile MissionList() {
     return Page(std::move(controls), kMenuBackground);
 }
 
-// The level's briefing: its title (a campaign mission's with its code, the tutorial's as the tutorial), the story
-// and orders, the loading bar.
-DialogFile Briefing(const char16_t* code) {
+// The title of the level of that index as a player knows it: a mission by its campaign, its number in it and its
+// title, the tutorial as the tutorial.
+std::u16string BriefingTitle(int32_t index) {
+    const std::u16string title = Widened(BriefingOf(LevelCodes[index]).Title);
+    if (index >= 20)
+        return u"Tutorial: " + title;
+    const std::u16string number = Widened(std::to_string(index % 10 + 1));
+    return (index < 10 ? u"Vardane, mission " : u"Veved, mission ") + number + u": " + title;
+}
+
+// The level's briefing: its title, the story and orders, the loading bar. The level code stays in the hidden
+// "LevelID", apart from what a player reads.
+DialogFile Briefing(int32_t index) {
+    const char16_t* code = LevelCodes[index];
     const CampaignBriefing briefing = BriefingOf(code);
-    const std::u16string title = std::u16string_view(code) == u"ttt"
-                                     ? u"Tutorial: " + Widened(briefing.Title)
-                                     : u"Mission " + std::u16string(code) + u": " + Widened(briefing.Title);
+    const std::u16string title = BriefingTitle(index);
     const std::u16string orders = Widened(briefing.Orders);
     return Page({Label(u"TitleID", title.c_str(), 112, 80, 600),
                  TextBlock(u"TextID", orders.c_str(), 112, 140, 800, 200), Label(u"LevelID", code, 112, 620, 200),
@@ -128,14 +143,19 @@ DialogFile Continue() {
     return Panel(362, 660, 300, 80, {Button(u"cancelID", u"Continue", 30, 20)});
 }
 
+// The pause menu. The quit question it opens is a box of 300 x 200 in the screen's middle (from 284 to 484 down):
+// its buttons stand 64 apart from 172 down, so that the box hides Save, Load and Options whole and leaves Restart
+// above it and Main menu below it whole, cutting none.
 DialogFile Escape() {
-    return ButtonColumn(u"Paused", {{u"resumeID", u"Resume"},
-                                    {u"restartID", u"Restart"},
-                                    {u"saveID", u"Save"},
-                                    {u"loadID", u"Load"},
-                                    {u"optionsID", u"Options"},
-                                    {u"mainMenuID", u"Main menu"},
-                                    {u"exitID", u"Exit"}});
+    return ButtonColumn(u"Paused",
+                        {{u"resumeID", u"Resume"},
+                         {u"restartID", u"Restart"},
+                         {u"saveID", u"Save"},
+                         {u"loadID", u"Load"},
+                         {u"optionsID", u"Options"},
+                         {u"mainMenuID", u"Main menu"},
+                         {u"exitID", u"Exit"}},
+                        64, 32);
 }
 
 // The objectives' rows between the frame's top and bottom lines, on a panel that holds the Close button below them.
@@ -210,24 +230,36 @@ DialogFile InGamePanel() {
         controls.push_back(HiddenControl(SkinPicture(Numbered(u's', i + 1).c_str(), icons, x, y, 48, 32)));
         controls.push_back(HiddenControl(SkinPicture(Numbered(u'h', i + 1).c_str(), health, x, y + 34, 48, 6)));
     }
-    // One unit: its picture, name and load, and a row per bar (a label, the bar's ground, the bar).
+    // One unit: its picture, name and passengers, and a row per bar (a label, the bar's ground, the bar). The labels
+    // are in the colour the menus give a label whose row applies to the unit (they grey one that does not).
     // The big icons' sheet, the same pictures as the small ones, lies under the unit's picture, which shows one cell.
     controls.push_back(HiddenControl(SkinPicture(u"BigIconID", icons, 640, 8, 96, 96)));
     controls.push_back(HiddenControl(SkinPicture(u"BigPictureID", icons, 640, 8, 96, 96)));
     controls.push_back(HiddenControl(Label(u"UnitNameID", u"", 744, 4, 270)));
-    controls.push_back(HiddenControl(Label(u"CapacityID", u"Load", 640, 110, 96)));
+    const auto rowLabel = [](const char16_t* id, const char16_t* text, int32_t x, int32_t y) {
+        DialogControl label = HiddenControl(Label(id, text, x, y, 96));
+        label.elements.front().fontColor = kPanelLabel;
+        return label;
+    };
+    controls.push_back(rowLabel(u"CapacityID", u"Passengers", 640, 110));
     controls.push_back(HiddenControl(Label(u"CapacityTextID", u"", 640, 138, 96)));
-    const std::pair<const char16_t*, int32_t> rows[] = {{u"Speed", 160},       {u"Armour", 160},    {u"HitPoints", 160},
-                                                        {u"FirePower", 160},   {u"ViewRange", 160}, {u"Health", 160},
-                                                        {u"WeaponStatus", 100}};
+    // Each row's control ids and the words a player reads.
+    const struct {
+        const char16_t* Name;
+        const char16_t* Text;
+        int32_t Width;
+    } rows[] = {{u"Speed", u"Speed", 160},          {u"Armour", u"Armour", 160},
+                {u"HitPoints", u"Hit points", 160}, {u"FirePower", u"Fire power", 160},
+                {u"ViewRange", u"View range", 160}, {u"Health", u"Health", 160},
+                {u"WeaponStatus", u"Weapon", 100}};
     for (int32_t i = 0; i < 7; ++i) {
-        const std::u16string name = rows[i].first;
+        const std::u16string name = rows[i].Name;
         const int32_t y = 34 + i * 20;
         const std::u16string label = name == u"Health" ? u"HealtStatusID" : name + u"ID";
         const std::u16string bar = name == u"Health" ? u"HealthStatusBarID" : name + u"BarID";
-        controls.push_back(HiddenControl(Label(label.c_str(), name.c_str(), 744, y - 6, 96)));
-        controls.push_back(HiddenControl(Picture((bar + u"B").c_str(), 3, 848, y, rows[i].second, 12)));
-        controls.push_back(HiddenControl(Picture(bar.c_str(), 1, 848, y, rows[i].second, 12)));
+        controls.push_back(rowLabel(label.c_str(), rows[i].Text, 744, y - 6));
+        controls.push_back(HiddenControl(Picture((bar + u"B").c_str(), 3, 848, y, rows[i].Width, 12)));
+        controls.push_back(HiddenControl(Picture(bar.c_str(), 1, 848, y, rows[i].Width, 12)));
     }
     controls.push_back(HiddenControl(Label(u"WeaponStatusTextID", u"", 952, 148, 64)));
     DialogFile panel = Panel(0, 592, 1024, 176, std::move(controls));
@@ -257,6 +289,12 @@ DialogFile Victory() {
                          u"Every objective is met. The campaign goes on.");
 }
 
+// The mission is lost: a line on the outcome above the ways to try again or to leave.
+DialogFile Defeat() {
+    return OutcomeColumn(u"Defeat", {{u"RestartID", u"Restart"}, {u"MainMenuID", u"Main menu"}},
+                         u"The mission is lost. Try it again, or go back to the main menu.");
+}
+
 // The end of a campaign: what came of the war, one text for each campaign (both hidden: the menus show the one of the
 // campaign just won), then the way to the credits.
 DialogFile Epilogue() {
@@ -282,12 +320,24 @@ DialogFile FinalVictory() {
                          u"All ten missions are won. The other side's campaign is open.");
 }
 
+// A report over the playfield, on the panel's skin: the picture of who speaks (a cell of the reports' sheet), the
+// radio noise flickering under it, the text beside it.
 DialogFile Report() {
-    return Panel(0, 400, 420, 180,
-                 {Picture(u"pictureID", 1, 12, 12, 96, 96), HiddenControl(Picture(u"imgListID", 0, 0, 0, 8, 8)),
-                  Picture(u"noiseImgID", 3, 12, 116, 96, 16),
-                  HiddenControl(SkinPicture(u"noiseImgListID", {32, 0, 64, 64}, 0, 0, 8, 8)),
-                  TextBlock(u"textID", u"", 120, 12, 288, 156)});
+    const SkinRect sheet{PanelArt::ReportSheet[0], PanelArt::ReportSheet[1], PanelArt::ReportSheet[2],
+                         PanelArt::ReportSheet[3]};
+    const SkinRect noise{PanelArt::NoiseStrip[0], PanelArt::NoiseStrip[1], PanelArt::NoiseStrip[2],
+                         PanelArt::NoiseStrip[3]};
+    const SkinRect firstPicture{sheet.left, sheet.top, sheet.left + PanelArt::ReportPictureSize,
+                                sheet.top + PanelArt::ReportPictureSize};
+    DialogFile report =
+        Panel(0, 400, 420, 180,
+              {SkinPicture(u"pictureID", firstPicture, 12, 12, 96, 96),
+               HiddenControl(SkinPicture(u"imgListID", sheet, 0, 0, 8, 8)),
+               SkinPicture(u"noiseImgID", {noise.left, noise.top, noise.right, noise.top + 16}, 12, 116, 96, 16),
+               HiddenControl(SkinPicture(u"noiseImgListID", noise, 0, 0, 8, 8)),
+               TextBlock(u"textID", u"", 120, 12, 288, 156)});
+    report.skin = PanelArt::SkinName;
+    return report;
 }
 
 DialogFile Credits() {
@@ -307,22 +357,14 @@ DialogFile Credits() {
 
 std::vector<std::pair<std::u16string, DialogFile>> MenuPageDialogs() {
     std::vector<std::pair<std::u16string, DialogFile>> pages{
-        {u"campaign", Campaign()},
-        {u"Choose_side", ChooseSide()},
-        {u"single_mission", MissionList()},
-        {u"Continue", Continue()},
-        {u"escape", Escape()},
-        {u"objectives", Objectives()},
-        {u"ingame8", InGamePanel()},
-        {u"Report", Report()},
-        {u"Victory", Victory()},
-        {u"VictoryFinal", FinalVictory()},
-        {u"Defeat", ButtonColumn(u"Defeat", {{u"RestartID", u"Restart"}, {u"MainMenuID", u"Main menu"}})},
-        {u"Epilog", Epilogue()},
+        {u"campaign", Campaign()},         {u"Choose_side", ChooseSide()}, {u"single_mission", MissionList()},
+        {u"Continue", Continue()},         {u"escape", Escape()},          {u"objectives", Objectives()},
+        {u"ingame8", InGamePanel()},       {u"Report", Report()},          {u"Victory", Victory()},
+        {u"VictoryFinal", FinalVictory()}, {u"Defeat", Defeat()},          {u"Epilog", Epilogue()},
         {u"credits", Credits()},
     };
-    for (const char16_t* code : LevelCodes)
-        pages.emplace_back(std::u16string(u"briefing_") + code, Briefing(code));
+    for (int32_t index = 0; index < int32_t(std::size(LevelCodes)); ++index)
+        pages.emplace_back(std::u16string(u"briefing_") + LevelCodes[index], Briefing(index));
     return pages;
 }
 

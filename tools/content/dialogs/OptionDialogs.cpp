@@ -9,6 +9,7 @@ namespace {
 constexpr uint32_t OptionWordBreak = 0x10;
 constexpr int32_t MarkSize = 16;
 constexpr int32_t FramePiece = 16;
+constexpr uint32_t kQuestionShade = 0xA0000000;
 
 // The skin's quarters.
 DialogElement PanelPart(uint32_t format = kLeftMiddle) {
@@ -118,9 +119,11 @@ DialogFile SaveGames(const char16_t* title, const char16_t* actionId, const char
                   Button(u"DeleteID", u"Delete", 210, 420, 180), Button(u"CancelID", u"Cancel", 400, 420, 180)});
 }
 
-// The question's frame pieces, title, message and buttons; the menus lay them out around each question.
+// The question's frame pieces, title, message and buttons; the menus lay them out around each question. Under them a
+// half-dark shade over the whole screen sets the dialogs below (the pause menu, the options) back behind the
+// question, which takes the input from them.
 DialogFile Question() {
-    std::vector<DialogControl> controls;
+    std::vector<DialogControl> controls{Box(u"ShadeID", 0, 0, 1024, 768, SkinQuarter(0, kLeftMiddle, kQuestionShade))};
     const std::array<const char16_t*, 9> pieces{u"tlID", u"tcID", u"trID", u"clID", u"ccID",
                                                 u"crID", u"blID", u"bcID", u"brID"};
     for (size_t i = 0; i < pieces.size(); ++i)

@@ -35,11 +35,13 @@ constexpr TableRow Rows[] = {
 };
 
 const std::pair<const char*, const char*> Messages[] = {
-    {"bank_held", "The far bank is ours. Hold it: reinforcements are on their way from the north."},
+    {"outpost_taken", "The outpost is ours. Hold it for a minute while the border patrol comes up."},
+    {"bank_held", "The far bank is ours. Hold it until the reinforcements from the north arrive."},
+    {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge."},
     {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
     {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
     {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
-    {"drone_ready", "A strike drone is ready: send it against the flak truck."},
+    {"drone_ready", "A strike drone is ready: send it against the anti-aircraft truck."},
     {"militia_joined", "The dock militia join us. They will take their jeep to the north quay."},
     {"marsh_watch", "A sniper watches the marsh from the huts. Keep low and clear the mines."},
     {"tanks_ahead", "Enemy tanks at the end of the valley. Bring up the rocket launcher."},
@@ -59,21 +61,21 @@ const std::pair<const char*, const char*> Messages[] = {
 // the x axis.
 const std::vector<CampaignBriefing> Briefings = {
     {"a01", "Border Watch",
-     "Enemy scouts have been seen along the border road. Take the squad and the tank north across the road and "
-     "secure the outpost there. Expect resistance near the crossroads; keep the squad together and let the tank "
-     "lead."},
+     "Enemy scouts have been seen along the border road. Take the squad and the tank north across the road, destroy "
+     "the guard on it and secure the outpost there: hold it for a minute. Expect resistance near the crossroads; keep "
+     "the squad together and let the tank lead."},
     {"a02", "River Crossing",
      "The bridge is down and the river cannot be forded here. Find the dry way round at the river's west end, "
      "cross to the far bank and hold it until reinforcements arrive. Mind the mines on the approach."},
     {"a03", "Quarry Road",
-     "Veved has mined the quarry road, our only way to the northern villages. Let the deminer lead, lift the mines in "
-     "the quarry and push on to the far gate. A patrol jeep watches the road."},
+     "Veved has mined the quarry road, our only way to the northern villages, and a patrol with a jeep watches it. "
+     "Let the engineer lead and lift the mines in the quarry, drive off the patrol and push on to the far gate."},
     {"a04", "Signal Hill",
      "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the air strike on "
      "their camp in the valley and clear it."},
     {"a05", "Night Convoy",
-     "The depot at the frontier is running dry. Bring the convoy up the long road before night falls. The fuel truck "
-     "must reach the depot; raiders wait in the hollow by the road."},
+     "The depot at the frontier is running dry. Bring the convoy up the long road before night falls. The power truck "
+     "with the fuel must reach the depot; raiders wait in the hollow by the road."},
     {"a06", "Pine Ridge",
      "Two bunkers on Pine Ridge hold up the whole front. Move through the forest in the rain, get the rocket soldiers "
      "close and break the line."},
@@ -82,7 +84,7 @@ const std::vector<CampaignBriefing> Briefings = {
      "the column coming up from the river."},
     {"a08", "Airfield",
      "Their helicopters strike our columns from the airfield on the salt plain. Take the armour across the sand and "
-     "destroy the aircraft, their carrier and the flak truck."},
+     "destroy the helicopters, their helicopter carrier and the anti-aircraft truck."},
     {"a09", "Old Harbour",
      "The dock militia of the old harbour have no love for Veved. Reach their barracks and they will join us; "
      "together we clear the warehouses on the north quay."},
@@ -99,10 +101,10 @@ const std::vector<CampaignBriefing> Briefings = {
      "The iron bridge is the only crossing for a day's march. Clear the mines, take the bunker and hold the west "
      "bank's bridgehead."},
     {"g04", "Marsh Line",
-     "The marsh hides mines on its few dry paths and the enemy watches from the huts. Let the deminers find the way "
+     "The marsh hides mines on its few dry paths and the enemy watches from the huts. Let the engineers find the way "
      "and take the huts."},
     {"g05", "Relay Station",
-     "Vardane's relay station on the ridge carries their orders. Bring the uplink truck there with the power truck "
+     "Vardane's relay station on the ridge carries their orders. Bring the satellite uplink there with the power truck "
      "and keep it alive."},
     {"g06", "Red Valley",
      "A tank company blocks the end of the Red Valley. Take the armour through at sunset and destroy them."},

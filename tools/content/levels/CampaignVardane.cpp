@@ -4,7 +4,7 @@
 
 namespace Missions {
 
-// A road through a rock quarry, mined and watched by a patrol jeep; the deminer clears the way.
+// A road through a rock quarry, mined and watched by a patrol with a jeep; the engineer clears the way.
 Mission QuarryRoad() {
     Mission m;
     m.Hills = {{40.0f, 64.0f, -7.0f, 260.0f},
@@ -18,36 +18,39 @@ Mission QuarryRoad() {
     m.Camera = {31.0f, 10.0f};
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 32.0f;
-    m.Objectives = {{"Clear the quarry road", "Lift the mines on the road through the quarry.", {64.0f, 62.0f}},
-                    {"Reach the far gate", "Bring a unit to the gate at the north-west end.", {110.0f, 104.0f}}};
+    m.Objectives = {
+        {"Clear the quarry road", "Drive off the patrol that watches the road through the quarry.", {98.0f, 92.0f}},
+        {"Reach the far gate", "Then bring a unit to the gate at the north-west end.", {110.0f, 104.0f}}};
     m.Scenery = Row("Rock", "quarry_rock", 6, 30.0f, 74.0f, 100.0f, 80.0f);
     Join(m.Scenery, Row("Fence", "gate_fence", 4, 100.0f, 110.0f, 116.0f, 110.0f));
     m.Scenery.push_back({"Depot", "quarry_depot", 70.0f, 48.0f});
     m.Mines = {{50.0f, 56.0f, 1}, {64.0f, 62.0f, 1}, {58.0f, 58.0f, 0}, {80.0f, 66.0f, 0}};
     m.Squad = Ranks("squad", {"Deminer", "Rifleman", "Rifleman", "Grenadier", "Jeep"}, 30.0f, 28.0f);
-    m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman"}, 96.0f, 90.0f);
+    m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 96.0f, 90.0f);
     m.Enemies.push_back({"Jeep", "patrol_jeep", 104.0f, 96.0f});
     m.Waypoints = {{"ambush", {70.0f, 64.0f}}, {"gate", {110.0f, 104.0f}}};
     m.Areas = {{"quarry", 56.0f, 52.0f, 76.0f, 72.0f}, {"gate", 102.0f, 98.0f, 118.0f, 112.0f}, Battlefield(128)};
-    m.Items = {Item("ambush", {SideIn("quarry")},
-                    {{MoveUnit, "patrol_jeep", "ambush"},
-                     {ScriptOrder, "patrol_1", ""},
-                     {Accomplish("Clear the quarry road")}}),
+    // The road is clear once the patrol is gone; the gate reached after that wins.
+    m.Items = {Item("ambush", {SideIn("quarry")}, {{MoveUnit, "patrol_jeep", "ambush"}, {ScriptOrder, "patrol_1", ""}}),
                Item("halt_patrol", {UnitIn("patrol_jeep", "quarry")}, {{StopUnit, "patrol_jeep", ""}}),
-               Item("reach_gate", {SideIn("gate")}, {Accomplish("Reach the far gate"), {Victory, "", ""}}), AllLost()};
+               Item("road_cleared", {SideAtMost("battlefield", 0, Enemies)},
+                    {Accomplish("Clear the quarry road"), {ActivateItem, "reach_gate", ""}}),
+               Item("reach_gate", {SideIn("gate")}, {Accomplish("Reach the far gate"), {Victory, "", ""}}, false),
+               AllLost()};
     return m;
 }
 
 // A hill with a radio tower, held by a sniper's post; taking it brings an air strike to call on the valley.
 Mission SignalHill() {
     Mission m;
-    m.Hills = {{70.0f, 70.0f, 16.0f, 500.0f}, {20.0f, 30.0f, -3.0f, 80.0f}, {110.0f, 30.0f, 5.0f, 300.0f}};
+    // The hill rises gently enough all round for every unit to climb it.
+    m.Hills = {{70.0f, 70.0f, 16.0f, 1000.0f}, {20.0f, 30.0f, -3.0f, 80.0f}, {110.0f, 30.0f, 5.0f, 300.0f}};
     m.Textures = {"terrain/grass.dds"};
     m.Roads = {{{{10.0f, 100.0f}, {40.0f, 90.0f}, {66.0f, 70.0f}}}};
     m.Decals = {{"terrain/rock.dds", 64.0f, 64.0f, 76.0f, 76.0f}, {"terrain/dirt.dds", 36.0f, 86.0f, 44.0f, 94.0f}};
-    m.Camera = {42.0f, 110.0f};
-    m.LookAt = {47.0f, 89.0f};
-    m.CameraHeight = 37.0f;
+    m.Camera = {36.0f, 70.0f};
+    m.LookAt = {36.0f, 90.0f};
+    m.CameraHeight = 30.0f;
     m.Objectives = {{"Take Signal Hill", "Drive the enemy off the hilltop and hold the tower.", {70.0f, 70.0f}},
                     {"Clear the valley", "Call the air strike on the valley camp and clear it.", {100.0f, 24.0f}, 0}};
     m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 104.0f, 20.0f}};
@@ -87,7 +90,7 @@ Mission NightConvoy() {
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 32.0f;
     m.Objectives = {
-        {"Bring the fuel truck home", "The power truck must reach the depot in the north-west.", {228.0f, 228.0f}}};
+        {"Bring the fuel home", "The power truck must reach the depot in the north-west.", {228.0f, 228.0f}}};
     m.Scenery = {{"Depot", "fuel_depot", 236.0f, 220.0f}, {"Barracks", "depot_barracks", 220.0f, 238.0f}};
     Join(m.Scenery, Row("PineTree", "roadside_pine", 8, 40.0f, 70.0f, 150.0f, 190.0f));
     m.Squad =
@@ -95,9 +98,8 @@ Mission NightConvoy() {
     m.Enemies = Ranks("raiders", {"RocketSoldier", "Rifleman", "Rifleman"}, 130.0f, 136.0f);
     Join(m.Enemies, Ranks("roadblock", {"Tank", "Grenadier"}, 176.0f, 180.0f));
     m.Areas = {{"depot", 214.0f, 214.0f, 246.0f, 246.0f}, Battlefield(256)};
-    m.Items = {
-        Item("fuel_home", {UnitIn("convoy_2", "depot")}, {Accomplish("Bring the fuel truck home"), {Victory, "", ""}}),
-        Item("fuel_lost", {UnitIn("convoy_2", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
+    m.Items = {Item("fuel_home", {UnitIn("convoy_2", "depot")}, {Accomplish("Bring the fuel home"), {Victory, "", ""}}),
+               Item("fuel_lost", {UnitIn("convoy_2", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
     return m;
 }
 
@@ -136,12 +138,14 @@ Mission DamWorks() {
     AddRiver(m, {0.0f, 40.0f}, {128.0f, 40.0f}, 6.0f, 30.0f);
     m.Hills.push_back({64.0f, 90.0f, 6.0f, 900.0f});
     m.Hills.push_back({64.0f, 60.0f, 3.0f, 60.0f});
+    // The ford in the east, a causeway just above the water, where the column crosses.
+    m.Decks = {{{110.0f, 22.0f}, {110.0f, 58.0f}, -0.6f, -0.6f, 5.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{63.5f, 40.0f, -1.0f, 127.0f, 24.0f}};
+    m.Waters = {{56.5f, 40.0f, -1.0f, 99.0f, 24.0f}, {116.5f, 40.0f, -1.0f, 5.0f, 24.0f}};
     m.Roads = {{{{64.0f, 58.0f}, {64.0f, 80.0f}, {40.0f, 110.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 54.0f, 70.0f, 64.0f}};
-    m.Camera = {64.0f, 100.0f};
-    m.LookAt = {64.0f, 70.0f};
+    m.Camera = {64.0f, 38.0f};
+    m.LookAt = {64.0f, 68.0f};
     m.Objectives = {{"Hold the dam", "Keep the dam's crest for four minutes.", {64.0f, 60.0f}}};
     m.Scenery = {{"Depot", "dam_works", 50.0f, 70.0f}, {"Tower", "dam_tower", 78.0f, 62.0f}};
     Join(m.Scenery, Row("Fence", "crest_fence", 5, 54.0f, 56.0f, 74.0f, 56.0f));
@@ -162,7 +166,8 @@ Mission DamWorks() {
     return m;
 }
 
-// An enemy airfield on the sand: helicopters, their carrier and a flak truck; the drone strike opens the way.
+// An enemy airfield on the sand: helicopters, their carrier and an anti-aircraft truck; the drone strike opens the
+// way.
 Mission Airfield() {
     Mission m;
     m.Side = 256;
@@ -207,7 +212,7 @@ Mission OldHarbour() {
                {100.0f, 64.0f, 5.0f, 800.0f}};
     m.Textures = {"terrain/sand.dds"};
     // The sea below the quay, whose fence runs along x = 34.
-    m.Waters = {{17.0f, 63.5f, -5.0f, 34.0f, 127.0f}};
+    m.Waters = {{20.5f, 63.0f, -5.0f, 27.0f, 112.0f}};
     m.Roads = {{{{40.0f, 10.0f}, {40.0f, 64.0f}, {44.0f, 118.0f}}}};
     m.Decals = {{"terrain/dirt.dds", 50.0f, 56.0f, 60.0f, 66.0f}};
     m.Camera = {76.0f, 26.0f};
@@ -251,15 +256,18 @@ Mission LastStand() {
     m.Side = 256;
     m.Hills = {{128.0f, 128.0f, 6.0f, 1500.0f}, {40.0f, 200.0f, 14.0f, 1500.0f}, {210.0f, 200.0f, 12.0f, 1300.0f}};
     AddRiver(m, {0.0f, 60.0f}, {256.0f, 70.0f}, 5.0f, 40.0f);
+    // The ford the waves cross on the village's road: a causeway just above the water at the south bank, rising
+    // with the far bank toward the village.
+    m.Decks = {{{128.0f, 46.0f}, {128.0f, 80.0f}, -0.6f, 1.25f, 6.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/rock.dds"};
-    m.Waters = {{127.5f, 65.0f, -1.0f, 255.0f, 34.0f}};
+    m.Waters = {{65.0f, 65.0f, -1.0f, 116.0f, 34.0f}, {190.0f, 65.0f, -1.0f, 114.0f, 34.0f}};
     m.Weather = 2 | 4 | 8;
     m.Sun = DayToDusk(360.0f);
     m.FogColour = 0xFF4A4E5Au;
     m.FogStart = 100.0f;
     m.Roads = {{{{128.0f, 90.0f}, {128.0f, 128.0f}, {128.0f, 240.0f}}}};
     m.Decals = {{"terrain/sand.dds", 120.0f, 120.0f, 136.0f, 136.0f}};
-    m.Camera = {128.0f, 170.0f};
+    m.Camera = {128.0f, 90.0f};
     m.LookAt = {128.0f, 130.0f};
     m.CameraHeight = 50.0f;
     m.Objectives = {{"Hold Brevmark's gate", "Keep a unit in the village for six minutes.", {128.0f, 128.0f}}};

@@ -66,15 +66,16 @@ Mission SaltFlats() {
 Mission IronBridge() {
     Mission m;
     AddRiver(m, {64.0f, 0.0f}, {64.0f, 128.0f}, 6.0f, 28.0f);
-    // The bridge's embankment carries the road over the river's bed, above the water on either side of it.
-    m.Hills.push_back({64.0f, 64.0f, 13.0f, 60.0f});
+    // The bridge's deck carries the road over the river from bank to bank, ten units wide, flat above the water and
+    // ramped gently onto either bank: every unit crosses it, and only it.
+    m.Decks = {{{48.0f, 64.0f}, {80.0f, 64.0f}, 0.4f, 0.4f, 5.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{64.0f, 31.0f, -1.0f, 22.0f, 62.0f}, {64.0f, 96.5f, -1.0f, 22.0f, 61.0f}};
+    m.Waters = {{64.0f, 33.5f, -1.0f, 22.0f, 53.0f}, {64.0f, 93.5f, -1.0f, 22.0f, 51.0f}};
     m.Roads = {{{{10.0f, 64.0f}, {64.0f, 64.0f}, {118.0f, 64.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 58.0f, 70.0f, 70.0f}};
     m.Camera = {20.0f, 40.0f};
     m.LookAt = {40.0f, 64.0f};
-    m.Objectives = {{"Seize the bridge", "Take the west bank's bridgehead.", {84.0f, 64.0f}}};
+    m.Objectives = {{"Seize the bridge", "Take the west bank's bridgehead and hold it for a minute.", {84.0f, 64.0f}}};
     m.Scenery = {{"Tower", "bridge_tower", 80.0f, 56.0f}};
     Join(m.Scenery, Row("PineTree", "bank_pine", 6, 20.0f, 20.0f, 20.0f, 110.0f));
     m.Squad = Ranks("assault", {"Tank", "Rifleman", "Rifleman", "Grenadier", "Deminer", "Medic"}, 30.0f, 58.0f);
@@ -82,7 +83,12 @@ Mission IronBridge() {
     Join(m.Enemies, Ranks("bridgehead", {"Rifleman", "RocketSoldier", "Rifleman"}, 84.0f, 60.0f));
     m.Mines = {{72.0f, 64.0f, 1}, {76.0f, 66.0f, 0}};
     m.Areas = {{"bridgehead", 74.0f, 50.0f, 100.0f, 78.0f}, Battlefield(128)};
-    m.Items = {TakeArea("bridgehead", "Seize the bridge"), AllLost()};
+    // The bridgehead taken, it is held for a minute while the column crosses.
+    m.Items = {Item("bridgehead_taken", {SideIn("bridgehead"), SideAtMost("bridgehead", 0, Enemies)},
+                    {{Report, "bridgehead_taken", "0"}, {ActivateItem, "bridgehead_held", ""}}),
+               Item("bridgehead_held", {AfterSeconds(60), SideIn("bridgehead")},
+                    {Accomplish("Seize the bridge"), {Victory, "", ""}}, false),
+               AllLost()};
     return m;
 }
 
@@ -115,7 +121,7 @@ Mission MarshLine() {
     return m;
 }
 
-// The relay station on the ridge: jam it with the uplink truck, powered by the power truck.
+// The relay station on the ridge: jam it with the satellite uplink, powered by the power truck.
 Mission RelayStation() {
     Mission m;
     m.Hills = {{90.0f, 90.0f, 14.0f, 600.0f}, {30.0f, 30.0f, 4.0f, 300.0f}};
@@ -125,7 +131,8 @@ Mission RelayStation() {
     m.Camera = {28.0f, 12.0f};
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 30.0f;
-    m.Objectives = {{"Take the relay station", "Bring the uplink truck to the station on the ridge.", {90.0f, 90.0f}}};
+    m.Objectives = {
+        {"Take the relay station", "Bring the satellite uplink to the station on the ridge.", {90.0f, 90.0f}}};
     m.Scenery = {{"Tower", "relay_mast", 92.0f, 92.0f}, {"House", "relay_hut", 84.0f, 96.0f}};
     Join(m.Scenery, Row("PineTree", "ridge_pine", 6, 60.0f, 110.0f, 116.0f, 60.0f));
     m.Squad =
@@ -247,8 +254,10 @@ Mission Brevmark() {
     m.Side = 256;
     m.Hills = {{128.0f, 180.0f, 8.0f, 3000.0f}};
     AddRiver(m, {0.0f, 100.0f}, {256.0f, 110.0f}, 5.0f, 30.0f);
+    // The bridge into the city carries the road over the river, rising with the bank on the city's side.
+    m.Decks = {{{128.0f, 86.0f}, {128.0f, 122.0f}, 0.4f, 2.6f, 5.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/grass.dds"};
-    m.Waters = {{127.5f, 105.0f, -1.0f, 255.0f, 32.0f}};
+    m.Waters = {{65.5f, 105.0f, -1.0f, 117.0f, 32.0f}, {189.5f, 105.0f, -1.0f, 115.0f, 32.0f}};
     m.Weather = 2 | 8;
     m.Sun = DayToDusk(420.0f);
     m.Roads = {{{{128.0f, 20.0f}, {128.0f, 240.0f}}}, {{{40.0f, 180.0f}, {216.0f, 180.0f}}}};

@@ -16,10 +16,11 @@ Mission BorderWatch() {
     m.Camera = {48.0f, 8.0f};
     m.LookAt = {48.0f, 40.0f};
     m.CameraHeight = 40.0f;
-    m.Objectives = {
-        {"Reach the outpost", "Destroy the guard on the road and hold the outpost north of it.", {48.0f, 52.0f}}};
+    m.Objectives = {{"Reach the outpost",
+                     "Destroy the guard on the road, take the outpost north of it and hold it for a minute.",
+                     {52.0f, 92.0f}}};
     m.Scenery = {
-        {"Rock", "rock_a", 34.0f, 50.0f}, {"Rock", "rock_b", 70.0f, 40.0f}, {"House", "outpost_house", 56.0f, 56.0f}};
+        {"Rock", "rock_a", 34.0f, 50.0f}, {"Rock", "rock_b", 70.0f, 40.0f}, {"House", "outpost_house", 58.0f, 94.0f}};
     Join(m.Scenery, Row("PineTree", "pine", 4, 14.0f, 84.0f, 30.0f, 110.0f));
     m.Waters = {{95.0f, 30.0f, -1.0f, 26.0f, 26.0f}};
     m.Mines = {{60.0f, 69.0f, 0}};
@@ -28,23 +29,24 @@ Mission BorderWatch() {
                {"Rifleman", "squad_3", 44.0f, 30.0f},
                {"Grenadier", "squad_4", 46.0f, 30.0f},
                {"Tank", "squad_tank", 54.0f, 24.0f}};
-    // The guard watches the outpost from the road to its east, out of the squad's sight at the start.
-    m.Enemies = {{"Rifleman", "outpost_guard", 66.0f, 64.0f},
+    // The guard stands on the road south of the outpost, out of the squad's sight at the start.
+    m.Enemies = {{"Rifleman", "outpost_guard", 64.0f, 70.0f},
                  {"Rifleman", "enemy_1", 104.0f, 108.0f},
                  {"Rifleman", "enemy_2", 108.0f, 108.0f},
                  {"Helicopter", "enemy_helicopter", 110.0f, 100.0f, 20.0f}};
     m.Waypoints = {{"drop", {40.0f, 20.0f}}, {"enemy_base", {106.0f, 106.0f}}};
-    m.Areas = {{"crossroads", 40.0f, 34.0f, 56.0f, 42.0f},
-               {"outpost", 42.0f, 46.0f, 54.0f, 58.0f},
-               {"guard_post", 60.0f, 58.0f, 72.0f, 70.0f},
-               Battlefield(128)};
+    // The outpost lies north of the road, as the briefing tells.
+    m.Areas = {{"crossroads", 40.0f, 34.0f, 56.0f, 42.0f}, {"outpost", 44.0f, 84.0f, 60.0f, 100.0f}, Battlefield(128)};
     m.Items = {Item("reinforce", {SideIn("crossroads")},
                     {{Reinforce, "1", "Rifleman"},
                      {Reinforce, "1", "Rifleman"},
                      {SpawnUnits, PlayerSide, "drop"},
                      {DeactivateItem, "reinforce", ""}}),
-               Item("reach_the_outpost", {SideAtMost("guard_post", 0, Enemies), SideIn("outpost")},
-                    {Accomplish("Reach the outpost"), {Victory, "", ""}}),
+               // The guard destroyed and the outpost taken, the outpost is held for a minute.
+               Item("outpost_taken", {UnitIn("outpost_guard", "battlefield", true), SideIn("outpost")},
+                    {{Report, "outpost_taken", "0"}, {ActivateItem, "outpost_held", ""}}),
+               Item("outpost_held", {AfterSeconds(60), SideIn("outpost")},
+                    {Accomplish("Reach the outpost"), {Victory, "", ""}}, false),
                AllLost()};
     return m;
 }
@@ -58,36 +60,43 @@ Mission RiverCrossing() {
         m.Hills.push_back({x, 32.0f, -5.0f, 20.0f});
     m.Hills.push_back({50.0f, 52.0f, 3.0f, 80.0f});
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{46.0f, 32.0f, -1.0f, 92.0f, 20.0f}};
+    m.Waters = {{49.5f, 32.0f, -1.0f, 85.0f, 20.0f}};
     m.Roads = {{{{8.0f, 12.0f}, {30.0f, 16.0f}, {56.0f, 14.0f}}}};
     m.Decals = {{"terrain/sand.dds", 20.0f, 40.0f, 25.0f, 44.0f}};
     m.Camera = {24.0f, 8.0f};
     m.LookAt = {24.0f, 28.0f};
     m.CameraHeight = 30.0f;
-    m.Objectives = {{"Cross the river", "Find a way around the river and hold the far bank.", {40.0f, 48.0f}}};
+    m.Objectives = {{"Cross the river",
+                     "Find a way around the river and hold the far bank until the reinforcements arrive.",
+                     {40.0f, 48.0f}}};
     m.Scenery = {{"Rock", "rock", 12.0f, 46.0f}};
     m.Mines = {{30.0f, 15.0f, 1}};
     m.Squad = {{"Rifleman", "squad_1", 36.0f, 20.0f},
                {"Rifleman", "squad_2", 38.0f, 20.0f},
                {"Medic", "squad_3", 37.0f, 22.0f}};
     m.Enemies = {{"Rifleman", "enemy_1", 52.0f, 52.0f}};
-    // The far bank held, two soldiers come down from the north to relieve the squad; the mission is won when they
-    // reach the bank, or when the bank has been held for two minutes (so that a relief shot on its way does not leave
-    // the mission without an end).
+    // A minute after the squad reaches the far bank, two soldiers set out from the north to relieve it; the mission is
+    // won when they reach the bank, or when the bank has been held for two and a half minutes (so that a relief shot
+    // on its way does not leave the mission without an end).
     m.Waypoints = {{"relief_start", {40.0f, 100.0f}}, {"far_bank", {40.0f, 48.0f}}};
     m.Areas = {{"far_bank", 34.0f, 42.0f, 46.0f, 54.0f}, Battlefield(128)};
     m.Items = {Item("bank_reached", {SideIn("far_bank")},
-                    {{Report, "bank_held", "0"},
-                     {Reinforce, "3", "Rifleman"},
+                    {{Report, "bank_held", "0"}, {ActivateItem, "relief_sent", ""}, {ActivateItem, "bank_kept", ""}}),
+               Item("relief_sent", {AfterSeconds(60)},
+                    {{Reinforce, "3", "Rifleman"},
                      {Reinforce, "3", "Rifleman"},
                      {SpawnUnits, PlayerSide, "relief_start"},
                      {FormationMove, "3", "far_bank"},
-                     {ActivateItem, "relieved", ""},
-                     {ActivateItem, "bank_kept", ""}}),
+                     {ActivateItem, "relieved", ""}},
+                    false),
                Item("relieved", {GroupIn(3, "far_bank")},
                     {Accomplish("Cross the river"), {DeactivateItem, "bank_kept", ""}, {Victory, "", ""}}, false),
-               Item("bank_kept", {AfterSeconds(120), SideIn("far_bank")},
-                    {Accomplish("Cross the river"), {DeactivateItem, "relieved", ""}, {Victory, "", ""}}, false),
+               Item("bank_kept", {AfterSeconds(150), SideIn("far_bank")},
+                    {Accomplish("Cross the river"),
+                     {DeactivateItem, "relief_sent", ""},
+                     {DeactivateItem, "relieved", ""},
+                     {Victory, "", ""}},
+                    false),
                AllLost()};
     return m;
 }

@@ -305,6 +305,18 @@ float HeightAt(const Mission& m, float x, float z) {
         const float dx = x - hill.X, dz = z - hill.Z;
         h += hill.Height * std::exp(-(dx * dx + dz * dz) / hill.Spread);
     }
+    for (const Deck& deck : m.Decks) {
+        const float dx = deck.To.X - deck.From.X, dz = deck.To.Z - deck.From.Z;
+        const float length = std::hypot(dx, dz);
+        if (length <= 0.0f)
+            continue;
+        const float px = x - deck.From.X, pz = z - deck.From.Z;
+        const float along = (px * dx + pz * dz) / length, across = std::abs(pz * dx - px * dz) / length;
+        const float beyond = std::max({0.0f, -along, along - length});
+        const float aside = std::max(0.0f, across - deck.HalfWidth);
+        const float top = deck.FromTop + (deck.ToTop - deck.FromTop) * std::clamp(along / length, 0.0f, 1.0f);
+        h = std::max(h, top - aside * deck.Side - beyond * deck.Ramp);
+    }
     return h;
 }
 

@@ -21,6 +21,15 @@ struct Point {
     float X, Z;
 };
 
+// A raised road across a dip, such as a bridge's deck on its embankment or a ford's causeway: along the line from
+// `From` to `To` and `HalfWidth` to either side of it its top rises evenly from `FromTop` to `ToTop`, its sides fall
+// `Side` units a unit away from it (walls no unit climbs) and its two ends `Ramp` units a unit beyond them (gentle
+// enough for every unit). The ground there is the higher of the hills' and the deck's.
+struct Deck {
+    Point From, To;
+    float FromTop, ToTop, HalfWidth, Side, Ramp;
+};
+
 // A named rectangle on the ground (an area, or a decal's corners with the decal's texture as its name).
 struct Rect {
     std::string Name;
@@ -38,7 +47,8 @@ struct Placed {
 
 // A water body: its rectangle's centre on the ground, its surface height, and its sides along x and z. The rectangle
 // holds all the ground below the surface around it, so that the water ends at its banks: its edges lie on ground above
-// the surface, or on the terrain's edge where a river leaves the map.
+// the surface, or where a river leaves the map on the outer line of the band that shades the playable rectangle's
+// edge, 7 samples in from the terrain's edge.
 struct Water {
     float X, Z, Surface, Width, Length;
 };
@@ -71,6 +81,7 @@ struct Road {
 struct Mission {
     int32_t Side = 128;
     std::vector<Hill> Hills;
+    std::vector<Deck> Decks;
     // One texture a 128 x 128 block of the terrain, row by row; the first one for every block when fewer are named.
     std::vector<std::string> Textures{"terrain/grass_04.dds"};
     std::vector<Road> Roads;

@@ -15,10 +15,26 @@ Mission Tutorial() {
     m.Decals = {{"terrain/sand.dds", 36.0f, 44.0f, 46.0f, 54.0f}, {"terrain/dirt.dds", 60.0f, 66.0f, 70.0f, 76.0f}};
     m.Camera = {32.0f, 8.0f};
     m.LookAt = {34.0f, 32.0f};
-    m.Objectives = {{"Select and move", "Select your soldiers and move them to the sand square.", {41.0f, 49.0f}},
-                    {"Attack", "Destroy the targets at the firing range.", {64.0f, 80.0f}, 0},
-                    {"Move as a group", "Bring three soldiers together to the dirt square.", {65.0f, 71.0f}, 0},
-                    {"Call the air strike", "Call the air strike on the old jeep by the road.", {79.0f, 83.0f}, 0}};
+    // Each lesson's objective says how it is done, as its report does: a saved game loaded again reports the open
+    // objectives, so a recruit who comes back reads the lesson again.
+    m.Objectives = {
+        {"Select and move",
+         "Click a soldier to select him, or drag a box around the squad. Then right-click the sand square to move "
+         "there.",
+         {41.0f, 49.0f}},
+        {"Attack",
+         "Take your soldiers to the firing range and right-click the targets there to attack them.",
+         {64.0f, 80.0f},
+         0},
+        {"Move as a group",
+         "Box three soldiers, press Ctrl and 1 to make them group 1, press 1 to select the group and send it to the "
+         "dirt square.",
+         {65.0f, 71.0f},
+         0},
+        {"Call the air strike",
+         "Choose the aircraft's button in the panel, then click the old jeep by the road.",
+         {79.0f, 83.0f},
+         0}};
     m.Scenery = {{"Barracks", "training_barracks", 20.0f, 16.0f}, {"Tower", "range_tower", 54.0f, 86.0f}};
     Join(m.Scenery, Row("Fence", "range_fence", 5, 56.0f, 90.0f, 76.0f, 90.0f));
     m.Squad = Ranks("recruit", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 38.0f, 34.0f);

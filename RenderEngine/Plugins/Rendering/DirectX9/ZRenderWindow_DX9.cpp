@@ -12,6 +12,7 @@
 #include "Platform/D3DX9/D3DX9Tex.h"
 
 #include "Platform/Win/User/Messages.h"
+#include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/WideFormat.h"
 #include "Platform/Win/User/Window.h"
@@ -22,15 +23,11 @@
 
 namespace {
 
-bool CanOpenForReading(const std::u16string& path) {
+// Whether anything stands under the name: looked at, never opened, so that a named pipe there is passed over
+// rather than waited on.
+bool IsTaken(const std::u16string& path) {
     std::string disk;
-    if (!Win::ResolvePath(path, disk))
-        return false;
-    FILE* file = std::fopen(disk.c_str(), "rb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
+    return Win::ResolvePath(path, disk) && DiskFile::Exists(disk);
 }
 
 } // namespace
@@ -107,7 +104,7 @@ std::u16string ZRenderWindow_DX9::ScreenshotName(const std::u16string& folder) {
     std::u16string name;
     for (int n = 0; n < 10000; ++n) {
         name = Win::FormatWide(u"%s%s%6d.bmp", folder.c_str(), u"ZelkorShot", n);
-        if (!CanOpenForReading(name))
+        if (!IsTaken(name))
             break;
     }
     return name;

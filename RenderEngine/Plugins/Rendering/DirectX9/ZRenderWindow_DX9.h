@@ -38,8 +38,8 @@ public:
     IDirect3DSurface9* GetBackBufferSurface() const { return BackBuffer; }
     IDirect3DSurface9* GetDepthStencilSurface() const { return DepthStencil; }
 
-    // The name the next screenshot takes in a folder: the first number from 0 to 9999 whose file can't be
-    // opened for reading, or 9999 when every one exists.
+    // The name the next screenshot takes in a folder: the first number from 0 to 9999 under which nothing stands
+    // (a file, a folder, a named pipe), or 9999 when every one is taken.
     static std::u16string ScreenshotName(const std::u16string& folder);
 
     // The driver's window class procedure: closing ends the program; the screen saver and monitor power-down

@@ -18,13 +18,13 @@ namespace {
 
 // Looking at the soldier's front (it faces +z) from a little above, the sun behind the camera.
 const HostView AnimatedView{D3DXVECTOR3(0.8f, 1.4f, 3.2f),
-                    D3DXVECTOR3(0.0f, 0.95f, 0.0f),
-                    0.8f,
-                    0.5f,
-                    50.0f,
-                    D3DXVECTOR3(0.3f, -0.8f, -0.6f),
-                    10.0f,
-                    6.0f};
+                            D3DXVECTOR3(0.0f, 0.95f, 0.0f),
+                            0.8f,
+                            0.5f,
+                            50.0f,
+                            D3DXVECTOR3(0.3f, -0.8f, -0.6f),
+                            10.0f,
+                            6.0f};
 
 // A point given in a frame's own space, placed by its combined matrix. The boxes of the bones were placed in the
 // bind pose (when the frames only translate), so a point of a bone's box in bind-pose model space is its offset

@@ -1,7 +1,8 @@
-// Each mission's first view: the camera that the level file holds looks at the player's ground forces, which stand
-// in the middle half of the view across and down, and the ground it shows near the player lies clear of the opaque
-// edge of the terrain's border band.
-#include "tools/content/levels/CampaignMissions.h"
+// Each mission's first view: the camera that the level file holds faces north and looks at the player's ground forces,
+// which stand in the middle half of the view across and down (the two demo missions keep the views of their own that
+// the program tests' clicks are laid out for), and the ground it shows near the player lies clear of the opaque edge
+// of the terrain's border band.
+#include "tests/RenderEngine/Plugins/Geometry/ShippedMissions.h"
 #include "tools/content/levels/MissionWriter.h"
 
 #include <gtest/gtest.h>
@@ -13,21 +14,6 @@
 namespace {
 
 using namespace Missions;
-
-struct ShippedMission {
-    const char* Name;
-    Mission (*Make)();
-};
-
-std::vector<ShippedMission> ShippedMissions() {
-    return {{"Quarry Road", QuarryRoad},     {"Signal Hill", SignalHill},   {"Night Convoy", NightConvoy},
-            {"Pine Ridge", PineRidge},       {"Dam Works", DamWorks},       {"Airfield", Airfield},
-            {"Old Harbour", OldHarbour},     {"Last Stand", LastStand},     {"Cold Start", ColdStart},
-            {"Salt Flats", SaltFlats},       {"Iron Bridge", IronBridge},   {"Marsh Line", MarshLine},
-            {"Relay Station", RelayStation}, {"Red Valley", RedValley},     {"Depot", DepotRaid},
-            {"High Pass", HighPass},         {"Capital Gate", CapitalGate}, {"Brevmark", Brevmark},
-            {"Tutorial", Tutorial}};
-}
 
 // The start view's camera for the engine's view of a quarter turn's field upright over the 1024 x 592 playfield
 // above the panel: where it stands, and its forward, right and up axes.
@@ -97,7 +83,8 @@ bool GroundSeenAt(const Mission& m, const ViewAxes& axes, float across, float up
 }
 
 TEST(StartViewTest, EachMissionsFirstViewLooksAtThePlayersForces) {
-    for (const auto& mission : ShippedMissions()) {
+    const std::vector<ShippedMission> missions = ShippedMissions();
+    for (const ShippedMission& mission : std::vector<ShippedMission>(missions.begin() + 2, missions.end())) {
         SCOPED_TRACE(mission.Name);
         const Mission m = mission.Make();
         float x = 0.0f, z = 0.0f;
@@ -112,6 +99,19 @@ TEST(StartViewTest, EachMissionsFirstViewLooksAtThePlayersForces) {
         const ViewPoint seen = SeenAt(m, StartCamera(m), x / float(counted), z / float(counted));
         EXPECT_LE(std::abs(seen.Across), 0.5f) << "across " << seen.Across;
         EXPECT_LE(std::abs(seen.Up), 0.5f) << "down the view " << seen.Up;
+    }
+}
+
+// The first view faces north, as every level's does: the camera stands south of the point it looks at, so that the
+// minimap, which shows north up, and the view agree, and the Up key scrolls north.
+TEST(StartViewTest, EachMissionsFirstViewFacesNorth) {
+    for (const auto& mission : ShippedMissions()) {
+        SCOPED_TRACE(mission.Name);
+        const Mission m = mission.Make();
+        const StartView view = StartCamera(m);
+        EXPECT_LT(view.Position.Z, view.LookAt.Z);
+        EXPECT_GT(view.LookAt.Z - view.Position.Z, std::abs(view.LookAt.X - view.Position.X))
+            << "more north than east or west";
     }
 }
 

@@ -1,8 +1,8 @@
-// Each mission's water lies flat at its level inside its banks: its rectangle lies on the terrain and holds all the
-// ground below its surface around it, so that every edge of it lies under ground above the surface (hidden by the
-// bank) or on the terrain's edge, where a river leaves the map.
-#include "tools/content/levels/CampaignMissions.h"
-#include "tools/content/levels/DemoMissions.h"
+// Each mission's water lies flat at its level inside its banks and inside the map: its rectangle lies within the outer
+// lines of the border band that shades the playable rectangle's edge, and holds all the ground below its surface around
+// it, so that every edge of it lies under ground above the surface (hidden by the bank) or on the band's outer line,
+// where a river leaves the map under the band's full colour.
+#include "tests/RenderEngine/Plugins/Geometry/ShippedMissions.h"
 #include "tools/content/levels/MissionWriter.h"
 
 #include <gtest/gtest.h>
@@ -18,48 +18,26 @@ using namespace Missions;
 // Ground this far above the surface hides the water's edge under it in the game's view.
 constexpr float BankAboveSurface = 0.25f;
 
-TEST(WaterBanksTest, EachMissionsWaterEndsAtItsBanksOrTheTerrainsEdge) {
-    const struct {
-        const char* Name;
-        Mission (*Make)();
-    } missions[] = {{"Border Watch", BorderWatch},
-                    {"River Crossing", RiverCrossing},
-                    {"Quarry Road", QuarryRoad},
-                    {"Signal Hill", SignalHill},
-                    {"Night Convoy", NightConvoy},
-                    {"Pine Ridge", PineRidge},
-                    {"Dam Works", DamWorks},
-                    {"Airfield", Airfield},
-                    {"Old Harbour", OldHarbour},
-                    {"Last Stand", LastStand},
-                    {"Cold Start", ColdStart},
-                    {"Salt Flats", SaltFlats},
-                    {"Iron Bridge", IronBridge},
-                    {"Marsh Line", MarshLine},
-                    {"Relay Station", RelayStation},
-                    {"Red Valley", RedValley},
-                    {"Depot", DepotRaid},
-                    {"High Pass", HighPass},
-                    {"Capital Gate", CapitalGate},
-                    {"Brevmark", Brevmark},
-                    {"Tutorial", Tutorial}};
-    for (const auto& mission : missions) {
+TEST(WaterBanksTest, EachMissionsWaterEndsAtItsBanksOrTheMapsEdge) {
+    for (const ShippedMission& mission : ShippedMissions()) {
         const Mission m = mission.Make();
-        const float last = float(m.Side - 1);
+        // The band's outer lines: a sample outside the playable rectangle, which lies 8 samples in from the terrain's
+        // edges.
+        const float first = 7.0f, last = float(m.Side - 9);
         for (size_t i = 0; i < m.Waters.size(); ++i) {
             SCOPED_TRACE(std::string(mission.Name) + ", water " + std::to_string(i));
             const Water& w = m.Waters[i];
             const float x0 = w.X - w.Width / 2.0f, x1 = w.X + w.Width / 2.0f;
             const float z0 = w.Z - w.Length / 2.0f, z1 = w.Z + w.Length / 2.0f;
-            EXPECT_TRUE(x0 >= 0.0f && z0 >= 0.0f && x1 <= last && z1 <= last) << "the rectangle lies on the terrain";
+            EXPECT_TRUE(x0 >= first && z0 >= first && x1 <= last && z1 <= last) << "the rectangle lies inside the map";
             EXPECT_LT(HeightAt(m, w.X, w.Z), w.Surface - 1.0f) << "the water's middle lies over its bed";
             // Every half unit along the four edges.
             int wet = 0;
             for (float t = 0.0f; t <= 1.0f; t += 0.5f / std::max(w.Width, w.Length)) {
                 const float x = x0 + (x1 - x0) * t, z = z0 + (z1 - z0) * t;
                 for (const auto& [px, pz] : {std::pair{x, z0}, std::pair{x, z1}, std::pair{x0, z}, std::pair{x1, z}}) {
-                    const bool onTerrainEdge = px <= 0.0f || pz <= 0.0f || px >= last || pz >= last;
-                    if (!onTerrainEdge && HeightAt(m, px, pz) < w.Surface + BankAboveSurface)
+                    const bool onMapsEdge = px <= first || pz <= first || px >= last || pz >= last;
+                    if (!onMapsEdge && HeightAt(m, px, pz) < w.Surface + BankAboveSurface)
                         ++wet;
                 }
             }

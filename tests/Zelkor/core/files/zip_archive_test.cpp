@@ -7,12 +7,13 @@
 #include "Platform/Win/WideString.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <minizip/zip.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -262,16 +263,18 @@ TEST_F(ZipArchiveTest, SavingBesideDamagedExtraFieldsKeepsTheEntries) {
     EXPECT_EQ(Load("new"), "entry");
 }
 
-// A save killed half-way leaves its temporary file behind: the next save removes it once nobody has written it for
-// long, but never one of a process that is still running.
+// A save killed half-way leaves its temporary file behind: the next save removes it, but never one whose writer
+// still runs and holds it.
 TEST_F(ZipArchiveTest, TemporariesOfEndedSavesAreRemoved) {
-    const std::string stale = Name + ".tmp999999999-0"; // past any process id the system gives
+    const std::string stale = Name + ".tmp" + std::to_string(getpid()) + "-998";
     const std::string running = Name + ".tmp" + std::to_string(getpid()) + "-999";
     std::ofstream(stale) << "half";
     std::ofstream(running) << "busy";
-    for (const std::string& file : {stale, running})
-        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::hours(2));
+    const int writer = open(running.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
     ASSERT_TRUE(Save("a", "1"));
+    close(writer);
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(running));
     std::filesystem::remove(running);

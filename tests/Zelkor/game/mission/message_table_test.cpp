@@ -1,5 +1,5 @@
-// The mission reports' texts read from "messages.txt" in the GUI folder: a file missing or damaged is named in the
-// error log once, with its reason.
+// The mission reports' texts read from "messages.txt" in the GUI folder: a file missing, empty or damaged is named in
+// the error log once, with its reason, and a key that a sound file lacks once.
 #include "Zelkor/game/mission/ZMessageTable.h"
 
 #include "tests/support/ScratchFolder.h"
@@ -49,11 +49,12 @@ TEST_F(MessageTableTest, DamagedFilesAreNamedInOneLogLineWithTheirReason) {
         {Utf16Bytes(u"\xFEFF\"intro\" \"Hold the bridge\"") + "x", "half a UTF-16 unit", true},
         {"\"intro\" \"Hold the bridge\"\n", "no quoted key and text", false},
         {"", "not found", false},
+        {std::string(), "it is empty", false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Reason);
         ScratchFolder folder;
-        if (!test.Bytes.empty())
+        if (std::string(test.Reason) != "not found")
             folder.Write("gui/messages.txt", test.Bytes);
         ZFileSystem& files = ZSingleton<ZFileSystem>::GetInstance();
         files.RemovePaths();
@@ -77,7 +78,9 @@ TEST_F(MessageTableTest, DamagedFilesAreNamedInOneLogLineWithTheirReason) {
     }
 }
 
-TEST_F(MessageTableTest, ASoundFileLogsNothing) {
+// A sound file logs nothing for the keys it holds; a key it lacks, which a report names, is named with the file in
+// one log line, however often it is looked up (the report is not shown).
+TEST_F(MessageTableTest, ASoundFileLogsOnlyAKeyItLacksOnce) {
     ScratchFolder folder;
     folder.Write("gui/messages.txt", Utf16Bytes(u"\xFEFF\"intro\" \"Hold the bridge\"\r\n\"next\" \"Move out\"\r\n"));
     ZSingleton<ZFileSystem>::GetInstance().AddPath(Win::Utf8ToUtf16(folder.Path("gui/")).c_str(), ZFSP_GUI);
@@ -88,6 +91,13 @@ TEST_F(MessageTableTest, ASoundFileLogsNothing) {
     ASSERT_NE(ZMessageTable::Find(u"next"), nullptr);
     EXPECT_EQ(*ZMessageTable::Find(u"next"), u"Move out");
     EXPECT_EQ(folder.Read("errors.log").substr(seen), "");
+    EXPECT_EQ(ZMessageTable::Find(u"bridge_taken"), nullptr);
+    EXPECT_EQ(ZMessageTable::Find(u"bridge_taken"), nullptr);
+    ZFile::ErrorLog = nullptr;
+    const std::string logged = folder.Read("errors.log").substr(seen);
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+    EXPECT_NE(logged.find("\"bridge_taken\" is not in"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("messages.txt"), std::string::npos) << logged;
 }
 
 } // namespace

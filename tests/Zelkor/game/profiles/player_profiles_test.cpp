@@ -6,7 +6,11 @@
 #include "Platform/Win/Rand.h"
 #include "Platform/Win/WideString.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -428,6 +432,96 @@ TEST_F(PlayerProfilesTest, ACopyKeepsItsProfilesWhenAnotherResetTheDamagedStore)
         ZPlayerProfileManager reloaded;
         EXPECT_EQ(Names(reloaded), (std::vector<std::u16string>{u"Anna", u"Bert", u"Default"}));
     }
+}
+
+// Two real copies of the game: copy A's write is held at its rename (a slow disk, a copy stopped there) while it
+// holds the store's lock, and copy B, which waits for the lock no longer than its wait, makes "Bravo". Whatever
+// lands first, Bravo is kept: B, told that it was not saved, writes it with its next save once A has let go.
+TEST_F(PlayerProfilesTest, AProfileMadeWhileAnotherCopysWriteIsHeldAtItsRenameIsKept) {
+    (void)ZPlayerProfileManager().Save();
+    int held[2], go[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const pid_t copyA = fork();
+    ASSERT_GE(copyA, 0);
+    if (copyA == 0) {
+        close(held[0]);
+        close(go[1]);
+        // Held at the rename until the test lets go (or ends).
+        Win::SetRegistryBeforeRenameForTests([&] {
+            char byte = 1;
+            if (write(held[1], &byte, 1) == 1)
+                (void)read(go[0], &byte, 1);
+        });
+        ZPlayerProfileManager manager;
+        const int32_t alpha = manager.AddPlayer();
+        if (alpha >= 0)
+            manager.SetPlayerName(alpha, u"Alpha");
+        _exit(alpha >= 0 && manager.Save() ? 0 : 1);
+    }
+    close(held[1]);
+    close(go[0]);
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1) << "copy A reached its rename";
+    const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(50));
+    {
+        ZPlayerProfileManager copyB;
+        const int32_t bravo = copyB.AddPlayer();
+        ASSERT_GE(bravo, 0);
+        copyB.SetPlayerName(bravo, u"Bravo");
+        if (!copyB.Save()) {
+            EXPECT_NE(copyB.TakeStoreReport().find(u"not saved"), std::u16string::npos) << "the player is told";
+        }
+        // A's rename lands.
+        EXPECT_EQ(write(go[1], &byte, 1), 1);
+        close(go[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(copyA, &status, 0), copyA);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "copy A wrote Alpha";
+        // B's next change, to another profile.
+        copyB.SetPlayerDifficulty(0, 2);
+        EXPECT_TRUE(copyB.Save());
+    }
+    close(held[0]);
+    Win::SetRegistryLockWaitForTests(previousWait);
+    ZPlayerProfileManager reloaded;
+    EXPECT_EQ(Names(reloaded), (std::vector<std::u16string>{u"Alpha", u"Bravo", u"Default"}));
+}
+
+// A store near the 16 MiB that are read: a new profile would make it larger, and a store the reader would refuse at
+// the next start is never written, so the profile is not kept; the player is told, with the store named.
+TEST_F(PlayerProfilesTest, AProfileThatWouldGrowTheStorePastWhatIsReadIsNotWrittenAndThePlayerIsTold) {
+    const std::string head = "VardaneRegistry 2\nK x41\nV x42 3 x", tail = "\nE 2\n";
+    const size_t hexDigits = ((16u << 20) - 600 - head.size() - tail.size()) / 2 * 2;
+    const std::string store = head + std::string(hexDigits, '0') + tail;
+    Folder.Write("registry/registry", store);
+    Win::SetRegistryFolderForTests(Folder.Path("registry"));
+    ZPlayerProfileManager manager;
+    const int32_t bravo = manager.AddPlayer();
+    ASSERT_GE(bravo, 0);
+    manager.SetPlayerName(bravo, u"Bravo");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(manager.Save());
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::u16string report = manager.TakeStoreReport();
+    EXPECT_NE(report.find(u"16 MiB"), std::u16string::npos) << Win::Utf16ToUtf8(report);
+    EXPECT_NE(report.find(Win::Utf8ToUtf16(Folder.Path("registry/registry"))), std::u16string::npos);
+    EXPECT_NE(said.find("16 MiB"), std::string::npos) << said;
+    EXPECT_TRUE(Folder.Read("registry/registry") == store) << "the store is left as it was";
+}
+
+// A store larger than is read is set aside, and the player's message and stderr say so, not that it was damaged.
+TEST_F(PlayerProfilesTest, AStoreTooLargeToReadIsSaidToBeTooLargeToThePlayer) {
+    Folder.Write("registry/registry", "VardaneRegistry 2\nK x41\nV x42 3 x" + std::string(17u << 20, '0') + "\nE 2\n");
+    Win::SetRegistryFolderForTests(Folder.Path("registry"));
+    ::testing::internal::CaptureStderr();
+    ZPlayerProfileManager manager;
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::u16string report = manager.TakeStoreReport();
+    EXPECT_NE(report.find(u"is larger"), std::u16string::npos) << Win::Utf16ToUtf8(report);
+    EXPECT_NE(report.find(u"registry.damaged"), std::u16string::npos) << Win::Utf16ToUtf8(report);
+    EXPECT_EQ(report.find(u"is damaged"), std::u16string::npos) << Win::Utf16ToUtf8(report);
+    EXPECT_EQ(said.find("is damaged"), std::string::npos) << said;
 }
 
 TEST(ProfileNameTest, NamesAreBoundedAndChecked) {

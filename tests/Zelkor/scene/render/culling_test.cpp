@@ -29,7 +29,7 @@ template <class Base> struct Boxed : Base {
     ZBoundAABB Box;
 };
 
-ZMatrix4 Engine(const D3DXMATRIX& m) {
+ZMatrix4 EngineMatrix(const D3DXMATRIX& m) {
     ZMatrix4 out;
     std::memcpy(out.m, &m, sizeof out.m);
     return out;
@@ -44,7 +44,7 @@ std::unique_ptr<ZCamera> Looking(const ZVector3& eye, const ZVector3& at, float 
     D3DXMATRIX view, projection;
     D3DXMatrixLookAtRH(&view, &e, &a, &up);
     D3DXMatrixPerspectiveFovRH(&projection, camera->GetFOV(), 1.7f, camera->GetClipNear(), reach);
-    camera->CalcFrustumPlanes(Engine(view), Engine(projection));
+    camera->CalcFrustumPlanes(EngineMatrix(view), EngineMatrix(projection));
     return camera;
 }
 

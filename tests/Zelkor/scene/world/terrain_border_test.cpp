@@ -34,7 +34,7 @@ TEST(TerrainBorder, ArgumentsOutOfRangeAreRefused) {
     std::vector<ZTerrainBorderVertex> vertices;
     std::vector<uint16_t> indices;
     for (const auto& c : cases)
-        EXPECT_EQ(ZTerrainBorder::MakeGeometry(nullptr, 0xFF0000, c.Width, c.X0, c.Z0, c.X1, c.Z1, vertices, indices),
+        EXPECT_EQ(ZTerrainBorder::MakeGeometry({}, 0xFF0000, c.Width, c.X0, c.Z0, c.X1, c.Z1, vertices, indices),
                   c.Accepted)
             << c.Width << " " << c.X1 << " " << c.Z1;
 }
@@ -47,7 +47,8 @@ TEST(TerrainBorder, BandFadesFromTheOuterLinesToTheInnerEdgeAboveTheGround) {
     std::vector<ZTerrainBorderVertex> vertices;
     std::vector<uint16_t> indices;
     const int32_t width = 10, x0 = 8, z0 = 8, x1 = 119, z1 = 119;
-    ASSERT_TRUE(ZTerrainBorder::MakeGeometry(&terrain, 0xFF204080u, width, x0, z0, x1, z1, vertices, indices));
+    const auto ground = [&terrain](int32_t x, int32_t z) { return terrain.GetHeight(x, z); };
+    ASSERT_TRUE(ZTerrainBorder::MakeGeometry(ground, 0xFF204080u, width, x0, z0, x1, z1, vertices, indices));
     const int32_t sideX = x1 - (x0 - 1), sideZ = z1 - (z0 - 1);
     EXPECT_EQ(vertices.size(), size_t(2 * (width + 2) * (sideX + sideZ - 2 * width - 2)));
     EXPECT_EQ(indices.size(), size_t(3 * 4 * (width + 1) * (sideX + sideZ - 2 * width - 2)));
@@ -74,10 +75,10 @@ TEST(TerrainBorder, BuildsBuffersAndDrawsThemOnce) {
     ASSERT_NE(device, nullptr);
     {
         ZTerrainBorder border;
-        EXPECT_EQ(border.Build(nullptr, nullptr, 0, 10, 1, 1, 100, 100), ZTerrainBorder::Failure);
-        EXPECT_EQ(border.Build(device, nullptr, 0, 31, 1, 1, 100, 100), ZTerrainBorder::Failure);
+        EXPECT_EQ(border.Build(nullptr, {}, 0, 10, 1, 1, 100, 100), ZTerrainBorder::Failure);
+        EXPECT_EQ(border.Build(device, {}, 0, 31, 1, 1, 100, 100), ZTerrainBorder::Failure);
         EXPECT_FALSE(border.IsBuilt());
-        ASSERT_EQ(border.Build(device, nullptr, 0xFF000000u, 10, 1, 1, 100, 100), 0);
+        ASSERT_EQ(border.Build(device, {}, 0xFF000000u, 10, 1, 1, 100, 100), 0);
         EXPECT_TRUE(border.IsBuilt());
         EXPECT_EQ(border.GetIndexCount(), 3 * border.GetTriangleCount());
         const size_t draws = recorder->Calls(D3D9::RecordedCall::Kind::Draw).size();

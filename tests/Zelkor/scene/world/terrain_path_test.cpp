@@ -30,8 +30,8 @@ GridMap ObstaclesOf(const ZDynamicMap& grid) {
     return map;
 }
 
-ePathFindRV Search(ZPathFinder& finder, const ZDynamicMap& grid, const GridMap& bits, ZPoint from, ZPoint to,
-                   ZPath& path) {
+ePathFindRV SearchTerrain(ZPathFinder& finder, const ZDynamicMap& grid, const GridMap& bits, ZPoint from, ZPoint to,
+                          ZPath& path) {
     finder.SetDynamicObstaclesMap(&grid);
     EXPECT_EQ(finder.Init(grid.GetWidth(), grid.GetHeight(), bits.Cost.data(), &bits.Bits), PF_FOUND);
     ePathFindRV r = finder.FindPathInit(from, -1, to, -1, 0, 0, 2, 0, 4, &path, Astar);
@@ -54,7 +54,7 @@ TEST(TerrainPath, FinderCrossesTheRidgeThroughItsPassAsTheReferenceDoes) {
     ZPathFinder finder;
     ZPath path(512);
     const ZPoint from{20, 30}, to{110, 30};
-    ASSERT_EQ(Search(finder, grid, bits, from, to, path), PF_FOUND);
+    ASSERT_EQ(SearchTerrain(finder, grid, bits, from, to, path), PF_FOUND);
     const ReferenceResult reference = ReferenceAstar(bits, from, to, false);
     ASSERT_EQ(reference.Result, 0);
     EXPECT_EQ(PathPoints(path), reference.Points);
@@ -78,9 +78,9 @@ TEST(TerrainPath, UnitStampedInThePassClosesIt) {
     const GridMap bits = ObstaclesOf(grid);
     ZPathFinder finder;
     ZPath path(512);
-    EXPECT_EQ(Search(finder, grid, bits, {20, 30}, {110, 30}, path), PF_NO_PATH);
+    EXPECT_EQ(SearchTerrain(finder, grid, bits, {20, 30}, {110, 30}, path), PF_NO_PATH);
     grid.Pop(&tank, {});
-    EXPECT_EQ(Search(finder, grid, ObstaclesOf(grid), {20, 30}, {110, 30}, path), PF_FOUND);
+    EXPECT_EQ(SearchTerrain(finder, grid, ObstaclesOf(grid), {20, 30}, {110, 30}, path), PF_FOUND);
 }
 
 } // namespace
