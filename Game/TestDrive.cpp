@@ -13,6 +13,7 @@
 #include "Zelkor/api/ZelkorExports.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -21,6 +22,9 @@ namespace {
 // A click on a unit or the ground comes after the scene has picked what lies under the pointer, which it does on
 // every fourth update: the right click's order (attack, move, enter ...) follows that pick.
 constexpr int64_t kHoverBeforeWorldClick = 2 + 4;
+
+// How long a frame of a drive with a fixed step waits for the path thread's answers at most.
+constexpr std::chrono::seconds kPathAnswerLimit{60};
 
 // The steps a drive with a fixed step has taken, in milliseconds.
 uint32_t DriveMilliseconds = 0;
@@ -387,6 +391,11 @@ const char* TestDrive::Usage() {
 float TestDrive::Step(float measured) {
     if (FixedStep == 0)
         return measured;
+    // The path thread answers in wall time: a frame of fixed game time waits for the answers to the requests filed
+    // before it, so that a unit's path comes as many frames after its request on a busy machine as on a quiet one.
+    if (!Game::PathsAnswered(kPathAnswerLimit))
+        std::fprintf(stderr, "game: test drive: the path thread has not answered within %lld s; the frame goes on\n",
+                     static_cast<long long>(kPathAnswerLimit.count()));
     DriveMilliseconds += uint32_t(FixedStep);
     return float(FixedStep) * 0.001f;
 }

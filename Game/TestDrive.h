@@ -2,9 +2,10 @@
 //   --frames N   ends the main loop after N frames, as a quit would (exit code 0);
 //   --level L    loads the level file L of the levels folder and plays it in place of the main menu (a level that
 //                cannot be loaded fails the start-up);
-//   --step MS    gives every frame a step of MS milliseconds (1 to 500), whatever time it took, and runs the special
-//                options' millisecond timer on the same count, so that a drive plays alike on a quiet and on a busy
-//                machine (the game's step otherwise follows the wall clock);
+//   --step MS    gives every frame a step of MS milliseconds (1 to 500), whatever time it took, runs the special
+//                options' millisecond timer on the same count and holds each frame until the level's path thread has
+//                answered the requests filed before it (a minute at most), so that a drive plays alike on a quiet and
+//                on a busy machine (the game's step otherwise follows the wall clock);
 //   --skip-intro holds the Space key down through the intro videos, so that each ends at once, as a player's key
 //                press ends it;
 //   --key F:K    presses the key of DirectInput number K at frame F and releases it on the next frame that runs,

@@ -6,11 +6,13 @@
 #include "Platform/Win/WideString.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/world/ZSceneUnits.h"
 #include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/pathmanager/ZPathManager.h"
 
 std::u16string Game::TopDialogName() {
     const ZGUIDialog* top = ZMenuManager::GetInstance().GetTopMenu();
@@ -98,4 +100,12 @@ bool Game::NoLivingUnitNamed(const std::u16string& scriptName) {
 bool Game::ObjectiveAccomplished(const std::u16string& title) {
     const ZObjectiveItem* objective = ZSceneManager::GetInstance().GetObjectivesManager().Find(title.c_str());
     return objective && objective->GetState() == ZOS_ACOMPLISHED;
+}
+
+bool Game::PathsAnswered(std::chrono::milliseconds limit) {
+    Zelkor* engine = Zelkor::GetExistingInstance();
+    ZPathManager* manager = ZPathManager::GetExistingInstance();
+    if (!engine || !manager || !engine->GetPathThread().IsRunning())
+        return true;
+    return manager->WaitForAnswers(limit);
 }

@@ -1,7 +1,9 @@
 // What the test drive reads of the running game: the open dialogs, where their controls lie on screen, where the
-// selected units stand, where a unit shows on screen, whether a unit lives and whether an objective is met.
+// selected units stand, where a unit shows on screen, whether a unit lives and whether an objective is met; and it
+// waits for the level's path thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -26,5 +28,8 @@ bool GroundOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y);
 bool NoLivingUnitNamed(const std::u16string& scriptName);
 // The mission's objective of that title is accomplished.
 bool ObjectiveAccomplished(const std::u16string& title);
+// Waits until the level's path thread has answered every path request filed so far, at most `limit`; true at once
+// while no level's path thread runs, false when the limit passed first.
+[[nodiscard]] bool PathsAnswered(std::chrono::milliseconds limit);
 
 } // namespace Game

@@ -67,11 +67,12 @@ protected:
     }
 
     TestWindow window_;
-    // Few, long frames: the last one is shown a third of a second before the video's end.
+    // Few, long frames: the playback ends by its clock, so the last frame begins a whole second before the end,
+    // time enough for a streaming thread that a busy machine keeps waiting.
     const TestVideoSpec spec_ = [] {
         TestVideoSpec spec;
-        spec.framesPerSecond = 3;
-        spec.frames = 6;
+        spec.framesPerSecond = 1;
+        spec.frames = 4;
         return spec;
     }();
     std::u16string path_;

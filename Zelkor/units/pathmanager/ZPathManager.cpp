@@ -60,6 +60,11 @@ ZPMRV ZPathManager::FindPath(const ZTerrainPoint& start, const ZTerrainPoint& go
     return ZPM_FAILED;
 }
 
+bool ZPathManager::WaitForAnswers(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(WorkLock);
+    return AnsweredSignal.wait_for(lock, limit, [this] { return !AnySlotPending() && Running == 0; });
+}
+
 void ZPathManager::WaitForWork() {
     std::unique_lock<std::mutex> lock(IdleLock);
     IdleSignal.wait(lock, [this] { return !Idle.load(std::memory_order_acquire) || Interrupted; });
@@ -116,6 +121,7 @@ ZPMRV ZPathManager::Update(uint32_t) {
         SharedWays.Clear();
         AttachMisses = 0;
     }
+    AnsweredSignal.notify_all();
     return ZPM_OK;
 }
 

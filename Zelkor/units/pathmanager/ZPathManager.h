@@ -11,10 +11,12 @@
 // while it is set (release / acquire). The idle flag says the last pass found nothing to do; an idle path thread
 // waits on a condition variable that a new request or Interrupt wakes. Jobs, paths, the local finder, the cost
 // map, the region graphs and the kept ways belong to the path thread; Withdraw (game thread) takes the work lock that
-// the path thread holds while it touches a slot's entity or a job, so that no path reaches an entity after it is gone.
+// the path thread holds while it touches a slot's entity or a job, so that no path reaches an entity after it is gone;
+// a slot's request becomes a job, and a job ends, under that lock, so that WaitForAnswers sees no request in between.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -73,6 +75,9 @@ public:
 
     // Game thread: files a request in the first free slot (ZPM_FAILED when all are pending).
     ZPMRV FindPath(const ZTerrainPoint& start, const ZTerrainPoint& goal, ZMovableEntity* entity);
+    // Game thread: waits until the path thread has answered every request filed so far (no slot pending, no job
+    // running) or `limit` has passed; false when the limit passed first.
+    [[nodiscard]] bool WaitForAnswers(std::chrono::milliseconds limit);
     // Path thread: one pass over the slots and the running jobs; waits for work while idle. Always ZPM_OK.
     ZPMRV Update(uint32_t budget);
     // Builds cost map, obstacle bits and region graphs from the level's map (reads the grids' occupants: run it
@@ -243,6 +248,8 @@ private:
     ZPathGridView AirView;
 
     std::mutex WorkLock;
+    // Signalled after each pass that worked, for a game thread waiting for the answers.
+    std::condition_variable AnsweredSignal;
     std::mutex IdleLock;
     std::condition_variable IdleSignal;
     bool Interrupted = false;

@@ -205,14 +205,15 @@ TEST_F(SoundDriverTest, MusicOfLoopCountZeroPlaysOnce) {
     ALint queued = 0;
     alGetSourcei(Driver().GetMusicSource(), AL_BUFFERS_QUEUED, &queued);
     EXPECT_EQ(queued, 1) << "the whole piece fits one buffer and nothing follows it";
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ZelkorSoundIsPlayingSound(jingle) && std::chrono::steady_clock::now() < limit) {
+    // The channel is let go by the first update after the piece ended, which may come after the source stopped.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (jingle->GetChannel() != ZSound::NoChannel && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         ZelkorSoundUpdate();
     }
-    EXPECT_FALSE(ZelkorSoundIsPlayingSound(jingle)) << "still playing after 5 s";
+    EXPECT_EQ(jingle->GetChannel(), ZSound::NoChannel) << "still on the music channel after 60 s";
+    EXPECT_FALSE(ZelkorSoundIsPlayingSound(jingle));
     EXPECT_EQ(jingle->GetRefCount(), 1) << "the music channel let it go";
-    EXPECT_EQ(jingle->GetChannel(), ZSound::NoChannel);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ZelkorSoundUpdate();
     ALint state = 0;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -340,6 +341,29 @@ TEST_F(PathManagerTest, PathThreadServesRequestsAcrossALevelChange) {
     }
     EXPECT_TRUE(stale.Received().empty());
     EXPECT_EQ(first.Received().size(), 1u);
+}
+
+// A wait for the answers ends at its limit while nothing answers, and once the thread runs only when every unit has
+// its whole path (not only its first leg).
+TEST_F(PathManagerTest, AWaitForAnswersEndsOnlyWhenEveryFiledRequestIsAnswered) {
+    world.Wall(200, 0, 203, 440);
+    EXPECT_TRUE(manager->WaitForAnswers(std::chrono::milliseconds(0))) << "nothing filed";
+    std::vector<std::unique_ptr<RecordingUnit>> units;
+    for (uint32_t i = 0; i < 12; ++i) {
+        const float z = 40.5f + 30.0f * static_cast<float>(i);
+        units.push_back(std::make_unique<RecordingUnit>(ENTID_CAR, UnitId(i + 1), 20.5f, z));
+        ASSERT_TRUE(units.back()->FindPath({20.5f, 0.0f, z}, {480.5f, 0.0f, 470.5f - z}, true));
+    }
+    EXPECT_FALSE(manager->WaitForAnswers(std::chrono::milliseconds(1))) << "no thread answers";
+    ZLevelPathThread thread;
+    ASSERT_TRUE(StartThread(thread, manager, std::make_shared<ZPathMapSource>(world.Source())));
+    const bool answered = manager->WaitForAnswers(std::chrono::minutes(2));
+    std::vector<size_t> received;
+    for (const auto& unit : units)
+        received.push_back(unit->Received().size());
+    thread.Stop();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(received, std::vector<size_t>(units.size(), 1u));
 }
 
 // Left idle after loading, the thread measures every landmark and says the level is prepared; a level change
