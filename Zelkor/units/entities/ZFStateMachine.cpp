@@ -56,7 +56,9 @@ bool ZFStateMachine::SetState(uint32_t id, _ZFSMPRIORITY priority) {
         if (!modifier.Allows(id) && modifier.GetPriority() > priority)
             return false;
     if (ZFSMState* active = IsStateActive(id)) {
-        if (active->GetPriority() > priority)
+        // A record asked to end outranks nothing: it starts again at the new priority, so that a state started in
+        // the frame its record was killed (a new walk over an ended one) is not lost when the old record ends.
+        if (active->GetPriority() > priority && active->ActiveEvent() != ZFSME_END)
             return false;
         active->SetPriority(priority);
         active->ActivateEvent(ZFSME_ACTIVATED);

@@ -19,8 +19,9 @@ public:
     // Describes a state with priority and event 4; a described id takes the new mask and priority.
     void AddStateDescription(uint32_t id, uint32_t mask, _ZFSMPRIORITY priority);
     // Starts a state: activated at once when every active state is in its mask, else it waits while the states
-    // it displaces (those not above the priority) are asked to end. False when it is not described, a modifier or
-    // an active record of the same id outranks the priority, or it would displace nothing.
+    // it displaces (those not above the priority) are asked to end. An active record of the same id starts again
+    // at the priority. False when it is not described, a modifier or an active record of the same id that is not
+    // ending outranks the priority, or it would displace nothing.
     bool SetState(uint32_t id, _ZFSMPRIORITY priority);
     // Asks the active state to end; false when it is not described, not active, or above the priority.
     bool KillState(uint32_t id, _ZFSMPRIORITY priority);

@@ -137,6 +137,27 @@ TEST_F(AttackOrderTest, AnAttackOnAPointWalksTheSoldierThere) {
     }
 }
 
+// An attack on a point given while the soldier still walks to an ordered point: the walk he was on ends and he
+// walks toward the attacked point instead, also when the path toward it is answered before his next step.
+TEST_F(AttackOrderTest, AnAttackOnAPointGivenWhileTheSoldierWalksTurnsHisWalkThere) {
+    ZHumanEntity* soldier = Rifleman(LocalSide, 1, 40.5f, 60.5f);
+    const _ZEUnitCommandData walk{0, 60.5f, 0.0f, 60.5f, {}};
+    ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_MOVE, soldier->GetObjID(), ZFSMP_ORDER}, soldier,
+                                                   soldier, 0.0f, ZMP_HIGH, reinterpret_cast<const uint8_t*>(&walk),
+                                                   sizeof walk);
+    for (int frame = 0; frame < 30 && !soldier->IsMoving(); ++frame)
+        Frame();
+    ASSERT_TRUE(soldier->IsMoving());
+    const ZVector3 at(60.5f, 0.0f, 130.5f);
+    const _ZEUnitCommandData order{0, at.x, at.y, at.z, {}};
+    ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_ATTACK, 1, ZFSMP_ORDER}, soldier, soldier, 0.0f,
+                                                   ZMP_HIGH, reinterpret_cast<const uint8_t*>(&order), sizeof order);
+    for (int frame = 0; frame < 30 * 60; ++frame)
+        Frame();
+    EXPECT_LE(soldier->GetPosition().Distance(at), 0.2f * RifleRange + 1.5f)
+        << "he stands at " << soldier->GetPosition().x << ", " << soldier->GetPosition().z;
+}
+
 // An attack move (A and a right click on the ground) toward a point 90 metres off, past an enemy who stands to the
 // side of the way: the fog of war shows him once he is within the soldier's sight, and the soldier, in loose mode,
 // turns on him and kills him, whether he is first seen within the rifle's reach or only between its reach and the

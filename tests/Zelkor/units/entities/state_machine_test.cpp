@@ -181,6 +181,10 @@ TEST(StateMachine, KillStateAndFinishedRecords) {
     EXPECT_FALSE(m.States.KillState(ZFSM_DYING, ZFSMP_DYING)) << "not active";
     EXPECT_TRUE(m.States.KillState(ZFSM_ATTACK, ZFSMP_ORDER));
     EXPECT_EQ(m.States.IsStateActive(ZFSM_ATTACK)->ActiveEvent(), ZFSME_END);
+    // Started again before it ended, at a lower priority: the ending record outranks nothing.
+    EXPECT_TRUE(m.States.SetState(ZFSM_ATTACK, ZFSMP_INITIATIVE));
+    EXPECT_EQ(Records(m.States.GetActiveStates()),
+              (std::vector<Record>{{ZFSM_ATTACK, ZFSMP_INITIATIVE, ZFSME_ACTIVATED}}));
 
     m.States.IsStateActive(ZFSM_ATTACK)->ActivateEvent(ZFSME_DESCRIPTION);
     m.States.Update(0.0f);
