@@ -371,33 +371,34 @@ TEST_F(GameProgramTest, MalformedOptionIsRefused) {
         << run.Output;
 }
 
-// Ctrl+C and SIGTERM end the game with exit code 0 at once, in the main menu as in a mission. The bound leaves room
-// for the checked build's tear-down on a loaded machine; a game that went on would run its 100000 frames.
+// Ctrl+C and SIGTERM end the game with exit code 0 at once, in the main menu as in a mission: it never draws the
+// frame of a second screenshot, which a game that went on would reach long before its 100000 frames. The count of
+// frames, not the clock, tells "at once", so that a loaded machine's slow tear-down does not count against it.
 TEST_F(GameProgramTest, InterruptAndTerminateEndTheGameAtOnce) {
     UseAllTheData();
+    constexpr const char* kLateShot = "user/vardane/Screenshots/ZelkorShot     1.bmp";
     const struct {
         const char* Where;
         std::vector<std::string> Arguments;
     } places[] = {
-        {"main menu", {"--skip-intro", "--frames", "100000", "--shot", "3"}},
-        {"mission", {"--frames", "100000", "--level", "ContentLevel.map", "--key", "3:68"}},
+        {"main menu", {"--skip-intro", "--frames", "100000", "--shot", "3", "--shot", "5000"}},
+        {"mission", {"--frames", "100000", "--level", "ContentLevel.map", "--key", "3:68", "--shot", "5000"}},
     };
     for (const auto& place : places)
         for (const int signal : {SIGINT, SIGTERM}) {
             SCOPED_TRACE(std::string(place.Where) + ", signal " + std::to_string(signal));
             fs::remove(Scratch.Path(kShot));
-            std::chrono::steady_clock::time_point sentAt{};
+            fs::remove(Scratch.Path(kLateShot));
+            bool sent = false;
             const RunResult run = Run(place.Arguments, [&](pid_t child) {
                 // The screenshot of frame 3 or 4 tells that the game runs its frames.
-                if (sentAt == std::chrono::steady_clock::time_point{} && fs::exists(Scratch.Path(kShot)) &&
-                    kill(child, signal) == 0)
-                    sentAt = std::chrono::steady_clock::now();
+                if (!sent && fs::exists(Scratch.Path(kShot)))
+                    sent = kill(child, signal) == 0;
             });
-            const auto took = std::chrono::steady_clock::now() - sentAt;
-            ASSERT_NE(sentAt, std::chrono::steady_clock::time_point{}) << run.Output;
+            ASSERT_TRUE(sent) << run.Output;
             ASSERT_TRUE(run.Exited) << run.Output;
             EXPECT_EQ(run.ExitCode, 0) << run.Output;
-            EXPECT_LT(took, std::chrono::seconds(10)) << run.Output;
+            EXPECT_FALSE(fs::exists(Scratch.Path(kLateShot))) << "the game drew frame 5000 after the signal";
         }
 }
 
