@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include <memory>
 #include <string>
@@ -400,7 +399,7 @@ TEST_F(ScriptHostTest, APlainSearchLongerThanTheTimeBudgetStopsWhileItRuns) {
 
 // Loops around library functions that each do much work for few instructions, and a pattern that backtracks
 // without end, are stopped by the time budget (instructions are not counted here) soon after it runs out. The
-// budget is processor time; the wall-clock bound leaves room for a busy machine.
+// budget is processor time, and so is the bound: a busy machine stretches the wall clock, not the script's share.
 TEST_F(ScriptHostTest, HostileScriptsEndWithinTheirTimeBudget) {
     const char* hostile[] = {
         "while true do local s = string.rep('x', 2^24) end",
@@ -417,10 +416,9 @@ TEST_F(ScriptHostTest, HostileScriptsEndWithinTheirTimeBudget) {
         host.SetLimits(0, size_t{256} << 20);
         SetTimeLimits(host, 200, 0);
         Folder.Write("hostile.zls", script);
-        const auto start = std::chrono::steady_clock::now();
+        const uint64_t start = Win::ThreadCpuNanoseconds();
         EXPECT_NE(host.DoFile(u"hostile.zls", ZFSP_ROOT), 0);
-        const auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_LT(Win::ThreadCpuNanoseconds() - start, uint64_t{5'000'000'000}) << "processor time in ns";
         const std::vector<std::string> lines = NewLogLines();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find("hostile.zls"), std::string::npos) << lines[0];
@@ -468,10 +466,10 @@ TEST_F(ScriptHostTest, StoppedRunsAddUpToABoundedTotal) {
     SetTimeLimits(host, 100, 300);
     EXPECT_EQ(host.DoString("setmetatable(_G, {__index = function() while true do end end})"), 0);
     NewLogLines();
-    const auto start = std::chrono::steady_clock::now();
+    const uint64_t start = Win::ThreadCpuNanoseconds();
     for (int i = 0; i < 20; ++i)
         EXPECT_NE(host.DoString("local y = missing"), 0) << i;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(Win::ThreadCpuNanoseconds() - start, uint64_t{5'000'000'000}) << "processor time in ns";
     const std::vector<std::string> lines = NewLogLines();
     ASSERT_EQ(lines.size(), 20u);
     EXPECT_NE(lines.front().find("time budget of 100 ms"), std::string::npos) << lines.front();
