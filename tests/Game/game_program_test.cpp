@@ -1429,7 +1429,9 @@ struct OneOrderCase {
     const char* Name;
     const char* Level;
     const char* Minimap; // the goal on the minimap
-    const char* Goal;    // the goal's ground point and how near the force stands to it after a minute; null: a fight
+    // The goal's ground point and how near the force stands to it after a minute; null: a fight, after which a unit
+    // that came under fire may have stepped aside anywhere (a rifleman guards River Crossing's far bank).
+    const char* Goal;
 };
 
 class OneOrderTest : public GameProgramTest, public ::testing::WithParamInterface<OneOrderCase> {};
@@ -1472,7 +1474,7 @@ INSTANTIATE_TEST_SUITE_P(
     IssueMissions, OneOrderTest,
     ::testing::Values(OneOrderCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", "86:496", "52:92:16"},
                       OneOrderCase{"QuarryRoad", "Vardane - Quarry Road - Alpha.map", "29:484", nullptr},
-                      OneOrderCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", "98:539", "40:48:16"}),
+                      OneOrderCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", "98:539", nullptr}),
     [](const ::testing::TestParamInfo<OneOrderCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
