@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <memory>
 #include <string>
 #include <vector>
