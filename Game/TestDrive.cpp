@@ -1,6 +1,6 @@
 #include "Game/TestDrive.h"
 
-#include "Game/TestDriveChecks.h"
+#include "Game/ProgramState.h"
 
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Platform/Win/Files/PathResolver.h"
@@ -12,6 +12,7 @@
 #include "Platform/Win/WideString.h"
 #include "Zelkor/api/ZelkorExports.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -22,6 +23,9 @@ namespace {
 // A click on a unit or the ground comes after the scene has picked what lies under the pointer, which it does on
 // every fourth update: the right click's order (attack, move, enter ...) follows that pick.
 constexpr int64_t kHoverBeforeWorldClick = 2 + 4;
+
+// How far a box drawn around units reaches beyond the points a metre above their feet, in pixels.
+constexpr int32_t kBoxMargin = 24;
 
 // How long a frame of a drive with a fixed step waits for the path thread's answers at most.
 constexpr std::chrono::seconds kPathAnswerLimit{60};
@@ -144,6 +148,35 @@ void TestDrive::Click(int64_t frame, bool right, int64_t hover) {
     Mouse.push_back({MouseStep::Buttons, frame + hover, 0, 0, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP});
 }
 
+// A box drawn as --drag draws it, its corners found around the units when it starts.
+bool TestDrive::ParseBox(const std::string& value, std::string& error) {
+    const size_t colon = value.find(':');
+    MouseStep start{MouseStep::MoveToBox};
+    if (colon != std::string::npos && ParseNumber(value.substr(0, colon), start.Frame, 1, INT64_MAX)) {
+        size_t from = colon + 1;
+        for (size_t comma = value.find(',', from);; comma = value.find(',', from)) {
+            const std::string name = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+            if (name.empty())
+                break;
+            start.Units.push_back(Win::Utf8ToUtf16(name));
+            if (comma == std::string::npos)
+                break;
+            from = comma + 1;
+        }
+    }
+    const size_t commas = size_t(std::count(value.begin(), value.end(), ','));
+    if (start.Frame == 0 || start.Units.empty() || start.Units.size() != commas + 1) {
+        error = "--box-units takes FRAME:UNIT,UNIT,... (a frame from 1, script names), not \"" + value + "\"";
+        return false;
+    }
+    const int64_t f = start.Frame;
+    Mouse.push_back(std::move(start));
+    Mouse.push_back({MouseStep::Buttons, f + 2, 0, 0, MOUSEEVENTF_LEFTDOWN});
+    Mouse.push_back({MouseStep::MoveToBoxEnd, f + 4});
+    Mouse.push_back({MouseStep::Buttons, f + 8, 0, 0, MOUSEEVENTF_LEFTUP});
+    return true;
+}
+
 bool TestDrive::ParseMouse(const std::string& option, const std::string& value, std::string& error) {
     if (option == "--press") {
         const std::vector<std::string> fields = Fields(value);
@@ -182,21 +215,27 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         Click(frame, option == "--rclick-unit", kHoverBeforeWorldClick);
         return true;
     }
-    if (option == "--rclick-ground") {
+    if (option == "--rclick-ground" || option == "--click-map" || option == "--rclick-map") {
         const std::vector<std::string> fields = Fields(value);
-        MouseStep move{MouseStep::MoveToGround};
+        MouseStep move{option == "--rclick-ground" ? MouseStep::MoveToGround : MouseStep::MoveToMap};
         if (fields.size() != 3 || !ParseNumber(fields[0], move.Frame, 1, INT64_MAX) ||
             !ParseFloat(fields[1], move.GroundX) || !ParseFloat(fields[2], move.GroundZ)) {
-            error = "--rclick-ground takes FRAME:X:Z (a frame from 1, a ground point), not \"" + value + "\"";
+            error = option + " takes FRAME:X:Z (a frame from 1, a ground point), not \"" + value + "\"";
             return false;
         }
         Mouse.push_back(move);
+        if (move.What == MouseStep::MoveToMap) {
+            Click(move.Frame, option == "--rclick-map");
+            return true;
+        }
         ++move.Frame;
         move.NudgeX = 1;
         Mouse.push_back(move);
         Click(move.Frame - 1, true, kHoverBeforeWorldClick);
         return true;
     }
+    if (option == "--box-units")
+        return ParseBox(value, error);
     const bool swift = option == "--swift-drag";
     const bool drag = option == "--drag" || swift;
     std::vector<int64_t> n;
@@ -226,25 +265,29 @@ TestDrive::Wait::Kind TestDrive::WaitKind(const std::string& option) {
         return Wait::Arrived;
     if (option == "--until-destroyed")
         return Wait::Destroyed;
+    if (option == "--no-loss")
+        return Wait::NoLoss;
     return option == "--until-objective" ? Wait::Objective : Wait::Shown;
 }
 
 bool TestDrive::ParseWait(const std::string& option, const std::string& value, std::string& error) {
     const std::vector<std::string> fields = Fields(value);
     Wait wait{WaitKind(option)};
-    const bool named = wait.What != Wait::Arrived;
-    bool valid = fields.size() == (named ? 3u : 5u) && ParseNumber(fields[0], wait.Frame, 1, INT64_MAX) &&
+    const bool named = wait.What != Wait::Arrived && wait.What != Wait::NoLoss;
+    const size_t count = named ? 3u : wait.What == Wait::Arrived ? 5u : 2u;
+    bool valid = fields.size() == count && ParseNumber(fields[0], wait.Frame, 1, INT64_MAX) &&
                  ParseNumber(fields.back(), wait.Limit, 1, INT64_MAX);
     if (valid && named) {
         wait.Name = Win::Utf8ToUtf16(fields[1]);
         valid = !wait.Name.empty();
-    } else if (valid) {
+    } else if (valid && wait.What == Wait::Arrived) {
         valid = ParseFloat(fields[1], wait.X) && ParseFloat(fields[2], wait.Z) && ParseFloat(fields[3], wait.Radius) &&
                 wait.Radius > 0.0f;
     }
     if (!valid) {
         const char* const forms[] = {" takes FRAME:DIALOG:LIMIT", " takes FRAME:X:Z:RADIUS:LIMIT (a radius above 0)",
-                                     " takes FRAME:UNIT:LIMIT", " takes FRAME:TITLE:LIMIT", " takes FRAME:UNIT:LIMIT"};
+                                     " takes FRAME:UNIT:LIMIT",   " takes FRAME:TITLE:LIMIT",
+                                     " takes FRAME:UNIT:LIMIT",   " takes FRAME:FRAMES"};
         error = option + forms[wait.What] + " (a frame and a frame limit from 1), not \"" + value + "\"";
         return false;
     }
@@ -268,9 +311,10 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         }
         const bool mouse = option == "--click" || option == "--rclick" || option == "--drag" ||
                            option == "--swift-drag" || option == "--press" || option == "--click-unit" ||
-                           option == "--rclick-unit" || option == "--rclick-ground";
+                           option == "--rclick-unit" || option == "--rclick-ground" || option == "--click-map" ||
+                           option == "--rclick-map" || option == "--box-units";
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
-                          option == "--until-objective" || option == "--until-shown";
+                          option == "--until-objective" || option == "--until-shown" || option == "--no-loss";
         if (option != "--frames" && option != "--key" && option != "--tap" && option != "--level" &&
             option != "--text" && option != "--compose" && option != "--shot" && option != "--step" && !mouse &&
             !wait) {
@@ -377,6 +421,9 @@ const char* TestDrive::Usage() {
            "  --click-unit F:UNIT     click the unit of the script name UNIT where it shows on screen\n"
            "  --rclick-unit F:UNIT    the same with the right button\n"
            "  --rclick-ground F:X:Z   right-click where the ground point (X, Z) shows on screen\n"
+           "  --click-map F:X:Z       click where the ground point (X, Z) shows on the minimap\n"
+           "  --rclick-map F:X:Z      the same with the right button\n"
+           "  --box-units F:U1,U2,... draw a selection box around the units named U1, U2 ...\n"
            "  --shot F                save a screenshot of frame F\n"
            "  --until-dialog F:DIALOG:LIMIT  after frame F, run frames until DIALOG is on top\n"
            "  --until-arrived F:X:Z:R:LIMIT  after frame F, run frames until the selected units stand within R of\n"
@@ -384,6 +431,7 @@ const char* TestDrive::Usage() {
            "  --until-destroyed F:UNIT:LIMIT  after frame F, run frames until no unit named UNIT lives\n"
            "  --until-objective F:TITLE:LIMIT  after frame F, run frames until the objective TITLE is met\n"
            "  --until-shown F:UNIT:LIMIT  after frame F, run frames until UNIT stands still on screen, drawn\n"
+           "  --no-loss F:FRAMES      after frame F, run FRAMES frames in which the player loses no unit\n"
            "A wait that does not end within LIMIT frames ends the game with exit code 3; a malformed or unknown\n"
            "option ends it at once with exit code 2.\n";
 }
@@ -453,23 +501,62 @@ void TestDrive::BeforeFrame() {
             SendButtons(step.ButtonFlags);
             continue;
         }
-        int32_t x = step.X, y = step.Y;
-        if (step.What == MouseStep::MoveToControl && !Game::ControlCentre(step.Dialog, step.Control, x, y)) {
-            Fail("no control \"" + Win::Utf16ToUtf8(step.Control) + "\" of an open dialog \"" +
-                 Win::Utf16ToUtf8(step.Dialog) + "\" to press at frame " + std::to_string(frame));
+        if (!MovePointer(step, frame))
             return;
-        }
-        if (step.What == MouseStep::MoveToUnit && !Game::UnitOnScreen(step.Unit, x, y)) {
-            Fail("no living unit \"" + Win::Utf16ToUtf8(step.Unit) + "\" on screen to click at frame " +
-                 std::to_string(frame));
-            return;
-        }
-        if (step.What == MouseStep::MoveToGround && !Game::GroundOnScreen(step.GroundX, step.GroundZ, x, y)) {
-            Fail("the ground point is not on screen to click at frame " + std::to_string(frame));
-            return;
-        }
-        SendPointerTo(x + step.NudgeX, y);
     }
+}
+
+bool TestDrive::MovePointer(const MouseStep& step, int64_t frame) {
+    int32_t x = step.X, y = step.Y;
+    const std::string at = " at frame " + std::to_string(frame);
+    switch (step.What) {
+    case MouseStep::MoveToControl:
+        if (!Game::ControlCentre(step.Dialog, step.Control, x, y)) {
+            Fail("no control \"" + Win::Utf16ToUtf8(step.Control) + "\" of an open dialog \"" +
+                 Win::Utf16ToUtf8(step.Dialog) + "\" to press" + at);
+            return false;
+        }
+        break;
+    case MouseStep::MoveToUnit:
+        if (!Game::UnitOnScreen(step.Unit, x, y)) {
+            Fail("no living unit \"" + Win::Utf16ToUtf8(step.Unit) + "\" on screen to click" + at);
+            return false;
+        }
+        break;
+    case MouseStep::MoveToGround:
+        if (!Game::GroundOnScreen(step.GroundX, step.GroundZ, x, y)) {
+            Fail("the ground point is not on screen to click" + at);
+            return false;
+        }
+        break;
+    case MouseStep::MoveToMap:
+        if (!Game::MiniMapOnScreen(step.GroundX, step.GroundZ, x, y)) {
+            Fail("the ground point is not on the minimap to click" + at);
+            return false;
+        }
+        break;
+    case MouseStep::MoveToBox: {
+        int32_t right = 0, bottom = 0;
+        if (!Game::UnitsOnScreen(step.Units, x, y, right, bottom)) {
+            Fail("the units to box are not all on screen" + at);
+            return false;
+        }
+        // The box takes in the units' whole figures, and stays above the panel.
+        x -= kBoxMargin;
+        y -= kBoxMargin;
+        BoxEndX = right + kBoxMargin;
+        BoxEndY = std::min(bottom + kBoxMargin, Game::PlayfieldBottom - 1);
+        break;
+    }
+    case MouseStep::MoveToBoxEnd:
+        x = BoxEndX;
+        y = BoxEndY;
+        break;
+    default:
+        break;
+    }
+    SendPointerTo(std::max(x, 0) + step.NudgeX, std::max(y, 0));
+    return true;
 }
 
 bool TestDrive::Holds(const Wait& wait) {
@@ -482,6 +569,8 @@ bool TestDrive::Holds(const Wait& wait) {
         return Game::NoLivingUnitNamed(wait.Name);
     case Wait::Objective:
         return Game::ObjectiveAccomplished(wait.Name);
+    case Wait::NoLoss:
+        return WaitedFrames + 1 >= wait.Limit;
     case Wait::Shown: {
         int32_t x = -1, y = -1;
         if (!Game::UnitShownOnScreen(wait.Name, x, y))
@@ -509,6 +598,8 @@ std::string TestDrive::Missed(const Wait& wait) {
         return "the objective \"" + name + "\" was not met";
     case Wait::Shown:
         return "the unit \"" + name + "\" did not come to rest on screen";
+    case Wait::NoLoss:
+        return "the player's units were not all kept";
     }
     return "";
 }
@@ -517,6 +608,13 @@ void TestDrive::AfterFrame() {
     if (Failed)
         return;
     if (Waiting) {
+        if (Waiting->What == Wait::NoLoss) {
+            if (const Game::ForceMember* lost = Game::FirstLostUnit(Force)) {
+                Fail("the player's unit \"" + Win::Utf16ToUtf8(lost->Name) + "\" was lost " +
+                     std::to_string(WaitedFrames + 1) + " frames after frame " + std::to_string(Frame));
+                return;
+            }
+        }
         if (Holds(*Waiting)) {
             Waiting = nullptr;
         } else if (++WaitedFrames >= Waiting->Limit) {
@@ -534,10 +632,12 @@ void TestDrive::AfterFrame() {
         return;
     }
     for (const Wait& wait : Waits)
-        if (wait.Frame == Frame && !Holds(wait)) {
+        if (wait.Frame == Frame && (wait.What == Wait::NoLoss || !Holds(wait))) {
             Waiting = &wait;
             WaitedFrames = 0;
             ShownX = ShownY = -1;
+            if (wait.What == Wait::NoLoss)
+                Force = Game::PlayersLivingUnits();
             return;
         }
 }

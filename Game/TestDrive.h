@@ -31,6 +31,11 @@
 //   --rclick-unit F:U the same with the right button;
 //   --rclick-ground F:X:Z  right-clicks as --rclick-unit does where the ground point (X, Z) shows on screen at
 //                     frame F;
+//   --click-map F:X:Z   clicks as --click does where the ground point (X, Z) shows on the minimap at frame F (the
+//                     view moves there);
+//   --rclick-map F:X:Z  the same with the right button (the selection's order at that point);
+//   --box-units F:U1,U2,...  draws a selection box as --drag does around the living units of those script names,
+//                     where they show on screen at frame F, a little wider than they stand;
 //   --shot F          saves the screen of frame F as the next screenshot once it is drawn, in any state (F10 saves
 //                     only while playing);
 //   --until-dialog F:D:LIMIT        after frame F runs frames until the topmost dialog is D;
@@ -40,7 +45,9 @@
 //   --until-objective F:T:LIMIT     after frame F runs frames until the mission's objective titled T is met;
 //   --until-shown F:U:LIMIT         after frame F runs frames until the living unit U shows on screen, drawn (not
 //                                   hidden by the fog of war), at the same point on two frames running (where a
-//                                   camera's flight to it has come to rest).
+//                                   camera's flight to it has come to rest);
+//   --no-loss F:FRAMES              after frame F runs FRAMES frames, ending the run as a failed wait does when one
+//                                   of the units the player had at frame F no longer lives as the player's.
 // Frames count from 1 and only while no wait runs: the steps of the frames after a wait come as many frames later
 // as the wait took. A wait that does not end within LIMIT frames, or a control that is not open or a unit or ground
 // point that is not on screen when it is to be clicked, ends the program with exit code 3 and a line on the standard
@@ -48,6 +55,8 @@
 // "--help" (or "-h") asks for the list of options; "/skipintro" is taken and changes nothing; any other argument is
 // refused as unknown.
 #pragma once
+
+#include "Game/TestDriveChecks.h"
 
 #include <cstdint>
 #include <string>
@@ -97,18 +106,28 @@ private:
     // A pointer move to a window point, to a dialog's control or to a unit, or button presses and releases where the
     // pointer is.
     struct MouseStep {
-        enum Kind { Move, MoveToControl, MoveToUnit, MoveToGround, Buttons } What = Move;
+        enum Kind {
+            Move,
+            MoveToControl,
+            MoveToUnit,
+            MoveToGround,
+            MoveToMap,
+            MoveToBox,
+            MoveToBoxEnd,
+            Buttons
+        } What = Move;
         int64_t Frame = 0;
         int32_t X = 0, Y = 0;
         uint32_t ButtonFlags = 0;
         float GroundX = 0.0f, GroundZ = 0.0f;
         std::u16string Dialog{}, Control{}, Unit{};
+        std::vector<std::u16string> Units{};
         // Pixels to the right of a control, unit or ground point that the pointer goes to.
         int32_t NudgeX = 0;
     };
 
     struct Wait {
-        enum Kind { Dialog, Arrived, Destroyed, Objective, Shown } What = Dialog;
+        enum Kind { Dialog, Arrived, Destroyed, Objective, Shown, NoLoss } What = Dialog;
         int64_t Frame = 0;
         int64_t Limit = 0;
         std::u16string Name{};
@@ -116,6 +135,10 @@ private:
     };
 
     [[nodiscard]] bool ParseMouse(const std::string& option, const std::string& value, std::string& error);
+    [[nodiscard]] bool ParseBox(const std::string& value, std::string& error);
+    // Moves the pointer for a step that goes to a control, a unit, a ground or minimap point or a box's corner; false
+    // when that is not on screen, the run failed.
+    [[nodiscard]] bool MovePointer(const MouseStep& step, int64_t frame);
     // The kind of wait a wait option names.
     static Wait::Kind WaitKind(const std::string& option);
     [[nodiscard]] bool ParseWait(const std::string& option, const std::string& value, std::string& error);
@@ -144,5 +167,9 @@ private:
     int64_t WaitedFrames = 0;
     // Where the unit a wait looks for showed on screen on the last frame; x -1 when it did not.
     int32_t ShownX = -1, ShownY = -1;
+    // The far corner of the box being drawn around units.
+    int32_t BoxEndX = 0, BoxEndY = 0;
+    // The player's units when a wait for no losses began.
+    std::vector<Game::ForceMember> Force;
     bool Failed = false;
 };

@@ -9,10 +9,16 @@
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZMiniMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/world/ZSceneUnits.h"
 #include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/pathmanager/ZPathManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 std::u16string Game::TopDialogName() {
     const ZGUIDialog* top = ZMenuManager::GetInstance().GetTopMenu();
@@ -91,6 +97,60 @@ bool Game::UnitShownOnScreen(const std::u16string& scriptName, int32_t& x, int32
 bool Game::GroundOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y) {
     const ZTerrain* map = ZSceneManager::GetInstance().GetMap();
     return map && OnScreen(ZVector3(groundX, map->GetHeight(groundX, groundZ), groundZ), x, y);
+}
+
+bool Game::MiniMapOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y) {
+    const ZTerrain* map = ZSceneManager::GetInstance().GetMap();
+    const ZMiniMap* miniMap = map ? map->GetMiniMap() : nullptr;
+    if (!miniMap || !miniMap->IsEnabled())
+        return false;
+    // The minimap's own mapping from a window point to the ground, turned round.
+    const ZRect& area = ZGlobal::MapRect;
+    const ZRect& screen = miniMap->GetScreenRect();
+    const float size = float(miniMap->GetSize());
+    const float fx = (groundX - float(area.left)) / float(std::max(std::abs(area.right - area.left), 1));
+    const float fz = (groundZ - float(area.top)) / float(std::max(std::abs(area.bottom - area.top), 1));
+    if (fx < 0.0f || fx > 1.0f || fz < 0.0f || fz > 1.0f)
+        return false;
+    const float acrossX = fx * (1.0f - 2.0f * miniMap->GetOffsetX() / size) + miniMap->GetOffsetX() / size;
+    const float acrossZ = fz * (1.0f - 2.0f * miniMap->GetOffsetZ() / size) + miniMap->GetOffsetZ() / size;
+    x = int32_t(std::lround(float(screen.left) + (1.0f - acrossX) * float(screen.right - screen.left)));
+    y = int32_t(std::lround(float(screen.top) + (1.0f - acrossZ) * float(screen.bottom - screen.top)));
+    return miniMap->IsCursorOverMiniMap(ZVector3(float(x), float(y), 0.0f));
+}
+
+bool Game::UnitsOnScreen(const std::vector<std::u16string>& scriptNames, int32_t& left, int32_t& top, int32_t& right,
+                         int32_t& bottom) {
+    left = top = INT32_MAX;
+    right = bottom = INT32_MIN;
+    for (const std::u16string& name : scriptNames) {
+        int32_t x = 0, y = 0;
+        if (!UnitOnScreen(name, x, y))
+            return false;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    return !scriptNames.empty();
+}
+
+std::vector<Game::ForceMember> Game::PlayersLivingUnits() {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    std::vector<ForceMember> force;
+    ForEachUnit(scene, [&](const ZPlayer&, const ZEntity& unit) {
+        if (!unit.IsDead() && SideOfObjID(unit.GetObjID()) == scene.GetLocalPlayerNumber())
+            force.push_back({unit.GetObjID(), unit.GetScriptName() ? unit.GetScriptName() : u""});
+    });
+    return force;
+}
+
+const Game::ForceMember* Game::FirstLostUnit(const std::vector<ForceMember>& force) {
+    const std::vector<ForceMember> living = PlayersLivingUnits();
+    for (const ForceMember& member : force)
+        if (std::none_of(living.begin(), living.end(), [&](const ForceMember& m) { return m.Id == member.Id; }))
+            return &member;
+    return nullptr;
 }
 
 bool Game::NoLivingUnitNamed(const std::u16string& scriptName) {

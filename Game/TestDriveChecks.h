@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Game {
 
@@ -24,6 +25,22 @@ bool UnitOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y);
 bool UnitShownOnScreen(const std::u16string& scriptName, int32_t& x, int32_t& y);
 // The point on screen of the ground at (groundX, groundZ), in the same way; false without a map or off the screen.
 bool GroundOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y);
+// The point on screen of the minimap where the ground point (groundX, groundZ) shows; false without a minimap or
+// when the point lies off the map.
+bool MiniMapOnScreen(float groundX, float groundZ, int32_t& x, int32_t& y);
+// The smallest screen rectangle around the points a metre above the living units of those script names, as the
+// render window projects them; false when one of them is not on the screen.
+bool UnitsOnScreen(const std::vector<std::u16string>& scriptNames, int32_t& left, int32_t& top, int32_t& right,
+                   int32_t& bottom);
+// One of the player's units: its object id and its script name.
+struct ForceMember {
+    uint32_t Id;
+    std::u16string Name;
+};
+// The player's own living units.
+std::vector<ForceMember> PlayersLivingUnits();
+// The first of those units that no longer lives as one of the player's; null when every one of them lives.
+const ForceMember* FirstLostUnit(const std::vector<ForceMember>& force);
 // No unit of any side with that script name is alive on the map.
 bool NoLivingUnitNamed(const std::u16string& scriptName);
 // The mission's objective of that title is accomplished.

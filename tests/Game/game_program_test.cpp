@@ -1,5 +1,6 @@
 #include "Platform/Win/Registry.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "tests/Game/GameProgramFixture.h"
 #include "tests/Game/XServer.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/CaseRegistry.h"
@@ -36,185 +37,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A ThreadSanitizer build of the program runs several times slower and pauses a second at every exit (to see the
-// races of threads still running then): its limits on how long a run takes are wider.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kUnderThreadSanitizer = true;
-#else
-constexpr bool kUnderThreadSanitizer = false;
-#endif
-
-struct RunResult {
-    bool Exited = false;
-    int ExitCode = -1;
-    int Signal = 0;     // the signal that ended the program, if one did
-    std::string Output; // standard output and error together
-    std::string Errors; // standard error alone
-};
-
-// The game's layout in a scratch folder: the program with its engine library, cfg.dat and Plugins folder two folders
-// below the engine's root, which holds the game's data (without the intro videos, so the intro passes at once) and
-// search paths of its own. The user's configuration and data folders lie in the scratch folder too, the data folder
-// named "user": a folder "data" beside "Data" would be the one that the dialogs' path "data\gui\dxgui" finds, as the
-// exact name comes before a name that differs only in case. Logs and screenshots go to the data folder.
-// The lines of an error log between its head and its end (the log's title, its open and close times and the rules
-// around its lines), as text whatever the log's encoding.
-std::vector<std::string> LoggedErrors(const std::string& log) {
-    std::string text;
-    std::copy_if(log.begin(), log.end(), std::back_inserter(text), [](char c) { return c != '\0'; });
-    if (text.starts_with("\xFF\xFE"))
-        text.erase(0, 2);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        line.erase(line.find_last_not_of(" \r\t") + 1);
-        if (!line.empty() && line != "Vardane error log" && !line.starts_with("InitTime:") &&
-            !line.starts_with("CloseTime:") && !line.starts_with("#---"))
-            lines.push_back(line);
-    }
-    return lines;
-}
-
-class GameProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directories(Scratch.Path("Game/bin/Plugins"));
-        fs::copy_file(GAME_PROGRAM, Scratch.Path("Game/bin/game"));
-        fs::permissions(Scratch.Path("Game/bin/game"), fs::perms::owner_all);
-        fs::create_symlink(ZELKOR_LIBRARY, Scratch.Path("Game/bin/") + fs::path(ZELKOR_LIBRARY).filename().string());
-        // The render driver and, as in the game's own layout, the importers that read the data's models.
-        for (const auto& plugin : fs::directory_iterator(fs::path(VEXEL_PLUGIN).parent_path()))
-            if (plugin.path().extension() == ".zp")
-                fs::create_symlink(plugin.path(),
-                                   fs::path(Scratch.Path("Game/bin/Plugins")) / plugin.path().filename());
-        // 320 x 240, a 512 shadow map, shadows on.
-        Scratch.Write("Game/bin/cfg.dat",
-                      TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
-        fs::create_directories(Scratch.Path("Data"));
-        for (const char* folder : {"Entities", "Levels", "Materials", "Models", "Shaders", "Textures"})
-            fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path("Data/") + folder);
-        Scratch.Write("Data/Scripts/init.zls", "");
-        Scratch.Write("Data/Scripts/addpath.zls", "Z_AddPath(\"Data\\\\Textures\\\\\", 5)\n"
-                                                  "Z_AddPath(\"Data\\\\Models\\\\\", 7)\n"
-                                                  "Z_AddPath(\"Data\\\\Models\\\\\", 8)\n"
-                                                  "Z_AddPath(\"Data\\\\Entities\\\\\", 12)\n"
-                                                  "Z_AddPath(\"Data\\\\Levels\\\\\", 13)\n"
-                                                  "Z_AddPath(\"Data\\\\Materials\\\\\", 16)\n"
-                                                  "Z_AddPath(\"Data\\\\Shaders\\\\\", 17)\n");
-    }
-
-    // The run ended by itself with exit code 0 and left no line in the error log.
-    ::testing::AssertionResult EndedCleanly(const RunResult& run) {
-        if (!run.Exited)
-            return ::testing::AssertionFailure() << "the program did not end\n" << run.Output;
-        if (run.ExitCode != 0)
-            return ::testing::AssertionFailure() << "exit code " << run.ExitCode << "\n" << run.Output;
-        const std::string errors = Scratch.Read("user/vardane/errors.log");
-        if (!LoggedErrors(errors).empty())
-            return ::testing::AssertionFailure() << "lines in the error log:\n" << errors;
-        return ::testing::AssertionSuccess();
-    }
-
-    // Runs the program in its folder, calling `whileRunning` with its process id as it runs; a run that has not ended
-    // within `limit` is killed and reported.
-    RunResult Run(
-        const std::vector<std::string>& arguments, const std::function<void(pid_t)>& whileRunning = [](pid_t) {},
-        std::chrono::seconds limit = std::chrono::minutes(2)) {
-        const std::string program = Scratch.Path("Game/bin/game");
-        const std::string output = Scratch.Path("game.out");
-        const std::string errors = Scratch.Path("game.err");
-        std::vector<std::string> owned = arguments;
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        for (std::string& argument : owned)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        // The program's lock files lie in the case's own runtime folder, never under a fixed name in /tmp.
-        const std::string runtime = Scratch.Path("runtime");
-        fs::create_directories(runtime);
-        const pid_t child = fork();
-        if (child == 0) {
-            const int file = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (file < 0 || errorFile < 0 || chdir(Scratch.Path("Game/bin").c_str()) != 0)
-                _exit(127);
-            dup2(file, 1);
-            dup2(errorFile, 2);
-            setenv("XDG_CONFIG_HOME", Scratch.Path("config").c_str(), 1);
-            setenv("XDG_DATA_HOME", Scratch.Path("user").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            if (!XDisplay.empty()) {
-                setenv("DISPLAY", XDisplay.c_str(), 1);
-                unsetenv("SDL_VIDEODRIVER");
-            }
-            // The OpenGL driver keeps allocations to the end of the process, as in the other drawing programs.
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":detect_leaks=0").c_str(), 1);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        RunResult result;
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (waitpid(child, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                result.Output = "(killed: the program did not end)\n";
-                break;
-            }
-            whileRunning(child);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        result.Exited = WIFEXITED(status);
-        result.ExitCode = result.Exited ? WEXITSTATUS(status) : -1;
-        result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-        result.Errors = Scratch.Read("game.err");
-        result.Output += Scratch.Read("game.out") + result.Errors;
-        return result;
-    }
-
-    // The rest of the game's data as `make run` has it: the menus' dialogs, the sounds and the intro videos, with the
-    // search paths of the game's own start-up script.
-    void UseAllTheData() {
-        for (const char* folder : {"GUI", "Sounds", "Videos"})
-            fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path("Data/") + folder);
-        Scratch.Write("Data/Scripts/addpath.zls", Scratch.Read("Data/Scripts/addpath.zls") +
-                                                      "Z_AddPath(\"Data\\\\Sounds\\\\\", 10)\n"
-                                                      "Z_AddPath(\"Data\\\\Sounds\\\\\", 11)\n"
-                                                      "Z_AddPath(\"Data\\\\Videos\\\\\", 20)\n"
-                                                      "Z_AddPath(\"Data\\\\GUI\\\\\", 25)\n");
-    }
-
-    // The game's registry value that asks for a window in place of full screen, or for full screen.
-    void AskForWindow(bool window = true) {
-        Registry.emplace(Scratch.Path("config/vardane"));
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Tamsel Interactive\\Vardane - Brevmark", 0, nullptr, 0,
-                                  KEY_WRITE, nullptr, &key, nullptr),
-                  0);
-        const DWORD windowed = window ? 1 : 0;
-        EXPECT_EQ(RegSetValueExW(key, u"windowed", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&windowed), 4), 0);
-        RegCloseKey(key);
-    }
-
-    // The bytes of a savegame in the player's savegame folder (the last one listed); empty when there is none.
-    std::string Savegame() {
-        std::string save;
-        if (fs::exists(Scratch.Path("user/vardane/Savegames")))
-            for (const auto& entry : fs::directory_iterator(Scratch.Path("user/vardane/Savegames")))
-                save = Scratch.Read("user/vardane/Savegames/" + entry.path().filename().string());
-        return save;
-    }
-
-    ScratchFolder Scratch;
-    // The program's registry store, read by this process too: the case's own while it runs.
-    std::optional<CaseRegistry> Registry;
-    std::string XDisplay; // the X server the program runs in; empty: the test's own video driver
-};
-
-constexpr const char* kShots = "user/vardane/Screenshots";
-constexpr const char* kShot = "user/vardane/Screenshots/ZelkorShot     0.bmp";
 
 struct PlayCase {
     const char* Name;
@@ -504,6 +326,8 @@ TEST_F(GameProgramTest, TestDriveFailureEndsTheRunWithItsOwnCode) {
         {{"--rclick-unit", "2:outpost_guard"}, "no living unit \"outpost_guard\" on screen to click at frame 2"},
         {{"--press", "2:main_menu:NoSuchID"},
          "no control \"NoSuchID\" of an open dialog \"main_menu\" to press at frame 2"},
+        {{"--rclick-map", "2:-50:-50"}, "the ground point is not on the minimap to click at frame 2"},
+        {{"--box-units", "2:outpost_guard,enemy_1"}, "the units to box are not all on screen at frame 2"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.Reason);
@@ -513,6 +337,31 @@ TEST_F(GameProgramTest, TestDriveFailureEndsTheRunWithItsOwnCode) {
         ASSERT_TRUE(run.Exited) << run.Output;
         EXPECT_EQ(run.ExitCode, 3) << run.Output;
         EXPECT_NE(run.Output.find("game: test drive: " + std::string(test.Reason)), std::string::npos) << run.Output;
+    }
+}
+
+// A wait for no losses ends the run as a failed wait does when the player loses a unit in its frames, naming the
+// unit: a rifleman left beside four of the enemy's falls within the minute; with no enemy near, the minute passes.
+TEST_F(GameProgramTest, AUnitLostWhileTheForceIsWatchedEndsTheRun) {
+    for (const bool enemies : {true, false}) {
+        SCOPED_TRACE(enemies ? "beside the enemy" : "alone");
+        Missions::Mission level;
+        level.Camera = {64.0f, 40.0f};
+        level.LookAt = {64.0f, 64.0f};
+        level.Squad = {{"Rifleman", "lone_rifleman", 64.0f, 64.0f}};
+        if (enemies)
+            level.Enemies = Missions::Ranks("ambush", {"Rifleman", "Rifleman", "Rifleman", "Rifleman"}, 60.0f, 70.0f);
+        fs::remove_all(Scratch.Path("Data/Levels"));
+        Scratch.Write("Data/Levels/Watched.map", Missions::WriteMission(level));
+        const RunResult run = Run(
+            {"--level", "Watched.map", "--step", "200", "--no-loss", "2:300", "--frames", "10"}, [](pid_t) {},
+            kLongPlay);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, enemies ? 3 : 0) << run.Output;
+        EXPECT_EQ(run.Output.find("game: test drive: the player's unit \"lone_rifleman\" was lost ") !=
+                      std::string::npos,
+                  enemies)
+            << run.Output;
     }
 }
 
@@ -576,99 +425,6 @@ TEST_F(GameProgramTest, DrawsTheDemoMissionsUnits) {
 
 namespace {
 
-// Runs that play hundreds of frames of a level with the whole of the data, which under the sanitizers on a busy
-// machine take minutes (up to four and a half under ThreadSanitizer).
-constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(kUnderThreadSanitizer ? 12 : 6);
-
-// The key that makes the next right click an attack (DirectInput's A).
-constexpr int32_t kAttackKey = 30;
-
-// The test-drive options of a run, each step on the frames after the last one's: a click takes five frames (nine on
-// a unit or the ground), a key two, a wait holds the frames until what it waits for has come.
-class DriveScript {
-public:
-    void Press(const std::string& dialog, const std::string& control) { Add("--press", dialog + ":" + control, 5); }
-    void Await(const std::string& dialog, int32_t limit = 300) {
-        Add("--until-dialog", dialog + ":" + std::to_string(limit), 1);
-    }
-    void AwaitArrival(const std::string& pointAndRadius, int32_t limit) {
-        Add("--until-arrived", pointAndRadius + ":" + std::to_string(limit), 1);
-    }
-    void AwaitDestroyed(const std::string& unit, int32_t limit) {
-        Add("--until-destroyed", unit + ":" + std::to_string(limit), 1);
-    }
-    void AwaitObjective(const std::string& title, int32_t limit) {
-        Add("--until-objective", title + ":" + std::to_string(limit), 1);
-    }
-    void AwaitShown(const std::string& unit, int32_t limit) {
-        Add("--until-shown", unit + ":" + std::to_string(limit), 1);
-    }
-    void Key(int32_t key) { Add("--key", std::to_string(key), 2); }
-    // A key pressed and released within one frame.
-    void Tap(int32_t key) { Add("--tap", std::to_string(key), 2); }
-    // The next step comes that many frames later.
-    void Idle(int32_t frames) { Frame += frames; }
-    // Two keys pressed together, the modifier first.
-    void Chord(int32_t modifier, int32_t key) {
-        Arguments.insert(Arguments.end(), {"--key", std::to_string(Frame) + ":" + std::to_string(modifier)});
-        Key(key);
-    }
-    void Type(const std::string& text) { Add("--text", text, 4); }
-    // Composed with the input method a character a frame, then committed on the frame after.
-    void Compose(const std::string& text, int32_t characters) { Add("--compose", text, characters + 3); }
-    void Drag(const std::string& box) { Add("--drag", box, 10); }
-    // The same box with its press in the frame of the move to its first corner.
-    void SwiftDrag(const std::string& box) { Add("--swift-drag", box, 8); }
-    void Click(const std::string& point) { Add("--click", point, 5); }
-    void RightClick(const std::string& point) { Add("--rclick", point, 5); }
-    // Clicks on the world rest on their point until the scene has picked what lies there.
-    void ClickUnit(const std::string& unit) { Add("--click-unit", unit, 9); }
-    void RightClickUnit(const std::string& unit) { Add("--rclick-unit", unit, 9); }
-    void RightClickGround(const std::string& point) { Add("--rclick-ground", point, 9); }
-    // A screenshot of the menus (the engine's own, as F10 saves only while playing).
-    void Shot() {
-        Arguments.insert(Arguments.end(), {"--shot", std::to_string(Frame)});
-        ++Frame;
-        ++Shots;
-    }
-    // F10 while playing.
-    void F10() {
-        Key(68);
-        ++Shots;
-    }
-
-    // Lets `frames` frames pass before the next step.
-    void Skip(int32_t frames) { Frame += frames; }
-    // Ends the run `frames` frames after the last step.
-    void EndAfter(int32_t frames) { Arguments.insert(Arguments.end(), {"--frames", std::to_string(Frame + frames)}); }
-
-    std::vector<std::string> Arguments{"--skip-intro"};
-    int32_t Shots = 0;
-
-private:
-    void Add(const char* option, const std::string& value, int32_t frames) {
-        Arguments.insert(Arguments.end(), {option, std::to_string(Frame) + ":" + value});
-        Frame += frames;
-    }
-    int64_t Frame = 2;
-};
-
-// A screenshot that is not blank: the pixels of a coarse grid over it are not all of one or two colours.
-size_t ColoursOf(const std::string& bmp) {
-    std::set<uint32_t> colours;
-    const int32_t width = int32_t(TestSupport::Read32(bmp, 18)), height = int32_t(TestSupport::Read32(bmp, 22));
-    for (int32_t y = 0; y < height; y += height / 24)
-        for (int32_t x = 0; x < width; x += width / 32) {
-            const TestSupport::Colour pixel = TestSupport::BmpPixel(bmp, x, y);
-            colours.insert(uint32_t(pixel.R) << 16 | uint32_t(pixel.G) << 8 | pixel.B);
-        }
-    return colours.size();
-}
-
-} // namespace
-
-namespace {
-
 // The in-game panel on a 1024 x 768 screen: the single unit's picture and the tool tips' fill over the panel.
 constexpr int kPictureLeft = 640, kPictureTop = 600, kPictureSize = 96;
 constexpr int32_t kLeftCtrl = 29, kLetterA = 30, kLetterE = 18, kLetterM = 50, kKeyOne = 2;
@@ -722,24 +478,6 @@ int DigitsShown(const std::string& bmp, uint32_t digit) {
             shown += same ? 1 : 0;
         }
     return shown;
-}
-
-// The screenshots of a run in the order they were taken.
-std::vector<std::string> ShotsOf(ScratchFolder& scratch) {
-    std::vector<fs::path> names;
-    if (fs::exists(scratch.Path(kShots)))
-        for (const auto& entry : fs::directory_iterator(scratch.Path(kShots)))
-            names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    std::vector<std::string> shots;
-    for (const fs::path& name : names)
-        shots.push_back(scratch.Read(std::string(kShots) + "/" + name.string()));
-    return shots;
-}
-
-void KeepShot(const std::string& bmp, const std::string& name) {
-    fs::create_directories("frames");
-    std::ofstream(fs::path("frames") / (name + ".bmp"), std::ios::binary) << bmp;
 }
 
 } // namespace
@@ -1420,62 +1158,6 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCam
                                      name += *c;
                              return name;
                          });
-
-// A mission whose briefing asks for more than a walk: the whole force boxed in the first view and sent to the
-// mission's goal with one right click on the minimap, as a new player might, is not won within the minute that
-// follows, where the force stands at the goal by then or has met the enemy on its way (the rush may cost the player
-// units, or the mission). The last frame is kept under frames/.
-struct OneOrderCase {
-    const char* Name;
-    const char* Level;
-    const char* Minimap; // the goal on the minimap
-    // The goal's ground point and how near the force stands to it after a minute; null: a fight, after which a unit
-    // that came under fire may have stepped aside anywhere (a rifleman guards River Crossing's far bank).
-    const char* Goal;
-};
-
-class OneOrderTest : public GameProgramTest, public ::testing::WithParamInterface<OneOrderCase> {};
-
-TEST_P(OneOrderTest, DoesNotWinTheMissionWithinAMinute) {
-    const OneOrderCase& c = GetParam();
-    Scratch.Write("Game/bin/cfg.dat",
-                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
-    UseAllTheData();
-    DriveScript drive;
-    // Every frame steps 100 ms: 600 frames are a minute of play.
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", c.Level, "--step", "100"});
-    // The pointer rests in the middle of the view, which keeps it from scrolling at the screen's edge; the box
-    // takes the whole playfield, which the first view fills with the player's force.
-    drive.Click("400:230");
-    drive.Skip(20);
-    drive.Drag("20:20:780:440");
-    drive.RightClick(c.Minimap);
-    drive.Skip(590);
-    drive.F10();
-    // The path thread answers in real time: on a busy machine the force may need more frames to get there, and a
-    // mission that holds its goal a minute is not won on the force's arrival either.
-    if (c.Goal)
-        drive.AwaitArrival(c.Goal, 1200);
-    drive.Await("victory", 1);
-    drive.EndAfter(2);
-    const RunResult run = Run(
-        drive.Arguments, [](pid_t) {}, kLongPlay);
-    ASSERT_TRUE(run.Exited) << run.Output;
-    EXPECT_EQ(run.ExitCode, 3) << run.Output;
-    EXPECT_NE(run.Output.find("the dialog \"victory\" did not come"), std::string::npos) << run.Output;
-    EXPECT_TRUE(LoggedErrors(Scratch.Read("user/vardane/errors.log")).empty())
-        << Scratch.Read("user/vardane/errors.log");
-    const std::vector<std::string> shots = ShotsOf(Scratch);
-    ASSERT_EQ(shots.size(), 1u) << run.Output;
-    KeepShot(shots[0], std::string("one_order_") + c.Name);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    IssueMissions, OneOrderTest,
-    ::testing::Values(OneOrderCase{"BorderWatch", "Vardane - Border Watch - Alpha.map", "86:496", "52:92:16"},
-                      OneOrderCase{"QuarryRoad", "Vardane - Quarry Road - Alpha.map", "29:484", nullptr},
-                      OneOrderCase{"RiverCrossing", "Vardane - River Crossing - Alpha.map", "98:539", nullptr}),
-    [](const ::testing::TestParamInfo<OneOrderCase>& info) { return std::string(info.param.Name); });
 
 } // namespace
 

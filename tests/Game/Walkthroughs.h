@@ -1,0 +1,32 @@
+// How a player who knows only a mission's briefing and the tutorial plays each shipped mission to its victory: the
+// orders given through the test drive's clicks on units, the ground and the minimap, the panel's buttons and the keys,
+// from the end of the mission's first minute on.
+#pragma once
+
+#include "tests/Game/GameProgramFixture.h"
+
+#include <vector>
+
+struct Walkthrough {
+    const char* Name;  // the case's name
+    const char* Level; // the level file
+    // Appends the player's orders and the waits for what they bring about, up to the victory's dialog.
+    void (*Play)(DriveScript& drive);
+};
+
+// A mission rushed by a new player: the whole force sent to its last goal with one order.
+struct OneOrderCase {
+    const char* Name;
+    const char* Level;
+    float GoalX, GoalZ; // the last goal's ground point
+    // How near the force stands to the goal after a minute; 0: a fight, after which a unit that came under fire may
+    // have stepped aside anywhere (a rifleman guards River Crossing's far bank).
+    float Near;
+};
+
+// The missions of the first campaign, Vardane's.
+std::vector<Walkthrough> VardaneWalkthroughs();
+std::vector<OneOrderCase> VardaneOneOrders();
+// The missions of the second campaign, Veved's, and the tutorial.
+std::vector<Walkthrough> VevedWalkthroughs();
+std::vector<OneOrderCase> VevedOneOrders();

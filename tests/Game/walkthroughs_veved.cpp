@@ -1,0 +1,9 @@
+#include "tests/Game/Walkthroughs.h"
+
+std::vector<Walkthrough> VevedWalkthroughs() {
+    return {};
+}
+
+std::vector<OneOrderCase> VevedOneOrders() {
+    return {};
+}
