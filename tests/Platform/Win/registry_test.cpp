@@ -385,23 +385,47 @@ TEST_F(RegistryTest, TemporariesGoWithTheNextWriteUnlessTheirWriterHoldsThem) {
     EXPECT_EQ(ReadFile(folder / "elsewhere"), "not a temporary");
 }
 
-// A store that is a link (into a dotfiles folder) is written where the link leads, the link staying; links planted
-// under the names of the store's next temporaries are never followed, so the file they lead to stays as it was.
+// A store that is a link into a dotfiles folder, named whole or from the link's own folder, is written where the link
+// leads, the link staying; links planted under the names of the store's next temporaries are never followed, so the
+// file they lead to stays as it was.
 TEST_F(RegistryTest, AStoreThatIsALinkIsWrittenWhereItLeadsAndNoTemporaryFollowsALink) {
-    fs::create_directories(folder / "dotfiles");
-    fs::create_symlink(folder / "dotfiles" / "registry", folder / "registry");
-    std::ofstream(folder / "victim") << "the player's own file";
-    PlantLinksUnderNextTemporaries((folder / "dotfiles" / "registry").string(), (folder / "victim").string(), 8);
-    for (int write = 0; write < 2; ++write)
-        RegCloseKey(Create(write == 0 ? u"First" : u"Second"));
-    EXPECT_TRUE(fs::is_symlink(folder / "registry"));
-    EXPECT_EQ(ReadFile(folder / "dotfiles" / "registry").rfind("VardaneRegistry 2\n", 0), 0u);
-    EXPECT_EQ(ReadFile(folder / "victim"), "the player's own file");
-    Win::SetRegistryFolderForTests(folder.string());
-    for (const char16_t* name : {u"First", u"Second"}) {
-        HKEY key = nullptr;
-        EXPECT_EQ(Open(name, key), ERROR_SUCCESS);
-        RegCloseKey(key);
+    const fs::path home = folder / "home";
+    const fs::path dotfile = folder / "dotfiles" / "registry";
+    for (const fs::path& leads : {dotfile, fs::path("../dotfiles/registry")}) {
+        SCOPED_TRACE(leads.string());
+        fs::remove_all(folder);
+        fs::create_directories(home);
+        fs::create_directories(dotfile.parent_path());
+        fs::create_symlink(leads, home / "registry");
+        std::ofstream(folder / "victim") << "the player's own file";
+        PlantLinksUnderNextTemporaries(dotfile.string(), (folder / "victim").string(), 8);
+        Win::SetRegistryFolderForTests(home.string());
+        for (int write = 0; write < 2; ++write)
+            RegCloseKey(Create(write == 0 ? u"First" : u"Second"));
+        EXPECT_TRUE(fs::is_symlink(home / "registry"));
+        EXPECT_EQ(ReadFile(dotfile).rfind("VardaneRegistry 2\n", 0), 0u);
+        EXPECT_EQ(ReadFile(folder / "victim"), "the player's own file");
+        Win::SetRegistryFolderForTests(home.string());
+        for (const char16_t* name : {u"First", u"Second"}) {
+            HKEY key = nullptr;
+            EXPECT_EQ(Open(name, key), ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+    }
+}
+
+// A rewritten store keeps the permissions its player gave it (two modes, which no one umask hands out both).
+TEST_F(RegistryTest, ARewrittenStoreKeepsItsPermissions) {
+    RegCloseKey(Create(u"First"));
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640)}) {
+        fs::permissions(folder / "registry", mode);
+        const std::string before = ReadFile(folder / "registry");
+        HKEY main = Create(kMainKey);
+        const DWORD value = static_cast<DWORD>(mode);
+        EXPECT_EQ(RegSetValueExW(main, u"mode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4), ERROR_SUCCESS);
+        RegCloseKey(main);
+        EXPECT_NE(ReadFile(folder / "registry"), before) << "rewritten";
+        EXPECT_EQ(unsigned(fs::status(folder / "registry").permissions()), unsigned(mode));
     }
 }
 

@@ -18,6 +18,7 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -216,6 +217,36 @@ TEST_F(OlderLevelTest, DamagedOlderLevelsAreRefusedWhole) {
     bytes = good;
     PutI32(bytes, at.SunKeys + 4 + 8, 0x7FC00000u);
     ExpectRefused(bytes, "sun direction not a number", u"sun keys");
+}
+
+// Water bodies whose grids would take more memory than any level's, too many of them or too much water together
+// (five lakes, each within the bound), are refused in every layout of the water, naming the file and saying why.
+TEST_F(OlderLevelTest, WaterBeyondWhatAnyLevelHoldsIsRefused) {
+    for (int32_t version : {2, 5, 8}) {
+        SCOPED_TRACE(version);
+        OlderLevelLayout at;
+        const std::string good = WriteOlderLevel(version, &at);
+        const std::string body = good.substr(at.Water + 4, at.Weather - at.Water - 4);
+        const size_t width = version >= 8 ? 104 : 24;
+        const struct {
+            const char* What;
+            uint32_t Bodies;
+            float Side;
+            const char16_t* Said;
+        } cases[] = {{"65 ponds", 65, 10.0f, u"64 water bodies"}, {"five lakes", 5, 512.0f, u"1024 x 1024 units"}};
+        for (const auto& c : cases) {
+            std::string sized = body;
+            for (const size_t side : {width, width + 4})
+                std::memcpy(&sized[side], &c.Side, 4);
+            std::string bytes = good.substr(0, at.Water + 4);
+            PutI32(bytes, at.Water, c.Bodies);
+            for (uint32_t i = 0; i < c.Bodies; ++i)
+                bytes += sized;
+            bytes += good.substr(at.Weather);
+            ExpectRefused(bytes, c.What, u"water");
+            EXPECT_NE(Level.LastError.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(Level.LastError);
+        }
+    }
 }
 
 // A savegame names a ".map" of its level; one of the older layout holds no static part to read it over.

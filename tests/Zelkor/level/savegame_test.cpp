@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -409,20 +410,49 @@ TEST_F(LevelTest, TemporariesOfKilledQuickSavesAreSweptAtTheNextStart) {
     EXPECT_EQ(Folder.Read("User/vardane/Savegames/elsewhere"), "not a temporary");
 }
 
-// A savegame that is a link is written where the link leads, the link staying; links planted under the names of
-// the save's next temporaries are never followed, so the file they lead to stays as it was.
+// A savegame that is a link, naming its file whole or from the link's own folder, is written where the link leads,
+// the link staying; links planted under the names of the save's next temporaries are never followed, so the file
+// they lead to stays as it was.
 TEST_F(LevelTest, ASavegameThatIsALinkIsWrittenWhereItLeadsAndNoTemporaryFollowsALink) {
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
     const std::string folder = Win::Utf16ToUtf8(SaveGameFolder());
     Folder.Write("Elsewhere/victim", "the player's own file");
     std::filesystem::create_directories(Folder.Path("Backup"));
-    std::filesystem::create_symlink(Folder.Path("Backup/linked.sav"), folder + "linked.sav");
-    PlantLinksUnderNextTemporaries(Folder.Path("Backup/linked.sav"), Folder.Path("Elsewhere/victim"), 8);
-    for (int save = 0; save < 2; ++save)
-        ASSERT_EQ(WriteSaveGame(Level, u"linked", nullptr), 0);
-    EXPECT_TRUE(std::filesystem::is_symlink(folder + "linked.sav"));
-    EXPECT_EQ(Folder.Read("Elsewhere/victim"), "the player's own file");
-    EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"linked.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    const struct {
+        const char16_t* Name;
+        std::string Leads;
+    } cases[] = {{u"linked", Folder.Path("Backup/linked.sav")}, {u"relative", "../../../Backup/relative.sav"}};
+    for (const auto& c : cases) {
+        const std::string name = Win::Utf16ToUtf8(c.Name);
+        SCOPED_TRACE(c.Leads);
+        std::filesystem::create_symlink(c.Leads, folder + name + ".sav");
+        PlantLinksUnderNextTemporaries(Folder.Path("Backup/" + name + ".sav"), Folder.Path("Elsewhere/victim"), 8);
+        for (int save = 0; save < 2; ++save)
+            ASSERT_EQ(WriteSaveGame(Level, c.Name, nullptr), 0);
+        EXPECT_TRUE(std::filesystem::is_symlink(folder + name + ".sav"));
+        EXPECT_TRUE(
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(Folder.Path("Backup/" + name + ".sav"))));
+        EXPECT_EQ(Folder.Read("Elsewhere/victim"), "the player's own file");
+        EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + c.Name + u".sav"), 0)
+            << Win::Utf16ToUtf8(Level.LastError);
+    }
+}
+
+// A rewritten savegame keeps the permissions its player gave it (two modes, which no one umask hands out both).
+TEST_F(LevelTest, ARewrittenSavegameKeepsItsPermissions) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"kept", nullptr), 0);
+    const std::string file = Folder.Path(SavegameFile("kept"));
+    for (const auto mode : {std::filesystem::perms(0600), std::filesystem::perms(0640)}) {
+        std::filesystem::permissions(file, mode);
+        struct stat before {};
+        ASSERT_EQ(stat(file.c_str(), &before), 0);
+        ASSERT_EQ(WriteSaveGame(Level, u"kept", nullptr), 0);
+        struct stat after {};
+        ASSERT_EQ(stat(file.c_str(), &after), 0);
+        EXPECT_NE(after.st_ino, before.st_ino) << "replaced";
+        EXPECT_EQ(after.st_mode & 07777, static_cast<mode_t>(mode));
+    }
 }
 
 // Water bodies whose grids would take more memory than any level's: too many of them, or too much water together.
@@ -438,6 +468,8 @@ TEST_F(LevelTest, WaterBeyondWhatAnyLevelHoldsIsRefusedInLevelsAndSavegames) {
     } cases[] = {
         {"65 ponds", std::vector<Missions::Water>(65, {20.0f, 20.0f, -1.0f, 10.0f, 10.0f}), u"64 water bodies"},
         {"three seas", std::vector<Missions::Water>(3, {20.0f, 20.0f, -1.0f, 4096.0f, 4096.0f}), u"1024 x 1024 units"},
+        {"five lakes, each within the bound", std::vector<Missions::Water>(5, {20.0f, 20.0f, -1.0f, 512.0f, 512.0f}),
+         u"1024 x 1024 units"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

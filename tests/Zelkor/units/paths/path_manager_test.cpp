@@ -366,6 +366,32 @@ TEST_F(PathManagerTest, AWaitForAnswersEndsOnlyWhenEveryFiledRequestIsAnswered) 
     EXPECT_EQ(received, std::vector<size_t>(units.size(), 1u));
 }
 
+// The path thread wakes a waiter as it answers: the wait ends within a second of the last answer, however long the
+// searches took (a waiter left to its limit would end two minutes after it).
+TEST_F(PathManagerTest, AWaitForAnswersEndsWithinASecondOfTheLastAnswer) {
+    world.Wall(200, 0, 203, 440);
+    std::vector<std::unique_ptr<RecordingUnit>> units;
+    for (uint32_t i = 0; i < 3; ++i) {
+        const float z = 40.5f + 100.0f * static_cast<float>(i);
+        units.push_back(std::make_unique<RecordingUnit>(ENTID_CAR, UnitId(i + 1), 20.5f, z));
+        ASSERT_TRUE(units.back()->FindPath({20.5f, 0.0f, z}, {480.5f, 0.0f, 470.5f - z}, true));
+    }
+    // The thread loads the map before it answers, far longer than the wait takes to begin.
+    ZLevelPathThread thread;
+    ASSERT_TRUE(StartThread(thread, manager, std::make_shared<ZPathMapSource>(world.Source())));
+    const bool answered = manager->WaitForAnswers(std::chrono::minutes(2));
+    const auto ended = std::chrono::steady_clock::now();
+    thread.Stop();
+    ASSERT_TRUE(answered);
+    auto last = std::chrono::steady_clock::time_point{};
+    for (const auto& unit : units) {
+        ASSERT_EQ(unit->Received().size(), 1u);
+        last = std::max(last, unit->ArrivalTime());
+    }
+    const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(ended - last).count();
+    EXPECT_LT(late, 1000) << "the wait ended " << late << " ms after the last answer";
+}
+
 // Left idle after loading, the thread measures every landmark and says the level is prepared; a level change
 // makes it unprepared until the next level's are measured.
 TEST_F(PathManagerTest, AnIdleThreadPreparesTheLevelAndALevelChangeUndoesIt) {

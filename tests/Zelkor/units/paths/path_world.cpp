@@ -27,6 +27,7 @@ void RecordingUnit::HandOverPath(ZPath* path) {
         std::lock_guard<std::mutex> lock(Lock);
         Paths.push_back(std::move(copy));
         Stamp = ++Stamps;
+        Arrival = std::chrono::steady_clock::now();
     }
     Arrived.notify_all();
 }
@@ -38,6 +39,11 @@ void RecordingUnit::HandOverFirstLeg(ZPath* path) {
     ZMovableEntity::HandOverFirstLeg(path);
     std::lock_guard<std::mutex> lock(Lock);
     Legs.push_back(std::move(copy));
+}
+
+std::chrono::steady_clock::time_point RecordingUnit::ArrivalTime() const {
+    std::lock_guard<std::mutex> lock(Lock);
+    return Arrival;
 }
 
 std::vector<std::vector<ZTerrainPoint>> RecordingUnit::FirstLegs() const {

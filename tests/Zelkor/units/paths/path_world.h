@@ -33,6 +33,8 @@ public:
     std::vector<std::vector<ZTerrainPoint>> FirstLegs() const;
     // When the last whole path arrived, counted over every unit (0: none yet).
     int GetStamp() const { return Stamp; }
+    // When the last whole path arrived, by the clock (its epoch: none yet).
+    std::chrono::steady_clock::time_point ArrivalTime() const;
 
 private:
     inline static std::atomic<int> Stamps{0};
@@ -41,6 +43,7 @@ private:
     std::vector<std::vector<ZTerrainPoint>> Paths;
     std::vector<std::vector<ZTerrainPoint>> Legs;
     std::atomic<int> Stamp{0};
+    std::chrono::steady_clock::time_point Arrival;
 };
 
 class PathWorld {
