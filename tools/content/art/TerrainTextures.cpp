@@ -69,6 +69,32 @@ std::vector<uint32_t> Normals(const std::vector<float>& height, uint32_t size, f
     return pixels;
 }
 
+// A frozen pond to lay over the ground as a decal, stretched once across it: pale blue ice, darker where it is clear,
+// with white frost in streaks, on a round sheet whose ragged edge fades out through the alpha; its normal map the
+// streaks' faint ridges, its specular map a bright gloss.
+void AddFrozenPond(std::vector<std::pair<std::string, std::string>>& files) {
+    constexpr uint32_t Size = 256;
+    const std::vector<float> broad = TilingNoise(Size, 4, 4, 83);
+    const std::vector<float> streaks = TilingNoise(Size, 16, 3, 89);
+    const Colour clear{0.42f, 0.56f, 0.66f}, frosted{0.80f, 0.87f, 0.92f}, frost{0.96f, 0.98f, 1.0f};
+    std::vector<uint32_t> pixels(size_t(Size) * Size);
+    for (uint32_t y = 0; y < Size; ++y)
+        for (uint32_t x = 0; x < Size; ++x) {
+            const size_t i = size_t(y) * Size + x;
+            Colour c = Mix(clear, frosted, std::clamp(broad[i] * 1.4f - 0.2f, 0.0f, 1.0f));
+            if (streaks[i] > 0.62f)
+                c = Mix(c, frost, std::min(1.0f, (streaks[i] - 0.62f) * 6.0f));
+            const float dx = (float(x) + 0.5f) / float(Size) - 0.5f, dy = (float(y) + 0.5f) / float(Size) - 0.5f;
+            const float edge = 0.42f + 0.06f * broad[i];
+            const float alpha = std::clamp((edge - std::sqrt(dx * dx + dy * dy)) * 40.0f, 0.0f, 1.0f);
+            pixels[i] = (Pack(c) & 0x00FFFFFFu) | uint32_t(std::lround(alpha * 255.0f)) << 24;
+        }
+    files.emplace_back("Textures/terrain/frozen_pond.dds", WriteDds(Size, Size, pixels));
+    files.emplace_back("Textures/terrain/frozen_pond-norm.dds", WriteDds(Size, Size, Normals(streaks, Size, 0.5f)));
+    files.emplace_back("Textures/terrain/frozen_pond-spec.dds",
+                       WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF707880, 0xFF707880)));
+}
+
 } // namespace
 
 std::vector<float> TilingNoise(uint32_t size, uint32_t cells, uint32_t octaves, uint32_t seed) {
@@ -101,6 +127,7 @@ std::vector<std::pair<std::string, std::string>> TerrainTextureFiles() {
         {"dirt", {0.30f, 0.22f, 0.14f}, {0.50f, 0.39f, 0.26f}, {0.62f, 0.58f, 0.52f}, 6, 23, 0.80f, 5.0f},
         {"rock", {0.33f, 0.32f, 0.30f}, {0.58f, 0.56f, 0.52f}, {0.36f, 0.42f, 0.28f}, 3, 37, 0.82f, 9.0f},
         {"sand", {0.66f, 0.56f, 0.38f}, {0.84f, 0.75f, 0.55f}, {0.55f, 0.47f, 0.36f}, 5, 51, 0.84f, 2.0f},
+        {"snow", {0.78f, 0.81f, 0.86f}, {0.95f, 0.96f, 0.98f}, {0.60f, 0.64f, 0.70f}, 5, 67, 0.88f, 1.5f},
     };
     constexpr uint32_t Size = TerrainTextureSize;
     std::vector<std::pair<std::string, std::string>> files;
@@ -112,5 +139,6 @@ std::vector<std::pair<std::string, std::string>> TerrainTextureFiles() {
         files.emplace_back(stem + "-norm.dds", WriteDds(Size, Size, Normals(fine, Size, g.Bumps)));
         files.emplace_back(stem + "-spec.dds", WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF141414, 0xFF141414)));
     }
+    AddFrozenPond(files);
     return files;
 }

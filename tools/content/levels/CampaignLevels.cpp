@@ -43,7 +43,12 @@ const std::pair<const char*, const char*> Messages[] = {
     {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
     {"drone_ready", "A strike drone is ready: send it against the anti-aircraft truck."},
     {"militia_joined", "The dock militia join us. They will take their jeep to the north quay."},
+    {"patrol_coming",
+     "The farm is ours. Vardane's border patrol is coming down the road from the west: hold the farm."},
     {"marsh_watch", "A sniper watches the marsh from the huts. Keep low and clear the mines."},
+    {"station_taken", "The relay station is ours. Bring the satellite uplink and the power truck up to it."},
+    {"station_counter_attack", "Vardane is coming back up the ridge from the west and the north. Keep the uplink "
+                               "alive for a minute and a half."},
     {"tanks_ahead", "Enemy tanks at the end of the valley. Bring up the rocket launcher."},
     {"support_ready", "Air support and mortars stand ready for the gate."},
     {"tut_select", "Click a soldier to select him, or drag a box around the squad. Then right-click the sand square "
@@ -92,11 +97,12 @@ const std::vector<CampaignBriefing> Briefings = {
      "Veved throws everything at Brevmark's gate. Hold the village for six minutes, through the dusk and the storm. "
      "This is where the war is decided."},
     {"g01", "Cold Start",
-     "Winter on the border. Vardane's guards sit warm in the farm by the frozen pond. Take the farm: the war starts "
-     "here."},
+     "Winter on the border. Vardane's guards sit warm in the farm by the frozen pond. Take the farm and hold it "
+     "against their border patrol: the war starts here."},
     {"g02", "Salt Flats",
-     "A rocket battery covers the salt flats. Cross the open ground, mind the mines, and destroy both launchers on the "
-     "rise."},
+     "A rocket battery covers the salt flats from the north-west rise. Our scouts have marked the minefield across the "
+     "flats: mind the mines, take the column through the gap on the track, then destroy both launchers and their guard "
+     "on the rise."},
     {"g03", "Iron Bridge",
      "The iron bridge is the only crossing for a day's march. Clear the mines, take the bunker and hold the west "
      "bank's bridgehead."},
@@ -104,8 +110,8 @@ const std::vector<CampaignBriefing> Briefings = {
      "The marsh hides mines on its few dry paths and the enemy watches from the huts. Let the engineers find the way "
      "and take the huts."},
     {"g05", "Relay Station",
-     "Vardane's relay station on the ridge carries their orders. Bring the satellite uplink there with the power truck "
-     "and keep it alive."},
+     "Vardane's relay station on the ridge carries their orders. Drive its garrison off, bring the satellite uplink "
+     "there with the power truck and keep it alive."},
     {"g06", "Red Valley",
      "A tank company blocks the end of the Red Valley. Take the armour through at sunset and destroy them."},
     {"g07", "Depot", "Behind their lines lies the supply depot. Fly the raiders in by helicopter and burn it."},

@@ -14,50 +14,92 @@ ScriptEntry TakeArea(const std::string& area, const std::string& objective) {
 
 } // namespace
 
-// The first raid: a frozen farm on the border held by a few Vardane riflemen.
+// The first raid, in the snow: a farm on the border by a frozen pond, held by a few Vardane guards; once it is
+// taken, the border patrol comes down the road to retake it.
 Mission ColdStart() {
     Mission m;
-    m.Hills = {{30.0f, 90.0f, 7.0f, 400.0f}, {100.0f, 30.0f, 5.0f, 300.0f}, {80.0f, 90.0f, -3.0f, 90.0f}};
-    m.Textures = {"terrain/rock.dds"};
-    m.Waters = {{80.0f, 90.0f, -1.0f, 24.0f, 24.0f}};
-    m.FogColour = 0xFFB0B8C0u;
+    m.Hills = {{30.0f, 90.0f, 7.0f, 400.0f}, {100.0f, 30.0f, 5.0f, 300.0f}, {80.0f, 92.0f, -1.5f, 90.0f}};
+    m.Textures = {"terrain/snow.dds"};
+    m.Weather = 8;
+    m.FogColour = 0xFFC4CCD6u;
     m.FogStart = 70.0f;
     m.Roads = {{{{10.0f, 60.0f}, {64.0f, 60.0f}, {118.0f, 70.0f}}}};
-    m.Decals = {{"terrain/sand.dds", 56.0f, 64.0f, 66.0f, 72.0f}};
+    // The trodden farmyard, and the pond's ice behind the barn.
+    m.Decals = {{"terrain/dirt.dds", 56.0f, 64.0f, 66.0f, 72.0f},
+                {"terrain/frozen_pond.dds", 70.0f, 82.0f, 90.0f, 102.0f}};
     // The raiders stand far enough from the map's southern edge for the first view, kept inside the border band,
     // to look at them from the south.
     m.Camera = {34.0f, 18.0f};
     m.LookAt = {44.0f, 44.0f};
-    m.Objectives = {{"Take the farm", "Drive the border guards out of the farm.", {64.0f, 70.0f}}};
-    m.Scenery = {{"House", "farmhouse", 62.0f, 70.0f}, {"Barracks", "barn", 70.0f, 76.0f}};
+    m.Objectives = {
+        {"Take the farm", "Drive the border guards out of the farm.", {64.0f, 70.0f}},
+        {"Hold the farm", "Beat off the border patrol that comes down the road from the west.", {100.0f, 68.0f}, 0}};
+    m.Scenery = {{"House", "farmhouse", 62.0f, 72.0f}, {"Barracks", "barn", 72.0f, 78.0f}};
     Join(m.Scenery, Row("Fence", "farm_fence", 5, 54.0f, 64.0f, 54.0f, 80.0f));
-    m.Squad = Ranks("raiders", {"Rifleman", "Rifleman", "Rifleman", "Grenadier"}, 28.0f, 44.0f);
-    m.Enemies = Ranks("guards", {"Rifleman", "Rifleman"}, 64.0f, 74.0f);
+    Join(m.Scenery, Row("PineTree", "wood_pine", 6, 16.0f, 84.0f, 40.0f, 108.0f));
+    Join(m.Scenery, Row("PineTree", "roadside_pine", 4, 92.0f, 50.0f, 110.0f, 54.0f));
+    m.Squad = Ranks("raiders", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Rifleman", "Rifleman", "Medic"},
+                    26.0f, 42.0f);
+    m.Enemies = Ranks("guards", {"Rifleman", "Rifleman"}, 62.0f, 66.0f);
+    m.Enemies.push_back({"Grenadier", "barn_guard", 72.0f, 73.0f});
+    m.Waypoints = {{"west_road", {116.0f, 70.0f}}, {"farmyard", {64.0f, 68.0f}}};
     m.Areas = {{"farm", 50.0f, 60.0f, 80.0f, 86.0f}, Battlefield(128)};
-    m.Items = {TakeArea("farm", "Take the farm"), AllLost()};
+    m.Items = {Item("farm_taken", {SideIn("farm"), SideAtMost("farm", 0, Enemies)},
+                    {Accomplish("Take the farm"),
+                     Reveal("Hold the farm"),
+                     {Report, "patrol_coming", "0"},
+                     {ActivateItem, "patrol_arrives", ""}}),
+               // The patrol comes down the road a little later, time enough for the medic to see to the wounded.
+               Item("patrol_arrives", {AfterSeconds(20)},
+                    {{Reinforce, "5", "Rifleman"},
+                     {Reinforce, "5", "Rifleman"},
+                     {Reinforce, "5", "Grenadier"},
+                     {SpawnUnits, EnemySide, "west_road"},
+                     {FormationMove, "5", "farmyard"},
+                     {ActivateItem, "patrol_beaten", ""}},
+                    false),
+               Item("patrol_beaten", {AfterSeconds(5), SideIn("farm"), SideAtMost("battlefield", 0, Enemies)},
+                    {Accomplish("Hold the farm"), {Victory, "", ""}}, false),
+               AllLost()};
     return m;
 }
 
-// Across the salt flats in the open, under the guns of a rocket battery.
+// Across the salt flats in the open, under the guns of a rocket battery on the rise, through the one gap in a marked
+// minefield.
 Mission SaltFlats() {
     Mission m;
-    m.Hills = {{110.0f, 110.0f, 8.0f, 500.0f}, {20.0f, 110.0f, 3.0f, 200.0f}};
+    m.Hills = {{104.0f, 104.0f, 8.0f, 500.0f}, {20.0f, 110.0f, 3.0f, 200.0f}};
     m.Textures = {"terrain/sand.dds"};
-    m.Decals = {{"terrain/rock.dds", 40.0f, 40.0f, 52.0f, 50.0f}, {"terrain/dirt.dds", 80.0f, 30.0f, 90.0f, 38.0f}};
+    m.Decals = {{"terrain/rock.dds", 40.0f, 40.0f, 52.0f, 50.0f}};
+    // The track the battery's trucks came by, through the gap in the minefield.
+    m.Roads = {{{{30.0f, 18.0f}, {62.0f, 28.0f}, {78.0f, 38.0f}, {92.0f, 58.0f}, {98.0f, 94.0f}}, "terrain/dirt.dds"}};
     m.Camera = {28.0f, 11.0f};
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 30.0f;
-    m.Objectives = {{"Destroy the rocket battery",
-                     "Two rocket launchers shell the flats from the north-west rise.",
-                     {108.0f, 108.0f}}};
+    m.Objectives = {{"Cross the minefield", "Take the column through the gap in the marked minefield.", {80.0f, 40.0f}},
+                    {"Destroy the rocket battery",
+                     "Destroy both rocket launchers and their guard on the north-west rise.",
+                     {102.0f, 101.0f}}};
     m.Squad = Ranks("column", {"Tank", "Tank", "Jeep", "RocketSoldier", "Rifleman", "Rifleman"}, 30.0f, 28.0f);
-    m.Enemies = {{"RocketLauncher", "battery_1", 104.0f, 106.0f}, {"RocketLauncher", "battery_2", 112.0f, 110.0f}};
-    Join(m.Enemies, Ranks("battery_guard", {"Rifleman", "Sniper"}, 100.0f, 114.0f));
-    m.Mines = {{60.0f, 60.0f, 1}, {70.0f, 64.0f, 1}, {64.0f, 70.0f, 0}};
-    m.Areas = {{"rise", 94.0f, 94.0f, 120.0f, 120.0f}, Battlefield(128)};
-    m.Items = {Item("battery_silent",
-                    {UnitIn("battery_1", "battlefield", true), UnitIn("battery_2", "battlefield", true)},
-                    {Accomplish("Destroy the rocket battery"), {Victory, "", ""}}),
+    m.Enemies = {{"RocketLauncher", "battery_1", 98.0f, 100.0f}, {"RocketLauncher", "battery_2", 106.0f, 102.0f}};
+    Join(m.Enemies, Ranks("battery_guard", {"RocketSoldier", "Rifleman", "RocketSoldier", "Rifleman", "RocketSoldier"},
+                          94.0f, 106.0f));
+    // The minefield runs across the flats from the south edge to the east edge: two staggered rows of vehicle mines
+    // and a row of soldier mines behind them, with one gap in the south-west where the track runs.
+    for (int32_t i = -2; i <= 25; ++i) {
+        const float t = float(i) * 4.0f;
+        if (t > 60.0f && t < 72.0f)
+            continue;
+        m.Mines.push_back({12.0f + t, 104.0f - t, 1, true});
+        m.Mines.push_back({16.0f + t, 103.0f - t, 1, true});
+        m.Mines.push_back({17.0f + t, 106.0f - t, 0, true});
+    }
+    m.Areas = {{"past_the_gap", 80.0f, 44.0f, 96.0f, 58.0f}, Battlefield(128)};
+    m.Items = {Item("through_the_gap", {SideIn("past_the_gap")}, {Accomplish("Cross the minefield")}),
+               Item("battery_silent",
+                    {UnitIn("battery_1", "battlefield", true), UnitIn("battery_2", "battlefield", true),
+                     SideAtMost("battlefield", 0, Enemies)},
+                    {Accomplish("Cross the minefield"), Accomplish("Destroy the rocket battery"), {Victory, "", ""}}),
                AllLost()};
     return m;
 }
@@ -121,7 +163,8 @@ Mission MarshLine() {
     return m;
 }
 
-// The relay station on the ridge: jam it with the satellite uplink, powered by the power truck.
+// The relay station on the ridge: taken by the escort, then the satellite uplink and its power truck brought up and
+// kept alive against Vardane's counter-attack.
 Mission RelayStation() {
     Mission m;
     m.Hills = {{90.0f, 90.0f, 14.0f, 600.0f}, {30.0f, 30.0f, 4.0f, 300.0f}};
@@ -132,16 +175,47 @@ Mission RelayStation() {
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 30.0f;
     m.Objectives = {
-        {"Take the relay station", "Bring the satellite uplink to the station on the ridge.", {90.0f, 90.0f}}};
+        {"Take the relay station", "Drive the garrison off the relay station on the ridge.", {90.0f, 90.0f}},
+        {"Bring up the uplink", "Bring the satellite uplink and the power truck to the station.", {90.0f, 90.0f}, 0},
+        {"Keep the uplink alive", "Hold the station with the uplink for a minute and a half.", {90.0f, 90.0f}, 0}};
     m.Scenery = {{"Tower", "relay_mast", 92.0f, 92.0f}, {"House", "relay_hut", 84.0f, 96.0f}};
     Join(m.Scenery, Row("PineTree", "ridge_pine", 6, 60.0f, 110.0f, 116.0f, 60.0f));
-    m.Squad =
-        Ranks("signals", {"UplinkTruck", "PowerTruck", "Jeep", "Rifleman", "Rifleman", "RocketSoldier"}, 30.0f, 28.0f);
-    m.Enemies = Ranks("station", {"Rifleman", "Rifleman", "Sniper"}, 88.0f, 98.0f);
+    m.Squad = Ranks("signals",
+                    {"UplinkTruck", "PowerTruck", "Jeep", "Tank", "Rifleman", "Rifleman", "RocketSoldier", "Grenadier"},
+                    30.0f, 28.0f);
+    m.Enemies = Ranks("station", {"Rifleman", "Rifleman", "Grenadier", "RocketSoldier"}, 86.0f, 98.0f);
     m.Enemies.push_back({"AntiAircraftTruck", "station_flak", 98.0f, 86.0f});
+    m.Waypoints = {{"west_ridge", {114.0f, 114.0f}}, {"north_ridge", {76.0f, 116.0f}}, {"station", {92.0f, 90.0f}}};
     m.Areas = {{"station", 80.0f, 80.0f, 104.0f, 104.0f}, Battlefield(128)};
-    m.Items = {Item("uplink_in_place", {UnitIn("signals_1", "station")},
-                    {Accomplish("Take the relay station"), {Victory, "", ""}}),
+    m.Items = {Item("station_taken", {SideIn("station"), SideAtMost("station", 0, Enemies)},
+                    {Accomplish("Take the relay station"),
+                     Reveal("Bring up the uplink"),
+                     {Report, "station_taken", "0"},
+                     {ActivateItem, "uplink_in_place", ""}}),
+               // The uplink and its power truck at the station bring Vardane's counter-attack up the ridge.
+               Item("uplink_in_place", {UnitIn("signals_1", "station"), UnitIn("signals_2", "station")},
+                    {Accomplish("Bring up the uplink"),
+                     Reveal("Keep the uplink alive"),
+                     {Report, "station_counter_attack", "0"},
+                     {Reinforce, "5", "Rifleman"},
+                     {Reinforce, "5", "Rifleman"},
+                     {Reinforce, "5", "Grenadier"},
+                     {Reinforce, "5", "RocketSoldier"},
+                     {SpawnUnits, EnemySide, "west_ridge"},
+                     {FormationMove, "5", "station"},
+                     {ActivateItem, "second_wave", ""},
+                     {ActivateItem, "uplink_kept", ""}},
+                    false),
+               Item("second_wave", {AfterSeconds(40)},
+                    {{Reinforce, "6", "RocketSoldier"},
+                     {Reinforce, "6", "Rifleman"},
+                     {Reinforce, "6", "RocketSoldier"},
+                     {Reinforce, "6", "Grenadier"},
+                     {SpawnUnits, EnemySide, "north_ridge"},
+                     {FormationMove, "6", "station"}},
+                    false),
+               Item("uplink_kept", {AfterSeconds(90), UnitIn("signals_1", "station")},
+                    {Accomplish("Keep the uplink alive"), {Victory, "", ""}}, false),
                Item("uplink_lost", {UnitIn("signals_1", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
     return m;
 }

@@ -200,7 +200,7 @@ void DynamicPart(LevelBytes& out, const Mission& m) {
         out.F32(mine.X);
         out.F32(mine.Z);
         out.I32(mine.Type);
-        out.U8(0);
+        out.U8(mine.Marked ? 1 : 0);
         out.U8(0);
     }
     out.I32(m.Neutrals.empty() ? 2 : 3);

@@ -55,7 +55,8 @@ struct Water {
 
 struct Mine {
     float X, Z;
-    int32_t Type; // 0 against soldiers, 1 against vehicles
+    int32_t Type;        // 0 against soldiers, 1 against vehicles
+    bool Marked = false; // its mark shows from the start, as on a minefield that scouts have marked
 };
 
 // A key of the sun's course: the time in seconds from the start, the direction toward the sun and its light.
