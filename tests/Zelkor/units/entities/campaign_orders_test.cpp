@@ -1,7 +1,8 @@
 // The orders the campaign's briefings ask for, given as the player gives them to the units of the missions that
 // need them: an engineer clears a spotted mine, soldiers board a hovering helicopter and a jeep and are put down
 // where it went, a rocket soldier takes out a bunker, a building falls to the attack order and its fall wins the
-// mission. Paths come from the grid path manager, run on this thread, in steps of 50 ms.
+// mission, and a move order that repeats an earlier goal is carried out. Paths come from the grid path manager, run
+// on this thread, in steps of 50 ms.
 #include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
@@ -319,6 +320,27 @@ TEST_F(CampaignOrdersTest, TheAttackOrderOnABuildingDestroysItAndTheDepotsFallWi
     EXPECT_FALSE(soldier->IsDead());
     EXPECT_LE(StepUntil([&] { return goal->GetState() == ZOS_ACOMPLISHED; }, 100), 100)
         << "the mission's condition sees the depot destroyed";
+}
+
+// Dam Works' rifleman is sent toward the crest and stopped on the way; the same order again takes him there.
+TEST_F(CampaignOrdersTest, AMoveOrderRepeatingAGoalNotYetReachedIsCarriedOut) {
+    Load("Vardane - Dam Works - Alpha.map");
+    ZEntity* soldier = Named(u"squad_1");
+    ASSERT_NE(soldier, nullptr);
+    const ZVector3 crest(70.0f, 0.0f, 60.0f);
+    SelectOnly({soldier});
+    RightClickAt(crest.x, crest.z);
+    ASSERT_LE(StepUntil([&] { return Moving(soldier); }, 100), 100);
+    for (int32_t step = 0; step < 10; ++step)
+        RunSceneFrame(Step);
+    ZMisc::UnitStopAllActions();
+    ASSERT_LE(StepUntil([&] { return !Moving(soldier); }, 100), 100);
+    const float stopped = Flat(soldier->GetPosition(), crest);
+    ASSERT_GT(stopped, 3.0f);
+    RightClickAt(crest.x, crest.z);
+    EXPECT_LE(StepUntil([&] { return Flat(soldier->GetPosition(), crest) < 1.5f; }, Minute), Minute)
+        << "he stopped " << stopped << " from the crest and stands " << Flat(soldier->GetPosition(), crest)
+        << " from it";
 }
 
 } // namespace
