@@ -75,6 +75,14 @@ void Game::PlayLoadedLevel() {
     ZMenuManager::GetInstance().PlayLevel();
 }
 
+bool Game::SaveProfilesBeforeQuit() {
+    return ZMenuManager::GetInstance().SaveProfilesBeforeQuit();
+}
+
+bool Game::IsMessageShown() {
+    return ZMenuManager::GetInstance().IsVisible(u"Message") != nullptr;
+}
+
 void Game::UpdateMenuKeys() {
     static bool escapeHeld = false;
     static bool tabHeld = false;

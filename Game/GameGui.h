@@ -20,6 +20,10 @@ void StopGUIDevice();
 void OpenMainMenu();
 // The loaded level played with the in-game panel.
 void PlayLoadedLevel();
+// At quit: saves the player profiles when this copy changed them; false when their store refused the change, which
+// the "Message" dialog then shows over the paused game or the menus, until the player closes it or its time ends.
+bool SaveProfilesBeforeQuit();
+bool IsMessageShown();
 // After each frame: the first frame of an Esc press runs the escape handling, that of a Tab press the objectives.
 void UpdateMenuKeys();
 // The frame's message (when there is one and no left drag is under way) to the GUI library, then at most one click

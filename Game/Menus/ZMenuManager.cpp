@@ -12,6 +12,7 @@
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Components/Glimra/Glimra.h"
 #include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
@@ -246,6 +247,17 @@ int ZMenuManager::ProcessEvent(float dt) {
 void ZMenuManager::ShowProfileStoreReport() {
     if (const std::u16string report = ZelkorGetPlayerProfileManager()->TakeStoreReport(); !report.empty())
         ShowMessage(report.c_str());
+}
+
+bool ZMenuManager::SaveProfilesBeforeQuit() {
+    ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+    if (!profiles.HasUnsavedChange() || profiles.Save())
+        return true;
+    // A mission in play keeps its panel on top of a message: it pauses while the player reads.
+    if (ZGameState::Get() == ZGS_PLAYING)
+        PauseGame();
+    ShowMessage((profiles.TakeStoreReport() + u" The game ends when you close this message.").c_str());
+    return false;
 }
 
 void ZMenuManager::ShowMessage(const char16_t* text) {

@@ -72,6 +72,11 @@ public:
     void ShowMessage(const char16_t* text);
     float GetMessageTimer() const { return MessageTimer; }
 
+    // At quit: saves the player profiles when this copy changed them. False when their store refused the change (it
+    // is kept beside the store for the next start): the "Message" dialog then says so over the paused game or the
+    // menus, so that the player reads it before the game ends.
+    bool SaveProfilesBeforeQuit();
+
     // When set, the next ProcessEvent asks whether to quit and nothing else that frame.
     static inline bool s_bQuitApplication = false;
     // Asks whether to quit (pausing a running mission); yes posts WM_QUIT to the main thread.

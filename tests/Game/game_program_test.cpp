@@ -3,6 +3,7 @@
 #include "tests/Game/XServer.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/CaseRegistry.h"
+#include "tests/support/HeldProfileWrite.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/levels/MissionScript.h"
 #include "tools/content/art/InfoBarArt.h"
@@ -1057,6 +1058,59 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     EXPECT_GE(ColoursOf(bmp), 8u);
     fs::create_directories("frames");
     std::ofstream(fs::path("frames") / "game_later_mission_loaded.bmp", std::ios::binary) << bmp;
+}
+
+// Two real copies of the game share the profile store. Copy A's write of "Alpha" is held at its rename (a slow
+// disk, a copy stopped there) while it holds the store's lock; copy B, the game program, makes "Bravo" in the
+// profile dialog, is told it was not saved, and quits. The store refuses Bravo again at the quit: B says so on
+// screen before it ends, until the player closes the message, and keeps the change beside the store. Once A's write
+// has landed, the next start of B saves Bravo: no profile is lost.
+TEST_F(GameProgramTest, AProfileChangeRefusedAtQuitIsToldOnScreenAndSavedAtTheNextStart) {
+    UseAllTheData();
+    const std::string store = Scratch.Path("config/vardane");
+    fs::create_directories(store);
+    HeldProfileWrite copyA(store, u"Alpha");
+    ASSERT_TRUE(copyA.IsHeld()) << "copy A holds the store while its write waits at the rename";
+
+    constexpr int32_t Backspace = 14;
+    DriveScript drive;
+    drive.Press("main_menu", "ProfileID");
+    drive.Await("profile");
+    drive.Press("profile", "EditID");
+    for (int32_t i = 0; i < 10; ++i)
+        drive.Key(Backspace);
+    drive.Type("Bravo");
+    drive.Press("profile", "NewID");
+    drive.Await("Message");
+    drive.Press("Message", "CancelID");
+    drive.Await("profile", 50);
+    // The quit, then the frames that the game still runs to say what it could not save.
+    drive.EndAfter(1);
+    drive.Skip(2);
+    drive.Await("Message", 50);
+    drive.Shot();
+    drive.Press("Message", "CancelID");
+    const RunResult quitting = Run(drive.Arguments);
+    ASSERT_TRUE(quitting.Exited) << quitting.Output;
+    EXPECT_EQ(quitting.ExitCode, 0) << quitting.Output;
+    EXPECT_NE(quitting.Errors.find("kept in " + store + "/profiles.pending."), std::string::npos) << quitting.Output;
+    EXPECT_GE(Scratch.Read(kShot).size(), 54u) << "the message on screen after the quit\n" << quitting.Output;
+
+    ASSERT_TRUE(copyA.Finish()) << "copy A wrote Alpha";
+
+    const RunResult nextStart = Run({"--skip-intro", "--frames", "5"});
+    EXPECT_EQ(nextStart.ExitCode, 0) << nextStart.Output;
+    Registry.emplace(store);
+    const ZPlayerProfileManager profiles;
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < profiles.GetPlayersCount(); ++i)
+        names.emplace_back(profiles.GetPlayerName(i));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"Bravo", u"Default"}));
+    bool keptFileLeft = false;
+    for (const auto& entry : fs::directory_iterator(store))
+        keptFileLeft = keptFileLeft || entry.path().filename().string().starts_with("profiles.pending.");
+    EXPECT_FALSE(keptFileLeft) << "saved at the next start, the kept file goes";
 }
 
 namespace {

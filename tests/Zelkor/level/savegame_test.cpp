@@ -17,6 +17,7 @@
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileLock.h"
 #include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
@@ -24,6 +25,7 @@
 #include "tests/support/PlantedLinks.h"
 #include "tools/content/levels/MissionWriter.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -288,6 +290,26 @@ TEST_F(LevelTest, SavegamesWhoseHeadNamesHoldControlCharactersReadWithUnderscore
     EXPECT_EQ(head.PlayerName, u"A_na");
     EXPECT_EQ(head.BriefingName, u"br_efing_a01");
     EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"earlier.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+}
+
+// Where the file system keeps no locks (every lock answered with ENOLCK), a save is written as by a single copy and
+// loads, and a save that fails leaves nothing beside the savegames: no temporary of any attempt.
+TEST_F(LevelTest, WhereNoLocksAreKeptASaveIsWrittenAndAFailedOneLeavesNothingBehind) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    const int previous = Win::SetLockFailureForTests(ENOLCK);
+    const int32_t saved = WriteSaveGame(Level, u"unlocked", nullptr);
+    const bool failed = ReplaceLevelFile(SaveGameFolder() + u"failed.sav", [](ZLevelWriter& out) {
+        out.Zeros(5000);
+        out.Fail();
+    });
+    Win::SetLockFailureForTests(previous);
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"unlocked.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("User/vardane/Savegames")))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"unlocked.sav"});
 }
 
 TEST_F(LevelTest, FailedWriteKeepsThePreviousFile) {
