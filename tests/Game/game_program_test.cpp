@@ -364,6 +364,56 @@ TEST_F(GameProgramTest, FatalSignalLeavesACrashDump) {
 }
 
 // A malformed test-drive option ends the program before it starts anything, saying what was wrong.
+// Links planted in place of each of the game's own files in the player's folders (its logs, the store's lock, the
+// next screenshot, the crash dump), leading to the player's files elsewhere or to nothing: none is followed. The
+// files they lead to stay as they were, or are never made; the logs and the lock say so on stderr; the screenshot
+// takes the next free name; the crash dump, written when the game crashes, takes the link's place.
+TEST_F(GameProgramTest, TheGamesOwnFilesAreNeverWrittenThroughALink) {
+    const char* const planted[] = {"user/vardane/errors.log", "user/vardane/zelkor.log", "user/vardane/CRASH.DMP",
+                                   "user/vardane/Screenshots/ZelkorShot     0.bmp", "config/vardane/registry.lock"};
+    for (const bool leadsNowhere : {false, true}) {
+        SCOPED_TRACE(leadsNowhere ? "links that lead nowhere" : "links to the player's files");
+        fs::remove_all(Scratch.Path("user"));
+        fs::remove_all(Scratch.Path("config"));
+        fs::remove_all(Scratch.Path("elsewhere"));
+        fs::create_directories(Scratch.Path("user/vardane/Screenshots"));
+        fs::create_directories(Scratch.Path("config/vardane"));
+        fs::create_directories(Scratch.Path("elsewhere"));
+        for (const char* name : planted) {
+            const std::string victim = Scratch.Path("elsewhere/") + fs::path(name).filename().string();
+            if (!leadsNowhere)
+                Scratch.Write("elsewhere/" + fs::path(name).filename().string(), "the player's own file");
+            fs::create_symlink(victim, Scratch.Path(name));
+        }
+        // The screenshot of frame 4, wherever it went, tells that the game runs its frames.
+        const std::string shot = Scratch.Path("user/vardane/Screenshots/ZelkorShot     1.bmp");
+        const std::string shotVictim = Scratch.Path("elsewhere/ZelkorShot     0.bmp");
+        bool sent = false;
+        const RunResult run =
+            Run({"--frames", "100000", "--level", "ContentLevel.map", "--key", "3:68"}, [&](pid_t child) {
+                const bool shotTaken = fs::exists(shot) || (fs::exists(shotVictim) && fs::file_size(shotVictim) > 54);
+                if (!sent && shotTaken)
+                    sent = kill(child, SIGSEGV) == 0;
+            });
+        ASSERT_TRUE(sent) << run.Output;
+        EXPECT_EQ(run.Signal, SIGSEGV) << run.Output;
+        EXPECT_EQ(Scratch.Read("user/vardane/Screenshots/ZelkorShot     1.bmp").substr(0, 2), "BM")
+            << "the screenshot under the next free name";
+        for (const char* name : planted) {
+            const std::string victim = "elsewhere/" + fs::path(name).filename().string();
+            if (leadsNowhere)
+                EXPECT_FALSE(fs::exists(fs::symlink_status(Scratch.Path(victim)))) << name << " made through its link";
+            else
+                EXPECT_TRUE(Scratch.Read(victim) == "the player's own file") << name << " written through its link";
+        }
+        EXPECT_EQ(Scratch.Read("user/vardane/CRASH.DMP").substr(0, 4), "MDMP") << "the dump in the link's place";
+        EXPECT_FALSE(fs::is_symlink(Scratch.Path("user/vardane/CRASH.DMP")));
+        for (const char* said : {"errors.log is a link, not a file", "zelkor.log is a link, not a file",
+                                 "registry.lock is a link, not a lock file"})
+            EXPECT_NE(run.Errors.find(said), std::string::npos) << said << "\n" << run.Errors;
+    }
+}
+
 TEST_F(GameProgramTest, MalformedOptionIsRefused) {
     const RunResult run = Run({"--frames", "ten"});
     ASSERT_TRUE(run.Exited) << run.Output;
