@@ -193,6 +193,24 @@ void ZMenuManager::Clear() {
         ResetTimerOf(timed);
 }
 
+ZMenuManager::ShownDialogs ZMenuManager::GetShownDialogs() const {
+    ShownDialogs shown;
+    for (ZGUIDialog* dialog : ActiveDialogs())
+        shown.emplace_back(dialog, dialog->IsEnabled());
+    return shown;
+}
+
+void ZMenuManager::ShowAgain(const ShownDialogs& dialogs) {
+    Clear();
+    for (const auto& [dialog, enabled] : dialogs) {
+        Glimra::GetSingleton().AddDialog(dialog);
+        if (enabled)
+            dialog->Enable();
+        else
+            dialog->Disable();
+    }
+}
+
 void ZMenuManager::ResetTimerOf(const char16_t* name) {
     if (SameName(name, u"Message"))
         MessageTimer = -1.0f;

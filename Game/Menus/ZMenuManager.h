@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZCreditsPage;
@@ -62,6 +63,11 @@ public:
     void CloseVisibleDlg(const char16_t* name);
     // Removes every dialog; a message or report removed so is over, and the next one shows at once.
     void Clear();
+    // The active dialogs, bottom first, each with whether it takes input.
+    using ShownDialogs = std::vector<std::pair<ZGUIDialog*, bool>>;
+    ShownDialogs GetShownDialogs() const;
+    // Shows exactly those dialogs again, as they were, in place of the active ones.
+    void ShowAgain(const ShownDialogs& dialogs);
 
     // Once per frame: counts the message and the report down, shows what the player profiles' store has to tell
     // once the main menu has been opened (a save that was not written), scrolls the credits, then hands at most one

@@ -1110,6 +1110,79 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     std::ofstream(fs::path("frames") / "game_later_mission_loaded.bmp", std::ios::binary) << bmp;
 }
 
+// A savegame refused once its head was read (cut in half, as a partial copy leaves it, or naming a level that no file
+// holds), loaded from Campaign > Load or from the pause menu over a mission in play: the message shows over the
+// dialog the load was asked from, and the player goes on from there: back to the main menu, or back into the
+// mission, which plays on, drawn. No dead end on a briefing card or a grey screen.
+TEST_F(GameProgramTest, ARefusedSavegameTakesThePlayerBackToWhereTheLoadWasAsked) {
+    UseAllTheData();
+    const RunResult saving = Run({"--frames", "12", "--key", "8:64", "--level", "ContentLevel.map"});
+    ASSERT_EQ(saving.ExitCode, 0) << saving.Output;
+    const std::string save = Savegame();
+    ASSERT_GT(save.size(), 1564u) << "the quick save\n" << saving.Output;
+    std::string missing = save;
+    const std::string level = Utf16Of("Missing.map") + std::string(2, '\0');
+    missing.replace(1040, level.size(), level);
+    const struct {
+        const char* What;
+        std::string Bytes;
+        bool InGame;
+        const char* Said;
+    } cases[] = {
+        {"cut in half, from the campaign page", save.substr(0, save.size() / 2), false, "the file ends inside it"},
+        {"naming no level file, from the campaign page", missing, false, "Missing.map\" cannot be opened"},
+        {"cut in half, from the pause menu", save.substr(0, save.size() / 2), true, "the file ends inside it"},
+        {"naming no level file, from the pause menu", missing, true, "Missing.map\" cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(Scratch.Path("user/vardane/Savegames"));
+        fs::remove_all(Scratch.Path(kShots));
+        fs::remove(Scratch.Path("user/vardane/errors.log"));
+        Scratch.Write("user/vardane/Savegames/Refused.sav", c.Bytes);
+        DriveScript drive;
+        const std::string load = c.InGame ? "load_c" : "load";
+        if (c.InGame) {
+            drive.Arguments.insert(drive.Arguments.end(), {"--level", "ContentLevel.map"});
+            drive.Await("ingame8");
+            drive.Press("ingame8", "MenuID");
+            drive.Await("escape", 50);
+            drive.Press("escape", "loadID");
+        } else {
+            drive.Press("main_menu", "CampaignID");
+            drive.Await("campaign");
+            drive.Press("campaign", "LoadID");
+        }
+        drive.Await(load, 50);
+        drive.Press(load, "LoadID");
+        drive.Await("Message");
+        drive.Press("Message", "CancelID");
+        drive.Await(load, 50);
+        drive.Press(load, "CancelID");
+        if (c.InGame) {
+            drive.Await("escape", 50);
+            drive.Press("escape", "resumeID");
+            drive.Await("ingame8", 50);
+            drive.Idle(5);
+            drive.F10();
+        } else {
+            drive.Await("main_menu", 50);
+        }
+        drive.EndAfter(5);
+        const RunResult run = Run(drive.Arguments);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        const std::string errors = Scratch.Read("user/vardane/errors.log");
+        EXPECT_NE(errors.find(c.Said), std::string::npos) << "the refusal's reason\n" << errors;
+        if (!c.InGame)
+            continue;
+        const std::string bmp = Scratch.Read(kShot);
+        ASSERT_GE(bmp.size(), 54u) << "the mission's view\n" << run.Output;
+        const TestSupport::Colour ground = TestSupport::BmpPixel(bmp, 160, 100);
+        EXPECT_GT(ground.G, ground.R + 40) << "the level's grass in the middle of the view";
+    }
+}
+
 // Two real copies of the game share the profile store. Copy A's write of "Alpha" is held at its rename (a slow
 // disk, a copy stopped there) while it holds the store's lock; copy B, the game program, makes "Bravo" in the
 // profile dialog, is told it was not saved, and quits. The store refuses Bravo again at the quit: B says so on
