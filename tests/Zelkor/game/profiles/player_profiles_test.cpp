@@ -644,14 +644,21 @@ TEST_F(PlayerProfilesTest, WhereNoLocksAreKeptAChangeIsSavedAndThePlayerTold) {
 }
 
 // A store write that fails says its real cause: a link that leads round in a loop, names for the new file that are
-// all taken. Room on the disk or the right to write the folder would mend neither, so the player is not told to
-// make room.
+// all taken, a store that no lock can be taken for (neither its lock file, another user's here, nor its folder).
+// Room on the disk or the right to write the folder would mend none of them, so the player is not told to make room.
 TEST_F(PlayerProfilesTest, AFailedWriteSaysItsRealCause) {
+    int previousFailure = 0;
     const struct {
         const char* What;
         std::function<void()> Plant;
         const char16_t* Said;
     } cases[] = {
+        {"no lock at all",
+         [&] {
+             (void)Win::SetRegistryLockFileRefusalForTests(EACCES);
+             previousFailure = Win::SetLockFailureForTests(EBADF);
+         },
+         u"is not written without a lock, and neither its lock file"},
         {"a link loop",
          [&] {
              std::filesystem::create_symlink("registry.loop", Folder.Path("registry/registry"));
@@ -676,6 +683,8 @@ TEST_F(PlayerProfilesTest, AFailedWriteSaysItsRealCause) {
         manager.SetPlayerName(manager.AddPlayer(), u"Bravo");
         EXPECT_FALSE(manager.Save());
         const std::u16string report = manager.TakeStoreReport();
+        (void)Win::SetRegistryLockFileRefusalForTests(0);
+        Win::SetLockFailureForTests(previousFailure);
         EXPECT_NE(report.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(report);
         EXPECT_EQ(report.find(u"Make room"), std::u16string::npos) << Win::Utf16ToUtf8(report);
     }
