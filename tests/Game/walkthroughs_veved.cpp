@@ -2,20 +2,25 @@
 
 namespace {
 
-// The raiders boxed and brought up south-east of the farm, then sent into the farmyard to drive the guards out; the
-// border patrol that comes down the road once the farm is taken is beaten off there.
+// A ground point of the map.
+struct GroundPoint {
+    float X, Z;
+};
+
+// The raiders boxed and brought up to the road south of the farm, then sent into the farmyard to drive the guards
+// out; the border patrol that comes down the road once the farm is taken is beaten off there.
 void ColdStart(DriveScript& drive) {
     drive.BoxUnits("raiders_1,raiders_2,raiders_3,raiders_4,raiders_5,raiders_6,raiders_7");
-    drive.RightClickMap(46.0f, 54.0f);
-    drive.ClickMap(56.0f, 60.0f);
-    drive.AwaitArrival("46:54:8", 900);
+    drive.RightClickMap(58.0f, 50.0f);
+    drive.ClickMap(60.0f, 56.0f);
+    drive.AwaitArrival("58:50:8", 900);
     drive.RightClickGround("62:68");
     drive.AwaitObjective("Take the farm", 900);
     drive.AwaitObjective("Hold the farm", 1500);
 }
 
 // The column taken along the track to the gap in the marked minefield and through it, then up to the foot of the
-// rise and onto it, where it fights the battery and its guard until both launchers are destroyed.
+// rise and onto it, where it fights the battery and its guard until the last of them falls.
 void SaltFlats(DriveScript& drive) {
     drive.BoxUnits("column_1,column_2,column_3,column_4,column_5,column_6");
     drive.RightClickMap(66.0f, 30.0f);
@@ -25,19 +30,89 @@ void SaltFlats(DriveScript& drive) {
     drive.RightClickMap(96.0f, 80.0f);
     drive.AwaitArrival("96:80:10", 900);
     drive.RightClickMap(100.0f, 102.0f);
-    drive.AwaitDestroyed("battery_1", 1500);
-    drive.AwaitDestroyed("battery_2", 1500);
     drive.AwaitObjective("Destroy the rocket battery", 1500);
 }
 
-// The escort (and whatever the box takes in beside it) sent up the ridge to take the relay station, then the
-// satellite uplink and the power truck brought up to it; the escort holds the station against the counter-attack
-// for a minute and a half.
+// The engineer walked up to the bridge's east end, where he finds the mines on the deck, and ordered onto each of
+// them with the panel's Demine button, nearest first; then the tank taken over the cleared deck to shell the bunker at
+// the west end (its machine gun does a tank no harm), and the rest into the bridgehead, which they hold with the tank
+// against the riflemen sent down the road.
+void IronBridge(DriveScript& drive) {
+    drive.ClickUnit("assault_5");
+    drive.RightClickMap(44.0f, 64.0f);
+    drive.ClickMap(50.0f, 64.0f);
+    drive.AwaitArrival("44:64:3", 900);
+    for (const char* mine :
+         {"50:64", "50:60", "50:68", "52:62", "52:66", "54:61", "54:67", "56:64", "58:62", "58:66"}) {
+        drive.Press("ingame8", "DeMineID");
+        drive.RightClickGround(mine);
+        drive.Skip(75);
+    }
+    drive.ClickMap(36.0f, 58.0f);
+    drive.ClickUnit("assault_1");
+    drive.RightClickMap(64.0f, 64.0f);
+    drive.ClickMap(74.0f, 66.0f);
+    drive.AwaitArrival("64:64:3", 900);
+    drive.AwaitShown("bridge_bunker", 600);
+    drive.Key(kAttackKey);
+    drive.RightClickUnit("bridge_bunker");
+    drive.AwaitObjective("Destroy the bunker", 1500);
+    drive.ClickMap(36.0f, 58.0f);
+    drive.BoxUnits("assault_2,assault_3,assault_4,assault_6");
+    drive.RightClickMap(86.0f, 62.0f);
+    drive.ClickMap(74.0f, 66.0f);
+    drive.ClickUnit("assault_1");
+    drive.RightClickMap(84.0f, 66.0f);
+    drive.AwaitObjective("Seize the bridge", 1800);
+}
+
+// The engineers walked to the foot of the eastern causeway, far from the huts' sight, and one of them ordered onto its
+// mines one after the other; the patrol taken over it, the sniper brought within his sight of the huts' riflemen, out
+// of theirs, to pick them off, then the patrol into the huts.
+void MarshLine(DriveScript& drive) {
+    drive.BoxUnits("patrol_1,patrol_2");
+    drive.RightClickMap(36.0f, 44.0f);
+    drive.ClickMap(36.0f, 52.0f);
+    drive.AwaitArrival("36:44:4", 900);
+    drive.ClickUnit("patrol_1");
+    for (const GroundPoint mine :
+         {GroundPoint{35.0f, 52.0f}, {36.0f, 58.0f}, {37.0f, 64.0f}, {35.0f, 70.0f}, {36.0f, 76.0f}}) {
+        drive.ClickMap(mine.X, mine.Z);
+        drive.Press("ingame8", "DeMineID");
+        drive.RightClickGround(std::to_string(int(mine.X)) + ":" + std::to_string(int(mine.Z)));
+        drive.Skip(60);
+    }
+    drive.ClickUnit("patrol_1");
+    drive.RightClickMap(38.0f, 98.0f);
+    drive.ClickMap(46.0f, 26.0f);
+    drive.BoxUnits("patrol_3,patrol_4,patrol_5");
+    drive.RightClickMap(36.0f, 94.0f);
+    drive.ClickMap(36.0f, 48.0f);
+    drive.ClickUnit("patrol_2");
+    drive.RightClickMap(34.0f, 96.0f);
+    drive.ClickMap(40.0f, 92.0f);
+    drive.AwaitArrival("34:96:4", 900);
+    drive.Skip(100);
+    drive.ClickUnit("patrol_4");
+    drive.RightClickMap(56.0f, 100.0f);
+    drive.AwaitArrival("56:100:3", 600);
+    drive.Skip(300);
+    drive.F10();
+    drive.ClickMap(40.0f, 94.0f);
+    drive.BoxUnits("patrol_1,patrol_2,patrol_3,patrol_5");
+    drive.RightClickMap(100.0f, 104.0f);
+    drive.AwaitObjective("Cross the marsh", 1500);
+}
+
+// The escort sent up the ridge into the relay station, among its garrison (which the station's buildings would hide
+// from a force that stopped short of it), then the satellite uplink and the power truck brought up to it; the escort
+// holds the station against the counter-attack for a minute and a half.
 void RelayStation(DriveScript& drive) {
-    drive.BoxUnits("signals_3,signals_4,signals_5,signals_6,signals_7,signals_8");
-    drive.RightClickMap(88.0f, 86.0f);
+    drive.BoxUnits("escort_1,escort_2,escort_3,escort_4,escort_5,escort_6");
+    drive.RightClickMap(92.0f, 98.0f);
+    drive.ClickMap(90.0f, 84.0f);
     drive.AwaitObjective("Take the relay station", 1500);
-    drive.ClickMap(34.0f, 24.0f);
+    drive.ClickMap(33.0f, 27.0f);
     drive.BoxUnits("signals_1,signals_2");
     drive.RightClickMap(90.0f, 88.0f);
     drive.AwaitObjective("Bring up the uplink", 1500);
@@ -50,11 +125,15 @@ void RelayStation(DriveScript& drive) {
 std::vector<Walkthrough> VevedWalkthroughs() {
     return {{"ColdStart", "Veved - Cold Start - Alpha.map", ColdStart},
             {"SaltFlats", "Veved - Salt Flats - Alpha.map", SaltFlats},
+            {"IronBridge", "Veved - Iron Bridge - Alpha.map", IronBridge},
+            {"MarshLine", "Veved - Marsh Line - Alpha.map", MarshLine},
             {"RelayStation", "Veved - Relay Station - Alpha.map", RelayStation}};
 }
 
 std::vector<OneOrderCase> VevedOneOrders() {
     return {{"ColdStart", "Veved - Cold Start - Alpha.map", 64.0f, 70.0f, 0.0f},
             {"SaltFlats", "Veved - Salt Flats - Alpha.map", 102.0f, 101.0f, 0.0f},
+            {"IronBridge", "Veved - Iron Bridge - Alpha.map", 84.0f, 64.0f, 0.0f},
+            {"MarshLine", "Veved - Marsh Line - Alpha.map", 102.0f, 104.0f, 0.0f},
             {"RelayStation", "Veved - Relay Station - Alpha.map", 90.0f, 90.0f, 0.0f}};
 }

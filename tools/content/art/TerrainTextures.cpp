@@ -69,21 +69,21 @@ std::vector<uint32_t> Normals(const std::vector<float>& height, uint32_t size, f
     return pixels;
 }
 
-// A frozen pond to lay over the ground as a decal, stretched once across it: pale blue ice, darker where it is clear,
-// with white frost in streaks, on a round sheet whose ragged edge fades out through the alpha; its normal map the
-// streaks' faint ridges, its specular map a bright gloss.
+// A frozen pond to lay over the ground as a decal, stretched once across it: white-grey ice, a little blue where it is
+// clear, with frost and snow in streaks, on a round sheet whose ragged edge fades out through the alpha; its normal map
+// the streaks' faint ridges, its specular map a dull sheen (ice under frost, not a mirror of the sky as water is).
 void AddFrozenPond(std::vector<std::pair<std::string, std::string>>& files) {
     constexpr uint32_t Size = 256;
     const std::vector<float> broad = TilingNoise(Size, 4, 4, 83);
     const std::vector<float> streaks = TilingNoise(Size, 16, 3, 89);
-    const Colour clear{0.42f, 0.56f, 0.66f}, frosted{0.80f, 0.87f, 0.92f}, frost{0.96f, 0.98f, 1.0f};
+    const Colour clear{0.62f, 0.70f, 0.76f}, frosted{0.84f, 0.88f, 0.91f}, frost{0.97f, 0.98f, 1.0f};
     std::vector<uint32_t> pixels(size_t(Size) * Size);
     for (uint32_t y = 0; y < Size; ++y)
         for (uint32_t x = 0; x < Size; ++x) {
             const size_t i = size_t(y) * Size + x;
             Colour c = Mix(clear, frosted, std::clamp(broad[i] * 1.4f - 0.2f, 0.0f, 1.0f));
-            if (streaks[i] > 0.62f)
-                c = Mix(c, frost, std::min(1.0f, (streaks[i] - 0.62f) * 6.0f));
+            if (streaks[i] > 0.55f)
+                c = Mix(c, frost, std::min(1.0f, (streaks[i] - 0.55f) * 5.0f));
             const float dx = (float(x) + 0.5f) / float(Size) - 0.5f, dy = (float(y) + 0.5f) / float(Size) - 0.5f;
             const float edge = 0.42f + 0.06f * broad[i];
             const float alpha = std::clamp((edge - std::sqrt(dx * dx + dy * dy)) * 40.0f, 0.0f, 1.0f);
@@ -92,7 +92,7 @@ void AddFrozenPond(std::vector<std::pair<std::string, std::string>>& files) {
     files.emplace_back("Textures/terrain/frozen_pond.dds", WriteDds(Size, Size, pixels));
     files.emplace_back("Textures/terrain/frozen_pond-norm.dds", WriteDds(Size, Size, Normals(streaks, Size, 0.5f)));
     files.emplace_back("Textures/terrain/frozen_pond-spec.dds",
-                       WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF707880, 0xFF707880)));
+                       WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF303438, 0xFF303438)));
 }
 
 } // namespace

@@ -37,7 +37,9 @@ constexpr TableRow Rows[] = {
 const std::pair<const char*, const char*> Messages[] = {
     {"outpost_taken", "The outpost is ours. Hold it for a minute while the border patrol comes up."},
     {"bank_held", "The far bank is ours. Hold it until the reinforcements from the north arrive."},
-    {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge."},
+    {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge: riflemen "
+                         "are coming down the road to retake it."},
+    {"bridge_mines", "Mines on the bridge's east end! Let the engineer clear them before anyone crosses."},
     {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
     {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
     {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
@@ -45,7 +47,8 @@ const std::pair<const char*, const char*> Messages[] = {
     {"militia_joined", "The dock militia join us. They will take their jeep to the north quay."},
     {"patrol_coming",
      "The farm is ours. Vardane's border patrol is coming down the road from the west: hold the farm."},
-    {"marsh_watch", "A sniper watches the marsh from the huts. Keep low and clear the mines."},
+    {"marsh_watch", "Riflemen at the huts watch the western causeway. They see less far than our sniper: let him "
+                    "pick them off from out of their sight."},
     {"station_taken", "The relay station is ours. Bring the satellite uplink and the power truck up to it."},
     {"station_counter_attack", "Vardane is coming back up the ridge from the west and the north. Keep the uplink "
                                "alive for a minute and a half."},
@@ -104,11 +107,11 @@ const std::vector<CampaignBriefing> Briefings = {
      "flats: mind the mines, take the column through the gap on the track, then destroy both launchers and their guard "
      "on the rise."},
     {"g03", "Iron Bridge",
-     "The iron bridge is the only crossing for a day's march. Clear the mines, take the bunker and hold the west "
-     "bank's bridgehead."},
+     "The iron bridge is the only crossing for a day's march. Clear the mines on the bridge, destroy the bunker at its "
+     "west end and hold the west bank's bridgehead."},
     {"g04", "Marsh Line",
-     "The marsh hides mines on its few dry paths and the enemy watches from the huts. Let the engineers find the way "
-     "and take the huts."},
+     "The marsh hides mines on its two causeways and the enemy watches from the huts beyond it. Let the engineers "
+     "clear the way and take the huts."},
     {"g05", "Relay Station",
      "Vardane's relay station on the ridge carries their orders. Drive its garrison off, bring the satellite uplink "
      "there with the power truck and keep it alive."},

@@ -27,10 +27,11 @@ Mission ColdStart() {
     // The trodden farmyard, and the pond's ice behind the barn.
     m.Decals = {{"terrain/dirt.dds", 56.0f, 64.0f, 66.0f, 72.0f},
                 {"terrain/frozen_pond.dds", 70.0f, 82.0f, 90.0f, 102.0f}};
-    // The raiders stand far enough from the map's southern edge for the first view, kept inside the border band,
-    // to look at them from the south.
-    m.Camera = {34.0f, 18.0f};
-    m.LookAt = {44.0f, 44.0f};
+    // The first view looks north from close behind the raiders, south of the farm, narrow enough to lie over the map
+    // with them in its middle.
+    m.Camera = {56.0f, 16.0f};
+    m.LookAt = {56.0f, 32.0f};
+    m.CameraHeight = 24.0f;
     m.Objectives = {
         {"Take the farm", "Drive the border guards out of the farm.", {64.0f, 70.0f}},
         {"Hold the farm", "Beat off the border patrol that comes down the road from the west.", {100.0f, 68.0f}, 0}};
@@ -39,9 +40,9 @@ Mission ColdStart() {
     Join(m.Scenery, Row("PineTree", "wood_pine", 6, 16.0f, 84.0f, 40.0f, 108.0f));
     Join(m.Scenery, Row("PineTree", "roadside_pine", 4, 92.0f, 50.0f, 110.0f, 54.0f));
     m.Squad = Ranks("raiders", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Rifleman", "Rifleman", "Medic"},
-                    26.0f, 42.0f);
+                    52.0f, 30.0f);
     m.Enemies = Ranks("guards", {"Rifleman", "Rifleman"}, 62.0f, 66.0f);
-    m.Enemies.push_back({"Grenadier", "barn_guard", 72.0f, 73.0f});
+    m.Enemies.push_back({"Grenadier", "barn_guard", 72.0f, 71.0f});
     m.Waypoints = {{"west_road", {116.0f, 70.0f}}, {"farmyard", {64.0f, 68.0f}}};
     m.Areas = {{"farm", 50.0f, 60.0f, 80.0f, 86.0f}, Battlefield(128)};
     m.Items = {Item("farm_taken", {SideIn("farm"), SideAtMost("farm", 0, Enemies)},
@@ -73,9 +74,9 @@ Mission SaltFlats() {
     m.Decals = {{"terrain/rock.dds", 40.0f, 40.0f, 52.0f, 50.0f}};
     // The track the battery's trucks came by, through the gap in the minefield.
     m.Roads = {{{{30.0f, 18.0f}, {62.0f, 28.0f}, {78.0f, 38.0f}, {92.0f, 58.0f}, {98.0f, 94.0f}}, "terrain/dirt.dds"}};
-    m.Camera = {28.0f, 11.0f};
-    m.LookAt = {34.0f, 29.0f};
-    m.CameraHeight = 30.0f;
+    m.Camera = {38.0f, 14.0f};
+    m.LookAt = {38.0f, 30.0f};
+    m.CameraHeight = 24.0f;
     m.Objectives = {{"Cross the minefield", "Take the column through the gap in the marked minefield.", {80.0f, 40.0f}},
                     {"Destroy the rocket battery",
                      "Destroy both rocket launchers and their guard on the north-west rise.",
@@ -96,15 +97,16 @@ Mission SaltFlats() {
     }
     m.Areas = {{"past_the_gap", 80.0f, 44.0f, 96.0f, 58.0f}, Battlefield(128)};
     m.Items = {Item("through_the_gap", {SideIn("past_the_gap")}, {Accomplish("Cross the minefield")}),
-               Item("battery_silent",
-                    {UnitIn("battery_1", "battlefield", true), UnitIn("battery_2", "battlefield", true),
-                     SideAtMost("battlefield", 0, Enemies)},
+               // A launcher whose crew is gone stands empty, no longer the enemy's: the battery is silent once no unit
+               // of the enemy's is left.
+               Item("battery_silent", {SideAtMost("battlefield", 0, Enemies)},
                     {Accomplish("Cross the minefield"), Accomplish("Destroy the rocket battery"), {Victory, "", ""}}),
                AllLost()};
     return m;
 }
 
-// The iron bridge over the river: the only crossing in a day's march.
+// The iron bridge over the river: the only crossing in a day's march, mined at its east end and covered by a bunker
+// at its west end, whose machine gun no shell of a soldier's gets through but a tank's does.
 Mission IronBridge() {
     Mission m;
     AddRiver(m, {64.0f, 0.0f}, {64.0f, 128.0f}, 6.0f, 28.0f);
@@ -115,50 +117,90 @@ Mission IronBridge() {
     m.Waters = {{64.0f, 33.5f, -1.0f, 22.0f, 53.0f}, {64.0f, 93.5f, -1.0f, 22.0f, 51.0f}};
     m.Roads = {{{{10.0f, 64.0f}, {64.0f, 64.0f}, {118.0f, 64.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 58.0f, 70.0f, 70.0f}};
-    m.Camera = {20.0f, 40.0f};
-    m.LookAt = {40.0f, 64.0f};
-    m.Objectives = {{"Seize the bridge", "Take the west bank's bridgehead and hold it for a minute.", {84.0f, 64.0f}}};
+    m.Camera = {34.0f, 44.0f};
+    m.LookAt = {34.0f, 60.0f};
+    m.CameraHeight = 24.0f;
+    m.Objectives = {{"Destroy the bunker", "Destroy the bunker that covers the bridge's west end.", {90.0f, 70.0f}},
+                    {"Seize the bridge", "Take the west bank's bridgehead and hold it for a minute.", {84.0f, 64.0f}}};
     m.Scenery = {{"Tower", "bridge_tower", 80.0f, 56.0f}};
     Join(m.Scenery, Row("PineTree", "bank_pine", 6, 20.0f, 20.0f, 20.0f, 110.0f));
     m.Squad = Ranks("assault", {"Tank", "Rifleman", "Rifleman", "Grenadier", "Deminer", "Medic"}, 30.0f, 58.0f);
-    m.Enemies = {{"Bunker", "bridge_bunker", 86.0f, 70.0f}};
-    Join(m.Enemies, Ranks("bridgehead", {"Rifleman", "RocketSoldier", "Rifleman"}, 84.0f, 60.0f));
-    m.Mines = {{72.0f, 64.0f, 1}, {76.0f, 66.0f, 0}};
-    m.Areas = {{"bridgehead", 74.0f, 50.0f, 100.0f, 78.0f}, Battlefield(128)};
-    // The bridgehead taken, it is held for a minute while the column crosses.
-    m.Items = {Item("bridgehead_taken", {SideIn("bridgehead"), SideAtMost("bridgehead", 0, Enemies)},
-                    {{Report, "bridgehead_taken", "0"}, {ActivateItem, "bridgehead_held", ""}}),
-               Item("bridgehead_held", {AfterSeconds(60), SideIn("bridgehead")},
-                    {Accomplish("Seize the bridge"), {Victory, "", ""}}, false),
-               AllLost()};
+    m.Enemies = {{"Bunker", "bridge_bunker", 90.0f, 70.0f}};
+    Join(m.Enemies, Ranks("bridgehead", {"Rifleman", "Grenadier", "Rifleman"}, 88.0f, 56.0f));
+    // The mines lie across the deck's east end, out of the bunker's and the bridgehead's sight, where the engineer
+    // can clear them: vehicle mines in the middle, soldier mines around them.
+    m.Mines = {{52.0f, 62.0f, 1}, {52.0f, 66.0f, 1}, {56.0f, 64.0f, 1}, {50.0f, 60.0f, 0}, {50.0f, 64.0f, 0},
+               {50.0f, 68.0f, 0}, {54.0f, 61.0f, 0}, {54.0f, 67.0f, 0}, {58.0f, 62.0f, 0}, {58.0f, 66.0f, 0}};
+    m.Waypoints = {{"west_road", {116.0f, 64.0f}}, {"bridgehead", {86.0f, 64.0f}}};
+    m.Areas = {{"bridgehead", 74.0f, 50.0f, 100.0f, 78.0f}, {"east_end", 44.0f, 54.0f, 49.0f, 74.0f}, Battlefield(128)};
+    m.Items = {
+        Item("mines_ahead", {SideIn("east_end")}, {{Report, "bridge_mines", "0"}}),
+        Item("bunker_down", {UnitIn("bridge_bunker", "battlefield", true)}, {Accomplish("Destroy the bunker")}),
+        // The bridgehead taken, it is held for a minute against the riflemen sent down the road to retake it.
+        Item("bridgehead_taken",
+             {UnitIn("bridge_bunker", "battlefield", true), SideIn("bridgehead"), SideAtMost("bridgehead", 0, Enemies)},
+             {{Report, "bridgehead_taken", "0"},
+              {Reinforce, "5", "Rifleman"},
+              {Reinforce, "5", "Rifleman"},
+              {Reinforce, "5", "Grenadier"},
+              {SpawnUnits, EnemySide, "west_road"},
+              {FormationMove, "5", "bridgehead"},
+              {ActivateItem, "bridgehead_held", ""}}),
+        Item("bridgehead_held", {AfterSeconds(60), SideIn("bridgehead")},
+             {Accomplish("Seize the bridge"), {Victory, "", ""}}, false),
+        AllLost()};
     return m;
 }
 
-// The marsh line: pools and reeds, mines on the dry paths, an enemy who sees everything coming.
+// The marsh line: a belt of pools and reeds across the map that only two narrow causeways cross, both mined, and the
+// huts beyond it, whose riflemen watch the western causeway.
 Mission MarshLine() {
     Mission m;
-    m.Hills = {{40.0f, 40.0f, -4.0f, 120.0f},
-               {80.0f, 50.0f, -4.0f, 150.0f},
-               {50.0f, 90.0f, -4.0f, 120.0f},
-               {100.0f, 100.0f, 3.0f, 300.0f}};
+    AddRiver(m, {0.0f, 64.0f}, {128.0f, 64.0f}, 0.85f, 140.0f);
+    // Inlets that make the belt's banks ragged, and two pools on either side of it.
+    for (const Hill& inlet :
+         {Hill{20.0f, 52.0f, -2.0f, 40.0f}, Hill{52.0f, 77.0f, -2.0f, 50.0f}, Hill{72.0f, 51.0f, -2.0f, 40.0f},
+          Hill{86.0f, 77.0f, -2.0f, 40.0f}, Hill{114.0f, 76.0f, -2.0f, 30.0f}, Hill{62.0f, 28.0f, -3.0f, 30.0f},
+          Hill{74.0f, 98.0f, -3.0f, 30.0f}})
+        m.Hills.push_back(inlet);
+    // Islands of reeds and scrub in the belt, none of them reaching a bank.
+    for (const Hill& island : {Hill{50.0f, 62.0f, 4.0f, 14.0f}, Hill{66.0f, 69.0f, 4.0f, 10.0f},
+                               Hill{82.0f, 60.0f, 4.0f, 12.0f}, Hill{18.0f, 66.0f, 4.0f, 12.0f}})
+        m.Hills.push_back(island);
+    m.Hills.push_back({102.0f, 106.0f, 3.0f, 300.0f});
+    m.Hills.push_back({46.0f, 24.0f, 2.0f, 200.0f});
+    // The causeways: dry paths three units wide, a little above the pools, with steep sides no unit climbs.
+    m.Decks = {{{36.0f, 40.0f}, {36.0f, 88.0f}, 0.3f, 0.3f, 1.5f, 2.0f, 0.3f},
+               {{100.0f, 40.0f}, {100.0f, 88.0f}, 0.3f, 0.3f, 1.5f, 2.0f, 0.3f}};
     m.Textures = {"terrain/dirt.dds"};
-    m.Waters = {
-        {40.0f, 40.0f, -1.0f, 30.0f, 30.0f}, {80.0f, 50.0f, -1.0f, 34.0f, 34.0f}, {50.0f, 90.0f, -1.0f, 30.0f, 30.0f}};
+    // Still, murky water, brown-green with peat.
+    const Colour3 peat = {0.16f, 0.2f, 0.12f};
+    m.Waters = {{21.0f, 64.0f, -1.0f, 28.0f, 44.0f, peat},
+                {68.0f, 64.0f, -1.0f, 61.0f, 44.0f, peat},
+                {110.25f, 64.0f, -1.0f, 17.5f, 44.0f, peat},
+                {62.0f, 28.0f, -1.0f, 14.0f, 14.0f, peat},
+                {74.0f, 98.0f, -1.0f, 14.0f, 14.0f, peat}};
     m.Weather = 8 | 16;
     m.FogColour = 0xFF8A9080u;
     m.FogStart = 60.0f;
-    m.Decals = {{"terrain/grass.dds", 60.0f, 66.0f, 72.0f, 76.0f}};
-    m.Camera = {20.0f, 14.0f};
-    m.LookAt = {24.0f, 27.0f};
-    m.CameraHeight = 24.0f;
-    m.Objectives = {{"Cross the marsh", "Find the dry paths to the line of huts in the north-west.", {104.0f, 104.0f}}};
-    m.Scenery = {{"House", "hut_1", 100.0f, 100.0f}, {"House", "hut_2", 108.0f, 106.0f}};
-    Join(m.Scenery, Row("Rock", "marsh_rock", 5, 20.0f, 60.0f, 70.0f, 20.0f));
-    m.Mines = {{62.0f, 70.0f, 0}, {66.0f, 72.0f, 0}, {70.0f, 76.0f, 0}, {90.0f, 80.0f, 1}};
-    m.Squad = Ranks("patrol", {"Deminer", "Deminer", "Rifleman", "Sniper", "Medic"}, 20.0f, 26.0f);
-    m.Enemies = Ranks("huts", {"Rifleman", "Rifleman", "Grenadier"}, 96.0f, 108.0f);
-    m.Areas = {{"huts", 92.0f, 92.0f, 118.0f, 118.0f}, Battlefield(128)};
-    m.Items = {Item("spotted_sniper", {Discovered("huts_1")}, {{Report, "marsh_watch", "0"}}),
+    m.Camera = {46.0f, 8.0f};
+    m.LookAt = {46.0f, 22.0f};
+    m.CameraHeight = 20.0f;
+    m.Objectives = {{"Cross the marsh", "Cross by a causeway and take the huts in the north-west.", {102.0f, 104.0f}}};
+    m.Scenery = {{"House", "hut_1", 98.0f, 106.0f}, {"House", "hut_2", 108.0f, 104.0f}};
+    Join(m.Scenery, Row("Rock", "marsh_rock", 5, 44.0f, 30.0f, 90.0f, 36.0f));
+    Join(m.Scenery, Row("PineTree", "north_pine", 5, 44.0f, 96.0f, 80.0f, 110.0f));
+    m.Scenery.push_back({"PineTree", "island_pine_1", 50.0f, 62.0f});
+    m.Scenery.push_back({"Rock", "island_rock_1", 66.0f, 69.0f});
+    m.Scenery.push_back({"PineTree", "island_pine_2", 82.0f, 60.0f});
+    // Soldier mines along both causeways, staggered across their width.
+    for (const float x : {36.0f, 100.0f})
+        for (int32_t i = 0; i < 5; ++i)
+            m.Mines.push_back({x - 1.0f + float(i % 3), 52.0f + 6.0f * float(i), 0});
+    m.Squad = Ranks("patrol", {"Deminer", "Deminer", "Rifleman", "Sniper", "Medic"}, 42.0f, 20.0f);
+    m.Enemies = Ranks("huts", {"Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 96.0f, 98.0f);
+    m.Areas = {{"huts", 90.0f, 92.0f, 118.0f, 118.0f}, Battlefield(128)};
+    m.Items = {Item("huts_seen", {Discovered("huts_1")}, {{Report, "marsh_watch", "0"}}),
                TakeArea("huts", "Cross the marsh"), AllLost()};
     return m;
 }
@@ -171,29 +213,30 @@ Mission RelayStation() {
     m.Textures = {"terrain/grass.dds"};
     m.Roads = {{{{14.0f, 20.0f}, {50.0f, 50.0f}, {88.0f, 88.0f}}}};
     m.Decals = {{"terrain/rock.dds", 84.0f, 84.0f, 96.0f, 96.0f}};
-    m.Camera = {28.0f, 12.0f};
-    m.LookAt = {34.0f, 29.0f};
-    m.CameraHeight = 30.0f;
+    m.Camera = {38.0f, 14.0f};
+    m.LookAt = {38.0f, 30.0f};
+    m.CameraHeight = 24.0f;
     m.Objectives = {
         {"Take the relay station", "Drive the garrison off the relay station on the ridge.", {90.0f, 90.0f}},
         {"Bring up the uplink", "Bring the satellite uplink and the power truck to the station.", {90.0f, 90.0f}, 0},
         {"Keep the uplink alive", "Hold the station with the uplink for a minute and a half.", {90.0f, 90.0f}, 0}};
     m.Scenery = {{"Tower", "relay_mast", 92.0f, 92.0f}, {"House", "relay_hut", 84.0f, 96.0f}};
     Join(m.Scenery, Row("PineTree", "ridge_pine", 6, 60.0f, 110.0f, 116.0f, 60.0f));
-    m.Squad = Ranks("signals",
-                    {"UplinkTruck", "PowerTruck", "Jeep", "Tank", "Rifleman", "Rifleman", "RocketSoldier", "Grenadier"},
-                    30.0f, 28.0f);
-    m.Enemies = Ranks("station", {"Rifleman", "Rifleman", "Grenadier", "RocketSoldier"}, 86.0f, 98.0f);
-    m.Enemies.push_back({"AntiAircraftTruck", "station_flak", 98.0f, 86.0f});
+    // The escort in front, the two trucks behind it.
+    m.Squad = Ranks("escort", {"Tank", "Jeep", "Rifleman", "Rifleman", "RocketSoldier", "Grenadier"}, 30.0f, 30.0f);
+    Join(m.Squad, Ranks("signals", {"UplinkTruck", "PowerTruck"}, 34.0f, 20.0f));
+    m.Enemies = Ranks("station", {"Rifleman", "Rifleman", "Grenadier", "RocketSoldier", "Rifleman"}, 88.0f, 102.0f);
     m.Waypoints = {{"west_ridge", {114.0f, 114.0f}}, {"north_ridge", {76.0f, 116.0f}}, {"station", {92.0f, 90.0f}}};
-    m.Areas = {{"station", 80.0f, 80.0f, 104.0f, 104.0f}, Battlefield(128)};
+    // The station the garrison holds, and the ridge's top around it, where the trucks are brought up.
+    m.Areas = {
+        {"station", 80.0f, 80.0f, 104.0f, 104.0f}, {"ridge_top", 72.0f, 72.0f, 110.0f, 110.0f}, Battlefield(128)};
     m.Items = {Item("station_taken", {SideIn("station"), SideAtMost("station", 0, Enemies)},
                     {Accomplish("Take the relay station"),
                      Reveal("Bring up the uplink"),
                      {Report, "station_taken", "0"},
                      {ActivateItem, "uplink_in_place", ""}}),
                // The uplink and its power truck at the station bring Vardane's counter-attack up the ridge.
-               Item("uplink_in_place", {UnitIn("signals_1", "station"), UnitIn("signals_2", "station")},
+               Item("uplink_in_place", {UnitIn("signals_1", "ridge_top"), UnitIn("signals_2", "ridge_top")},
                     {Accomplish("Bring up the uplink"),
                      Reveal("Keep the uplink alive"),
                      {Report, "station_counter_attack", "0"},
@@ -214,7 +257,7 @@ Mission RelayStation() {
                      {SpawnUnits, EnemySide, "north_ridge"},
                      {FormationMove, "6", "station"}},
                     false),
-               Item("uplink_kept", {AfterSeconds(90), UnitIn("signals_1", "station")},
+               Item("uplink_kept", {AfterSeconds(90), UnitIn("signals_1", "ridge_top")},
                     {Accomplish("Keep the uplink alive"), {Victory, "", ""}}, false),
                Item("uplink_lost", {UnitIn("signals_1", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
     return m;

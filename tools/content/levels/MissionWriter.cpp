@@ -76,7 +76,7 @@ void WaterRecord(LevelBytes& out, const Water& w) {
     out.F32(std::max(w.Width, w.Length) / WaterRipplesRepeat);
     out.F32(120.0f);
     out.F32(0.85f);
-    out.Vec3(0.12f, 0.3f, 0.55f);
+    out.Vec3(w.Colour.R, w.Colour.G, w.Colour.B);
     out.Name16("water_bump.dds", 260);
     out.I32(0);
 }

@@ -21,6 +21,10 @@ struct Point {
     float X, Z;
 };
 
+struct Colour3 {
+    float R, G, B;
+};
+
 // A raised road across a dip, such as a bridge's deck on its embankment or a ford's causeway: along the line from
 // `From` to `To` and `HalfWidth` to either side of it its top rises evenly from `FromTop` to `ToTop`, its sides fall
 // `Side` units a unit away from it (walls no unit climbs) and its two ends `Ramp` units a unit beyond them (gentle
@@ -51,6 +55,7 @@ struct Placed {
 // edge, 7 samples in from the terrain's edge.
 struct Water {
     float X, Z, Surface, Width, Length;
+    Colour3 Colour = {0.12f, 0.3f, 0.55f}; // the water's own colour under the sky's reflection
 };
 
 struct Mine {
