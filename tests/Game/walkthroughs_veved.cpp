@@ -42,8 +42,7 @@ void IronBridge(DriveScript& drive) {
     drive.RightClickMap(44.0f, 64.0f);
     drive.ClickMap(50.0f, 64.0f);
     drive.AwaitArrival("44:64:3", 900);
-    for (const char* mine :
-         {"50:64", "50:60", "50:68", "52:62", "52:66", "54:61", "54:67", "56:64", "58:62", "58:66"}) {
+    for (const char* mine : {"50:64", "50:60", "50:68", "53:62", "53:66", "56:64"}) {
         drive.Press("ingame8", "DeMineID");
         drive.RightClickGround(mine);
         drive.Skip(75);

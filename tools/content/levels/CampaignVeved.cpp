@@ -128,9 +128,9 @@ Mission IronBridge() {
     m.Enemies = {{"Bunker", "bridge_bunker", 90.0f, 70.0f}};
     Join(m.Enemies, Ranks("bridgehead", {"Rifleman", "Grenadier", "Rifleman"}, 88.0f, 56.0f));
     // The mines lie across the deck's east end, out of the bunker's and the bridgehead's sight, where the engineer
-    // can clear them: vehicle mines in the middle, soldier mines around them.
-    m.Mines = {{52.0f, 62.0f, 1}, {52.0f, 66.0f, 1}, {56.0f, 64.0f, 1}, {50.0f, 60.0f, 0}, {50.0f, 64.0f, 0},
-               {50.0f, 68.0f, 0}, {54.0f, 61.0f, 0}, {54.0f, 67.0f, 0}, {58.0f, 62.0f, 0}, {58.0f, 66.0f, 0}};
+    // can clear them: a row of soldier mines across the deck, vehicle mines behind it, and one more soldier mine.
+    m.Mines = {{50.0f, 60.0f, 0}, {50.0f, 64.0f, 0}, {50.0f, 68.0f, 0},
+               {53.0f, 62.0f, 1}, {53.0f, 66.0f, 1}, {56.0f, 64.0f, 0}};
     m.Waypoints = {{"west_road", {116.0f, 64.0f}}, {"bridgehead", {86.0f, 64.0f}}};
     m.Areas = {{"bridgehead", 74.0f, 50.0f, 100.0f, 78.0f}, {"east_end", 44.0f, 54.0f, 49.0f, 74.0f}, Battlefield(128)};
     m.Items = {
@@ -201,7 +201,10 @@ Mission MarshLine() {
     m.Enemies = Ranks("huts", {"Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 96.0f, 98.0f);
     m.Areas = {{"huts", 90.0f, 92.0f, 118.0f, 118.0f}, Battlefield(128)};
     m.Items = {Item("huts_seen", {Discovered("huts_1")}, {{Report, "marsh_watch", "0"}}),
-               TakeArea("huts", "Cross the marsh"), AllLost()};
+               // The huts are taken once their riflemen are gone, not while they are out on the causeway.
+               Item("huts_taken", {SideIn("huts"), SideAtMost("battlefield", 0, Enemies)},
+                    {Accomplish("Cross the marsh"), {Victory, "", ""}}),
+               AllLost()};
     return m;
 }
 
