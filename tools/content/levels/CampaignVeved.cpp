@@ -71,7 +71,6 @@ Mission SaltFlats() {
     Mission m;
     m.Hills = {{104.0f, 104.0f, 8.0f, 500.0f}, {20.0f, 110.0f, 3.0f, 200.0f}};
     m.Textures = {"terrain/sand.dds"};
-    m.Decals = {{"terrain/rock.dds", 40.0f, 40.0f, 52.0f, 50.0f}};
     // The track the battery's trucks came by, through the gap in the minefield.
     m.Roads = {{{{30.0f, 18.0f}, {62.0f, 28.0f}, {78.0f, 38.0f}, {92.0f, 58.0f}, {98.0f, 94.0f}}, "terrain/dirt.dds"}};
     m.Camera = {38.0f, 14.0f};
