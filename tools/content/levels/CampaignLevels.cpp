@@ -40,9 +40,12 @@ const std::pair<const char*, const char*> Messages[] = {
     {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge."},
     {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
     {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
-    {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
-    {"drone_ready", "A strike drone is ready: send it against the anti-aircraft truck."},
-    {"militia_joined", "The dock militia join us. They will take their jeep to the north quay."},
+    {"sentries_ready", "Sentry guns are ready: drop them along the crest from the panel, and deploy the sentry truck "
+                       "there."},
+    {"drone_ready", "An unmanned aircraft is ready in the panel: send it against their anti-aircraft truck."},
+    {"militia_joined",
+     "The dock militia join us with their jeep. Now we take the warehouses on the north quay together."},
+    {"relief_coming", "A relief column from Brevmark is on the road to the village. Hold on!"},
     {"marsh_watch", "A sniper watches the marsh from the huts. Keep low and clear the mines."},
     {"tanks_ahead", "Enemy tanks at the end of the valley. Bring up the rocket launcher."},
     {"support_ready", "Air support and mortars stand ready for the gate."},
@@ -84,7 +87,8 @@ const std::vector<CampaignBriefing> Briefings = {
      "the column coming up from the river."},
     {"a08", "Airfield",
      "Their helicopters strike our columns from the airfield on the salt plain. Take the armour across the sand and "
-     "destroy the helicopters, their helicopter carrier and the anti-aircraft truck."},
+     "destroy the helicopters, their helicopter carrier and the anti-aircraft truck. Only our own anti-aircraft "
+     "truck can bring the helicopters down: keep it with the armour and deploy it at the airfield."},
     {"a09", "Old Harbour",
      "The dock militia of the old harbour have no love for Veved. Reach their barracks and they will join us; "
      "together we clear the warehouses on the north quay."},
