@@ -62,12 +62,27 @@ void Airfield(DriveScript& drive) {
     drive.AwaitObjective("Silence the airfield", 3000);
 }
 
+// The squad with its jeep sent to the militia's barracks, which brings the militia over; then the squad and the
+// militia together sent to the north quay, where they destroy the garrison.
+void OldHarbour(DriveScript& drive) {
+    drive.BoxUnits("squad_1,squad_2,squad_3,squad_4,squad_jeep");
+    drive.RightClickMap(62.0f, 56.0f);
+    drive.AwaitObjective("Win over the dock militia", 1500);
+    // The jeep comes up behind the soldiers.
+    drive.AwaitArrival("62:56:16", 600);
+    drive.ClickMap(62.0f, 62.0f);
+    drive.BoxUnits("squad_1,squad_2,squad_3,squad_4,squad_jeep,militia_1,militia_2,militia_3,militia_jeep");
+    drive.RightClickMap(56.0f, 104.0f);
+    drive.AwaitObjective("Secure the harbour", 3000);
+}
+
 } // namespace
 
 std::vector<Walkthrough> VardaneWalkthroughs() {
     return {{"BorderWatch", "Vardane - Border Watch - Alpha.map", BorderWatch},
             {"DamWorks", "Vardane - Dam Works - Alpha.map", DamWorks},
-            {"Airfield", "Vardane - Airfield - Alpha.map", Airfield}};
+            {"Airfield", "Vardane - Airfield - Alpha.map", Airfield},
+            {"OldHarbour", "Vardane - Old Harbour - Alpha.map", OldHarbour}};
 }
 
 std::vector<OneOrderCase> VardaneOneOrders() {
