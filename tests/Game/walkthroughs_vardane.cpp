@@ -76,13 +76,29 @@ void OldHarbour(DriveScript& drive) {
     drive.AwaitObjective("Secure the harbour", 3000);
 }
 
+// The defenders to the bunker's line above the ford; each of the tanks' waves shelled by the mortars as it crosses
+// the ford, and the village held to the end of the fourth minute.
+void LastStand(DriveScript& drive) {
+    drive.BoxUnits("guard_1,guard_2,guard_3,guard_4,guard_5,guard_6,guard_7,guard_8");
+    drive.RightClickGround("124:112");
+    // The third wave sets out at 135 s and the fourth at 180 s; the mortars come down 5 s after the call.
+    for (const int32_t wait : {350, 206}) {
+        drive.Skip(wait);
+        drive.ClickMap(128.0f, 70.0f);
+        drive.Press("ingame8", "Special_5_ID");
+        drive.ClickGround("128:64");
+    }
+    drive.AwaitObjective("Hold Brevmark's gate", 1500);
+}
+
 } // namespace
 
 std::vector<Walkthrough> VardaneWalkthroughs() {
     return {{"BorderWatch", "Vardane - Border Watch - Alpha.map", BorderWatch},
             {"DamWorks", "Vardane - Dam Works - Alpha.map", DamWorks},
             {"Airfield", "Vardane - Airfield - Alpha.map", Airfield},
-            {"OldHarbour", "Vardane - Old Harbour - Alpha.map", OldHarbour}};
+            {"OldHarbour", "Vardane - Old Harbour - Alpha.map", OldHarbour},
+            {"LastStand", "Vardane - Last Stand - Alpha.map", LastStand}};
 }
 
 std::vector<OneOrderCase> VardaneOneOrders() {

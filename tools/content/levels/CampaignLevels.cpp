@@ -93,7 +93,7 @@ const std::vector<CampaignBriefing> Briefings = {
      "The dock militia of the old harbour have no love for Veved. Reach their barracks and they will join us; "
      "together we clear the warehouses on the north quay."},
     {"a10", "Last Stand",
-     "Veved throws everything at Brevmark's gate. Hold the village for six minutes, through the dusk and the storm. "
+     "Veved throws everything at Brevmark's gate. Hold the village for four minutes, through the dusk and the storm. "
      "This is where the war is decided."},
     {"g01", "Cold Start",
      "Winter on the border. Vardane's guards sit warm in the farm by the frozen pond. Take the farm: the war starts "

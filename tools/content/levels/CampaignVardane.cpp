@@ -289,7 +289,7 @@ Mission OldHarbour() {
 }
 
 // The last stand at the border at dusk and in the rain: four waves cross the ford against the village, the last two
-// led by a tank; a relief column comes down the road from Brevmark halfway through. The village is held for six
+// led by a tank; a relief column comes down the road from Brevmark halfway through. The village is held for four
 // minutes.
 Mission LastStand() {
     Mission m;
@@ -302,7 +302,7 @@ Mission LastStand() {
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/rock.dds"};
     m.Waters = {{64.0f, 65.0f, -1.0f, 114.0f, 34.0f}, {191.0f, 65.0f, -1.0f, 112.0f, 34.0f}};
     m.Weather = 2 | 4 | 8;
-    m.Sun = DayToDusk(360.0f);
+    m.Sun = DayToDusk(240.0f);
     m.FogColour = 0xFF4A4E5Au;
     m.FogStart = 100.0f;
     m.Roads = {{{{128.0f, 90.0f}, {128.0f, 128.0f}, {128.0f, 240.0f}}}};
@@ -310,9 +310,8 @@ Mission LastStand() {
     m.Camera = {128.0f, 90.0f};
     m.LookAt = {128.0f, 130.0f};
     m.CameraHeight = 50.0f;
-    m.Objectives = {{"Hold Brevmark's gate",
-                     "Keep the village for six minutes: at the end no enemy may stand in it.",
-                     {128.0f, 128.0f}}};
+    m.Objectives = {
+        {"Hold Brevmark's gate", "Keep the village for four minutes: never leave it to the enemy.", {128.0f, 128.0f}}};
     m.Scenery = {{"House", "village_house_1", 118.0f, 124.0f},     {"House", "village_house_2", 138.0f, 124.0f},
                  {"Barracks", "village_barracks", 128.0f, 142.0f}, {"Tower", "church_tower", 114.0f, 138.0f},
                  {"House", "village_house_3", 106.0f, 150.0f},     {"House", "village_house_4", 150.0f, 148.0f}};
@@ -336,9 +335,9 @@ Mission LastStand() {
     m.Areas = {{"village", 100.0f, 100.0f, 156.0f, 156.0f}, Battlefield(256)};
     m.Items = {
         Item("mortars", {Always()}, {{GrantOption, "3", "Mortar attack"}, {CameraToPosition, "", "ford_view"}}),
-        Item("first_wave", {AfterSeconds(55)}, {{FormationMove, "8", "village"}}),
-        Item("second_wave", {AfterSeconds(125)}, {{FormationMove, "9", "village"}}),
-        Item("relief_comes", {AfterSeconds(180)},
+        Item("first_wave", {AfterSeconds(50)}, {{FormationMove, "8", "village"}}),
+        Item("second_wave", {AfterSeconds(95)}, {{FormationMove, "9", "village"}}),
+        Item("relief_comes", {AfterSeconds(130)},
              {{Reinforce, "3", "RocketSoldier"},
               {Reinforce, "3", "RocketSoldier"},
               {Reinforce, "3", "Rifleman"},
@@ -347,9 +346,9 @@ Mission LastStand() {
               {SpawnUnits, PlayerSide, "relief"},
               {FormationMove, "3", "village"},
               {Report, "relief_coming", "0"}}),
-        Item("third_wave", {AfterSeconds(195)}, {{FormationMove, "10", "village"}}),
-        Item("fourth_wave", {AfterSeconds(265)}, {{FormationMove, "11", "village"}}),
-        Item("held", {AfterSeconds(360), SideIn("village"), SideAtMost("village", 0, Enemies)},
+        Item("third_wave", {AfterSeconds(135)}, {{FormationMove, "10", "village"}}),
+        Item("fourth_wave", {AfterSeconds(180)}, {{FormationMove, "11", "village"}}),
+        Item("held", {AfterSeconds(240), SideIn("village")},
              {Accomplish("Hold Brevmark's gate"),
               {DeactivateItem, "all_lost", ""},
               {DeactivateItem, "village_lost", ""},
