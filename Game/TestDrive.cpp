@@ -215,9 +215,11 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         Click(frame, option == "--rclick-unit", kHoverBeforeWorldClick);
         return true;
     }
-    if (option == "--rclick-ground" || option == "--click-map" || option == "--rclick-map") {
+    if (option == "--click-ground" || option == "--rclick-ground" || option == "--click-map" ||
+        option == "--rclick-map") {
         const std::vector<std::string> fields = Fields(value);
-        MouseStep move{option == "--rclick-ground" ? MouseStep::MoveToGround : MouseStep::MoveToMap};
+        const bool ground = option == "--click-ground" || option == "--rclick-ground";
+        MouseStep move{ground ? MouseStep::MoveToGround : MouseStep::MoveToMap};
         if (fields.size() != 3 || !ParseNumber(fields[0], move.Frame, 1, INT64_MAX) ||
             !ParseFloat(fields[1], move.GroundX) || !ParseFloat(fields[2], move.GroundZ)) {
             error = option + " takes FRAME:X:Z (a frame from 1, a ground point), not \"" + value + "\"";
@@ -231,7 +233,7 @@ bool TestDrive::ParseMouse(const std::string& option, const std::string& value, 
         ++move.Frame;
         move.NudgeX = 1;
         Mouse.push_back(move);
-        Click(move.Frame - 1, true, kHoverBeforeWorldClick);
+        Click(move.Frame - 1, option == "--rclick-ground", kHoverBeforeWorldClick);
         return true;
     }
     if (option == "--box-units")
@@ -311,8 +313,8 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         }
         const bool mouse = option == "--click" || option == "--rclick" || option == "--drag" ||
                            option == "--swift-drag" || option == "--press" || option == "--click-unit" ||
-                           option == "--rclick-unit" || option == "--rclick-ground" || option == "--click-map" ||
-                           option == "--rclick-map" || option == "--box-units";
+                           option == "--rclick-unit" || option == "--click-ground" || option == "--rclick-ground" ||
+                           option == "--click-map" || option == "--rclick-map" || option == "--box-units";
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
                           option == "--until-objective" || option == "--until-shown" || option == "--no-loss";
         if (option != "--frames" && option != "--key" && option != "--tap" && option != "--level" &&
@@ -420,7 +422,8 @@ const char* TestDrive::Usage() {
            "  --press F:DIALOG:CONTROL  click the control CONTROL of the open dialog DIALOG\n"
            "  --click-unit F:UNIT     click the unit of the script name UNIT where it shows on screen\n"
            "  --rclick-unit F:UNIT    the same with the right button\n"
-           "  --rclick-ground F:X:Z   right-click where the ground point (X, Z) shows on screen\n"
+           "  --click-ground F:X:Z    click where the ground point (X, Z) shows on screen\n"
+           "  --rclick-ground F:X:Z   the same with the right button\n"
            "  --click-map F:X:Z       click where the ground point (X, Z) shows on the minimap\n"
            "  --rclick-map F:X:Z      the same with the right button\n"
            "  --box-units F:U1,U2,... draw a selection box around the units named U1, U2 ...\n"

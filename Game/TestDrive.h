@@ -29,8 +29,9 @@
 //                     under the pointer (it picks on every fourth frame), as a player's pointer rests on a unit
 //                     before the click: the press comes at F + 2 + 4;
 //   --rclick-unit F:U the same with the right button;
-//   --rclick-ground F:X:Z  right-clicks as --rclick-unit does where the ground point (X, Z) shows on screen at
-//                     frame F;
+//   --click-ground F:X:Z   clicks as --click-unit does where the ground point (X, Z) shows on screen at frame F
+//                     (a special option chosen in the panel is fired there);
+//   --rclick-ground F:X:Z  the same with the right button;
 //   --click-map F:X:Z   clicks as --click does where the ground point (X, Z) shows on the minimap at frame F (the
 //                     view moves there);
 //   --rclick-map F:X:Z  the same with the right button (the selection's order at that point);

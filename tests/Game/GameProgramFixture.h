@@ -119,6 +119,7 @@ public:
     // Clicks on the world rest on their point until the scene has picked what lies there.
     void ClickUnit(const std::string& unit) { Add("--click-unit", unit, 9); }
     void RightClickUnit(const std::string& unit) { Add("--rclick-unit", unit, 9); }
+    void ClickGround(const std::string& point) { Add("--click-ground", point, 9); }
     void RightClickGround(const std::string& point) { Add("--rclick-ground", point, 9); }
     // Clicks where the ground point shows on the minimap: the left button moves the view there, the right one gives
     // the selection its order there.

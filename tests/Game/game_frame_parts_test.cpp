@@ -98,6 +98,8 @@ TEST(TestDriveTest, RefusesMalformedAndUnknownOptions) {
         {{"--click-unit", "5:recruit_1", "--rclick-unit", "9:outpost_guard"}, true},
         {{"--rclick-unit", "5:"}, false},
         {{"--rclick-ground", "5:41:49.5"}, true},
+        {{"--click-ground", "5:41:49.5"}, true},
+        {{"--click-ground", "5:41"}, false},
         {{"--rclick-ground", "5:41"}, false},
         {{"--rclick-ground", "5:41:x"}, false},
         {{"--rclick-ground", "5:nan:49.5"}, false},

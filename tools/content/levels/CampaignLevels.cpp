@@ -42,9 +42,12 @@ const std::pair<const char*, const char*> Messages[] = {
     {"bridge_mines", "Mines on the bridge's east end! Let the engineer clear them before anyone crosses."},
     {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
     {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
-    {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
-    {"drone_ready", "A strike drone is ready: send it against the anti-aircraft truck."},
-    {"militia_joined", "The dock militia join us. They will take their jeep to the north quay."},
+    {"sentries_ready", "Sentry guns are ready: drop them along the crest from the panel, and deploy the sentry truck "
+                       "there."},
+    {"drone_ready", "An unmanned aircraft is ready in the panel: send it against their anti-aircraft truck."},
+    {"militia_joined",
+     "The dock militia join us with their jeep. Now we take the warehouses on the north quay together."},
+    {"relief_coming", "A relief column from Brevmark is on the road to the village. Hold on!"},
     {"patrol_coming",
      "The farm is ours. Vardane's border patrol is coming down the road from the west: hold the farm."},
     {"marsh_watch", "Riflemen at the huts watch the western causeway. They see less far than our sniper: let him "
@@ -92,12 +95,13 @@ const std::vector<CampaignBriefing> Briefings = {
      "the column coming up from the river."},
     {"a08", "Airfield",
      "Their helicopters strike our columns from the airfield on the salt plain. Take the armour across the sand and "
-     "destroy the helicopters, their helicopter carrier and the anti-aircraft truck."},
+     "destroy the helicopters, their helicopter carrier and the anti-aircraft truck. Only our own anti-aircraft "
+     "truck can bring the helicopters down: keep it with the armour and deploy it at the airfield."},
     {"a09", "Old Harbour",
      "The dock militia of the old harbour have no love for Veved. Reach their barracks and they will join us; "
      "together we clear the warehouses on the north quay."},
     {"a10", "Last Stand",
-     "Veved throws everything at Brevmark's gate. Hold the village for six minutes, through the dusk and the storm. "
+     "Veved throws everything at Brevmark's gate. Hold the village for four minutes, through the dusk and the storm. "
      "This is where the war is decided."},
     {"g01", "Cold Start",
      "Winter on the border. Vardane's guards sit warm in the farm by the frozen pond. Take the farm and hold it "

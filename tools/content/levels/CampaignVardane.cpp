@@ -103,7 +103,9 @@ Mission NightConvoy() {
     return m;
 }
 
-// A bunker line in a pine forest, under rain; rockets for the bunker, a medic for the wounded.
+// A bunker line on a ridge above a pine forest, under rain. Every defender can be seen by the squad before it can
+// fire on it: the bunkers' machine guns and the riflemen reach no further than the squad sees, while the rocket
+// soldiers' rockets reach a little further than the machine guns.
 Mission PineRidge() {
     Mission m;
     m.Hills = {{64.0f, 90.0f, 10.0f, 700.0f}, {20.0f, 20.0f, -3.0f, 90.0f}, {110.0f, 40.0f, 6.0f, 260.0f}};
@@ -116,7 +118,9 @@ Mission PineRidge() {
     m.Camera = {31.0f, 11.0f};
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 28.0f;
-    m.Objectives = {{"Break the bunker line", "Destroy the bunkers on Pine Ridge.", {64.0f, 90.0f}}};
+    m.Objectives = {{"Break the bunker line",
+                     "Knock out both bunkers on Pine Ridge and clear the ridge of their crews and guards.",
+                     {64.0f, 92.0f}}};
     for (int32_t i = 0; i < 4; ++i)
         Join(m.Scenery, Row("PineTree", "forest_" + std::to_string(i), 6, 14.0f + 8.0f * float(i), 60.0f,
                             24.0f + 8.0f * float(i), 116.0f));
@@ -124,50 +128,70 @@ Mission PineRidge() {
     m.Squad =
         Ranks("squad", {"RocketSoldier", "RocketSoldier", "Grenadier", "Rifleman", "Rifleman", "Medic"}, 30.0f, 28.0f);
     m.Enemies = {{"Bunker", "bunker_west", 54.0f, 92.0f}, {"Bunker", "bunker_east", 76.0f, 94.0f}};
-    Join(m.Enemies, Ranks("ridge", {"Sniper", "Rifleman"}, 62.0f, 100.0f));
-    m.Areas = {{"ridge", 44.0f, 80.0f, 90.0f, 110.0f}, Battlefield(128)};
-    m.Items = {Item("bunkers_down", {UnitIn("bunker_west", "ridge", true), UnitIn("bunker_east", "ridge", true)},
+    Join(m.Enemies, Ranks("ridge", {"Rifleman", "Grenadier", "Rifleman"}, 61.0f, 101.0f));
+    // A picket at the forest's edge below the ridge.
+    Join(m.Enemies, Ranks("picket", {"Rifleman", "Rifleman"}, 46.0f, 70.0f));
+    m.Areas = {{"ridge", 40.0f, 80.0f, 92.0f, 116.0f}, Battlefield(128)};
+    // A bunker whose crew has left it under fire no longer serves the enemy: the line is broken once no enemy is
+    // left on the ridge.
+    m.Items = {Item("bunkers_down", {SideAtMost("ridge", 0, Enemies)},
                     {Accomplish("Break the bunker line"), {Victory, "", ""}}),
                AllLost()};
     return m;
 }
 
-// The dam above the valley: sentry guns to hold the crest, an enemy column that marches on it.
+// The dam above the valley: sentry guns to hold the crest, an enemy column that comes up on it in three waves, the
+// last two with jeeps.
 Mission DamWorks() {
     Mission m;
     AddRiver(m, {0.0f, 40.0f}, {128.0f, 40.0f}, 6.0f, 30.0f);
     m.Hills.push_back({64.0f, 90.0f, 6.0f, 900.0f});
     m.Hills.push_back({64.0f, 60.0f, 3.0f, 60.0f});
-    // The ford in the east, a causeway just above the water, where the column crosses.
-    m.Decks = {{{110.0f, 22.0f}, {110.0f, 58.0f}, -0.6f, -0.6f, 5.0f, 2.0f, 0.3f}};
+    // The ford in the east, a causeway just above the water, where the column crosses: wide enough for its tanks.
+    m.Decks = {{{106.0f, 22.0f}, {106.0f, 58.0f}, -0.6f, -0.6f, 7.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Waters = {{56.5f, 40.0f, -1.0f, 99.0f, 24.0f}, {116.5f, 40.0f, -1.0f, 5.0f, 24.0f}};
+    m.Waters = {{53.5f, 40.0f, -1.0f, 93.0f, 24.0f}, {115.5f, 40.0f, -1.0f, 7.0f, 24.0f}};
     m.Roads = {{{{64.0f, 58.0f}, {64.0f, 80.0f}, {40.0f, 110.0f}}}};
     m.Decals = {{"terrain/rock.dds", 58.0f, 54.0f, 70.0f, 64.0f}};
     m.Camera = {64.0f, 38.0f};
     m.LookAt = {64.0f, 68.0f};
-    m.Objectives = {{"Hold the dam", "Keep the dam's crest for four minutes.", {64.0f, 60.0f}}};
+    m.Objectives = {{"Hold the dam",
+                     "Deploy the sentry guns and keep the dam's crest for four minutes against the column.",
+                     {64.0f, 60.0f}}};
     m.Scenery = {{"Depot", "dam_works", 50.0f, 70.0f}, {"Tower", "dam_tower", 78.0f, 62.0f}};
     Join(m.Scenery, Row("Fence", "crest_fence", 5, 54.0f, 56.0f, 74.0f, 56.0f));
+    Join(m.Scenery, Row("PineTree", "south_pine", 5, 70.0f, 8.0f, 100.0f, 12.0f));
     m.Mines = {{60.0f, 52.0f, 0}, {68.0f, 52.0f, 0}};
     m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Deminer", "Grenadier", "SentryTruck"}, 60.0f, 66.0f);
-    m.Enemies = Ranks("column", {"Rifleman", "Rifleman", "Grenadier", "RocketSoldier"}, 30.0f, 14.0f, 4);
-    m.Waypoints = {{"crest", {64.0f, 58.0f}}, {"ford", {100.0f, 20.0f}}, {"east_ford", {118.0f, 30.0f}}};
+    // The column's three waves wait on the south bank, out of sight of the crest, and march one after another.
+    m.Enemies = Ranks("column", {"Rifleman", "Rifleman", "Grenadier", "RocketSoldier", "Rifleman"}, 30.0f, 14.0f, 4);
+    Join(m.Enemies, Ranks("second", {"Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 46.0f, 6.0f, 5));
+    m.Enemies.push_back({"Jeep", "second_jeep", 62.0f, 10.0f, 0.0f, 5});
+    m.Enemies.push_back({"Jeep", "third_jeep_1", 12.0f, 10.0f, 0.0f, 6});
+    m.Enemies.push_back({"Jeep", "third_jeep_2", 20.0f, 6.0f, 0.0f, 6});
+    Join(m.Enemies, Ranks("third", {"Rifleman", "RocketSoldier", "Rifleman", "Grenadier"}, 12.0f, 20.0f, 6));
+    m.Waypoints = {{"crest", {64.0f, 58.0f}}};
     m.Areas = {{"crest", 50.0f, 50.0f, 80.0f, 70.0f}, Battlefield(128)};
+    // The dam is held once four minutes have passed with the crest in the squad's hands and no enemy on it; it is
+    // lost when the enemy stands on the crest and none of the squad does.
     m.Items = {Item("sentries", {Always()},
                     {{GrantOption, "1", "Sentry AT"},
                      {GrantOption, "2", "Sentry machinegun"},
                      {GrantOption, "1", "Sentry mortar"},
                      {Report, "sentries_ready", "0"}}),
-               Item("column_marches", {AfterSeconds(40)},
-                    {{MoveWaypoint, "ford", "east_ford"}, {FormationMove, "4", "crest"}}),
-               Item("dam_held", {AfterSeconds(240), SideIn("crest")}, {Accomplish("Hold the dam"), {Victory, "", ""}}),
+               Item("column_marches", {AfterSeconds(60)}, {{FormationMove, "4", "crest"}}),
+               Item("second_wave", {AfterSeconds(115)}, {{FormationMove, "5", "crest"}}),
+               Item("third_wave", {AfterSeconds(170)}, {{FormationMove, "6", "crest"}}),
+               Item("dam_held", {AfterSeconds(240), SideIn("crest"), SideAtMost("crest", 0, Enemies)},
+                    {Accomplish("Hold the dam"), {DeactivateItem, "crest_lost", ""}, {Victory, "", ""}}),
+               Item("crest_lost", {SideIn("crest", 2, Enemies), SideAtMost("crest", 0, Allies)}, {{Defeat, "", ""}}),
                AllLost()};
     return m;
 }
 
-// An enemy airfield on the sand: helicopters, their carrier and an anti-aircraft truck; the drone strike opens the
-// way.
+// An enemy airfield on the sand: an attack helicopter and a scout helicopter over it, the helicopter carrier, the
+// anti-aircraft truck that guards them, a jeep and a guard. The armour's own anti-aircraft truck, deployed, brings the
+// helicopters down; the strike drone, granted on the way, takes out their anti-aircraft truck.
 Mission Airfield() {
     Mission m;
     m.Side = 256;
@@ -179,31 +203,35 @@ Mission Airfield() {
                 {"terrain/rock.dds", 190.0f, 190.0f, 200.0f, 204.0f}};
     m.Camera = {24.0f, 10.0f};
     m.LookAt = {34.0f, 34.0f};
-    m.Objectives = {
-        {"Silence the airfield", "Destroy the helicopters and their carrier on the airfield.", {180.0f, 176.0f}}};
+    m.Objectives = {{"Silence the airfield",
+                     "Destroy the helicopters, their helicopter carrier and the anti-aircraft truck on the airfield.",
+                     {180.0f, 176.0f}}};
     m.Scenery = {{"Tower", "control_tower", 196.0f, 184.0f},
                  {"Barracks", "crew_barracks", 208.0f, 156.0f},
                  {"Depot", "fuel_store", 160.0f, 190.0f}};
     m.Squad = Ranks("strike", {"Tank", "Tank", "RocketLauncher", "AntiAircraftTruck", "Rifleman", "RocketSoldier"},
                     36.0f, 34.0f);
-    m.Enemies = {{"Helicopter", "gunship", 180.0f, 176.0f, 0.0f, 5},
-                 {"MiniHelicopter", "scout_drone", 176.0f, 184.0f, 12.0f, 5},
-                 {"HeliCarrierTruck", "carrier", 170.0f, 168.0f},
-                 {"AntiAircraftTruck", "flak", 188.0f, 164.0f}};
-    Join(m.Enemies, Ranks("guard", {"Rifleman", "Rifleman", "RocketSoldier"}, 150.0f, 150.0f));
-    m.Waypoints = {{"staging", {60.0f, 60.0f}}};
+    m.Enemies = {{"Helicopter", "gunship", 184.0f, 178.0f, 10.0f, 5},
+                 {"MiniHelicopter", "scout_drone", 176.0f, 186.0f, 12.0f, 5},
+                 {"HeliCarrierTruck", "carrier", 170.0f, 170.0f},
+                 {"AntiAircraftTruck", "flak", 184.0f, 160.0f},
+                 {"Jeep", "field_jeep", 164.0f, 178.0f}};
+    Join(m.Enemies, Ranks("guard", {"Rifleman", "Rifleman", "RocketSoldier", "Grenadier"}, 148.0f, 150.0f));
+    Join(m.Enemies, Ranks("pad_guard", {"RocketSoldier", "Rifleman"}, 196.0f, 172.0f));
     m.Areas = {
         {"airfield", 140.0f, 140.0f, 230.0f, 230.0f}, {"approach", 90.0f, 90.0f, 130.0f, 130.0f}, Battlefield(256)};
+    // The airfield is silent once no enemy unit is left on it and both helicopters are down; a vehicle whose crew
+    // has left it no longer serves the enemy.
     m.Items = {
         Item("drone_strike", {SideIn("approach")}, {{GrantOption, "1", "Airstrike"}, {Report, "drone_ready", "0"}}),
-        Item("aircraft_flee", {SideIn("airfield", 2)}, {{RemoveGroup, "5", ""}}),
-        Item("airfield_silent", {SideAtMost("airfield", 0, Enemies)},
+        Item("airfield_silent", {SideAtMost("airfield", 0, Enemies), GroupAtMost(5, "battlefield", 0)},
              {Accomplish("Silence the airfield"), {Victory, "", ""}}),
         AllLost()};
     return m;
 }
 
-// The old harbour by the sea: the dock militia change sides, the squad takes the jeep along the quay.
+// The old harbour by the sea: the dock militia, who sit out the war at their barracks, join the squad when it comes
+// to them, and together they take the warehouses on the north quay from the garrison that holds them.
 Mission OldHarbour() {
     Mission m;
     m.Hills = {{20.0f, 64.0f, -8.0f, 300.0f},
@@ -219,50 +247,62 @@ Mission OldHarbour() {
     m.LookAt = {60.0f, 50.0f};
     m.CameraHeight = 36.0f;
     m.Objectives = {{"Win over the dock militia", "Reach the militia's barracks by the docks.", {56.0f, 64.0f}},
-                    {"Secure the harbour", "Clear the enemy from the warehouses at the north quay.", {50.0f, 108.0f}}};
+                    {"Secure the harbour",
+                     "With the militia, destroy the enemy garrison in the warehouses on the north quay.",
+                     {56.0f, 106.0f}}};
     m.Scenery = {{"Barracks", "militia_barracks", 58.0f, 60.0f},
                  {"House", "warehouse_1", 52.0f, 104.0f},
-                 {"House", "warehouse_2", 60.0f, 110.0f},
+                 {"House", "warehouse_2", 62.0f, 110.0f},
                  {"House", "harbour_office", 70.0f, 40.0f}};
     Join(m.Scenery, Row("Fence", "quay_fence", 6, 34.0f, 20.0f, 34.0f, 110.0f));
-    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Grenadier", "Medic"}, 80.0f, 38.0f, 3);
-    m.Squad.push_back({"Jeep", "squad_jeep", 93.0f, 40.0f});
-    m.Squad.push_back({"RepairTruck", "squad_repair", 96.0f, 44.0f});
-    m.Enemies = Ranks("militia", {"Rifleman", "Rifleman", "Rifleman"}, 62.0f, 66.0f, 6);
-    m.Enemies.push_back({"Jeep", "militia_jeep", 68.0f, 70.0f});
-    Join(m.Enemies, Ranks("quay", {"Rifleman", "Grenadier", "Sniper"}, 48.0f, 100.0f, 7));
-    m.Waypoints = {{"quay", {50.0f, 96.0f}}};
-    m.Areas = {{"docks", 48.0f, 50.0f, 72.0f, 76.0f},
-               {"north_quay", 40.0f, 92.0f, 76.0f, 118.0f},
-               {"start", 76.0f, 34.0f, 104.0f, 56.0f},
-               Battlefield(128)};
-    m.Items = {Item("mount_up", {AfterSeconds(3)}, {{GroupEnters, "3", "squad_jeep"}}),
-               Item("dismount", {SideIn("docks")}, {{Unload, "", "squad_jeep"}}),
-               Item("militia_join", {SideIn("docks", 2)},
+    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Grenadier", "Medic"}, 80.0f, 32.0f, 3);
+    m.Squad.push_back({"Jeep", "squad_jeep", 92.0f, 40.0f});
+    m.Squad.push_back({"RepairTruck", "squad_repair", 97.0f, 46.0f});
+    // The militia keep out of the war, and no side fires on them, until the squad reaches their barracks; their
+    // jeep has its own crew.
+    m.Neutrals = Ranks("militia", {"Rifleman", "Rifleman", "Grenadier"}, 62.0f, 66.0f, 6);
+    m.Neutrals.push_back({"Jeep", "militia_jeep", 68.0f, 72.0f, 0.0f, 9});
+    for (const char* crew : {"militia_jeep_crew_1", "militia_jeep_crew_2"})
+        m.Neutrals.push_back({"Rifleman", crew, 68.0f, 72.0f, 0.0f, 9, "militia_jeep"});
+    // The garrison stands among the warehouses, beyond the sight of the barracks.
+    m.Enemies = Ranks("quay", {"Rifleman", "Grenadier", "Rifleman", "RocketSoldier"}, 46.0f, 98.0f, 7);
+    Join(m.Enemies, Ranks("warehouse", {"Rifleman", "Grenadier"}, 66.0f, 102.0f, 7));
+    m.Areas = {{"docks", 48.0f, 50.0f, 72.0f, 76.0f}, {"north_quay", 40.0f, 92.0f, 76.0f, 118.0f}, Battlefield(128)};
+    // The harbour is secure once the garrison is gone and militiamen stand on the north quay, or, should every
+    // militiaman have fallen, once the squad stands there alone.
+    m.Items = {Item("militia_join", {SideIn("docks", 2)},
                     {{ChangeGroupSide, "6", PlayerSide},
-                     {ChangeUnitSide, "militia_jeep", PlayerSide},
+                     {ChangeGroupSide, "9", PlayerSide},
                      Accomplish("Win over the dock militia"),
                      {Report, "militia_joined", "0"},
-                     {BoardVehicles, "6", ""}}),
-               Item("harbour_secure", {SideAtMost("north_quay", 0, Enemies), SideIn("north_quay")},
-                    {Accomplish("Secure the harbour"), {Victory, "", ""}}),
+                     {ActivateItem, "harbour_secure", ""},
+                     {ActivateItem, "harbour_secure_alone", ""}}),
+               Item("harbour_secure", {GroupAtMost(7, "battlefield", 0), GroupIn(6, "north_quay")},
+                    {Accomplish("Secure the harbour"), {DeactivateItem, "harbour_secure_alone", ""}, {Victory, "", ""}},
+                    false),
+               Item("harbour_secure_alone",
+                    {GroupAtMost(7, "battlefield", 0), GroupAtMost(6, "battlefield", 0), SideIn("north_quay")},
+                    {Accomplish("Secure the harbour"), {DeactivateItem, "harbour_secure", ""}, {Victory, "", ""}},
+                    false),
                AllLost()};
     return m;
 }
 
-// The last stand at the border at dusk and in the rain: hold the village until the waves break.
+// The last stand at the border at dusk and in the rain: four waves cross the ford against the village, the last two
+// led by a tank; a relief column comes down the road from Brevmark halfway through. The village is held for four
+// minutes.
 Mission LastStand() {
     Mission m;
     m.Side = 256;
     m.Hills = {{128.0f, 128.0f, 6.0f, 1500.0f}, {40.0f, 200.0f, 14.0f, 1500.0f}, {210.0f, 200.0f, 12.0f, 1300.0f}};
     AddRiver(m, {0.0f, 60.0f}, {256.0f, 70.0f}, 5.0f, 40.0f);
     // The ford the waves cross on the village's road: a causeway just above the water at the south bank, rising
-    // with the far bank toward the village.
-    m.Decks = {{{128.0f, 46.0f}, {128.0f, 80.0f}, -0.6f, 1.25f, 6.0f, 2.0f, 0.3f}};
+    // with the far bank toward the village, wide enough for a tank to pass the soldiers beside it.
+    m.Decks = {{{128.0f, 46.0f}, {128.0f, 80.0f}, -0.6f, 1.25f, 8.0f, 2.0f, 0.3f}};
     m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/rock.dds"};
-    m.Waters = {{65.0f, 65.0f, -1.0f, 116.0f, 34.0f}, {190.0f, 65.0f, -1.0f, 114.0f, 34.0f}};
+    m.Waters = {{64.0f, 65.0f, -1.0f, 114.0f, 34.0f}, {191.0f, 65.0f, -1.0f, 112.0f, 34.0f}};
     m.Weather = 2 | 4 | 8;
-    m.Sun = DayToDusk(360.0f);
+    m.Sun = DayToDusk(240.0f);
     m.FogColour = 0xFF4A4E5Au;
     m.FogStart = 100.0f;
     m.Roads = {{{{128.0f, 90.0f}, {128.0f, 128.0f}, {128.0f, 240.0f}}}};
@@ -270,30 +310,50 @@ Mission LastStand() {
     m.Camera = {128.0f, 90.0f};
     m.LookAt = {128.0f, 130.0f};
     m.CameraHeight = 50.0f;
-    m.Objectives = {{"Hold Brevmark's gate", "Keep a unit in the village for six minutes.", {128.0f, 128.0f}}};
-    m.Scenery = {{"House", "village_house_1", 118.0f, 124.0f},
-                 {"House", "village_house_2", 138.0f, 124.0f},
-                 {"Barracks", "village_barracks", 128.0f, 140.0f},
-                 {"Tower", "church_tower", 116.0f, 138.0f}};
-    m.Squad =
-        Ranks("guard", {"Tank", "Rifleman", "Rifleman", "Grenadier", "RocketSoldier", "Medic", "Sniper", "PowerTruck"},
-              122.0f, 130.0f);
-    m.Squad.push_back({"Bunker", "gate_bunker", 128.0f, 112.0f});
-    m.Enemies = Ranks("vanguard", {"Tank", "Rifleman", "Rifleman"}, 120.0f, 30.0f, 8);
-    // The opening view flies to the ford the waves will cross, waits there and comes back to the village.
-    m.Waypoints = {{"river_edge", {128.0f, 40.0f}}, {"village", {128.0f, 126.0f}}, {"ford_view", {128.0f, 78.0f}}};
+    m.Objectives = {
+        {"Hold Brevmark's gate", "Keep the village for four minutes: never leave it to the enemy.", {128.0f, 128.0f}}};
+    m.Scenery = {{"House", "village_house_1", 118.0f, 124.0f},     {"House", "village_house_2", 138.0f, 124.0f},
+                 {"Barracks", "village_barracks", 128.0f, 142.0f}, {"Tower", "church_tower", 114.0f, 138.0f},
+                 {"House", "village_house_3", 106.0f, 150.0f},     {"House", "village_house_4", 150.0f, 148.0f}};
+    Join(m.Scenery, Row("Fence", "garden_fence", 4, 100.0f, 158.0f, 114.0f, 158.0f));
+    Join(m.Scenery, Row("PineTree", "bank_pine", 6, 96.0f, 88.0f, 104.0f, 110.0f));
+    Join(m.Scenery, Row("PineTree", "hill_pine", 7, 92.0f, 172.0f, 164.0f, 180.0f));
+    Join(m.Scenery, Row("PineTree", "east_pine", 5, 156.0f, 90.0f, 162.0f, 112.0f));
+    m.Squad = Ranks("guard",
+                    {"Tank", "Rifleman", "Rifleman", "Grenadier", "RocketSoldier", "RocketSoldier", "Medic", "Sniper"},
+                    122.0f, 130.0f);
+    m.Squad.push_back({"PowerTruck", "guard_9", 144.0f, 134.0f});
+    // The bunker covers the road from beside it, leaving the road free.
+    m.Squad.push_back({"Bunker", "gate_bunker", 120.0f, 108.0f});
+    // The four waves wait beyond the river, out of the village's sight, and march one after another.
+    m.Enemies = Ranks("vanguard", {"Rifleman", "Rifleman", "Grenadier", "RocketSoldier"}, 122.0f, 26.0f, 8);
+    Join(m.Enemies, Ranks("second", {"Jeep", "Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 96.0f, 18.0f, 9));
+    Join(m.Enemies, Ranks("third", {"Tank", "Rifleman", "RocketSoldier", "Rifleman"}, 150.0f, 18.0f, 10));
+    Join(m.Enemies, Ranks("fourth", {"Tank", "Jeep", "Rifleman", "Grenadier", "Rifleman"}, 120.0f, 10.0f, 11));
+    // The opening view flies to the ford the waves will cross; the relief comes down the road from the north.
+    m.Waypoints = {{"village", {128.0f, 122.0f}}, {"ford_view", {128.0f, 78.0f}}, {"relief", {128.0f, 226.0f}}};
     m.Areas = {{"village", 100.0f, 100.0f, 156.0f, 156.0f}, Battlefield(256)};
     m.Items = {
-        Item("mortars", {Always()}, {{GrantOption, "2", "Mortar attack"}, {CameraToPosition, "", "ford_view"}}),
-        Item("first_wave", {AfterSeconds(30)},
-             {{Reinforce, "8", "Rifleman"},
-              {Reinforce, "8", "Grenadier"},
-              {SpawnUnits, EnemySide, "river_edge"},
-              {FormationMove, "8", "village"},
-              {ActivateItem, "wave_halts", ""}}),
-        Item("wave_halts", {GroupIn(8, "village")}, {{StopGroup, "8", ""}, {DeployFound, "", "village", true}}, false),
-        Item("held", {AfterSeconds(360), SideIn("village")},
-             {Accomplish("Hold Brevmark's gate"), {DeactivateItem, "all_lost", ""}, {Victory, "", ""}}),
+        Item("mortars", {Always()}, {{GrantOption, "3", "Mortar attack"}, {CameraToPosition, "", "ford_view"}}),
+        Item("first_wave", {AfterSeconds(50)}, {{FormationMove, "8", "village"}}),
+        Item("second_wave", {AfterSeconds(95)}, {{FormationMove, "9", "village"}}),
+        Item("relief_comes", {AfterSeconds(130)},
+             {{Reinforce, "3", "RocketSoldier"},
+              {Reinforce, "3", "RocketSoldier"},
+              {Reinforce, "3", "Rifleman"},
+              {Reinforce, "3", "Rifleman"},
+              {Reinforce, "3", "Grenadier"},
+              {SpawnUnits, PlayerSide, "relief"},
+              {FormationMove, "3", "village"},
+              {Report, "relief_coming", "0"}}),
+        Item("third_wave", {AfterSeconds(135)}, {{FormationMove, "10", "village"}}),
+        Item("fourth_wave", {AfterSeconds(180)}, {{FormationMove, "11", "village"}}),
+        Item("held", {AfterSeconds(240), SideIn("village")},
+             {Accomplish("Hold Brevmark's gate"),
+              {DeactivateItem, "all_lost", ""},
+              {DeactivateItem, "village_lost", ""},
+              {Victory, "", ""}}),
+        Item("village_lost", {SideIn("village", 3, Enemies), SideAtMost("village", 0, Allies)}, {{Defeat, "", ""}}),
         AllLost()};
     return m;
 }

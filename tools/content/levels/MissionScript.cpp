@@ -182,4 +182,10 @@ void AddRiver(Mission& m, Point from, Point to, float depth, float spread) {
     }
 }
 
+ScriptCondition GroupAtMost(int32_t group, const std::string& area, int32_t number) {
+    ScriptCondition c = GroupIn(group, area, number);
+    c.Operation = AtMost;
+    return c;
+}
+
 } // namespace Missions

@@ -88,5 +88,7 @@ std::vector<Placed> Row(const std::string& description, const std::string& prefi
                         float x1, float z1);
 // The dips of a river's bed along a line, deep below a water surface at height -1.
 void AddRiver(Mission& m, Point from, Point to, float depth, float spread);
+// At most `number` units of the group are left in the area.
+ScriptCondition GroupAtMost(int32_t group, const std::string& area, int32_t number);
 
 } // namespace Missions

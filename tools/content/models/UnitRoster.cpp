@@ -598,7 +598,13 @@ void Vehicles(Roster& roster, Faction faction) {
         for (const std::string& part : v.Parts)
             parts.push_back(IsVehiclePart(part) ? DressedName(part, faction) : DressedWeapon(part, faction));
         p.List("Entities", EntityList, parts).List("Meshes", MeshList, {DressedModel(v.Model, faction)});
-        p.Number("ViewingRange", v.Type == Air ? 40 : 32);
+        // The anti-aircraft truck's radar sees as far as its guns reach, so that an aircraft that fires on the
+        // trucks around it from beyond their sight is seen.
+        const bool radar = std::string(v.Name) == "AntiAircraftTruck";
+        p.Number("ViewingRange", v.Type == Air ? 40 : radar ? 50 : 32);
+        // An aircraft shot down falls: none is left hovering abandoned, with no way for anyone to board it.
+        if (v.Type == Air)
+            p.Flag("Capturable", false);
         if (v.Speed > 0)
             p.Number("MaxSpeed", v.Speed);
         p.Toughness(v.HitPoints, v.Armour);

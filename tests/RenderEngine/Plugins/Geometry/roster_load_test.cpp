@@ -14,6 +14,7 @@
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 #include "Zelkor/units/vehicles/ZControllEntity.h"
+#include "Zelkor/units/vehicles/ZVehicleEntity.h"
 #include "Zelkor/core/nodes/ZBoundVolume.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
@@ -102,6 +103,32 @@ TEST_F(RosterLoadTest, UnitsAreOfTheirKindsAndCarryTheirWeapons) {
         EXPECT_EQ(unit->GetAvailableCommands() & c.Commands, c.Commands);
         EXPECT_GE(unit->GetHitPoints(), 2000u) << "on the thousands scale of the game's damage";
     }
+    EXPECT_EQ(NewErrors(), "");
+}
+
+// An aircraft fires from further than the ground units see: the anti-aircraft truck's radar sees it as far as the
+// truck's guns reach, and an aircraft shot down falls instead of hovering abandoned for someone to board.
+TEST_F(RosterLoadTest, TheAntiAircraftTrucksRadarReachesAsFarAsItsGunsAndAircraftFallWhenShotDown) {
+    for (const char* name : {"AntiAircraftTruck", "VevedAntiAircraftTruck"}) {
+        SCOPED_TRACE(name);
+        auto* truck = dynamic_cast<ZActiveEntity*>(Load(name));
+        ASSERT_NE(truck, nullptr);
+        ASSERT_EQ(truck->GetWeaponsCount(), 1);
+        EXPECT_GE(truck->GetViewingRange(), truck->GetWeapon(0)->GetMaxRange());
+        auto* helicopter = dynamic_cast<ZActiveEntity*>(Load("Helicopter"));
+        ASSERT_NE(helicopter, nullptr);
+        EXPECT_GT(truck->GetViewingRange(), helicopter->GetViewingRange()) << "sees the helicopter first";
+    }
+    for (const char* name :
+         {"Helicopter", "MiniHelicopter", "VevedHelicopter", "VevedMiniHelicopter", "USA_DUZAV_UCAV"}) {
+        SCOPED_TRACE(name);
+        auto* aircraft = dynamic_cast<ZVehicleEntity*>(Load(name));
+        ASSERT_NE(aircraft, nullptr);
+        EXPECT_FALSE(aircraft->IsCapturable());
+    }
+    auto* jeep = dynamic_cast<ZVehicleEntity*>(Load("Jeep"));
+    ASSERT_NE(jeep, nullptr);
+    EXPECT_TRUE(jeep->IsCapturable()) << "a ground vehicle is still abandoned for the other side to take";
     EXPECT_EQ(NewErrors(), "");
 }
 
