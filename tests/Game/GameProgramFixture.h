@@ -75,6 +75,11 @@ constexpr const char* kShot = "user/vardane/Screenshots/ZelkorShot     0.bmp";
 // machine take minutes (up to four and a half under ThreadSanitizer).
 constexpr std::chrono::seconds kLongPlay = std::chrono::minutes(kUnderThreadSanitizer ? 12 : 6);
 
+// A whole mission played through: up to two thousand frames, which on two busy cores under the sanitizers take
+// several times the minutes they take alone. The frame limits of the drive's waits decide the outcome; this only
+// ends a program that hangs.
+constexpr std::chrono::seconds kMissionPlay = std::chrono::minutes(kUnderThreadSanitizer ? 40 : 20);
+
 // The key that makes the next right click an attack (DirectInput's A).
 constexpr int32_t kAttackKey = 30;
 

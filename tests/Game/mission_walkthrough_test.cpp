@@ -54,7 +54,7 @@ TEST_P(WalkthroughTest, IsWonByTheBriefingsOrdersAfterAQuietFirstMinute) {
     drive.Shot();
     drive.EndAfter(2);
     const RunResult run = Run(
-        drive.Arguments, [](pid_t) {}, kLongPlay);
+        drive.Arguments, [](pid_t) {}, kMissionPlay);
     const std::vector<std::string> shots = ShotsOf(Scratch);
     for (size_t i = 0; i < shots.size(); ++i)
         KeepShot(shots[i], "walkthrough_" + std::string(walkthrough.Name) + "_" + std::to_string(i));
