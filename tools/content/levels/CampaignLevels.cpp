@@ -38,8 +38,9 @@ const std::pair<const char*, const char*> Messages[] = {
     {"outpost_taken", "The outpost is ours. Hold it for a minute while the border patrol comes up."},
     {"bank_held", "The far bank is ours. Hold it until the reinforcements from the north arrive."},
     {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge."},
-    {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
-    {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
+    {"hill_spotted", "Enemy on Signal Hill! Climb through the wood on the slope and let the sniper pick them off."},
+    {"airstrike_ready", "The hill is ours. The UCAV strike is ready: choose its button in the panel, then click the "
+                        "valley camp."},
     {"sentries_ready", "Sentry guns are on the truck: deploy them along the crest."},
     {"drone_ready", "A strike drone is ready: send it against the anti-aircraft truck."},
     {"militia_joined", "The dock militia join us. They will take their jeep to the north quay."},
@@ -71,11 +72,12 @@ const std::vector<CampaignBriefing> Briefings = {
      "Veved has mined the quarry road, our only way to the northern villages, and a patrol with a jeep watches it. "
      "Let the engineer lead and lift the mines in the quarry, drive off the patrol and push on to the far gate."},
     {"a04", "Signal Hill",
-     "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the air strike on "
+     "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the UCAV strike on "
      "their camp in the valley and clear it."},
     {"a05", "Night Convoy",
-     "The depot at the frontier is running dry. Bring the convoy up the long road before night falls. The power truck "
-     "with the fuel must reach the depot; raiders wait in the hollow by the road."},
+     "The depot at the frontier has lost its power. Bring the convoy up the long road before night falls: raiders "
+     "wait in the hollow by the road and a tank holds the road beyond it. Let the tank and the jeep clear the way, "
+     "then bring the power truck to the depot."},
     {"a06", "Pine Ridge",
      "Two bunkers on Pine Ridge hold up the whole front. Move through the forest in the rain, get the rocket soldiers "
      "close and break the line."},
