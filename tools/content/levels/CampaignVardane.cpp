@@ -55,7 +55,7 @@ Mission SignalHill() {
     m.CameraHeight = 30.0f;
     m.Objectives = {{"Take Signal Hill", "Drive the enemy off the hilltop and hold the tower.", {70.0f, 70.0f}},
                     {"Clear the valley", "Call the UCAV strike on the valley camp and clear it.", {100.0f, 22.0f}, 0}};
-    m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 104.0f, 16.0f}};
+    m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 106.0f, 14.0f}};
     // A wood on either side of the road up the hill's eastern slope, where the squad climbs under cover.
     Join(m.Scenery, Row("PineTree", "north_pine", 4, 40.0f, 54.0f, 54.0f, 68.0f));
     Join(m.Scenery, Row("PineTree", "south_pine", 4, 54.0f, 38.0f, 66.0f, 50.0f));
