@@ -76,6 +76,12 @@ protected:
         ZMisc::SetActionOverride(PO_GROUND, nullptr);
         ZMisc::RClick(ZVector3(x, 200.0f, z), ZVector3(0.0f, -1.0f, 0.0f), false);
     }
+    // A right click on the entity, with the pointer the hover gives over it (what: own entity or another's).
+    static void RightClickOn(ZEntity* entity, POINTEROVERRIDE what) {
+        ZMisc::SetActionOverride(what, entity);
+        const ZVector3 at = entity->GetPosition();
+        ZMisc::RClick(ZVector3(at.x, 200.0f, at.z), ZVector3(0.0f, -1.0f, 0.0f), false);
+    }
     // Steps until the condition holds; the steps taken, or `most` + 1.
     template <class Condition> static int32_t StepUntil(Condition done, int32_t most) {
         for (int32_t step = 0; step < most; ++step) {

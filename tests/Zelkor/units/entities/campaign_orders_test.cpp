@@ -1,10 +1,17 @@
 // The orders the campaign's briefings ask for, given as the player gives them to the units of the missions that
 // need them: an engineer clears a spotted mine, soldiers board a hovering helicopter and a jeep and are put down
-// where it went. Paths come from the grid path manager, run on this thread, in steps of 50 ms.
+// where it went, a rocket soldier takes out a bunker, a building falls to the attack order and its fall wins the
+// mission, and a move order that repeats an earlier goal is carried out. Paths come from the grid path manager, run
+// on this thread, in steps of 50 ms.
+#include "Zelkor/core/nodes/ZBoundVolume.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/weapons/ZLandMine.h"
+#include "Zelkor/units/weapons/ZRocketLauncher.h"
 #include "tests/Zelkor/units/entities/campaign_level_fixture.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +39,39 @@ protected:
                 ZSceneManager::GetInstance().RemoveEntity(unit);
         }
     }
+    // Stands the unit at the ground point (x, z), on the movement grid and in the scene's quadtree there.
+    static void PlaceAt(ZEntity* unit, float x, float z) {
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        ZDynamicMap* grid = scene.GetMap()->GetDynamicMap();
+        grid->Pop(unit, unit->GetPosition());
+        scene.QTreeRemove(unit);
+        unit->SetPO(ZVector3(x, scene.GetMap()->GetHeight(x, z), z), ZVector3(0, 0, 1));
+        scene.QTreeInsert(unit);
+        grid->Push(unit);
+    }
     static float Flat(const ZVector3& a, const ZVector3& b) { return ZVector3(a.x - b.x, 0.0f, a.z - b.z).Length(); }
+    // The scenery entity of that script name.
+    static ZGeneralEntity* Building(const char16_t* scriptName) {
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        for (int32_t i = 0; i < scene.GetNumUpdEnt(); ++i)
+            if (auto* entity = dynamic_cast<ZGeneralEntity*>(scene.GetUpdEnt(i));
+                entity && std::u16string(entity->GetScriptName()) == scriptName)
+                return entity;
+        return nullptr;
+    }
+    // The box its model gives a building or a bunker in the game, which these tests load no models for: a right
+    // click's ray and the damage sweep of an explosion find them by their boxes.
+    static void GiveBox(ZEntity* entity, float side, float height) {
+        const ZBoundAABB box(ZVector3(-side / 2.0f, 0.0f, -side / 2.0f), ZVector3(side / 2.0f, height, side / 2.0f));
+        if (auto* building = dynamic_cast<ZGeneralEntity*>(entity)) {
+            for (ZObject* state : building->GetTransitionEntities())
+                if (auto* node = dynamic_cast<ZNode*>(state))
+                    node->CopyBoundVolume(&box);
+        } else {
+            entity->CopyBoundVolume(&box);
+        }
+        entity->SetPO(entity->GetPosition(), entity->GetOrientation());
+    }
     static bool Moving(ZEntity* unit) {
         const auto* mover = dynamic_cast<const ZMovableEntity*>(unit);
         return mover && mover->IsMoving();
@@ -186,6 +225,122 @@ TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloade
         for (ZEntity* member : crew)
             EXPECT_EQ(member->GetCarrier(), carrier) << "the crew stays aboard";
     }
+}
+
+// An enemy bunker with its crew aboard, right-clicked with the attack pointer by a rocket soldier standing below the
+// rise it holds: High Pass's and Pine Ridge's. His rockets leave from his shoulder from the first (not from his
+// feet, where the first one would blow up). Hit after hit the bunker loses health; below a fifth its crew leaves it
+// (and is fought apart: taken off here), and the bunker, abandoned to no side, falls to the Attack button and a right
+// click on it. The soldier is not hurt by his own rockets (the bunker's crew holds its fire).
+TEST_F(CampaignOrdersTest, ARightClickOnAnEnemyBunkerAttacksItUntilItIsDestroyed) {
+    const struct {
+        const char* Level;
+        const char16_t* Bunker;
+        const char16_t* Soldier;
+        float X, Z;
+    } cases[] = {{"Veved - High Pass - Alpha.map", u"pass_bunker", u"climbers_3", 66.5f, 80.5f},
+                 {"Vardane - Pine Ridge - Alpha.map", u"bunker_west", u"squad_1", 54.5f, 82.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        Restart();
+        Load(c.Level);
+        auto* bunker = dynamic_cast<ZActiveEntity*>(Named(c.Bunker));
+        ZEntity* soldier = Named(c.Soldier);
+        ASSERT_NE(bunker, nullptr);
+        ASSERT_NE(soldier, nullptr);
+        ASSERT_EQ(bunker->GetPassengersCount(), 1) << "its crew aboard";
+        const std::vector<ZEntity*> crew = bunker->GetPassengers();
+        bunker->SetFireMode(ZFM_HOLD_FIRE);
+        GiveBox(bunker, 4.0f, 2.5f);
+        LeaveOnly({bunker, soldier});
+        PlaceAt(soldier, c.X, c.Z);
+        RunSceneFrame(Step);
+        auto* launcher = dynamic_cast<ZRocketLauncher*>(dynamic_cast<ZActiveEntity*>(soldier)->GetWeapon(0));
+        ASSERT_NE(launcher, nullptr);
+        ZVector3 rest;
+        ASSERT_TRUE(launcher->GetRocketPosition(0, rest));
+        EXPECT_EQ(rest, dynamic_cast<ZHumanEntity*>(soldier)->GetFireOrigin())
+            << "fired from the shoulder from the first";
+        SelectOnly({soldier});
+        RightClickOn(bunker, PO_OTHER_ENTITY);
+        ASSERT_LE(StepUntil([&] { return bunker->IsDead() || bunker->GetPassengersCount() == 0; }, 2 * Minute),
+                  2 * Minute)
+            << "the bunker's health is " << bunker->GetHealth();
+        if (!bunker->IsDead()) {
+            EXPECT_LT(bunker->GetHealth(), 20.0f);
+            for (ZEntity* member : crew)
+                ZSceneManager::GetInstance().RemoveEntity(member);
+            EXPECT_EQ(SideOfObjID(bunker->GetObjID()), NeutralSide);
+            SelectOnly({soldier});
+            ZMisc::SetDefaultAction(ZUC_ATTACK);
+            RightClickOn(bunker, PO_OTHER_ENTITY);
+            EXPECT_LE(StepUntil([&] { return bunker->IsDead(); }, Minute), Minute)
+                << "the bunker's health is " << bunker->GetHealth();
+        }
+        EXPECT_EQ(soldier->GetHealth(), 100.0f);
+    }
+}
+
+// Depot's store house and the fuel depot, attacked with the panel's Attack button and a right click on them by the
+// raid's rocket soldier from beyond his reach: he closes in and fires on the building's ground until it is
+// destroyed, through its damage states; the fall of the depot is the mission's goal.
+TEST_F(CampaignOrdersTest, TheAttackOrderOnABuildingDestroysItAndTheDepotsFallWinsTheRaid) {
+    Load("Veved - Depot - Alpha.map");
+    ZGeneralEntity* house = Building(u"store_1");
+    ZGeneralEntity* depot = Building(u"supply_depot");
+    auto* soldier = dynamic_cast<ZActiveEntity*>(Named(u"raid_3"));
+    ASSERT_NE(house, nullptr);
+    ASSERT_NE(depot, nullptr);
+    ASSERT_NE(soldier, nullptr);
+    GiveBox(house, 6.0f, 4.0f);
+    GiveBox(depot, 8.0f, 5.0f);
+    LeaveOnly({soldier});
+    PlaceAt(soldier, 58.5f, 50.5f);
+    ZObjectiveItem* goal = ZSceneManager::GetInstance().GetObjectivesManager().Find(u"Destroy the depot");
+    ASSERT_NE(goal, nullptr);
+
+    for (ZGeneralEntity* building : {house, depot}) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(building->GetScriptName()));
+        EXPECT_NE(goal->GetState(), ZOS_ACOMPLISHED);
+        SelectOnly({soldier});
+        ZMisc::SetDefaultAction(ZUC_ATTACK);
+        RightClickOn(building, PO_OTHER_ENTITY);
+        bool damaged = false;
+        const int32_t steps = StepUntil(
+            [&] {
+                damaged = damaged || (building->GetHealth() < 100.0f && !building->IsDead());
+                return building->IsDead();
+            },
+            2 * Minute);
+        EXPECT_LE(steps, 2 * Minute) << "its health is " << building->GetHealth() << "; the soldier stands at "
+                                     << soldier->GetPosition().x << ", " << soldier->GetPosition().z;
+        EXPECT_TRUE(damaged) << "hit after hit";
+        EXPECT_EQ(building->GetHealth(), 0.0f);
+    }
+    EXPECT_FALSE(soldier->IsDead());
+    EXPECT_LE(StepUntil([&] { return goal->GetState() == ZOS_ACOMPLISHED; }, 100), 100)
+        << "the mission's condition sees the depot destroyed";
+}
+
+// Dam Works' rifleman is sent toward the crest and stopped on the way; the same order again takes him there.
+TEST_F(CampaignOrdersTest, AMoveOrderRepeatingAGoalNotYetReachedIsCarriedOut) {
+    Load("Vardane - Dam Works - Alpha.map");
+    ZEntity* soldier = Named(u"squad_1");
+    ASSERT_NE(soldier, nullptr);
+    const ZVector3 crest(70.0f, 0.0f, 60.0f);
+    SelectOnly({soldier});
+    RightClickAt(crest.x, crest.z);
+    ASSERT_LE(StepUntil([&] { return Moving(soldier); }, 100), 100);
+    for (int32_t step = 0; step < 10; ++step)
+        RunSceneFrame(Step);
+    ZMisc::UnitStopAllActions();
+    ASSERT_LE(StepUntil([&] { return !Moving(soldier); }, 100), 100);
+    const float stopped = Flat(soldier->GetPosition(), crest);
+    ASSERT_GT(stopped, 3.0f);
+    RightClickAt(crest.x, crest.z);
+    EXPECT_LE(StepUntil([&] { return Flat(soldier->GetPosition(), crest) < 1.5f; }, Minute), Minute)
+        << "he stopped " << stopped << " from the crest and stands " << Flat(soldier->GetPosition(), crest)
+        << " from it";
 }
 
 } // namespace
