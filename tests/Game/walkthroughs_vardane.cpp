@@ -2,15 +2,6 @@
 
 namespace {
 
-// DirectInput's numbers of the keys that make and call teams: Ctrl, and the digits 1 and 2.
-constexpr int32_t kCtrlKey = 29, kTeamOneKey = 2, kTeamTwoKey = 3;
-
-// The units boxed or clicked made a team under the digit key.
-void MakeTeam(DriveScript& drive, int32_t digitKey) {
-    drive.Chord(kCtrlKey, digitKey);
-    drive.Skip(2);
-}
-
 // The squad boxed and sent to the crossroads, the guard on the road attacked until he falls, then the outpost north
 // of the road taken and held for its minute.
 void BorderWatch(DriveScript& drive) {
@@ -32,6 +23,38 @@ void RiverCrossing(DriveScript& drive) {
     drive.AwaitArrival("92:30:8", 1500);
     drive.RightClickMap(40.0f, 48.0f);
     drive.AwaitObjective("Cross the river", 3000);
+}
+
+// The engineer walks up the road toward the quarry's cut, marking its mines, and lifts the one on the road and the
+// three across the cut's middle with the panel's Demine button and a right click on each mark; the two riflemen board
+// the jeep, which drives them through the cleared cut, the grenadier walking behind; there the panel's Unload puts
+// them down, and all of them together drive off the patrol, then go on to the gate.
+void QuarryRoad(DriveScript& drive) {
+    drive.ClickUnit("squad_1");
+    drive.RightClickMap(46.0f, 50.0f);
+    drive.AwaitArrival("46:50:3", 1500);
+    drive.ClickMap(54.0f, 56.0f);
+    for (const char* mine : {"50:56", "56:60", "58:58", "60:56"}) {
+        drive.Press("ingame8", "DeMineID");
+        drive.RightClickGround(mine);
+        drive.Skip(100);
+    }
+    drive.ClickMap(40.0f, 32.0f);
+    drive.BoxUnits("squad_2,squad_3");
+    drive.RightClickUnit("squad_5");
+    drive.Skip(60);
+    drive.ClickUnit("squad_4");
+    drive.RightClickMap(66.0f, 62.0f);
+    drive.ClickUnit("squad_5");
+    drive.RightClickMap(68.0f, 66.0f);
+    drive.AwaitArrival("68:66:4", 1500);
+    drive.ClickMap(68.0f, 66.0f);
+    drive.Press("ingame8", "UnloadID");
+    drive.Skip(20);
+    drive.BoxUnits("squad_2,squad_3,squad_4,squad_5");
+    drive.RightClickMap(86.0f, 90.0f);
+    drive.AwaitObjective("Clear the quarry road", 2500);
+    drive.RightClickMap(110.0f, 104.0f);
 }
 
 // The sniper made team 2 and the other soldiers team 1; the soldiers go up to the wood on the slope, the sniper to its
@@ -83,6 +106,7 @@ void NightConvoy(DriveScript& drive) {
 std::vector<Walkthrough> VardaneWalkthroughs() {
     return {{"BorderWatch", "Vardane - Border Watch - Alpha.map", BorderWatch},
             {"RiverCrossing", "Vardane - River Crossing - Alpha.map", RiverCrossing},
+            {"QuarryRoad", "Vardane - Quarry Road - Alpha.map", QuarryRoad},
             {"SignalHill", "Vardane - Signal Hill - Alpha.map", SignalHill},
             {"NightConvoy", "Vardane - Night Convoy - Alpha.map", NightConvoy}};
 }

@@ -70,7 +70,9 @@ const std::vector<CampaignBriefing> Briefings = {
      "cross to the far bank and hold it until reinforcements arrive. Mind the mines on the approach."},
     {"a03", "Quarry Road",
      "Veved has mined the quarry road, our only way to the northern villages, and a patrol with a jeep watches it. "
-     "Let the engineer lead and lift the mines in the quarry, drive off the patrol and push on to the far gate."},
+     "Let the engineer lead into the quarry's cut and lift its mines: he marks the mines near him; choose Demine in "
+     "the panel, then right-click a mark. Then put the two riflemen in the jeep, drive them through the cut, Unload "
+     "them there to drive off the patrol, and push on to the far gate."},
     {"a04", "Signal Hill",
      "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the UCAV strike on "
      "their camp in the valley and clear it."},

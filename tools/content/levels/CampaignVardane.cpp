@@ -4,36 +4,48 @@
 
 namespace Missions {
 
-// A road through a rock quarry, mined and watched by a patrol with a jeep; the engineer clears the way.
+// A road through a rock quarry: the quarried ridge crosses the map, and the road runs through the one cut in it. The
+// cut is mined and a patrol with a jeep watches the far side; the engineer clears the way.
 Mission QuarryRoad() {
     Mission m;
-    m.Hills = {{40.0f, 64.0f, -7.0f, 260.0f},
-               {90.0f, 64.0f, -5.0f, 200.0f},
-               {20.0f, 110.0f, 9.0f, 400.0f},
-               {110.0f, 20.0f, 7.0f, 350.0f},
-               {64.0f, 100.0f, 4.0f, 150.0f}};
+    // The ridge's two halves run from beyond the east edge and beyond the south edge toward each other, their sides too
+    // steep for any unit; between their ends lies the cut, a few metres wide, on the line x + z = 116.
+    AddRiver(m, {-10.0f, 126.0f}, {48.0f, 68.0f}, -10.0f, 30.0f);
+    AddRiver(m, {68.0f, 48.0f}, {126.0f, -10.0f}, -10.0f, 30.0f);
+    m.Hills.push_back({64.0f, 100.0f, 4.0f, 150.0f});
     m.Textures = {"terrain/rock.dds"};
-    m.Roads = {{{{12.0f, 20.0f}, {40.0f, 50.0f}, {64.0f, 62.0f}, {95.0f, 70.0f}, {116.0f, 104.0f}}}};
-    m.Decals = {{"terrain/dirt.dds", 34.0f, 56.0f, 44.0f, 66.0f}, {"terrain/sand.dds", 84.0f, 58.0f, 94.0f, 68.0f}};
-    m.Camera = {31.0f, 10.0f};
-    m.LookAt = {34.0f, 29.0f};
+    m.Roads = {{{{12.0f, 20.0f}, {44.0f, 48.0f}, {58.0f, 58.0f}, {76.0f, 72.0f}, {96.0f, 84.0f}, {112.0f, 104.0f}}}};
+    m.Decals = {{"terrain/dirt.dds", 22.0f, 40.0f, 32.0f, 50.0f}, {"terrain/sand.dds", 86.0f, 90.0f, 94.0f, 98.0f}};
+    m.Camera = {40.0f, 10.0f};
+    m.LookAt = {40.0f, 29.0f};
     m.CameraHeight = 32.0f;
     m.Objectives = {
-        {"Clear the quarry road", "Drive off the patrol that watches the road through the quarry.", {98.0f, 92.0f}},
+        {"Clear the quarry road",
+         "Let the engineer lift the mines in the quarry's cut, then drive the riflemen through in the jeep, "
+         "unload them and drive off the patrol beyond it.",
+         {90.0f, 94.0f}},
         {"Reach the far gate", "Then bring a unit to the gate at the north-west end.", {110.0f, 104.0f}}};
-    m.Scenery = Row("Rock", "quarry_rock", 6, 30.0f, 74.0f, 100.0f, 80.0f);
+    m.Scenery = {{"Depot", "quarry_depot", 26.0f, 46.0f}};
+    Join(m.Scenery, Row("Rock", "quarry_rock", 4, 36.0f, 60.0f, 24.0f, 72.0f));
+    Join(m.Scenery, Row("Rock", "far_rock", 3, 80.0f, 50.0f, 92.0f, 40.0f));
     Join(m.Scenery, Row("Fence", "gate_fence", 4, 100.0f, 110.0f, 116.0f, 110.0f));
-    m.Scenery.push_back({"Depot", "quarry_depot", 70.0f, 48.0f});
-    m.Mines = {{50.0f, 56.0f, 1}, {64.0f, 62.0f, 1}, {58.0f, 58.0f, 0}, {80.0f, 66.0f, 0}};
-    m.Squad = Ranks("squad", {"Deminer", "Rifleman", "Rifleman", "Grenadier", "Jeep"}, 30.0f, 28.0f);
-    m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 96.0f, 90.0f);
+    // A mine on the road before the cut, and a row of them across it: against vehicles at its middle, against
+    // soldiers between and at its sides.
+    m.Mines = {{50.0f, 56.0f, 1}, {54.0f, 62.0f, 0}, {56.0f, 60.0f, 1},
+               {58.0f, 58.0f, 0}, {60.0f, 56.0f, 1}, {62.0f, 54.0f, 0}};
+    // The engineer stands a little ahead of the others, on the road toward the cut.
+    m.Squad = {{"Deminer", "squad_1", 42.0f, 38.0f},
+               {"Rifleman", "squad_2", 38.0f, 28.0f},
+               {"Rifleman", "squad_3", 41.0f, 28.0f},
+               {"Grenadier", "squad_4", 44.0f, 28.0f},
+               {"Jeep", "squad_5", 34.0f, 33.0f}};
+    // The patrol camps by the road well beyond the cut, out of sight of it.
+    m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman"}, 88.0f, 94.0f);
     m.Enemies.push_back({"Jeep", "patrol_jeep", 104.0f, 96.0f});
-    m.Waypoints = {{"ambush", {70.0f, 64.0f}}, {"gate", {110.0f, 104.0f}}};
-    m.Areas = {{"quarry", 56.0f, 52.0f, 76.0f, 72.0f}, {"gate", 102.0f, 98.0f, 118.0f, 112.0f}, Battlefield(128)};
+    m.Waypoints = {{"gate", {110.0f, 104.0f}}};
+    m.Areas = {{"gate", 102.0f, 98.0f, 118.0f, 112.0f}, Battlefield(128)};
     // The road is clear once the patrol is gone; the gate reached after that wins.
-    m.Items = {Item("ambush", {SideIn("quarry")}, {{MoveUnit, "patrol_jeep", "ambush"}, {ScriptOrder, "patrol_1", ""}}),
-               Item("halt_patrol", {UnitIn("patrol_jeep", "quarry")}, {{StopUnit, "patrol_jeep", ""}}),
-               Item("road_cleared", {SideAtMost("battlefield", 0, Enemies)},
+    m.Items = {Item("road_cleared", {SideAtMost("battlefield", 0, Enemies)},
                     {Accomplish("Clear the quarry road"), {ActivateItem, "reach_gate", ""}}),
                Item("reach_gate", {SideIn("gate")}, {Accomplish("Reach the far gate"), {Victory, "", ""}}, false),
                AllLost()};
