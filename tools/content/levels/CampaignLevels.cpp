@@ -53,8 +53,14 @@ const std::pair<const char*, const char*> Messages[] = {
                    "them."},
     {"tut_groups", "Targets down. Box three soldiers, press Ctrl and 1 to make them group 1, press 1 to select the "
                    "group and send it to the dirt square."},
-    {"tut_special", "Your group is in place. An air strike is ready: choose the aircraft's button in the panel, then "
-                    "click the old jeep by the road."},
+    {"tut_mine", "Your group is in place. A mine lies on the track to the gravel pit. Select the engineer and walk him "
+                 "up the track: he marks the mines near him. Choose Demine in the panel, then right-click the mark to "
+                 "lift the mine."},
+    {"tut_ride", "Mine lifted. Now select two soldiers and right-click the jeep to put them aboard, then drive the "
+                 "jeep up the track to the gravel pit."},
+    {"tut_unload", "Press Unload in the panel: the soldiers get out beside the jeep."},
+    {"tut_special", "Well done. An air strike is ready: choose the aircraft's button in the panel, then click the "
+                    "dummy beside the old jeep by the road."},
     {"tut_done", "Training complete. You are ready for the front."},
 };
 
