@@ -24,6 +24,15 @@ struct OneOrderCase {
     float Near;
 };
 
+// DirectInput's numbers of the keys that make and call teams: Ctrl, and the digits 1 and 2.
+constexpr int32_t kCtrlKey = 29, kTeamOneKey = 2, kTeamTwoKey = 3;
+
+// The units boxed or clicked made a team under the digit key.
+inline void MakeTeam(DriveScript& drive, int32_t digitKey) {
+    drive.Chord(kCtrlKey, digitKey);
+    drive.Skip(2);
+}
+
 // The missions of the first campaign, Vardane's.
 std::vector<Walkthrough> VardaneWalkthroughs();
 std::vector<OneOrderCase> VardaneOneOrders();

@@ -17,6 +17,93 @@ void BorderWatch(DriveScript& drive) {
     drive.AwaitObjective("Reach the outpost", 1500);
 }
 
+// The squad led round the river's dry west end and across to the far bank, where it drives off the rifleman there
+// and holds the bank until the reinforcements come.
+void RiverCrossing(DriveScript& drive) {
+    drive.BoxUnits("squad_1,squad_2,squad_3");
+    drive.RightClickMap(92.0f, 30.0f);
+    drive.AwaitArrival("92:30:8", 1500);
+    drive.RightClickMap(40.0f, 48.0f);
+    drive.AwaitObjective("Cross the river", 3000);
+}
+
+// The engineer walks up the road toward the quarry's cut, marking its mines, and lifts the one on the road and the
+// three across the cut's middle with the panel's Demine button and a right click on each mark; the two riflemen board
+// the jeep, which drives them through the cleared cut, the grenadier walking behind; there the panel's Unload puts
+// them down, and all of them together drive off the patrol, then go on to the gate.
+void QuarryRoad(DriveScript& drive) {
+    drive.ClickUnit("squad_1");
+    drive.RightClickMap(46.0f, 50.0f);
+    drive.AwaitArrival("46:50:3", 1500);
+    drive.ClickMap(54.0f, 56.0f);
+    for (const char* mine : {"50:56", "56:60", "58:58", "60:56"}) {
+        drive.Press("ingame8", "DeMineID");
+        drive.RightClickGround(mine);
+        drive.Skip(100);
+    }
+    drive.ClickMap(40.0f, 32.0f);
+    drive.BoxUnits("squad_2,squad_3");
+    drive.RightClickUnit("squad_5");
+    drive.Skip(60);
+    drive.ClickUnit("squad_4");
+    drive.RightClickMap(66.0f, 62.0f);
+    drive.ClickUnit("squad_5");
+    drive.RightClickMap(68.0f, 66.0f);
+    drive.AwaitArrival("68:66:4", 1500);
+    drive.ClickMap(68.0f, 66.0f);
+    drive.Press("ingame8", "UnloadID");
+    drive.Skip(20);
+    drive.BoxUnits("squad_2,squad_3,squad_4,squad_5");
+    drive.RightClickMap(86.0f, 90.0f);
+    drive.AwaitObjective("Clear the quarry road", 2500);
+    drive.RightClickMap(110.0f, 104.0f);
+}
+
+// The sniper made team 2 and the other soldiers team 1; the soldiers go up to the wood on the slope, the sniper to its
+// edge, from where he picks off the post by the tower; the soldiers take the tower, the UCAV strike is called on the
+// camp from the panel, and both teams clear what is left of it.
+void SignalHill(DriveScript& drive) {
+    drive.ClickUnit("squad_3");
+    MakeTeam(drive, kTeamTwoKey);
+    drive.BoxUnits("squad_1,squad_2,squad_4");
+    MakeTeam(drive, kTeamOneKey);
+    drive.RightClickMap(42.0f, 52.0f);
+    drive.AwaitArrival("42:52:8", 1500);
+    drive.Key(kTeamTwoKey);
+    drive.RightClickMap(48.0f, 58.0f);
+    for (const char* soldier : {"hill_1", "hill_2", "hill_3"})
+        drive.AwaitDestroyed(soldier, 1500);
+    drive.Key(kTeamOneKey);
+    drive.RightClickMap(72.0f, 76.0f);
+    drive.AwaitObjective("Take Signal Hill", 1500);
+    drive.Press("ingame8", "Special_3_ID");
+    drive.ClickMap(104.0f, 28.0f);
+    drive.ClickUnit("camp_2");
+    drive.Skip(150);
+    for (const int32_t team : {kTeamOneKey, kTeamTwoKey}) {
+        drive.Key(team);
+        drive.RightClickMap(100.0f, 22.0f);
+    }
+    drive.AwaitObjective("Clear the valley", 1500);
+}
+
+// The trucks made team 2 and left at the start; the escort (the tank, the jeep and the soldiers) clears the raiders
+// in the hollow and the tank on the road beyond it, then the trucks drive up the cleared road to the depot.
+void NightConvoy(DriveScript& drive) {
+    drive.BoxUnits("convoy_2,convoy_3");
+    MakeTeam(drive, kTeamTwoKey);
+    drive.BoxUnits("convoy_1,convoy_4,convoy_5,convoy_6,convoy_7");
+    drive.RightClickMap(118.0f, 110.0f);
+    drive.AwaitArrival("118:110:12", 1500);
+    drive.RightClickMap(134.0f, 134.0f);
+    drive.Skip(100);
+    drive.RightClickMap(170.0f, 174.0f);
+    drive.AwaitObjective("Clear the road", 2500);
+    drive.Key(kTeamTwoKey);
+    drive.RightClickMap(228.0f, 228.0f);
+}
+
+
 // The sentry truck deployed on the crest and the four sentry guns dropped beside the squad from the panel, which hold
 // the crest against the column's three waves until the fourth minute is up.
 void DamWorks(DriveScript& drive) {
@@ -90,11 +177,14 @@ void LastStand(DriveScript& drive) {
     }
     drive.AwaitObjective("Hold Brevmark's gate", 1500);
 }
-
 } // namespace
 
 std::vector<Walkthrough> VardaneWalkthroughs() {
     return {{"BorderWatch", "Vardane - Border Watch - Alpha.map", BorderWatch},
+            {"RiverCrossing", "Vardane - River Crossing - Alpha.map", RiverCrossing},
+            {"QuarryRoad", "Vardane - Quarry Road - Alpha.map", QuarryRoad},
+            {"SignalHill", "Vardane - Signal Hill - Alpha.map", SignalHill},
+            {"NightConvoy", "Vardane - Night Convoy - Alpha.map", NightConvoy},
             {"DamWorks", "Vardane - Dam Works - Alpha.map", DamWorks},
             {"Airfield", "Vardane - Airfield - Alpha.map", Airfield},
             {"OldHarbour", "Vardane - Old Harbour - Alpha.map", OldHarbour},
@@ -103,8 +193,10 @@ std::vector<Walkthrough> VardaneWalkthroughs() {
 
 std::vector<OneOrderCase> VardaneOneOrders() {
     return {{"BorderWatch", "Vardane - Border Watch - Alpha.map", 52.0f, 92.0f, 16.0f},
-            {"QuarryRoad", "Vardane - Quarry Road - Alpha.map", 110.0f, 104.0f, 0.0f},
             {"RiverCrossing", "Vardane - River Crossing - Alpha.map", 40.0f, 48.0f, 0.0f},
+            {"QuarryRoad", "Vardane - Quarry Road - Alpha.map", 110.0f, 104.0f, 0.0f},
+            {"SignalHill", "Vardane - Signal Hill - Alpha.map", 100.0f, 22.0f, 0.0f},
+            {"NightConvoy", "Vardane - Night Convoy - Alpha.map", 228.0f, 228.0f, 0.0f},
             {"DamWorks", "Vardane - Dam Works - Alpha.map", 64.0f, 58.0f, 16.0f},
             {"Airfield", "Vardane - Airfield - Alpha.map", 180.0f, 176.0f, 0.0f},
             {"OldHarbour", "Vardane - Old Harbour - Alpha.map", 56.0f, 104.0f, 0.0f},

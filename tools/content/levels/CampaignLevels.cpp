@@ -40,8 +40,9 @@ const std::pair<const char*, const char*> Messages[] = {
     {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge: riflemen "
                          "are coming down the road to retake it."},
     {"bridge_mines", "Mines on the bridge's east end! Let the engineer clear them before anyone crosses."},
-    {"hill_spotted", "Enemy on Signal Hill! A sniper covers the slope: keep to the trees."},
-    {"airstrike_ready", "The hill is ours. The air strike is ready: call it on the valley camp."},
+    {"hill_spotted", "Enemy on Signal Hill! Climb through the wood on the slope and let the sniper pick them off."},
+    {"airstrike_ready", "The hill is ours. The UCAV strike is ready: choose its button in the panel, then click the "
+                        "valley camp."},
     {"sentries_ready", "Sentry guns are ready: drop them along the crest from the panel, and deploy the sentry truck "
                        "there."},
     {"drone_ready", "An unmanned aircraft is ready in the panel: send it against their anti-aircraft truck."},
@@ -63,8 +64,14 @@ const std::pair<const char*, const char*> Messages[] = {
                    "them."},
     {"tut_groups", "Targets down. Box three soldiers, press Ctrl and 1 to make them group 1, press 1 to select the "
                    "group and send it to the dirt square."},
-    {"tut_special", "Your group is in place. An air strike is ready: choose the aircraft's button in the panel, then "
-                    "click the old jeep by the road."},
+    {"tut_mine", "Your group is in place. A mine lies on the track to the gravel pit. Select the engineer and walk him "
+                 "up the track: he marks the mines near him. Choose Demine in the panel, then right-click the mark to "
+                 "lift the mine."},
+    {"tut_ride", "Mine lifted. Now select two soldiers and right-click the jeep to put them aboard, then drive the "
+                 "jeep up the track to the gravel pit."},
+    {"tut_unload", "Press Unload in the panel: the soldiers get out beside the jeep."},
+    {"tut_special", "Well done. An air strike is ready: choose the aircraft's button in the panel, then click the "
+                    "dummy beside the old jeep by the road."},
     {"tut_done", "Training complete. You are ready for the front."},
 };
 
@@ -80,13 +87,16 @@ const std::vector<CampaignBriefing> Briefings = {
      "cross to the far bank and hold it until reinforcements arrive. Mind the mines on the approach."},
     {"a03", "Quarry Road",
      "Veved has mined the quarry road, our only way to the northern villages, and a patrol with a jeep watches it. "
-     "Let the engineer lead and lift the mines in the quarry, drive off the patrol and push on to the far gate."},
+     "Let the engineer lead into the quarry's cut and lift its mines: he marks the mines near him; choose Demine in "
+     "the panel, then right-click a mark. Then put the two riflemen in the jeep, drive them through the cut, Unload "
+     "them there to drive off the patrol, and push on to the far gate."},
     {"a04", "Signal Hill",
-     "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the air strike on "
+     "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the UCAV strike on "
      "their camp in the valley and clear it."},
     {"a05", "Night Convoy",
-     "The depot at the frontier is running dry. Bring the convoy up the long road before night falls. The power truck "
-     "with the fuel must reach the depot; raiders wait in the hollow by the road."},
+     "The depot at the frontier has lost its power. Bring the convoy up the long road before night falls: raiders "
+     "wait in the hollow by the road and a tank holds the road beyond it. Let the tank and the jeep clear the way, "
+     "then bring the power truck to the depot."},
     {"a06", "Pine Ridge",
      "Two bunkers on Pine Ridge hold up the whole front. Move through the forest in the rain, get the rocket soldiers "
      "close and break the line."},

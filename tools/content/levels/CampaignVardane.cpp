@@ -4,75 +4,101 @@
 
 namespace Missions {
 
-// A road through a rock quarry, mined and watched by a patrol with a jeep; the engineer clears the way.
+// A road through a rock quarry: the quarried ridge crosses the map, and the road runs through the one cut in it. The
+// cut is mined and a patrol with a jeep watches the far side; the engineer clears the way.
 Mission QuarryRoad() {
     Mission m;
-    m.Hills = {{40.0f, 64.0f, -7.0f, 260.0f},
-               {90.0f, 64.0f, -5.0f, 200.0f},
-               {20.0f, 110.0f, 9.0f, 400.0f},
-               {110.0f, 20.0f, 7.0f, 350.0f},
-               {64.0f, 100.0f, 4.0f, 150.0f}};
+    // The ridge's two halves run from beyond the east edge and beyond the south edge toward each other, their sides too
+    // steep for any unit; between their ends lies the cut, a few metres wide, on the line x + z = 116.
+    AddRiver(m, {-10.0f, 126.0f}, {48.0f, 68.0f}, -10.0f, 30.0f);
+    AddRiver(m, {68.0f, 48.0f}, {126.0f, -10.0f}, -10.0f, 30.0f);
+    m.Hills.push_back({64.0f, 100.0f, 4.0f, 150.0f});
     m.Textures = {"terrain/rock.dds"};
-    m.Roads = {{{{12.0f, 20.0f}, {40.0f, 50.0f}, {64.0f, 62.0f}, {95.0f, 70.0f}, {116.0f, 104.0f}}}};
-    m.Decals = {{"terrain/dirt.dds", 34.0f, 56.0f, 44.0f, 66.0f}, {"terrain/sand.dds", 84.0f, 58.0f, 94.0f, 68.0f}};
-    m.Camera = {31.0f, 10.0f};
-    m.LookAt = {34.0f, 29.0f};
+    m.Roads = {{{{12.0f, 20.0f}, {44.0f, 48.0f}, {58.0f, 58.0f}, {76.0f, 72.0f}, {96.0f, 84.0f}, {112.0f, 104.0f}}}};
+    m.Decals = {{"terrain/dirt.dds", 22.0f, 40.0f, 32.0f, 50.0f}, {"terrain/sand.dds", 86.0f, 90.0f, 94.0f, 98.0f}};
+    m.Camera = {40.0f, 10.0f};
+    m.LookAt = {40.0f, 29.0f};
     m.CameraHeight = 32.0f;
     m.Objectives = {
-        {"Clear the quarry road", "Drive off the patrol that watches the road through the quarry.", {98.0f, 92.0f}},
+        {"Clear the quarry road",
+         "Let the engineer lift the mines in the quarry's cut, then drive the riflemen through in the jeep, "
+         "unload them and drive off the patrol beyond it.",
+         {90.0f, 94.0f}},
         {"Reach the far gate", "Then bring a unit to the gate at the north-west end.", {110.0f, 104.0f}}};
-    m.Scenery = Row("Rock", "quarry_rock", 6, 30.0f, 74.0f, 100.0f, 80.0f);
+    m.Scenery = {{"Depot", "quarry_depot", 26.0f, 46.0f}};
+    Join(m.Scenery, Row("Rock", "quarry_rock", 4, 36.0f, 60.0f, 24.0f, 72.0f));
+    Join(m.Scenery, Row("Rock", "far_rock", 3, 80.0f, 50.0f, 92.0f, 40.0f));
     Join(m.Scenery, Row("Fence", "gate_fence", 4, 100.0f, 110.0f, 116.0f, 110.0f));
-    m.Scenery.push_back({"Depot", "quarry_depot", 70.0f, 48.0f});
-    m.Mines = {{50.0f, 56.0f, 1}, {64.0f, 62.0f, 1}, {58.0f, 58.0f, 0}, {80.0f, 66.0f, 0}};
-    m.Squad = Ranks("squad", {"Deminer", "Rifleman", "Rifleman", "Grenadier", "Jeep"}, 30.0f, 28.0f);
-    m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 96.0f, 90.0f);
+    // A mine on the road before the cut, and a row of them across it: against vehicles at its middle, against
+    // soldiers between and at its sides.
+    m.Mines = {{50.0f, 56.0f, 1}, {54.0f, 62.0f, 0}, {56.0f, 60.0f, 1},
+               {58.0f, 58.0f, 0}, {60.0f, 56.0f, 1}, {62.0f, 54.0f, 0}};
+    // The engineer stands a little ahead of the others, on the road toward the cut.
+    m.Squad = {{"Deminer", "squad_1", 42.0f, 38.0f},
+               {"Rifleman", "squad_2", 38.0f, 28.0f},
+               {"Rifleman", "squad_3", 41.0f, 28.0f},
+               {"Grenadier", "squad_4", 44.0f, 28.0f},
+               {"Jeep", "squad_5", 34.0f, 33.0f}};
+    // The patrol camps by the road well beyond the cut, out of sight of it.
+    m.Enemies = Ranks("patrol", {"Rifleman", "Rifleman"}, 88.0f, 94.0f);
     m.Enemies.push_back({"Jeep", "patrol_jeep", 104.0f, 96.0f});
-    m.Waypoints = {{"ambush", {70.0f, 64.0f}}, {"gate", {110.0f, 104.0f}}};
-    m.Areas = {{"quarry", 56.0f, 52.0f, 76.0f, 72.0f}, {"gate", 102.0f, 98.0f, 118.0f, 112.0f}, Battlefield(128)};
+    m.Waypoints = {{"gate", {110.0f, 104.0f}}};
+    m.Areas = {{"gate", 102.0f, 98.0f, 118.0f, 112.0f}, Battlefield(128)};
     // The road is clear once the patrol is gone; the gate reached after that wins.
-    m.Items = {Item("ambush", {SideIn("quarry")}, {{MoveUnit, "patrol_jeep", "ambush"}, {ScriptOrder, "patrol_1", ""}}),
-               Item("halt_patrol", {UnitIn("patrol_jeep", "quarry")}, {{StopUnit, "patrol_jeep", ""}}),
-               Item("road_cleared", {SideAtMost("battlefield", 0, Enemies)},
+    m.Items = {Item("road_cleared", {SideAtMost("battlefield", 0, Enemies)},
                     {Accomplish("Clear the quarry road"), {ActivateItem, "reach_gate", ""}}),
                Item("reach_gate", {SideIn("gate")}, {Accomplish("Reach the far gate"), {Victory, "", ""}}, false),
                AllLost()};
     return m;
 }
 
-// A hill with a radio tower, held by a sniper's post; taking it brings an air strike to call on the valley.
+// A hill with a radio tower, held by a rifle post; taking it brings the UCAV strike to call on the camp in the
+// valley below.
 Mission SignalHill() {
     Mission m;
-    // The hill rises gently enough all round for every unit to climb it.
-    m.Hills = {{70.0f, 70.0f, 16.0f, 1000.0f}, {20.0f, 30.0f, -3.0f, 80.0f}, {110.0f, 30.0f, 5.0f, 300.0f}};
+    // The hill rises gently enough all round for every unit to climb it; the camp lies in the hollow south-west of
+    // it.
+    m.Hills = {{70.0f, 70.0f, 16.0f, 1000.0f}, {20.0f, 30.0f, -3.0f, 80.0f}, {104.0f, 22.0f, -4.0f, 250.0f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Roads = {{{{10.0f, 100.0f}, {40.0f, 90.0f}, {66.0f, 70.0f}}}};
-    m.Decals = {{"terrain/rock.dds", 64.0f, 64.0f, 76.0f, 76.0f}, {"terrain/dirt.dds", 36.0f, 86.0f, 44.0f, 94.0f}};
-    m.Camera = {36.0f, 70.0f};
-    m.LookAt = {36.0f, 90.0f};
+    m.Roads = {{{{16.0f, 20.0f}, {44.0f, 36.0f}, {60.0f, 58.0f}, {70.0f, 72.0f}}}};
+    m.Decals = {{"terrain/rock.dds", 64.0f, 64.0f, 76.0f, 76.0f}, {"terrain/dirt.dds", 96.0f, 14.0f, 106.0f, 24.0f}};
+    m.Camera = {42.0f, 12.0f};
+    m.LookAt = {42.0f, 31.0f};
     m.CameraHeight = 30.0f;
     m.Objectives = {{"Take Signal Hill", "Drive the enemy off the hilltop and hold the tower.", {70.0f, 70.0f}},
-                    {"Clear the valley", "Call the air strike on the valley camp and clear it.", {100.0f, 24.0f}, 0}};
-    m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 104.0f, 20.0f}};
-    Join(m.Scenery, Row("PineTree", "pine", 7, 20.0f, 50.0f, 50.0f, 110.0f));
-    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Sniper", "Medic", "UplinkTruck"}, 30.0f, 88.0f);
-    m.Enemies = Ranks("hill", {"Sniper", "Rifleman", "Rifleman"}, 66.0f, 76.0f);
-    Join(m.Enemies, Ranks("camp", {"Rifleman", "Grenadier", "Jeep"}, 98.0f, 14.0f, 3));
-    m.Areas = {{"hilltop", 60.0f, 60.0f, 80.0f, 80.0f}, {"camp", 90.0f, 10.0f, 118.0f, 34.0f}, Battlefield(128)};
-    m.Items = {Item("first_contact", {SpotsEnemy()}, {{Report, "hill_spotted", "0"}, {CameraToUnit, "hill_1", ""}}),
+                    {"Clear the valley", "Call the UCAV strike on the valley camp and clear it.", {100.0f, 22.0f}, 0}};
+    m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 106.0f, 14.0f}};
+    // A wood on either side of the road up the hill's eastern slope, where the squad climbs under cover.
+    Join(m.Scenery, Row("PineTree", "north_pine", 4, 40.0f, 54.0f, 54.0f, 68.0f));
+    Join(m.Scenery, Row("PineTree", "south_pine", 4, 54.0f, 38.0f, 66.0f, 50.0f));
+    // The sniper keeps watch a little apart from the others, the truck waits behind them.
+    m.Squad = {{"Rifleman", "squad_1", 38.0f, 32.0f},
+               {"Rifleman", "squad_2", 41.0f, 32.0f},
+               {"Sniper", "squad_3", 48.0f, 34.0f},
+               {"Medic", "squad_4", 44.0f, 32.0f},
+               {"UplinkTruck", "squad_5", 42.0f, 25.0f}};
+    // The post by the tower sees the top of the slope, not the road's start where the squad sets out.
+    m.Enemies = Ranks("hill", {"Rifleman", "Grenadier", "Rifleman"}, 74.0f, 80.0f);
+    // The camp's soldiers sit close together by their fire, where one strike catches them all.
+    Join(m.Enemies, {{"Rifleman", "camp_1", 100.0f, 20.0f, 0.0f, 3},
+                     {"Grenadier", "camp_2", 102.0f, 21.0f, 0.0f, 3},
+                     {"Rifleman", "camp_3", 101.0f, 18.0f, 0.0f, 3}});
+    // The valley: the camp and the ground around it where its soldiers fall back under fire.
+    m.Areas = {{"hilltop", 60.0f, 60.0f, 84.0f, 84.0f}, {"valley", 70.0f, 0.0f, 128.0f, 56.0f}, Battlefield(128)};
+    m.Items = {Item("first_contact", {SpotsEnemy()}, {{Report, "hill_spotted", "0"}}),
                Item("hill_taken", {SideIn("hilltop"), SideAtMost("hilltop", 0, Enemies)},
                     {Accomplish("Take Signal Hill"),
                      Reveal("Clear the valley"),
                      {GrantOption, "1", "Airstrike"},
                      {Report, "airstrike_ready", "0"},
                      {ActivateItem, "camp_cleared", ""}}),
-               Item("camp_cleared", {SideAtMost("camp", 0, Enemies)},
+               Item("camp_cleared", {SideAtMost("valley", 0, Enemies)},
                     {Accomplish("Clear the valley"), {Victory, "", ""}}, false),
                AllLost()};
     return m;
 }
 
-// At dusk, a convoy of trucks runs the long road to the depot; the truck with the fuel must arrive.
+// At dusk, a convoy of trucks runs the long road to the depot; the power truck must arrive.
 Mission NightConvoy() {
     Mission m;
     m.Side = 256;
@@ -86,20 +112,35 @@ Mission NightConvoy() {
     m.Sun = DuskToNight(300.0f);
     m.FogColour = 0xFF505468u;
     m.FogStart = 90.0f;
-    m.Camera = {29.0f, 11.0f};
-    m.LookAt = {34.0f, 29.0f};
+    m.Camera = {38.0f, 12.0f};
+    m.LookAt = {38.0f, 31.0f};
     m.CameraHeight = 32.0f;
     m.Objectives = {
-        {"Bring the fuel home", "The power truck must reach the depot in the north-west.", {228.0f, 228.0f}}};
-    m.Scenery = {{"Depot", "fuel_depot", 236.0f, 220.0f}, {"Barracks", "depot_barracks", 220.0f, 238.0f}};
+        {"Clear the road", "Drive the raiders from the hollow and the tank off the road.", {150.0f, 150.0f}},
+        {"Bring the power truck home",
+         "Then the power truck must reach the depot in the north-west.",
+         {228.0f, 228.0f}}};
+    m.Scenery = {{"Depot", "frontier_depot", 236.0f, 220.0f}, {"Barracks", "depot_barracks", 220.0f, 238.0f}};
     Join(m.Scenery, Row("PineTree", "roadside_pine", 8, 40.0f, 70.0f, 150.0f, 190.0f));
-    m.Squad =
-        Ranks("convoy", {"Jeep", "PowerTruck", "RepairTruck", "Tank", "Rifleman", "Rifleman", "Medic"}, 30.0f, 28.0f);
-    m.Enemies = Ranks("raiders", {"RocketSoldier", "Rifleman", "Rifleman"}, 130.0f, 136.0f);
+    // The convoy lined up on the road, the jeep at its head and the soldiers beside it.
+    m.Squad = {{"Jeep", "convoy_1", 54.0f, 29.0f},        {"PowerTruck", "convoy_2", 36.0f, 29.0f},
+               {"RepairTruck", "convoy_3", 27.0f, 29.0f}, {"Tank", "convoy_4", 45.0f, 29.0f},
+               {"Rifleman", "convoy_5", 38.0f, 34.0f},    {"RocketSoldier", "convoy_6", 41.0f, 34.0f},
+               {"Medic", "convoy_7", 44.0f, 34.0f}};
+    m.Enemies = Ranks("raiders", {"RocketSoldier", "Rifleman", "Rifleman", "RocketSoldier"}, 130.0f, 136.0f);
     Join(m.Enemies, Ranks("roadblock", {"Tank", "Grenadier"}, 176.0f, 180.0f));
-    m.Areas = {{"depot", 214.0f, 214.0f, 246.0f, 246.0f}, Battlefield(256)};
-    m.Items = {Item("fuel_home", {UnitIn("convoy_2", "depot")}, {Accomplish("Bring the fuel home"), {Victory, "", ""}}),
-               Item("fuel_lost", {UnitIn("convoy_2", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
+    m.Areas = {{"hollow", 110.0f, 110.0f, 160.0f, 160.0f},
+               {"roadblock", 160.0f, 164.0f, 200.0f, 204.0f},
+               {"depot", 214.0f, 214.0f, 246.0f, 246.0f},
+               Battlefield(256)};
+    // The power truck counts at the depot once the road behind it is clear, no sooner than the trucks take to drive
+    // up the cleared road from the start (a truck that came along with the escort waits there); it is lost with the
+    // mission.
+    m.Items = {Item("road_cleared", {SideAtMost("hollow", 0, Enemies), SideAtMost("roadblock", 0, Enemies)},
+                    {Accomplish("Clear the road"), {ActivateItem, "truck_home", ""}}),
+               Item("truck_home", {AfterSeconds(40), UnitIn("convoy_2", "depot")},
+                    {Accomplish("Bring the power truck home"), {Victory, "", ""}}, false),
+               Item("truck_lost", {UnitIn("convoy_2", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
     return m;
 }
 

@@ -97,7 +97,8 @@ constexpr const char* SideDressedUnits[] = {"Rifleman",
                                             "SentryTruck",
                                             "Helicopter",
                                             "MiniHelicopter",
-                                            "Bunker"};
+                                            "Bunker",
+                                            "Target"};
 
 // Vardane's medic and deminer are filed under their kind names, which levels and savegames name them by.
 bool FiledByKind(const std::string& unit, Faction faction) {
@@ -266,6 +267,7 @@ struct Soldier {
     PanelArt::UnitPicture Icon;
     const char* Title;
     const char* Details;
+    bool Dummy = false; // a figure that neither fires nor moves
 };
 
 void Soldiers(Roster& roster, Faction faction) {
@@ -330,6 +332,18 @@ void Soldiers(Roster& roster, Faction faction) {
          PanelArt::EngineerPicture,
          "Engineer",
          "Finds and clears land mines"},
+        // A dummy for the firing range: a soldier's figure with no weapon, which cannot fire back, and standing fast.
+        {"Target",
+         SoldierKind::Rifleman,
+         {},
+         0,
+         0,
+         0,
+         30,
+         PanelArt::RiflemanPicture,
+         "Practice target",
+         "A dummy in an old uniform, set up for firing practice",
+         true},
     };
     for (const Soldier& s : soldiers) {
         Properties p;
@@ -339,6 +353,8 @@ void Soldiers(Roster& roster, Faction faction) {
         p.Integer("AvailableCommands", SoldierCommands | s.ExtraCommands);
         if (s.HealSpeed > 0)
             p.Integer("HealSpeed", s.HealSpeed);
+        if (s.Dummy)
+            p.Number("MaxSpeed", 0);
         Voices(p);
         p.Panel(s.Icon, s.Title, s.Details);
         Add(roster, UnitDescriptionName(s.Name, faction), UnitObjectName(s.Name, faction), Human, p);
