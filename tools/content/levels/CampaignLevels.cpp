@@ -44,8 +44,11 @@ const std::pair<const char*, const char*> Messages[] = {
     {"drone_ready", "A strike drone is ready: send it against the anti-aircraft truck."},
     {"militia_joined", "The dock militia join us. They will take their jeep to the north quay."},
     {"marsh_watch", "A sniper watches the marsh from the huts. Keep low and clear the mines."},
-    {"tanks_ahead", "Enemy tanks at the end of the valley. Bring up the rocket launcher."},
-    {"support_ready", "Air support and mortars stand ready for the gate."},
+    {"picket_ahead", "Rocket soldiers in the rocks ahead! Their rockets pierce our tanks: keep the armour together "
+                     "and shoot them down."},
+    {"tanks_ahead", "Enemy tanks ahead. Bring up the rocket launchers and fire on them from afar."},
+    {"support_ready", "The UCAV strike and the mortar attack stand ready: choose them in the panel, then click the "
+                      "target."},
     {"tut_select", "Click a soldier to select him, or drag a box around the squad. Then right-click the sand square "
                    "to move there."},
     {"tut_attack", "Well done. Now take your soldiers to the firing range and right-click the targets there to attack "
@@ -107,13 +110,17 @@ const std::vector<CampaignBriefing> Briefings = {
      "Vardane's relay station on the ridge carries their orders. Bring the satellite uplink there with the power truck "
      "and keep it alive."},
     {"g06", "Red Valley",
-     "A tank company blocks the end of the Red Valley. Take the armour through at sunset and destroy them."},
+     "A tank company holds the head of the Red Valley, one of its platoons further down. Take the armour up the "
+     "valley at sunset, let the rocket launchers fire on them from afar before the tanks close in, and destroy them "
+     "all."},
     {"g07", "Depot", "Behind their lines lies the supply depot. Fly the raiders in by helicopter and burn it."},
     {"g08", "High Pass",
      "Snipers hold the cliffs above the high pass, a bunker its top. Climb, clear and open the pass."},
     {"g09", "Capital Gate",
-     "Brevmark's outer gate: towers, walls and a garrison. Once on the outer road, air support and mortars are yours. "
-     "Storm the square."},
+     "Brevmark's outer gate: the city road passes the fence line between two watch towers, and a garrison with a tank "
+     "and a helicopter holds the square behind it. Once you are on the outer road, the UCAV strike and the mortar "
+     "attack are yours. Deploy the anti-aircraft truck against the helicopter, storm the gate, destroy the garrison "
+     "and take the square."},
     {"g10", "Brevmark",
      "The last battle. Cross the river into the city in the rain, fight through the streets and take the citadel."},
     {"ttt", "Training Ground",

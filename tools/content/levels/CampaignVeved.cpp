@@ -146,7 +146,11 @@ Mission RelayStation() {
     return m;
 }
 
-// Red Valley: a long valley of red dirt, the sun setting behind the enemy's tanks.
+// Red Valley: a long valley of red dirt, the sun setting behind the enemy's tanks. Rocket soldiers watch the road from
+// the rocks halfway up; a platoon of the tank company holds the valley below its head, the company itself the head.
+// Rushed, the armour meets them one after the other; the rocket launchers, firing from beyond the tanks' reach, draw
+// them out. The valley is broken through when the armour stands at its end and no enemy is left in it: a tank
+// abandoned by its crew no longer counts.
 Mission RedValley() {
     Mission m;
     m.Side = 256;
@@ -158,14 +162,20 @@ Mission RedValley() {
     m.Camera = {128.0f, 4.0f};
     m.LookAt = {128.0f, 30.0f};
     m.CameraHeight = 46.0f;
-    m.Objectives = {{"Break through the valley", "Destroy the tank company at the valley's end.", {128.0f, 220.0f}}};
+    m.Objectives = {{"Break through the valley",
+                     "Destroy the tank platoon below the valley's head and the company at the head.",
+                     {128.0f, 230.0f}}};
     Join(m.Scenery, Row("Rock", "valley_rock", 8, 90.0f, 60.0f, 100.0f, 200.0f));
     Join(m.Scenery, Row("Rock", "east_rock", 6, 160.0f, 50.0f, 166.0f, 190.0f));
-    m.Squad = Ranks("armour", {"Tank", "Tank", "Tank", "RepairTruck", "RocketLauncher", "Jeep"}, 122.0f, 32.0f);
-    m.Enemies = Ranks("company", {"Tank", "Tank", "RocketLauncher", "Rifleman"}, 124.0f, 214.0f);
+    m.Squad =
+        Ranks("armour", {"Tank", "Tank", "Tank", "RocketLauncher", "RocketLauncher", "RepairTruck"}, 122.0f, 24.0f);
+    m.Enemies = {{"RocketSoldier", "picket_1", 104.0f, 124.0f}, {"RocketSoldier", "picket_2", 150.0f, 130.0f}};
+    Join(m.Enemies, Ranks("platoon", {"Tank", "Tank"}, 124.0f, 194.0f));
+    Join(m.Enemies, Ranks("company", {"Tank", "Tank", "RocketSoldier"}, 126.0f, 234.0f));
     m.Areas = {{"valley_end", 90.0f, 190.0f, 170.0f, 246.0f}, Battlefield(256)};
-    m.Items = {Item("contact", {SpotsEnemy()}, {{Report, "tanks_ahead", "0"}}),
-               Item("company_gone", {SideAtMost("valley_end", 0, Enemies)},
+    m.Items = {Item("contact", {SpotsEnemy()}, {{Report, "picket_ahead", "0"}}),
+               Item("tanks_seen", {Discovered("platoon_1")}, {{Report, "tanks_ahead", "0"}}),
+               Item("valley_clear", {SideIn("valley_end"), SideAtMost("battlefield", 0, Enemies)},
                     {Accomplish("Break through the valley"), {Victory, "", ""}}),
                AllLost()};
     return m;
@@ -220,31 +230,41 @@ Mission HighPass() {
     return m;
 }
 
-// The capital's gate: a fortified square with towers, taken with air support.
+// The capital's gate: the city road passes the fence line between two watch towers, and the garrison holds the square
+// behind it with a tank and a helicopter. Once the force stands on the outer road, the UCAV strike and the mortars are
+// granted; the square is taken when the force stands in it and the whole garrison is destroyed, the helicopter too,
+// which the anti-aircraft truck, deployed, shoots down.
 Mission CapitalGate() {
     Mission m;
     m.Hills = {{64.0f, 100.0f, 5.0f, 800.0f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 100.0f}}}, {{{20.0f, 80.0f}, {108.0f, 80.0f}}}};
-    m.Decals = {{"terrain/sand.dds", 56.0f, 74.0f, 72.0f, 86.0f}};
+    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 112.0f}}}, {{{20.0f, 88.0f}, {108.0f, 88.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 54.0f, 82.0f, 74.0f, 106.0f}};
     m.Camera = {64.0f, 4.0f};
     m.LookAt = {64.0f, 30.0f};
-    m.Objectives = {{"Storm the gate", "Take the square inside Brevmark's outer gate.", {64.0f, 90.0f}}};
-    m.Scenery = {{"Tower", "gate_tower_west", 52.0f, 76.0f},
-                 {"Tower", "gate_tower_east", 76.0f, 76.0f},
-                 {"House", "gate_house", 64.0f, 100.0f},
-                 {"Barracks", "garrison", 84.0f, 96.0f}};
-    Join(m.Scenery, Row("Fence", "wall_west", 6, 20.0f, 74.0f, 48.0f, 74.0f));
-    Join(m.Scenery, Row("Fence", "wall_east", 6, 80.0f, 74.0f, 108.0f, 74.0f));
+    m.Objectives = {{"Storm the gate",
+                     "Break through the gate between the two watch towers, destroy the garrison and take the square "
+                     "behind it.",
+                     {64.0f, 94.0f}}};
+    m.Scenery = {{"Tower", "gate_tower_west", 55.0f, 74.0f},
+                 {"Tower", "gate_tower_east", 73.0f, 74.0f},
+                 {"House", "gate_house", 64.0f, 110.0f},
+                 {"Barracks", "garrison_barracks", 86.0f, 98.0f},
+                 {"House", "square_house", 42.0f, 98.0f}};
+    Join(m.Scenery, Wall("Fence", "wall_west", 11, 10.0f, 74.0f, 50.0f, 74.0f));
+    Join(m.Scenery, Wall("Fence", "wall_east", 11, 78.0f, 74.0f, 118.0f, 74.0f));
     m.Squad = Ranks("storm", {"Tank", "Tank", "AntiAircraftTruck", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 56.0f,
-                    28.0f);
-    m.Enemies = Ranks("garrison", {"Rifleman", "Rifleman", "RocketSoldier", "Tank"}, 58.0f, 92.0f);
-    m.Enemies.push_back({"Helicopter", "gate_helicopter", 90.0f, 100.0f, 16.0f});
-    m.Areas = {{"square", 50.0f, 82.0f, 80.0f, 108.0f}, {"outer_road", 50.0f, 40.0f, 80.0f, 60.0f}, Battlefield(128)};
+                    24.0f);
+    m.Enemies = {{"Rifleman", "gate_guard_1", 58.0f, 80.0f}, {"Rifleman", "gate_guard_2", 70.0f, 80.0f}};
+    Join(m.Enemies, Ranks("garrison", {"Rifleman", "RocketSoldier", "Grenadier", "Tank"}, 58.0f, 96.0f));
+    m.Enemies.push_back({"Helicopter", "gate_helicopter", 78.0f, 98.0f, 16.0f});
+    m.Areas = {{"square", 50.0f, 82.0f, 80.0f, 108.0f}, {"outer_road", 50.0f, 40.0f, 80.0f, 62.0f}, Battlefield(128)};
     m.Items = {
         Item("air_support", {SideIn("outer_road")},
              {{GrantOption, "1", "Airstrike"}, {GrantOption, "1", "Mortar attack"}, {Report, "support_ready", "0"}}),
-        TakeArea("square", "Storm the gate"), AllLost()};
+        Item("square_taken", {SideIn("square"), SideAtMost("battlefield", 0, Enemies)},
+             {Accomplish("Storm the gate"), {Victory, "", ""}}),
+        AllLost()};
     return m;
 }
 

@@ -87,5 +87,9 @@ std::vector<Placed> Row(const std::string& description, const std::string& prefi
                         float x1, float z1);
 // The dips of a river's bed along a line, deep below a water surface at height -1.
 void AddRiver(Mission& m, Point from, Point to, float depth, float spread);
+// Fences or walls of one description end to end along a line from (x0, z0) to (x1, z1), `count` of them, each
+// turned to run along the line.
+std::vector<Placed> Wall(const std::string& description, const std::string& prefix, int32_t count, float x0, float z0,
+                         float x1, float z1);
 
 } // namespace Missions

@@ -593,8 +593,10 @@ void Vehicles(Roster& roster, Faction faction) {
         // The aircraft an option sends keeps firing at the point it is sent against.
         if (OptionUnit(v.Name) && v.Type == Air)
             p.Flag("SpecialOption");
+        // An aircraft is never abandoned in the air, hovering unarmed where no repair truck reaches it: it fights on
+        // until it is shot down.
         if (v.Type == Air)
-            p.Value("MovingSound", Sound, "rotor");
+            p.Flag("Capturable", false).Value("MovingSound", Sound, "rotor");
         else if (v.Type != Bunker)
             p.Value("StartMoveSound", Sound, EngineSound(v));
         if (v.Type == Tank)
