@@ -71,8 +71,10 @@ void Game::OpenMainMenu() {
     menus.OpenMainMenu();
 }
 
-void Game::PlayLoadedLevel() {
-    ZMenuManager::GetInstance().PlayLevel();
+void Game::PlayLoadedLevel(const std::u16string& fileName) {
+    ZMenuManager& menus = ZMenuManager::GetInstance();
+    menus.TakeLevelOfFile(fileName);
+    menus.PlayLevel();
 }
 
 void Game::UpdateMenuKeys() {

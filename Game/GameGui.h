@@ -5,6 +5,7 @@
 #include "Platform/Win/User/WinUserTypes.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Game {
 
@@ -18,8 +19,9 @@ void StopGUIDevice();
 // The sound driver's volumes from the default player's profile, then the main menu on its own, with a message when
 // the profiles were found damaged.
 void OpenMainMenu();
-// The loaded level played with the in-game panel.
-void PlayLoadedLevel();
+// The level loaded from that file of the levels folder played with the in-game panel, under the level index and the
+// briefing of its row in the level table (or the main menu's test start's), which a restart shows.
+void PlayLoadedLevel(const std::u16string& fileName);
 // After each frame: the first frame of an Esc press runs the escape handling, that of a Tab press the objectives.
 void UpdateMenuKeys();
 // The frame's message (when there is one and no left drag is under way) to the GUI library, then at most one click

@@ -105,7 +105,7 @@ bool PlayLevel(const std::string& name) {
         StartUpFailure((u"The level \"" + Win::ShownPath(path) + u"\" could not be loaded.").c_str());
         return false;
     }
-    Game::PlayLoadedLevel();
+    Game::PlayLoadedLevel(Win::Utf8ToUtf16(name));
     return true;
 }
 

@@ -70,6 +70,22 @@ void ZMenuManager::StartLevel() {
     LoadLevelUnderBriefing(LevelsFolder() + level->FileName + u".map");
 }
 
+void ZMenuManager::TakeTestStartLevel() {
+    ZelkorGameSetLevelIndex(1);
+    Dialogs->SetBriefingName(u"briefing_a01");
+}
+
+void ZMenuManager::TakeLevelOfFile(const std::u16string& fileName) {
+    const int32_t index = ZFindCampaignLevel(fileName);
+    const ZCampaignLevel* level = ZGetCampaignLevel(index);
+    if (!level) {
+        TakeTestStartLevel();
+        return;
+    }
+    ZelkorGameSetLevelIndex(index);
+    Dialogs->SetBriefingName(std::u16string(u"briefing_") + level->Code);
+}
+
 void ZMenuManager::LoadLevelUnderBriefing(const std::u16string& path) {
     Clear();
     ZGUIDialog* briefing = LoadGUI(GetStrBriefing(), true);

@@ -95,6 +95,13 @@ public:
     void OpenMainMenu();
     // Loads the campaign level of the level index under its briefing dialog, then shows "Continue".
     void StartLevel();
+    // The level index and the briefing name of the main menu's test start of a level file: the second mission's
+    // index under the first mission's briefing.
+    void TakeTestStartLevel();
+    // The level index and the briefing name of a level file of the levels folder played without the campaign's way
+    // in: those of its row in the level table, or the test start's for a file of no row; a restart then loads it
+    // under that briefing.
+    void TakeLevelOfFile(const std::u16string& fileName);
     // Loads the level file at `path` under the current briefing dialog, then shows "Continue"; a level that
     // cannot be loaded leads back to the main menu with the reason.
     void LoadLevelUnderBriefing(const std::u16string& path);

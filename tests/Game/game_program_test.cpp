@@ -1159,6 +1159,52 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CampaignLevelTest, ::testing::ValuesIn(kCam
                              return name;
                          });
 
+// A level started by its file name (--level) and restarted from the escape menu loads again under a briefing: a level
+// of the campaign's table under its own, a level of no row under the first mission's, as the main menu's test start
+// shows it. The briefing is open under "Continue" with its loading bar full, and the error log holds no line (no
+// briefing that cannot be opened). The frame is kept under frames/.
+struct RestartCase {
+    const char* Name;
+    const char* Level;
+    const char* Briefing;
+};
+
+class RestartTest : public GameProgramTest, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(RestartTest, ARestartLoadsTheLevelAgainUnderItsBriefing) {
+    const RestartCase& c = GetParam();
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    constexpr int32_t Escape = 1;
+    DriveScript drive;
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", c.Level, "--step", "50"});
+    drive.Await("ingame8");
+    drive.Key(Escape);
+    drive.Await("escape", 50);
+    drive.Press("escape", "restartID");
+    drive.Await("continue");
+    // The press ends the run with the failure's exit code unless the briefing's title is open to be pressed.
+    drive.Press(c.Briefing, "TitleID");
+    drive.Shot();
+    drive.EndAfter(2);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kLongPlay);
+    ASSERT_TRUE(EndedCleanly(run));
+    const std::string bmp = Scratch.Read(kShot);
+    ASSERT_GE(bmp.size(), 54u) << run.Output;
+    KeepShot(bmp, std::string("restart_") + c.Name);
+    // The briefing's loading bar, full from end to end beside the Continue panel (on the 1024 x 768 base screen).
+    for (const int baseX : {144, 880})
+        EXPECT_GT(TestSupport::BmpPixel(bmp, baseX * 800 / 1024, 672 * 600 / 768).B, 0x80) << baseX;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelStartedByName, RestartTest,
+    ::testing::Values(RestartCase{"QuarryRoad", "Vardane - Quarry Road - Alpha.map", "briefing_a03"},
+                      RestartCase{"ContentLevel", "ContentLevel.map", "briefing_a01"}),
+    [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.Name); });
+
 } // namespace
 
 // In the main menu of a window on an X display, Ctrl+C, SIGTERM and the window manager's close request each end the

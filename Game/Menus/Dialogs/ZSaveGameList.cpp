@@ -111,13 +111,8 @@ std::u16string BriefingOfSaveGame(const ZSaveGameHead& head) {
         return {};
     if (Win::FoldCase(head.BriefingName) != u"briefing_xxx")
         return head.BriefingName;
-    const std::u16string level = Win::FoldCase(head.LevelName);
-    for (int32_t index = 0; index < ZCAMPAIGN_LEVEL_COUNT; ++index) {
-        const ZCampaignLevel* campaign = ZGetCampaignLevel(index);
-        if (campaign && level == Win::FoldCase(std::u16string(campaign->FileName) + u".map"))
-            return std::u16string(BriefingPrefix) + campaign->Code;
-    }
-    return {};
+    const ZCampaignLevel* campaign = ZGetCampaignLevel(ZFindCampaignLevel(head.LevelName));
+    return campaign ? std::u16string(BriefingPrefix) + campaign->Code : std::u16string();
 }
 
 ZSaveGameActions EngineSaveGameActions() {

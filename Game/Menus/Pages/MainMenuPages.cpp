@@ -69,10 +69,9 @@ void TestStart(ZMenuManager& menus, ZGUIDialog& dialog) {
     const ZTPath* folder = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_LEVELS);
     const std::u16string path = (folder ? std::u16string(folder->GetPath()) : u"") + levels->GetSelectedText();
     menus.CloseDlg();
-    ZelkorGameSetLevelIndex(1);
+    menus.TakeTestStartLevel();
     if (SoundDriver)
         SoundDriver->StopPlayingAll();
-    menus.GetDialogs().SetBriefingName(u"briefing_a01");
     menus.LoadLevelUnderBriefing(path);
 }
 

@@ -1,5 +1,9 @@
 #include "Zelkor/game/profiles/ZCampaignLevels.h"
 
+#include "Platform/Win/WideString.h"
+
+#include <string>
+
 namespace {
 
 constexpr ZCampaignLevel Levels[ZCAMPAIGN_LEVEL_COUNT] = {
@@ -32,4 +36,12 @@ const ZCampaignLevel* ZGetCampaignLevel(int32_t index) {
     if (index < 0 || index >= ZCAMPAIGN_LEVEL_COUNT)
         return nullptr;
     return &Levels[index];
+}
+
+int32_t ZFindCampaignLevel(std::u16string_view fileName) {
+    const std::u16string folded = Win::FoldCase(fileName);
+    for (int32_t index = 0; index < ZCAMPAIGN_LEVEL_COUNT; ++index)
+        if (folded == Win::FoldCase(std::u16string(Levels[index].FileName) + u".map"))
+            return index;
+    return -1;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 constexpr int32_t ZCAMPAIGN_LEVEL_COUNT = 21;
 constexpr int32_t ZCAMPAIGN_MISSIONS = 10;
@@ -15,3 +16,6 @@ struct ZCampaignLevel {
 
 // The level of an index 0 to 20, or null for any other index.
 const ZCampaignLevel* ZGetCampaignLevel(int32_t index);
+// The index of the level whose file is of that name (its file name and ".map", without regard to case); -1 for a
+// file of no level of the table.
+int32_t ZFindCampaignLevel(std::u16string_view fileName);

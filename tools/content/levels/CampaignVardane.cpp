@@ -57,7 +57,7 @@ Mission SignalHill() {
     Join(m.Scenery, Row("PineTree", "pine", 7, 20.0f, 50.0f, 50.0f, 110.0f));
     m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Sniper", "Medic", "UplinkTruck"}, 30.0f, 88.0f);
     m.Enemies = Ranks("hill", {"Sniper", "Rifleman", "Rifleman"}, 66.0f, 76.0f);
-    Join(m.Enemies, Ranks("camp", {"Rifleman", "Grenadier", "Jeep"}, 98.0f, 18.0f, 3));
+    Join(m.Enemies, Ranks("camp", {"Rifleman", "Grenadier", "Jeep"}, 98.0f, 14.0f, 3));
     m.Areas = {{"hilltop", 60.0f, 60.0f, 80.0f, 80.0f}, {"camp", 90.0f, 10.0f, 118.0f, 34.0f}, Battlefield(128)};
     m.Items = {Item("first_contact", {SpotsEnemy()}, {{Report, "hill_spotted", "0"}, {CameraToUnit, "hill_1", ""}}),
                Item("hill_taken", {SideIn("hilltop"), SideAtMost("hilltop", 0, Enemies)},
@@ -150,7 +150,7 @@ Mission DamWorks() {
     m.Scenery = {{"Depot", "dam_works", 50.0f, 70.0f}, {"Tower", "dam_tower", 78.0f, 62.0f}};
     Join(m.Scenery, Row("Fence", "crest_fence", 5, 54.0f, 56.0f, 74.0f, 56.0f));
     m.Mines = {{60.0f, 52.0f, 0}, {68.0f, 52.0f, 0}};
-    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Deminer", "Grenadier", "SentryTruck"}, 58.0f, 66.0f);
+    m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Deminer", "Grenadier", "SentryTruck"}, 60.0f, 66.0f);
     m.Enemies = Ranks("column", {"Rifleman", "Rifleman", "Grenadier", "RocketSoldier"}, 30.0f, 14.0f, 4);
     m.Waypoints = {{"crest", {64.0f, 58.0f}}, {"ford", {100.0f, 20.0f}}, {"east_ford", {118.0f, 30.0f}}};
     m.Areas = {{"crest", 50.0f, 50.0f, 80.0f, 70.0f}, Battlefield(128)};
@@ -226,7 +226,7 @@ Mission OldHarbour() {
                  {"House", "harbour_office", 70.0f, 40.0f}};
     Join(m.Scenery, Row("Fence", "quay_fence", 6, 34.0f, 20.0f, 34.0f, 110.0f));
     m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Grenadier", "Medic"}, 80.0f, 38.0f, 3);
-    m.Squad.push_back({"Jeep", "squad_jeep", 92.0f, 40.0f});
+    m.Squad.push_back({"Jeep", "squad_jeep", 93.0f, 40.0f});
     m.Squad.push_back({"RepairTruck", "squad_repair", 96.0f, 44.0f});
     m.Enemies = Ranks("militia", {"Rifleman", "Rifleman", "Rifleman"}, 62.0f, 66.0f, 6);
     m.Enemies.push_back({"Jeep", "militia_jeep", 68.0f, 70.0f});

@@ -32,7 +32,7 @@ Mission ColdStart() {
     m.Scenery = {{"House", "farmhouse", 62.0f, 70.0f}, {"Barracks", "barn", 70.0f, 76.0f}};
     Join(m.Scenery, Row("Fence", "farm_fence", 5, 54.0f, 64.0f, 54.0f, 80.0f));
     m.Squad = Ranks("raiders", {"Rifleman", "Rifleman", "Rifleman", "Grenadier"}, 28.0f, 44.0f);
-    m.Enemies = Ranks("guards", {"Rifleman", "Rifleman"}, 64.0f, 74.0f);
+    m.Enemies = Ranks("guards", {"Rifleman", "Rifleman"}, 63.0f, 74.0f);
     m.Areas = {{"farm", 50.0f, 60.0f, 80.0f, 86.0f}, Battlefield(128)};
     m.Items = {TakeArea("farm", "Take the farm"), AllLost()};
     return m;
@@ -114,7 +114,7 @@ Mission MarshLine() {
     Join(m.Scenery, Row("Rock", "marsh_rock", 5, 20.0f, 60.0f, 70.0f, 20.0f));
     m.Mines = {{62.0f, 70.0f, 0}, {66.0f, 72.0f, 0}, {70.0f, 76.0f, 0}, {90.0f, 80.0f, 1}};
     m.Squad = Ranks("patrol", {"Deminer", "Deminer", "Rifleman", "Sniper", "Medic"}, 20.0f, 26.0f);
-    m.Enemies = Ranks("huts", {"Rifleman", "Rifleman", "Grenadier"}, 100.0f, 108.0f);
+    m.Enemies = Ranks("huts", {"Rifleman", "Rifleman", "Grenadier"}, 96.0f, 108.0f);
     m.Areas = {{"huts", 92.0f, 92.0f, 118.0f, 118.0f}, Battlefield(128)};
     m.Items = {Item("spotted_sniper", {Discovered("huts_1")}, {{Report, "marsh_watch", "0"}}),
                TakeArea("huts", "Cross the marsh"), AllLost()};

@@ -1,5 +1,7 @@
 #include "tools/content/levels/MissionScript.h"
 
+#include "tools/content/models/UnitRoster.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -17,6 +19,20 @@ ScriptCondition Condition(int32_t checker, int32_t selector) {
     c.Checker = checker;
     c.Selector = selector;
     return c;
+}
+
+// How many tiles a unit's footprint on the movement grid reaches from its centre's tile along x and z. A level places
+// every unit facing along x, so that its length lies along x and its width along z; the grid takes half the whole
+// part of a side plus one to either side, and of a unit of one unit by one its one tile alone.
+struct Reach {
+    int32_t X, Z;
+};
+
+Reach ReachOf(const std::string& description) {
+    const GroundSize size = GroundSizeOf(description);
+    if (size.Width == 1.0 && size.Length == 1.0)
+        return {0, 0};
+    return {int32_t(size.Length + 1.0) / 2, int32_t(size.Width + 1.0) / 2};
 }
 
 } // namespace
@@ -107,10 +123,43 @@ void Join(std::vector<Placed>& to, const std::vector<Placed>& more) {
 
 std::vector<Placed> Ranks(const std::string& prefix, const std::vector<std::string>& descriptions, float x, float z,
                           int32_t group) {
+    constexpr size_t PerRank = 4;
+    constexpr int32_t Pitch = 3, Clearance = 1;
+    // Where each unit stands from (x, z), in whole units, and how far its footprint reaches.
+    struct Spot {
+        int32_t X, Z;
+        Reach Reaches;
+    };
+    std::vector<Spot> spots;
+    int32_t rankZ = 0;
+    for (size_t first = 0; first < descriptions.size(); first += PerRank) {
+        const size_t end = std::min(first + PerRank, descriptions.size());
+        std::vector<Spot> rank;
+        for (size_t i = first; i < end; ++i) {
+            const Reach reach = ReachOf(descriptions[i]);
+            const int32_t along =
+                rank.empty() ? 0 : rank.back().X + std::max(Pitch, rank.back().Reaches.X + reach.X + 1 + Clearance);
+            rank.push_back({along, 0, reach});
+        }
+        // The rank stands behind the ones before it as far as its units need to keep clear of those whose columns
+        // come near theirs.
+        if (!spots.empty()) {
+            int32_t behind = rankZ + Pitch;
+            for (const Spot& u : rank)
+                for (const Spot& v : spots)
+                    if (std::abs(u.X - v.X) <= u.Reaches.X + v.Reaches.X + Clearance)
+                        behind = std::max(behind, v.Z + u.Reaches.Z + v.Reaches.Z + 1 + Clearance);
+            rankZ = behind;
+        }
+        for (Spot& u : rank) {
+            u.Z = rankZ;
+            spots.push_back(u);
+        }
+    }
     std::vector<Placed> placed;
-    for (size_t i = 0; i < descriptions.size(); ++i)
-        placed.push_back({descriptions[i], prefix + "_" + std::to_string(i + 1), x + 3.0f * float(i % 4),
-                          z + 3.0f * float(i / 4), 0.0f, group});
+    for (size_t i = 0; i < spots.size(); ++i)
+        placed.push_back({descriptions[i], prefix + "_" + std::to_string(i + 1), x + float(spots[i].X),
+                          z + float(spots[i].Z), 0.0f, group});
     return placed;
 }
 

@@ -78,8 +78,9 @@ Rect Battlefield(int32_t side);
 // Appends the placed things to a list of them.
 void Join(std::vector<Placed>& to, const std::vector<Placed>& more);
 
-// Units of the given descriptions in ranks of four, three units apart, from (x, z) on; their script names are the
-// prefix and a number from 1.
+// Units of the given descriptions in ranks of four from (x, z) on, along x, the next rank behind along z; their script
+// names are the prefix and a number from 1. Neighbours stand three units apart, or further where their footprints on
+// the movement grid need it to keep a free tile between them, so that no unit starts inside or against another.
 std::vector<Placed> Ranks(const std::string& prefix, const std::vector<std::string>& descriptions, float x, float z,
                           int32_t group = 0);
 // Scenery of one description along a line from (x0, z0) to (x1, z1), `count` of them.

@@ -83,7 +83,7 @@ void WaterRecord(LevelBytes& out, const Water& w) {
 
 void EnvironmentPart(LevelBytes& out, const Mission& m) {
     const StartView view = StartCamera(m);
-    out.Vec3(view.Position.X, m.CameraHeight, view.Position.Z);
+    out.Vec3(view.Position.X, view.Height, view.Position.Z);
     out.Vec3(view.LookAt.X, 0.0f, view.LookAt.Z);
     out.I32(int32_t(m.Weather));
     out.I32(int32_t(m.FogColour));
@@ -113,11 +113,49 @@ void EnvironmentPart(LevelBytes& out, const Mission& m) {
         WaterRecord(out, w);
 }
 
-// The ground rectangle the start view sees around its look-at point, for the camera standing at `back` from the
-// look-at point and `height` above it: the engine's view of a quarter turn's field upright, drawn into the playfield
-// above the panel (1024 x 592 of the 1024 x 768 screen), its corners' rays met with the ground, and the rectangle
-// around its near edge alone (the screen's two lower corners). Empty (Min above Max) when a corner looks above the
-// horizon.
+// The start view's axes for the camera standing at `back` from its look-at point and `height` above it: the engine's
+// view of a quarter turn's field upright, drawn into the playfield above the panel (1024 x 592 of the 1024 x 768
+// screen). Right of the view is up x forward, flat on the ground; up of the view is forward x right.
+constexpr float HalfField = 0.41421356f, Aspect = 1024.0f / 592.0f; // tan(pi / 8) and the playfield's shape
+
+struct ViewAxes {
+    float Forward[3], Right[3], Up[3];
+};
+
+ViewAxes AxesOf(const Point& back, float height) {
+    const float fx = -back.X, fy = -height, fz = -back.Z;
+    const float length = std::sqrt(fx * fx + fy * fy + fz * fz);
+    ViewAxes axes{{fx / length, fy / length, fz / length}, {}, {}};
+    const float* f = axes.Forward;
+    const float flat = std::sqrt(f[0] * f[0] + f[2] * f[2]);
+    float* r = axes.Right;
+    r[0] = f[2] / flat;
+    r[1] = 0.0f;
+    r[2] = -f[0] / flat;
+    float* u = axes.Up;
+    u[0] = f[1] * r[2] - f[2] * r[1];
+    u[1] = f[2] * r[0] - f[0] * r[2];
+    u[2] = f[0] * r[1] - f[1] * r[0];
+    return axes;
+}
+
+// Where a point shows in the view: -1 to 1 across (left to right) and up the playfield (bottom to top).
+struct ViewPoint {
+    float Across, Up;
+};
+
+// Where the point `offset` from the look-at point (which lies at height 0) and at height `above` shows in that view.
+ViewPoint SeenAt(const Point& back, float height, const Point& offset, float above) {
+    const ViewAxes axes = AxesOf(back, height);
+    const float v[3] = {offset.X - back.X, above - height, offset.Z - back.Z};
+    const auto along = [&v](const float* axis) { return v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2]; };
+    const float depth = along(axes.Forward);
+    return {along(axes.Right) / (depth * HalfField * Aspect), along(axes.Up) / (depth * HalfField)};
+}
+
+// The ground rectangle that view sees around its look-at point: its corners' rays met with the ground, and the
+// rectangle around its near edge alone (the screen's two lower corners). Empty (Min above Max) when a corner looks
+// above the horizon.
 struct GroundBox {
     float MinX = 0.0f, MaxX = -1.0f, MinZ = 0.0f, MaxZ = -1.0f;
 };
@@ -130,14 +168,8 @@ GroundBox Widened(const GroundBox& box, float x, float z) {
 }
 
 Footprint ViewFootprint(const Point& back, float height) {
-    constexpr float HalfField = 0.41421356f, Aspect = 1024.0f / 592.0f; // tan(pi / 8) and the playfield's shape
-    const float fx = -back.X, fy = -height, fz = -back.Z;
-    const float length = std::sqrt(fx * fx + fy * fy + fz * fz);
-    const float f[3] = {fx / length, fy / length, fz / length};
-    // Right of the view: up x forward, flat on the ground; up of the view: forward x right.
-    const float flat = std::sqrt(f[0] * f[0] + f[2] * f[2]);
-    const float r[3] = {f[2] / flat, 0.0f, -f[0] / flat};
-    const float u[3] = {f[1] * r[2] - f[2] * r[1], f[2] * r[0] - f[0] * r[2], f[0] * r[1] - f[1] * r[0]};
+    const ViewAxes axes = AxesOf(back, height);
+    const float *f = axes.Forward, *r = axes.Right, *u = axes.Up;
     const GroundBox none{1e9f, -1e9f, 1e9f, -1e9f};
     Footprint box{none, none};
     for (const float across : {-1.0f, 1.0f})
@@ -229,9 +261,11 @@ void DynamicPart(LevelBytes& out, const Mission& m) {
 
 } // namespace
 
-// Where the level's camera starts: over the middle of the player's ground forces, seen from the mission's side and
-// height, moved inward as far as the view's ground rectangle would reach past the terrain and the border band's
-// opaque edge, so that the first view shows ground and the forces.
+// Where the level's camera starts: over the middle of the player's ground forces, seen from due south at the mission's
+// distance and height, so that the first view faces north as the minimap shows it and the Up key scrolls north; moved
+// inward as far as the view's ground rectangle would reach past the terrain and the border band's opaque edge, so that
+// the first view shows ground and the forces. A view wider than the map, or one that, moved inward, would show forces
+// near the map's edge far from its middle, is taken from lower down and closer, where it is smaller.
 StartView StartCamera(const Mission& m) {
     Point centre = m.LookAt;
     int32_t counted = 0;
@@ -244,26 +278,26 @@ StartView StartCamera(const Mission& m) {
         }
     if (counted > 0)
         centre = {x / float(counted), z / float(counted)};
-    const Point back = {m.Camera.X - m.LookAt.X, m.Camera.Z - m.LookAt.Z};
-    const Footprint footprint = ViewFootprint(back, m.CameraHeight);
-    const GroundBox& seen = footprint.Whole;
+    const float distance = std::hypot(m.Camera.X - m.LookAt.X, m.Camera.Z - m.LookAt.Z);
     // The playable rectangle lies 8 samples in from the terrain's edges, and the border band's outer lines across it
     // are opaque in the clear colour: the view stays inside them, with room for the view's near part, which the
     // screen shows large.
     constexpr float Margin = 14.0f;
     const float side = float(m.Side);
-    // The mission's own view is kept when it already lies over the map with the forces near its middle: its near
-    // side inside the band, its sides and far corners at most a little past the terrain's edge, where the screen
-    // shows them small.
-    constexpr float TerrainEdge = -8.0f;
-    const bool towardZ = back.Z < 0.0f;
-    const bool ownFits = seen.MinX <= seen.MaxX && m.LookAt.X + seen.MinX >= TerrainEdge &&
-                         m.LookAt.X + seen.MaxX <= side - TerrainEdge &&
-                         m.LookAt.Z + seen.MinZ >= (towardZ ? Margin : TerrainEdge) &&
-                         m.LookAt.Z + seen.MaxZ <= side - (towardZ ? TerrainEdge : Margin);
-    const float nearness = std::min(seen.MaxX - seen.MinX, seen.MaxZ - seen.MinZ) / 4.0f;
-    if (ownFits && std::hypot(centre.X - m.LookAt.X, centre.Z - m.LookAt.Z) < nearness)
-        return {m.Camera, m.LookAt};
+    if (m.Camera.X == m.LookAt.X && m.Camera.Z < m.LookAt.Z) {
+        // The mission's own view, where it faces north, is kept when it already lies over the map with the forces
+        // near its middle: its near side inside the band, its sides and far corners at most a little past the
+        // terrain's edge, where the screen shows them small.
+        const Point back = {0.0f, -distance};
+        const GroundBox seen = ViewFootprint(back, m.CameraHeight).Whole;
+        constexpr float TerrainEdge = -8.0f;
+        const bool ownFits = seen.MinX <= seen.MaxX && m.LookAt.X + seen.MinX >= TerrainEdge &&
+                             m.LookAt.X + seen.MaxX <= side - TerrainEdge && m.LookAt.Z + seen.MinZ >= Margin &&
+                             m.LookAt.Z + seen.MaxZ <= side - TerrainEdge;
+        const float nearness = std::min(seen.MaxX - seen.MinX, seen.MaxZ - seen.MinZ) / 4.0f;
+        if (ownFits && std::hypot(centre.X - m.LookAt.X, centre.Z - m.LookAt.Z) < nearness)
+            return {m.Camera, m.LookAt, m.CameraHeight};
+    }
     // Along each axis the whole view is moved inside; a view wider than the map there keeps its near edge inside,
     // its far corners, small on the screen, reaching past the map.
     const auto inward = [&](float at, float low, float high, float nearLow, float nearHigh) {
@@ -277,10 +311,23 @@ StartView StartCamera(const Mission& m) {
             return at;
         return std::clamp(at, Margin - low, side - Margin - high);
     };
-    const GroundBox& near = footprint.Near;
-    const Point look = {inward(centre.X, seen.MinX, seen.MaxX, near.MinX, near.MaxX),
-                        inward(centre.Z, seen.MinZ, seen.MaxZ, near.MinZ, near.MaxZ)};
-    return {{look.X + back.X, look.Z + back.Z}, look};
+    // The forces count as near the middle within this part of the view's half-width and half-height, the camera is
+    // brought down by this much a try, and it stands at least at this share of the mission's height.
+    constexpr float Middle = 0.45f, Nearer = 0.9f, Lowest = 0.5f;
+    for (float scale = 1.0f;; scale *= Nearer) {
+        const Point back = {0.0f, -distance * scale};
+        const float height = m.CameraHeight * scale;
+        const Footprint footprint = ViewFootprint(back, height);
+        const GroundBox &seen = footprint.Whole, &near = footprint.Near;
+        const Point look = {inward(centre.X, seen.MinX, seen.MaxX, near.MinX, near.MaxX),
+                            inward(centre.Z, seen.MinZ, seen.MaxZ, near.MinZ, near.MaxZ)};
+        const bool inside =
+            seen.MaxX - seen.MinX <= side - 2.0f * Margin && seen.MaxZ - seen.MinZ <= side - 2.0f * Margin;
+        const ViewPoint forces =
+            SeenAt(back, height, {centre.X - look.X, centre.Z - look.Z}, HeightAt(m, centre.X, centre.Z));
+        if ((inside && std::abs(forces.Across) <= Middle && std::abs(forces.Up) <= Middle) || scale * Nearer < Lowest)
+            return {{look.X + back.X, look.Z + back.Z}, look, height};
+    }
 }
 
 std::vector<SunKey> NoonSun() {

@@ -87,8 +87,9 @@ struct Mission {
     std::vector<std::string> Textures{"terrain/grass_04.dds"};
     std::vector<Road> Roads;
     std::vector<Rect> Decals; // aligned terrain decals, named by their textures
-    // The start view's side and distance; a squad that starts near the map's corner is seen from lower down and
-    // closer, so that the view, kept inside the border band, still has the squad near its middle.
+    // The start view's distance: the camera stands as far due south of the point it looks at as `Camera` lies from
+    // `LookAt` (a view that faces north may be kept as it is). A squad that starts near the map's corner is seen from
+    // lower down and closer, so that the view, kept inside the border band, still has the squad near its middle.
     Point Camera, LookAt;
     float CameraHeight = 40.0f;
     uint32_t Weather = 0; // the engine's weather flags: 1 sun, 2 rain, 4 thunder, 8 clouds, 16 fog
@@ -115,13 +116,14 @@ std::vector<SunKey> DayToDusk(float seconds);
 // Dusk from the start, fading toward night over `seconds`: a low, reddening sun in the west and a dim, blue ambient.
 std::vector<SunKey> DuskToNight(float seconds);
 
-// The start view a level file holds: the camera's ground position and the look-at point.
+// The start view a level file holds: the camera's ground position, the look-at point and the camera's height.
 struct StartView {
     Point Position, LookAt;
+    float Height;
 };
-// The level's start view: over the middle of the player's ground forces, from the mission's side and height, kept
-// where the whole first view lies over the terrain; the mission's own view when it lies over the terrain already with
-// the forces near its middle.
+// The level's start view, facing north: over the middle of the player's ground forces, from the mission's distance
+// and height (lower and closer for forces by the map's edge), kept where the whole first view lies over the terrain;
+// the mission's own view when it faces north and lies over the terrain already with the forces near its middle.
 StartView StartCamera(const Mission& m);
 
 // The terrain's height at a point.

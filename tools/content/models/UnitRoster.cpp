@@ -310,8 +310,25 @@ void Soldiers(Roster& roster, Faction faction) {
          PanelArt::SniperPicture,
          "Sniper",
          "Hits from far away; sees further than the others"},
-        {"Medic", SoldierKind::Medic, {"Pistol"}, 0, Heal, 400, 30, PanelArt::MedicPicture, "Medic", "Heals wounded soldiers"},
-        {"Deminer", SoldierKind::Deminer, {"Carbine"}, 0, Demine, 0, 30, PanelArt::EngineerPicture, "Engineer",
+        {"Medic",
+         SoldierKind::Medic,
+         {"Pistol"},
+         0,
+         Heal,
+         400,
+         30,
+         PanelArt::MedicPicture,
+         "Medic",
+         "Heals wounded soldiers"},
+        {"Deminer",
+         SoldierKind::Deminer,
+         {"Carbine"},
+         0,
+         Demine,
+         0,
+         30,
+         PanelArt::EngineerPicture,
+         "Engineer",
          "Finds and clears land mines"},
     };
     for (const Soldier& s : soldiers) {
@@ -401,8 +418,13 @@ constexpr Carrier Carriers[] = {{"Jeep", 2, 6},
                                 {"SentryTruck", 2, 4},
                                 {"Bunker", 1, 3}};
 
+// A unit's name without Veved's dress.
+std::string Undressed(const std::string& unit) {
+    return unit.starts_with("Veved") ? unit.substr(5) : unit;
+}
+
 const Carrier* CarrierOf(const std::string& unit) {
-    const std::string plain = unit.starts_with("Veved") ? unit.substr(5) : unit;
+    const std::string plain = Undressed(unit);
     for (const Carrier& carrier : Carriers)
         if (plain == carrier.Name)
             return &carrier;
@@ -414,8 +436,8 @@ int32_t CarrierPlaces(const std::string& unit) {
     return carrier ? carrier->Places : 0;
 }
 
-void Vehicles(Roster& roster, Faction faction) {
-    const std::vector<Vehicle> vehicles = {
+const std::vector<Vehicle>& VehicleTable() {
+    static const std::vector<Vehicle> vehicles = {
         {"Jeep",
          Car,
          {"JeepWheelFrontLeft", "JeepWheelFrontRight", "JeepWheelRearLeft", "JeepWheelRearRight", "JeepGunMount"},
@@ -446,18 +468,19 @@ void Vehicles(Roster& roster, Faction faction) {
          "Armoured, with a cannon"},
         {"RocketLauncher", Car, OnTruck({"LauncherRack"}), "launcher_truck.jxo", 2.5, 6, 9, 7000, 300, AttackGround, 0,
          PanelArt::RocketLauncherPicture, "Rocket launcher", "Fires salvos of rockets from afar"},
-        {"RepairTruck", Car, OnTruck({}), "repair_truck.jxo", 2.5, 6, 10, 7000, 300, Repair, 0, PanelArt::RepairTruckPicture,
-         "Repair truck", "Repairs damaged vehicles"},
+        {"RepairTruck", Car, OnTruck({}), "repair_truck.jxo", 2.5, 6, 10, 7000, 300, Repair, 0,
+         PanelArt::RepairTruckPicture, "Repair truck", "Repairs damaged vehicles"},
         {"HeliCarrierTruck", Car, OnTruck({}), "carrier_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 1,
          PanelArt::HeliCarrierTruckPicture, "Helicopter carrier", "Launches a small scouting helicopter when deployed"},
         {"UplinkTruck", Car, OnTruck({"UplinkDish"}), "uplink_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 2,
-         PanelArt::UplinkTruckPicture, "Satellite uplink", "Calls in reconnaissance and strikes when deployed and powered"},
+         PanelArt::UplinkTruckPicture, "Satellite uplink",
+         "Calls in reconnaissance and strikes when deployed and powered"},
         {"AntiAircraftTruck", Car, OnTruck({}), "flak_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 3,
          PanelArt::AntiAircraftTruckPicture, "Anti-aircraft truck", "Shoots down aircraft when deployed"},
-        {"PowerTruck", Car, OnTruck({}), "power_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 4, PanelArt::PowerTruckPicture,
-         "Power truck", "Powers the trucks around it when deployed"},
-        {"SentryTruck", Car, OnTruck({}), "sentry_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy, 5, PanelArt::SentryTruckPicture,
-         "Sentry truck", "Sets up an automatic cannon"},
+        {"PowerTruck", Car, OnTruck({}), "power_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy | Undeploy, 4,
+         PanelArt::PowerTruckPicture, "Power truck", "Powers the trucks around it when deployed"},
+        {"SentryTruck", Car, OnTruck({}), "sentry_truck.jxo", 2.5, 6, 9, 8000, 300, Deploy, 5,
+         PanelArt::SentryTruckPicture, "Sentry truck", "Sets up an automatic cannon"},
         {"Helicopter",
          Air,
          {"HelicopterRockets", "HelicopterRotor", "HelicopterTailRotor"},
@@ -557,7 +580,11 @@ void Vehicles(Roster& roster, Faction faction) {
          "Bunker",
          "A concrete emplacement with a machine gun"},
     };
-    for (const Vehicle& v : vehicles) {
+    return vehicles;
+}
+
+void Vehicles(Roster& roster, Faction faction) {
+    for (const Vehicle& v : VehicleTable()) {
         if (faction != Faction::Vardane && OptionUnit(v.Name))
             continue;
         Properties p;
@@ -682,9 +709,9 @@ void SupportUnits(Roster& roster) {
     }
 }
 
-void Structures(Roster& roster) {
-    // Scenery of type 0 is never hurt: its armour is above every blast in the game.
-    const Structure structures[] = {
+// Scenery of type 0 is never hurt: its armour is above every blast in the game.
+const std::vector<Structure>& StructureTable() {
+    static const std::vector<Structure> structures = {
         {"House", General, 6, 6, 12000, 400, 4, true, false, false, "House"},
         {"Barracks", General, 8, 5, 16000, 500, 8, true, false, false, "Barracks"},
         {"Depot", General, 8, 8, 14000, 400, 0, true, false, false, "Depot"},
@@ -693,7 +720,11 @@ void Structures(Roster& roster) {
         {"Rock", Scenery, 2, 2, 0, 3000, 0, false, false, false, "Rock"},
         {"Fence", General, 4, 0.5, 2000, 100, 0, false, true, false, "Fence"},
     };
-    for (const Structure& s : structures) {
+    return structures;
+}
+
+void Structures(Roster& roster) {
+    for (const Structure& s : StructureTable()) {
         Properties p;
         p.Size(s.Width, s.Length);
         if (s.Type == General) {
@@ -746,6 +777,17 @@ std::vector<std::pair<std::string, std::string>> RosterEntities() {
     Structures(roster);
     Mines(roster);
     return roster;
+}
+
+GroundSize GroundSizeOf(const std::string& name) {
+    const std::string plain = Undressed(name);
+    for (const Vehicle& v : VehicleTable())
+        if (plain == v.Name)
+            return {v.Width, v.Length};
+    for (const Structure& s : StructureTable())
+        if (plain == s.Name && !s.Tree)
+            return {s.Width, s.Length};
+    return {1.0, 1.0};
 }
 
 int32_t CrewOf(const std::string& unit) {

@@ -24,6 +24,13 @@
 
 // File name under Entities/ and the description's text.
 std::vector<std::pair<std::string, std::string>> RosterEntities();
+// The sides of the ground that a unit or a piece of scenery of that name (in either dress) takes on the movement
+// grid, as the engine takes its description: a vehicle's or a building's own width and length; one unit by one for a
+// soldier, which names none, and for a tree, whose trunk alone stands in the way.
+struct GroundSize {
+    double Width, Length;
+};
+GroundSize GroundSizeOf(const std::string& name);
 // The soldiers a ground vehicle or the bunker (plain or in Veved's dress) needs aboard to move and fire: its crew,
 // which the levels put in; 0 for any other unit. Each such carrier's "Capacity" holds its crew and passengers.
 int32_t CrewOf(const std::string& unit);

@@ -23,9 +23,9 @@ struct ViewAxes {
     float Position[3], Forward[3], Right[3], Up[3];
 };
 
-ViewAxes AxesOf(const Mission& m, const StartView& view) {
-    ViewAxes axes{{view.Position.X, m.CameraHeight, view.Position.Z}, {}, {}, {}};
-    const float toLook[3] = {view.LookAt.X - view.Position.X, -m.CameraHeight, view.LookAt.Z - view.Position.Z};
+ViewAxes AxesOf(const StartView& view) {
+    ViewAxes axes{{view.Position.X, view.Height, view.Position.Z}, {}, {}, {}};
+    const float toLook[3] = {view.LookAt.X - view.Position.X, -view.Height, view.LookAt.Z - view.Position.Z};
     const float length = std::sqrt(toLook[0] * toLook[0] + toLook[1] * toLook[1] + toLook[2] * toLook[2]);
     float* f = axes.Forward;
     for (int i = 0; i < 3; ++i)
@@ -49,7 +49,7 @@ struct ViewPoint {
 };
 
 ViewPoint SeenAt(const Mission& m, const StartView& view, float x, float z) {
-    const ViewAxes axes = AxesOf(m, view);
+    const ViewAxes axes = AxesOf(view);
     const float v[3] = {x - axes.Position[0], HeightAt(m, x, z) - axes.Position[1], z - axes.Position[2]};
     const auto along = [&v](const float* axis) { return v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2]; };
     const float depth = along(axes.Forward);
@@ -102,16 +102,19 @@ TEST(StartViewTest, EachMissionsFirstViewLooksAtThePlayersForces) {
     }
 }
 
-// The first view faces north, as every level's does: the camera stands south of the point it looks at, so that the
-// minimap, which shows north up, and the view agree, and the Up key scrolls north.
+// The first view faces north, as every level's does: the camera stands south of the point it looks at, at most ten
+// degrees east or west of due south, so that the minimap, which shows north up, and the view agree, and the Up key
+// scrolls north.
 TEST(StartViewTest, EachMissionsFirstViewFacesNorth) {
+    constexpr float MostDegrees = 10.0f, DegreesPerRadian = 57.29578f;
     for (const auto& mission : ShippedMissions()) {
         SCOPED_TRACE(mission.Name);
         const Mission m = mission.Make();
         const StartView view = StartCamera(m);
-        EXPECT_LT(view.Position.Z, view.LookAt.Z);
-        EXPECT_GT(view.LookAt.Z - view.Position.Z, std::abs(view.LookAt.X - view.Position.X))
-            << "more north than east or west";
+        ASSERT_LT(view.Position.Z, view.LookAt.Z);
+        const float heading =
+            std::atan2(view.LookAt.X - view.Position.X, view.LookAt.Z - view.Position.Z) * DegreesPerRadian;
+        EXPECT_LE(std::abs(heading), MostDegrees) << "degrees east of north: " << heading;
     }
 }
 
@@ -125,7 +128,7 @@ TEST(StartViewTest, EachMissionsFirstViewKeepsClearOfTheBorderBandsOpaqueEdge) {
         SCOPED_TRACE(mission.Name);
         const Mission m = mission.Make();
         const float side = float(m.Side);
-        const ViewAxes axes = AxesOf(m, StartCamera(m));
+        const ViewAxes axes = AxesOf(StartCamera(m));
         float x = 0.0f, z = 0.0f;
         ASSERT_TRUE(GroundSeenAt(m, axes, 0.0f, -1.0f, x, z));
         EXPECT_GE(std::min({x, z, side - x, side - z}), HalfOpaque) << "in front of the player: " << x << ", " << z;
