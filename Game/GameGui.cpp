@@ -77,6 +77,14 @@ void Game::PlayLoadedLevel(const std::u16string& fileName) {
     menus.PlayLevel();
 }
 
+bool Game::SaveProfilesBeforeQuit() {
+    return ZMenuManager::GetInstance().SaveProfilesBeforeQuit();
+}
+
+bool Game::IsMessageShown() {
+    return ZMenuManager::GetInstance().IsVisible(u"Message") != nullptr;
+}
+
 void Game::UpdateMenuKeys() {
     static bool escapeHeld = false;
     static bool tabHeld = false;

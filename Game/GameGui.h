@@ -22,6 +22,10 @@ void OpenMainMenu();
 // The level loaded from that file of the levels folder played with the in-game panel, under the level index and the
 // briefing of its row in the level table (or the main menu's test start's), which a restart shows.
 void PlayLoadedLevel(const std::u16string& fileName);
+// At quit: saves the player profiles when this copy changed them; false when their store refused the change, which
+// the "Message" dialog then shows over the paused game or the menus, until the player closes it or its time ends.
+bool SaveProfilesBeforeQuit();
+bool IsMessageShown();
 // After each frame: the first frame of an Esc press runs the escape handling, that of a Tab press the objectives.
 void UpdateMenuKeys();
 // The frame's message (when there is one and no left drag is under way) to the GUI library, then at most one click

@@ -122,6 +122,32 @@ void ShutDown(HANDLE mutex) {
         CloseHandle(mutex);
 }
 
+// Runs the main loop's frames until a quit message arrives or, with `goesOn`, until it turns false.
+void RunFrames(TestDrive& drive, MSG& message, bool (*goesOn)() = nullptr) {
+    ZTimer& timer = ZelkorGetGameTimer();
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+    while (message.message != WM_QUIT && (!goesOn || goesOn())) {
+        const BOOL taken =
+            Game::Active ? PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) : GetMessageW(&message, nullptr, 0, 0);
+        if (taken) {
+            // The system combinations are swallowed: no frame on this pass.
+            if (message.message == WM_HOTKEY)
+                continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (Game::Active || Game::Running) {
+            drive.BeforeFrame();
+            // Only a message taken on this pass goes to the GUI library: offered again, a typed character or a
+            // click would repeat on every frame until the next message.
+            Game::GameUpdate(drive.Step(timer.ElapsedTime()) * Game::SpeedFactor(), taken ? &message : nullptr);
+            Game::GameMain();
+            Game::UpdateMenuKeys();
+            drive.AfterFrame();
+        }
+    }
+}
+
 } // namespace
 
 ATOM Game::RegisterWindowClass(HINSTANCE instance) {
@@ -240,28 +266,15 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
         return 1;
     }
 
-    ZTimer& timer = ZelkorGetGameTimer();
     MSG message{};
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-    while (message.message != WM_QUIT) {
-        const BOOL taken =
-            Active ? PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) : GetMessageW(&message, nullptr, 0, 0);
-        if (taken) {
-            // The system combinations are swallowed: no frame on this pass.
-            if (message.message == WM_HOTKEY)
-                continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        if (Active || Running) {
-            drive.BeforeFrame();
-            // Only a message taken on this pass goes to the GUI library: offered again, a typed character or a
-            // click would repeat on every frame until the next message.
-            GameUpdate(drive.Step(timer.ElapsedTime()) * SpeedFactor(), taken ? &message : nullptr);
-            GameMain();
-            UpdateMenuKeys();
-            drive.AfterFrame();
-        }
+    RunFrames(drive, message);
+    // A change to the player profiles that their store refused is said on screen before the game ends; a second
+    // quit ends it at once.
+    if (!SaveProfilesBeforeQuit()) {
+        const WPARAM code = message.wParam;
+        message = MSG{};
+        RunFrames(drive, message, IsMessageShown);
+        message.wParam = code;
     }
     ShutDown(mutex);
     return int(message.wParam);

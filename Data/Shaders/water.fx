@@ -56,10 +56,15 @@ float BodyCover(float depth) {
     return DiffuseColor.a * (0.6 + 0.4 * smoothstep(-0.95, -0.4, depth));
 }
 
-// The sun mirrored by the ripples toward the eye.
+// The sun mirrored by the ripples toward the eye, only about the point where the calm surface mirrors the sun, as
+// far from it as the sun's highlight on calm water reaches: each ripple tilts the mirror, so that taken alone the
+// ripples would spread the glint over all the water within their tilt of that point, a pale sheet as large as a
+// whole body of water.
 vec3 Glint(vec3 normal, vec3 toEye) {
-    vec3 mirrored = reflect(-toEye, normal);
-    return SunColor * 0.6 * pow(max(dot(mirrored, normalize(LightDirection)), 0.0), SpecularExponent);
+    vec3 sun = normalize(LightDirection);
+    float calm = pow(max(dot(reflect(-toEye, vec3(0.0, 1.0, 0.0)), sun), 0.0), SpecularExponent);
+    float ripples = pow(max(dot(reflect(-toEye, normal), sun), 0.0), SpecularExponent);
+    return SunColor * 0.6 * calm * ripples;
 }
 
 // The surface as the device blends it over the ground: the mirror image `image` of share `mirror`, the body under

@@ -12,6 +12,7 @@
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Components/Glimra/Glimra.h"
 #include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
@@ -192,6 +193,24 @@ void ZMenuManager::Clear() {
         ResetTimerOf(timed);
 }
 
+ZMenuManager::ShownDialogs ZMenuManager::GetShownDialogs() const {
+    ShownDialogs shown;
+    for (ZGUIDialog* dialog : ActiveDialogs())
+        shown.emplace_back(dialog, dialog->IsEnabled());
+    return shown;
+}
+
+void ZMenuManager::ShowAgain(const ShownDialogs& dialogs) {
+    Clear();
+    for (const auto& [dialog, enabled] : dialogs) {
+        Glimra::GetSingleton().AddDialog(dialog);
+        if (enabled)
+            dialog->Enable();
+        else
+            dialog->Disable();
+    }
+}
+
 void ZMenuManager::ResetTimerOf(const char16_t* name) {
     if (SameName(name, u"Message"))
         MessageTimer = -1.0f;
@@ -246,6 +265,17 @@ int ZMenuManager::ProcessEvent(float dt) {
 void ZMenuManager::ShowProfileStoreReport() {
     if (const std::u16string report = ZelkorGetPlayerProfileManager()->TakeStoreReport(); !report.empty())
         ShowMessage(report.c_str());
+}
+
+bool ZMenuManager::SaveProfilesBeforeQuit() {
+    ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+    if (!profiles.HasUnsavedChange() || profiles.Save())
+        return true;
+    // A mission in play keeps its panel on top of a message: it pauses while the player reads.
+    if (ZGameState::Get() == ZGS_PLAYING)
+        PauseGame();
+    ShowMessage((profiles.TakeStoreReport() + u" The game ends when you close this message.").c_str());
+    return false;
 }
 
 void ZMenuManager::ShowMessage(const char16_t* text) {

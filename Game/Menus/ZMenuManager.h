@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZCreditsPage;
@@ -62,6 +63,11 @@ public:
     void CloseVisibleDlg(const char16_t* name);
     // Removes every dialog; a message or report removed so is over, and the next one shows at once.
     void Clear();
+    // The active dialogs, bottom first, each with whether it takes input.
+    using ShownDialogs = std::vector<std::pair<ZGUIDialog*, bool>>;
+    ShownDialogs GetShownDialogs() const;
+    // Shows exactly those dialogs again, as they were, in place of the active ones.
+    void ShowAgain(const ShownDialogs& dialogs);
 
     // Once per frame: counts the message and the report down, shows what the player profiles' store has to tell
     // once the main menu has been opened (a save that was not written), scrolls the credits, then hands at most one
@@ -71,6 +77,11 @@ public:
     // Shows the text in the "Message" dialog for 5 s plus one for every 16 units.
     void ShowMessage(const char16_t* text);
     float GetMessageTimer() const { return MessageTimer; }
+
+    // At quit: saves the player profiles when this copy changed them. False when their store refused the change (it
+    // is kept beside the store for the next start): the "Message" dialog then says so over the paused game or the
+    // menus, so that the player reads it before the game ends.
+    bool SaveProfilesBeforeQuit();
 
     // When set, the next ProcessEvent asks whether to quit and nothing else that frame.
     static inline bool s_bQuitApplication = false;

@@ -43,8 +43,11 @@ public:
         return x;
     }
 
-    // Splits one paragraph into lines of at most `limit` pixels, breaking after blanks.
+    // Splits one paragraph into lines of at most `limit` pixels, breaking after blanks; with DT_EDITCONTROL a word
+    // wider than a line (a long path) is broken where it reaches the line's end, as a multiline edit control wraps
+    // it, so that all of it shows.
     void Wrap(std::u32string_view paragraph, int limit, std::vector<Line>& lines) {
+        const bool breaksWords = (format_ & DT_EDITCONTROL) != 0;
         while (true) {
             size_t end = 0, lastBreak = 0;
             int x = 0;
@@ -53,8 +56,8 @@ public:
                 if (i > 0 && IsBlank(paragraph[i - 1]) && !IsBlank(paragraph[i]))
                     lastBreak = i;
                 x += Advance(paragraph[i], x);
-                if (!IsBlank(paragraph[i]) && x > limit && lastBreak > 0) {
-                    end = lastBreak;
+                if (!IsBlank(paragraph[i]) && x > limit && (lastBreak > 0 || (breaksWords && i > 0))) {
+                    end = lastBreak > 0 ? lastBreak : i;
                     broke = true;
                     break;
                 }

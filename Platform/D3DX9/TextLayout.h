@@ -18,6 +18,7 @@ constexpr uint32_t DT_EXPANDTABS = 0x40;
 constexpr uint32_t DT_NOCLIP = 0x100;
 constexpr uint32_t DT_CALCRECT = 0x400;
 constexpr uint32_t DT_NOPREFIX = 0x800;
+constexpr uint32_t DT_EDITCONTROL = 0x2000;
 
 namespace d3dx {
 
@@ -40,8 +41,8 @@ std::u32string DecodeUtf16(const char16_t* text, int32_t count);
 
 // Lays out the text in the rectangle by the DT_ flags: lines end at '\n' (except with DT_SINGLELINE); with
 // DT_WORDBREAK a line also breaks at the last blank that keeps it within the rectangle's width (a word longer
-// than the width keeps its own line); DT_CENTER, DT_RIGHT, DT_VCENTER and DT_BOTTOM place the lines;
-// DT_EXPANDTABS sets tab stops every eight blank widths.
+// than the width keeps its own line, or with DT_EDITCONTROL is broken where it reaches the width); DT_CENTER, DT_RIGHT,
+// DT_VCENTER and DT_BOTTOM place the lines; DT_EXPANDTABS sets tab stops every eight blank widths.
 TextLayout LayoutText(FontFace& font, std::u32string_view text, const RECT& rect, uint32_t format);
 
 // The x offset of each character's leading edge from the start of a single line, then the line's end.

@@ -13,15 +13,12 @@ int OpenForReading(const char* path) {
 }
 
 int CreateForWriting(const char* path) {
-    // Opened without waiting, so that a named pipe in the file's place is refused rather than waited on.
-    const int file = static_cast<int>(
-        syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_SYNC | O_NONBLOCK, 0600));
-    struct stat status {};
-    if (file >= 0 && (syscall(SYS_fstat, file, &status) != 0 || !S_ISREG(status.st_mode))) {
-        Close(file);
-        return -1;
-    }
-    return file;
+    // Whatever stands under the name goes first, so that the file made is a new one of its own: a link there (one
+    // that leads nowhere too) is removed, never followed, and a named pipe is never waited on. A folder stays, and
+    // the creation fails.
+    syscall(SYS_unlinkat, AT_FDCWD, path, 0);
+    return static_cast<int>(
+        syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_SYNC, 0600));
 }
 
 void Close(int file) {

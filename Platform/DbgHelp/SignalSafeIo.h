@@ -9,8 +9,8 @@ namespace SignalSafe {
 
 // A file descriptor, or -1.
 int OpenForReading(const char* path);
-// Creates or truncates the file, readable and writable by the user only; -1 on failure, or when something other
-// than a regular file (a named pipe) stands in its place.
+// Replaces whatever stands under the name (a file, a link, a named pipe) with a new file, readable and writable by
+// the user only, made where the name is, never through a link; -1 on failure (a folder in its place).
 int CreateForWriting(const char* path);
 void Close(int file);
 // Bytes read, 0 at the end, -1 on failure.

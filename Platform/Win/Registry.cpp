@@ -4,12 +4,10 @@
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/Files/UserDataFolder.h"
+#include "Platform/Win/RegistryLock.h"
 #include "Platform/Win/WideString.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,7 +19,6 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -51,10 +48,9 @@ constexpr const char* kOldHeader = "VardaneRegistry 1";
 constexpr std::uintmax_t kLargestFile = 16u << 20;
 // Copies of damaged files are numbered after the first, so that no damage writes over an earlier one.
 constexpr int kMostDamagedCopies = 1000;
-// How long a call waits for the lock file while another process holds it (a copy of the game that is stopped or
-// hangs holds it for ever), and how often it tries again meanwhile.
+// How long a call waits for the lock while another process holds it (a copy of the game that is stopped or hangs
+// holds it for ever).
 constexpr std::chrono::milliseconds kLockWait{5000};
-constexpr std::chrono::milliseconds kLockRetry{5};
 
 // Which version of the file the memory holds: a change rewrites the file under a new inode.
 struct FileSignature {
@@ -69,20 +65,15 @@ struct FileSignature {
     }
 };
 
-// Guards the memory; the lock file guards the store's file between the program's copies.
+// Guards the memory; the store's lock guards its file between the program's copies.
 std::recursive_mutex storeMutex;
 std::optional<std::string> testFolder;
 bool loaded = false;
 FileSignature loadedFrom;
-// Open while this process holds the store's lock file; `lockDepth` counts the nested holders.
-int lockFile = -1;
+// What taking the store's lock came to for the outermost holder; `lockDepth` counts the nested holders.
+Win::StoreLock::Outcome lockOutcome = Win::StoreLock::Outcome::Held;
 int lockDepth = 0;
 std::chrono::milliseconds lockWait = kLockWait;
-// Set when a wait for the lock ran out: until the lock is free again, calls try it once and go on without waiting,
-// and write nothing, since the holder's write would land over theirs.
-bool lockGivenUp = false;
-// Set once a lock file that cannot be opened has been reported, so that every call does not say it again.
-bool lockTroubleReported = false;
 // The loaded file has the first layout, which has no end line.
 bool loadedFirstVersion = false;
 // Changes made inside a transaction, written when it ends.
@@ -90,6 +81,11 @@ bool unsaved = false;
 // The copy that a damaged store file was kept as when it was loaded, and why it was; empty otherwise.
 std::string setAside;
 std::string setAsideReason;
+// Set while the memory was loaded from a damaged store that could not be kept: it is never written over. Why, as
+// words that follow the store's name.
+std::string unkeptDamage;
+// Why the last write did not reach the file, as words for messages; empty after a write that did.
+std::string writeRefusal;
 // Run between writing the store's temporary and renaming it into place.
 std::function<void()> beforeRename;
 std::map<std::u16string, Key> keys; // by folded full path
@@ -117,32 +113,6 @@ std::string StorePath() {
     return Folder() + "/registry";
 }
 
-std::string Hex(const std::string& bytes) {
-    static const char digits[] = "0123456789abcdef";
-    std::string out = "x";
-    for (const char c : bytes) {
-        out += digits[static_cast<unsigned char>(c) >> 4];
-        out += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return out;
-}
-
-std::optional<std::string> Unhex(const std::string& text) {
-    if (text.empty() || text[0] != 'x' || text.size() % 2 == 0)
-        return std::nullopt;
-    const auto nibble = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    };
-    std::string out;
-    for (size_t i = 1; i < text.size(); i += 2) {
-        const int high = nibble(text[i]), low = nibble(text[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out += static_cast<char>(high * 16 + low);
-    }
-    return out;
-}
-
 // Parses the store file; nothing when it is damaged. `firstVersion` tells whether it has the first layout.
 std::optional<std::map<std::u16string, Key>> Parse(std::istream& in, bool& firstVersion) {
     std::map<std::u16string, Key> parsed;
@@ -168,7 +138,7 @@ std::optional<std::map<std::u16string, Key>> Parse(std::istream& in, bool& first
             continue;
         }
         ++lines;
-        const auto decodedName = Unhex(name);
+        const auto decodedName = Win::FromMarkedHex(name);
         if (!decodedName)
             return std::nullopt;
         const std::u16string wideName = Win::Utf8ToUtf16(*decodedName);
@@ -176,7 +146,7 @@ std::optional<std::map<std::u16string, Key>> Parse(std::istream& in, bool& first
             current = &parsed[Win::FoldCase(wideName)];
             current->name = wideName;
         } else if (kind == "V" && current && (words >> type >> data) && !(words >> rest)) {
-            const auto bytes = Unhex(data);
+            const auto bytes = Win::FromMarkedHex(data);
             if (!bytes)
                 return std::nullopt;
             current->values[Win::FoldCase(wideName)] =
@@ -216,6 +186,12 @@ std::string FreeDamagedName(const std::string& path) {
     return {};
 }
 
+// Why no copy of a damaged store was kept: every name for one is taken.
+std::string EveryDamagedNameTaken(const std::string& path) {
+    return "no name is free to keep it under (" + path + ".damaged to " + path + ".damaged." +
+           std::to_string(kMostDamagedCopies) + " are taken)";
+}
+
 // Reads the file again when another copy of the program (or this one) wrote it since the memory was loaded.
 void Load() {
     const std::string path = StorePath();
@@ -226,6 +202,7 @@ void Load() {
     loadedFrom = signature;
     keys.clear();
     loadedFirstVersion = false;
+    unkeptDamage.clear();
     if (!signature.exists)
         return;
     // Only a regular file is read: a named pipe in its place would keep the read waiting for ever.
@@ -252,8 +229,14 @@ void Load() {
                                               : "cannot be read";
     const std::string keptAs = FreeDamagedName(path);
     if (keptAs.empty() || std::rename(path.c_str(), keptAs.c_str()) != 0) {
-        std::fprintf(stderr, "Registry: %s %s and could not be kept; starting with an empty store\n", path.c_str(),
-                     fault.c_str());
+        // A store that could not be kept is never replaced: it may be the only copy of what it holds.
+        unkeptDamage = fault + ", and " +
+                       (keptAs.empty() ? EveryDamagedNameTaken(path)
+                                       : "it could not be renamed to " + keptAs + " (" + std::strerror(errno) + ")");
+        std::fprintf(stderr,
+                     "Registry: %s %s; starting with an empty store that is not written, so that the file stays as "
+                     "it is\n",
+                     path.c_str(), unkeptDamage.c_str());
         return;
     }
     loadedFrom = SignatureOf(path);
@@ -266,36 +249,38 @@ void Load() {
 // Writes the memory to the file: ERROR_SUCCESS, or why it was not written (the memory keeps the change).
 LONG Save() {
     const std::string path = StorePath();
-    // Another copy holds the lock and may be about to rename its own write over this one, which would be lost.
-    if (lockGivenUp) {
-        std::fprintf(stderr,
-                     "Registry: %s not written: another process holds %s/registry.lock (a copy of the game that is "
-                     "stopped or hangs?); the change is kept for this run only\n",
-                     path.c_str(), Folder().c_str());
-        return ERROR_LOCK_VIOLATION;
-    }
+    writeRefusal.clear();
+    const auto refuse = [&](LONG result, std::string why) {
+        writeRefusal = std::move(why);
+        std::fprintf(stderr, "Registry: %s not written: %s; the change is kept for this run only\n", path.c_str(),
+                     writeRefusal.c_str());
+        return result;
+    };
+    // Another copy holds the lock and may be about to rename its own write over this one, which would be lost; a
+    // store written without any lock could be lost the same way.
+    if (lockOutcome == Win::StoreLock::Outcome::Refused)
+        return refuse(Win::StoreLock::RefusedByHolder() ? ERROR_LOCK_VIOLATION : ERROR_NOT_LOCKED,
+                      Win::StoreLock::Refusal());
+    if (!unkeptDamage.empty())
+        return refuse(ERROR_FILE_CORRUPT, "it " + unkeptDamage);
     std::ostringstream out;
     out << kHeader << '\n';
     size_t lines = 0;
     for (const auto& [folded, key] : keys) {
-        out << "K " << Hex(Win::Utf16ToUtf8(key.name)) << '\n';
+        out << "K " << Win::ToMarkedHex(Win::Utf16ToUtf8(key.name)) << '\n';
         ++lines;
         for (const auto& [foldedName, value] : key.values) {
-            out << "V " << Hex(Win::Utf16ToUtf8(value.name)) << ' ' << value.type << ' '
-                << Hex(std::string(value.data.begin(), value.data.end())) << '\n';
+            out << "V " << Win::ToMarkedHex(Win::Utf16ToUtf8(value.name)) << ' ' << value.type << ' '
+                << Win::ToMarkedHex(std::string(value.data.begin(), value.data.end())) << '\n';
             ++lines;
         }
     }
     out << "E " << lines << '\n';
     const std::string text = out.str();
     // A store the reader would refuse is never written.
-    if (text.size() > kLargestFile) {
-        std::fprintf(stderr,
-                     "Registry: %s not written: it would be larger (%zu bytes) than the %ju MiB a store is read up "
-                     "to; the change is kept for this run only\n",
-                     path.c_str(), text.size(), kLargestFile >> 20);
-        return ERROR_FILE_TOO_LARGE;
-    }
+    if (text.size() > kLargestFile)
+        return refuse(ERROR_FILE_TOO_LARGE, "it would be larger (" + std::to_string(text.size()) + " bytes) than the " +
+                                                std::to_string(kLargestFile >> 20) + " MiB a store is read up to");
     // Written beside the file the store's name leads to and renamed over it.
     DiskFile::Replacement file(path);
     bool written = file.Write(text.data(), text.size());
@@ -303,77 +288,15 @@ LONG Save() {
         beforeRename();
     written = written && file.Commit();
     if (!written) {
-        const std::string why = file.Refusal().empty() ? "it could not be written" : file.Refusal();
-        std::fprintf(stderr, "Registry: %s not written: %s; the change is kept for this run only\n", path.c_str(),
-                     why.c_str());
-        return ERROR_ACCESS_DENIED;
+        const int error = file.ErrorNumber();
+        return refuse(error == ENOSPC || error == EDQUOT   ? ERROR_DISK_FULL
+                      : DiskFile::NeedsRoomOrRights(error) ? ERROR_ACCESS_DENIED
+                                                           : ERROR_WRITE_FAULT,
+                      file.Refusal().empty() ? "it could not be written" : file.Refusal());
     }
     loadedFrom = SignatureOf(path);
     loadedFirstVersion = false;
     return ERROR_SUCCESS;
-}
-
-// Says once why the lock file cannot be used: without it copies of the game running at once may write over each
-// other's changes.
-void ReportLockTrouble(const std::string& lockPath, int error) {
-    if (lockTroubleReported)
-        return;
-    lockTroubleReported = true;
-    if (error == EISDIR)
-        std::fprintf(stderr,
-                     "Registry: %s is a folder, not a lock file; copies of the game running at once are not kept "
-                     "from writing the store together\n",
-                     lockPath.c_str());
-    else
-        std::fprintf(stderr,
-                     "Registry: cannot open the lock file %s (%s); copies of the game running at once are not kept "
-                     "from writing the store together\n",
-                     lockPath.c_str(), std::strerror(error));
-}
-
-bool TryLock(int file) {
-    while (::flock(file, LOCK_EX | LOCK_NB) != 0)
-        if (errno != EINTR)
-            return false;
-    return true;
-}
-
-// Opens and takes the store's lock file. While another process holds it, waits for it at most `lockWait`, saying
-// what it waits for, and then goes on without it, writing nothing (so does every later call until the lock is free
-// again); -1 when the store goes on without the lock.
-int TakeLockFile(const std::string& folder) {
-    const std::string lockPath = folder + "/registry.lock";
-    const int file = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (file < 0) {
-        ReportLockTrouble(lockPath, errno);
-        return -1;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    bool told = false;
-    while (!TryLock(file)) {
-        const auto waited = std::chrono::steady_clock::now() - start;
-        if (lockGivenUp || waited >= lockWait) {
-            if (!lockGivenUp)
-                std::fprintf(stderr,
-                             "Registry: %s is still held after %lld ms; going on without it: the store is read, but "
-                             "nothing is written to it until the lock is free\n",
-                             lockPath.c_str(), static_cast<long long>(lockWait.count()));
-            lockGivenUp = true;
-            ::close(file);
-            return -1;
-        }
-        // A holder that lets go at once is another copy at work; one that holds on is worth a word.
-        if (!told && waited >= lockWait / 10) {
-            told = true;
-            std::fprintf(stderr,
-                         "Registry: waiting up to %lld ms for %s, which another process holds (a copy of the game "
-                         "that is stopped or hangs?)\n",
-                         static_cast<long long>(lockWait.count()), lockPath.c_str());
-        }
-        std::this_thread::sleep_for(kLockRetry);
-    }
-    lockGivenUp = false;
-    return file;
 }
 
 // Holds the memory and the store's lock file, and brings the memory up to the file's state on the first hold: from
@@ -385,8 +308,8 @@ public:
             const std::string folder = Folder();
             std::error_code error;
             std::filesystem::create_directories(folder, error);
-            // Without the lock (a folder that can't be written, a holder that never lets go) the store still reads.
-            lockFile = TakeLockFile(folder);
+            // Without the lock (a holder that never lets go) the store still reads.
+            lockOutcome = Win::StoreLock::Take(folder, lockWait);
             Load();
         }
     }
@@ -395,9 +318,7 @@ public:
             if (unsaved)
                 (void)Save();
             unsaved = false;
-            if (lockFile >= 0)
-                ::close(lockFile);
-            lockFile = -1;
+            Win::StoreLock::Release();
         }
     }
     StoreAccess(const StoreAccess&) = delete;
@@ -587,18 +508,39 @@ std::string RegistrySetAsideReason() {
     return setAsideReason;
 }
 
+std::string RegistryUnkeptDamage() {
+    StoreAccess access;
+    return unkeptDamage;
+}
+
+std::string RegistryWriteRefusal() {
+    std::lock_guard lock(storeMutex);
+    return writeRefusal;
+}
+
+std::string TakeRegistryLockNotice() {
+    std::lock_guard lock(storeMutex);
+    return Win::StoreLock::TakeNotice();
+}
+
 bool RegistryFileHasFirstLayout() {
     StoreAccess access;
     return loadedFirstVersion;
 }
 
-std::string SetRegistryFileAside() {
+std::string SetRegistryFileAside(std::string& why) {
     StoreAccess access;
     const std::string path = StorePath();
     const std::string keptAs = FreeDamagedName(path);
-    std::error_code error;
-    if (keptAs.empty() || !std::filesystem::copy_file(path, keptAs, error))
+    if (keptAs.empty()) {
+        why = EveryDamagedNameTaken(path);
         return {};
+    }
+    std::error_code error;
+    if (!std::filesystem::copy_file(path, keptAs, error)) {
+        why = "it could not be copied to " + keptAs + " (" + error.message() + ")";
+        return {};
+    }
     return keptAs;
 }
 
@@ -608,8 +550,9 @@ void SetRegistryFolderForTests(const std::string& folder) {
     loaded = false;
     setAside.clear();
     setAsideReason.clear();
-    lockGivenUp = false;
-    lockTroubleReported = false;
+    unkeptDamage.clear();
+    writeRefusal.clear();
+    Win::StoreLock::Reset();
 }
 
 void SetRegistryBeforeRenameForTests(std::function<void()> hook) {
@@ -620,6 +563,11 @@ void SetRegistryBeforeRenameForTests(std::function<void()> hook) {
 std::chrono::milliseconds SetRegistryLockWaitForTests(std::chrono::milliseconds wait) {
     std::lock_guard lock(storeMutex);
     return std::exchange(lockWait, wait);
+}
+
+int SetRegistryLockFileRefusalForTests(int error) {
+    std::lock_guard lock(storeMutex);
+    return Win::StoreLock::SetLockFileRefusalForTests(error);
 }
 
 } // namespace Win

@@ -5,11 +5,12 @@
 // counts the lines before it, so a file cut short is seen. A store that is a link is written where the link leads.
 // A damaged file, or something other than a regular file in its place, is kept beside it as "registry.damaged" (the
 // next as "registry.damaged.2", and so on: no damage writes over an earlier copy), reported on stderr, and the store
-// starts empty. No file larger than the 16 MiB that are read is written. Copies of the program running at once
-// share the file: each call holds the lock file "registry.lock" beside it and reads the file again when another copy
-// wrote it. A call waits for a lock that another process holds for at most five seconds, saying so on stderr, and
-// then goes on without it: it reads the store but writes nothing until the lock is free, since the holder's write
-// would land over its own. Without a lock file that can be opened (said once) the store is read and written alone.
+// starts empty; one that cannot be kept (every name taken) is never written over. No file larger than the 16 MiB
+// that are read is written. Copies of the program running at once share the file: each call holds the store's lock
+// (RegistryLock.h) and reads the file again when another copy wrote it. A call waits for a lock that another
+// process holds for at most five seconds, saying so on stderr, and then goes on without it: it reads the store but
+// writes nothing until the lock is free, since the holder's write would land over its own. Nothing is written
+// without a lock either; only where the file system keeps no locks is the store written as by a single copy.
 // Key and value names are compared without case. All root keys live in the same file; access rights are not
 // checked.
 #pragma once
@@ -49,7 +50,10 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // Results are ERROR_SUCCESS or an error number: ERROR_FILE_NOT_FOUND (no such key or value), ERROR_INVALID_HANDLE,
 // ERROR_INVALID_PARAMETER, ERROR_MORE_DATA (the caller's buffer is too small; *dataSize tells the size needed). A
 // change is kept for this run when the file is not written: ERROR_LOCK_VIOLATION (another process holds the lock),
-// ERROR_FILE_TOO_LARGE (the file would be larger than is read), ERROR_ACCESS_DENIED (it could not be written).
+// ERROR_NOT_LOCKED (no lock can be taken), ERROR_FILE_CORRUPT (the file is damaged and could not be kept),
+// ERROR_FILE_TOO_LARGE (the file would be larger than is read), ERROR_DISK_FULL and ERROR_ACCESS_DENIED (the disk
+// is full, or the file or its folder may not be written), ERROR_WRITE_FAULT (any other cause: a link loop, taken
+// temporary names); RegistryWriteRefusal says why in words.
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, PHKEY result);
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className, DWORD options, REGSAM access,
                      LPSECURITY_ATTRIBUTES attributes, PHKEY result, DWORD* disposition);
@@ -86,12 +90,23 @@ std::string RegistrySetAsideFile();
 // Why that file was set aside, as words that follow the store's name: "is damaged", "is a named pipe, not a file",
 // "is larger (... bytes) than the 16 MiB a store is read up to"; empty when none was.
 std::string RegistrySetAsideReason();
+// Why the store's file that was loaded is damaged and could not be kept, as words that follow its name ("is
+// damaged, and no name is free to keep it under (...)"); empty when it was not. Such a file is never written.
+std::string RegistryUnkeptDamage();
+// Why the last write of the store did not reach its file, as words for messages ("another process holds ...", "the
+// disk took only part of it (No space left on device)"); empty after a write that did.
+std::string RegistryWriteRefusal();
+// Words for the player when the store's folder keeps no file locks, once a run (cleared by the call): "its folder
+// ... keeps no file locks (...), so copies of the game running at once are not kept from writing it over each
+// other"; empty otherwise.
+std::string TakeRegistryLockNotice();
 // True when the store's file has the first layout, which has no end line counting its lines: such a file cut at a
 // line end reads as a whole one, so the readers of its values check their count and shape themselves.
 bool RegistryFileHasFirstLayout();
 // Keeps a copy of the store's file beside it under the next free damaged name, for values that their reader found
-// damaged before it writes over them; the copy's path, or empty when there is no file or it could not be copied.
-std::string SetRegistryFileAside();
+// damaged before it writes over them; the copy's path, or empty with the reason in `why` (words that follow "it
+// could not be kept:") when there is no file or it could not be copied.
+std::string SetRegistryFileAside(std::string& why);
 // Makes the store use `folder` (holding the "registry" file) from now on and forget what it had loaded.
 void SetRegistryFolderForTests(const std::string& folder);
 // Runs `hook` in every write between writing the temporary file and renaming it over the store (a write held
@@ -99,5 +114,7 @@ void SetRegistryFolderForTests(const std::string& folder);
 void SetRegistryBeforeRenameForTests(std::function<void()> hook);
 // Makes calls wait `wait` for a lock that another process holds; the wait it replaces.
 std::chrono::milliseconds SetRegistryLockWaitForTests(std::chrono::milliseconds wait);
+// Makes the lock file's opening fail with `error` (0: none), as a file of another user does; the one it replaces.
+int SetRegistryLockFileRefusalForTests(int error);
 
 } // namespace Win

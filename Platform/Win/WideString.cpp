@@ -140,4 +140,30 @@ size_t WideLength(const char16_t* text) {
     return n;
 }
 
+std::string ToMarkedHex(std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out = "x";
+    for (const char c : bytes) {
+        out += digits[static_cast<unsigned char>(c) >> 4];
+        out += digits[static_cast<unsigned char>(c) & 15];
+    }
+    return out;
+}
+
+std::optional<std::string> FromMarkedHex(std::string_view text) {
+    if (text.empty() || text[0] != 'x' || text.size() % 2 == 0)
+        return std::nullopt;
+    const auto nibble = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    std::string out;
+    for (size_t i = 1; i < text.size(); i += 2) {
+        const int high = nibble(text[i]), low = nibble(text[i + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+    }
+    return out;
+}
+
 } // namespace Win

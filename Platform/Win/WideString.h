@@ -1,6 +1,7 @@
 // UTF-16 strings as the Windows interfaces hold them, and their conversions.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,11 @@ std::string FoldCaseUtf8(std::string_view text);
 
 // Length of a null-terminated UTF-16 string.
 size_t WideLength(const char16_t* text);
+
+// Bytes as one word of text, as the registry store and the kept profile changes write names and values: "x" and
+// two small hex digits a byte ("x" alone for none).
+std::string ToMarkedHex(std::string_view bytes);
+// The bytes of such a word; nothing when it is not one.
+std::optional<std::string> FromMarkedHex(std::string_view text);
 
 } // namespace Win

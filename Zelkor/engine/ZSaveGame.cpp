@@ -28,6 +28,7 @@
 #include "Zelkor/scene/lights/ZSunMorpher.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
+#include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Time.h"
@@ -53,6 +54,43 @@ int32_t RefuseOlderLevel(const ZLevel& level, const char16_t* name) {
                                 u"savegame loads",
                                 name ? name : u"", level.LevelName.c_str());
     return ZSAVEGAME_OLDER_LEVEL;
+}
+
+// Writes the running mission's state with its head into the file at path; false, with a line in the error log,
+// when it could not be written.
+bool WriteSaveGameFile(ZLevel& level, const std::u16string& path, const char16_t* briefing, const char16_t* player,
+                       DiskFile::Links links) {
+    ZSaveGameHead head;
+    head.PlayerName = player ? player : u"";
+    head.BriefingName = briefing ? briefing : u"briefing_a01";
+    head.LevelName = level.LevelName;
+    head.Version = ZLEVEL_VERSION;
+    return ReplaceLevelFile(
+        path,
+        [&](ZLevelWriter& out) {
+            WriteSaveGameHead(out, head);
+            SaveEnvironmentPart(out);
+            SaveDynamicLevelPart(out, true);
+        },
+        links);
+}
+
+// Reads the savegame at path: into the loaded level when it names that level, else through a level load.
+int32_t ReadSaveGameFile(ZLevel& level, const std::u16string& path) {
+    ZSaveGameHead head;
+    {
+        ZLevelFilePtr file = OpenLevelFile(path);
+        if (!file)
+            return SaveFailure;
+        ZLevelReader in(file.get(), path);
+        if (!ReadSaveGameHead(in, head)) {
+            level.LastError = in.GetError();
+            return SaveFailure;
+        }
+    }
+    if (head.LevelName == level.LevelName)
+        return LoadSaveGameState(level, path);
+    return ZelkorEngineLoadLevel(path.c_str(), true);
 }
 
 } // namespace
@@ -84,37 +122,40 @@ int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* brief
     const std::u16string path = SaveGameFileOf(name);
     if (path.empty())
         return RefuseName(name);
-    ZSaveGameHead head;
-    head.PlayerName = player ? player : u"";
-    head.BriefingName = briefing ? briefing : u"briefing_a01";
-    head.LevelName = level.LevelName;
-    head.Version = ZLEVEL_VERSION;
-    const bool saved = ReplaceLevelFile(path, [&](ZLevelWriter& out) {
-        WriteSaveGameHead(out, head);
-        SaveEnvironmentPart(out);
-        SaveDynamicLevelPart(out, true);
-    });
-    return saved ? 0 : SaveFailure;
+    return WriteSaveGameFile(level, path, briefing, player, DiskFile::Links::Follow) ? 0 : SaveFailure;
 }
 
 int32_t ReadSaveGame(ZLevel& level, const char16_t* name) {
     const std::u16string path = SaveGameFileOf(name);
     if (path.empty())
         return RefuseName(name);
-    ZSaveGameHead head;
-    {
-        ZLevelFilePtr file = OpenLevelFile(path);
-        if (!file)
-            return SaveFailure;
-        ZLevelReader in(file.get(), path);
-        if (!ReadSaveGameHead(in, head)) {
-            level.LastError = in.GetError();
-            return SaveFailure;
-        }
+    return ReadSaveGameFile(level, path);
+}
+
+int32_t ReadSaveGameOverMission(ZLevel& level, const char16_t* name, const char16_t* player) {
+    const std::u16string path = SaveGameFileOf(name);
+    if (path.empty())
+        return RefuseName(name);
+    const std::u16string aside = SaveGameFolder() + u".mission before load";
+    if (level.OlderLayout || !WriteSaveGameFile(level, aside, u"briefing_xxx", player, DiskFile::Links::Refuse)) {
+        if (Global && Global->ErrorLog)
+            Global->ErrorLog->Print(u"Savegame \"%s\" not loaded: the mission in play could not be kept while it "
+                                    u"loads",
+                                    name);
+        return ZSAVEGAME_MISSION_NOT_KEPT;
     }
-    if (head.LevelName == level.LevelName)
-        return LoadSaveGameState(level, path);
-    return ZelkorEngineLoadLevel(path.c_str(), true);
+    const int32_t state = ZGameState::Get();
+    int32_t result = ReadSaveGameFile(level, path);
+    if (result != 0) {
+        const std::u16string refusal = level.LastError;
+        if (ReadSaveGameFile(level, aside) != 0)
+            result = ZSAVEGAME_MISSION_LOST;
+        level.LastError = refusal;
+        ZGameState::Set(state);
+    }
+    std::error_code error;
+    std::filesystem::remove(Win::Utf16ToUtf8(aside), error);
+    return result;
 }
 
 int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {

@@ -1,9 +1,8 @@
 // The central object's hover: once a frame, what lies under the cursor sets the pointer override and the tooltip.
 #include "Zelkor/engine/Zelkor.h"
 
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/ZSceneManager.h"
-#include "Zelkor/scene/world/ZDynamicMap.h"
-#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/orders/ZMisc.h"
 #include "Zelkor/units/players/ZPlayer.h"
@@ -66,43 +65,16 @@ ZEntity* HoveredEntity(ZSceneManager& scene) {
 
 } // namespace
 
+// Ground off the playable map is no place to go. Ground within it that cannot be stood on (a steep bank, water, a
+// building's footprint) takes the move as well: the order goes to the nearest free place.
 void Zelkor::HoverGround(const ZVector3& point) {
-    ZSceneManager& scene = ZSceneManager::GetInstance();
-    bool allAircraft = true, allStrong = true;
-    for (int32_t i = 0; i < scene.SelectedObjectCount(); ++i)
-        if (const ZEntity* unit = scene.GetSelectedObject(uint32_t(i))) {
-            allAircraft &= unit->GetEntityID() == ENTID_AIR;
-            allStrong &= unit->GetStrength() != 0;
-        }
-    const auto* terrain = dynamic_cast<const ZTerrain*>(scene.GetTerrain());
-    const ZDynamicMap* grid =
-        terrain ? (allAircraft ? terrain->GetAirDynamicMap() : terrain->GetDynamicMap()) : nullptr;
-    if (!grid) {
-        ResetOverride();
-        return;
-    }
     const ZRect& map = ZGlobal::MapRect;
     if (!(float(map.left) < point.x && point.x < float(map.right) && float(map.top) < point.z &&
           point.z < float(map.bottom))) {
         BlockedOverride();
         return;
     }
-    const int32_t x = int32_t(point.x), z = int32_t(point.z);
-    const bool outside = x < 0 || z < 0 || x >= grid->GetWidth() || z >= grid->GetHeight();
-    const uint32_t tile = outside ? 0u : grid->GetTileInfo(x, z);
-    ZEntity* occupant = nullptr;
-    if (tile == 0)
-        ResetOverride();
-    else if (tile & ZTILE_FIXED_OBSTACLE)
-        BlockedOverride();
-    else if ((tile & ZTILE_LETS_THROUGH) && !(tile & ZTILE_BLOCKS))
-        ResetOverride();
-    else if (grid->GetObstacle(x, z, &occupant) && occupant && occupant->GetEntityID() == ENTID_GENERAL) {
-        if ((allStrong ? 1 : 0) < occupant->GetStrength())
-            BlockedOverride();
-    } else {
-        ResetOverride();
-    }
+    ResetOverride();
 }
 
 int32_t Zelkor::Hover() {

@@ -179,8 +179,13 @@ int32_t ZelkorEngineLoadLevel(const char16_t* name, bool savegame) {
     ZSunMorpher::GetInstance().Reset();
     if (name && name[0]) {
         const int32_t result = LoadLevelFiles(engine.GetLevel(), name, savegame);
-        if (result != 0)
+        if (result != 0) {
+            // Nothing playable was loaded: the pointer and the state come back for the menus that take the player
+            // back to where the load was asked.
+            engine.DrawCursor(true);
+            ZGameState::Set(state);
             return result;
+        }
     }
     ZSpecialOptions::GetInstance().PreloadResources();
     PrepareLevel(engine);

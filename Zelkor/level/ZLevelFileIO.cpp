@@ -9,20 +9,32 @@
 #include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/Files/ShownPath.h"
+#include "Platform/Win/LastError.h"
 #include "Platform/Win/WideString.h"
 
 namespace {
 
-bool Refuse(const std::u16string& path, const std::string& why) {
+// `earlierKept`: a file of that name was there before and stays as it was.
+bool Refuse(const std::u16string& path, const std::string& why, bool earlierKept) {
     if (!Global || !Global->ErrorLog)
         return false;
-    if (why.empty())
-        Global->ErrorLog->Print(u"%s \"%s\" could not be written; the previous one is kept",
-                                LevelFileKind(path).c_str(), Win::ShownPath(path).c_str());
-    else
-        Global->ErrorLog->Print(u"%s \"%s\" not written: %s", LevelFileKind(path).c_str(), Win::ShownPath(path).c_str(),
-                                Win::Utf8ToUtf16(why).c_str());
+    Global->ErrorLog->Print(u"%s \"%s\" not written: %s%s", LevelFileKind(path).c_str(), Win::ShownPath(path).c_str(),
+                            Win::Utf8ToUtf16(why).c_str(), earlierKept ? u"; the previous one is kept" : u"");
     return false;
+}
+
+// Why the writer's output did not reach the disk, from the last failed write since the error was cleared.
+std::string WriterFailure() {
+    switch (GetLastError()) {
+    case ERROR_SUCCESS:
+        return "a part of it could not be made";
+    case ERROR_DISK_FULL:
+        return "the disk is full";
+    case ERROR_ACCESS_DENIED:
+        return "it may not be written";
+    default:
+        return "the disk did not take it whole";
+    }
 }
 
 } // namespace
@@ -40,20 +52,26 @@ ZLevelFilePtr OpenLevelFile(const std::u16string& path) {
     return file;
 }
 
-bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLevelWriter&)>& body) {
+bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLevelWriter&)>& body,
+                      DiskFile::Links links) {
     std::string target;
     if (path.empty() || !Win::ResolvePathForCreate(std::u16string_view(path), target))
-        return Refuse(path, {});
-    DiskFile::Replacement file(target);
+        return Refuse(path, "its folder cannot be found", false);
+    const bool earlier = DiskFile::Exists(target);
+    DiskFile::Replacement file(target, links);
     HANDLE handle = file.NewWriteHandle();
     if (handle == INVALID_HANDLE_VALUE)
-        return Refuse(path, file.Refusal());
+        return Refuse(path, file.Refusal(), earlier);
     bool written = false;
+    SetLastError(ERROR_SUCCESS);
     {
         ZLevelWriter out(handle);
         body(out);
         written = out.Flush();
     }
+    const std::string failure = written ? std::string() : WriterFailure();
     written = CloseHandle(handle) && written;
-    return (written && file.Commit()) || Refuse(path, {});
+    if (!written)
+        return Refuse(path, failure.empty() ? "it could not be closed" : failure, earlier);
+    return file.Commit() || Refuse(path, file.Refusal(), earlier);
 }

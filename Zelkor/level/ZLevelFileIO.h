@@ -3,6 +3,8 @@
 // read or replaced: a named pipe in a file's place is refused with a line in the error log, never waited on.
 #pragma once
 
+#include "Platform/Win/Files/DiskFile.h"
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -14,6 +16,8 @@ using ZLevelFilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 // The file opened for binary reads (names are matched without case); null when it cannot be opened.
 ZLevelFilePtr OpenLevelFile(const std::u16string& path);
-// Writes the file through `body` and puts it in place (where a link at the path leads); false, with a line in the
-// error log naming the file, when it could not be written or renamed (the old file then stays).
-[[nodiscard]] bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLevelWriter&)>& body);
+// Writes the file through `body` and puts it in place (where a link at the path leads, unless links are refused:
+// the game's own files replace a link at their name itself); false, with a line in the error log naming the file
+// and why, when it could not be written or renamed (an old file then stays).
+[[nodiscard]] bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLevelWriter&)>& body,
+                                    DiskFile::Links links = DiskFile::Links::Follow);

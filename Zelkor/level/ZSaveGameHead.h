@@ -16,6 +16,7 @@ struct ZSaveGameHead {
 };
 
 void WriteSaveGameHead(ZLevelWriter& out, const ZSaveGameHead& head);
-// Refuses a short head, a version this system does not read and a level name that would leave the level folder.
+// Refuses a short head, a version this system does not read and a level name that would leave the level folder or
+// holds a control character (named in the refusal with each one written out as "\x01").
 // Control characters in the player's and the briefing's names read as underscores, with a line in the error log.
 [[nodiscard]] bool ReadSaveGameHead(ZLevelReader& in, ZSaveGameHead& head);

@@ -114,7 +114,8 @@ void ZSceneManager::UpdateAvailableCommands() {
     uint32_t mask = 0xFFFFFFFFu;
     for (uint32_t i = 0; i < Selection.size(); ++i) {
         const auto* active = dynamic_cast<const ZActiveEntity*>(GetSelectedObject(i));
-        uint32_t commands = active ? active->GetAvailableCommands() : 0;
+        // What the unit can do now: a carrier without passengers offers no unload.
+        uint32_t commands = active ? active->GetCommands() : 0;
         if (active && active->GetEntityID() == ENTID_HUMAN && !active->InVehicle() && !active->IsInsideHouse())
             commands &= ~static_cast<uint32_t>(ZUC_LEAVE);
         mask &= commands;

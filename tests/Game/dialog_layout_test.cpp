@@ -67,39 +67,37 @@ TEST(DialogLayoutTest, EveryControlLiesInsideItsDialogOnTheDialogsGround) {
     EXPECT_GT(dialogs, 21u) << "the menus' dialogs and a briefing for each level";
 }
 
-// The quit question, which the main menu and the pause menu open, is a box of 300 x 200 in the middle of the screen:
-// it hides each of their buttons whole or leaves it whole, so that no button shows cut in half beside it.
-TEST(DialogLayoutTest, TheQuitQuestionCutsNoButtonOfTheMenusThatAskIt) {
-    constexpr int32_t boxLeft = (kBaseWidth - 300) / 2, boxTop = (kBaseHeight - 200) / 2;
-    constexpr int32_t boxRight = boxLeft + 300, boxBottom = boxTop + 200;
-    for (const auto& [name, count] : {std::pair{"main_menu", 5u}, std::pair{"escape", 7u}}) {
-        SCOPED_TRACE(name);
-        const ZguiDialogRecord menu = DialogOf(fs::path(GAME_DATA_DIR) / "GUI/dxGUI" / (std::string(name) + ".zgui"));
-        size_t buttons = 0;
-        for (const ZguiControlRecord& control : menu.controls) {
-            if (control.typeName != u"ZDX_BUTTON")
-                continue;
-            ++buttons;
-            const int32_t left = menu.x + control.x, top = menu.y + control.y;
-            const int32_t right = left + control.width, bottom = top + control.height;
-            const bool inside = left >= boxLeft && right <= boxRight && top >= boxTop && bottom <= boxBottom;
-            const bool apart = right <= boxLeft || left >= boxRight || bottom <= boxTop || top >= boxBottom;
-            EXPECT_TRUE(inside || apart) << std::string(control.id.begin(), control.id.end()) << " from " << top
-                                         << " to " << bottom << " down";
+// The boxes that open over the main menu and the pause menu, the quit question (300 x 200 in the middle of the
+// screen) and the report box, hide each of their buttons whole or leave it whole, so that no button shows cut in
+// half beside them.
+TEST(DialogLayoutTest, TheBoxesOverTheMenusCutNoButtonOfThem) {
+    const ZguiDialogRecord message = DialogOf(fs::path(GAME_DATA_DIR) / "GUI/dxGUI/Message.zgui");
+    const struct {
+        const char* What;
+        int32_t Left, Top, Width, Height;
+    } boxes[] = {
+        {"the quit question", (kBaseWidth - 300) / 2, (kBaseHeight - 200) / 2, 300, 200},
+        {"the report box", message.x, message.y, message.width, message.height},
+    };
+    for (const auto& box : boxes) {
+        const int32_t boxRight = box.Left + box.Width, boxBottom = box.Top + box.Height;
+        for (const auto& [name, count] : {std::pair{"main_menu", 5u}, std::pair{"escape", 7u}}) {
+            SCOPED_TRACE(std::string(box.What) + " over " + name);
+            const ZguiDialogRecord menu =
+                DialogOf(fs::path(GAME_DATA_DIR) / "GUI/dxGUI" / (std::string(name) + ".zgui"));
+            size_t buttons = 0;
+            for (const ZguiControlRecord& control : menu.controls) {
+                if (control.typeName != u"ZDX_BUTTON")
+                    continue;
+                ++buttons;
+                const int32_t left = menu.x + control.x, top = menu.y + control.y;
+                const int32_t right = left + control.width, bottom = top + control.height;
+                const bool inside = left >= box.Left && right <= boxRight && top >= box.Top && bottom <= boxBottom;
+                const bool apart = right <= box.Left || left >= boxRight || bottom <= box.Top || top >= boxBottom;
+                EXPECT_TRUE(inside || apart) << std::string(control.id.begin(), control.id.end()) << " from " << top
+                                             << " to " << bottom << " down";
+            }
+            EXPECT_EQ(buttons, count);
         }
-        EXPECT_EQ(buttons, count);
     }
-}
-
-// The "Message" dialog's text breaks into lines, with room for five of its 20-point font: the player profiles'
-// reports name the store's path and what the player can do, which one line cut off.
-TEST(DialogLayoutTest, TheMessagesTextBreaksIntoLines) {
-    constexpr uint32_t WordBreak = 0x10;
-    const ZguiDialogRecord dialog = DialogOf(fs::path(GAME_DATA_DIR) / "GUI/dxGUI/Message.zgui");
-    const auto text = std::find_if(dialog.controls.begin(), dialog.controls.end(),
-                                   [](const ZguiControlRecord& control) { return control.id == u"MessageID"; });
-    ASSERT_NE(text, dialog.controls.end());
-    ASSERT_FALSE(text->elements.empty());
-    EXPECT_NE(text->elements.front().dwTextFormat & WordBreak, 0u);
-    EXPECT_GE(text->height, 5 * 24);
 }

@@ -4,6 +4,7 @@
 #include "tests/Game/XServer.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/CaseRegistry.h"
+#include "tests/support/HeldProfileWrite.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/levels/MissionScript.h"
 #include "tools/content/art/InfoBarArt.h"
@@ -185,6 +186,56 @@ TEST_F(GameProgramTest, FatalSignalLeavesACrashDump) {
 }
 
 // A malformed test-drive option ends the program before it starts anything, saying what was wrong.
+// Links planted in place of each of the game's own files in the player's folders (its logs, the store's lock, the
+// next screenshot, the crash dump), leading to the player's files elsewhere or to nothing: none is followed. The
+// files they lead to stay as they were, or are never made; the logs and the lock say so on stderr; the screenshot
+// takes the next free name; the crash dump, written when the game crashes, takes the link's place.
+TEST_F(GameProgramTest, TheGamesOwnFilesAreNeverWrittenThroughALink) {
+    const char* const planted[] = {"user/vardane/errors.log", "user/vardane/zelkor.log", "user/vardane/CRASH.DMP",
+                                   "user/vardane/Screenshots/ZelkorShot     0.bmp", "config/vardane/registry.lock"};
+    for (const bool leadsNowhere : {false, true}) {
+        SCOPED_TRACE(leadsNowhere ? "links that lead nowhere" : "links to the player's files");
+        fs::remove_all(Scratch.Path("user"));
+        fs::remove_all(Scratch.Path("config"));
+        fs::remove_all(Scratch.Path("elsewhere"));
+        fs::create_directories(Scratch.Path("user/vardane/Screenshots"));
+        fs::create_directories(Scratch.Path("config/vardane"));
+        fs::create_directories(Scratch.Path("elsewhere"));
+        for (const char* name : planted) {
+            const std::string victim = Scratch.Path("elsewhere/") + fs::path(name).filename().string();
+            if (!leadsNowhere)
+                Scratch.Write("elsewhere/" + fs::path(name).filename().string(), "the player's own file");
+            fs::create_symlink(victim, Scratch.Path(name));
+        }
+        // The screenshot of frame 4, wherever it went, tells that the game runs its frames.
+        const std::string shot = Scratch.Path("user/vardane/Screenshots/ZelkorShot     1.bmp");
+        const std::string shotVictim = Scratch.Path("elsewhere/ZelkorShot     0.bmp");
+        bool sent = false;
+        const RunResult run =
+            Run({"--frames", "100000", "--level", "ContentLevel.map", "--key", "3:68"}, [&](pid_t child) {
+                const bool shotTaken = fs::exists(shot) || (fs::exists(shotVictim) && fs::file_size(shotVictim) > 54);
+                if (!sent && shotTaken)
+                    sent = kill(child, SIGSEGV) == 0;
+            });
+        ASSERT_TRUE(sent) << run.Output;
+        EXPECT_EQ(run.Signal, SIGSEGV) << run.Output;
+        EXPECT_EQ(Scratch.Read("user/vardane/Screenshots/ZelkorShot     1.bmp").substr(0, 2), "BM")
+            << "the screenshot under the next free name";
+        for (const char* name : planted) {
+            const std::string victim = "elsewhere/" + fs::path(name).filename().string();
+            if (leadsNowhere)
+                EXPECT_FALSE(fs::exists(fs::symlink_status(Scratch.Path(victim)))) << name << " made through its link";
+            else
+                EXPECT_TRUE(Scratch.Read(victim) == "the player's own file") << name << " written through its link";
+        }
+        EXPECT_EQ(Scratch.Read("user/vardane/CRASH.DMP").substr(0, 4), "MDMP") << "the dump in the link's place";
+        EXPECT_FALSE(fs::is_symlink(Scratch.Path("user/vardane/CRASH.DMP")));
+        for (const char* said : {"errors.log is a link, not a file", "zelkor.log is a link, not a file",
+                                 "registry.lock is a link, not a lock file"})
+            EXPECT_NE(run.Errors.find(said), std::string::npos) << said << "\n" << run.Errors;
+    }
+}
+
 TEST_F(GameProgramTest, MalformedOptionIsRefused) {
     const RunResult run = Run({"--frames", "ten"});
     ASSERT_TRUE(run.Exited) << run.Output;
@@ -795,6 +846,132 @@ TEST_F(GameProgramTest, ASavedLaterMissionLoadsFromTheMenusAndPlaysOn) {
     EXPECT_GE(ColoursOf(bmp), 8u);
     fs::create_directories("frames");
     std::ofstream(fs::path("frames") / "game_later_mission_loaded.bmp", std::ios::binary) << bmp;
+}
+
+// A savegame refused once its head was read (cut in half, as a partial copy leaves it, or naming a level that no file
+// holds), loaded from Campaign > Load or from the pause menu over a mission in play: the message shows over the
+// dialog the load was asked from, and the player goes on from there: back to the main menu, or back into the
+// mission, which plays on, drawn. No dead end on a briefing card or a grey screen.
+TEST_F(GameProgramTest, ARefusedSavegameTakesThePlayerBackToWhereTheLoadWasAsked) {
+    UseAllTheData();
+    const RunResult saving = Run({"--frames", "12", "--key", "8:64", "--level", "ContentLevel.map"});
+    ASSERT_EQ(saving.ExitCode, 0) << saving.Output;
+    const std::string save = Savegame();
+    ASSERT_GT(save.size(), 1564u) << "the quick save\n" << saving.Output;
+    std::string missing = save;
+    const std::string level = Utf16Of("Missing.map") + std::string(2, '\0');
+    missing.replace(1040, level.size(), level);
+    const struct {
+        const char* What;
+        std::string Bytes;
+        bool InGame;
+        const char* Said;
+    } cases[] = {
+        {"cut in half, from the campaign page", save.substr(0, save.size() / 2), false, "the file ends inside it"},
+        {"naming no level file, from the campaign page", missing, false, "Missing.map\" cannot be opened"},
+        {"cut in half, from the pause menu", save.substr(0, save.size() / 2), true, "the file ends inside it"},
+        {"naming no level file, from the pause menu", missing, true, "Missing.map\" cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(Scratch.Path("user/vardane/Savegames"));
+        fs::remove_all(Scratch.Path(kShots));
+        fs::remove(Scratch.Path("user/vardane/errors.log"));
+        Scratch.Write("user/vardane/Savegames/Refused.sav", c.Bytes);
+        DriveScript drive;
+        const std::string load = c.InGame ? "load_c" : "load";
+        if (c.InGame) {
+            drive.Arguments.insert(drive.Arguments.end(), {"--level", "ContentLevel.map"});
+            drive.Await("ingame8");
+            drive.Press("ingame8", "MenuID");
+            drive.Await("escape", 50);
+            drive.Press("escape", "loadID");
+        } else {
+            drive.Press("main_menu", "CampaignID");
+            drive.Await("campaign");
+            drive.Press("campaign", "LoadID");
+        }
+        drive.Await(load, 50);
+        drive.Press(load, "LoadID");
+        drive.Await("Message");
+        drive.Press("Message", "CancelID");
+        drive.Await(load, 50);
+        drive.Press(load, "CancelID");
+        if (c.InGame) {
+            drive.Await("escape", 50);
+            drive.Press("escape", "resumeID");
+            drive.Await("ingame8", 50);
+            drive.Idle(5);
+            drive.F10();
+        } else {
+            drive.Await("main_menu", 50);
+        }
+        drive.EndAfter(5);
+        const RunResult run = Run(drive.Arguments);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        const std::string errors = Scratch.Read("user/vardane/errors.log");
+        EXPECT_NE(errors.find(c.Said), std::string::npos) << "the refusal's reason\n" << errors;
+        if (!c.InGame)
+            continue;
+        const std::string bmp = Scratch.Read(kShot);
+        ASSERT_GE(bmp.size(), 54u) << "the mission's view\n" << run.Output;
+        const TestSupport::Colour ground = TestSupport::BmpPixel(bmp, 160, 100);
+        EXPECT_GT(ground.G, ground.R + 40) << "the level's grass in the middle of the view";
+    }
+}
+
+// Two real copies of the game share the profile store. Copy A's write of "Alpha" is held at its rename (a slow
+// disk, a copy stopped there) while it holds the store's lock; copy B, the game program, makes "Bravo" in the
+// profile dialog, is told it was not saved, and quits. The store refuses Bravo again at the quit: B says so on
+// screen before it ends, until the player closes the message, and keeps the change beside the store. Once A's write
+// has landed, the next start of B saves Bravo: no profile is lost.
+TEST_F(GameProgramTest, AProfileChangeRefusedAtQuitIsToldOnScreenAndSavedAtTheNextStart) {
+    UseAllTheData();
+    const std::string store = Scratch.Path("config/vardane");
+    fs::create_directories(store);
+    HeldProfileWrite copyA(store, u"Alpha");
+    ASSERT_TRUE(copyA.IsHeld()) << "copy A holds the store while its write waits at the rename";
+
+    constexpr int32_t Backspace = 14;
+    DriveScript drive;
+    drive.Press("main_menu", "ProfileID");
+    drive.Await("profile");
+    drive.Press("profile", "EditID");
+    for (int32_t i = 0; i < 10; ++i)
+        drive.Key(Backspace);
+    drive.Type("Bravo");
+    drive.Press("profile", "NewID");
+    drive.Await("Message");
+    drive.Press("Message", "CancelID");
+    drive.Await("profile", 50);
+    // The quit, then the frames that the game still runs to say what it could not save.
+    drive.EndAfter(1);
+    drive.Skip(2);
+    drive.Await("Message", 50);
+    drive.Shot();
+    drive.Press("Message", "CancelID");
+    const RunResult quitting = Run(drive.Arguments);
+    ASSERT_TRUE(quitting.Exited) << quitting.Output;
+    EXPECT_EQ(quitting.ExitCode, 0) << quitting.Output;
+    EXPECT_NE(quitting.Errors.find("kept in " + store + "/profiles.pending."), std::string::npos) << quitting.Output;
+    EXPECT_GE(Scratch.Read(kShot).size(), 54u) << "the message on screen after the quit\n" << quitting.Output;
+
+    ASSERT_TRUE(copyA.Finish()) << "copy A wrote Alpha";
+
+    const RunResult nextStart = Run({"--skip-intro", "--frames", "5"});
+    EXPECT_EQ(nextStart.ExitCode, 0) << nextStart.Output;
+    Registry.emplace(store);
+    const ZPlayerProfileManager profiles;
+    std::vector<std::u16string> names;
+    for (int32_t i = 0; i < profiles.GetPlayersCount(); ++i)
+        names.emplace_back(profiles.GetPlayerName(i));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"Bravo", u"Default"}));
+    bool keptFileLeft = false;
+    for (const auto& entry : fs::directory_iterator(store))
+        keptFileLeft = keptFileLeft || entry.path().filename().string().starts_with("profiles.pending.");
+    EXPECT_FALSE(keptFileLeft) << "saved at the next start, the kept file goes";
 }
 
 namespace {

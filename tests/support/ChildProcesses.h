@@ -2,7 +2,10 @@
 // waited for with a limit, for a step that might wait for ever.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,4 +94,24 @@ inline ChildRun RunInChildWithin(std::chrono::seconds limit, const std::function
         waitpid(child, &run.Status, 0);
     }
     return run;
+}
+
+// A process that takes the lock of the file at `lock` (made when missing) or of the folder there, and stops while it
+// holds it, as a copy of the game stopped by its player would; its id, or -1. The caller kills it.
+inline pid_t StoppedLockHolder(const std::string& lock) {
+    const pid_t child = fork();
+    if (child == 0) {
+        struct stat status {};
+        const bool folder = stat(lock.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        const int file = folder ? open(lock.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                : open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (file < 0 || flock(file, LOCK_EX) != 0)
+            _exit(1);
+        raise(SIGSTOP);
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
+        return -1;
+    return child;
 }

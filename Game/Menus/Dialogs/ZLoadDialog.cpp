@@ -35,15 +35,18 @@ void ZLoadDialog::Click(ZGUIDialog& dialog, const char16_t* id) {
     else if (SameId(id, u"DeleteID"))
         ZSaveDialog::AskDelete(Menus, Question, dialog);
     else if (SameId(id, u"LoadID"))
-        Load(name);
+        Load(name, SameId(dialog.GetName(), u"load_c"));
 }
 
-void ZLoadDialog::Load(const std::u16string& name) {
+void ZLoadDialog::Load(const std::u16string& name, bool overMission) {
     ZSaveGameHead head;
     if (name.empty() || !ReadHeadOf(SaveGameFileOf(name.c_str()), head)) {
         Question.Ask(ZQK_SAVEGAME_MISSING, u"ZMM_LOAD_ILLEGAL_NAME", false, {});
         return;
     }
+    // Where the load was asked: a savegame refused after its head takes the player back there.
+    const ZMenuManager::ShownDialogs asked = Menus.GetShownDialogs();
+    const std::u16string briefingBefore = Briefing;
     // The reports of what was played go with it, also where the savegame names another level, which loads afresh.
     Menus.Clear();
     Menus.RemoveAllReports();
@@ -56,8 +59,18 @@ void ZLoadDialog::Load(const std::u16string& name) {
     } else if (Global && Global->ErrorLog) {
         Global->ErrorLog->Print(u"Savegame \"%s\" names no briefing of ours; none is shown", name.c_str());
     }
-    if (Actions.Load(name.c_str()) != 0) {
-        Menus.ShowMessage(u" The saved game could not be loaded");
+    const int32_t result = Actions.Load(name.c_str(), overMission);
+    if (result == ZSAVEGAME_MISSION_LOST) {
+        Menus.BackToMainMenu();
+        Menus.ShowMessage(u" The saved game could not be loaded, nor the mission in play taken back");
+        return;
+    }
+    if (result != 0) {
+        Briefing = briefingBefore;
+        Menus.ShowAgain(asked);
+        Menus.ShowMessage(result == ZSAVEGAME_MISSION_NOT_KEPT
+                              ? u" The saved game was not loaded: the mission in play could not be kept meanwhile"
+                              : u" The saved game could not be loaded");
         return;
     }
     Menus.ReportOpenObjectivesOnPlay();

@@ -1,6 +1,7 @@
 // The load dialogs "load" (from the main menu) and "load_c" (from the escape menu): list the current player's
 // savegames and load the typed one, showing its mission's briefing while it loads and "Continue" after; delete one
-// after asking.
+// after asking. A savegame refused after its head was read takes the player back to where the load was asked (the
+// load dialog over the menus, or over the paused mission, which plays on as it was) with a message.
 #pragma once
 
 #include "Game/Menus/Dialogs/ZSaveGameList.h"
@@ -21,7 +22,7 @@ public:
 
 private:
     void Click(ZGUIDialog& dialog, const char16_t* id);
-    void Load(const std::u16string& name);
+    void Load(const std::u16string& name, bool overMission);
     static void Prepare(ZGUIDialog& dialog);
 
     ZMenuManager& Menus;

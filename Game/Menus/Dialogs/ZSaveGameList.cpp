@@ -128,9 +128,14 @@ ZSaveGameActions EngineSaveGameActions() {
         (void)engine->Render(true, nullptr, nullptr);
         return result;
     };
-    actions.Load = [](const char16_t* name) {
+    actions.Load = [](const char16_t* name, bool overMission) {
         Zelkor* engine = Zelkor::GetExistingInstance();
-        return engine ? ReadSaveGame(engine->GetLevel(), name) : Failure;
+        if (!engine)
+            return Failure;
+        if (!overMission)
+            return ReadSaveGame(engine->GetLevel(), name);
+        const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
+        return ReadSaveGameOverMission(engine->GetLevel(), name, profiles.GetPlayerName(profiles.GetDefaultPlayer()));
     };
     return actions;
 }

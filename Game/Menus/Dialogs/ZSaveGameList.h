@@ -35,8 +35,9 @@ std::u16string BriefingOfSaveGame(const ZSaveGameHead& head);
 struct ZSaveGameActions {
     // Writes the running mission under the name with the briefing name; 0 or a failure code.
     std::function<int32_t(const char16_t* name, const char16_t* briefing)> Save;
-    // Loads the savegame of that name; 0 or a failure code.
-    std::function<int32_t(const char16_t* name)> Load;
+    // Loads the savegame of that name, over the mission in play (which a refused load leaves as it was, see
+    // ReadSaveGameOverMission) or from the main menu; 0 or a failure code.
+    std::function<int32_t(const char16_t* name, bool overMission)> Load;
 };
 // The central object's: a frame drawn before and after the save, and its level record.
 ZSaveGameActions EngineSaveGameActions();

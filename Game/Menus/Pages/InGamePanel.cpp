@@ -59,8 +59,8 @@ struct PointerOrder {
     int32_t Pointer;
 };
 constexpr PointerOrder PointerOrders[] = {
-    {u"attackid", 0x4, 1},  {u"TimeBombID", 0x100, 6},       {u"HealID", 0x40, 4},
-    {u"RepairID", 0x80, 5}, {u"AttackGroundId", 0x80000, 1}, {u"guardid", 0x8, 2},
+    {u"attackid", 0x4, 1},           {u"TimeBombID", 0x100, 6}, {u"HealID", 0x40, 4},    {u"RepairID", 0x80, 5},
+    {u"AttackGroundId", 0x80000, 1}, {u"guardid", 0x8, 2},      {u"DeMineID", 0x800, 8},
 };
 
 // The panel whose small icons carry the hover handlers.

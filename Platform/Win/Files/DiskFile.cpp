@@ -56,8 +56,10 @@ uint32_t Read(const std::string& path, void* buffer, uint32_t size) {
     return done;
 }
 
-std::string NonFileKind(const std::string& path) {
+std::string NonFileKind(const std::string& path, Links links) {
     struct stat st;
+    if (links == Links::Refuse && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+        return "a link";
     if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
         return {};
     if (S_ISFIFO(st.st_mode))
@@ -71,7 +73,7 @@ std::string NonFileKind(const std::string& path) {
     return "no regular file";
 }
 
-std::FILE* OpenStream(const std::string& path, const char* mode) {
+std::FILE* OpenStream(const std::string& path, const char* mode, Links links) {
     if (!mode || !std::strchr("rwa", mode[0]))
         return nullptr;
     const bool both = std::strchr(mode, '+') != nullptr;
@@ -80,6 +82,8 @@ std::FILE* OpenStream(const std::string& path, const char* mode) {
         flags |= O_CREAT;
     if (mode[0] == 'a')
         flags |= O_APPEND;
+    if (links == Links::Refuse)
+        flags |= O_NOFOLLOW;
     // Opened without waiting, so that a named pipe is seen for what it is; emptied only once it is a file.
     const int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -94,7 +98,37 @@ std::FILE* OpenStream(const std::string& path, const char* mode) {
     return stream;
 }
 
-Reader::Reader(const std::string& path) : Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+NewFile MakeNewFile(const std::string& path, const void* data, size_t size, int* error) {
+    int failure = 0;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        failure = errno;
+    for (const auto* bytes = static_cast<const uint8_t*>(data); fd >= 0 && size > 0 && failure == 0;) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            failure = written < 0 ? errno : ENOSPC;
+        else {
+            bytes += written;
+            size -= size_t(written);
+        }
+    }
+    if (fd >= 0) {
+        if (failure == 0 && fsync(fd) != 0)
+            failure = errno;
+        if (close(fd) != 0 && failure == 0)
+            failure = errno;
+        if (failure != 0)
+            unlink(path.c_str());
+    }
+    if (error)
+        *error = failure;
+    return failure == 0 ? NewFile::Made : fd < 0 && failure == EEXIST ? NewFile::NameTaken : NewFile::Failed;
+}
+
+Reader::Reader(const std::string& path, Links links)
+    : Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0))) {
     struct stat st;
     if (Descriptor >= 0 && (fstat(Descriptor, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(Descriptor);

@@ -10,6 +10,10 @@
 
 namespace DiskFile {
 
+// Whether a link at the path is followed to the file it names, or refused: the game's own files (logs, lock,
+// crash dump, screenshots, pending profile changes) are never opened through a link planted in their place.
+enum class Links { Follow, Refuse };
+
 // The length of a regular file; 0 when it is missing, not a regular file or longer than 32 bits can count.
 uint32_t Length(const std::string& path);
 // Reads up to size bytes from the start of a regular file; the count read, 0 when missing or empty.
@@ -17,16 +21,24 @@ uint32_t Length(const std::string& path);
 uint32_t Read(const std::string& path, void* buffer, uint32_t size);
 // What stands at path (links followed) when it is something other than a regular file, in words for messages:
 // "a named pipe", "a folder", "a device", "a socket" or "no regular file". Empty for a regular file or nothing.
-std::string NonFileKind(const std::string& path);
+// With links refused, a link there (even one that leads nowhere or round in a loop) is "a link".
+std::string NonFileKind(const std::string& path, Links links = Links::Follow);
 // Opens a C stream in `mode` ("rb", "w", "a+" ...) on a regular file, or on a new one for a mode that creates it.
-// Anything else in the file's place (a named pipe, a device, a folder) is never waited on: null then, as when the
-// file cannot be opened.
-std::FILE* OpenStream(const std::string& path, const char* mode);
+// Anything else in the file's place (a named pipe, a device, a folder; a link when links are refused) is never
+// waited on or followed: null then, as when the file cannot be opened.
+std::FILE* OpenStream(const std::string& path, const char* mode, Links links = Links::Follow);
+// What making a new file came to.
+enum class NewFile { Made, NameTaken, Failed };
+// Makes a new regular file at path holding the bytes, flushed to the disk, never through a link and never over
+// anything that stands under the name: NameTaken when something does (a file, a folder, a link, one that leads
+// nowhere too), Failed when the folder or the disk refused it, with the error number in `error` when one is given.
+// A file it could not fill is removed again.
+[[nodiscard]] NewFile MakeNewFile(const std::string& path, const void* data, size_t size, int* error = nullptr);
 
 // A regular file opened for reads at any offset (several threads may read at once); closed with the object.
 class Reader {
 public:
-    explicit Reader(const std::string& path);
+    explicit Reader(const std::string& path, Links links = Links::Follow);
     ~Reader();
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;

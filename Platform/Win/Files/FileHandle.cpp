@@ -15,15 +15,18 @@ public:
     ~DiskFileObject() override { close(Fd); }
     bool IsSignalled() override { return true; }
 
-    // The count written before the first failure.
-    DWORD Write(const uint8_t* data, DWORD size) {
+    // The count written before the first failure; `error` then tells why (ENOSPC for a disk that took nothing).
+    DWORD Write(const uint8_t* data, DWORD size, int& error) {
         DWORD done = 0;
+        error = 0;
         while (done < size) {
             const ssize_t n = write(Fd, data + done, size - done);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
                 break;
+            }
             done += static_cast<DWORD>(n);
         }
         return done;
@@ -63,10 +66,16 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void*)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    const DWORD done = object->Write(static_cast<const uint8_t*>(data), size);
+    int error = 0;
+    const DWORD done = object->Write(static_cast<const uint8_t*>(data), size, error);
     if (written)
         *written = done;
-    return done == size ? TRUE : FALSE;
+    if (done == size)
+        return TRUE;
+    SetLastError(error == ENOSPC || error == EDQUOT                    ? ERROR_DISK_FULL
+                 : error == EACCES || error == EPERM || error == EROFS ? ERROR_ACCESS_DENIED
+                                                                       : ERROR_WRITE_FAULT);
+    return FALSE;
 }
 
 HANDLE Win::WriteHandleOf(int descriptor) {

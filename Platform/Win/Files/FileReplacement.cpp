@@ -2,14 +2,15 @@
 
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/FileHandle.h"
+#include "Platform/Win/Files/FileLock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -46,24 +47,34 @@ std::string FileBehindLinks(std::string path) {
     return {};
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
+// 0, or the error number of the write that failed (ENOSPC for a write the disk took only in part).
+int WriteAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
-            return false;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
         data += written;
         size -= size_t(written);
     }
-    return true;
+    return 0;
 }
 
-bool FlockRetrying(int fd, int how) {
-    while (flock(fd, how) != 0)
-        if (errno != EINTR)
-            return false;
-    return true;
+std::string WhyInParentheses(int error) {
+    return std::string(" (") + std::strerror(error) + ")";
+}
+
+// Said once a process: where no locks are kept, a killed writer's temporary cannot be told from a live one's.
+void SayLocksUnsupported(const std::string& folder, int error) {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        std::fprintf(stderr,
+                     "Files: %s keeps no file locks%s; files there are written as by a single copy of the game, and "
+                     "what a killed write leaves there is not swept\n",
+                     folder.c_str(), WhyInParentheses(error).c_str());
 }
 
 // Whether `name` is "<target>.tmp<digits>" or "<target>.tmp<digits>-<digits>" for the target `target`, or for
@@ -92,7 +103,7 @@ void RemoveIfUnlocked(const std::string& path) {
     if (fd < 0)
         return;
     struct stat opened, named;
-    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && FlockRetrying(fd, LOCK_EX | LOCK_NB) &&
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && Win::LockFile(fd, Win::LockKind::ExclusiveNow) == 0 &&
         lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
         unlink(path.c_str());
     close(fd);
@@ -117,14 +128,17 @@ std::string TemporaryNameFor(const std::string& target) {
 
 namespace DiskFile {
 
-Replacement::Replacement(const std::string& target) : Final(FileBehindLinks(target)) {
+Replacement::Replacement(const std::string& target, Links links)
+    : Final(links == Links::Follow ? FileBehindLinks(target) : target), LinksFollowed(links == Links::Follow) {
     if (Final.empty()) {
         Final = target;
-        Why = "it is a link that leads round in a loop";
+        Fail(ELOOP, "it is a link that leads round in a loop");
         return;
     }
-    if (const std::string kind = NonFileKind(Final); !kind.empty()) {
-        Why = "it is " + kind + ", not a file";
+    struct stat named;
+    const bool link = !LinksFollowed && lstat(Final.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
+    if (const std::string kind = link ? std::string() : NonFileKind(Final); !kind.empty()) {
+        Fail(EISDIR, "it is " + kind + ", not a file");
         return;
     }
     RemoveStaleTemporariesOf(FolderPart(Final), NamePart(Final), {});
@@ -134,22 +148,38 @@ Replacement::Replacement(const std::string& target) : Final(FileBehindLinks(targ
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
-            Why = std::string("its folder takes no new file (") + std::strerror(errno) + ")";
+            Fail(errno, "its folder takes no new file" + WhyInParentheses(errno));
+            Temporary.clear();
+            return;
+        }
+        const int locked = Win::LockFile(fd, Win::LockKind::Exclusive);
+        if (Win::LocksUnsupported(locked)) {
+            SayLocksUnsupported(FolderPart(Final), locked);
+        } else if (locked != 0) {
+            // Made here and never locked: removed, so that no attempt leaves a file behind.
+            unlink(Temporary.c_str());
+            close(fd);
+            Fail(locked, "its new file beside it cannot be locked" + WhyInParentheses(locked));
             Temporary.clear();
             return;
         }
         // A sweep that took the new file before its lock removed it: the next name is tried.
         struct stat st;
-        if (!FlockRetrying(fd, LOCK_EX) || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        if (fstat(fd, &st) != 0 || st.st_nlink == 0) {
             close(fd);
             continue;
         }
         Descriptor = fd;
     }
     if (Descriptor < 0) {
-        Why = "every name for a new file beside it is taken";
+        Fail(EEXIST, "every name for a new file beside it is taken");
         Temporary.clear();
     }
+}
+
+void Replacement::Fail(int error, std::string why) {
+    Error = error;
+    Why = std::move(why);
 }
 
 Replacement::~Replacement() {
@@ -161,7 +191,12 @@ Replacement::~Replacement() {
 }
 
 bool Replacement::Write(const void* data, size_t size) {
-    return Descriptor >= 0 && WriteAll(Descriptor, static_cast<const uint8_t*>(data), size);
+    if (Descriptor < 0)
+        return false;
+    const int error = WriteAll(Descriptor, static_cast<const uint8_t*>(data), size);
+    if (error != 0)
+        Fail(error, "the disk took only part of it" + WhyInParentheses(error));
+    return error == 0;
 }
 
 HANDLE Replacement::NewWriteHandle() const {
@@ -180,14 +215,27 @@ bool Replacement::Commit() {
     if (Descriptor < 0)
         return false;
     struct stat st;
-    const bool ok = fsync(Descriptor) == 0 &&
-                    (stat(Final.c_str(), &st) != 0 || fchmod(Descriptor, st.st_mode & 07777) == 0) &&
-                    std::rename(Temporary.c_str(), Final.c_str()) == 0;
+    bool ok = fsync(Descriptor) == 0;
+    if (!ok)
+        Fail(errno, "the disk did not take it whole" + WhyInParentheses(errno));
+    // The old file's permissions go to the new one; a link that is replaced itself has none of its own to give.
+    const bool earlier =
+        (LinksFollowed ? stat(Final.c_str(), &st) : lstat(Final.c_str(), &st)) == 0 && S_ISREG(st.st_mode);
+    ok = ok && (!earlier || fchmod(Descriptor, st.st_mode & 07777) == 0);
+    if (!ok && Why.empty())
+        Fail(errno, "its new file cannot take the old one's permissions" + WhyInParentheses(errno));
+    ok = ok && std::rename(Temporary.c_str(), Final.c_str()) == 0;
+    if (!ok && Why.empty())
+        Fail(errno, "its new file cannot take the old one's place" + WhyInParentheses(errno));
     if (!ok)
         unlink(Temporary.c_str());
     close(Descriptor);
     Descriptor = -1;
     return ok;
+}
+
+bool NeedsRoomOrRights(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EACCES || error == EPERM || error == EROFS;
 }
 
 bool Write(const std::string& path, const void* data, uint32_t size) {

@@ -102,9 +102,11 @@ bool ZLog::Open(const char* mode) {
     std::string path;
     if (FileName[0] == 0 || !Win::ResolvePathForCreate(std::u16string_view(FileName), path))
         return false;
-    Stream = DiskFile::OpenStream(path, mode);
-    // A named pipe or a folder in the log's place is never waited on, and said once.
-    if (const std::string kind = Stream ? std::string() : DiskFile::NonFileKind(path); !kind.empty() && !RefusalSaid) {
+    // The log is the game's own file: a link in its place (one planted to have the log write over a file elsewhere,
+    // one that leads nowhere or round in a loop) is never followed, and a named pipe or a folder never waited on.
+    Stream = DiskFile::OpenStream(path, mode, DiskFile::Links::Refuse);
+    if (const std::string kind = Stream ? std::string() : DiskFile::NonFileKind(path, DiskFile::Links::Refuse);
+        !kind.empty() && !RefusalSaid) {
         RefusalSaid = true;
         std::fprintf(stderr, "Log %s is %s, not a file: nothing is logged to it; remove it\n", path.c_str(),
                      kind.c_str());

@@ -2,7 +2,8 @@
 // Every write opens the file, appends and closes it again, so the text survives a crash of the process.
 //
 // The file is UTF-8 text with "\n" line ends (the platform's text form). Something other than a regular file in its
-// place (a named pipe) is never waited on: nothing is logged to it, which stderr says once. A name that is an absolute
+// place (a named pipe, or a link, which is never followed) is never waited on: nothing is logged to it, which stderr
+// says once. A name that is an absolute
 // path is used as it is; any other name lies in the engine's root folder while a root source is set (the central object
 // sets one for its lifetime), otherwise in the folder two levels above the executable's own; an executable path too
 // short for that gives the executable's own folder.

@@ -1,5 +1,6 @@
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 
+#include "Zelkor/game/profiles/ZPendingProfiles.h"
 #include "Zelkor/game/profiles/ZProfileMerge.h"
 #include "Zelkor/game/profiles/ZProfileStore.h"
 
@@ -9,6 +10,7 @@
 
 #include <cassert>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -29,17 +31,48 @@ uint32_t NewProfileStoreId() {
     return id;
 }
 
-// What the player is told when a save did not reach the store's file.
+std::u16string StoreName() {
+    return Win::Utf8ToUtf16(Win::RegistryFilePath());
+}
+
+// The folder of the store, where changes it did not take are kept for the next start.
+std::string PendingFolder() {
+    return std::filesystem::path(Win::RegistryFilePath()).parent_path().string();
+}
+
+// Two reports for the player one after the other.
+std::u16string Joined(const std::u16string& first, const std::u16string& second) {
+    return first.empty() ? second : second.empty() ? first : first + u" " + second;
+}
+
+// Why a save did not reach the store's file, in the player's words, with what the player can do about it.
 std::u16string NotSavedReport(LONG result) {
-    const std::u16string store = Win::Utf8ToUtf16(Win::RegistryFilePath());
-    if (result == ERROR_LOCK_VIOLATION)
-        return u"The player profiles were not saved: another copy of the game holds their store. Close that copy, "
-               u"and they are saved with your next change or when you quit.";
-    if (result == ERROR_FILE_TOO_LARGE)
+    const std::u16string store = StoreName();
+    const std::u16string why = Win::Utf8ToUtf16(Win::RegistryWriteRefusal());
+    switch (result) {
+    case ERROR_LOCK_VIOLATION:
+        return u"The player profiles were not saved: another copy of the game holds their store. Close that copy.";
+    case ERROR_NOT_LOCKED:
+        return u"The player profiles were not saved: their store " + store + u" is not written without a lock, and " +
+               why + u".";
+    case ERROR_FILE_CORRUPT:
+        return u"The player profiles were not saved: their store " + store + u" " +
+               Win::Utf8ToUtf16(Win::RegistryUnkeptDamage()) + u". It is left as it is: move those copies elsewhere.";
+    case ERROR_FILE_TOO_LARGE:
         return u"The player profiles were not saved: their store " + store +
                u" would be larger than the 16 MiB it may hold. Move it elsewhere, and the profiles start anew.";
-    return u"The player profiles were not saved: their store " + store +
-           u" cannot be written. Make room on the disk, or let its folder be written to.";
+    case ERROR_DISK_FULL:
+    case ERROR_ACCESS_DENIED:
+        return u"The player profiles were not saved: their store " + store + u" cannot be written (" + why +
+               u"). Make room on the disk, or let its folder be written to.";
+    default:
+        return u"The player profiles were not saved: their store " + store + u" cannot be written: " + why + u".";
+    }
+}
+
+void RemovePendingFile(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
 }
 
 } // namespace
@@ -48,46 +81,77 @@ void ZPlayerProfileManager::Load() {
     ZProfileStoreContents stored;
     const bool read = ZReadProfileStore(stored);
     StoreReport.clear();
+    StoreUnkept = false;
+    Adopted.clear();
     std::string keptAs = Win::RegistrySetAsideFile();
     std::string fault = Win::RegistrySetAsideReason();
-    if (stored.Damaged) {
-        keptAs = Win::SetRegistryFileAside();
+    std::string unkept = Win::RegistryUnkeptDamage();
+    if (stored.Damaged && unkept.empty()) {
+        std::string why;
+        keptAs = Win::SetRegistryFileAside(why);
         fault = "is damaged";
+        if (keptAs.empty())
+            unkept = fault + ", and " + why;
     }
-    if (!keptAs.empty()) {
+    if (!unkept.empty()) {
+        // A store that could not be kept is never written over: it may hold the only copy of the profiles.
+        StoreUnkept = true;
+        StoreReport = u"The player profiles start anew for this run: their store " + StoreName() + u" " +
+                      Win::Utf8ToUtf16(unkept) +
+                      u". It is left as it is, and nothing is saved to it: move those "
+                      u"copies elsewhere.";
+        std::fprintf(stderr, "Player profiles: the store %s; it is left as it is and nothing is saved to it\n",
+                     unkept.c_str());
+    } else if (!keptAs.empty()) {
         StoreReport = u"The player profiles start anew: their store " + Win::Utf8ToUtf16(fault) +
                       u"; the old store is kept as " + Win::Utf8ToUtf16(keptAs);
         std::fprintf(stderr, "Player profiles: the store %s; kept as %s\n", fault.c_str(), keptAs.c_str());
-    } else if (stored.Damaged) {
-        StoreReport = u"The player profiles start anew: their store is damaged, and it could not be kept";
-        std::fprintf(stderr, "Player profiles: the store is damaged and could not be kept\n");
     }
     if (stored.NamesCleaned)
         std::fprintf(stderr, "Player profiles: a stored name held control characters, which read as underscores\n");
     Synced.clear();
     SyncedStoreId = read && !stored.Damaged ? stored.StoreId : 0;
-    if (!read) {
-        SetDefaults();
-        return;
-    }
-    if (!stored.Damaged)
+    if (read && !stored.Damaged)
         Synced = stored.Profiles;
-    Profiles = std::move(stored.Profiles);
-    DefaultPlayer = stored.DefaultPlayer;
-    if (Profiles.empty()) {
+    Profiles = read ? std::move(stored.Profiles) : std::vector<PLAYERPROFILE>();
+    DefaultPlayer = read ? stored.DefaultPlayer : 0;
+    if (Profiles.empty())
         SetDefaults();
-        return;
-    }
     // A stored default player outside the list would index past it: the first profile stands in.
     if (DefaultPlayer < 0 || DefaultPlayer >= GetPlayersCount())
         DefaultPlayer = 0;
+    SyncedDefault = Synced.empty() ? std::u16string() : DefaultName();
+    AdoptPendingChanges();
+    StoreReport = Joined(StoreReport, LockNotice());
 }
 
 std::u16string ZPlayerProfileManager::TakeStoreReport() {
     return std::exchange(StoreReport, std::u16string());
 }
 
+bool ZPlayerProfileManager::HasUnsavedChange() const {
+    return HasChangeForStore() || !OwnPending.empty() || !Adopted.empty();
+}
+
 bool ZPlayerProfileManager::Save() {
+    const LONG written = StoreUnkept ? ERROR_FILE_CORRUPT : WriteMerged();
+    // What was not written is still this copy's change against the store: the next save applies it again, and
+    // the next start of the game finds it kept beside the store.
+    if (written != ERROR_SUCCESS) {
+        StoreReport = NotSavedReport(written) + KeepUnsavedChange();
+        std::fprintf(stderr, "Player profiles: %s\n", Win::Utf16ToUtf8(StoreReport).c_str());
+        return false;
+    }
+    for (const std::string& path : Adopted)
+        RemovePendingFile(path);
+    Adopted.clear();
+    if (!OwnPending.empty())
+        RemovePendingFile(std::exchange(OwnPending, std::string()));
+    StoreReport = Joined(StoreReport, LockNotice());
+    return true;
+}
+
+LONG ZPlayerProfileManager::WriteMerged() {
     // From reading the store to writing it, no other copy of the game writes it.
     Win::RegistryTransaction transaction;
     ZProfileStoreContents stored;
@@ -101,26 +165,84 @@ bool ZPlayerProfileManager::Save() {
         ZMergeProfiles(stored.Profiles, reset ? std::vector<PLAYERPROFILE>() : Synced, Profiles);
     const uint32_t storeId = startsAnew ? NewProfileStoreId() : stored.StoreId;
     int32_t defaultPlayer = 0;
-    if (DefaultPlayer >= 0 && DefaultPlayer < GetPlayersCount()) {
-        const std::u16string_view name = Profiles[Slot(DefaultPlayer)].name;
-        for (size_t i = 0; i < merged.size(); ++i)
-            if (name == merged[i].name) {
-                defaultPlayer = static_cast<int32_t>(i);
-                break;
-            }
-    }
+    const std::u16string name = DefaultName();
+    for (size_t i = 0; i < merged.size(); ++i)
+        if (name == merged[i].name) {
+            defaultPlayer = static_cast<int32_t>(i);
+            break;
+        }
     LONG written = ZWriteProfileStore(merged, defaultPlayer, storeId);
     if (written == ERROR_SUCCESS)
         written = transaction.Commit();
-    // What was not written is still this copy's change against the store: the next save applies it again.
-    if (written != ERROR_SUCCESS) {
-        StoreReport = NotSavedReport(written);
-        std::fprintf(stderr, "Player profiles: %s\n", Win::Utf16ToUtf8(StoreReport).c_str());
-        return false;
+    if (written == ERROR_SUCCESS) {
+        Synced = Profiles;
+        SyncedStoreId = storeId;
+        SyncedDefault = name;
     }
-    Synced = Profiles;
-    SyncedStoreId = storeId;
-    return true;
+    return written;
+}
+
+bool ZPlayerProfileManager::HasChangeForStore() const {
+    return !ZSameStoredProfiles(Synced, Profiles) || DefaultName() != SyncedDefault;
+}
+
+std::u16string ZPlayerProfileManager::DefaultName() const {
+    return DefaultPlayer >= 0 && DefaultPlayer < GetPlayersCount() ? Profiles[Slot(DefaultPlayer)].name : u"";
+}
+
+std::u16string ZPlayerProfileManager::KeepUnsavedChange() {
+    if (!HasChangeForStore())
+        return {};
+    std::string why;
+    const std::string kept = ZKeepPendingProfiles(
+        PendingFolder(), ZPendingProfileChange{Synced, Profiles, DefaultName(), SyncedStoreId}, why);
+    if (kept.empty())
+        return u" They could not be kept for the next start either: " + Win::Utf8ToUtf16(why) + u".";
+    // The new file holds every change the earlier ones held.
+    for (const std::string& path : Adopted)
+        RemovePendingFile(path);
+    Adopted.clear();
+    if (!OwnPending.empty())
+        RemovePendingFile(OwnPending);
+    OwnPending = kept;
+    return u" They are kept in " + Win::Utf8ToUtf16(kept) +
+           u" and saved with your next change, or when the game next starts.";
+}
+
+void ZPlayerProfileManager::AdoptPendingChanges() {
+    for (const std::string& path : ZPendingProfileFiles(PendingFolder())) {
+        ZPendingProfileChange change;
+        if (!ZReadPendingProfiles(path, change)) {
+            std::fprintf(stderr, "Player profiles: %s cannot be read as a kept change; it is left as it is\n",
+                         path.c_str());
+            continue;
+        }
+        // A change made against a store that was reset since keeps every profile it holds, as a save would.
+        const bool reset = change.StoreId != SyncedStoreId;
+        Profiles = ZMergeProfiles(Profiles, reset ? std::vector<PLAYERPROFILE>() : change.Before, change.After);
+        for (int32_t i = 0; i < GetPlayersCount(); ++i)
+            if (change.DefaultPlayer == Profiles[Slot(i)].name)
+                DefaultPlayer = i;
+        Adopted.push_back(path);
+    }
+    if (Adopted.empty())
+        return;
+    if (Profiles.empty())
+        SetDefaults();
+    if (DefaultPlayer >= GetPlayersCount())
+        DefaultPlayer = 0;
+    std::fprintf(stderr, "Player profiles: %zu change(s) an earlier run could not save are saved now\n",
+                 Adopted.size());
+    const std::u16string loaded = std::exchange(StoreReport, std::u16string());
+    (void)Save();
+    StoreReport = Joined(loaded, StoreReport);
+}
+
+std::u16string ZPlayerProfileManager::LockNotice() {
+    const std::string notice = Win::TakeRegistryLockNotice();
+    return notice.empty()
+               ? std::u16string()
+               : u"The player profiles' store " + Win::Utf8ToUtf16(notice) + u". Run one copy of the game at a time.";
 }
 
 void ZPlayerProfileManager::SetDefaults() {

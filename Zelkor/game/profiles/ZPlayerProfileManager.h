@@ -5,6 +5,8 @@
 
 #include "Zelkor/game/profiles/ZPlayerProfile.h"
 
+#include "Platform/Win/WinTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,18 +20,23 @@ public:
     ZPlayerProfileManager& operator=(const ZPlayerProfileManager&) = delete;
 
     // Replaces the profiles by those in the registry; with no stored profiles, the single "Default" one. A damaged
-    // store is kept aside as a copy before anything writes over it, and reported.
+    // store is kept aside as a copy before anything writes over it, and reported; one that cannot be kept is never
+    // written over. Changes that an earlier run kept beside the store (ZPendingProfiles.h) are applied and saved.
     void Load();
     // What the player is to be told of the store: what the last Load found damaged (or in the store's place) and
-    // where it was kept, or why the last Save was not written; empty when there is nothing to tell. Cleared by the
-    // call.
+    // where it was kept, or why the last Save was not written and where its change is kept, or that the store's
+    // folder keeps no locks; empty when there is nothing to tell. Cleared by the call.
     std::u16string TakeStoreReport();
     // Writes every profile; sub-keys of removed profiles stay in the registry unread. Profiles that another copy of
     // the game stored since this one last read or wrote the store are kept, as are its changes to profiles this
     // copy left alone; when the store was reset by damage meanwhile, every profile this copy holds is kept too.
-    // False when the store's file was not written (another copy holds it, it would grow past what is read, the disk
-    // refused it): the report then tells the player, and the next Save writes these changes again.
+    // False when the store's file was not written (another copy holds it, no lock can be taken, it is damaged and
+    // could not be kept, it would grow past what is read, the disk refused it): this copy's change is then kept in a
+    // file beside the store for the next start, the report tells the player, and the next Save writes it again.
     bool Save();
+    // True while this copy holds a change that the store has not taken: profiles made, changed or removed, another
+    // default player, or changes kept by an earlier run.
+    bool HasUnsavedChange() const;
     // Leaves exactly one profile, "Default", with a new record's values, as the default player.
     void SetDefaults();
 
@@ -73,6 +80,16 @@ public:
 
 private:
     std::size_t Slot(int32_t index) const;
+    // Merges this copy's change into the store and writes it: ERROR_SUCCESS or the registry's refusal.
+    [[nodiscard]] LONG WriteMerged();
+    bool HasChangeForStore() const;
+    std::u16string DefaultName() const;
+    // Keeps this copy's change in a file beside the store for the next start; the words that tell the player where.
+    std::u16string KeepUnsavedChange();
+    // Applies the changes that earlier runs kept beside the store, and saves them.
+    void AdoptPendingChanges();
+    // The words for a store whose folder keeps no locks, once a run; empty otherwise.
+    static std::u16string LockNotice();
 
     int32_t DefaultPlayer = -1;
     int32_t MaxPlayers = 8;
@@ -81,6 +98,14 @@ private:
     std::vector<PLAYERPROFILE> Synced;
     // The id of the store they were in (0: none); another id in the store means it was reset meanwhile.
     uint32_t SyncedStoreId = 0;
+    // The default player's name as this copy last read or wrote it.
+    std::u16string SyncedDefault;
+    // The kept changes of earlier runs applied at Load, removed once the store takes them.
+    std::vector<std::string> Adopted;
+    // The file this copy's change that the store did not take is kept in; empty when none.
+    std::string OwnPending;
+    // The store is damaged and could not be kept: it is never written over.
+    bool StoreUnkept = false;
     std::u16string StoreReport;
 };
 

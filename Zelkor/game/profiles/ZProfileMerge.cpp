@@ -1,5 +1,6 @@
 #include "Zelkor/game/profiles/ZProfileMerge.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -76,4 +77,8 @@ std::vector<PLAYERPROFILE> ZMergeProfiles(const std::vector<PLAYERPROFILE>& stor
             result.push_back(*entry);
     result.insert(result.end(), added.begin(), added.end());
     return result;
+}
+
+bool ZSameStoredProfiles(const std::vector<PLAYERPROFILE>& a, const std::vector<PLAYERPROFILE>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameRecord);
 }

@@ -13,3 +13,7 @@
 [[nodiscard]] std::vector<PLAYERPROFILE> ZMergeProfiles(const std::vector<PLAYERPROFILE>& stored,
                                                         const std::vector<PLAYERPROFILE>& before,
                                                         const std::vector<PLAYERPROFILE>& now);
+
+// True when the two lists hold the same profiles in the same order, alike in every stored value (the hardware-cursor
+// switch is not stored).
+[[nodiscard]] bool ZSameStoredProfiles(const std::vector<PLAYERPROFILE>& a, const std::vector<PLAYERPROFILE>& b);

@@ -89,7 +89,7 @@ Edges BuildEdges(const std::vector<ZVector3>& p, float half) {
     return edges;
 }
 
-bool IsUsable(const ZVector3& p) {
+bool IsUsablePoint(const ZVector3& p) {
     return std::fabs(p.x) < ZROAD_MAX_COORDINATE && std::fabs(p.z) < ZROAD_MAX_COORDINATE &&
            std::fabs(p.y) < ZROAD_MAX_COORDINATE;
 }
@@ -100,7 +100,7 @@ ZRoadStrip ZBuildRoadStrip(const std::vector<ZVector3>& points, uint32_t width, 
                            const ZTerrain* terrain) {
     ZRoadStrip strip;
     if (points.size() < 2 || width == 0 || width > ZROAD_MAX_WIDTH ||
-        !std::all_of(points.begin(), points.end(), IsUsable))
+        !std::all_of(points.begin(), points.end(), IsUsablePoint))
         return strip;
     const float w = static_cast<float>(width);
     const Edges edges = BuildEdges(points, w * 0.5f);

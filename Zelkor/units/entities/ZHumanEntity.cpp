@@ -100,7 +100,17 @@ void ZHumanEntity::PropertyChanged(ZObjectProperty* property) {
         for (ZObject* child : Children)
             if (auto* mesh = dynamic_cast<ZMesh*>(child); mesh && mesh->IsAnimMesh())
                 (void)AnimSet.AddMesh(mesh);
+    // The weapons fire from the fire origin from the first shot on, not from the feet until a stance changes.
+    if (property && property->GetPropertyValue() == &FireOrigin)
+        HandFireOrigin();
     ZMovableEntity::PropertyChanged(property);
+}
+
+void ZHumanEntity::HandFireOrigin() {
+    for (int32_t i = 0; i < GetWeaponsCount(); ++i)
+        GetWeapon(i)->SetFirePosition(FireOrigin);
+    if (BombLauncher)
+        BombLauncher->SetFirePosition(FireOrigin);
 }
 
 void ZHumanEntity::AddWeapon(ZWeaponEntity* weapon) {
@@ -166,10 +176,7 @@ int32_t ZHumanEntity::Render(ZRenderDevice* device, ZMatrix4* parent) {
 
 void ZHumanEntity::ApplyModificator(ZENTITYMODIFICATOR kind) {
     ZMovableEntity::ApplyModificator(kind);
-    for (int32_t i = 0; i < GetWeaponsCount(); ++i)
-        GetWeapon(i)->SetFirePosition(FireOrigin);
-    if (BombLauncher)
-        BombLauncher->SetFirePosition(FireOrigin);
+    HandFireOrigin();
 }
 
 bool ZHumanEntity::IgnoreObstacle(int32_t a, int32_t b, int32_t) {

@@ -90,6 +90,8 @@ private:
     bool HandleBombOrder(ZMessagePacket& packet);
     void HandleHealOrder(ZMessagePacket& packet);
     void HandleDemineOrder(ZMessagePacket& packet);
+    // Every weapon of the list and the bomb launcher fire from the fire origin.
+    void HandFireOrigin();
     bool HandleEnterOrder(ZMessagePacket& packet);
     // The land mine that the demine state works on: one reference held.
     void SetDemineTarget(ZLandMine* mine);

@@ -24,10 +24,13 @@ bool ZHumanEntity::EnterObject(ZEntity* target, bool instant) {
     if (!target)
         return false;
     const int32_t r = static_cast<int32_t>(target->GetLength()) + EnterReach;
-    const float threshold = static_cast<float>(target->GetEntityID() == ENTID_AIR ? r : r * r);
+    const bool aircraft = target->GetEntityID() == ENTID_AIR;
+    const float threshold = static_cast<float>(aircraft ? r : r * r);
     const ZVector3 here = GetPosition();
     const ZVector3 there = target->GetPosition();
-    if (!instant && here.SquaredDistance(there) >= threshold) {
+    // An aircraft hovers at least ten units up: it is boarded from the ground below it.
+    const ZVector3 reach = aircraft ? ZVector3(there.x, here.y, there.z) : there;
+    if (!instant && here.SquaredDistance(reach) >= threshold) {
         if (!IsMoving() && !IsHalted() && !IsSearching()) {
             SetGoingClose(true);
             PostMove(there + (here - there) * 0.25f, 1);

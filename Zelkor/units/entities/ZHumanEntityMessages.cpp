@@ -186,16 +186,22 @@ void ZHumanEntity::HandleDemineOrder(ZMessagePacket& packet) {
         else
             mine = nullptr;
     } else if (ZLandMineManager* mines = ZLandMineManager::GetInstancePtr()) {
-        for (int32_t i = 0; i < mines->GetMineCount() && !mine; ++i) {
+        // A click anywhere on a mine's mark takes that mine, the nearest where marks overlap.
+        float nearest = 0.0f;
+        for (int32_t i = 0; i < mines->GetMineCount(); ++i) {
             ZLandMine* candidate = mines->GetMineIndexed(i);
             const ZVector3 at = candidate->GetPosition();
             const float dx = at.x - order->X;
             const float dz = at.z - order->Z;
-            if (!candidate->IsRemoved() && dx * dx + dz * dz < MinePickSquared) {
+            const float d = dx * dx + dz * dz;
+            const float mark = candidate->GetMarkSize();
+            if (!candidate->IsRemoved() && (d < MinePickSquared || d <= mark * mark) && (!mine || d < nearest)) {
                 mine = candidate;
-                mine->AddRef();
+                nearest = d;
             }
         }
+        if (mine)
+            mine->AddRef();
         voice = true;
     }
     if (!mine) {
@@ -265,8 +271,9 @@ void ZHumanEntity::FindEnemy(const float& step) {
                 best = d;
                 nearest = mine;
             }
+            // Every mine within reach is marked, not only the nearest: the player sees all that were found.
             if (d < radius * radius)
-                nearest->SetVisible(true);
+                mine->SetVisible(true);
         }
         if (nearest && best < radius * radius && GetMovingMode() == ZMM_LOOSE && StateActive(ZFSM_IDLE)) {
             const ZVector3 at = nearest->GetPosition();

@@ -418,11 +418,12 @@ bool ZMovableEntity::EjectPassengers(bool now) {
         return false;
     }
     Stop();
-    // Those beyond the crew (a driver unless it is a bunker, a gunner per weapon) leave; without such, all do.
+    // Those beyond the crew (a driver unless it is a bunker, a gunner per weapon) leave; without such, all do. The
+    // crew are the first aboard: the last to board leave.
     const int32_t places = GetPassengersCount() - GetWeaponsCount() - (GetEntityID() == ENTID_BUNKER ? 0 : 1);
     std::vector<ZEntity*> leaving = GetPassengers();
     if (places > 0 && static_cast<int32_t>(leaving.size()) > places)
-        leaving.resize(static_cast<size_t>(places));
+        leaving.erase(leaving.begin(), leaving.end() - places);
     for (ZEntity* passenger : leaving)
         if (auto* active = dynamic_cast<ZActiveEntity*>(passenger)) {
             (void)active->ProcessCommand(ZUC_LEAVE);

@@ -163,7 +163,13 @@ void ZMovableEntity::HandleMoveOrder(ZMessagePacket& packet) {
         return;
     }
     SetSearchingPath();
-    (void)FindPath(GetPosition(), goal, true);
+    // A player's order is searched even where it repeats the goal of one before, which the unit may have stopped
+    // short of: the goal is no longer taken as the one already on its way.
+    const ZVector3 lastGoal = EndPoint;
+    if (packet.Arg2 == ZFSMP_ORDER)
+        EndPoint = GetPosition();
+    if (!FindPath(GetPosition(), goal, true))
+        EndPoint = lastGoal;
     SearchingTimeout = SEARCH_TIMEOUT;
 }
 

@@ -152,7 +152,8 @@ void ZMisc::OrderAtGround(uint32_t action, const ZVector3& point, bool append) {
     }
 }
 
-// A general entity (a building) is ordered against as the ground under it for moves, attacks and guards.
+// A general entity (a building) is ordered against as the ground under it for moves, attacks and guards. An attack
+// on it is one on that ground, fired at until it falls: an attack move there would drop its aim on the way.
 void ZMisc::OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& point, bool append) {
     const bool general = entity.GetEntityID() == ENTID_GENERAL;
     switch (action) {
@@ -161,7 +162,7 @@ void ZMisc::OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& poin
         break;
     case ZUC_ATTACK:
         if (general)
-            UnitAttackSelected(point, false, append);
+            UnitAttackSelected(point, true, append);
         else
             UnitAttackSelected(&entity, append);
         break;

@@ -157,7 +157,10 @@ void ZRocketEntity::SetupArc(const ZVector3& target) {
     ArcDX = dx / ArcLength;
     ArcDZ = dz / ArcLength;
     const float h = target.y - start.y;
-    const float s = std::clamp(GetOrientation().y, -1.0f, 1.0f);
+    // A rocket launched level at a target above it would pass under the straight line to it, into the slope of
+    // the hill it stands on: it rises at least along that line.
+    const float line = h / std::sqrt(dx * dx + dz * dz + h * h);
+    const float s = std::clamp(std::max(GetOrientation().y, line), -1.0f, 1.0f);
     const float c = std::sqrt(1.0f - s * s);
     const float d = ArcLength;
     const float denominator = c * d * (c - d);

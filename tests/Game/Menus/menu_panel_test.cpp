@@ -196,6 +196,7 @@ TEST_F(InGamePanelTest, ClicksGiveTheOrdersAndChooseTheSpecialOptions) {
                   {u"RepairID", "action 128 pointer 5"},
                   {u"AttackGroundID", "action 524288 pointer 1"},
                   {u"guardid", "action 8 pointer 2"},
+                  {u"DeMineID", "action 2048 pointer 8"},
                   {u"stopid", "stop"},
                   {u"strictid", "strict"},
                   {u"looseid", "loose"},

@@ -18,9 +18,11 @@
 
 class MenuPixelTest : public PixelTest {
 protected:
+    // The device's size: half the base screen's unless a test asks for another.
+    explicit MenuPixelTest(UINT width = 512, UINT height = 384) : screenWidth_(width), screenHeight_(height) {}
     void SetUp() override {
-        width_ = 512;
-        height_ = 384;
+        width_ = screenWidth_;
+        height_ = screenHeight_;
         PixelTest::SetUp();
         // The toolkit finds skins and backgrounds by name below its media path, the data folder's GUI folder.
         mediaPath_ = std::make_unique<GlimraMediaPath>(DataFolder() / "GUI" / "dxGUI", width_, height_);
@@ -61,5 +63,6 @@ protected:
     ZMenuManager Menus;
 
 private:
+    UINT screenWidth_, screenHeight_;
     std::unique_ptr<GlimraMediaPath> mediaPath_;
 };

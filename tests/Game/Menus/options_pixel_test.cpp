@@ -1,10 +1,15 @@
 // The option dialogs that tools/content writes, drawn on a device (the frames kept as BMPs): the sound page with the
-// profile's volumes on its sliders, and the quit question in its frame.
+// profile's volumes on its sliders and its voice switches locked without a sound capture device, and the quit question
+// in its frame.
 #include "Game/Menus/Dialogs/ZMenuDialogs.h"
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 #include "tests/Game/Menus/menu_pixel_fixture.h"
 #include "tools/content/dialogs/MenuDialogs.h"
 #include "tools/content/dialogs/OptionDialogs.h"
+
+#include "Components/Glimra/Framework/FrameworkState.h"
+
+#include <string>
 
 namespace {
 
@@ -32,6 +37,55 @@ TEST_F(OptionsPixelTest, TheSoundPageShowsTheProfilesVolumesOnItsSliders) {
     EXPECT_COLOR_NEAR(at(10, kOptionsHeight - 10), kMenuPanel, 8) << "the page's own colour";
     EXPECT_COLOR_NEAR(Pixel(pixels, 4, 4), 0xFF000000, 8) << "outside the page";
 }
+
+// The voice switches of the sound page, locked without a sound capture device, show their words in the grey of a
+// choice that cannot be made, where unlocked they show them white. Each frame is drawn as a second after the last, so
+// that the controls' colours have come to those of their states.
+class VoiceSwitchPixelTest : public MenuPixelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        GetFrameworkState().Set(&FrameworkFields::constantFrameTime, false);
+        MenuPixelTest::TearDown();
+    }
+};
+
+TEST_P(VoiceSwitchPixelTest, ALockedSwitchShowsItsWordGrey) {
+    const bool available = GetParam();
+    UseTestProfileStore();
+    Menus.GetDialogs().SetVoiceAvailable(available);
+    Menus.GetDialogs().OpenOptions(false);
+    Menus.CloseDlg();
+    Menus.LoadGUI(u"Options_sound", true);
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    FrameworkState& state = GetFrameworkState();
+    state.Set(&FrameworkFields::constantFrameTime, true);
+    state.Set(&FrameworkFields::timePerFrame, 1.0f);
+    const std::string name = available ? "options_sound_voice_open" : "options_sound_voice_locked";
+    DrawAndKeep(name);
+    const auto pixels = DrawAndKeep(name);
+    // The switches' buttons, 160 x 40 at 258 and 308 down the page, their words in their middle.
+    int white = 0, grey = 0;
+    for (const int top : {258, 308})
+        for (int y = top + 8; y < top + 32; ++y)
+            for (int x = kSliderLeft + 40; x < kSliderLeft + 120; ++x) {
+                const D3DCOLOR c = At(pixels, kOptionsLeft + x, kOptionsTop + y);
+                const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+                white += r > 200 && g > 200 && b > 200 ? 1 : 0;
+                grey += std::abs(r - 0x50) <= 12 && std::abs(g - 0x50) <= 12 && std::abs(b - 0x50) <= 12 ? 1 : 0;
+            }
+    if (available) {
+        EXPECT_GT(white, 10) << "the words in white";
+        EXPECT_EQ(grey, 0);
+    } else {
+        EXPECT_EQ(white, 0) << "no word in white";
+        EXPECT_GT(grey, 10) << "the words in the locked grey";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(VoiceCapture, VoiceSwitchPixelTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Open" : "Locked");
+                         });
 
 // The quit question's frame, laid out around the centred box of 300 x 200 from (362, 284) with pieces 16 wide, is
 // the button's colour all round: along the middle of each of its sides, across the joints of its pieces, no pixel

@@ -22,8 +22,9 @@ protected:
             Saved.emplace_back(name);
             return WriteSaveGame(Level, name, briefing, Profiles().GetPlayerName(Profiles().GetDefaultPlayer()));
         };
-        actions.Load = [this](const char16_t* name) {
+        actions.Load = [this](const char16_t* name, bool overMission) {
             Loaded.emplace_back(name);
+            LoadedOverMission.push_back(overMission);
             return LoadResult;
         };
         Menus.GetDialogs().SetSaveGameActions(actions);
@@ -48,6 +49,7 @@ protected:
 
     ZLevel Level;
     std::vector<std::u16string> Saved, Loaded;
+    std::vector<bool> LoadedOverMission;
     int32_t LoadResult = 0;
 };
 
@@ -156,16 +158,46 @@ TEST_F(SaveGameDialogTest, DeletingAsksAndRefreshesTheList) {
     EXPECT_EQ(std::u16string(Control(u"EditID").GetText()), u"");
 }
 
-TEST_F(SaveGameDialogTest, ASavegameNamingNoBriefingOfOursShowsNoneAndAFailedLoadSaysSo) {
+// A savegame refused once its head was read (one naming no briefing of ours here) takes the player back to where
+// the load was asked, with the dialogs below as they were and the message on top: the load page over the campaign
+// page, or the escape menu's over the paused mission, whose load is asked to keep the mission in play. No briefing
+// is left behind, and a mission that could not be kept while it loads is said to be why.
+TEST_F(SaveGameDialogTest, ARefusedLoadGoesBackToWhereItWasAskedAndSaysSo) {
     Menus.GetDialogs().SetBriefingName(u"../../../etc/x");
     SaveAs(u"odd");
-    LoadResult = int32_t(0x80004005);
-    Menus.GetDialogs().OpenLoadGame(false);
-    Click(u"LoadID");
-    EXPECT_EQ(Loaded, std::vector<std::u16string>{u"odd"});
-    EXPECT_EQ(Menus.IsVisible(u"Continue"), nullptr);
-    EXPECT_NE(Menus.IsVisible(u"Message"), nullptr);
-    EXPECT_EQ(Glimra::GetSingleton().GetDlgItemCount(), 1) << "only the message: no briefing of that name";
+    const struct {
+        const char* What;
+        std::vector<const char16_t*> Below;
+        bool InGame;
+        int32_t Result;
+        const char16_t* Said;
+    } cases[] = {
+        {"the campaign page", {u"main_menu", u"campaign"}, false, int32_t(0x80004005), u"could not be loaded"},
+        {"the paused mission", {u"ingame8", u"escape"}, true, int32_t(0x80004005), u"could not be loaded"},
+        {"a mission not kept", {u"ingame8", u"escape"}, true, ZSAVEGAME_MISSION_NOT_KEPT, u"could not be kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Glimra::GetSingleton().RemoveAllDialogs();
+        Loaded.clear();
+        LoadedOverMission.clear();
+        LoadResult = c.Result;
+        for (const char16_t* below : c.Below)
+            Menus.LoadGUI(below, true);
+        Menus.GetDialogs().OpenLoadGame(c.InGame);
+        Type(u"odd");
+        const ZMenuManager::ShownDialogs asked = Menus.GetShownDialogs();
+        Click(u"LoadID");
+        EXPECT_EQ(Loaded, std::vector<std::u16string>{u"odd"});
+        EXPECT_EQ(LoadedOverMission, std::vector<bool>{c.InGame});
+        ZMenuManager::ShownDialogs expected = asked;
+        expected.emplace_back(Menus.GetMenu(u"Message"), true);
+        EXPECT_EQ(Menus.GetShownDialogs(), expected);
+        EXPECT_EQ(Menus.IsVisible(u"Continue"), nullptr);
+        ZDxControl* text = Top().GetControlByID(u"MessageID");
+        ASSERT_NE(text, nullptr);
+        EXPECT_NE(std::u16string(text->GetText()).find(c.Said), std::u16string::npos);
+    }
 }
 
 // No savegame loads over a level of the older layout: the save writes nothing and tells the player why.

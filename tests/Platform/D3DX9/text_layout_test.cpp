@@ -95,6 +95,18 @@ TEST_F(TextLayoutTest, WordBreakWrapsAtBlanksWithinTheWidth) {
     EXPECT_EQ(Layout(U"aaa bbb ccc", rect, 0).lineCount, 1);
 }
 
+// As a multiline edit control wraps it, a word wider than the rectangle (a long path) is broken where it reaches
+// the rectangle's width: every line fits, and every character shows.
+TEST_F(TextLayoutTest, AnEditControlsWordBreakBreaksAWordWiderThanALine) {
+    const auto layout = Layout(U"a bbbbbbbbbb c", {0, 0, 4 * w, 100}, DT_WORDBREAK | DT_EDITCONTROL | DT_CALCRECT);
+    EXPECT_EQ(layout.lineCount, 4); // "a", "bbbb", "bbbb", "bb c"
+    EXPECT_EQ(layout.bounds.right, 4 * w);
+    ASSERT_EQ(layout.glyphs.size(), 12u);
+    EXPECT_EQ(layout.glyphs[1].x, 0);
+    EXPECT_EQ(layout.glyphs[5].x, 0);
+    EXPECT_EQ(layout.glyphs[5].baseline, layout.glyphs[1].baseline + lh);
+}
+
 TEST_F(TextLayoutTest, AlignsLinesAndBlocks) {
     const RECT rect{0, 0, 100, 50};
     const struct {

@@ -1,3 +1,4 @@
+#include "Platform/Win/Files/FileLock.h"
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
 #include "tests/support/ChildProcesses.h"
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -272,22 +274,6 @@ TEST_F(RegistryTest, CopiesOfTheProgramKeepEachOthersValues) {
     RegCloseKey(main);
 }
 
-// A process that takes the lock file and stops while it holds it, as a copy of the game stopped by its player would.
-pid_t StoppedLockHolder(const fs::path& lock) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int file = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (file < 0 || ::flock(file, LOCK_EX) != 0)
-            _exit(1);
-        raise(SIGSTOP);
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
-        return -1;
-    return child;
-}
-
 size_t Occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -296,8 +282,10 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 }
 
 // A lock file that a stopped copy holds for ever, or that is a folder: the store says so once on stderr and goes on
-// after waiting at most the wait it is given. A folder keeps no copy from the file, so the change is written; the
-// holder of a lock may rename its own write over this copy's at any time, so nothing is written and the calls say so.
+// after waiting at most the wait it is given. A folder in the lock file's place leaves the store's folder locked in
+// its stead, so the change is written; the holder of a lock may rename its own write over this copy's at any time,
+// so nothing is written and the calls say so once, when the wait runs out, however late a busy machine lets the
+// tries come.
 TEST_F(RegistryTest, ALockThatCannotBeTakenIsNamedAndAHeldOneKeepsTheFileUnwritten) {
     const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(50));
     const struct {
@@ -306,14 +294,14 @@ TEST_F(RegistryTest, ALockThatCannotBeTakenIsNamedAndAHeldOneKeepsTheFileUnwritt
         const char* Said;
         LONG Result;
     } cases[] = {
-        {"held by a stopped copy", [&] { return StoppedLockHolder(folder / "registry.lock"); },
-         "waiting up to 50 ms for", ERROR_LOCK_VIOLATION},
+        {"held by a stopped copy", [&] { return StoppedLockHolder((folder / "registry.lock").string()); },
+         "registry.lock is still held after 50 ms", ERROR_LOCK_VIOLATION},
         {"a folder",
          [&] {
              fs::create_directories(folder / "registry.lock");
              return pid_t(0);
          },
-         "is a folder", ERROR_SUCCESS},
+         "is a folder, not a lock file", ERROR_SUCCESS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
@@ -333,6 +321,7 @@ TEST_F(RegistryTest, ALockThatCannotBeTakenIsNamedAndAHeldOneKeepsTheFileUnwritt
         RegCloseKey(main);
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(Occurrences(said, c.Said), 1u) << "said once, not at every call: " << said;
+        EXPECT_LE(Occurrences(said, "waiting up to"), 1u) << said;
         EXPECT_NE(said.find((folder / "registry.lock").string()), std::string::npos) << said;
         if (holder > 0) {
             kill(holder, SIGKILL);
@@ -350,6 +339,141 @@ TEST_F(RegistryTest, ALockThatCannotBeTakenIsNamedAndAHeldOneKeepsTheFileUnwritt
         }
     }
     Win::SetRegistryLockWaitForTests(previousWait);
+}
+
+// A lock file that cannot be used: a folder in its place, a file of another user left by a run under sudo (which
+// the tests, that may run as root, stand in for with a refused opening), a link planted there (leading nowhere, or
+// to a file elsewhere). The store's folder is locked in its stead: a copy stopped while it holds the folder keeps
+// the store unwritten, and with the folder free the change is written. No link is followed: nothing is made or
+// changed where one leads.
+TEST_F(RegistryTest, ALockFileThatCannotBeUsedLeavesTheFoldersLockAndNeverNoLock) {
+    const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(50));
+    const fs::path victim = fs::temp_directory_path() / ("registry-victim-" + std::to_string(getpid()));
+    const struct {
+        const char* What;
+        std::function<void()> Plant;
+        const char* Said;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directories(folder / "registry.lock"); }, "is a folder, not a lock file"},
+        {"another user's file",
+         [&] {
+             std::ofstream(folder / "registry.lock") << "";
+             fs::permissions(folder / "registry.lock", fs::perms::none);
+             (void)Win::SetRegistryLockFileRefusalForTests(EACCES);
+         },
+         "cannot be opened (Permission denied)"},
+        {"a link that leads nowhere", [&] { fs::create_symlink(victim, folder / "registry.lock"); },
+         "is a link, not a lock file"},
+        {"a link to a file elsewhere",
+         [&] {
+             std::ofstream(victim) << "the player's own file";
+             fs::create_symlink(victim, folder / "registry.lock");
+         },
+         "is a link, not a lock file"},
+    };
+    for (const auto& c : cases) {
+        for (const bool folderHeld : {true, false}) {
+            SCOPED_TRACE(std::string(c.What) + (folderHeld ? ", the folder held" : ", the folder free"));
+            fs::remove_all(folder);
+            fs::remove(victim);
+            fs::create_directories(folder);
+            c.Plant();
+            Win::SetRegistryFolderForTests(folder.string());
+            const pid_t holder = folderHeld ? StoppedLockHolder(folder.string()) : pid_t(0);
+            ASSERT_GE(holder, 0);
+            ::testing::internal::CaptureStderr();
+            HKEY main = nullptr;
+            const LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMainKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                                KEY_ALL_ACCESS, nullptr, &main, nullptr);
+            RegCloseKey(main);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            if (holder > 0) {
+                kill(holder, SIGKILL);
+                waitpid(holder, nullptr, 0);
+            }
+            (void)Win::SetRegistryLockFileRefusalForTests(0);
+            EXPECT_EQ(result, folderHeld ? ERROR_LOCK_VIOLATION : ERROR_SUCCESS) << said;
+            EXPECT_EQ(Occurrences(said, c.Said), 1u) << said;
+            EXPECT_EQ(fs::exists(folder / "registry"), !folderHeld);
+            if (fs::exists(victim))
+                EXPECT_EQ(ReadFile(victim), "the player's own file");
+            else
+                EXPECT_FALSE(fs::exists(fs::symlink_status(victim))) << "made through the link";
+        }
+    }
+    fs::remove(victim);
+    Win::SetRegistryLockWaitForTests(previousWait);
+}
+
+// Neither the lock file nor the folder can be locked (another user's file, and a folder whose lock is refused):
+// nothing is written, and the refusal says why in words, not that another copy holds the store.
+TEST_F(RegistryTest, AStoreThatCannotBeLockedAtAllIsNotWritten) {
+    fs::create_directories(folder);
+    Win::SetRegistryFolderForTests(folder.string());
+    (void)Win::SetRegistryLockFileRefusalForTests(EACCES);
+    const int previous = Win::SetLockFailureForTests(EBADF);
+    ::testing::internal::CaptureStderr();
+    HKEY main = nullptr;
+    const LONG result = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMainKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        KEY_ALL_ACCESS, nullptr, &main, nullptr);
+    RegCloseKey(main);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    Win::SetLockFailureForTests(previous);
+    (void)Win::SetRegistryLockFileRefusalForTests(0);
+    EXPECT_EQ(result, ERROR_NOT_LOCKED) << said;
+    EXPECT_FALSE(fs::exists(folder / "registry"));
+    const std::string why = Win::RegistryWriteRefusal();
+    EXPECT_NE(why.find("nor its folder can be locked"), std::string::npos) << why;
+    EXPECT_EQ(why.find("another process"), std::string::npos) << why;
+}
+
+// A file system that keeps no locks (every lock answered with ENOLCK, as on a network home without a lock service):
+// the store is written as by a single copy, not refused as if another copy held it, and that is said once, on
+// stderr and in words for the player.
+TEST_F(RegistryTest, WhereNoLocksAreKeptTheStoreIsWrittenAloneAndThatIsSaid) {
+    fs::create_directories(folder);
+    Win::SetRegistryFolderForTests(folder.string());
+    const int previous = Win::SetLockFailureForTests(ENOLCK);
+    ::testing::internal::CaptureStderr();
+    for (const char16_t* name : {u"First", u"Second"})
+        EXPECT_EQ(RegCloseKey(Create(name)), ERROR_SUCCESS);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const std::string notice = Win::TakeRegistryLockNotice();
+    Win::SetLockFailureForTests(previous);
+    EXPECT_EQ(Occurrences(said, "Registry: its folder " + folder.string() + " keeps no file locks"), 1u) << said;
+    EXPECT_EQ(said.find("another process"), std::string::npos) << said;
+    EXPECT_NE(notice.find("keeps no file locks (No locks available)"), std::string::npos) << notice;
+    EXPECT_EQ(Win::TakeRegistryLockNotice(), "") << "once";
+    Win::SetRegistryFolderForTests(folder.string());
+    for (const char16_t* name : {u"First", u"Second"}) {
+        HKEY key = nullptr;
+        EXPECT_EQ(Open(name, key), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+}
+
+// A damaged store with no free name to keep it under (registry.damaged to registry.damaged.1000 all taken) is never
+// replaced, not even by the first write after it was found: it may be the only copy of what it holds.
+TEST_F(RegistryTest, ADamagedStoreThatCannotBeKeptIsNeverWrittenOver) {
+    fs::create_directories(folder);
+    const std::string damaged = "VardaneRegistry 2\nK x41\n" + std::string(4096, 'z');
+    std::ofstream(folder / "registry") << damaged;
+    std::ofstream(folder / "registry.damaged") << "an earlier damage";
+    for (int number = 2; number <= 1000; ++number)
+        std::ofstream(folder / ("registry.damaged." + std::to_string(number))) << "an earlier damage";
+    Win::SetRegistryFolderForTests(folder.string());
+    ::testing::internal::CaptureStderr();
+    HKEY key = nullptr;
+    EXPECT_EQ(Open(u"A", key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMainKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_FILE_CORRUPT);
+    RegCloseKey(key);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFile(folder / "registry"), damaged) << said;
+    EXPECT_NE(Win::RegistryUnkeptDamage().find("registry.damaged.1000 are taken"), std::string::npos)
+        << Win::RegistryUnkeptDamage();
+    EXPECT_NE(said.find("is damaged, and no name is free"), std::string::npos) << said;
 }
 
 // Temporaries of store writes killed before their rename go with the next write, whatever their age and whatever

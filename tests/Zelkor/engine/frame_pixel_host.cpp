@@ -26,6 +26,8 @@
 //   farshake   as "shake", the hit far beyond the camera's hearing of it.
 //   edge       the level "Edge.map" loaded as the game loads a level (its border band laid over the playable
 //              rectangle's edge), seen from its river toward the map's western edge, where the river leaves the map.
+//   ford       the level "Ford.map" loaded as the game loads a level, seen from where Last Stand's opening flight
+//              waits over its ford, the camera still in that flight: the river's two bodies either side of the ford.
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
@@ -315,12 +317,45 @@ void ShowTheRiverAtTheMapsEdge() {
     ZelkorSetGameState(3);
 }
 
+// The "ford" level's river line, its surface's height, the ford's line across it and the view over the ford.
+constexpr float FordRiverZ = 65.0f, FordSurface = -1.0f, FordX = 128.0f;
+const ZVector3 FordEye(FordX, 51.0f, 38.0f), FordTarget(FordX, 0.0f, 78.0f);
+
+// The frames of the "ford" level: the camera set over the ford and sent on a flight that waits there, as a mission's
+// opening view flies; the river's line either side of the ford, from 10 to 28 units off it, clear of its ramps.
+void ShowTheFordInFlight() {
+    const ZTPath* levels = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_LEVELS);
+    const std::u16string level = std::u16string(levels ? levels->GetPath() : u"") + u"Ford.map";
+    std::printf("load %d\n", ZelkorEngineLoadLevel(level.c_str(), false));
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZCamera* camera = Global->Camera;
+    camera->SetPositionAndLookAt(FordEye, FordTarget);
+    camera->MoveTo(FordEye, FordTarget, 60.0f, true);
+    ZelkorSetGameState(4);
+    for (int frame = 0; frame < 4; ++frame) {
+        scene.Update(0.02f, false);
+        scene.CullGeometry(camera);
+        void (*shoot)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
+        std::printf("frame %d\n", ZelkorEngineRender(false, nullptr, frame == 3 ? shoot : nullptr));
+    }
+    std::printf("flying %d\n", int(camera->IsMoving()));
+    PrintProbe("westnear", ZVector3(FordX + 10.0f, FordSurface, FordRiverZ));
+    PrintProbe("westfar", ZVector3(FordX + 28.0f, FordSurface, FordRiverZ));
+    PrintProbe("eastnear", ZVector3(FordX - 10.0f, FordSurface, FordRiverZ));
+    PrintProbe("eastfar", ZVector3(FordX - 28.0f, FordSurface, FordRiverZ));
+    ZelkorSetGameState(3);
+}
+
 void RunScene(HWND window) {
     uint32_t id = 0;
     const int32_t made = ZelkorEngineCreateViewportWindow(u"Game", ZVT_GAME, window, &id);
     std::printf("viewport %d %u\n", made, id);
     if (Mode == "edge") {
         ShowTheRiverAtTheMapsEdge();
+        return;
+    }
+    if (Mode == "ford") {
+        ShowTheFordInFlight();
         return;
     }
     if (Mode == "debug")

@@ -1,6 +1,7 @@
 #include "tests/support/HostProgram.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/art/DdsWriter.h"
+#include "tools/content/levels/CampaignMissions.h"
 #include "tools/content/levels/MissionScript.h"
 #include "tools/content/levels/MissionWriter.h"
 
@@ -324,6 +325,52 @@ TEST_F(FramePixelTest, TheBorderBandShadesTheRiverWhereItLeavesTheMap) {
     EXPECT_LE(std::abs(covered.R - band.R) + std::abs(covered.G - band.G) + std::abs(covered.B - band.B), 24)
         << "the band's colour on the water as on the grass";
     EXPECT_FALSE(WaterColoured(frame.Probe("beyond"))) << "water beyond the map's edge";
+}
+
+// Last Stand's river either side of its ford, seen with the water's reflection on from where the mission's opening
+// flight waits over the ford, the camera still in that flight, under the sun of the mission's start, high in the west
+// (the screen's left). The two bodies look alike: water-coloured, each along its line within 30 of the other's mean
+// brightness (red, green and blue summed) and with at most one pixel in twenty of the sun's glint (a summed brightness
+// above 600); neither is a pale sheet of glint. The frame is kept.
+TEST_F(FramePixelTest, TheRiverEitherSideOfLastStandsFordLooksAlikeFromTheOpeningFlight) {
+    Missions::Mission ford = Missions::LastStand();
+    ford.Squad.clear();
+    ford.Enemies.clear();
+    ford.Scenery.clear();
+    ford.Items.clear();
+    ford.Weather = 0;
+    Scratch.Write("Data/Levels/Ford.map", Missions::WriteMission(ford));
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({320, 240, 512, 200, 60, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const Frame frame = Run("ford", "frame_river_at_last_stands_ford.bmp");
+    ASSERT_TRUE(frame.Host.Succeeded) << frame.Host.Text;
+    ASSERT_GE(frame.Bmp.size(), 54u) << frame.Host.Text;
+    ASSERT_EQ(frame.Host.Said.count("load"), 1u) << frame.Host.Text;
+    EXPECT_EQ(frame.Host.Said.at("load"), " 0") << Scratch.Read("user/vardane/errors.log");
+    EXPECT_EQ(frame.Host.Said.at("flying"), " 1") << "the camera in its flight";
+    double mean[2] = {0.0, 0.0};
+    int glint[2] = {0, 0};
+    const char* const sides[2] = {"west", "east"};
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(sides[side]);
+        const auto& from = frame.Host.Probes.at(std::string(sides[side]) + "near");
+        const auto& to = frame.Host.Probes.at(std::string(sides[side]) + "far");
+        ASSERT_TRUE(from.first >= 4 && from.first < 316 && from.second >= 4 && from.second < 181) << frame.Host.Text;
+        ASSERT_TRUE(to.first >= 4 && to.first < 316 && to.second >= 4 && to.second < 181) << frame.Host.Text;
+        ASSERT_GT(std::abs(to.first - from.first), 20);
+        for (int x = std::min(from.first, to.first); x <= std::max(from.first, to.first); ++x) {
+            const int y = from.second + (to.second - from.second) * (x - from.first) / (to.first - from.first);
+            const Colour c = TestSupport::BmpPixel(frame.Bmp, x, y);
+            EXPECT_TRUE(WaterColoured(c) || Brightness(c) > 600) << "at " << x << ", " << y;
+        }
+        const std::vector<double> line = BrightnessAlong(frame.Bmp, from, to, 5);
+        for (const double v : line) {
+            mean[side] += v / double(line.size());
+            glint[side] += v > 600.0 ? 1 : 0;
+        }
+        EXPECT_LE(glint[side] * 20, int(line.size())) << "pixels of the sun's glint";
+    }
+    EXPECT_LT(std::abs(mean[0] - mean[1]), 30.0) << "the mean brightness, west " << mean[0] << ", east " << mean[1];
 }
 
 // Scenery merged into render batches beside a pond shows in the frame with the water's reflection on as with it

@@ -3,7 +3,11 @@
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/engine/ZelkorLevelExports.h"
+#include "Zelkor/level/ZLevelFileIO.h"
+#include "Zelkor/level/ZLevelStream.h"
+#include "Zelkor/level/ZStaticLevelPart.h"
 
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFileSystem.h"
@@ -33,8 +37,10 @@
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
 #include "tests/support/CaseRegistry.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/levels/DemoMissions.h"
+#include "tools/content/levels/MissionWriter.h"
 #include "tools/content/models/UnitRoster.h"
 #include "tools/content/levels/LevelWriter.h"
 #include "tests/Zelkor/level/older_level_writer.h"
@@ -42,10 +48,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,12 +80,27 @@ TEST_F(LevelChangeTest, EmptyNameStillStartsThePathThreadAndKeepsThePlayingState
     EXPECT_TRUE(Zelkor::GetInstance().GetPathThread().IsRunning());
 }
 
-TEST_F(LevelChangeTest, LevelThatCannotBeReadLeavesTheLoadingStateAndNoPathThread) {
+// A level that cannot be read gives back the state and the pointer of the menus that asked for it, which take the
+// player back, and starts no path thread.
+TEST_F(LevelChangeTest, LevelThatCannotBeReadGivesBackTheStateAndThePointerAndStartsNoPathThread) {
     ZGameState::Set(ZGS_MENU);
     EXPECT_EQ(ZelkorEngineLoadLevel(u"no/such/level.map", false), int32_t(0x80004005));
-    EXPECT_EQ(ZGameState::Get(), ZGS_LOADING);
+    EXPECT_EQ(ZGameState::Get(), ZGS_MENU);
     EXPECT_FALSE(Zelkor::GetInstance().GetPathThread().IsRunning());
-    EXPECT_FALSE(Zelkor::GetInstance().IsDrawingCursor());
+    EXPECT_TRUE(Zelkor::GetInstance().IsDrawingCursor());
+}
+
+// Where the static part of a level file ends and its sections (which a savegame holds behind its head) begin.
+size_t StaticPartEnd(const std::string& level) {
+    ScratchFolder scratch;
+    scratch.Write("level.map", level);
+    const std::u16string path = Win::Utf8ToUtf16(scratch.Path("level.map"));
+    ZLevelFilePtr file = OpenLevelFile(path);
+    ZLevelReader in(file.get(), path);
+    ZLevelHead head;
+    float progress = 0.0f;
+    EXPECT_TRUE(ReadLevelHead(in, head) && LoadStaticLevelPart(in, head, progress));
+    return size_t(std::ftell(file.get()));
 }
 
 ZMatrix4 Matrix(const D3DXMATRIX& m) {
@@ -317,6 +341,66 @@ TEST_F(LiveEffectsTest, ClearingTheResourcesStopsTheEffectsAndWipesTheBlastMarks
     EXPECT_EQ(ZEffectManager::GetInstance().GetRunningCount(), 0) << "the effect stopped with its level";
     EXPECT_TRUE(ZBlastDecalManager::GetInstance().GetDecals().empty()) << "the blast marks wiped with their level";
     DrawFrames(5);
+}
+
+// A savegame refused after its head was read, loaded over the mission in play from the pause menu: a file cut in
+// half as a partial copy leaves it, one of 65 water bodies, one whose level names no file, and one of another
+// mission cut in half. Each time the mission in play is taken back as it was (a save of it afterwards is the save
+// of it before, its moved unit where it stood), paused, with the pointer drawn, and the file it was kept in goes.
+TEST_F(DemoLevelChangeTest, ARefusedSavegameLoadedOverTheMissionInPlayLeavesItAsItWas) {
+    const ScopedEnvironment data("XDG_DATA_HOME", Folder.Path("User"));
+    // The sections of a level of 65 water bodies, found before any mission is loaded: finding them reads its terrain.
+    Missions::Mission flooded;
+    flooded.Camera = {20.0f, 14.0f};
+    flooded.LookAt = {24.0f, 27.0f};
+    flooded.Waters = std::vector<Missions::Water>(65, {20.0f, 20.0f, -1.0f, 10.0f, 10.0f});
+    const std::string floodedLevel = Missions::WriteMission(flooded);
+    const std::string floodedSections = floodedLevel.substr(StaticPartEnd(floodedLevel));
+    const char* first = "Vardane - Border Watch - Alpha.map";
+    ZLevel& level = Zelkor::GetInstance().GetLevel();
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - River Crossing - Alpha.map").c_str(), false), 0);
+    ASSERT_EQ(WriteSaveGame(level, u"other", nullptr), 0);
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level(first).c_str(), false), 0);
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZEntity* moved = scene.GetPlayer(1)->GetUnits().at(0);
+    moved->SetPosition(moved->GetPosition() + ZVector3(3.0f, 0.0f, 2.0f));
+    for (int frame = 0; frame < 3; ++frame)
+        scene.Update(0.05f, false);
+    ASSERT_EQ(WriteSaveGame(level, u"before", nullptr), 0);
+    const std::string before = Folder.Read("User/vardane/Savegames/before.sav");
+    const std::string other = Folder.Read("User/vardane/Savegames/other.sav");
+    // What a savegame keeps of the mission: the save of it once loaded from its own save.
+    ASSERT_EQ(ReadSaveGame(level, u"before"), 0);
+    ASSERT_EQ(WriteSaveGame(level, u"kept", nullptr), 0);
+    const std::string kept = Folder.Read("User/vardane/Savegames/kept.sav");
+
+    std::string missing = before;
+    const std::u16string name = u"Missing.map";
+    missing.replace(1040, 2 * name.size() + 2,
+                    std::string(reinterpret_cast<const char*>(name.c_str()), 2 * name.size() + 2));
+    const struct {
+        const char* What;
+        std::string Bytes;
+        const char16_t* Said;
+    } cases[] = {
+        {"cut in half", before.substr(0, before.size() / 2), u"the file ends inside it"},
+        {"65 water bodies", before.substr(0, 1564) + floodedSections, u"64 water bodies"},
+        {"a level that names no file", missing, u"Missing.map\" cannot be opened"},
+        {"another mission cut in half", other.substr(0, other.size() / 2), u"refused"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Folder.Write("User/vardane/Savegames/refused.sav", c.Bytes);
+        ZGameState::Set(ZGS_MENU_IN_GAME);
+        EXPECT_EQ(ReadSaveGameOverMission(level, u"refused", u"Anna"), int32_t(0x80004005));
+        EXPECT_NE(level.LastError.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(level.LastError);
+        EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+        EXPECT_TRUE(Zelkor::GetInstance().IsDrawingCursor());
+        EXPECT_EQ(level.LevelName, Win::Utf8ToUtf16(first));
+        ASSERT_EQ(WriteSaveGame(level, u"after", nullptr), 0);
+        EXPECT_TRUE(Folder.Read("User/vardane/Savegames/after.sav") == kept) << "the mission as it was";
+        EXPECT_FALSE(std::filesystem::exists(Folder.Path("User/vardane/Savegames/.mission before load")));
+    }
 }
 
 TEST_F(DemoLevelChangeTest, ALevelLoadedAndSavedFiftyTimesIsSavedTheSameEachTime) {

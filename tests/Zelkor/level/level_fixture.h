@@ -5,6 +5,8 @@
 #pragma once
 
 #include "Zelkor/core/files/ZFileSystem.h"
+#include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/game/ZScript.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
@@ -129,4 +131,22 @@ protected:
         LevelTest::SetUp();
         WriteDemoMissions();
     }
+};
+
+// The same with the engine's error log in the scratch folder ("errors.log").
+class LoggedLevelTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        Engine.ErrorLog = new ZLog(Wide(Folder.Path("errors.log")).c_str(), u"test");
+        Global = &Engine;
+    }
+    void TearDown() override {
+        Global = nullptr;
+        delete Engine.ErrorLog;
+        Engine.ErrorLog = nullptr;
+        LevelTest::TearDown();
+    }
+
+    ZGlobal Engine;
 };

@@ -21,19 +21,8 @@ size_t RecordNamed(const std::string& bytes, const char* scriptName) {
     return name - 32;
 }
 
-class MendedLevelTest : public LevelTest {
+class MendedLevelTest : public LoggedLevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        Engine.ErrorLog = new ZLog(Wide(Folder.Path("errors.log")).c_str(), u"test");
-        Global = &Engine;
-    }
-    void TearDown() override {
-        Global = nullptr;
-        delete Engine.ErrorLog;
-        Engine.ErrorLog = nullptr;
-        LevelTest::TearDown();
-    }
     // The lines of the error log from the offset `seen` on that name the level file.
     std::vector<std::string> LinesNaming(const std::string& file, size_t seen) const {
         std::vector<std::string> lines;
@@ -46,8 +35,6 @@ protected:
         }
         return lines;
     }
-
-    ZGlobal Engine;
 };
 
 } // namespace

@@ -16,7 +16,11 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
+#include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/core/global/ZGlobal.h"
+
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileLock.h"
 #include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
@@ -24,6 +28,7 @@
 #include "tests/support/PlantedLinks.h"
 #include "tools/content/levels/MissionWriter.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -289,6 +294,73 @@ TEST_F(LevelTest, SavegamesWhoseHeadNamesHoldControlCharactersReadWithUnderscore
     EXPECT_EQ(head.PlayerName, u"A_na");
     EXPECT_EQ(head.BriefingName, u"br_efing_a01");
     EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"earlier.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+}
+
+// A level name holding a control character names no level's file: the savegame is refused at its head, naming the
+// level as it stands with the character written out, never as another file's name that the character hid.
+TEST_F(LevelTest, ASavegameWhoseLevelNameHoldsAControlCharacterIsRefusedForIt) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ASSERT_EQ(WriteSaveGame(Level, u"controlled", u"briefing_a01", u"Anna"), 0);
+    std::string bytes = Folder.Read(SavegameFile("controlled"));
+    const std::u16string name = u"Content\x01Level.map";
+    bytes.replace(1040, 2 * name.size() + 2,
+                  std::string(reinterpret_cast<const char*>(name.c_str()), 2 * name.size() + 2));
+    Folder.Write(SavegameFile("controlled"), bytes);
+    const std::u16string path = SaveGameFolder() + u"controlled.sav";
+    ZLevelFilePtr file = OpenLevelFile(path);
+    ASSERT_NE(file, nullptr);
+    ZLevelReader in(file.get(), path);
+    ZSaveGameHead head;
+    EXPECT_FALSE(ReadSaveGameHead(in, head));
+    EXPECT_NE(in.GetError().find(u"savegame head: its level name \"Content\\x01Level.map\" holds a control character"),
+              std::u16string::npos)
+        << Win::Utf16ToUtf8(in.GetError());
+}
+
+// A save that fails says why, and that the previous one is kept only when there was one: a new quick save on a full
+// disk keeps nothing, and the log does not say it does.
+TEST_F(LoggedLevelTest, AFailedSaveSaysItsCauseAndKeepsAPreviousOneOnlyWhenThereWasOne) {
+    Folder.Write("User/vardane/Savegames/earlier.sav", "old contents");
+    const struct {
+        const char* Name;
+        bool Earlier;
+    } cases[] = {{"earlier", true}, {"new quick save", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::u16string path = SaveGameFolder() + Wide(c.Name) + u".sav";
+        const bool written = ReplaceLevelFile(path, [](ZLevelWriter& out) {
+            out.Zeros(5000);
+            // A write the full disk did not take.
+            SetLastError(ERROR_DISK_FULL);
+            out.Fail();
+        });
+        EXPECT_FALSE(written);
+        const std::string log = Folder.Read("errors.log");
+        const std::string line = log.substr(log.find(std::string(c.Name) + ".sav\""));
+        EXPECT_NE(line.find(".sav\" not written: the disk is full"), std::string::npos) << line;
+        EXPECT_EQ(line.find("the previous one is kept") != std::string::npos, c.Earlier) << line;
+    }
+    EXPECT_EQ(Folder.Read("User/vardane/Savegames/earlier.sav"), "old contents");
+}
+
+// Where the file system keeps no locks (every lock answered with ENOLCK), a save is written as by a single copy and
+// loads, and a save that fails leaves nothing beside the savegames: no temporary of any attempt.
+TEST_F(LevelTest, WhereNoLocksAreKeptASaveIsWrittenAndAFailedOneLeavesNothingBehind) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    const int previous = Win::SetLockFailureForTests(ENOLCK);
+    const int32_t saved = WriteSaveGame(Level, u"unlocked", nullptr);
+    const bool failed = ReplaceLevelFile(SaveGameFolder() + u"failed.sav", [](ZLevelWriter& out) {
+        out.Zeros(5000);
+        out.Fail();
+    });
+    Win::SetLockFailureForTests(previous);
+    EXPECT_EQ(saved, 0);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"unlocked.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path("User/vardane/Savegames")))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"unlocked.sav"});
 }
 
 TEST_F(LevelTest, FailedWriteKeepsThePreviousFile) {

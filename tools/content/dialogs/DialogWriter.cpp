@@ -25,12 +25,12 @@ void PutFloat(std::string& out, float value) {
     PutU32(out, raw);
 }
 
-constexpr int kHiddenState = 2;
+constexpr int kDisabledState = 1, kHiddenState = 2;
 
-// Six state colours, then the current colour as floats.
-void PutBlendColor(std::string& out, uint32_t color, uint32_t current) {
+// Six state colours, the disabled state's its own, then the current colour as floats.
+void PutBlendColor(std::string& out, uint32_t color, uint32_t current, uint32_t disabled) {
     for (int state = 0; state < 6; ++state)
-        PutU32(out, state == kHiddenState ? 0 : color);
+        PutU32(out, state == kHiddenState ? 0 : state == kDisabledState ? disabled : color);
     for (int shift : {16, 8, 0, 24})
         PutFloat(out, float((current >> shift) & 0xFF) / 255.0f);
 }
@@ -41,8 +41,9 @@ void PutElement(std::string& out, const DialogElement& element) {
     PutU32(out, element.textFormat);
     for (int32_t side : element.rect)
         PutU32(out, uint32_t(side));
-    PutBlendColor(out, element.textureColor, element.textureCurrent);
-    PutBlendColor(out, element.fontColor, element.fontColor);
+    PutBlendColor(out, element.textureColor, element.textureCurrent, element.textureColor);
+    PutBlendColor(out, element.fontColor, element.fontColor,
+                  element.lockedFontColor != 0 ? element.lockedFontColor : element.fontColor);
     PutU32(out, element.shadowColor);
 }
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 // One drawing element: each blend colour gives its colour to every control state but the hidden one, which is
-// transparent; the texture's current colour is given, the font's is its colour.
+// transparent, and the font's to the disabled state its locked colour when one is given; the texture's current colour
+// is given, the font's is its colour.
 struct DialogElement {
     uint32_t texture = 0;
     uint32_t font = 0;
@@ -18,6 +19,7 @@ struct DialogElement {
     uint32_t textureCurrent = 0;
     uint32_t fontColor = 0;
     uint32_t shadowColor = 0;
+    uint32_t lockedFontColor = 0; // 0: the font's colour
 };
 
 struct DialogControl {

@@ -49,15 +49,24 @@ DialogFile MainMenu() {
         kMainMenuBackground);
 }
 
-// The text wraps over up to five lines: a report of the player profiles' store names the store's path and what the
-// player can do about it.
+// The report box, across the foot of the screen below the buttons of the main menu and the pause menu, so that it
+// covers none of them in part. Its text, in a smaller type than the buttons', wraps over up to six lines, a word
+// wider than a line broken where it reaches the line's end: a report of the player profiles' store names the
+// store's path, however long, and what the player can do about it.
 DialogFile Message() {
-    constexpr uint32_t CentredLines = 0x1 | 0x10;
-    DialogControl text = Label(u"MessageID", u"", 20, 14, 560);
-    text.height = 124;
-    text.textFormat = CentredLines;
-    text.elements = {Element(0, 0, 0, 0, kNone, CentredLines)};
-    return Panel(212, 548, 600, 200, {Backdrop(600, 200), text, Button(u"CancelID", u"OK", 180, 148)});
+    constexpr uint32_t WrappedLines = 0x1 | 0x10 | 0x2000;
+    constexpr int32_t width = 1008, height = 164;
+    DialogControl text = Label(u"MessageID", u"", 16, 6, width - 32);
+    text.height = 108;
+    text.textFormat = WrappedLines;
+    DialogElement element = Element(0, 0, 0, 0, kNone, WrappedLines);
+    element.font = 1;
+    text.elements = {element};
+    DialogFile dialog =
+        Panel((1024 - width) / 2, 768 - height - 2, width, height,
+              {Backdrop(width, height), text, Button(u"CancelID", u"OK", (width - kMenuButtonWidth) / 2, 118)});
+    dialog.fonts.push_back({u"Arial", 16, 400});
+    return dialog;
 }
 
 } // namespace

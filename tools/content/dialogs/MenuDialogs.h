@@ -11,6 +11,8 @@
 
 constexpr uint32_t kMenuPanel = 0xFF1C2A38, kMenuButton = 0xFF3C6E9A, kMenuPressed = 0xFF6FA3CF,
                    kMenuField = 0xFF0C1218;
+// The grey of a choice that cannot be made, as the campaign's page shows a mission not yet open.
+constexpr uint32_t kLockedText = 0xFF505050;
 
 constexpr int32_t kMenuButtonWidth = 240, kMenuButtonHeight = 40;
 // The main menu's column of buttons, one every gap units down from the top: the quit question, a box of 300 x 200 in

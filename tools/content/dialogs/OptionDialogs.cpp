@@ -63,6 +63,15 @@ DialogFile OptionsPanel(const char16_t* title, std::vector<DialogControl> contro
     return Panel(kOptionsLeft, kOptionsTop, kOptionsWidth, kOptionsHeight, std::move(controls));
 }
 
+// A button that the page locks at times (the difficulty during a mission, the voice switches without a sound capture
+// device): its text grey while it is locked.
+DialogControl LockableButton(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {
+    DialogControl button = Button(id, text, x, y, width);
+    for (DialogElement& element : button.elements)
+        element.lockedFontColor = kLockedText;
+    return button;
+}
+
 // Three choices in a row, each with the mark shown under the chosen one.
 void AddChoices(std::vector<DialogControl>& controls, const char16_t* label, int32_t y,
                 const std::array<const char16_t*, 3>& ids, const std::array<const char16_t*, 3>& marks,
@@ -71,7 +80,7 @@ void AddChoices(std::vector<DialogControl>& controls, const char16_t* label, int
     controls.push_back(Label((std::u16string(ids[0]) + u"LabelID").c_str(), label, left, y, 300));
     for (size_t i = 0; i < 3; ++i) {
         const int32_t x = left + int32_t(i) * gap;
-        controls.push_back(Button(ids[i], texts[i], x, y + 34, width));
+        controls.push_back(LockableButton(ids[i], texts[i], x, y + 34, width));
         controls.push_back(Box(marks[i], x + (width - MarkSize) / 2, y + 80, MarkSize, MarkSize, PressedPart()));
     }
 }
@@ -97,9 +106,9 @@ DialogFile SoundOptions() {
         controls.push_back(Slider(sliders[i].first, y));
     }
     controls.push_back(Label(u"VoiceLabelID", u"Voice commands", 20, 264, 200));
-    controls.push_back(Button(u"VoiceCHBoxID", u"Off#On", kSliderLeft, 258, 160));
+    controls.push_back(LockableButton(u"VoiceCHBoxID", u"Off#On", kSliderLeft, 258, 160));
     controls.push_back(Label(u"ConfirmLabelID", u"Spoken confirmations", 20, 314, 220));
-    controls.push_back(Button(u"ConfirmCHBoxID", u"Off#On", kSliderLeft, 308, 160));
+    controls.push_back(LockableButton(u"ConfirmCHBoxID", u"Off#On", kSliderLeft, 308, 160));
     controls.push_back(Button(u"GameOptionsID", u"Game options", 180, 370));
     return OptionsPanel(u"Sound options", std::move(controls));
 }

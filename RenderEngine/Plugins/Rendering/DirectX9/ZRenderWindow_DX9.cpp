@@ -21,17 +21,6 @@
 #include <cstdio>
 #include <new>
 
-namespace {
-
-// Whether anything stands under the name: looked at, never opened, so that a named pipe there is passed over
-// rather than waited on.
-bool IsTaken(const std::u16string& path) {
-    std::string disk;
-    return Win::ResolvePath(path, disk) && DiskFile::Exists(disk);
-}
-
-} // namespace
-
 ZRenderWindow_DX9::ZRenderWindow_DX9() = default;
 
 ZRenderWindow_DX9::ZRenderWindow_DX9(int64_t window, IDirect3DSurface9* backBuffer, IDirect3DSurface9* depthStencil,
@@ -100,25 +89,28 @@ uint32_t ZRenderWindow_DX9::GetHeight() {
     return GetWindowRect(Window, &rect) ? uint32_t(rect.bottom - rect.top) : 0;
 }
 
-std::u16string ZRenderWindow_DX9::ScreenshotName(const std::u16string& folder) {
-    std::u16string name;
-    for (int n = 0; n < 10000; ++n) {
-        name = Win::FormatWide(u"%s%s%6d.bmp", folder.c_str(), u"ZelkorShot", n);
-        if (!IsTaken(name))
-            break;
-    }
-    return name;
+std::u16string ZRenderWindow_DX9::ScreenshotName(const std::u16string& folder, int number) {
+    return Win::FormatWide(u"%s%s%6d.bmp", folder.c_str(), u"ZelkorShot", number);
 }
 
 // A save that fails is reported, unlike a lost screenshot that looks saved.
 int32_t ZRenderWindow_DX9::SaveScreenshot() {
     ZTPath* path = ZSingleton<ZFileSystem>::GetInstance().GetPath(ZFSP_SCREENSHOTS);
     const std::u16string folder = path ? path->GetPath() : u"";
-    if (!BackBuffer)
+    ID3DXBuffer* picture = nullptr;
+    if (!BackBuffer || FAILED(D3DXSaveSurfaceToFileInMemory(&picture, D3DXIFF_BMP, BackBuffer, nullptr, nullptr)))
         return E_FAIL;
-    return SUCCEEDED(D3DXSaveSurfaceToFileW(ScreenshotName(folder).c_str(), D3DXIFF_BMP, BackBuffer, nullptr, nullptr))
-               ? 0
-               : E_FAIL;
+    // Each screenshot is a new file of its own under the first name that nothing takes: a link standing there, one
+    // that leads nowhere too, is passed over like any file, never written through.
+    DiskFile::NewFile made = DiskFile::NewFile::NameTaken;
+    for (int number = 0; number < 10000 && made == DiskFile::NewFile::NameTaken; ++number) {
+        std::string disk;
+        if (!Win::ResolvePathForCreate(ScreenshotName(folder, number), disk))
+            break;
+        made = DiskFile::MakeNewFile(disk, picture->GetBufferPointer(), picture->GetBufferSize());
+    }
+    picture->Release();
+    return made == DiskFile::NewFile::Made ? 0 : E_FAIL;
 }
 
 LRESULT ZRenderWindow_DX9::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -31,16 +31,15 @@ public:
     int64_t GetWindowHandle() override { return reinterpret_cast<int64_t>(Window); }
     int32_t Unproject(float x, float y, ZVector3& origin, ZVector3& direction) override;
     ZVector3 Project(ZVector3& point, ZMatrix4& world) override;
-    // Saves the back buffer as the first free "ZelkorShot%6d.bmp" of the screenshot folder; 0x80004005 when
-    // the file cannot be written.
+    // Saves the back buffer as a new file under the first free "ZelkorShot%6d.bmp" of the screenshot folder (a name
+    // that anything takes, a link too, is passed over); 0x80004005 when the file cannot be written.
     int32_t SaveScreenshot() override;
 
     IDirect3DSurface9* GetBackBufferSurface() const { return BackBuffer; }
     IDirect3DSurface9* GetDepthStencilSurface() const { return DepthStencil; }
 
-    // The name the next screenshot takes in a folder: the first number from 0 to 9999 under which nothing stands
-    // (a file, a folder, a named pipe), or 9999 when every one is taken.
-    static std::u16string ScreenshotName(const std::u16string& folder);
+    // The screenshot name of that number (0 to 9999) in a folder.
+    static std::u16string ScreenshotName(const std::u16string& folder, int number);
 
     // The driver's window class procedure: closing ends the program; the screen saver and monitor power-down
     // do not start.

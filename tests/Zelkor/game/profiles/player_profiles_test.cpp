@@ -1,8 +1,12 @@
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "Zelkor/game/profiles/ZProgressCode.h"
 #include "tests/Zelkor/game/profiles/profile_fixture.h"
+#include "Zelkor/game/profiles/ZPendingProfiles.h"
 #include "tests/support/ChildProcesses.h"
+#include "tests/support/HeldProfileWrite.h"
+#include "tests/support/PlantedLinks.h"
 
+#include "Platform/Win/Files/FileLock.h"
 #include "Platform/Win/Rand.h"
 #include "Platform/Win/WideString.h"
 
@@ -10,7 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -439,30 +445,8 @@ TEST_F(PlayerProfilesTest, ACopyKeepsItsProfilesWhenAnotherResetTheDamagedStore)
 // lands first, Bravo is kept: B, told that it was not saved, writes it with its next save once A has let go.
 TEST_F(PlayerProfilesTest, AProfileMadeWhileAnotherCopysWriteIsHeldAtItsRenameIsKept) {
     (void)ZPlayerProfileManager().Save();
-    int held[2], go[2];
-    ASSERT_EQ(pipe(held), 0);
-    ASSERT_EQ(pipe(go), 0);
-    const pid_t copyA = fork();
-    ASSERT_GE(copyA, 0);
-    if (copyA == 0) {
-        close(held[0]);
-        close(go[1]);
-        // Held at the rename until the test lets go (or ends).
-        Win::SetRegistryBeforeRenameForTests([&] {
-            char byte = 1;
-            if (write(held[1], &byte, 1) == 1)
-                (void)read(go[0], &byte, 1);
-        });
-        ZPlayerProfileManager manager;
-        const int32_t alpha = manager.AddPlayer();
-        if (alpha >= 0)
-            manager.SetPlayerName(alpha, u"Alpha");
-        _exit(alpha >= 0 && manager.Save() ? 0 : 1);
-    }
-    close(held[1]);
-    close(go[0]);
-    char byte = 0;
-    ASSERT_EQ(read(held[0], &byte, 1), 1) << "copy A reached its rename";
+    HeldProfileWrite copyA(Folder.Path("registry"), u"Alpha");
+    ASSERT_TRUE(copyA.IsHeld()) << "copy A reached its rename";
     const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(50));
     {
         ZPlayerProfileManager copyB;
@@ -473,16 +457,11 @@ TEST_F(PlayerProfilesTest, AProfileMadeWhileAnotherCopysWriteIsHeldAtItsRenameIs
             EXPECT_NE(copyB.TakeStoreReport().find(u"not saved"), std::u16string::npos) << "the player is told";
         }
         // A's rename lands.
-        EXPECT_EQ(write(go[1], &byte, 1), 1);
-        close(go[1]);
-        int status = 0;
-        ASSERT_EQ(waitpid(copyA, &status, 0), copyA);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "copy A wrote Alpha";
+        EXPECT_TRUE(copyA.Finish()) << "copy A wrote Alpha";
         // B's next change, to another profile.
         copyB.SetPlayerDifficulty(0, 2);
         EXPECT_TRUE(copyB.Save());
     }
-    close(held[0]);
     Win::SetRegistryLockWaitForTests(previousWait);
     ZPlayerProfileManager reloaded;
     EXPECT_EQ(Names(reloaded), (std::vector<std::u16string>{u"Alpha", u"Bravo", u"Default"}));
@@ -522,6 +501,193 @@ TEST_F(PlayerProfilesTest, AStoreTooLargeToReadIsSaidToBeTooLargeToThePlayer) {
     EXPECT_NE(report.find(u"registry.damaged"), std::u16string::npos) << Win::Utf16ToUtf8(report);
     EXPECT_EQ(report.find(u"is damaged"), std::u16string::npos) << Win::Utf16ToUtf8(report);
     EXPECT_EQ(said.find("is damaged"), std::string::npos) << said;
+}
+
+// A change that the store refused because another copy holds it (a profile made, one removed) is kept beside the
+// store, the player told where; the next start of the game, once the other copy has let go, saves it: nothing made
+// or removed is lost, and the kept file goes.
+TEST_F(PlayerProfilesTest, ARefusedChangeIsKeptBesideTheStoreAndSavedAtTheNextStart) {
+    const struct {
+        const char* What;
+        std::function<void(ZPlayerProfileManager&)> Change;
+        std::vector<std::u16string> Kept;
+    } cases[] = {
+        {"a profile made",
+         [](ZPlayerProfileManager& manager) { manager.SetPlayerName(manager.AddPlayer(), u"Bravo"); },
+         {u"Anna", u"Bravo", u"Default"}},
+        {"a profile removed", [](ZPlayerProfileManager& manager) { manager.RemovePlayer(1); }, {u"Default"}},
+    };
+    const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(50));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(Folder.Path("registry"));
+        Win::SetRegistryFolderForTests(Folder.Path("registry"));
+        {
+            ZPlayerProfileManager manager;
+            manager.SetPlayerName(manager.AddPlayer(), u"Anna");
+            ASSERT_TRUE(manager.Save());
+        }
+        const pid_t holder = StoppedLockHolder(Folder.Path("registry/registry.lock"));
+        ASSERT_GT(holder, 0);
+        {
+            ZPlayerProfileManager manager;
+            c.Change(manager);
+            EXPECT_FALSE(manager.Save());
+            const std::u16string report = manager.TakeStoreReport();
+            EXPECT_NE(report.find(u"another copy of the game holds their store"), std::u16string::npos)
+                << Win::Utf16ToUtf8(report);
+            EXPECT_NE(report.find(u"kept in " + Win::Utf8ToUtf16(Folder.Path("registry/profiles.pending.1"))),
+                      std::u16string::npos)
+                << Win::Utf16ToUtf8(report);
+            EXPECT_TRUE(manager.HasUnsavedChange());
+        }
+        EXPECT_EQ(ZPendingProfileFiles(Folder.Path("registry")).size(), 1u) << "kept for the next start";
+        kill(holder, SIGKILL);
+        waitpid(holder, nullptr, 0);
+        Win::SetRegistryFolderForTests(Folder.Path("registry"));
+        {
+            ZPlayerProfileManager nextStart;
+            EXPECT_EQ(Names(nextStart), c.Kept);
+            EXPECT_FALSE(nextStart.HasUnsavedChange());
+        }
+        EXPECT_TRUE(ZPendingProfileFiles(Folder.Path("registry")).empty()) << "saved, the kept file goes";
+        Win::SetRegistryFolderForTests(Folder.Path("registry"));
+        EXPECT_EQ(Names(ZPlayerProfileManager()), c.Kept) << "in the store";
+    }
+    Win::SetRegistryLockWaitForTests(previousWait);
+}
+
+// Links planted under the names of the kept changes' files are never written through nor read: a refused change is
+// kept under the next free name, and a link to a file that holds a change elsewhere is not taken for one.
+TEST_F(PlayerProfilesTest, AKeptChangeIsNeitherWrittenNorReadThroughALink) {
+    ZPendingProfileChange planted;
+    planted.After.resize(1);
+    std::u16string(u"Planted").copy(planted.After[0].name, 7);
+    Folder.Write("elsewhere/change", ZFormatPendingProfiles(planted));
+    Folder.Write("elsewhere/victim", "the player's own file");
+    std::filesystem::create_directories(Folder.Path("registry"));
+    std::filesystem::create_symlink(Folder.Path("elsewhere/victim"), Folder.Path("registry/profiles.pending.1"));
+    std::filesystem::create_symlink(Folder.Path("elsewhere/nowhere"), Folder.Path("registry/profiles.pending.2"));
+    Win::SetRegistryFolderForTests(Folder.Path("registry"));
+    const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(50));
+    const pid_t holder = StoppedLockHolder(Folder.Path("registry/registry.lock"));
+    ASSERT_GT(holder, 0);
+    {
+        ZPlayerProfileManager manager;
+        manager.SetPlayerName(manager.AddPlayer(), u"Bravo");
+        EXPECT_FALSE(manager.Save());
+    }
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    Win::SetRegistryLockWaitForTests(previousWait);
+    EXPECT_EQ(Folder.Read("elsewhere/victim"), "the player's own file");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Folder.Path("elsewhere/nowhere"))));
+    size_t kept = 0;
+    for (const std::string& file : ZPendingProfileFiles(Folder.Path("registry")))
+        kept += std::filesystem::is_regular_file(std::filesystem::symlink_status(file)) ? 1 : 0;
+    EXPECT_EQ(kept, 1u) << "the change kept under a free name";
+    std::filesystem::create_symlink(Folder.Path("elsewhere/change"), Folder.Path("registry/profiles.pending.99"));
+    Win::SetRegistryFolderForTests(Folder.Path("registry"));
+    EXPECT_EQ(Names(ZPlayerProfileManager()), (std::vector<std::u16string>{u"Bravo", u"Default"}));
+}
+
+// A damaged store with no free name to keep it under (registry.damaged to registry.damaged.1000 taken), whether the
+// registry found it damaged or the profiles did: the player is told, a change is refused and kept beside it, and the
+// store stays as it was, however many saves come.
+TEST_F(PlayerProfilesTest, ADamagedStoreThatCannotBeKeptIsNeverReplaced) {
+    Win::SetRegistryFolderForTests(Folder.Path("count"));
+    SetDword(MainKey, u"players count", 5000);
+    const struct {
+        const char* What;
+        std::string Store;
+    } cases[] = {
+        {"a damaged file", "VardaneRegistry 2\nK x41\n" + std::string(1000, 'z')},
+        {"an impossible count", Folder.Read("count/registry")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(Folder.Path("registry"));
+        Folder.Write("registry/registry", c.Store);
+        Folder.Write("registry/registry.damaged", "an earlier damage");
+        for (int number = 2; number <= 1000; ++number)
+            Folder.Write("registry/registry.damaged." + std::to_string(number), "an earlier damage");
+        Win::SetRegistryFolderForTests(Folder.Path("registry"));
+        {
+            ZPlayerProfileManager manager;
+            const std::u16string report = manager.TakeStoreReport();
+            EXPECT_NE(report.find(u"no name is free to keep it under"), std::u16string::npos)
+                << Win::Utf16ToUtf8(report);
+            EXPECT_NE(report.find(u"nothing is saved to it"), std::u16string::npos) << Win::Utf16ToUtf8(report);
+            manager.SetPlayerName(manager.AddPlayer(), u"Bravo");
+            EXPECT_FALSE(manager.Save());
+            EXPECT_NE(manager.TakeStoreReport().find(u"kept in"), std::u16string::npos);
+        }
+        EXPECT_TRUE(Folder.Read("registry/registry") == c.Store) << "the store as it was";
+    }
+}
+
+// Where the store's folder keeps no locks (every lock answered with ENOLCK), a change is saved as by a single copy,
+// not refused as if another copy held the store, and the player is told, once, that copies running at once are not
+// kept apart.
+TEST_F(PlayerProfilesTest, WhereNoLocksAreKeptAChangeIsSavedAndThePlayerTold) {
+    const int previous = Win::SetLockFailureForTests(ENOLCK);
+    ZPlayerProfileManager manager;
+    std::u16string report = manager.TakeStoreReport();
+    manager.SetPlayerName(manager.AddPlayer(), u"Bravo");
+    const bool saved = manager.Save();
+    report += manager.TakeStoreReport();
+    Win::SetLockFailureForTests(previous);
+    EXPECT_TRUE(saved);
+    EXPECT_NE(report.find(u"keeps no file locks"), std::u16string::npos) << Win::Utf16ToUtf8(report);
+    EXPECT_EQ(report.find(u"another copy"), std::u16string::npos) << Win::Utf16ToUtf8(report);
+    EXPECT_EQ(Names(ZPlayerProfileManager()), (std::vector<std::u16string>{u"Bravo", u"Default"}));
+}
+
+// A store write that fails says its real cause: a link that leads round in a loop, names for the new file that are
+// all taken, a store that no lock can be taken for (neither its lock file, another user's here, nor its folder).
+// Room on the disk or the right to write the folder would mend none of them, so the player is not told to make room.
+TEST_F(PlayerProfilesTest, AFailedWriteSaysItsRealCause) {
+    int previousFailure = 0;
+    const struct {
+        const char* What;
+        std::function<void()> Plant;
+        const char16_t* Said;
+    } cases[] = {
+        {"no lock at all",
+         [&] {
+             (void)Win::SetRegistryLockFileRefusalForTests(EACCES);
+             previousFailure = Win::SetLockFailureForTests(EBADF);
+         },
+         u"is not written without a lock, and neither its lock file"},
+        {"a link loop",
+         [&] {
+             std::filesystem::create_symlink("registry.loop", Folder.Path("registry/registry"));
+             std::filesystem::create_symlink("registry", Folder.Path("registry/registry.loop"));
+         },
+         u"leads round in a loop"},
+        {"every temporary name taken",
+         [&] {
+             Folder.Write("registry/registry", "");
+             PlantLinksUnderNextTemporaries(Folder.Path("registry/registry"), Folder.Path("elsewhere"), 100);
+         },
+         u"every name for a new file beside it is taken"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(Folder.Path("registry"));
+        std::filesystem::create_directories(Folder.Path("registry"));
+        c.Plant();
+        Win::SetRegistryFolderForTests(Folder.Path("registry"));
+        ZPlayerProfileManager manager;
+        (void)manager.TakeStoreReport();
+        manager.SetPlayerName(manager.AddPlayer(), u"Bravo");
+        EXPECT_FALSE(manager.Save());
+        const std::u16string report = manager.TakeStoreReport();
+        (void)Win::SetRegistryLockFileRefusalForTests(0);
+        Win::SetLockFailureForTests(previousFailure);
+        EXPECT_NE(report.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(report);
+        EXPECT_EQ(report.find(u"Make room"), std::u16string::npos) << Win::Utf16ToUtf8(report);
+    }
 }
 
 TEST(ProfileNameTest, NamesAreBoundedAndChecked) {

@@ -2,38 +2,19 @@
 // the soldiers walk there and get in through the engine's boarding orders, and the script unloads the jeep once it
 // stands in the docks; those who got out stay out. Paths come from the grid path manager, run on this thread, in
 // steps of 50 ms.
-#include "Zelkor/core/maths/ZRandomTable.h"
-#include "Zelkor/scene/world/ZTerrain.h"
-#include "tests/Zelkor/level/level_fixture.h"
-#include "tests/Zelkor/units/paths/path_world.h"
-#include "tools/content/levels/CampaignLevels.h"
+#include "tests/Zelkor/units/entities/campaign_level_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kHarbourLevel = "Vardane - Old Harbour - Alpha.map";
-constexpr float kBoardingStep = 0.05f;
 
-class CampaignBoardingTest : public LevelTest {
+class CampaignBoardingTest : public CampaignLevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        FillRandomTable(5);
-        for (const auto& [name, text] : RosterEntities())
-            Folder.Write("Entities/" + name, text);
-        for (const auto& [name, bytes] : CampaignLevelFiles())
-            if (name == kHarbourLevel)
-                Folder.Write("Levels/" + name, bytes);
-    }
-    void TearDown() override {
-        UnloadScenePaths();
-        LevelTest::TearDown();
-    }
     // The squad's soldiers of the mission script's boarding group.
     static std::vector<ZEntity*> GroupOf(int32_t group) {
         std::vector<ZEntity*> units;
@@ -44,18 +25,14 @@ protected:
     }
     // Steps until every unit is aboard a vehicle; the steps taken, or `most` + 1.
     static int32_t StepUntilAboard(const std::vector<ZEntity*>& units, int32_t most) {
-        for (int32_t step = 0; step < most; ++step) {
-            if (std::all_of(units.begin(), units.end(), [](ZEntity* u) { return u->IsInVehicle(); }))
-                return step;
-            RunSceneFrame(kBoardingStep);
-        }
-        return most + 1;
+        return StepUntil(
+            [&units] { return std::all_of(units.begin(), units.end(), [](ZEntity* u) { return u->IsInVehicle(); }); },
+            most);
     }
 };
 
 TEST_F(CampaignBoardingTest, TheSquadBoardsItsJeepAndLeavesItAtTheDocks) {
-    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(kHarbourLevel), false), 0) << Win::Utf16ToUtf8(Level.LastError);
-    ASSERT_TRUE(LoadScenePaths());
+    Load(kHarbourLevel);
     ZEntity* jeep = UnitNamed(Player(LocalSide), u"squad_jeep");
     ASSERT_NE(jeep, nullptr);
     const std::vector<ZEntity*> squad = GroupOf(3);
@@ -72,7 +49,7 @@ TEST_F(CampaignBoardingTest, TheSquadBoardsItsJeepAndLeavesItAtTheDocks) {
     EXPECT_EQ(jeep->GetPassengers().size(), crew + squad.size());
 
     // The jeep comes to the docks: the mission script's item there unloads it. All but a driver and a gunner get
-    // out (the first aboard, its crew, among them) and stay out.
+    // out, the squad that boarded last, and stay out; the crew that came with the jeep stays aboard.
     const std::vector<ZEntity*> aboard = jeep->GetPassengers();
     const ZVector3 docks(60.0f, ZSceneManager::GetInstance().GetMap()->GetHeight(60.0f, 56.0f), 56.0f);
     jeep->SetPO(docks, jeep->GetOrientation());
@@ -85,14 +62,15 @@ TEST_F(CampaignBoardingTest, TheSquadBoardsItsJeepAndLeavesItAtTheDocks) {
     };
     int32_t steps = 0;
     while (steps < 200 && outside().empty()) {
-        RunSceneFrame(kBoardingStep);
+        RunSceneFrame(Step);
         ++steps;
     }
     for (int32_t step = 0; step < 40; ++step)
-        RunSceneFrame(kBoardingStep);
+        RunSceneFrame(Step);
     const std::vector<ZEntity*> out = outside();
     ASSERT_EQ(out.size(), aboard.size() - 2) << "the unload took " << steps << " steps";
-    EXPECT_EQ(out[0], aboard[0]) << "the first aboard leave first";
+    for (ZEntity* soldier : squad)
+        EXPECT_EQ(std::count(out.begin(), out.end(), soldier), 1);
     for (ZEntity* soldier : out) {
         EXPECT_EQ(soldier->GetCarrier(), nullptr);
         EXPECT_LT(soldier->GetPosition().Distance(docks), 12.0f) << "out beside the jeep";

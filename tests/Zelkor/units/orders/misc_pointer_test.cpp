@@ -87,7 +87,8 @@ TEST_F(PointerTest, TheOverrideFollowsWhatLiesUnderTheCursor) {
     EXPECT_EQ(ZMisc::OverrideAction, uint32_t(ZUC_NONE));
 }
 
-TEST_F(PointerTest, TheHoverBlocksMovesOntoObstaclesAndOffTheMap) {
+// Ground that cannot be stood on takes the move (it goes to the nearest free place); off the map it is blocked.
+TEST_F(PointerTest, TheHoverTakesMovesOntoObstaclesAndBlocksThemOffTheMap) {
     // The scene's update picks what lies under the cursor; the hover acts on that pick.
     const auto hover = [this] {
         const Zelkor& engine = Zelkor::GetInstance();
@@ -105,7 +106,7 @@ TEST_F(PointerTest, TheHoverBlocksMovesOntoObstaclesAndOffTheMap) {
         ZVector3 Ground;
         int32_t Pointer;
         uint32_t Action;
-    } cases[] = {{{255.5f, 0, 262.5f}, ZPK_NO_ACTION, ZUC_BLOCKED}, {{245.5f, 0, 262.5f}, ZPK_MOVE, ZUC_MOVE}};
+    } cases[] = {{{255.5f, 0, 262.5f}, ZPK_MOVE, ZUC_MOVE}, {{245.5f, 0, 262.5f}, ZPK_MOVE, ZUC_MOVE}};
     for (const auto& c : cases) {
         const ZVector3 at = SelectionWorld::ScreenOf(c.Ground);
         ZelkorEngineSetCursorPos(uint32_t(at.x), uint32_t(at.y));

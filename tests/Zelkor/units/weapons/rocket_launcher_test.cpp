@@ -1,10 +1,12 @@
-// Rocket launchers on active units: a ballistic rocket following its closed-form arc to the target, a guided
+// Rocket launchers on active units: a ballistic rocket following its closed-form arc to the target (rising at
+// least along the line to a target above it), a guided
 // rocket whose target leaves the scene, time bombs that rest until their time is up or they are detonated, rockets
 // that pass over friends and low enemies but not through an enemy in the way, and the rockets in flight of a unit the
 // fog hides.
 #include "Zelkor/units/weapons/ZRocketLauncher.h"
 
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "tests/Zelkor/units/weapons/weapon_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +20,37 @@ constexpr float kRocketStep = 0.02f;
 
 class RocketLauncherTest : public WeaponSceneTest {
 protected:
-    // A bunker of the local side at (100, 0, 100) facing +z with a launcher two units up, its fire flag set.
-    ZRocketLauncher* Arm(WeaponProperties properties) {
-        Shooter = Unit(LocalSide, 1, ENTID_BUNKER, 100.0f, 100.0f);
+    // A bunker (or a unit of the type) of the local side at (100, 0, 100) facing +z with a launcher two units up,
+    // its fire flag set.
+    ZRocketLauncher* Arm(WeaponProperties properties, int32_t shooterType = ENTID_BUNKER) {
+        Shooter = Unit(LocalSide, 1, shooterType, 100.0f, 100.0f);
         ZRocketLauncher* launcher = Mount<ZRocketLauncher>(Shooter, ENTID_ROCKET, properties);
         launcher->SetPosition(ZVector3(0.0f, 2.0f, 0.0f));
         launcher->SetTargetLocked(true);
         return launcher;
+    }
+    // A launcher of one unguided rocket that reaches 20 a second at once, launched along the orientation.
+    ZRocketLauncher* ArmBallistic(const char16_t* orientation, int32_t shooterType = ENTID_BUNKER) {
+        return Arm({{u"Range", u"5 100 0"},
+                    {u"Damage", u"500"},
+                    {u"Radius", u"3"},
+                    {u"FireRate", u"0.01"},
+                    {u"Ammunition", u"1"},
+                    {u"AmmoRecycleTime", u"0"},
+                    {u"MaxSpeed", u"20"},
+                    {u"Acceleration", u"100"},
+                    {u"MaxLifeTime", u"0"},
+                    {u"Orientation", orientation}},
+                   shooterType);
+    }
+    // Sets the shooter on the target and runs that many steps: the launcher's first rocket, in flight (or null).
+    ZRocketEntity* LaunchAt(ZRocketLauncher* launcher, ZActiveEntity* target, int32_t steps) {
+        bool noWeapons = true;
+        EXPECT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
+        launcher->SetTargetLocked(true);
+        WeaponSceneTest::Run({Shooter}, steps, kRocketStep);
+        ZRocketEntity* rocket = launcher->GetRocket(0);
+        return rocket && rocket->IsRocketLaunched() ? rocket : nullptr;
     }
     // A ground point for the launcher, as an attack order on the ground gives it.
     static void AimAtPoint(ZRocketLauncher* launcher, const ZVector3& point) {
@@ -36,16 +62,7 @@ protected:
 };
 
 TEST_F(RocketLauncherTest, ABallisticRocketFollowsItsArcAndLandsOnTheTarget) {
-    ZRocketLauncher* launcher = Arm({{u"Range", u"5 100 0"},
-                                     {u"Damage", u"500"},
-                                     {u"Radius", u"3"},
-                                     {u"FireRate", u"0.01"},
-                                     {u"Ammunition", u"1"},
-                                     {u"AmmoRecycleTime", u"0"},
-                                     {u"MaxSpeed", u"20"},
-                                     {u"Acceleration", u"100"},
-                                     {u"MaxLifeTime", u"0"},
-                                     {u"Orientation", u"0 0.5 0.8660254"}});
+    ZRocketLauncher* launcher = ArmBallistic(u"0 0.5 0.8660254");
     ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 100.0f, 140.0f);
     ZActiveEntity* beyond = Unit(EnemySide, 3, ENTID_CAR, 100.0f, 147.0f);
     bool noWeapons = true;
@@ -85,6 +102,24 @@ TEST_F(RocketLauncherTest, ABallisticRocketFollowsItsArcAndLandsOnTheTarget) {
     EXPECT_NEAR(rocket->GetPosition().y, 0.0f, 1e-5f) << "back at its place on the launcher";
 }
 
+// A rocket launched level at a target above the launcher rises along the straight line to it: a ridge between
+// that the line clears (by 0.7) and a level launch's arc would dip into does not stop it.
+TEST_F(RocketLauncherTest, ARocketFiredUpAtATargetClearsARidgeTheLineToItClears) {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    ASSERT_NE(terrain, nullptr);
+    for (int32_t x = 95; x <= 105; ++x)
+        for (int32_t z = 114; z <= 116; ++z)
+            ASSERT_EQ(terrain->ModifyTerrain(x, z, 3.3f), 0);
+    ZRocketLauncher* launcher = ArmBallistic(u"0 0 1");
+    ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 100.0f, 130.0f);
+    target->SetPO(ZVector3(100.0f, 6.0f, 130.0f), ZVector3(0.0f, 0.0f, 1.0f));
+    ZRocketEntity* rocket = LaunchAt(launcher, target, 1);
+    ASSERT_NE(rocket, nullptr);
+    for (int32_t steps = 0; rocket->IsRocketLaunched() && steps < 500; ++steps)
+        WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
+    EXPECT_TRUE(target->IsDead()) << "the rocket reaches the target over the ridge";
+}
+
 // A part that counts its draws.
 class DrawProbe : public ZNode {
 public:
@@ -97,16 +132,7 @@ public:
 
 // A unit the fog hides draws nothing of itself but its rockets in flight.
 TEST_F(RocketLauncherTest, AUnitTheFogHidesShowsOnlyItsRocketsInFlight) {
-    ZRocketLauncher* launcher = Arm({{u"Range", u"5 100 0"},
-                                     {u"Damage", u"500"},
-                                     {u"Radius", u"3"},
-                                     {u"FireRate", u"0.01"},
-                                     {u"Ammunition", u"1"},
-                                     {u"AmmoRecycleTime", u"0"},
-                                     {u"MaxSpeed", u"20"},
-                                     {u"Acceleration", u"100"},
-                                     {u"MaxLifeTime", u"0"},
-                                     {u"Orientation", u"0 0.5 0.8660254"}});
+    ZRocketLauncher* launcher = ArmBallistic(u"0 0.5 0.8660254");
     ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 100.0f, 140.0f);
     bool noWeapons = true;
     ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
@@ -142,13 +168,8 @@ TEST_F(RocketLauncherTest, AGuidedRocketWhoseTargetLeavesTheSceneFliesOnToItsLas
                                      {u"MaxLifeTime", u"8"}});
     ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 120.0f, 125.0f);
     ZActiveEntity* witness = Unit(EnemySide, 3, ENTID_CAR, 121.0f, 126.0f);
-    bool noWeapons = true;
-    ASSERT_TRUE(Shooter->AttackEnemy(target, noWeapons, true));
-    launcher->SetTargetLocked(true);
-    WeaponSceneTest::Run({Shooter}, 10, kRocketStep);
-    ZRocketEntity* rocket = launcher->GetRocket(0);
+    ZRocketEntity* rocket = LaunchAt(launcher, target, 10);
     ASSERT_NE(rocket, nullptr);
-    ASSERT_TRUE(rocket->IsRocketLaunched());
     ZSceneManager::GetInstance().RemoveEntity(target);
     launcher->SetTargetLocked(false);
     WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
@@ -254,19 +275,7 @@ TEST_F(RocketLauncherTest, ARocketPassesOverFriendsAndLowEnemiesButNotThroughAnE
 }
 
 TEST_F(RocketLauncherTest, ASoldierFiresHisRocketOverHisSquadStandingInTheLine) {
-    Shooter = Unit(LocalSide, 1, ENTID_HUMAN, 100.0f, 100.0f);
-    ZRocketLauncher* launcher = Mount<ZRocketLauncher>(Shooter, ENTID_ROCKET,
-                                                       {{u"Range", u"5 100 0"},
-                                                        {u"Damage", u"500"},
-                                                        {u"Radius", u"3"},
-                                                        {u"FireRate", u"0.01"},
-                                                        {u"Ammunition", u"1"},
-                                                        {u"AmmoRecycleTime", u"0"},
-                                                        {u"MaxSpeed", u"20"},
-                                                        {u"Acceleration", u"100"},
-                                                        {u"MaxLifeTime", u"0"},
-                                                        {u"Orientation", u"0 0.5 0.8660254"}});
-    launcher->SetPosition(ZVector3(0.0f, 2.0f, 0.0f));
+    ZRocketLauncher* launcher = ArmBallistic(u"0 0.5 0.8660254", ENTID_HUMAN);
     // The squad stands between him and the target, where the line of sight runs at head height.
     ZActiveEntity* squad[] = {Unit(LocalSide, 4, ENTID_HUMAN, 100.0f, 131.0f),
                               Unit(LocalSide, 5, ENTID_HUMAN, 100.0f, 134.0f)};

@@ -1,0 +1,87 @@
+// The report box that tools/content writes, over the main menu on a screen of the base size: a report naming a path
+// of 529 characters shows whole, wrapped over lines inside the box, and the box leaves every button of the main
+// menu as it was.
+#include "tests/Game/Menus/menu_pixel_fixture.h"
+
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class MessagePixelTest : public MenuPixelTest {
+protected:
+    MessagePixelTest() : MenuPixelTest(1024, 768) {}
+    // The report's white text against the box's darker ground.
+    static bool IsText(D3DCOLOR colour) {
+        return (colour >> 16 & 0xFF) >= 200 && (colour >> 8 & 0xFF) >= 200 && (colour & 0xFF) >= 200;
+    }
+};
+
+TEST_F(MessagePixelTest, AReportNamingALongPathWrapsInsideTheBoxAndLeavesTheMainMenusButtonsWhole) {
+    std::string path = "/home/player";
+    for (int folder = 0; path.size() < 529 - 17; ++folder)
+        path += "/saved-games-" + std::to_string(folder);
+    path = path.substr(0, 529 - 17) + "/vardane/registry";
+    ASSERT_EQ(path.size(), 529u);
+    const std::u16string report = u"The player profiles were not saved: their store " +
+                                  std::u16string(path.begin(), path.end()) +
+                                  u" cannot be written (the disk took only part of it (No space left on device)). "
+                                  u"Make room on the disk, or let its folder be written to.";
+    Menus.LoadGUI(u"main_menu", true);
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    const auto menu = DrawAndKeep("message_under_main_menu");
+    Menus.ShowMessage(report.c_str());
+    const auto shown = DrawAndKeep("message_long_path");
+
+    ZGUIDialog* box = Menus.GetMenu(u"Message");
+    ZDxControl* text = box->GetControlByID(u"MessageID");
+    ASSERT_NE(text, nullptr);
+    int boxX = 0, boxY = 0, boxWidth = 0, boxHeight = 0, x = 0, y = 0, width = 0, height = 0;
+    box->GetLocation(boxX, boxY);
+    box->GetSize(boxWidth, boxHeight);
+    text->GetLocation(x, y);
+    text->GetSize(width, height);
+    const int left = boxX + x, top = boxY + y, right = left + width, bottom = top + height;
+    // The text's lines: bands of rows holding text, inside the text's rectangle.
+    int lines = 0;
+    bool inLine = false;
+    for (int row = boxY; row < boxY + boxHeight; ++row) {
+        bool textInRow = false;
+        for (int column = boxX; column < boxX + boxWidth; ++column) {
+            if (!IsText(Pixel(shown, UINT(column), UINT(row))))
+                continue;
+            const bool inButton = row >= bottom;
+            if (!inButton) {
+                textInRow = true;
+                EXPECT_TRUE(column >= left && column < right) << "text outside its box at " << column << ", " << row;
+            }
+        }
+        lines += textInRow && !inLine ? 1 : 0;
+        inLine = textInRow;
+    }
+    EXPECT_GE(lines, 5) << "the path wrapped over lines, not one line cut at both ends";
+    // The last line holds the report's end: text in the text's lower half.
+    bool lowerText = false;
+    for (int row = top + height / 2; row < bottom && !lowerText; ++row)
+        for (int column = left; column < right && !lowerText; ++column)
+            lowerText = IsText(Pixel(shown, UINT(column), UINT(row)));
+    EXPECT_TRUE(lowerText);
+    // Every button of the main menu shows as it did without the box.
+    ZGUIDialog* mainMenu = Menus.GetMenu(u"main_menu");
+    for (const char16_t* id : {u"CampaignID", u"OptionsID", u"ProfileID", u"creditsID", u"exitID"}) {
+        ZDxControl* button = mainMenu->GetControlByID(id);
+        ASSERT_NE(button, nullptr);
+        int bx = 0, by = 0, bw = 0, bh = 0;
+        button->GetLocation(bx, by);
+        button->GetSize(bw, bh);
+        int changed = 0;
+        for (int row = by; row < by + bh; ++row)
+            for (int column = bx; column < bx + bw; ++column)
+                changed += Pixel(shown, UINT(column), UINT(row)) != Pixel(menu, UINT(column), UINT(row)) ? 1 : 0;
+        EXPECT_EQ(changed, 0) << "the box over " << std::string(id, id + std::char_traits<char16_t>::length(id));
+    }
+}
+
+} // namespace

@@ -1,0 +1,346 @@
+// The orders the campaign's briefings ask for, given as the player gives them to the units of the missions that
+// need them: an engineer clears a spotted mine, soldiers board a hovering helicopter and a jeep and are put down
+// where it went, a rocket soldier takes out a bunker, a building falls to the attack order and its fall wins the
+// mission, and a move order that repeats an earlier goal is carried out. Paths come from the grid path manager, run
+// on this thread, in steps of 50 ms.
+#include "Zelkor/core/nodes/ZBoundVolume.h"
+#include "Zelkor/game/rules/ZLandMineManager.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/units/entities/ZGeneralEntity.h"
+#include "Zelkor/units/entities/ZHumanEntity.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
+#include "Zelkor/units/weapons/ZLandMine.h"
+#include "Zelkor/units/weapons/ZRocketLauncher.h"
+#include "tests/Zelkor/units/entities/campaign_level_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t Minute = 1200;
+
+class CampaignOrdersTest : public CampaignLevelTest {
+protected:
+    // Takes every unit of the player's and the enemy's sides out of the scene but these (and those aboard them),
+    // so that a case plays out between them alone.
+    static void LeaveOnly(const std::vector<ZEntity*>& kept) {
+        for (const uint32_t side : {LocalSide, EnemySide}) {
+            // A carrier takes those aboard along.
+            std::vector<ZEntity*> leaving;
+            for (ZEntity* unit : Player(side)->GetUnits())
+                if (!unit->GetCarrier() && std::find(kept.begin(), kept.end(), unit) == kept.end())
+                    leaving.push_back(unit);
+            for (ZEntity* unit : leaving)
+                ZSceneManager::GetInstance().RemoveEntity(unit);
+        }
+    }
+    // Stands the unit at the ground point (x, z), on the movement grid and in the scene's quadtree there.
+    static void PlaceAt(ZEntity* unit, float x, float z) {
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        ZDynamicMap* grid = scene.GetMap()->GetDynamicMap();
+        grid->Pop(unit, unit->GetPosition());
+        scene.QTreeRemove(unit);
+        unit->SetPO(ZVector3(x, scene.GetMap()->GetHeight(x, z), z), ZVector3(0, 0, 1));
+        scene.QTreeInsert(unit);
+        grid->Push(unit);
+    }
+    static float Flat(const ZVector3& a, const ZVector3& b) { return ZVector3(a.x - b.x, 0.0f, a.z - b.z).Length(); }
+    // The scenery entity of that script name.
+    static ZGeneralEntity* Building(const char16_t* scriptName) {
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        for (int32_t i = 0; i < scene.GetNumUpdEnt(); ++i)
+            if (auto* entity = dynamic_cast<ZGeneralEntity*>(scene.GetUpdEnt(i));
+                entity && std::u16string(entity->GetScriptName()) == scriptName)
+                return entity;
+        return nullptr;
+    }
+    // The box its model gives a building or a bunker in the game, which these tests load no models for: a right
+    // click's ray and the damage sweep of an explosion find them by their boxes.
+    static void GiveBox(ZEntity* entity, float side, float height) {
+        const ZBoundAABB box(ZVector3(-side / 2.0f, 0.0f, -side / 2.0f), ZVector3(side / 2.0f, height, side / 2.0f));
+        if (auto* building = dynamic_cast<ZGeneralEntity*>(entity)) {
+            for (ZObject* state : building->GetTransitionEntities())
+                if (auto* node = dynamic_cast<ZNode*>(state))
+                    node->CopyBoundVolume(&box);
+        } else {
+            entity->CopyBoundVolume(&box);
+        }
+        entity->SetPO(entity->GetPosition(), entity->GetOrientation());
+    }
+    static bool Moving(ZEntity* unit) {
+        const auto* mover = dynamic_cast<const ZMovableEntity*>(unit);
+        return mover && mover->IsMoving();
+    }
+    static bool Offers(uint32_t command) { return (ZMisc::GetAvailableCommands() & command) != 0; }
+};
+
+// Quarry Road: the engineer walks up to the mines on the road, which he spots on his way (the anti-personnel mine
+// too, though the anti-vehicle one lies nearer), and is ordered with the panel's Demine button and a right click on
+// a mine's mark: on the rim of the anti-vehicle mine's mark, and on the middle of the anti-personnel mine's. He lifts
+// the mine within seconds of reaching it; its mark goes from the ground and the minimap (both draw only mines not yet
+// lifted); he and the others stay unhurt, and the other mines stay.
+TEST_F(CampaignOrdersTest, AnEngineerOrderedOntoASpottedMineLiftsIt) {
+    const struct {
+        const char* Name;
+        float MineX, MineZ;
+        float ClickX; // the click's offset along x from the mine
+        float ApproachX, ApproachZ;
+    } cases[] = {{"anti-vehicle mine, clicked on its mark's rim", 50.0f, 56.0f, 1.8f, 46.0f, 50.0f},
+                 {"anti-personnel mine, clicked on its middle", 58.0f, 58.0f, 0.0f, 54.0f, 52.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart();
+        Load("Vardane - Quarry Road - Alpha.map");
+        ZEntity* engineer = Named(u"squad_1");
+        ASSERT_NE(engineer, nullptr);
+        ASSERT_NE(dynamic_cast<ZActiveEntity*>(engineer)->GetAvailableCommands() & ZUC_DEMINE, 0u)
+            << "the squad's engineer";
+        ZLandMineManager& mines = ZLandMineManager::GetInstance();
+        ZLandMine* mine = nullptr;
+        for (int32_t i = 0; i < mines.GetMineCount(); ++i)
+            if (Flat(mines.GetMineIndexed(i)->GetPosition(), ZVector3(c.MineX, 0.0f, c.MineZ)) < 1.0f)
+                mine = mines.GetMineIndexed(i);
+        ASSERT_NE(mine, nullptr);
+        const std::vector<ZEntity*> squad = Player(LocalSide)->GetUnits();
+
+        SelectOnly({engineer});
+        RightClickAt(c.ApproachX, c.ApproachZ);
+        ASSERT_LE(StepUntil([&] { return mine->IsVisible() && !Moving(engineer); }, Minute), Minute)
+            << "the engineer spots the mine on his way; he stands at " << engineer->GetPosition().x << ", "
+            << engineer->GetPosition().z << (engineer->IsDead() ? ", dead" : "") << ", the mine seen "
+            << mine->IsVisible() << " removed " << mine->IsRemoved();
+        ZMisc::SetDefaultAction(ZUC_DEMINE);
+        RightClickAt(c.MineX + c.ClickX, c.MineZ);
+        const int32_t steps = StepUntil([&] { return mine->IsRemoved(); }, Minute);
+        ASSERT_LE(steps, Minute) << "the engineer stands " << Flat(engineer->GetPosition(), mine->GetPosition())
+                                 << " from the mine";
+        EXPECT_LE(steps, 400) << "a walk of a few metres and five seconds' work";
+        EXPECT_LE(Flat(engineer->GetPosition(), mine->GetPosition()), 2.0f);
+        for (ZEntity* unit : squad) {
+            EXPECT_FALSE(unit->IsDead()) << Win::Utf16ToUtf8(unit->GetScriptName());
+            EXPECT_EQ(unit->GetHealth(), 100.0f) << Win::Utf16ToUtf8(unit->GetScriptName());
+        }
+        int32_t left = 0;
+        for (int32_t i = 0; i < mines.GetMineCount(); ++i)
+            left += mines.GetMineIndexed(i)->IsRemoved() ? 0 : 1;
+        EXPECT_EQ(left, mines.GetMineCount() - 1) << "the other mines lie where they were";
+    }
+}
+
+// Depot's helicopter and Quarry Road's jeep, each with a crew of two aboard: the helicopter hovers over the raid's
+// start, at least ten metres up, and two raiders board it; three soldiers board the jeep. They are ordered onto
+// it as a right click on it with the enter pointer orders them. Unload is offered only while someone is aboard.
+// The carrier is then sent elsewhere, and Unload there puts the soldiers down on the ground beside it; the crew
+// it needs to move and fire stays.
+TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloadedWhereItWent) {
+    const struct {
+        const char* Level;
+        const char16_t* Carrier;
+        std::vector<std::u16string> Crew; // put aboard here where the level puts none
+        std::vector<std::u16string> Riders;
+        ZVector3 Destination;
+    } cases[] = {{"Veved - Depot - Alpha.map",
+                  u"raid_helicopter",
+                  {u"raid_1", u"raid_2"},
+                  {u"raid_3", u"raid_4"},
+                  ZVector3(80.0f, 0.0f, 40.0f)},
+                 {"Vardane - Quarry Road - Alpha.map",
+                  u"squad_5",
+                  {},
+                  {u"squad_2", u"squad_3", u"squad_4"},
+                  ZVector3(44.0f, 0.0f, 50.0f)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        Restart();
+        Load(c.Level);
+        ZEntity* carrier = Named(c.Carrier);
+        ASSERT_NE(carrier, nullptr);
+        std::vector<ZEntity*> riders;
+        for (const std::u16string& name : c.Riders) {
+            riders.push_back(Named(name.c_str()));
+            ASSERT_NE(riders.back(), nullptr);
+        }
+        std::vector<ZEntity*> kept = riders;
+        kept.push_back(carrier);
+        for (const std::u16string& name : c.Crew)
+            kept.push_back(Named(name.c_str()));
+        LeaveOnly(kept);
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        ZTerrain* terrain = scene.GetMap();
+        if (!c.Crew.empty()) {
+            // The roster gives the helicopter no room; a mission that flies soldiers in gives it room and a crew.
+            ASSERT_TRUE(carrier->SetProperty(u"Capacity", u"6", true));
+            SelectOnly({carrier});
+            EXPECT_FALSE(Offers(ZUC_UNLOAD)) << "no Unload while nobody is aboard";
+            for (const std::u16string& name : c.Crew)
+                ASSERT_TRUE(dynamic_cast<ZHumanEntity*>(Named(name.c_str()))->InstantEnterObject(carrier));
+            SelectOnly({carrier});
+            RightClickAt(46.0f, 40.0f);
+            ASSERT_LE(
+                StepUntil([&] { return Flat(carrier->GetPosition(), ZVector3(46, 0, 40)) < 3.0f && !Moving(carrier); },
+                          Minute),
+                Minute);
+            const ZVector3 at = carrier->GetPosition();
+            ASSERT_GE(at.y - terrain->GetHeight(at.x, at.z), 10.0f) << "the helicopter hovers";
+        }
+        const std::vector<ZEntity*> crew = carrier->GetPassengers();
+        ASSERT_EQ(crew.size(), 2u);
+        SelectOnly({carrier});
+        EXPECT_TRUE(Offers(ZUC_UNLOAD)) << "Unload with the crew aboard";
+
+        scene.DeSelect(nullptr);
+        for (ZEntity* rider : riders)
+            scene.Select(rider, false);
+        ZMisc::ResetDefaultAction();
+        ZMisc::SetActionOverride(PO_OWN_ENTITY, carrier);
+        ASSERT_EQ(ZMisc::GetAction(), uint32_t(ZUC_ENTER)) << "the enter pointer over the carrier";
+        ZMisc::UnitEnterSelected(carrier);
+        const auto aboard = [&] {
+            return std::all_of(riders.begin(), riders.end(), [&](ZEntity* r) { return r->GetCarrier() == carrier; });
+        };
+        ASSERT_LE(StepUntil(aboard, Minute), Minute) << "the soldiers board";
+        EXPECT_EQ(carrier->GetPassengers().size(), crew.size() + riders.size());
+        ASSERT_EQ(scene.SelectedObjectCount(), 1);
+        EXPECT_EQ(scene.GetSelectedObject(0), carrier) << "the carrier selected in their place";
+
+        RightClickAt(c.Destination.x, c.Destination.z);
+        ASSERT_LE(
+            StepUntil([&] { return Flat(carrier->GetPosition(), c.Destination) < 4.0f && !Moving(carrier); }, Minute),
+            Minute)
+            << "the carrier stands at " << carrier->GetPosition().x << ", " << carrier->GetPosition().z;
+        EXPECT_TRUE(carrier->EjectPassengers(true)) << "the panel's Unload";
+        for (int32_t step = 0; step < 20; ++step)
+            RunSceneFrame(Step);
+        for (ZEntity* rider : riders) {
+            EXPECT_EQ(rider->GetCarrier(), nullptr) << "out";
+            const ZVector3 at = rider->GetPosition();
+            EXPECT_LT(Flat(at, carrier->GetPosition()), 8.0f) << "put down beside the carrier";
+            EXPECT_NEAR(at.y, terrain->GetHeight(at.x, at.z), 0.5f) << "on the ground";
+        }
+        for (ZEntity* member : crew)
+            EXPECT_EQ(member->GetCarrier(), carrier) << "the crew stays aboard";
+    }
+}
+
+// An enemy bunker with its crew aboard, right-clicked with the attack pointer by a rocket soldier standing below the
+// rise it holds: High Pass's and Pine Ridge's. His rockets leave from his shoulder from the first (not from his
+// feet, where the first one would blow up). Hit after hit the bunker loses health; below a fifth its crew leaves it
+// (and is fought apart: taken off here), and the bunker, abandoned to no side, falls to the Attack button and a right
+// click on it. The soldier is not hurt by his own rockets (the bunker's crew holds its fire).
+TEST_F(CampaignOrdersTest, ARightClickOnAnEnemyBunkerAttacksItUntilItIsDestroyed) {
+    const struct {
+        const char* Level;
+        const char16_t* Bunker;
+        const char16_t* Soldier;
+        float X, Z;
+    } cases[] = {{"Veved - High Pass - Alpha.map", u"pass_bunker", u"climbers_3", 66.5f, 80.5f},
+                 {"Vardane - Pine Ridge - Alpha.map", u"bunker_west", u"squad_1", 54.5f, 82.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        Restart();
+        Load(c.Level);
+        auto* bunker = dynamic_cast<ZActiveEntity*>(Named(c.Bunker));
+        ZEntity* soldier = Named(c.Soldier);
+        ASSERT_NE(bunker, nullptr);
+        ASSERT_NE(soldier, nullptr);
+        ASSERT_EQ(bunker->GetPassengersCount(), 1) << "its crew aboard";
+        const std::vector<ZEntity*> crew = bunker->GetPassengers();
+        bunker->SetFireMode(ZFM_HOLD_FIRE);
+        GiveBox(bunker, 4.0f, 2.5f);
+        LeaveOnly({bunker, soldier});
+        PlaceAt(soldier, c.X, c.Z);
+        RunSceneFrame(Step);
+        auto* launcher = dynamic_cast<ZRocketLauncher*>(dynamic_cast<ZActiveEntity*>(soldier)->GetWeapon(0));
+        ASSERT_NE(launcher, nullptr);
+        ZVector3 rest;
+        ASSERT_TRUE(launcher->GetRocketPosition(0, rest));
+        EXPECT_EQ(rest, dynamic_cast<ZHumanEntity*>(soldier)->GetFireOrigin())
+            << "fired from the shoulder from the first";
+        SelectOnly({soldier});
+        RightClickOn(bunker, PO_OTHER_ENTITY);
+        ASSERT_LE(StepUntil([&] { return bunker->IsDead() || bunker->GetPassengersCount() == 0; }, 2 * Minute),
+                  2 * Minute)
+            << "the bunker's health is " << bunker->GetHealth();
+        if (!bunker->IsDead()) {
+            EXPECT_LT(bunker->GetHealth(), 20.0f);
+            for (ZEntity* member : crew)
+                ZSceneManager::GetInstance().RemoveEntity(member);
+            EXPECT_EQ(SideOfObjID(bunker->GetObjID()), NeutralSide);
+            SelectOnly({soldier});
+            ZMisc::SetDefaultAction(ZUC_ATTACK);
+            RightClickOn(bunker, PO_OTHER_ENTITY);
+            EXPECT_LE(StepUntil([&] { return bunker->IsDead(); }, Minute), Minute)
+                << "the bunker's health is " << bunker->GetHealth();
+        }
+        EXPECT_EQ(soldier->GetHealth(), 100.0f);
+    }
+}
+
+// Depot's store house and the fuel depot, attacked with the panel's Attack button and a right click on them by the
+// raid's rocket soldier from beyond his reach: he closes in and fires on the building's ground until it is
+// destroyed, through its damage states; the fall of the depot is the mission's goal.
+TEST_F(CampaignOrdersTest, TheAttackOrderOnABuildingDestroysItAndTheDepotsFallWinsTheRaid) {
+    Load("Veved - Depot - Alpha.map");
+    ZGeneralEntity* house = Building(u"store_1");
+    ZGeneralEntity* depot = Building(u"supply_depot");
+    auto* soldier = dynamic_cast<ZActiveEntity*>(Named(u"raid_3"));
+    ASSERT_NE(house, nullptr);
+    ASSERT_NE(depot, nullptr);
+    ASSERT_NE(soldier, nullptr);
+    GiveBox(house, 6.0f, 4.0f);
+    GiveBox(depot, 8.0f, 5.0f);
+    LeaveOnly({soldier});
+    PlaceAt(soldier, 58.5f, 50.5f);
+    ZObjectiveItem* goal = ZSceneManager::GetInstance().GetObjectivesManager().Find(u"Destroy the depot");
+    ASSERT_NE(goal, nullptr);
+
+    for (ZGeneralEntity* building : {house, depot}) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(building->GetScriptName()));
+        EXPECT_NE(goal->GetState(), ZOS_ACOMPLISHED);
+        SelectOnly({soldier});
+        ZMisc::SetDefaultAction(ZUC_ATTACK);
+        RightClickOn(building, PO_OTHER_ENTITY);
+        bool damaged = false;
+        const int32_t steps = StepUntil(
+            [&] {
+                damaged = damaged || (building->GetHealth() < 100.0f && !building->IsDead());
+                return building->IsDead();
+            },
+            2 * Minute);
+        EXPECT_LE(steps, 2 * Minute) << "its health is " << building->GetHealth() << "; the soldier stands at "
+                                     << soldier->GetPosition().x << ", " << soldier->GetPosition().z;
+        EXPECT_TRUE(damaged) << "hit after hit";
+        EXPECT_EQ(building->GetHealth(), 0.0f);
+    }
+    EXPECT_FALSE(soldier->IsDead());
+    EXPECT_LE(StepUntil([&] { return goal->GetState() == ZOS_ACOMPLISHED; }, 100), 100)
+        << "the mission's condition sees the depot destroyed";
+}
+
+// Dam Works' rifleman is sent toward the crest and stopped on the way; the same order again takes him there.
+TEST_F(CampaignOrdersTest, AMoveOrderRepeatingAGoalNotYetReachedIsCarriedOut) {
+    Load("Vardane - Dam Works - Alpha.map");
+    ZEntity* soldier = Named(u"squad_1");
+    ASSERT_NE(soldier, nullptr);
+    const ZVector3 crest(70.0f, 0.0f, 60.0f);
+    SelectOnly({soldier});
+    RightClickAt(crest.x, crest.z);
+    ASSERT_LE(StepUntil([&] { return Moving(soldier); }, 100), 100);
+    for (int32_t step = 0; step < 10; ++step)
+        RunSceneFrame(Step);
+    ZMisc::UnitStopAllActions();
+    ASSERT_LE(StepUntil([&] { return !Moving(soldier); }, 100), 100);
+    const float stopped = Flat(soldier->GetPosition(), crest);
+    ASSERT_GT(stopped, 3.0f);
+    RightClickAt(crest.x, crest.z);
+    EXPECT_LE(StepUntil([&] { return Flat(soldier->GetPosition(), crest) < 1.5f; }, Minute), Minute)
+        << "he stopped " << stopped << " from the crest and stands " << Flat(soldier->GetPosition(), crest)
+        << " from it";
+}
+
+} // namespace
