@@ -1,9 +1,98 @@
 #include "tests/Game/Walkthroughs.h"
 
+#include <string>
+
+namespace {
+
+// Ctrl with a number key makes the selection that team; the number key alone selects the team again (DirectInput's
+// left Ctrl, and the keys 1 to 9).
+void MakeTeam(DriveScript& drive, int32_t team) {
+    drive.Chord(29, 1 + team);
+}
+
+void SelectTeam(DriveScript& drive, int32_t team) {
+    drive.Key(1 + team);
+}
+
+// Red Valley: the armour goes up the valley as one and shoots the rocket soldiers in the rocks, the tanks (team 1)
+// halt short of the platoon, the two rocket launchers (teams 2 and 3) and the repair truck (team 4) behind them. The
+// launchers fire on the platoon's ground from beyond the tanks' reach, which draws the platoon onto the waiting tanks;
+// then the same again one stage further up against the company at the valley's head, and the tanks take the head.
+void RedValley(DriveScript& drive) {
+    drive.BoxUnits("armour_1,armour_2,armour_3,armour_4,armour_5,armour_6");
+    MakeTeam(drive, 1);
+    drive.RightClickMap(128.0f, 84.0f);
+    drive.AwaitArrival("128:84:20", 1500);
+    drive.ClickMap(128.0f, 90.0f);
+    for (int32_t team = 2; team <= 4; ++team) {
+        drive.ClickUnit("armour_" + std::to_string(team + 2));
+        MakeTeam(drive, team);
+    }
+    // The tanks advance to `z`, the launchers and the repair truck follow to 12 units behind them and the launchers
+    // fire on the ground at (x, z) until it is quiet there.
+    const auto stage = [&drive](float z, float targetX, float targetZ) {
+        SelectTeam(drive, 1);
+        drive.RightClickMap(128.0f, z);
+        drive.AwaitArrival("128:" + std::to_string(z) + ":16", 1500);
+        struct Rear {
+            int32_t Team;
+            float X, Behind;
+        };
+        for (const Rear& rear : {Rear{2, 124.0f, 12.0f}, Rear{3, 132.0f, 12.0f}, Rear{4, 128.0f, 20.0f}}) {
+            SelectTeam(drive, rear.Team);
+            drive.RightClickMap(rear.X, z - rear.Behind);
+        }
+        SelectTeam(drive, 2);
+        drive.AwaitArrival("124:" + std::to_string(z - 12.0f) + ":8", 600);
+        for (const int32_t team : {2, 3}) {
+            SelectTeam(drive, team);
+            drive.Press("ingame8", "AttackGroundId");
+            drive.RightClickMap(targetX, targetZ);
+        }
+        drive.Skip(150);
+    };
+    stage(150.0f, 125.0f, 194.0f);
+    stage(176.0f, 129.0f, 234.0f);
+    SelectTeam(drive, 1);
+    drive.Key(kAttackKey);
+    drive.RightClickMap(129.0f, 230.0f);
+}
+
+// Capital Gate: the force halts on the outer road, out of the gate guards' sight, where the UCAV strike and the mortar
+// attack are granted: the strike goes to the garrison's tank and the mortars to its soldiers in the square. The
+// anti-aircraft truck deploys by the fence line where the helicopter over the square is in its reach, and the rest of
+// the force goes to the gate, where the helicopter comes at it and is shot down; then into the square.
+void CapitalGate(DriveScript& drive) {
+    drive.BoxUnits("storm_1,storm_2,storm_3,storm_4,storm_5,storm_6,storm_7");
+    drive.RightClickGround("64:40");
+    drive.AwaitArrival("64:40:14", 1500);
+    drive.ClickMap(64.0f, 90.0f);
+    drive.Press("ingame8", "Special_3_ID");
+    drive.ClickUnit("garrison_4");
+    drive.Skip(50);
+    drive.Press("ingame8", "Special_5_ID");
+    drive.ClickUnit("garrison_1");
+    drive.Skip(30);
+    drive.ClickMap(64.0f, 44.0f);
+    drive.ClickUnit("storm_3");
+    drive.RightClickGround("76:56");
+    drive.AwaitArrival("76:56:3", 600);
+    drive.Press("ingame8", "DeployID");
+    drive.Skip(25);
+    drive.BoxUnits("storm_1,storm_2,storm_4,storm_5,storm_6,storm_7");
+    drive.RightClickGround("64:68");
+    drive.AwaitDestroyed("gate_helicopter", 900);
+    drive.RightClickMap(64.0f, 94.0f);
+}
+
+} // namespace
+
 std::vector<Walkthrough> VevedWalkthroughs() {
-    return {};
+    return {{"RedValley", "Veved - Red Valley - Alpha.map", RedValley},
+            {"CapitalGate", "Veved - Capital Gate - Alpha.map", CapitalGate}};
 }
 
 std::vector<OneOrderCase> VevedOneOrders() {
-    return {};
+    return {{"RedValley", "Veved - Red Valley - Alpha.map", 128.0f, 230.0f, 0.0f},
+            {"CapitalGate", "Veved - Capital Gate - Alpha.map", 64.0f, 94.0f, 0.0f}};
 }
