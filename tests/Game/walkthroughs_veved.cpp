@@ -85,14 +85,42 @@ void CapitalGate(DriveScript& drive) {
     drive.RightClickMap(64.0f, 94.0f);
 }
 
+// Depot: the four raiders board the transport helicopter, which flies them west of the guarded gate and round to the
+// back of the depot, out of the guards' sight, and puts them down there. The raiders shoot the watch behind the depot
+// and burn the western store house, the fuel depot and the eastern store house with the Attack order.
+void Depot(DriveScript& drive) {
+    drive.BoxUnits("raid_1,raid_2,raid_3,raid_4");
+    drive.RightClickUnit("raid_helicopter");
+    drive.Skip(100);
+    drive.RightClickMap(16.0f, 112.0f);
+    drive.AwaitArrival("16:112:6", 900);
+    drive.RightClickMap(40.0f, 118.0f);
+    drive.AwaitArrival("40:118:8", 600);
+    drive.Press("ingame8", "UnloadID");
+    drive.Skip(10);
+    MakeTeam(drive, 1);
+    drive.ClickMap(56.0f, 106.0f);
+    drive.Key(kAttackKey);
+    drive.RightClickUnit("depot_watch");
+    drive.AwaitDestroyed("depot_watch", 600);
+    for (const char* building : {"50:104", "64:100", "78:104"}) {
+        SelectTeam(drive, 1);
+        drive.Key(kAttackKey);
+        drive.RightClickGround(building);
+        drive.Skip(250);
+    }
+}
+
 } // namespace
 
 std::vector<Walkthrough> VevedWalkthroughs() {
     return {{"RedValley", "Veved - Red Valley - Alpha.map", RedValley},
+            {"Depot", "Veved - Depot - Alpha.map", Depot},
             {"CapitalGate", "Veved - Capital Gate - Alpha.map", CapitalGate}};
 }
 
 std::vector<OneOrderCase> VevedOneOrders() {
     return {{"RedValley", "Veved - Red Valley - Alpha.map", 128.0f, 230.0f, 0.0f},
+            {"Depot", "Veved - Depot - Alpha.map", 64.0f, 100.0f, 0.0f},
             {"CapitalGate", "Veved - Capital Gate - Alpha.map", 64.0f, 94.0f, 0.0f}};
 }

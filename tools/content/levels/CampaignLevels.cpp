@@ -113,7 +113,9 @@ const std::vector<CampaignBriefing> Briefings = {
      "A tank company holds the head of the Red Valley, one of its platoons further down. Take the armour up the "
      "valley at sunset, let the rocket launchers fire on them from afar before the tanks close in, and destroy them "
      "all."},
-    {"g07", "Depot", "Behind their lines lies the supply depot. Fly the raiders in by helicopter and burn it."},
+    {"g07", "Depot",
+     "Behind their lines lies the supply depot, its gate on the road well guarded. Fly the raiders in by the "
+     "transport helicopter, put them down behind the depot and burn the fuel depot and its two store houses."},
     {"g08", "High Pass",
      "Snipers hold the cliffs above the high pass, a bunker its top. Climb, clear and open the pass."},
     {"g09", "Capital Gate",

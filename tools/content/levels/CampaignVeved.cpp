@@ -181,7 +181,9 @@ Mission RedValley() {
     return m;
 }
 
-// The supply depot behind the lines: a raid by night with the helicopter's help.
+// The supply depot behind the lines, by night: a fence line with its gate on the road, guarded, and behind it the fuel
+// depot and its two store houses with a watch by them. The raiders board the transport helicopter, which flies them
+// round the gate and puts them down behind the depot, and the Attack order burns the buildings one after the other.
 Mission DepotRaid() {
     Mission m;
     m.Hills = {{30.0f, 30.0f, 6.0f, 400.0f}, {100.0f, 40.0f, 4.0f, 300.0f}};
@@ -189,22 +191,27 @@ Mission DepotRaid() {
     m.Sun = DayToDusk(60.0f);
     m.FogColour = 0xFF303848u;
     m.FogStart = 70.0f;
-    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 90.0f}}}};
-    m.Decals = {{"terrain/sand.dds", 56.0f, 86.0f, 72.0f, 100.0f}};
-    m.Camera = {30.0f, 20.0f};
-    m.LookAt = {40.0f, 44.0f};
-    m.Objectives = {{"Destroy the depot", "Burn the fuel depot and its store houses.", {64.0f, 96.0f}}};
-    m.Scenery = {{"Depot", "supply_depot", 64.0f, 96.0f},
-                 {"House", "store_1", 52.0f, 100.0f},
-                 {"House", "store_2", 76.0f, 100.0f}};
-    Join(m.Scenery, Row("Fence", "depot_fence", 8, 46.0f, 84.0f, 82.0f, 84.0f));
-    m.Squad = Ranks("raid", {"Grenadier", "Grenadier", "RocketSoldier", "Rifleman"}, 30.0f, 36.0f, 3);
-    m.Squad.push_back({"Helicopter", "raid_helicopter", 42.0f, 32.0f});
-    m.Squad.push_back({"HeliCarrierTruck", "raid_carrier", 28.0f, 28.0f});
-    m.Enemies = Ranks("depot_guard", {"Rifleman", "Rifleman", "Rifleman", "Sniper"}, 60.0f, 106.0f);
-    m.Enemies.push_back({"SentryTruck", "depot_sentry", 70.0f, 90.0f});
-    m.Areas = {{"depot", 44.0f, 82.0f, 86.0f, 112.0f}, Battlefield(128)};
-    m.Items = {Item("depot_burnt", {UnitIn("supply_depot", "depot", true)},
+    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 94.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 56.0f, 92.0f, 72.0f, 110.0f}};
+    m.Camera = {42.0f, 14.0f};
+    m.LookAt = {42.0f, 38.0f};
+    m.Objectives = {{"Destroy the depot",
+                     "Fly the raiders in behind the depot and burn the fuel depot and both store houses.",
+                     {64.0f, 100.0f}}};
+    m.Scenery = {{"Depot", "supply_depot", 64.0f, 100.0f},
+                 {"House", "store_1", 50.0f, 104.0f},
+                 {"House", "store_2", 78.0f, 104.0f}};
+    Join(m.Scenery, Wall("Fence", "depot_fence_west", 5, 36.0f, 74.0f, 56.0f, 74.0f));
+    Join(m.Scenery, Wall("Fence", "depot_fence_east", 5, 72.0f, 74.0f, 92.0f, 74.0f));
+    m.Squad = Ranks("raid", {"Grenadier", "Grenadier", "RocketSoldier", "Rifleman"}, 38.0f, 38.0f, 3);
+    m.Squad.push_back({"TransportHelicopter", "raid_helicopter", 48.0f, 30.0f, 8.0f});
+    m.Squad.push_back({"HeliCarrierTruck", "raid_carrier", 34.0f, 32.0f});
+    m.Enemies = Ranks("depot_guard", {"Rifleman", "RocketSoldier", "Rifleman"}, 60.0f, 70.0f);
+    m.Enemies.push_back({"Rifleman", "depot_watch", 64.0f, 114.0f});
+    m.Areas = {Battlefield(128)};
+    m.Items = {Item("depot_burnt",
+                    {UnitIn("supply_depot", "battlefield", true), UnitIn("store_1", "battlefield", true),
+                     UnitIn("store_2", "battlefield", true)},
                     {Accomplish("Destroy the depot"), {Victory, "", ""}}),
                AllLost()};
     return m;
