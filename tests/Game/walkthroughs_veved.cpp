@@ -111,16 +111,60 @@ void Depot(DriveScript& drive) {
     }
 }
 
+// Brevmark: the army halts on the near bank, beyond the reach of the bunker at the bridge's far end, and the tanks and
+// the rocket launcher fire on it until its crew is out and shot. Then the army crosses into the southern streets, the
+// UCAV strike goes to the citadel's tank, the rocket launcher fires on the square from afar and the army attacks it.
+void Brevmark(DriveScript& drive) {
+    drive.BoxUnits("army_1,army_2,army_3,army_4,army_5,army_6,army_7,army_8,army_9,army_10");
+    MakeTeam(drive, 1);
+    // The tanks and the rocket launcher each a team of its own (teams 2 to 4), which takes them out of team 1.
+    for (int32_t gun = 1; gun <= 3; ++gun) {
+        drive.ClickUnit("army_" + std::to_string(gun));
+        MakeTeam(drive, gun + 1);
+    }
+    const auto everyone = [&drive](float x, float z, bool attack) {
+        for (int32_t team = 4; team >= 1; --team) {
+            SelectTeam(drive, team);
+            if (attack)
+                drive.Key(kAttackKey);
+            drive.RightClickMap(x, z);
+        }
+    };
+    everyone(128.0f, 70.0f, false);
+    drive.AwaitArrival("128:70:18", 900);
+    drive.ClickMap(128.0f, 110.0f);
+    for (int32_t gun = 1; gun <= 3; ++gun) {
+        SelectTeam(drive, gun + 1);
+        drive.Key(kAttackKey);
+        drive.RightClickUnit("river_bunker");
+    }
+    drive.Skip(300);
+    everyone(128.0f, 94.0f, false);
+    drive.AwaitDestroyed("river_bunker_crew_1", 900);
+    everyone(128.0f, 146.0f, false);
+    drive.AwaitObjective("Cross into the city", 900);
+    drive.ClickMap(124.0f, 190.0f);
+    drive.Press("ingame8", "Special_3_ID");
+    drive.ClickUnit("citadel_1");
+    SelectTeam(drive, 4);
+    drive.Press("ingame8", "AttackGroundId");
+    drive.RightClickMap(125.0f, 198.0f);
+    drive.Skip(150);
+    everyone(128.0f, 200.0f, true);
+}
+
 } // namespace
 
 std::vector<Walkthrough> VevedWalkthroughs() {
     return {{"RedValley", "Veved - Red Valley - Alpha.map", RedValley},
             {"Depot", "Veved - Depot - Alpha.map", Depot},
-            {"CapitalGate", "Veved - Capital Gate - Alpha.map", CapitalGate}};
+            {"CapitalGate", "Veved - Capital Gate - Alpha.map", CapitalGate},
+            {"Brevmark", "Veved - Brevmark - Alpha.map", Brevmark}};
 }
 
 std::vector<OneOrderCase> VevedOneOrders() {
     return {{"RedValley", "Veved - Red Valley - Alpha.map", 128.0f, 230.0f, 0.0f},
             {"Depot", "Veved - Depot - Alpha.map", 64.0f, 100.0f, 0.0f},
-            {"CapitalGate", "Veved - Capital Gate - Alpha.map", 64.0f, 94.0f, 0.0f}};
+            {"CapitalGate", "Veved - Capital Gate - Alpha.map", 64.0f, 94.0f, 0.0f},
+            {"Brevmark", "Veved - Brevmark - Alpha.map", 128.0f, 200.0f, 0.0f}};
 }

@@ -49,6 +49,8 @@ const std::pair<const char*, const char*> Messages[] = {
     {"tanks_ahead", "Enemy tanks ahead. Bring up the rocket launchers and fire on them from afar."},
     {"support_ready", "The UCAV strike and the mortar attack stand ready: choose them in the panel, then click the "
                       "target."},
+    {"city_strike_ready", "We are over the river. The UCAV strike stands ready: choose it in the panel, then click "
+                          "the target in the citadel."},
     {"tut_select", "Click a soldier to select him, or drag a box around the squad. Then right-click the sand square "
                    "to move there."},
     {"tut_attack", "Well done. Now take your soldiers to the firing range and right-click the targets there to attack "
@@ -124,7 +126,9 @@ const std::vector<CampaignBriefing> Briefings = {
      "attack are yours. Deploy the anti-aircraft truck against the helicopter, storm the gate, destroy the garrison "
      "and take the square."},
     {"g10", "Brevmark",
-     "The last battle. Cross the river into the city in the rain, fight through the streets and take the citadel."},
+     "The last battle. A bunker holds the far end of the bridge into the city: shoot it out with the tanks and the "
+     "rocket launcher from the near bank, cross the river in the rain, and take the citadel with the UCAV strike's "
+     "help."},
     {"ttt", "Training Ground",
      "Welcome to the training ground. Follow the instructions: select and move your soldiers, attack the targets, "
      "form a group and call an air strike."},

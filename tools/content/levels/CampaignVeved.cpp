@@ -275,7 +275,9 @@ Mission CapitalGate() {
     return m;
 }
 
-// Brevmark itself: the last battle in the capital's streets, at dusk and in the rain.
+// Brevmark itself: the last battle in the capital's streets, at dusk and in the rain. A bunker holds the bridge's far
+// end; the tanks and the rocket launcher, outranging its machine gun from the near bank, drive its gunner out and
+// shoot him. Over the river the UCAV strike is granted, and the citadel's garrison with its tank holds the square.
 Mission Brevmark() {
     Mission m;
     m.Side = 256;
@@ -306,9 +308,8 @@ Mission Brevmark() {
                      "RocketSoldier", "Medic", "Deminer"},
                     120.0f, 30.0f);
     m.Squad.push_back({"MiniHelicopter", "army_drone", 136.0f, 40.0f, 12.0f});
-    m.Enemies = Ranks("citadel", {"Tank", "Rifleman", "Rifleman", "Sniper", "RocketSoldier"}, 122.0f, 196.0f);
+    m.Enemies = Ranks("citadel", {"Tank", "Rifleman", "Rifleman", "Grenadier", "RocketSoldier"}, 122.0f, 196.0f);
     m.Enemies.push_back({"Bunker", "river_bunker", 128.0f, 124.0f});
-    m.Mines = {{120.0f, 118.0f, 1}, {136.0f, 118.0f, 1}};
     m.Waypoints = {{"bridge", {128.0f, 96.0f}}};
     m.Areas = {{"south_streets", 90.0f, 120.0f, 166.0f, 170.0f},
                {"citadel", 100.0f, 186.0f, 160.0f, 226.0f},
@@ -317,7 +318,8 @@ Mission Brevmark() {
                     {Accomplish("Cross into the city"),
                      Reveal("Take the citadel"),
                      {ActivateItem, "citadel_taken", ""},
-                     {GrantOption, "1", "Airstrike"}}),
+                     {GrantOption, "1", "Airstrike"},
+                     {Report, "city_strike_ready", "0"}}),
                Item("citadel_taken", {SideIn("citadel"), SideAtMost("citadel", 0, Enemies)},
                     {Accomplish("Take the citadel"), {Victory, "", ""}}, false),
                AllLost()};
