@@ -111,6 +111,33 @@ void Depot(DriveScript& drive) {
     }
 }
 
+// High Pass: the snipers, the rocket soldier and the medic (team 1) go up the road's western side to where the snipers
+// shoot the western cliff's pair from beyond the reach of their rifles, then further up its eastern side against the
+// other pair; there they shoot the bunker's guards and at the bunker, from beyond the reach of its machine gun, until
+// its gunner bails out and falls too. Then team 1 destroys the empty bunker with the Attack order, the rocket
+// soldier's rockets foremost.
+void HighPass(DriveScript& drive) {
+    drive.BoxUnits("climbers_1,climbers_2,climbers_3,climbers_6");
+    MakeTeam(drive, 1);
+    struct Cliff {
+        float X, Z;
+        const char* Enemies[2];
+    };
+    for (const Cliff& cliff :
+         {Cliff{54.0f, 40.0f, {"cliff_1", "cliff_2"}}, Cliff{74.0f, 60.0f, {"cliff_east_1", "cliff_east_2"}}}) {
+        SelectTeam(drive, 1);
+        drive.RightClickMap(cliff.X, cliff.Z);
+        for (const char* enemy : cliff.Enemies)
+            drive.AwaitDestroyed(enemy, 1200);
+        // The medic heals the snipers before they go on.
+        drive.Skip(150);
+    }
+    drive.AwaitObjective("Clear the cliffs", 100);
+    SelectTeam(drive, 1);
+    drive.Key(kAttackKey);
+    drive.RightClickMap(66.0f, 102.0f);
+}
+
 // Brevmark: the army halts on the near bank, beyond the reach of the bunker at the bridge's far end, and the tanks and
 // the rocket launcher fire on it until its crew is out and shot. Then the army crosses into the southern streets, the
 // UCAV strike goes to the citadel's tank, the rocket launcher fires on the square from afar and the army attacks it.
@@ -158,6 +185,7 @@ void Brevmark(DriveScript& drive) {
 std::vector<Walkthrough> VevedWalkthroughs() {
     return {{"RedValley", "Veved - Red Valley - Alpha.map", RedValley},
             {"Depot", "Veved - Depot - Alpha.map", Depot},
+            {"HighPass", "Veved - High Pass - Alpha.map", HighPass},
             {"CapitalGate", "Veved - Capital Gate - Alpha.map", CapitalGate},
             {"Brevmark", "Veved - Brevmark - Alpha.map", Brevmark}};
 }

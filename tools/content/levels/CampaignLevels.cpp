@@ -119,7 +119,8 @@ const std::vector<CampaignBriefing> Briefings = {
      "Behind their lines lies the supply depot, its gate on the road well guarded. Fly the raiders in by the "
      "transport helicopter, put them down behind the depot and burn the fuel depot and its two store houses."},
     {"g08", "High Pass",
-     "Snipers hold the cliffs above the high pass, a bunker its top. Climb, clear and open the pass."},
+     "Riflemen hold the cliffs above the high pass, a bunker its top. Let your snipers shoot them off the cliffs from "
+     "beyond the reach of their rifles, then bring the rocket soldier up the pass to destroy the bunker."},
     {"g09", "Capital Gate",
      "Brevmark's outer gate: the city road passes the fence line between two watch towers, and a garrison with a tank "
      "and a helicopter holds the square behind it. Once you are on the outer road, the UCAV strike and the mortar "

@@ -217,23 +217,39 @@ Mission DepotRaid() {
     return m;
 }
 
-// The high pass in the rock: snipers above the road, a bunker at the top.
+// The high pass in the rock: two riflemen on the western cliff above the road, a rifleman and a grenadier on the
+// eastern one further up, and a bunker with its guards on the rise at the top. The climbers start beyond the cliffs'
+// sight; their snipers, seeing and shooting further than the cliffs' rifles, shoot them off one cliff after the other,
+// and the rocket soldier, whose rockets reach further than the bunker's machine gun, destroys the bunker.
 Mission HighPass() {
     Mission m;
-    m.Hills = {{30.0f, 64.0f, 20.0f, 500.0f}, {98.0f, 64.0f, 20.0f, 500.0f}, {64.0f, 110.0f, 10.0f, 300.0f}};
+    m.Hills = {{26.0f, 70.0f, 20.0f, 500.0f}, {102.0f, 98.0f, 20.0f, 500.0f}, {64.0f, 110.0f, 10.0f, 300.0f}};
     m.Textures = {"terrain/rock.dds"};
     m.Weather = 8;
-    m.Roads = {{{{64.0f, 10.0f}, {62.0f, 60.0f}, {66.0f, 100.0f}}}};
+    m.Roads = {{{{64.0f, 6.0f}, {62.0f, 60.0f}, {66.0f, 100.0f}}}};
     m.Decals = {{"terrain/dirt.dds", 58.0f, 40.0f, 70.0f, 50.0f}};
     m.Camera = {64.0f, 2.0f};
     m.LookAt = {64.0f, 26.0f};
-    m.Objectives = {{"Open the pass", "Take the bunker at the top of the pass.", {66.0f, 100.0f}}};
-    m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 28.0f);
+    m.Objectives = {
+        {"Clear the cliffs",
+         "Shoot the riflemen and the grenadier off the cliffs on both sides of the road.",
+         {64.0f, 70.0f}},
+        {"Destroy the bunker",
+         "Bring the rocket soldier up the pass and destroy the bunker at its top; its guards must fall too.",
+         {66.0f, 102.0f}}};
+    m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 20.0f);
     m.Enemies = {{"Bunker", "pass_bunker", 66.0f, 102.0f}};
-    Join(m.Enemies, Ranks("cliff", {"Sniper", "Rifleman"}, 40.0f, 64.0f));
-    Join(m.Enemies, Ranks("cliff_east", {"Sniper", "Grenadier"}, 86.0f, 66.0f));
-    m.Areas = {{"pass_top", 54.0f, 90.0f, 80.0f, 114.0f}, Battlefield(128)};
-    m.Items = {TakeArea("pass_top", "Open the pass"), AllLost()};
+    Join(m.Enemies, Ranks("pass_guard", {"Rifleman", "Grenadier", "Rifleman"}, 71.0f, 96.0f));
+    Join(m.Enemies, Ranks("cliff", {"Rifleman", "Rifleman"}, 37.0f, 72.0f));
+    Join(m.Enemies, Ranks("cliff_east", {"Rifleman", "Grenadier"}, 86.0f, 98.0f));
+    m.Areas = {Battlefield(128)};
+    m.Items = {Item("cliffs_clear",
+                    {UnitIn("cliff_1", "battlefield", true), UnitIn("cliff_2", "battlefield", true),
+                     UnitIn("cliff_east_1", "battlefield", true), UnitIn("cliff_east_2", "battlefield", true)},
+                    {Accomplish("Clear the cliffs")}),
+               Item("pass_open", {UnitIn("pass_bunker", "battlefield", true), SideAtMost("battlefield", 0, Enemies)},
+                    {Accomplish("Destroy the bunker"), {Victory, "", ""}}),
+               AllLost()};
     return m;
 }
 
