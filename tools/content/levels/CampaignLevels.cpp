@@ -56,8 +56,13 @@ const std::pair<const char*, const char*> Messages[] = {
     {"station_taken", "The relay station is ours. Bring the satellite uplink and the power truck up to it."},
     {"station_counter_attack", "Vardane is coming back up the ridge from the west and the north. Keep the uplink "
                                "alive for a minute and a half."},
-    {"tanks_ahead", "Enemy tanks at the end of the valley. Bring up the rocket launcher."},
-    {"support_ready", "Air support and mortars stand ready for the gate."},
+    {"picket_ahead", "Rocket soldiers in the rocks ahead! Their rockets pierce our tanks: keep the armour together "
+                     "and shoot them down."},
+    {"tanks_ahead", "Enemy tanks ahead. Bring up the rocket launchers and fire on them from afar."},
+    {"support_ready", "The UCAV strike and the mortar attack stand ready: choose them in the panel, then click the "
+                      "target."},
+    {"city_strike_ready", "We are over the river. The UCAV strike stands ready: choose it in the panel, then click "
+                          "the target in the citadel."},
     {"tut_select", "Click a soldier to select him, or drag a box around the squad. Then right-click the sand square "
                    "to move there."},
     {"tut_attack", "Well done. Now take your soldiers to the firing range and right-click the targets there to attack "
@@ -130,15 +135,24 @@ const std::vector<CampaignBriefing> Briefings = {
      "Vardane's relay station on the ridge carries their orders. Drive its garrison off, bring the satellite uplink "
      "there with the power truck and keep it alive."},
     {"g06", "Red Valley",
-     "A tank company blocks the end of the Red Valley. Take the armour through at sunset and destroy them."},
-    {"g07", "Depot", "Behind their lines lies the supply depot. Fly the raiders in by helicopter and burn it."},
+     "A tank company holds the head of the Red Valley, one of its platoons further down. Take the armour up the "
+     "valley at sunset, let the rocket launchers fire on them from afar before the tanks close in, and destroy them "
+     "all."},
+    {"g07", "Depot",
+     "Behind their lines lies the supply depot, its gate on the road well guarded. Fly the raiders in by the "
+     "transport helicopter, put them down behind the depot and burn the fuel depot and its two store houses."},
     {"g08", "High Pass",
-     "Snipers hold the cliffs above the high pass, a bunker its top. Climb, clear and open the pass."},
+     "Riflemen hold the cliffs above the high pass, a bunker its top. Let your snipers shoot them off the cliffs from "
+     "beyond the reach of their rifles, then bring the rocket soldier up the pass to destroy the bunker."},
     {"g09", "Capital Gate",
-     "Brevmark's outer gate: towers, walls and a garrison. Once on the outer road, air support and mortars are yours. "
-     "Storm the square."},
+     "Brevmark's outer gate: the city road passes the fence line between two watch towers, and a garrison with a tank "
+     "and a helicopter holds the square behind it. Once you are on the outer road, the UCAV strike and the mortar "
+     "attack are yours. Deploy the anti-aircraft truck against the helicopter, storm the gate, destroy the garrison "
+     "and take the square."},
     {"g10", "Brevmark",
-     "The last battle. Cross the river into the city in the rain, fight through the streets and take the citadel."},
+     "The last battle. A bunker holds the far end of the bridge into the city: shoot it out with the tanks and the "
+     "rocket launcher from the near bank, cross the river in the rain, and take the citadel with the UCAV strike's "
+     "help."},
     {"ttt", "Training Ground",
      "Welcome to the training ground. Follow the instructions: select and move your soldiers, attack the targets, "
      "form a group and call an air strike."},

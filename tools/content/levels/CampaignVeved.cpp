@@ -265,7 +265,11 @@ Mission RelayStation() {
     return m;
 }
 
-// Red Valley: a long valley of red dirt, the sun setting behind the enemy's tanks.
+// Red Valley: a long valley of red dirt, the sun setting behind the enemy's tanks. Rocket soldiers watch the road from
+// the rocks halfway up; a platoon of the tank company holds the valley below its head, the company itself the head.
+// Rushed, the armour meets them one after the other; the rocket launchers, firing from beyond the tanks' reach, draw
+// them out. The valley is broken through when the armour stands at its end and no enemy is left in it: a tank
+// abandoned by its crew no longer counts.
 Mission RedValley() {
     Mission m;
     m.Side = 256;
@@ -277,20 +281,28 @@ Mission RedValley() {
     m.Camera = {128.0f, 4.0f};
     m.LookAt = {128.0f, 30.0f};
     m.CameraHeight = 46.0f;
-    m.Objectives = {{"Break through the valley", "Destroy the tank company at the valley's end.", {128.0f, 220.0f}}};
+    m.Objectives = {{"Break through the valley",
+                     "Destroy the tank platoon below the valley's head and the company at the head.",
+                     {128.0f, 230.0f}}};
     Join(m.Scenery, Row("Rock", "valley_rock", 8, 90.0f, 60.0f, 100.0f, 200.0f));
     Join(m.Scenery, Row("Rock", "east_rock", 6, 160.0f, 50.0f, 166.0f, 190.0f));
-    m.Squad = Ranks("armour", {"Tank", "Tank", "Tank", "RepairTruck", "RocketLauncher", "Jeep"}, 122.0f, 32.0f);
-    m.Enemies = Ranks("company", {"Tank", "Tank", "RocketLauncher", "Rifleman"}, 124.0f, 214.0f);
+    m.Squad =
+        Ranks("armour", {"Tank", "Tank", "Tank", "RocketLauncher", "RocketLauncher", "RepairTruck"}, 122.0f, 24.0f);
+    m.Enemies = {{"RocketSoldier", "picket_1", 104.0f, 124.0f}, {"RocketSoldier", "picket_2", 150.0f, 130.0f}};
+    Join(m.Enemies, Ranks("platoon", {"Tank", "Tank"}, 124.0f, 194.0f));
+    Join(m.Enemies, Ranks("company", {"Tank", "Tank", "RocketSoldier"}, 126.0f, 234.0f));
     m.Areas = {{"valley_end", 90.0f, 190.0f, 170.0f, 246.0f}, Battlefield(256)};
-    m.Items = {Item("contact", {SpotsEnemy()}, {{Report, "tanks_ahead", "0"}}),
-               Item("company_gone", {SideAtMost("valley_end", 0, Enemies)},
+    m.Items = {Item("contact", {SpotsEnemy()}, {{Report, "picket_ahead", "0"}}),
+               Item("tanks_seen", {Discovered("platoon_1")}, {{Report, "tanks_ahead", "0"}}),
+               Item("valley_clear", {SideIn("valley_end"), SideAtMost("battlefield", 0, Enemies)},
                     {Accomplish("Break through the valley"), {Victory, "", ""}}),
                AllLost()};
     return m;
 }
 
-// The supply depot behind the lines: a raid by night with the helicopter's help.
+// The supply depot behind the lines, by night: a fence line with its gate on the road, guarded, and behind it the fuel
+// depot and its two store houses with a watch by them. The raiders board the transport helicopter, which flies them
+// round the gate and puts them down behind the depot, and the Attack order burns the buildings one after the other.
 Mission DepotRaid() {
     Mission m;
     m.Hills = {{30.0f, 30.0f, 6.0f, 400.0f}, {100.0f, 40.0f, 4.0f, 300.0f}};
@@ -298,76 +310,109 @@ Mission DepotRaid() {
     m.Sun = DayToDusk(60.0f);
     m.FogColour = 0xFF303848u;
     m.FogStart = 70.0f;
-    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 90.0f}}}};
-    m.Decals = {{"terrain/sand.dds", 56.0f, 86.0f, 72.0f, 100.0f}};
-    m.Camera = {30.0f, 20.0f};
-    m.LookAt = {40.0f, 44.0f};
-    m.Objectives = {{"Destroy the depot", "Burn the fuel depot and its store houses.", {64.0f, 96.0f}}};
-    m.Scenery = {{"Depot", "supply_depot", 64.0f, 96.0f},
-                 {"House", "store_1", 52.0f, 100.0f},
-                 {"House", "store_2", 76.0f, 100.0f}};
-    Join(m.Scenery, Row("Fence", "depot_fence", 8, 46.0f, 84.0f, 82.0f, 84.0f));
-    m.Squad = Ranks("raid", {"Grenadier", "Grenadier", "RocketSoldier", "Rifleman"}, 30.0f, 36.0f, 3);
-    m.Squad.push_back({"Helicopter", "raid_helicopter", 42.0f, 32.0f});
-    m.Squad.push_back({"HeliCarrierTruck", "raid_carrier", 28.0f, 28.0f});
-    m.Enemies = Ranks("depot_guard", {"Rifleman", "Rifleman", "Rifleman", "Sniper"}, 60.0f, 106.0f);
-    m.Enemies.push_back({"SentryTruck", "depot_sentry", 70.0f, 90.0f});
-    m.Areas = {{"depot", 44.0f, 82.0f, 86.0f, 112.0f}, Battlefield(128)};
-    m.Items = {Item("depot_burnt", {UnitIn("supply_depot", "depot", true)},
+    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 94.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 56.0f, 92.0f, 72.0f, 110.0f}};
+    m.Camera = {42.0f, 14.0f};
+    m.LookAt = {42.0f, 38.0f};
+    m.Objectives = {{"Destroy the depot",
+                     "Fly the raiders in behind the depot and burn the fuel depot and both store houses.",
+                     {64.0f, 100.0f}}};
+    m.Scenery = {{"Depot", "supply_depot", 64.0f, 100.0f},
+                 {"House", "store_1", 50.0f, 104.0f},
+                 {"House", "store_2", 78.0f, 104.0f}};
+    Join(m.Scenery, Wall("Fence", "depot_fence_west", 5, 36.0f, 74.0f, 56.0f, 74.0f));
+    Join(m.Scenery, Wall("Fence", "depot_fence_east", 5, 72.0f, 74.0f, 92.0f, 74.0f));
+    m.Squad = Ranks("raid", {"Grenadier", "Grenadier", "RocketSoldier", "Rifleman"}, 38.0f, 38.0f, 3);
+    m.Squad.push_back({"TransportHelicopter", "raid_helicopter", 48.0f, 30.0f, 8.0f});
+    m.Squad.push_back({"HeliCarrierTruck", "raid_carrier", 34.0f, 32.0f});
+    m.Enemies = Ranks("depot_guard", {"Rifleman", "RocketSoldier", "Rifleman"}, 60.0f, 70.0f);
+    m.Enemies.push_back({"Rifleman", "depot_watch", 64.0f, 114.0f});
+    m.Areas = {Battlefield(128)};
+    m.Items = {Item("depot_burnt",
+                    {UnitIn("supply_depot", "battlefield", true), UnitIn("store_1", "battlefield", true),
+                     UnitIn("store_2", "battlefield", true)},
                     {Accomplish("Destroy the depot"), {Victory, "", ""}}),
                AllLost()};
     return m;
 }
 
-// The high pass in the rock: snipers above the road, a bunker at the top.
+// The high pass in the rock: two riflemen on the western cliff above the road, a rifleman and a grenadier on the
+// eastern one further up, and a bunker with its guards on the rise at the top. The climbers start beyond the cliffs'
+// sight; their snipers, seeing and shooting further than the cliffs' rifles, shoot them off one cliff after the other,
+// and the rocket soldier, whose rockets reach further than the bunker's machine gun, destroys the bunker.
 Mission HighPass() {
     Mission m;
-    m.Hills = {{30.0f, 64.0f, 20.0f, 500.0f}, {98.0f, 64.0f, 20.0f, 500.0f}, {64.0f, 110.0f, 10.0f, 300.0f}};
+    m.Hills = {{26.0f, 70.0f, 20.0f, 500.0f}, {102.0f, 98.0f, 20.0f, 500.0f}, {64.0f, 110.0f, 10.0f, 300.0f}};
     m.Textures = {"terrain/rock.dds"};
     m.Weather = 8;
-    m.Roads = {{{{64.0f, 10.0f}, {62.0f, 60.0f}, {66.0f, 100.0f}}}};
+    m.Roads = {{{{64.0f, 6.0f}, {62.0f, 60.0f}, {66.0f, 100.0f}}}};
     m.Decals = {{"terrain/dirt.dds", 58.0f, 40.0f, 70.0f, 50.0f}};
     m.Camera = {64.0f, 2.0f};
     m.LookAt = {64.0f, 26.0f};
-    m.Objectives = {{"Open the pass", "Take the bunker at the top of the pass.", {66.0f, 100.0f}}};
-    m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 28.0f);
+    m.Objectives = {
+        {"Clear the cliffs",
+         "Shoot the riflemen and the grenadier off the cliffs on both sides of the road.",
+         {64.0f, 70.0f}},
+        {"Destroy the bunker",
+         "Bring the rocket soldier up the pass and destroy the bunker at its top; its guards must fall too.",
+         {66.0f, 102.0f}}};
+    m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 20.0f);
     m.Enemies = {{"Bunker", "pass_bunker", 66.0f, 102.0f}};
-    Join(m.Enemies, Ranks("cliff", {"Sniper", "Rifleman"}, 40.0f, 64.0f));
-    Join(m.Enemies, Ranks("cliff_east", {"Sniper", "Grenadier"}, 86.0f, 66.0f));
-    m.Areas = {{"pass_top", 54.0f, 90.0f, 80.0f, 114.0f}, Battlefield(128)};
-    m.Items = {TakeArea("pass_top", "Open the pass"), AllLost()};
+    Join(m.Enemies, Ranks("pass_guard", {"Rifleman", "Grenadier", "Rifleman"}, 71.0f, 96.0f));
+    Join(m.Enemies, Ranks("cliff", {"Rifleman", "Rifleman"}, 37.0f, 72.0f));
+    Join(m.Enemies, Ranks("cliff_east", {"Rifleman", "Grenadier"}, 86.0f, 98.0f));
+    m.Areas = {Battlefield(128)};
+    m.Items = {Item("cliffs_clear",
+                    {UnitIn("cliff_1", "battlefield", true), UnitIn("cliff_2", "battlefield", true),
+                     UnitIn("cliff_east_1", "battlefield", true), UnitIn("cliff_east_2", "battlefield", true)},
+                    {Accomplish("Clear the cliffs")}),
+               Item("pass_open", {UnitIn("pass_bunker", "battlefield", true), SideAtMost("battlefield", 0, Enemies)},
+                    {Accomplish("Destroy the bunker"), {Victory, "", ""}}),
+               AllLost()};
     return m;
 }
 
-// The capital's gate: a fortified square with towers, taken with air support.
+// The capital's gate: the city road passes the fence line between two watch towers, and the garrison holds the square
+// behind it with a tank and a helicopter. Once the force stands on the outer road, the UCAV strike and the mortars are
+// granted; the square is taken when the force stands in it and the whole garrison is destroyed, the helicopter too,
+// which the anti-aircraft truck, deployed, shoots down.
 Mission CapitalGate() {
     Mission m;
     m.Hills = {{64.0f, 100.0f, 5.0f, 800.0f}};
     m.Textures = {"terrain/grass.dds"};
-    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 100.0f}}}, {{{20.0f, 80.0f}, {108.0f, 80.0f}}}};
-    m.Decals = {{"terrain/sand.dds", 56.0f, 74.0f, 72.0f, 86.0f}};
+    m.Roads = {{{{64.0f, 10.0f}, {64.0f, 112.0f}}}, {{{20.0f, 88.0f}, {108.0f, 88.0f}}}};
+    m.Decals = {{"terrain/sand.dds", 54.0f, 82.0f, 74.0f, 106.0f}};
     m.Camera = {64.0f, 4.0f};
     m.LookAt = {64.0f, 30.0f};
-    m.Objectives = {{"Storm the gate", "Take the square inside Brevmark's outer gate.", {64.0f, 90.0f}}};
-    m.Scenery = {{"Tower", "gate_tower_west", 52.0f, 76.0f},
-                 {"Tower", "gate_tower_east", 76.0f, 76.0f},
-                 {"House", "gate_house", 64.0f, 100.0f},
-                 {"Barracks", "garrison", 84.0f, 96.0f}};
-    Join(m.Scenery, Row("Fence", "wall_west", 6, 20.0f, 74.0f, 48.0f, 74.0f));
-    Join(m.Scenery, Row("Fence", "wall_east", 6, 80.0f, 74.0f, 108.0f, 74.0f));
+    m.Objectives = {{"Storm the gate",
+                     "Break through the gate between the two watch towers, destroy the garrison and take the square "
+                     "behind it.",
+                     {64.0f, 94.0f}}};
+    m.Scenery = {{"Tower", "gate_tower_west", 55.0f, 74.0f},
+                 {"Tower", "gate_tower_east", 73.0f, 74.0f},
+                 {"House", "gate_house", 64.0f, 110.0f},
+                 {"Barracks", "garrison_barracks", 86.0f, 98.0f},
+                 {"House", "square_house", 42.0f, 98.0f}};
+    Join(m.Scenery, Wall("Fence", "wall_west", 11, 10.0f, 74.0f, 50.0f, 74.0f));
+    Join(m.Scenery, Wall("Fence", "wall_east", 11, 78.0f, 74.0f, 118.0f, 74.0f));
     m.Squad = Ranks("storm", {"Tank", "Tank", "AntiAircraftTruck", "Rifleman", "Rifleman", "Grenadier", "Medic"}, 56.0f,
-                    28.0f);
-    m.Enemies = Ranks("garrison", {"Rifleman", "Rifleman", "RocketSoldier", "Tank"}, 58.0f, 92.0f);
-    m.Enemies.push_back({"Helicopter", "gate_helicopter", 90.0f, 100.0f, 16.0f});
-    m.Areas = {{"square", 50.0f, 82.0f, 80.0f, 108.0f}, {"outer_road", 50.0f, 40.0f, 80.0f, 60.0f}, Battlefield(128)};
+                    24.0f);
+    m.Enemies = {{"Rifleman", "gate_guard_1", 58.0f, 80.0f}, {"Rifleman", "gate_guard_2", 70.0f, 80.0f}};
+    Join(m.Enemies, Ranks("garrison", {"Rifleman", "RocketSoldier", "Grenadier", "Tank"}, 58.0f, 96.0f));
+    m.Enemies.push_back({"Helicopter", "gate_helicopter", 78.0f, 98.0f, 16.0f});
+    m.Areas = {{"square", 50.0f, 82.0f, 80.0f, 108.0f}, {"outer_road", 50.0f, 40.0f, 80.0f, 62.0f}, Battlefield(128)};
     m.Items = {
         Item("air_support", {SideIn("outer_road")},
              {{GrantOption, "1", "Airstrike"}, {GrantOption, "1", "Mortar attack"}, {Report, "support_ready", "0"}}),
-        TakeArea("square", "Storm the gate"), AllLost()};
+        Item("square_taken", {SideIn("square"), SideAtMost("battlefield", 0, Enemies)},
+             {Accomplish("Storm the gate"), {Victory, "", ""}}),
+        AllLost()};
     return m;
 }
 
-// Brevmark itself: the last battle in the capital's streets, at dusk and in the rain.
+// Brevmark itself: the last battle in the capital's streets, at dusk and in the rain. A bunker holds the bridge's far
+// end; the tanks and the rocket launcher, outranging its machine gun from the near bank, drive its gunner out and
+// shoot him. Over the river the UCAV strike is granted, and the citadel's garrison with its tank holds the square.
 Mission Brevmark() {
     Mission m;
     m.Side = 256;
@@ -398,9 +443,8 @@ Mission Brevmark() {
                      "RocketSoldier", "Medic", "Deminer"},
                     120.0f, 30.0f);
     m.Squad.push_back({"MiniHelicopter", "army_drone", 136.0f, 40.0f, 12.0f});
-    m.Enemies = Ranks("citadel", {"Tank", "Rifleman", "Rifleman", "Sniper", "RocketSoldier"}, 122.0f, 196.0f);
+    m.Enemies = Ranks("citadel", {"Tank", "Rifleman", "Rifleman", "Grenadier", "RocketSoldier"}, 122.0f, 196.0f);
     m.Enemies.push_back({"Bunker", "river_bunker", 128.0f, 124.0f});
-    m.Mines = {{120.0f, 118.0f, 1}, {136.0f, 118.0f, 1}};
     m.Waypoints = {{"bridge", {128.0f, 96.0f}}};
     m.Areas = {{"south_streets", 90.0f, 120.0f, 166.0f, 170.0f},
                {"citadel", 100.0f, 186.0f, 160.0f, 226.0f},
@@ -409,7 +453,8 @@ Mission Brevmark() {
                     {Accomplish("Cross into the city"),
                      Reveal("Take the citadel"),
                      {ActivateItem, "citadel_taken", ""},
-                     {GrantOption, "1", "Airstrike"}}),
+                     {GrantOption, "1", "Airstrike"},
+                     {Report, "city_strike_ready", "0"}}),
                Item("citadel_taken", {SideIn("citadel"), SideAtMost("citadel", 0, Enemies)},
                     {Accomplish("Take the citadel"), {Victory, "", ""}}, false),
                AllLost()};

@@ -188,4 +188,14 @@ ScriptCondition GroupAtMost(int32_t group, const std::string& area, int32_t numb
     return c;
 }
 
+std::vector<Placed> Wall(const std::string& description, const std::string& prefix, int32_t count, float x0, float z0,
+                         float x1, float z1) {
+    std::vector<Placed> pieces = Row(description, prefix, count, x0, z0, x1, z1);
+    const float length = std::hypot(x1 - x0, z1 - z0);
+    if (length > 0.0f)
+        for (Placed& piece : pieces)
+            piece.Facing = {(z1 - z0) / length, (x0 - x1) / length};
+    return pieces;
+}
+
 } // namespace Missions

@@ -90,5 +90,9 @@ std::vector<Placed> Row(const std::string& description, const std::string& prefi
 void AddRiver(Mission& m, Point from, Point to, float depth, float spread);
 // At most `number` units of the group are left in the area.
 ScriptCondition GroupAtMost(int32_t group, const std::string& area, int32_t number);
+// Fences or walls of one description end to end along a line from (x0, z0) to (x1, z1), `count` of them, each
+// turned to run along the line.
+std::vector<Placed> Wall(const std::string& description, const std::string& prefix, int32_t count, float x0, float z0,
+                         float x1, float z1);
 
 } // namespace Missions

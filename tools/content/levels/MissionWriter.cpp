@@ -27,8 +27,8 @@ LevelPoint Ground(const Mission& m, float x, float z) {
 }
 
 void EntityRecord(LevelBytes& out, const Mission& m, const Placed& p, int32_t group) {
-    ObjectRecord(out, p.Description, p.ScriptName, {p.X, HeightAt(m, p.X, p.Z) + p.Above, p.Z}, {1.0f, 0.0f, 0.0f}, 100,
-                 p.Group != 0 ? p.Group : group);
+    ObjectRecord(out, p.Description, p.ScriptName, {p.X, HeightAt(m, p.X, p.Z) + p.Above, p.Z},
+                 {p.Facing.X, 0.0f, p.Facing.Z}, 100, p.Group != 0 ? p.Group : group);
 }
 
 // An aligned terrain decal with its mesh records.

@@ -47,6 +47,7 @@ struct Placed {
     float Above = 0.0f;       // height above the ground (aircraft)
     int32_t Group = 0;        // 0: the side's own group
     std::string Carrier = {}; // the script name of the vehicle or bunker of its side it starts in; empty: on the ground
+    Point Facing = {1.0f, 0.0f}; // the direction it faces on the ground; a fence faces across the line it runs along
 };
 
 // A water body: its rectangle's centre on the ground, its surface height, and its sides along x and z. The rectangle

@@ -96,6 +96,7 @@ constexpr const char* SideDressedUnits[] = {"Rifleman",
                                             "PowerTruck",
                                             "SentryTruck",
                                             "Helicopter",
+                                            "TransportHelicopter",
                                             "MiniHelicopter",
                                             "Bunker",
                                             "Target"};
@@ -418,7 +419,8 @@ bool OptionUnit(const std::string& name) {
 }
 
 // Places aboard the ground vehicles and the bunker that soldiers enter: the crew's (a driver and a gunner, the
-// bunker's one gunner) and the passengers' beyond them. The special options' sentries and the aircraft take none.
+// bunker's one gunner) and the passengers' beyond them. The transport helicopter flies soldiers in; the special
+// options' sentries and the other aircraft take none.
 struct Carrier {
     const char* Name;
     int32_t Crew, Places;
@@ -432,6 +434,7 @@ constexpr Carrier Carriers[] = {{"Jeep", 2, 6},
                                 {"AntiAircraftTruck", 2, 4},
                                 {"PowerTruck", 2, 4},
                                 {"SentryTruck", 2, 4},
+                                {"TransportHelicopter", 2, 6},
                                 {"Bunker", 1, 3}};
 
 // A unit's name without Veved's dress.
@@ -511,6 +514,20 @@ const std::vector<Vehicle>& VehicleTable() {
          PanelArt::HelicopterPicture,
          "Attack helicopter",
          "Fires rockets at ground targets"},
+        {"TransportHelicopter",
+         Air,
+         {"HelicopterRockets", "HelicopterRotor", "HelicopterTailRotor"},
+         "helicopter_body.jxo",
+         4,
+         8,
+         16,
+         6000,
+         100,
+         0,
+         0,
+         PanelArt::HelicopterPicture,
+         "Transport helicopter",
+         "Flies four soldiers in; fires rockets at ground targets"},
         {"MiniHelicopter",
          Air,
          {"RotaryGun", "MiniHelicopterRotor"},
@@ -642,8 +659,10 @@ void Vehicles(Roster& roster, Faction faction) {
         // The aircraft an option sends keeps firing at the point it is sent against.
         if (OptionUnit(v.Name) && v.Type == Air)
             p.Flag("SpecialOption");
+        // An aircraft is never abandoned in the air, hovering unarmed where no repair truck reaches it: it fights on
+        // until it is shot down.
         if (v.Type == Air)
-            p.Value("MovingSound", Sound, "rotor");
+            p.Flag("Capturable", false).Value("MovingSound", Sound, "rotor");
         else if (v.Type != Bunker)
             p.Value("StartMoveSound", Sound, EngineSound(v));
         if (v.Type == Tank)

@@ -2,18 +2,19 @@
 // mine and weapon that the levels place, under the names the levels use. Soldiers: "Rifleman", "Grenadier",
 // "RocketSoldier", "Sniper", "Medic", "Deminer". Vehicles: "Jeep", "Tank", "RocketLauncher", "RepairTruck", the
 // special trucks "HeliCarrierTruck", "UplinkTruck", "AntiAircraftTruck", "PowerTruck", "SentryTruck", the aircraft
-// "Helicopter" and "MiniHelicopter", and "Bunker". Buildings and scenery: "House", "Barracks", "Depot", "Tower",
-// "PineTree", "Rock", "Fence". Mines: "AntiPersonnelMine", "AntiTankMine". The special options' units under the names
-// the engine spawns them by: the sentry guns "USA_DUZAV_Sentry_AT", "_mortar" and "_cannon", the unmanned aircraft
-// "USA_DUZAV_UCAV", and the strikes from beyond the map "Artillery", "ALCM", "LaserBomb" and "AirStrike". A
-// deployable truck's first part is its body "<truck>Body", which holds its deploy model and, for the anti-aircraft
-// and sentry trucks, the turning part with their gun. The vehicles' turning parts, the buildings' damage states and
-// the weapons are descriptions of their own, named after their vehicle, building or kind. Every soldier and vehicle
-// a level places, with its parts, body and mounted weapons, comes in Veved's dress too, named "Veved" and its name.
-// The soldiers and vehicles of the kinds that the selection by kind names make description objects of the kinds'
-// names in both dresses (UnitKinds.h), their files keeping the names above; Vardane's medic and deminer are filed
-// under their kinds' names, "Marine_Medic" and "Marine_Engineer", which the levels place for "Medic" and "Deminer".
-// Each kind of unit shows its own picture in the panel ("GUI_ID", PanelArt's `UnitPicture`).
+// "Helicopter", "TransportHelicopter" (its crew and four soldiers aboard) and "MiniHelicopter", and "Bunker". Buildings
+// and scenery: "House", "Barracks", "Depot", "Tower", "PineTree", "Rock", "Fence". Mines: "AntiPersonnelMine",
+// "AntiTankMine". The special options' units under the names the engine spawns them by: the sentry guns
+// "USA_DUZAV_Sentry_AT", "_mortar" and "_cannon", the unmanned aircraft "USA_DUZAV_UCAV", and the strikes from beyond
+// the map "Artillery", "ALCM", "LaserBomb" and "AirStrike". A deployable truck's first part is its body "<truck>Body",
+// which holds its deploy model and, for the anti-aircraft and sentry trucks, the turning part with their gun. The
+// vehicles' turning parts, the buildings' damage states and the weapons are descriptions of their own, named after
+// their vehicle, building or kind. Every soldier and vehicle a level places, with its parts, body and mounted weapons,
+// comes in Veved's dress too, named "Veved" and its name. The soldiers and vehicles of the kinds that the selection by
+// kind names make description objects of the kinds' names in both dresses (UnitKinds.h), their files keeping the names
+// above; Vardane's medic and deminer are filed under their kinds' names, "Marine_Medic" and "Marine_Engineer", which
+// the levels place for "Medic" and "Deminer". Each kind of unit shows its own picture in the panel ("GUI_ID",
+// PanelArt's `UnitPicture`).
 #pragma once
 
 #include "tools/content/models/Faction.h"

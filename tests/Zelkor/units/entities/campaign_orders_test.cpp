@@ -132,8 +132,9 @@ TEST_F(CampaignOrdersTest, AnEngineerOrderedOntoASpottedMineLiftsIt) {
     }
 }
 
-// Depot's helicopter and Quarry Road's jeep, each with a crew of two aboard: the helicopter hovers over the raid's
-// start, at least ten metres up, and two raiders board it; three soldiers board the jeep. They are ordered onto
+// Depot's transport helicopter and Quarry Road's jeep, each with a crew of two aboard: the helicopter, seen empty
+// first (its crew from the level taken off) and crewed by two raiders, hovers over the raid's start, at least ten
+// metres up, and two more raiders board it; three soldiers board the jeep. They are ordered onto
 // it as a right click on it with the enter pointer orders them. Unload is offered only while someone is aboard.
 // The carrier is then sent elsewhere, and Unload there puts the soldiers down on the ground beside it; the crew
 // it needs to move and fire stays.
@@ -141,7 +142,7 @@ TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloade
     const struct {
         const char* Level;
         const char16_t* Carrier;
-        std::vector<std::u16string> Crew; // put aboard here where the level puts none
+        std::vector<std::u16string> Crew; // put aboard here in place of the level's crew
         std::vector<std::u16string> Riders;
         ZVector3 Destination;
     } cases[] = {{"Veved - Depot - Alpha.map",
@@ -173,8 +174,9 @@ TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloade
         ZSceneManager& scene = ZSceneManager::GetInstance();
         ZTerrain* terrain = scene.GetMap();
         if (!c.Crew.empty()) {
-            // The roster gives the helicopter no room; a mission that flies soldiers in gives it room and a crew.
-            ASSERT_TRUE(carrier->SetProperty(u"Capacity", u"6", true));
+            const std::vector<ZEntity*> levelCrew = carrier->GetPassengers();
+            for (ZEntity* member : levelCrew)
+                scene.RemoveEntity(member);
             SelectOnly({carrier});
             EXPECT_FALSE(Offers(ZUC_UNLOAD)) << "no Unload while nobody is aboard";
             for (const std::u16string& name : c.Crew)
@@ -281,25 +283,28 @@ TEST_F(CampaignOrdersTest, ARightClickOnAnEnemyBunkerAttacksItUntilItIsDestroyed
     }
 }
 
-// Depot's store house and the fuel depot, attacked with the panel's Attack button and a right click on them by the
-// raid's rocket soldier from beyond his reach: he closes in and fires on the building's ground until it is
-// destroyed, through its damage states; the fall of the depot is the mission's goal.
+// Depot's two store houses and the fuel depot, attacked with the panel's Attack button and a right click on them by
+// the raid's rocket soldier from beyond his reach: he closes in and fires on the building's ground until it is
+// destroyed, through its damage states; the fall of all three is the mission's goal.
 TEST_F(CampaignOrdersTest, TheAttackOrderOnABuildingDestroysItAndTheDepotsFallWinsTheRaid) {
     Load("Veved - Depot - Alpha.map");
     ZGeneralEntity* house = Building(u"store_1");
+    ZGeneralEntity* otherHouse = Building(u"store_2");
     ZGeneralEntity* depot = Building(u"supply_depot");
     auto* soldier = dynamic_cast<ZActiveEntity*>(Named(u"raid_3"));
     ASSERT_NE(house, nullptr);
+    ASSERT_NE(otherHouse, nullptr);
     ASSERT_NE(depot, nullptr);
     ASSERT_NE(soldier, nullptr);
     GiveBox(house, 6.0f, 4.0f);
+    GiveBox(otherHouse, 6.0f, 4.0f);
     GiveBox(depot, 8.0f, 5.0f);
     LeaveOnly({soldier});
     PlaceAt(soldier, 58.5f, 50.5f);
     ZObjectiveItem* goal = ZSceneManager::GetInstance().GetObjectivesManager().Find(u"Destroy the depot");
     ASSERT_NE(goal, nullptr);
 
-    for (ZGeneralEntity* building : {house, depot}) {
+    for (ZGeneralEntity* building : {house, otherHouse, depot}) {
         SCOPED_TRACE(Win::Utf16ToUtf8(building->GetScriptName()));
         EXPECT_NE(goal->GetState(), ZOS_ACOMPLISHED);
         SelectOnly({soldier});
