@@ -4,16 +4,6 @@
 
 namespace Missions {
 
-namespace {
-
-// A mission won when the player's units stand in the goal area and the enemy there is gone.
-ScriptEntry TakeArea(const std::string& area, const std::string& objective) {
-    return Item("take_" + area, {SideIn(area), SideAtMost(area, 0, Enemies)},
-                {Accomplish(objective), {Victory, "", ""}});
-}
-
-} // namespace
-
 // The first raid, in the snow: a farm on the border by a frozen pond, held by a few Vardane guards; once it is
 // taken, the border patrol comes down the road to retake it.
 Mission ColdStart() {
