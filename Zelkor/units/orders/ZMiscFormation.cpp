@@ -99,7 +99,9 @@ bool ZMisc::UnitMoveSelected(const ZVector3& target, bool append) {
     if (targetX < float(map.left) || targetX > float(map.right) || targetZ < float(map.top) ||
         targetZ > float(map.bottom))
         return true;
-    Zelkor::GetInstance().SetMotionDecal(ZVector2(targetX, targetZ));
+    // The marker is the running engine's; an order given where there is none must not make one.
+    if (Zelkor* engine = Zelkor::GetExistingInstance())
+        engine->SetMotionDecal(ZVector2(targetX, targetZ));
     ZSceneManager& scene = ZSceneManager::GetInstance();
     const int32_t count = std::min(scene.SelectedObjectCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
     const int32_t columns = ColumnsFor(count);

@@ -4,6 +4,7 @@
 // seeded, so each run plays the same.
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
 #include "Zelkor/units/orders/ZMisc.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
@@ -72,7 +73,9 @@ TEST_P(GroupMoveTest, EverySoldierReachesItsSlotAndStops) {
     }
     for (ZHumanEntity* soldier : squad)
         ZSceneManager::GetInstance().Select(soldier, false);
+    const Zelkor* engine = Zelkor::GetExistingInstance();
     ZMisc::UnitMoveSelected({c.TargetX, 0.0f, c.TargetZ}, false);
+    EXPECT_EQ(Zelkor::GetExistingInstance(), engine) << "an order makes no engine of its own";
     // Five soldiers take three columns and two rows, 1.8 apart, around the truncated target: the half extents are
     // 1 and 0 (truncated).
     std::vector<ZVector3> slots;
