@@ -105,6 +105,7 @@ std::vector<OneOrderCase> VardaneOneOrders() {
     return {{"BorderWatch", "Vardane - Border Watch - Alpha.map", 52.0f, 92.0f, 16.0f},
             {"QuarryRoad", "Vardane - Quarry Road - Alpha.map", 110.0f, 104.0f, 0.0f},
             {"RiverCrossing", "Vardane - River Crossing - Alpha.map", 40.0f, 48.0f, 0.0f},
+            {"PineRidge", "Vardane - Pine Ridge - Alpha.map", 64.0f, 92.0f, 0.0f},
             {"DamWorks", "Vardane - Dam Works - Alpha.map", 64.0f, 58.0f, 16.0f},
             {"Airfield", "Vardane - Airfield - Alpha.map", 180.0f, 176.0f, 0.0f},
             {"OldHarbour", "Vardane - Old Harbour - Alpha.map", 56.0f, 104.0f, 0.0f},
