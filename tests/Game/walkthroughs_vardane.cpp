@@ -197,6 +197,7 @@ std::vector<OneOrderCase> VardaneOneOrders() {
             {"QuarryRoad", "Vardane - Quarry Road - Alpha.map", 110.0f, 104.0f, 0.0f},
             {"SignalHill", "Vardane - Signal Hill - Alpha.map", 100.0f, 22.0f, 0.0f},
             {"NightConvoy", "Vardane - Night Convoy - Alpha.map", 228.0f, 228.0f, 0.0f},
+            {"PineRidge", "Vardane - Pine Ridge - Alpha.map", 64.0f, 92.0f, 0.0f},
             {"DamWorks", "Vardane - Dam Works - Alpha.map", 64.0f, 58.0f, 16.0f},
             {"Airfield", "Vardane - Airfield - Alpha.map", 180.0f, 176.0f, 0.0f},
             {"OldHarbour", "Vardane - Old Harbour - Alpha.map", 56.0f, 104.0f, 0.0f},

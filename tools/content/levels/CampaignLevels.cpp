@@ -103,8 +103,10 @@ const std::vector<CampaignBriefing> Briefings = {
      "wait in the hollow by the road and a tank holds the road beyond it. Let the tank and the jeep clear the way, "
      "then bring the power truck to the depot."},
     {"a06", "Pine Ridge",
-     "Two bunkers on Pine Ridge hold up the whole front. Move through the forest in the rain, get the rocket soldiers "
-     "close and break the line."},
+     "Two bunkers on Pine Ridge hold up the whole front, with riflemen and a grenadier beside them and a picket at "
+     "the forest's edge. Move up through the forest in the rain and keep the sniper with the squad: he sees the "
+     "bunkers from beyond the reach of their machine guns. Knock out both bunkers with the rocket soldiers, whose "
+     "rockets reach a little further, and clear the ridge."},
     {"a07", "Dam Works",
      "If the dam falls, the valley floods. Deploy the sentry guns on the crest and hold it for four minutes against "
      "the column coming up from the river."},

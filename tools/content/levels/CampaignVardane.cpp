@@ -144,9 +144,10 @@ Mission NightConvoy() {
     return m;
 }
 
-// A bunker line on a ridge above a pine forest, under rain. Every defender can be seen by the squad before it can
-// fire on it: the bunkers' machine guns and the riflemen reach no further than the squad sees, while the rocket
-// soldiers' rockets reach a little further than the machine guns.
+// A bunker line on a ridge above a pine forest, under rain. The enemy's riflemen spot for the bunkers, whose machine
+// guns reach as far as the squad's soldiers see: the squad's sniper sees the bunkers from well beyond that reach, so
+// a bunker that fires on the squad is in sight, and the rocket soldiers' rockets reach a little further than the
+// machine guns.
 Mission PineRidge() {
     Mission m;
     m.Hills = {{64.0f, 90.0f, 10.0f, 700.0f}, {20.0f, 20.0f, -3.0f, 90.0f}, {110.0f, 40.0f, 6.0f, 260.0f}};
@@ -167,11 +168,11 @@ Mission PineRidge() {
                             24.0f + 8.0f * float(i), 116.0f));
     Join(m.Scenery, Row("PineTree", "east_wood", 6, 96.0f, 70.0f, 116.0f, 116.0f));
     m.Squad =
-        Ranks("squad", {"RocketSoldier", "RocketSoldier", "Grenadier", "Rifleman", "Rifleman", "Medic"}, 30.0f, 28.0f);
+        Ranks("squad", {"RocketSoldier", "RocketSoldier", "Sniper", "Grenadier", "Rifleman", "Medic"}, 30.0f, 28.0f);
     m.Enemies = {{"Bunker", "bunker_west", 54.0f, 92.0f}, {"Bunker", "bunker_east", 76.0f, 94.0f}};
     Join(m.Enemies, Ranks("ridge", {"Rifleman", "Grenadier", "Rifleman"}, 61.0f, 101.0f));
-    // A picket at the forest's edge below the ridge.
-    Join(m.Enemies, Ranks("picket", {"Rifleman", "Rifleman"}, 46.0f, 70.0f));
+    // A picket at the forest's edge below the ridge, beyond the sight of the squad's start.
+    Join(m.Enemies, Ranks("picket", {"Rifleman", "Rifleman"}, 48.0f, 76.0f));
     m.Areas = {{"ridge", 40.0f, 80.0f, 92.0f, 116.0f}, Battlefield(128)};
     // A bunker whose crew has left it under fire no longer serves the enemy: the line is broken once no enemy is
     // left on the ridge.
