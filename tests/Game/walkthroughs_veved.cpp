@@ -369,6 +369,7 @@ std::vector<OneOrderCase> VevedOneOrders() {
             {"Tutorial", "Tutorial.map", 80.0f, 78.0f, 0.0f},
             {"RedValley", "Veved - Red Valley - Alpha.map", 128.0f, 230.0f, 0.0f},
             {"Depot", "Veved - Depot - Alpha.map", 64.0f, 100.0f, 0.0f},
+            {"HighPass", "Veved - High Pass - Alpha.map", 66.0f, 102.0f, 0.0f},
             {"CapitalGate", "Veved - Capital Gate - Alpha.map", 64.0f, 94.0f, 0.0f},
             {"Brevmark", "Veved - Brevmark - Alpha.map", 128.0f, 200.0f, 0.0f}};
 }

@@ -145,7 +145,8 @@ const std::vector<CampaignBriefing> Briefings = {
      "transport helicopter, put them down behind the depot and burn the fuel depot and its two store houses."},
     {"g08", "High Pass",
      "Riflemen hold the cliffs above the high pass, a bunker its top. Let your snipers shoot them off the cliffs from "
-     "beyond the reach of their rifles, then bring the rocket soldier up the pass to destroy the bunker."},
+     "beyond the reach of their rifles, then bring the rocket soldier up the pass to destroy the bunker. Keep him "
+     "alive: without him the pass cannot be opened."},
     {"g09", "Capital Gate",
      "Brevmark's outer gate: the city road passes the fence line between two watch towers, and a garrison with a tank "
      "and a helicopter holds the square behind it. Once you are on the outer road, the UCAV strike and the mortar "

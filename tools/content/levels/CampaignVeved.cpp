@@ -329,7 +329,10 @@ Mission DepotRaid() {
 // The high pass in the rock: two riflemen on the western cliff above the road, a rifleman and a grenadier on the
 // eastern one further up, and a bunker with its guards on the rise at the top. The climbers start beyond the cliffs'
 // sight; their snipers, seeing and shooting further than the cliffs' rifles, shoot them off one cliff after the other,
-// and the rocket soldier, whose rockets reach further than the bunker's machine gun, destroys the bunker.
+// and the rocket soldier, whose rockets reach further than the bunker's machine gun, destroys the bunker. The bunker
+// counts only once the cliffs are clear and while the rocket soldier lives, who leads a squad rushed up the road into
+// the guards' and the machine gun's fire; without him the mission is lost, though not before the fight that cost him
+// has been seen out.
 Mission HighPass() {
     Mission m;
     m.Hills = {{26.0f, 70.0f, 20.0f, 500.0f}, {102.0f, 98.0f, 20.0f, 500.0f}, {64.0f, 110.0f, 10.0f, 300.0f}};
@@ -339,13 +342,13 @@ Mission HighPass() {
     m.Decals = {{"terrain/dirt.dds", 58.0f, 40.0f, 70.0f, 50.0f}};
     m.Camera = {64.0f, 2.0f};
     m.LookAt = {64.0f, 26.0f};
-    m.Objectives = {
-        {"Clear the cliffs",
-         "Shoot the riflemen and the grenadier off the cliffs on both sides of the road.",
-         {64.0f, 70.0f}},
-        {"Destroy the bunker",
-         "Bring the rocket soldier up the pass and destroy the bunker at its top; its guards must fall too.",
-         {66.0f, 102.0f}}};
+    m.Objectives = {{"Clear the cliffs",
+                     "Shoot the riflemen and the grenadier off the cliffs on both sides of the road.",
+                     {64.0f, 70.0f}},
+                    {"Destroy the bunker",
+                     "Once the cliffs are clear, bring the rocket soldier up the pass and destroy the bunker at its "
+                     "top; its guards must fall too. Keep him alive: without him the pass is lost.",
+                     {66.0f, 102.0f}}};
     m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 20.0f);
     m.Enemies = {{"Bunker", "pass_bunker", 66.0f, 102.0f}};
     Join(m.Enemies, Ranks("pass_guard", {"Rifleman", "Grenadier", "Rifleman"}, 71.0f, 96.0f));
@@ -355,9 +358,13 @@ Mission HighPass() {
     m.Items = {Item("cliffs_clear",
                     {UnitIn("cliff_1", "battlefield", true), UnitIn("cliff_2", "battlefield", true),
                      UnitIn("cliff_east_1", "battlefield", true), UnitIn("cliff_east_2", "battlefield", true)},
-                    {Accomplish("Clear the cliffs")}),
-               Item("pass_open", {UnitIn("pass_bunker", "battlefield", true), SideAtMost("battlefield", 0, Enemies)},
-                    {Accomplish("Destroy the bunker"), {Victory, "", ""}}),
+                    {Accomplish("Clear the cliffs"), {ActivateItem, "pass_open", ""}}),
+               Item("pass_open",
+                    {UnitIn("pass_bunker", "battlefield", true), UnitIn("pass_guard_1", "battlefield", true),
+                     UnitIn("pass_guard_2", "battlefield", true), UnitIn("pass_guard_3", "battlefield", true),
+                     UnitIn("climbers_3", "battlefield")},
+                    {Accomplish("Destroy the bunker"), {Victory, "", ""}}, false),
+               Item("rockets_lost", {UnitIn("climbers_3", "battlefield", true), AfterSeconds(90)}, {{Defeat, "", ""}}),
                AllLost()};
     return m;
 }
