@@ -82,7 +82,8 @@ TEST_P(OneOrderTest, DoesNotWinTheMissionWithinAMinute) {
                std::to_string(kScreenWidth * 39 / 40) + ":" + std::to_string(kScreenHeight * 11 / 15));
     drive.RightClickMap(c.GoalX, c.GoalZ);
     drive.Skip(kFramesAMinute - 5);
-    drive.F10();
+    // Taken in any state: a rush that lost the mission by then shows the defeat's dialog.
+    drive.Shot();
     // The path thread answers in real time: on a busy machine the force may need more frames to get there, and a
     // mission that holds its goal a minute is not won on the force's arrival either.
     if (c.Near > 0.0f)
