@@ -182,10 +182,14 @@ Mission MarshLine() {
     m.Scenery.push_back({"PineTree", "island_pine_1", 50.0f, 62.0f});
     m.Scenery.push_back({"Rock", "island_rock_1", 66.0f, 69.0f});
     m.Scenery.push_back({"PineTree", "island_pine_2", 82.0f, 60.0f});
-    // Soldier mines along both causeways, staggered across their width.
-    for (const float x : {36.0f, 100.0f})
-        for (int32_t i = 0; i < 5; ++i)
-            m.Mines.push_back({x - 1.0f + float(i % 3), 52.0f + 6.0f * float(i), 0});
+    // Soldier mines along the western causeway, staggered across its width.
+    for (int32_t i = 0; i < 5; ++i)
+        m.Mines.push_back({35.0f + float(i % 3), 52.0f + 6.0f * float(i), 0});
+    // The eastern causeway, out of the huts' sight, is sown across its whole width: a patrol that walks on without
+    // its engineers does not come off it whole.
+    for (int32_t row = 0; row < 9; ++row)
+        for (int32_t i = 0; i < 3; ++i)
+            m.Mines.push_back({99.0f + float(i), 46.0f + 4.0f * float(row), 0, true});
     m.Squad = Ranks("patrol", {"Deminer", "Deminer", "Rifleman", "Sniper", "Medic"}, 42.0f, 20.0f);
     m.Enemies = Ranks("huts", {"Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 96.0f, 98.0f);
     m.Areas = {{"huts", 90.0f, 92.0f, 118.0f, 118.0f}, Battlefield(128)};
