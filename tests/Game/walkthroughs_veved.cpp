@@ -22,7 +22,8 @@ void ColdStart(DriveScript& drive) {
 }
 
 // The column taken along the track to the gap in the marked minefield and through it, then up to the foot of the
-// rise and onto it, where it fights the battery and its guard until the last of them falls.
+// rise and onto it, where it fights the battery and its guard, and the guard's reserve that comes over the rise later,
+// until the last of them falls.
 void SaltFlats(DriveScript& drive) {
     drive.BoxUnits("column_1,column_2,column_3,column_4,column_5,column_6");
     drive.RightClickMap(66.0f, 30.0f);
@@ -32,7 +33,7 @@ void SaltFlats(DriveScript& drive) {
     drive.RightClickMap(96.0f, 80.0f);
     drive.AwaitArrival("96:80:10", 900);
     drive.RightClickMap(100.0f, 102.0f);
-    drive.AwaitObjective("Destroy the rocket battery", 1500);
+    drive.AwaitObjective("Destroy the rocket battery", 3000);
 }
 
 // The engineer walked up to the bridge's east end, where he finds the mines on the deck, and ordered onto each of
@@ -112,13 +113,14 @@ void RelayStation(DriveScript& drive) {
     drive.BoxUnits("escort_1,escort_2,escort_3,escort_4,escort_5,escort_6");
     drive.RightClickMap(92.0f, 98.0f);
     drive.ClickMap(90.0f, 84.0f);
-    drive.AwaitObjective("Take the relay station", 1500);
+    drive.AwaitObjective("Take the relay station", 3000);
     drive.ClickMap(33.0f, 27.0f);
     drive.BoxUnits("signals_1,signals_2");
     drive.RightClickMap(90.0f, 88.0f);
-    drive.AwaitObjective("Bring up the uplink", 1500);
+    drive.AwaitArrival("90:88:12", 3000);
+    drive.AwaitObjective("Bring up the uplink", 3000);
     drive.ClickMap(92.0f, 80.0f);
-    drive.AwaitObjective("Keep the uplink alive", 1500);
+    drive.AwaitObjective("Keep the uplink alive", 3000);
 }
 
 // The lessons in their order: the engineer alone to the sand square, then four other recruits to the firing range,

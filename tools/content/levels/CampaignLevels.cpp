@@ -53,6 +53,7 @@ const std::pair<const char*, const char*> Messages[] = {
      "The farm is ours. Vardane's border patrol is coming down the road from the west: hold the farm."},
     {"marsh_watch", "Riflemen at the huts watch the western causeway. They see less far than our sniper: let him "
                     "pick them off from out of their sight."},
+    {"battery_reserve", "More of the battery's guard is coming over the rise from the north: destroy them too."},
     {"station_taken", "The relay station is ours. Bring the satellite uplink and the power truck up to it."},
     {"station_counter_attack", "Vardane is coming back up the ridge from the west and the north. Keep the uplink "
                                "alive for a minute and a half."},

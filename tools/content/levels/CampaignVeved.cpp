@@ -84,12 +84,24 @@ Mission SaltFlats() {
         m.Mines.push_back({16.0f + t, 103.0f - t, 1, true});
         m.Mines.push_back({17.0f + t, 106.0f - t, 0, true});
     }
+    m.Waypoints = {{"north_edge", {104.0f, 124.0f}}, {"battery", {102.0f, 104.0f}}};
     m.Areas = {{"past_the_gap", 80.0f, 44.0f, 96.0f, 58.0f}, Battlefield(128)};
     m.Items = {Item("through_the_gap", {SideIn("past_the_gap")}, {Accomplish("Cross the minefield")}),
+               // The battery's reserve comes over the rise from the north a minute and a quarter into the mission, so
+               // a column rushed across the flats meets the whole guard, not just its first rank.
+               Item("reserve_arrives", {AfterSeconds(75)},
+                    {{Report, "battery_reserve", "0"},
+                     {Reinforce, "5", "Rifleman"},
+                     {Reinforce, "5", "RocketSoldier"},
+                     {Reinforce, "5", "Rifleman"},
+                     {SpawnUnits, EnemySide, "north_edge"},
+                     {FormationMove, "5", "battery"},
+                     {ActivateItem, "battery_silent", ""}}),
                // A launcher whose crew is gone stands empty, no longer the enemy's: the battery is silent once no unit
-               // of the enemy's is left.
-               Item("battery_silent", {SideAtMost("battlefield", 0, Enemies)},
-                    {Accomplish("Cross the minefield"), Accomplish("Destroy the rocket battery"), {Victory, "", ""}}),
+               // of the enemy's is left, the reserve's too.
+               Item("battery_silent", {AfterSeconds(5), SideAtMost("battlefield", 0, Enemies)},
+                    {Accomplish("Cross the minefield"), Accomplish("Destroy the rocket battery"), {Victory, "", ""}},
+                    false),
                AllLost()};
     return m;
 }
