@@ -1,6 +1,7 @@
 #include "Platform/Win/Registry.h"
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
 #include "tests/Game/GameProgramFixture.h"
+#include "tests/Game/Walkthroughs.h"
 #include "tests/Game/XServer.h"
 #include "tests/support/HostProgram.h"
 #include "tests/support/CaseRegistry.h"
@@ -1190,33 +1191,55 @@ protected:
 class CampaignLevelTest : public ShippedGameTest, public ::testing::WithParamInterface<const char*> {};
 
 // The tutorial played as shipped, as a player would, each lesson's objective met in the order its mission-script
-// items give them: the recruits boxed and sent to the sand square; the view moved over the dirt square with a click on
-// the minimap, the recruits sent there, from where they fire on the targets at the firing range until both are
-// destroyed (the five of them in the dirt square meet the group's lesson too, which grants the air strike, whose
-// button in the panel shows the strike aircraft's picture); the old jeep drawn in the view, not hidden by the fog of
-// war, the air strike chosen with that button and called on the jeep until it is destroyed, the lesson met and the
-// tutorial won; with no line in the error log. Each step's screenshot is kept under frames/.
+// items give them: a recruit sent to the sand square; four to the firing range, where they attack the dummies until
+// both fall; three made group 1 and sent to the dirt square; the engineer up the track, where he lifts the mine with
+// the panel's Demine button; group 1 aboard the jeep, driven to the gravel pit and put down with Unload, which grants
+// the air strike, whose button in the panel shows the strike aircraft's picture; the air strike chosen with that
+// button and called on the dummy beside the old jeep, the lesson met and the tutorial won; with no line in the error
+// log. Each step's screenshot is kept under frames/.
 TEST_F(ShippedGameTest, TheTutorialIsPlayedToItsVictoryWithTheAirStrikeChosenInThePanel) {
     DriveScript drive;
-    // Every frame steps 100 ms, and the air strike's timer with it: the drive plays alike however busy the machine is.
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map", "--step", "100"});
+    // Every frame steps 200 ms, and the air strike's timer with it: the drive plays alike however busy the machine is.
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map", "--step", "200"});
     drive.Await("ingame8");
-    // The recruits stand in the lower half of the first view.
-    drive.Drag("51:256:973:582");
-    drive.RightClickGround("41:49");
-    drive.AwaitObjective("Select and move", 6000);
-    drive.Click("104:665"); // beside the dirt square on the minimap: the sand square, the dirt square and the range
-    drive.AwaitShown("recruit_1", 300);
+    drive.ClickUnit("recruit_6");
+    drive.RightClickMap(41.0f, 49.0f);
+    drive.AwaitObjective("Select and move", 1500);
     drive.F10();
-    drive.RightClickGround("65:71");
-    drive.AwaitObjective("Attack", 3000);
-    drive.AwaitObjective("Move as a group", 300);
-    drive.AwaitShown("old_jeep", 300);
+    drive.BoxUnits("recruit_1,recruit_2,recruit_3,recruit_4");
+    drive.RightClickMap(64.0f, 76.0f);
+    drive.ClickMap(64.0f, 80.0f);
+    drive.AwaitArrival("64:76:10", 1500);
+    drive.RightClickUnit("target_1");
+    drive.AwaitObjective("Attack", 1500);
+    drive.BoxUnits("recruit_1,recruit_2,recruit_3");
+    MakeTeam(drive, kTeamOneKey);
+    drive.Key(kTeamOneKey);
+    drive.RightClickMap(65.0f, 71.0f);
+    drive.AwaitObjective("Move as a group", 1500);
+    drive.ClickMap(41.0f, 49.0f);
+    drive.ClickUnit("recruit_6");
+    drive.RightClickMap(74.0f, 32.0f);
+    drive.AwaitArrival("74:32:3", 1500);
+    drive.ClickMap(76.0f, 34.0f);
+    drive.Press("ingame8", "DeMineID");
+    drive.RightClickGround("80:32");
+    drive.AwaitObjective("Lift a mine", 1000);
+    drive.Key(kTeamOneKey);
+    drive.ClickMap(54.0f, 40.0f);
+    drive.Skip(5);
+    drive.RightClickUnit("recruit_jeep");
+    drive.Skip(150);
+    drive.ClickMap(96.0f, 34.0f);
+    drive.RightClickGround("98:32");
+    drive.AwaitArrival("98:32:8", 1500);
+    drive.Press("ingame8", "UnloadID");
+    drive.AwaitObjective("Ride and unload", 500);
     drive.F10();
     drive.Press("ingame8", "Special_3_ID");
-    drive.ClickUnit("old_jeep");
-    drive.AwaitDestroyed("old_jeep", 3000);
-    drive.AwaitObjective("Call the air strike", 300);
+    drive.ClickMap(80.0f, 78.0f);
+    drive.ClickUnit("strike_dummy");
+    drive.AwaitObjective("Call the air strike", 1500);
     drive.Await("victory", 300);
     drive.Shot();
     drive.EndAfter(2);

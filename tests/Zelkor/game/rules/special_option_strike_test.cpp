@@ -134,9 +134,9 @@ TEST_F(SpecialOptionStrikeTest, EachStrikeOfTheGameFunctionsDestroysTheJeep) {
     }
 }
 
-// Wherever in the dirt square the recruits stand when the last lesson starts, the fog of war shows them the old
-// jeep, so a player can click it; and in the half minute after, with the fog brought up to date on every step as a
-// drawn frame does, nobody fires on it: the jeep stands empty on no side.
+// Wherever in the dirt square the recruits stand, the fog of war shows them the old jeep, beside which the last
+// lesson's dummy lies, so a player can click there; and in the half minute after, with the fog brought up to date on
+// every step as a drawn frame does, nobody fires on it: the jeep stands empty on no side.
 TEST_F(SpecialOptionStrikeTest, TheOldJeepShowsFromTheDirtSquareAndStandsUntouchedUntilTheStrike) {
     const struct {
         const char* Name;
@@ -147,8 +147,11 @@ TEST_F(SpecialOptionStrikeTest, TheOldJeepShowsFromTheDirtSquareAndStandsUntouch
         ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
         ZTerrain* ground = ZSceneManager::GetInstance().GetMap();
         ASSERT_NE(ground, nullptr);
-        const std::vector<ZEntity*> recruits = Player(LocalSide)->GetUnits();
-        ASSERT_EQ(recruits.size(), 5u);
+        std::vector<ZEntity*> recruits;
+        for (ZEntity* unit : Player(LocalSide)->GetUnits())
+            if (unit->GetEntityID() == ENTID_HUMAN && !unit->IsInVehicle())
+                recruits.push_back(unit);
+        ASSERT_GE(recruits.size(), 5u);
         for (size_t i = 0; i < recruits.size(); ++i) {
             const float x = spot.X + float(i % 2), z = spot.Z - float(i / 2);
             recruits[i]->SetPO(ZVector3(x, ground->GetHeight(x, z), z), recruits[i]->GetOrientation());
