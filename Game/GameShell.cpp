@@ -30,6 +30,7 @@
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZTimer.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZTexture.h"
@@ -261,6 +262,8 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
     ShowCursor(TRUE);
     if (drive.HasFixedStep())
         ZSpecialOptions::SetClock(TestDrive::Milliseconds);
+    if (drive.ChanceSeed() >= 0)
+        FillRandomTable(unsigned(drive.ChanceSeed()));
     if (!drive.LevelName().empty() && !PlayLevel(drive.LevelName())) {
         ShutDown(mutex);
         return 1;

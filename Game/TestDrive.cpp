@@ -318,7 +318,7 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
                           option == "--until-objective" || option == "--until-shown" || option == "--no-loss";
         if (option != "--frames" && option != "--key" && option != "--tap" && option != "--level" &&
-            option != "--text" && option != "--compose" && option != "--shot" && option != "--step" && !mouse &&
+            option != "--text" && option != "--compose" && option != "--shot" && option != "--step" && option != "--seed" && !mouse &&
             !wait) {
             error = "unknown option \"" + option + "\" (game --help lists the options)";
             return false;
@@ -350,6 +350,13 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         if (option == "--step") {
             if (!ParseNumber(value, FixedStep, 1, 500)) {
                 error = "--step takes a number of milliseconds from 1 to 500, not \"" + value + "\"";
+                return false;
+            }
+            continue;
+        }
+        if (option == "--seed") {
+            if (!ParseNumber(value, Seed, 0, UINT32_MAX)) {
+                error = "--seed takes a number from 0 to 4294967295, not \"" + value + "\"";
                 return false;
             }
             continue;
@@ -410,6 +417,7 @@ const char* TestDrive::Usage() {
            "Options that drive the game without a player (frames count from 1):\n"
            "  --frames N              end the game after N frames (exit code 0)\n"
            "  --step MS               give every frame a step of MS milliseconds (1..500), whatever it took\n"
+           "  --seed N                draw the game's chances from the seed N (0..4294967295), not the clock\n"
            "  --key F:K               press the key of DirectInput number K (1..255) at frame F\n"
            "  --tap F:K               press and release that key before frame F, within the one frame\n"
            "  --text F:TEXT           type TEXT at frame F\n"

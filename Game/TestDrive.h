@@ -6,6 +6,8 @@
 //                options' millisecond timer on the same count and holds each frame until the level's path thread has
 //                answered the requests filed before it (a minute at most), so that a drive plays alike on a quiet and
 //                on a busy machine (the game's step otherwise follows the wall clock);
+//   --seed N     fills the game's table of chances from N (0 to 4294967295) in place of the clock's second, so that
+//                hits, misses and every other draw of a drive come out alike on every run;
 //   --skip-intro holds the Space key down through the intro videos, so that each ends at once, as a player's key
 //                press ends it;
 //   --key F:K    presses the key of DirectInput number K at frame F and releases it on the next frame that runs,
@@ -81,6 +83,8 @@ public:
     // The step of the frame about to run from the measured one: the fixed step when one is asked for.
     float Step(float measured);
     bool HasFixedStep() const { return FixedStep > 0; }
+    // The seed of the game's table of chances asked for; -1 when the clock seeds it.
+    int64_t ChanceSeed() const { return Seed; }
     // The millisecond timer of a drive with a fixed step: the fixed steps taken so far.
     static uint32_t Milliseconds();
 
@@ -156,6 +160,7 @@ private:
     bool HelpAsked = false;
     int64_t FrameLimit = -1;
     int64_t FixedStep = 0;
+    int64_t Seed = -1;
     int64_t Frame = 0;
     std::vector<KeyPress> Keys;
     std::vector<uint8_t> KeysToRelease;

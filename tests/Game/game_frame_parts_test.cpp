@@ -125,6 +125,10 @@ TEST(TestDriveTest, RefusesMalformedAndUnknownOptions) {
         {{"--step", "0"}, false},
         {{"--step", "501"}, false},
         {{"--step", "2.5"}, false},
+        {{"--seed", "0"}, true},
+        {{"--seed", "4294967295"}, true},
+        {{"--seed", "4294967296"}, false},
+        {{"--seed", "-1"}, false},
     };
     for (const auto& test : cases) {
         TestDrive drive;

@@ -11,9 +11,11 @@
 
 namespace {
 
-// The screen of these runs, and the frame step: five frames make a second of play, alike on any machine.
+// The screen of these runs, the frame step (five frames make a second of play, alike on any machine) and the seed
+// of the game's chances, so that each run plays as the last one did.
 constexpr int32_t kScreenWidth = 800, kScreenHeight = 600;
 constexpr const char* kStep = "200";
+constexpr const char* kSeed = "1";
 constexpr int32_t kFramesAMinute = 300;
 
 class MissionPlayTest : public GameProgramTest {
@@ -25,7 +27,7 @@ protected:
                                                                    0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
         UseAllTheData();
         DriveScript drive;
-        drive.Arguments.insert(drive.Arguments.end(), {"--level", level, "--step", kStep});
+        drive.Arguments.insert(drive.Arguments.end(), {"--level", level, "--step", kStep, "--seed", kSeed});
         drive.Await("ingame8", 3000);
         drive.Click(std::to_string(kScreenWidth / 2) + ":" + std::to_string(kScreenHeight * 3 / 8));
         return drive;
