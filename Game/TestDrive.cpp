@@ -318,8 +318,8 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
                           option == "--until-objective" || option == "--until-shown" || option == "--no-loss";
         if (option != "--frames" && option != "--key" && option != "--tap" && option != "--level" &&
-            option != "--text" && option != "--compose" && option != "--shot" && option != "--step" && option != "--seed" && !mouse &&
-            !wait) {
+            option != "--text" && option != "--compose" && option != "--shot" && option != "--step" &&
+            option != "--seed" && !mouse && !wait) {
             error = "unknown option \"" + option + "\" (game --help lists the options)";
             return false;
         }

@@ -3,8 +3,8 @@
 //   --level L    loads the level file L of the levels folder and plays it in place of the main menu (a level that
 //                cannot be loaded fails the start-up);
 //   --step MS    gives every frame a step of MS milliseconds (1 to 500), whatever time it took, runs the special
-//                options' millisecond timer on the same count and holds each frame until the level's path thread has
-//                answered the requests filed before it (a minute at most), so that a drive plays alike on a quiet and
+//                options' millisecond timer on the same count and has the level's path thread answer the requests of
+//                each frame together before the next (a minute at most), so that a drive plays alike on a quiet and
 //                on a busy machine (the game's step otherwise follows the wall clock);
 //   --seed N     fills the game's table of chances from N (0 to 4294967295) in place of the clock's second, so that
 //                hits, misses and every other draw of a drive come out alike on every run;

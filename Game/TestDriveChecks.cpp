@@ -167,5 +167,7 @@ bool Game::PathsAnswered(std::chrono::milliseconds limit) {
     ZPathManager* manager = ZPathManager::GetExistingInstance();
     if (!engine || !manager || !engine->GetPathThread().IsRunning())
         return true;
-    return manager->WaitForAnswers(limit);
+    const bool answered = manager->AnswerHeldRequests(limit);
+    manager->HoldRequests(true);
+    return answered;
 }

@@ -45,8 +45,9 @@ const ForceMember* FirstLostUnit(const std::vector<ForceMember>& force);
 bool NoLivingUnitNamed(const std::u16string& scriptName);
 // The mission's objective of that title is accomplished.
 bool ObjectiveAccomplished(const std::u16string& title);
-// Waits until the level's path thread has answered every path request filed so far, at most `limit`; true at once
-// while no level's path thread runs, false when the limit passed first.
+// Lets the level's path thread answer every path request filed so far and waits for the answers, at most `limit`;
+// the requests filed after are held until the next call, so that each frame's are answered together between frames.
+// True at once while no level's path thread runs, false when the limit passed first.
 [[nodiscard]] bool PathsAnswered(std::chrono::milliseconds limit);
 
 } // namespace Game

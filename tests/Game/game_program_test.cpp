@@ -1199,46 +1199,13 @@ class CampaignLevelTest : public ShippedGameTest, public ::testing::WithParamInt
 // log. Each step's screenshot is kept under frames/.
 TEST_F(ShippedGameTest, TheTutorialIsPlayedToItsVictoryWithTheAirStrikeChosenInThePanel) {
     DriveScript drive;
-    // Every frame steps 200 ms, and the air strike's timer with it: the drive plays alike however busy the machine is.
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map", "--step", "200"});
+    // Every frame steps 200 ms, and the air strike's timer with it, and the chances come from one seed: the drive plays
+    // alike however busy the machine is.
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map", "--step", "200", "--seed", "1"});
     drive.Await("ingame8");
-    drive.ClickUnit("recruit_6");
-    drive.RightClickMap(41.0f, 49.0f);
-    drive.AwaitObjective("Select and move", 1500);
+    PlayTutorialLessons(drive);
     drive.F10();
-    drive.BoxUnits("recruit_1,recruit_2,recruit_3,recruit_4");
-    drive.RightClickMap(64.0f, 76.0f);
-    drive.ClickMap(64.0f, 80.0f);
-    drive.AwaitArrival("64:76:10", 1500);
-    drive.RightClickUnit("target_1");
-    drive.AwaitObjective("Attack", 1500);
-    drive.BoxUnits("recruit_1,recruit_2,recruit_3");
-    MakeTeam(drive, kTeamOneKey);
-    drive.Key(kTeamOneKey);
-    drive.RightClickMap(65.0f, 71.0f);
-    drive.AwaitObjective("Move as a group", 1500);
-    drive.ClickMap(41.0f, 49.0f);
-    drive.ClickUnit("recruit_6");
-    drive.RightClickMap(74.0f, 32.0f);
-    drive.AwaitArrival("74:32:3", 1500);
-    drive.ClickMap(76.0f, 34.0f);
-    drive.Press("ingame8", "DeMineID");
-    drive.RightClickGround("80:32");
-    drive.AwaitObjective("Lift a mine", 1000);
-    drive.Key(kTeamOneKey);
-    drive.ClickMap(54.0f, 40.0f);
-    drive.Skip(5);
-    drive.RightClickUnit("recruit_jeep");
-    drive.Skip(150);
-    drive.ClickMap(96.0f, 34.0f);
-    drive.RightClickGround("98:32");
-    drive.AwaitArrival("98:32:8", 1500);
-    drive.Press("ingame8", "UnloadID");
-    drive.AwaitObjective("Ride and unload", 500);
-    drive.F10();
-    drive.Press("ingame8", "Special_3_ID");
-    drive.ClickMap(80.0f, 78.0f);
-    drive.ClickUnit("strike_dummy");
+    CallTutorialStrike(drive);
     drive.AwaitObjective("Call the air strike", 1500);
     drive.Await("victory", 300);
     drive.Shot();
@@ -1254,7 +1221,7 @@ TEST_F(ShippedGameTest, TheTutorialIsPlayedToItsVictoryWithTheAirStrikeChosenInT
     // light shape on the picture's dark ground, where a button without the picture shows its own blue.
     constexpr int buttonLeft = 270, buttonTop = 592 + 112;
     EXPECT_GE(
-        PixelsNear(shots[1], buttonLeft, buttonTop, buttonLeft + 40, buttonTop + 30, ColourOf(PanelArt::IconShape)), 60)
+        PixelsNear(shots[0], buttonLeft, buttonTop, buttonLeft + 40, buttonTop + 30, ColourOf(PanelArt::IconShape)), 60)
         << "the strike aircraft's picture on the air strike's button";
 }
 

@@ -59,9 +59,9 @@ void QuarryRoad(DriveScript& drive) {
     drive.RightClickMap(110.0f, 104.0f);
 }
 
-// The sniper made team 2 and the other soldiers team 1; the soldiers go up to the wood on the slope, the sniper to its
-// edge, from where he picks off the post by the tower; the soldiers take the tower, the UCAV strike is called on the
-// camp from the panel, and both teams clear what is left of it.
+// The sniper made team 2 and the other soldiers team 1; the soldiers go up to the wood on the slope, the sniper past
+// its upper edge, from where he sees over the hill's brow and picks off the post by the tower; the soldiers take the
+// tower, the UCAV strike is called on the camp from the panel, and both teams clear what is left of it.
 void SignalHill(DriveScript& drive) {
     drive.ClickUnit("squad_3");
     MakeTeam(drive, kTeamTwoKey);
@@ -70,7 +70,7 @@ void SignalHill(DriveScript& drive) {
     drive.RightClickMap(42.0f, 52.0f);
     drive.AwaitArrival("42:52:8", 1500);
     drive.Key(kTeamTwoKey);
-    drive.RightClickMap(48.0f, 58.0f);
+    drive.RightClickMap(56.0f, 64.0f);
     for (const char* soldier : {"hill_1", "hill_2", "hill_3"})
         drive.AwaitDestroyed(soldier, 1500);
     drive.Key(kTeamOneKey);
@@ -102,7 +102,6 @@ void NightConvoy(DriveScript& drive) {
     drive.Key(kTeamTwoKey);
     drive.RightClickMap(228.0f, 228.0f);
 }
-
 
 // The sentry truck deployed on the crest and the four sentry guns dropped beside the squad from the panel, which hold
 // the crest against the column's three waves until the fourth minute is up.

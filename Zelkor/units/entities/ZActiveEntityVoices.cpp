@@ -112,11 +112,13 @@ void ZActiveEntity::PlayVoice(_ZVOICES kind) {
     const std::vector<ZObject*>* list = VoiceList(kind);
     if (!list || list->empty())
         return;
+    // The draw comes before the look at the slot, so that the units' shared chances do not depend on how far the
+    // sound device has played.
+    const int32_t count = static_cast<int32_t>(list->size());
+    int32_t index = std::min(RandomInt(count - 1), count - 1);
     ZSound*& slot = VoiceSlots[kind];
     if (slot && SoundDriver && SoundDriver->IsObjectPlaying(slot))
         return;
-    const int32_t count = static_cast<int32_t>(list->size());
-    int32_t index = std::min(RandomInt(count - 1), count - 1);
     if (index == LastVoice[kind] && count >= 2)
         index = count - 1 - index;
     LastVoice[kind] = static_cast<uint8_t>(index);

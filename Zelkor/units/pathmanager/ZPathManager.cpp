@@ -65,6 +65,26 @@ bool ZPathManager::WaitForAnswers(std::chrono::milliseconds limit) {
     return AnsweredSignal.wait_for(lock, limit, [this] { return !AnySlotPending() && Running == 0; });
 }
 
+void ZPathManager::HoldRequests(bool held) {
+    {
+        std::lock_guard<std::mutex> lock(IdleLock);
+        Held = held;
+    }
+    IdleSignal.notify_all();
+}
+
+bool ZPathManager::AnswerHeldRequests(std::chrono::milliseconds limit) {
+    {
+        std::lock_guard<std::mutex> lock(IdleLock);
+        Released = true;
+    }
+    IdleSignal.notify_all();
+    const bool answered = WaitForAnswers(limit);
+    std::lock_guard<std::mutex> lock(IdleLock);
+    Released = false;
+    return answered;
+}
+
 void ZPathManager::WaitForWork() {
     std::unique_lock<std::mutex> lock(IdleLock);
     IdleSignal.wait(lock, [this] { return !Idle.load(std::memory_order_acquire) || Interrupted; });
@@ -77,17 +97,21 @@ ZPMRV ZPathManager::Update(uint32_t) {
             WaitForWork();
         return ZPM_OK;
     }
+    SlotOrder.clear();
     {
         // Under the lock that FindPath takes after filing: either this pass sees the filed slot, or the filing
-        // clears the idle flag after this store and the next pass runs.
-        std::lock_guard<std::mutex> lock(IdleLock);
+        // clears the idle flag after this store and the next pass runs. Held requests wait for the game thread's
+        // leave, and are taken under the same lock, so that a hold set again takes effect before the next take.
+        std::unique_lock<std::mutex> lock(IdleLock);
+        IdleSignal.wait(lock, [this] { return !Held || Released || Interrupted; });
+        if (Held && !Released)
+            return ZPM_OK;
         Idle.store(true, std::memory_order_release);
+        // The pending requests, oldest first.
+        for (int i = 0; i < SLOTS; ++i)
+            if (Slots[i].Pending.load(std::memory_order_acquire))
+                SlotOrder.push_back(i);
     }
-    // The pending requests, oldest first.
-    SlotOrder.clear();
-    for (int i = 0; i < SLOTS; ++i)
-        if (Slots[i].Pending.load(std::memory_order_acquire))
-            SlotOrder.push_back(i);
     std::sort(SlotOrder.begin(), SlotOrder.end(),
               [this](int a, int b) { return Slots[a].Sequence - Slots[b].Sequence > 0x80000000u; });
     if (!SlotOrder.empty()) {

@@ -78,6 +78,13 @@ public:
     // Game thread: waits until the path thread has answered every request filed so far (no slot pending, no job
     // running) or `limit` has passed; false when the limit passed first.
     [[nodiscard]] bool WaitForAnswers(std::chrono::milliseconds limit);
+    // Game thread: with `held`, the path thread takes no request until AnswerHeldRequests lets it, so that the
+    // requests of a frame are answered together between frames, whatever the machine's speed (a drive that must play
+    // alike on every machine); without, each request is taken as soon as it is filed (the default).
+    void HoldRequests(bool held);
+    // Game thread: lets the path thread take the requests filed so far and waits for their answers as WaitForAnswers
+    // does, then holds them again.
+    [[nodiscard]] bool AnswerHeldRequests(std::chrono::milliseconds limit);
     // Path thread: one pass over the slots and the running jobs; waits for work while idle. Always ZPM_OK.
     ZPMRV Update(uint32_t budget);
     // Builds cost map, obstacle bits and region graphs from the level's map (reads the grids' occupants: run it
@@ -253,4 +260,7 @@ private:
     std::mutex IdleLock;
     std::condition_variable IdleSignal;
     bool Interrupted = false;
+    // Under the idle lock: requests are held, and the game thread lets them be taken for now.
+    bool Held = false;
+    bool Released = false;
 };

@@ -54,6 +54,7 @@ const struct {
     {108, {}},
     {109, {"MiniHelicopter"}},
     {111, {"Helicopter"}},
+    {112, {"TransportHelicopter"}},
     {114, {"Jeep"}},
     {115, {}},
 };
@@ -152,10 +153,10 @@ TEST_F(KindCommandsLevelTest, EachKindCommandSelectsExactlyThePlayersUnitsOfItsK
                 heard[level.Veved ? 1 : 0].insert(kind.Command);
         }
     }
-    // Every command but the helicopters' and the trucks' finds its kind in Vardane's squads; all but the trucks' in
-    // Veved's.
+    // Every command but the helicopters' and the trucks' finds its kind in Vardane's squads; all but the trucks' and
+    // the attack helicopter's in Veved's, whose raiders fly in by the transport helicopter.
     EXPECT_EQ(heard[0], (std::set<int32_t>{86, 87, 88, 89, 90, 91, 96, 98, 99, 105, 106, 114}));
-    EXPECT_EQ(heard[1], (std::set<int32_t>{86, 87, 88, 89, 90, 91, 96, 98, 99, 105, 106, 109, 111, 114}));
+    EXPECT_EQ(heard[1], (std::set<int32_t>{86, 87, 88, 89, 90, 91, 96, 98, 99, 105, 106, 109, 112, 114}));
 }
 
 } // namespace

@@ -113,14 +113,7 @@ void EnvironmentPart(LevelBytes& out, const Mission& m) {
         WaterRecord(out, w);
 }
 
-// The start view's axes for the camera standing at `back` from its look-at point and `height` above it: the engine's
-// view of a quarter turn's field upright, drawn into the playfield above the panel (1024 x 592 of the 1024 x 768
-// screen). Right of the view is up x forward, flat on the ground; up of the view is forward x right.
-constexpr float HalfField = 0.41421356f, Aspect = 1024.0f / 592.0f; // tan(pi / 8) and the playfield's shape
-
-struct ViewAxes {
-    float Forward[3], Right[3], Up[3];
-};
+} // namespace
 
 ViewAxes AxesOf(const Point& back, float height) {
     const float fx = -back.X, fy = -height, fz = -back.Z;
@@ -139,6 +132,8 @@ ViewAxes AxesOf(const Point& back, float height) {
     return axes;
 }
 
+namespace {
+
 // Where a point shows in the view: -1 to 1 across (left to right) and up the playfield (bottom to top).
 struct ViewPoint {
     float Across, Up;
@@ -150,7 +145,7 @@ ViewPoint SeenAt(const Point& back, float height, const Point& offset, float abo
     const float v[3] = {offset.X - back.X, above - height, offset.Z - back.Z};
     const auto along = [&v](const float* axis) { return v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2]; };
     const float depth = along(axes.Forward);
-    return {along(axes.Right) / (depth * HalfField * Aspect), along(axes.Up) / (depth * HalfField)};
+    return {along(axes.Right) / (depth * ViewHalfField * ViewAspect), along(axes.Up) / (depth * ViewHalfField)};
 }
 
 // The ground rectangle that view sees around its look-at point: its corners' rays met with the ground, and the
@@ -176,7 +171,7 @@ Footprint ViewFootprint(const Point& back, float height) {
         for (const float up : {-1.0f, 1.0f}) {
             float ray[3];
             for (int i = 0; i < 3; ++i)
-                ray[i] = f[i] + up * HalfField * u[i] + across * HalfField * Aspect * r[i];
+                ray[i] = f[i] + up * ViewHalfField * u[i] + across * ViewHalfField * ViewAspect * r[i];
             if (ray[1] >= -1e-3f)
                 return {};
             const float t = height / -ray[1];

@@ -132,6 +132,16 @@ struct StartView {
 // the mission's own view when it faces north and lies over the terrain already with the forces near its middle.
 StartView StartCamera(const Mission& m);
 
+// The start view as the engine draws it: a quarter turn's field upright, into the playfield above the panel (1024 x 592
+// of the 1024 x 768 screen); tan(pi / 8) and the playfield's shape.
+constexpr float ViewHalfField = 0.41421356f, ViewAspect = 1024.0f / 592.0f;
+// A view's forward axis, its right (up x forward, flat on the ground) and its up (forward x right).
+struct ViewAxes {
+    float Forward[3], Right[3], Up[3];
+};
+// The axes of the camera standing at `back` from its look-at point and `height` above it.
+ViewAxes AxesOf(const Point& back, float height);
+
 // The terrain's height at a point.
 float HeightAt(const Mission& m, float x, float z);
 // The level file's bytes.

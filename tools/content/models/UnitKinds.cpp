@@ -28,8 +28,9 @@ constexpr UnitKind UnitKinds[] = {
     {"UplinkTruck", "UplinkTruck"},
     {"PowerTruck", "PowerTruck"},
     {"SentryTruck", "SentryTruck"},
-    {"Helicopter", "apache"},         // "apache"
-    {"MiniHelicopter", "AH6JCayuse"}, // "cayuse"
+    {"Helicopter", "apache"},           // "apache"
+    {"TransportHelicopter", "Chinook"}, // "chinook"
+    {"MiniHelicopter", "AH6JCayuse"},   // "cayuse"
 };
 
 } // namespace

@@ -15,31 +15,14 @@ namespace {
 
 using namespace Missions;
 
-// The start view's camera for the engine's view of a quarter turn's field upright over the 1024 x 592 playfield
-// above the panel: where it stands, and its forward, right and up axes.
-constexpr float HalfField = 0.41421356f, Aspect = 1024.0f / 592.0f;
-
-struct ViewAxes {
-    float Position[3], Forward[3], Right[3], Up[3];
+// The start view's camera: where it stands, and its axes.
+struct CameraAxes : ViewAxes {
+    float Position[3];
 };
 
-ViewAxes AxesOf(const StartView& view) {
-    ViewAxes axes{{view.Position.X, view.Height, view.Position.Z}, {}, {}, {}};
-    const float toLook[3] = {view.LookAt.X - view.Position.X, -view.Height, view.LookAt.Z - view.Position.Z};
-    const float length = std::sqrt(toLook[0] * toLook[0] + toLook[1] * toLook[1] + toLook[2] * toLook[2]);
-    float* f = axes.Forward;
-    for (int i = 0; i < 3; ++i)
-        f[i] = toLook[i] / length;
-    const float flat = std::sqrt(f[0] * f[0] + f[2] * f[2]);
-    float* r = axes.Right;
-    r[0] = f[2] / flat;
-    r[1] = 0.0f;
-    r[2] = -f[0] / flat;
-    float* u = axes.Up;
-    u[0] = f[1] * r[2] - f[2] * r[1];
-    u[1] = f[2] * r[0] - f[0] * r[2];
-    u[2] = f[0] * r[1] - f[1] * r[0];
-    return axes;
+CameraAxes AxesOf(const StartView& view) {
+    return {Missions::AxesOf({view.Position.X - view.LookAt.X, view.Position.Z - view.LookAt.Z}, view.Height),
+            {view.Position.X, view.Height, view.Position.Z}};
 }
 
 // Where a ground point shows in the start view: -1 to 1 across (left to right) and down the playfield (bottom to
@@ -49,19 +32,20 @@ struct ViewPoint {
 };
 
 ViewPoint SeenAt(const Mission& m, const StartView& view, float x, float z) {
-    const ViewAxes axes = AxesOf(view);
+    const CameraAxes axes = AxesOf(view);
     const float v[3] = {x - axes.Position[0], HeightAt(m, x, z) - axes.Position[1], z - axes.Position[2]};
     const auto along = [&v](const float* axis) { return v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2]; };
     const float depth = along(axes.Forward);
-    return {along(axes.Right) / (depth * HalfField * Aspect), along(axes.Up) / (depth * HalfField)};
+    return {along(axes.Right) / (depth * ViewHalfField * ViewAspect), along(axes.Up) / (depth * ViewHalfField)};
 }
 
 // The ground point that the playfield shows at (across, up), each -1 to 1: the ray through that point of the screen
 // followed until it meets the terrain's heights. False when it passes above the ground.
-bool GroundSeenAt(const Mission& m, const ViewAxes& axes, float across, float up, float& x, float& z) {
+bool GroundSeenAt(const Mission& m, const CameraAxes& axes, float across, float up, float& x, float& z) {
     float ray[3];
     for (int i = 0; i < 3; ++i)
-        ray[i] = axes.Forward[i] + up * HalfField * axes.Up[i] + across * HalfField * Aspect * axes.Right[i];
+        ray[i] =
+            axes.Forward[i] + up * ViewHalfField * axes.Up[i] + across * ViewHalfField * ViewAspect * axes.Right[i];
     const auto above = [&](float t) {
         return axes.Position[1] + ray[1] * t >
                HeightAt(m, axes.Position[0] + ray[0] * t, axes.Position[2] + ray[2] * t);
@@ -128,7 +112,7 @@ TEST(StartViewTest, EachMissionsFirstViewKeepsClearOfTheBorderBandsOpaqueEdge) {
         SCOPED_TRACE(mission.Name);
         const Mission m = mission.Make();
         const float side = float(m.Side);
-        const ViewAxes axes = AxesOf(StartCamera(m));
+        const CameraAxes axes = AxesOf(StartCamera(m));
         float x = 0.0f, z = 0.0f;
         ASSERT_TRUE(GroundSeenAt(m, axes, 0.0f, -1.0f, x, z));
         EXPECT_GE(std::min({x, z, side - x, side - z}), HalfOpaque) << "in front of the player: " << x << ", " << z;

@@ -392,6 +392,34 @@ TEST_F(PathManagerTest, AWaitForAnswersEndsWithinASecondOfTheLastAnswer) {
     EXPECT_LT(late, 1000) << "the wait ended " << late << " ms after the last answer";
 }
 
+// Held requests are taken only when the game thread lets them, all of them together, and the hold stays for the next
+// ones; a held thread still stops.
+TEST_F(PathManagerTest, HeldRequestsAreAnsweredOnlyWhenLetAndTheHoldStays) {
+    world.Wall(200, 0, 203, 440);
+    manager->HoldRequests(true);
+    ZLevelPathThread thread;
+    ASSERT_TRUE(StartThread(thread, manager, std::make_shared<ZPathMapSource>(world.Source())));
+    std::vector<std::unique_ptr<RecordingUnit>> units;
+    const auto file = [&](uint32_t i) {
+        const float z = 40.5f + 100.0f * static_cast<float>(i);
+        units.push_back(std::make_unique<RecordingUnit>(ENTID_CAR, UnitId(i + 1), 20.5f, z));
+        return units.back()->FindPath({20.5f, 0.0f, z}, {480.5f, 0.0f, 470.5f - z}, true);
+    };
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(file(i));
+    EXPECT_FALSE(manager->WaitForAnswers(std::chrono::milliseconds(200))) << "held requests were answered";
+    EXPECT_TRUE(manager->AnswerHeldRequests(std::chrono::minutes(2)));
+    for (const auto& unit : units)
+        EXPECT_EQ(unit->Received().size(), 1u);
+    ASSERT_TRUE(file(3));
+    EXPECT_FALSE(manager->WaitForAnswers(std::chrono::milliseconds(200))) << "the hold ended with the answers";
+    EXPECT_TRUE(manager->AnswerHeldRequests(std::chrono::minutes(2)));
+    EXPECT_EQ(units.back()->Received().size(), 1u);
+    ASSERT_TRUE(file(4));
+    thread.Stop();
+    EXPECT_TRUE(units.back()->Received().empty());
+}
+
 // Left idle after loading, the thread measures every landmark and says the level is prepared; a level change
 // makes it unprepared until the next level's are measured.
 TEST_F(PathManagerTest, AnIdleThreadPreparesTheLevelAndALevelChangeUndoesIt) {
