@@ -635,9 +635,6 @@ void Vehicles(Roster& roster, Faction faction) {
         // trucks around it from beyond their sight is seen.
         const bool radar = std::string(v.Name) == "AntiAircraftTruck";
         p.Number("ViewingRange", v.Type == Air ? 40 : radar ? 50 : 32);
-        // An aircraft shot down falls: none is left hovering abandoned, with no way for anyone to board it.
-        if (v.Type == Air)
-            p.Flag("Capturable", false);
         if (v.Speed > 0)
             p.Number("MaxSpeed", v.Speed);
         p.Toughness(v.HitPoints, v.Armour);
@@ -659,8 +656,8 @@ void Vehicles(Roster& roster, Faction faction) {
         // The aircraft an option sends keeps firing at the point it is sent against.
         if (OptionUnit(v.Name) && v.Type == Air)
             p.Flag("SpecialOption");
-        // An aircraft is never abandoned in the air, hovering unarmed where no repair truck reaches it: it fights on
-        // until it is shot down.
+        // An aircraft is never abandoned in the air, hovering unarmed where no repair truck reaches it and no one can
+        // board it: it fights on until it is shot down, and falls.
         if (v.Type == Air)
             p.Flag("Capturable", false).Value("MovingSound", Sound, "rotor");
         else if (v.Type != Bunker)
