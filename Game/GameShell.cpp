@@ -9,6 +9,7 @@
 #include "Game/GameVoice.h"
 #include "Game/GameWindow.h"
 #include "Game/IntroVideo.h"
+#include "Game/Menus/LevelChances.h"
 #include "Game/ProgramState.h"
 #include "Game/TestDrive.h"
 
@@ -25,12 +26,10 @@
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZConfiguration.h"
 #include "Zelkor/core/global/ZGameState.h"
-#include "Zelkor/engine/ZelkorLevelExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZSingleton.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
-#include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZTimer.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/core/render/ZTexture.h"
@@ -102,7 +101,7 @@ bool PlayLevel(const std::string& name) {
         StartUpFailure((u"The level \"" + Win::ShownPath(path) + u"\" lies outside the levels folder.").c_str());
         return false;
     }
-    if (ZelkorEngineLoadLevel(path.c_str(), false) != 0) {
+    if (Game::LoadEngineLevel(path.c_str()) != 0) {
         StartUpFailure((u"The level \"" + Win::ShownPath(path) + u"\" could not be loaded.").c_str());
         return false;
     }
@@ -262,8 +261,7 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
     ShowCursor(TRUE);
     if (drive.HasFixedStep())
         ZSpecialOptions::SetClock(TestDrive::Milliseconds);
-    if (drive.ChanceSeed() >= 0)
-        FillRandomTable(unsigned(drive.ChanceSeed()));
+    Game::SetLevelChanceSeed(drive.ChanceSeed());
     if (!drive.LevelName().empty() && !PlayLevel(drive.LevelName())) {
         ShutDown(mutex);
         return 1;

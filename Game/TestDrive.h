@@ -6,8 +6,9 @@
 //                options' millisecond timer on the same count and has the level's path thread answer the requests of
 //                each frame together before the next (a minute at most), so that a drive plays alike on a quiet and
 //                on a busy machine (the game's step otherwise follows the wall clock);
-//   --seed N     fills the game's table of chances from N (0 to 4294967295) in place of the clock's second, so that
-//                hits, misses and every other draw of a drive come out alike on every run;
+//   --seed N     fills the game's table of chances from N (0 to 4294967295) as each level loads, in place of the
+//                clock's second once, so that hits, misses and every other draw of a drive come out alike on every run,
+//                and a level started from the menus plays as it does started by --level;
 //   --skip-intro holds the Space key down through the intro videos, so that each ends at once, as a player's key
 //                press ends it;
 //   --key F:K    presses the key of DirectInput number K at frame F and releases it on the next frame that runs,

@@ -1,6 +1,7 @@
 // The menus' way into a level and back: the main menu, the briefing over a level load, play, restart, the pause
 // and the way back to the main menu.
 #include "Game/Menus/Dialogs/ZMenuDialogs.h"
+#include "Game/Menus/LevelChances.h"
 #include "Game/Menus/MenuControls.h"
 #include "Game/Menus/MenuMusic.h"
 #include "Game/Menus/ZMenuManager.h"
@@ -10,7 +11,6 @@
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/engine/Zelkor.h"
-#include "Zelkor/engine/ZelkorLevelExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/messages/ZTimer.h"
@@ -93,7 +93,7 @@ void ZMenuManager::LoadLevelUnderBriefing(const std::u16string& path) {
     ShowControl(*briefing, u"LevelID", false);
     // The last level's reports go with it.
     RemoveAllReports();
-    if (ZelkorEngineLoadLevel(path.c_str(), false) != 0) {
+    if (Game::LoadEngineLevel(path.c_str()) != 0) {
         // Nothing was loaded that could be played: back to the menu with the reason.
         OpenMainMenu();
         ShowMessage((u"The level \"" + path + u"\" could not be loaded.").c_str());
