@@ -286,7 +286,11 @@ void Brevmark(DriveScript& drive) {
             drive.RightClickMap(x, z);
         }
     };
-    everyone(128.0f, 70.0f, false);
+    // The near bank lies in the first view: each team is sent there with a right click on the ground.
+    for (int32_t team = 4; team >= 1; --team) {
+        SelectNumberedTeam(drive, team);
+        drive.RightClickGround("128:70");
+    }
     drive.AwaitArrival("128:70:18", 900);
     drive.ClickMap(128.0f, 110.0f);
     for (int32_t gun = 1; gun <= 3; ++gun) {
