@@ -24,8 +24,8 @@ struct OneOrderCase {
     float Near;
 };
 
-// DirectInput's numbers of the keys that make and call teams: Ctrl, and the digits 1 and 2.
-constexpr int32_t kCtrlKey = 29, kTeamOneKey = 2, kTeamTwoKey = 3;
+// DirectInput's numbers of the keys that make and call teams: Ctrl, and the digits 1, 2 and 3.
+constexpr int32_t kCtrlKey = 29, kTeamOneKey = 2, kTeamTwoKey = 3, kTeamThreeKey = 4;
 
 // The units boxed or clicked made a team under the digit key.
 inline void MakeTeam(DriveScript& drive, int32_t digitKey) {

@@ -103,6 +103,42 @@ void NightConvoy(DriveScript& drive) {
     drive.RightClickMap(228.0f, 228.0f);
 }
 
+// The squad goes up to the foot of the forest and is split into teams there: the sniper team 2, the rocket soldiers
+// team 3, the others team 1. The sniper and the squad drive off the picket at the forest's edge and whichever of the
+// ridge's guards come down at the shots; the sniper goes on to where he sees both bunkers, and the rocket soldiers
+// attack each bunker in turn from beyond its machine gun's reach until its crew leaves it; then all three teams go up
+// onto the ridge and clear it.
+void PineRidge(DriveScript& drive) {
+    drive.BoxUnits("squad_1,squad_2,squad_3,squad_4,squad_5,squad_6");
+    drive.RightClickMap(36.0f, 42.0f);
+    drive.AwaitArrival("36:42:8", 1500);
+    drive.BoxUnits("squad_4,squad_5,squad_6");
+    MakeTeam(drive, kTeamOneKey);
+    drive.BoxUnits("squad_1,squad_2");
+    MakeTeam(drive, kTeamThreeKey);
+    drive.ClickUnit("squad_3");
+    MakeTeam(drive, kTeamTwoKey);
+    drive.RightClickMap(42.0f, 50.0f);
+    for (const char* soldier : {"picket_1", "picket_2"})
+        drive.AwaitDestroyed(soldier, 1500);
+    drive.Skip(150);
+    drive.Key(kTeamTwoKey);
+    drive.RightClickMap(48.0f, 54.0f);
+    drive.AwaitArrival("48:54:4", 1500);
+    for (const char* bunker : {"bunker_west", "bunker_east"}) {
+        drive.Key(kTeamThreeKey);
+        drive.ClickMap(64.0f, 98.0f);
+        drive.Key(kAttackKey);
+        drive.RightClickUnit(bunker);
+        drive.Skip(250);
+    }
+    for (const int32_t team : {kTeamOneKey, kTeamTwoKey, kTeamThreeKey}) {
+        drive.Key(team);
+        drive.RightClickGround("62:90");
+    }
+    drive.AwaitObjective("Break the bunker line", 1500);
+}
+
 // The sentry truck deployed on the crest and the four sentry guns dropped beside the squad from the panel, which hold
 // the crest against the column's three waves until the fourth minute is up.
 void DamWorks(DriveScript& drive) {
@@ -184,6 +220,7 @@ std::vector<Walkthrough> VardaneWalkthroughs() {
             {"QuarryRoad", "Vardane - Quarry Road - Alpha.map", QuarryRoad},
             {"SignalHill", "Vardane - Signal Hill - Alpha.map", SignalHill},
             {"NightConvoy", "Vardane - Night Convoy - Alpha.map", NightConvoy},
+            {"PineRidge", "Vardane - Pine Ridge - Alpha.map", PineRidge},
             {"DamWorks", "Vardane - Dam Works - Alpha.map", DamWorks},
             {"Airfield", "Vardane - Airfield - Alpha.map", Airfield},
             {"OldHarbour", "Vardane - Old Harbour - Alpha.map", OldHarbour},

@@ -147,7 +147,8 @@ Mission NightConvoy() {
 // A bunker line on a ridge above a pine forest, under rain. The enemy's riflemen spot for the bunkers, whose machine
 // guns reach as far as the squad's soldiers see: the squad's sniper sees the bunkers from well beyond that reach, so
 // a bunker that fires on the squad is in sight, and the rocket soldiers' rockets reach a little further than the
-// machine guns.
+// machine guns. Both bunkers stand on the ridge's southern face, where a rocket fired from the forest's edge does not
+// strike the crest short of them.
 Mission PineRidge() {
     Mission m;
     m.Hills = {{64.0f, 90.0f, 10.0f, 700.0f}, {20.0f, 20.0f, -3.0f, 90.0f}, {110.0f, 40.0f, 6.0f, 260.0f}};
@@ -169,7 +170,7 @@ Mission PineRidge() {
     Join(m.Scenery, Row("PineTree", "east_wood", 6, 96.0f, 70.0f, 116.0f, 116.0f));
     m.Squad =
         Ranks("squad", {"RocketSoldier", "RocketSoldier", "Sniper", "Grenadier", "Rifleman", "Medic"}, 30.0f, 28.0f);
-    m.Enemies = {{"Bunker", "bunker_west", 54.0f, 92.0f}, {"Bunker", "bunker_east", 76.0f, 94.0f}};
+    m.Enemies = {{"Bunker", "bunker_west", 54.0f, 92.0f}, {"Bunker", "bunker_east", 72.0f, 86.0f}};
     Join(m.Enemies, Ranks("ridge", {"Rifleman", "Grenadier", "Rifleman"}, 61.0f, 101.0f));
     // A picket at the forest's edge below the ridge, beyond the sight of the squad's start.
     Join(m.Enemies, Ranks("picket", {"Rifleman", "Rifleman"}, 48.0f, 76.0f));
