@@ -28,9 +28,9 @@ void RiverCrossing(DriveScript& drive) {
 }
 
 // The engineer walks up the road toward the quarry's cut, marking its mines, and lifts the one on the road and the
-// three across the cut's middle with the panel's Demine button and a right click on each mark; the two riflemen board
-// the jeep, which drives them through the cleared cut, the grenadier walking behind; there the panel's Unload puts
-// them down, and all of them together drive off the patrol, then go on to the gate.
+// three across the cut's middle with the panel's Demine button and a right click on each mark; the grenadier, made
+// team 1, walks through the cleared cut and the two riflemen board the jeep, which drives them after him; there the
+// panel's Unload puts them down, and all of them together drive off the patrol, then go on to the gate.
 void QuarryRoad(DriveScript& drive) {
     drive.ClickUnit("squad_1");
     drive.RightClickMap(46.0f, 50.0f);
@@ -42,18 +42,21 @@ void QuarryRoad(DriveScript& drive) {
         drive.Skip(100);
     }
     drive.ClickMap(40.0f, 32.0f);
+    drive.ClickUnit("squad_4");
+    drive.RightClickMap(66.0f, 62.0f);
+    MakeTeam(drive, kTeamOneKey);
     drive.BoxUnits("squad_2,squad_3");
     drive.RightClickUnit("squad_5");
     drive.Skip(60);
-    drive.ClickUnit("squad_4");
-    drive.RightClickMap(66.0f, 62.0f);
     drive.ClickUnit("squad_5");
     drive.RightClickMap(68.0f, 66.0f);
     drive.AwaitArrival("68:66:4", 1500);
-    drive.ClickMap(68.0f, 66.0f);
+    drive.ClickMap(68.0f, 72.0f);
     drive.Press("ingame8", "UnloadID");
     drive.Skip(20);
-    drive.BoxUnits("squad_2,squad_3,squad_4,squad_5");
+    drive.BoxUnits("squad_2,squad_3,squad_5");
+    drive.RightClickMap(86.0f, 90.0f);
+    drive.Key(kTeamOneKey);
     drive.RightClickMap(86.0f, 90.0f);
     drive.AwaitObjective("Clear the quarry road", 2500);
     drive.RightClickMap(110.0f, 104.0f);
