@@ -30,7 +30,7 @@ void RiverCrossing(DriveScript& drive) {
 // The engineer walks up the road toward the quarry's cut, marking its mines, and lifts the one on the road and the
 // three across the cut's middle with the panel's Demine button and a right click on each mark; the grenadier, made
 // team 1, walks through the cleared cut and the two riflemen board the jeep, which drives them after him; there the
-// panel's Unload puts them down, and all of them together drive off the patrol, then go on to the gate.
+// panel's Unload puts them down, all of them together drive off the patrol, and the grenadier goes on to the gate.
 void QuarryRoad(DriveScript& drive) {
     drive.ClickUnit("squad_1");
     drive.RightClickMap(46.0f, 50.0f);
