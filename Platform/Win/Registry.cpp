@@ -252,8 +252,7 @@ LONG Save() {
     writeRefusal.clear();
     const auto refuse = [&](LONG result, std::string why) {
         writeRefusal = std::move(why);
-        std::fprintf(stderr, "Registry: %s not written: %s; the change is kept for this run only\n", path.c_str(),
-                     writeRefusal.c_str());
+        std::fprintf(stderr, "Registry: %s not written: %s\n", path.c_str(), writeRefusal.c_str());
         return result;
     };
     // Another copy holds the lock and may be about to rename its own write over this one, which would be lost; a

@@ -957,6 +957,21 @@ TEST_F(GameProgramTest, AProfileChangeRefusedAtQuitIsToldOnScreenAndSavedAtTheNe
     EXPECT_EQ(quitting.ExitCode, 0) << quitting.Output;
     EXPECT_NE(quitting.Errors.find("kept in " + store + "/profiles.pending."), std::string::npos) << quitting.Output;
     EXPECT_GE(Scratch.Read(kShot).size(), 54u) << "the message on screen after the quit\n" << quitting.Output;
+    // Every report, in the profile dialog, at the quit and as the game ends, names the one file that is left.
+    const std::string keptIn = "kept in " + store + "/";
+    std::vector<std::string> named;
+    for (size_t at = quitting.Errors.find(keptIn); at != std::string::npos; at = quitting.Errors.find(keptIn, at + 1)) {
+        const size_t name = at + keptIn.size();
+        named.push_back(quitting.Errors.substr(name, quitting.Errors.find(' ', name) - name));
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(store))
+        if (entry.path().filename().string().starts_with("profiles.pending."))
+            left.push_back(entry.path().filename().string());
+    ASSERT_EQ(left.size(), 1u) << quitting.Errors;
+    EXPECT_GE(named.size(), 3u) << quitting.Errors;
+    EXPECT_EQ(named, std::vector<std::string>(named.size(), left.front())) << quitting.Errors;
+    EXPECT_EQ(quitting.Errors.find("for this run only"), std::string::npos) << quitting.Errors;
 
     ASSERT_TRUE(copyA.Finish()) << "copy A wrote Alpha";
 

@@ -127,6 +127,22 @@ NewFile MakeNewFile(const std::string& path, const void* data, size_t size, int*
     return failure == 0 ? NewFile::Made : fd < 0 && failure == EEXIST ? NewFile::NameTaken : NewFile::Failed;
 }
 
+NewFile MoveToNewName(const std::string& from, const std::string& to, int* error) {
+    int failure = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    // A file system that cannot rename without replacing: the name is looked at first, which leaves a moment in
+    // which another process could take it.
+    if (failure == EINVAL || failure == ENOSYS) {
+        struct stat st;
+        if (lstat(to.c_str(), &st) == 0)
+            failure = EEXIST;
+        else
+            failure = std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    }
+    if (error)
+        *error = failure;
+    return failure == 0 ? NewFile::Made : failure == EEXIST ? NewFile::NameTaken : NewFile::Failed;
+}
+
 Reader::Reader(const std::string& path, Links links)
     : Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0))) {
     struct stat st;

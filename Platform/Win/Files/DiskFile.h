@@ -34,6 +34,10 @@ enum class NewFile { Made, NameTaken, Failed };
 // nowhere too), Failed when the folder or the disk refused it, with the error number in `error` when one is given.
 // A file it could not fill is removed again.
 [[nodiscard]] NewFile MakeNewFile(const std::string& path, const void* data, size_t size, int* error = nullptr);
+// Gives what stands at `from` (a file, a folder, a named pipe; a link itself, never where it leads) the name `to`,
+// never over anything that stands under it: NameTaken when something does, Failed with the error number in `error`
+// when one is given.
+[[nodiscard]] NewFile MoveToNewName(const std::string& from, const std::string& to, int* error = nullptr);
 
 // A regular file opened for reads at any offset (several threads may read at once); closed with the object.
 class Reader {

@@ -1,8 +1,12 @@
 #include "Zelkor/game/profiles/ZPendingProfiles.h"
 
 #include "Zelkor/game/profiles/ZPlayerProfileManager.h"
+#include "Zelkor/game/profiles/ZProfileMerge.h"
+#include "Zelkor/game/profiles/ZProfileRules.h"
+#include "Zelkor/game/profiles/ZProfileStore.h"
 
 #include "Platform/Win/Files/DiskFile.h"
+#include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/WideString.h"
 
 #include <algorithm>
@@ -14,10 +18,10 @@
 
 namespace {
 
-constexpr const char* PendingHeader = "VardanePendingProfiles 1";
+constexpr const char* PendingHeaderWord = "VardanePendingProfiles";
+constexpr int64_t PendingVersion = 1;
 constexpr const char* PendingPrefix = "profiles.pending.";
-// More profiles than any store holds (its reader takes a count up to 1024) are a damaged file.
-constexpr size_t MostPendingProfiles = 1024;
+constexpr const char* UnsavedPrefix = "profiles.unsaved.";
 constexpr uint64_t LargestPendingFile = 4u << 20;
 // Names taken by files that stand in the way are passed over, up to this many.
 constexpr int MostPendingNames = 1000;
@@ -75,19 +79,98 @@ bool ParseProfile(std::istringstream& words, PLAYERPROFILE& profile) {
     return !(words >> rest);
 }
 
-// The number of a pending file's name, or 0 for another name.
+// Why a first line is not the header: a newer version's header, or none.
+std::string HeaderRefusal(const std::string& line) {
+    std::istringstream words(line);
+    std::string word, version, rest;
+    int64_t number = 0;
+    if ((words >> word) && word == PendingHeaderWord && (words >> version) && !(words >> rest) &&
+        PendingNumber(version, PendingVersion + 1, INT64_MAX, number))
+        return "it was kept by a newer version of the game";
+    return "it is no kept change of the player profiles";
+}
+
+// The lines between the header and the end line: the store id, the default player and the profiles. False, with the
+// reason, at the first line that is damaged or one profile past what a store holds.
+bool ParseBody(std::istringstream& in, ZPendingProfileChange& change, std::string& why) {
+    std::string line;
+    size_t lines = 0;
+    size_t lineNumber = 1;
+    bool storeSeen = false, defaultSeen = false;
+    const auto damaged = [&] {
+        why = "its line " + std::to_string(lineNumber) + " is damaged";
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::istringstream words(line);
+        std::string kind, rest;
+        words >> kind;
+        if (kind == "E") {
+            std::string count;
+            int64_t value = 0;
+            if (!(words >> count) || (words >> rest) || !PendingNumber(count, 0, INT64_MAX, value) || !storeSeen ||
+                !defaultSeen)
+                return damaged();
+            if (in.peek() != EOF) {
+                why = "lines follow its end line";
+                return false;
+            }
+            if (uint64_t(value) != lines) {
+                why = "its end line counts " + count + " lines where it holds " + std::to_string(lines) +
+                      " (lines were lost)";
+                return false;
+            }
+            return true;
+        }
+        ++lines;
+        if (kind == "S" && !storeSeen) {
+            std::string id;
+            int64_t value = 0;
+            if (!(words >> id) || (words >> rest) || !PendingNumber(id, 0, UINT32_MAX, value))
+                return damaged();
+            change.StoreId = static_cast<uint32_t>(value);
+            storeSeen = true;
+        } else if (kind == "D" && !defaultSeen) {
+            std::string name;
+            if (!(words >> name) || (words >> rest) || !PendingName(name, change.DefaultPlayer))
+                return damaged();
+            defaultSeen = true;
+        } else if ((kind == "B" || kind == "A") && storeSeen && defaultSeen) {
+            std::vector<PLAYERPROFILE>& list = kind == "B" ? change.Before : change.After;
+            if (list.size() >= ZPROFILE_STORE_MOST_PROFILES) {
+                why = "it holds more than the " + std::to_string(ZPROFILE_STORE_MOST_PROFILES) +
+                      " profiles a store takes";
+                return false;
+            }
+            list.emplace_back();
+            if (!ParseProfile(words, list.back()))
+                return damaged();
+        } else {
+            return damaged();
+        }
+    }
+    why = "it has no end line (its writing was cut short)";
+    return false;
+}
+
+// The number of a name the game gives a pending file ("profiles.pending.7": 7, written without leading zeros), or 0.
 int PendingNumberOf(const std::string& name) {
     if (!name.starts_with(PendingPrefix))
         return 0;
+    const std::string digits = name.substr(std::strlen(PendingPrefix));
     int64_t number = 0;
-    return PendingNumber(name.substr(std::strlen(PendingPrefix)), 1, MostPendingNames, number) ? int(number) : 0;
+    if (digits.empty() || digits.front() < '1' || digits.front() > '9' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return PendingNumber(digits, 1, MostPendingNames, number) ? int(number) : 0;
 }
 
 } // namespace
 
 std::string ZFormatPendingProfiles(const ZPendingProfileChange& change) {
     std::ostringstream out;
-    out << PendingHeader << '\n';
+    out << PendingHeaderWord << ' ' << PendingVersion << '\n';
     out << "S " << change.StoreId << '\n';
     out << "D " << Win::ToMarkedHex(Win::Utf16ToUtf8(change.DefaultPlayer)) << '\n';
     for (const PLAYERPROFILE& profile : change.Before)
@@ -98,70 +181,80 @@ std::string ZFormatPendingProfiles(const ZPendingProfileChange& change) {
     return out.str();
 }
 
-bool ZParsePendingProfiles(const std::string& text, ZPendingProfileChange& change) {
+bool ZParsePendingProfiles(const std::string& text, ZPendingProfileChange& change, std::string& why) {
     change = ZPendingProfileChange();
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line) || line != PendingHeader)
+    if (text.empty()) {
+        why = "it is empty (the game that kept it was stopped while writing it)";
         return false;
-    size_t lines = 0;
-    bool storeSeen = false, defaultSeen = false;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string kind, rest;
-        words >> kind;
-        if (kind == "E") {
-            std::string count;
-            int64_t value = 0;
-            return (words >> count) && !(words >> rest) && !in.eof() && in.peek() == EOF && storeSeen && defaultSeen &&
-                   PendingNumber(count, 0, INT64_MAX, value) && uint64_t(value) == lines;
-        }
-        ++lines;
-        if (kind == "S" && !storeSeen) {
-            std::string id;
-            int64_t value = 0;
-            if (!(words >> id) || (words >> rest) || !PendingNumber(id, 0, UINT32_MAX, value))
-                return false;
-            change.StoreId = static_cast<uint32_t>(value);
-            storeSeen = true;
-        } else if (kind == "D" && !defaultSeen) {
-            std::string name;
-            if (!(words >> name) || (words >> rest) || !PendingName(name, change.DefaultPlayer))
-                return false;
-            defaultSeen = true;
-        } else if ((kind == "B" || kind == "A") && storeSeen && defaultSeen) {
-            std::vector<PLAYERPROFILE>& list = kind == "B" ? change.Before : change.After;
-            if (list.size() >= MostPendingProfiles)
-                return false;
-            list.emplace_back();
-            if (!ParseProfile(words, list.back()))
-                return false;
-        } else {
-            return false;
-        }
     }
-    return false;
+    if (text.back() != '\n') {
+        why = "it ends inside a line (its writing was cut short)";
+        return false;
+    }
+    std::istringstream in(text);
+    std::string header;
+    std::getline(in, header);
+    if (header != std::string(PendingHeaderWord) + ' ' + std::to_string(PendingVersion)) {
+        why = HeaderRefusal(header);
+        return false;
+    }
+    if (!ParseBody(in, change, why))
+        return false;
+    // What it makes or changes is held to what the menus make; what it found in the store came from the store.
+    const std::vector<bool> changed = ZMadeOrChangedProfiles(change.Before, change.After);
+    for (size_t i = 0; i < change.After.size(); ++i) {
+        const std::string broken = changed[i] ? ZProfileRuleBroken(change.After[i]) : std::string();
+        if (broken.empty())
+            continue;
+        const char16_t* name = change.After[i].name;
+        why = "a profile it makes or changes" +
+              (ZIsValidProfileName(name) ? ", \"" + Win::Utf16ToUtf8(name) + "\"," : std::string()) + " " + broken;
+        return false;
+    }
+    return true;
 }
 
-std::vector<std::string> ZPendingProfileFiles(const std::string& folder) {
+std::vector<std::string> ZPendingProfileFiles(const std::string& folder, std::vector<std::string>* others) {
     std::vector<std::pair<int, std::string>> found;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (const int number = PendingNumberOf(it->path().filename().string()); number > 0)
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const size_t temporary = name.find(".tmp", std::strlen(PendingPrefix));
+        if (const int number = PendingNumberOf(name); number > 0)
             found.emplace_back(number, it->path().string());
+        else if (others && name.starts_with(PendingPrefix) &&
+                 (temporary == std::string::npos || PendingNumberOf(name.substr(0, temporary)) == 0))
+            others->push_back(it->path().string());
+    }
     std::sort(found.begin(), found.end());
+    if (others)
+        std::sort(others->begin(), others->end());
     std::vector<std::string> files;
     for (auto& [number, path] : found)
         files.push_back(std::move(path));
     return files;
 }
 
-bool ZReadPendingProfiles(const std::string& path, ZPendingProfileChange& change) {
-    const DiskFile::Reader file(path, DiskFile::Links::Refuse);
-    if (!file.IsOpen() || file.Size() > LargestPendingFile)
+bool ZReadPendingProfiles(const std::string& path, ZPendingProfileChange& change, std::string& why) {
+    if (const std::string kind = DiskFile::NonFileKind(path, DiskFile::Links::Refuse); !kind.empty()) {
+        why = "it is " + kind + ", not a file";
         return false;
+    }
+    const DiskFile::Reader file(path, DiskFile::Links::Refuse);
+    if (!file.IsOpen()) {
+        why = "it cannot be opened";
+        return false;
+    }
+    if (file.Size() > LargestPendingFile) {
+        why = "it is larger than the " + std::to_string(LargestPendingFile >> 20) + " MiB a kept change may hold";
+        return false;
+    }
     std::string text(file.Size(), '\0');
-    return file.ReadAt(0, text.data(), text.size()) && ZParsePendingProfiles(text, change);
+    if (!file.ReadAt(0, text.data(), text.size())) {
+        why = "it cannot be read";
+        return false;
+    }
+    return ZParsePendingProfiles(text, change, why);
 }
 
 std::string ZKeepPendingProfiles(const std::string& folder, const ZPendingProfileChange& change, std::string& why) {
@@ -172,6 +265,34 @@ std::string ZKeepPendingProfiles(const std::string& folder, const ZPendingProfil
         switch (DiskFile::MakeNewFile(path, text.data(), text.size(), &error)) {
         case DiskFile::NewFile::Made:
             return path;
+        case DiskFile::NewFile::NameTaken:
+            continue;
+        case DiskFile::NewFile::Failed:
+            why = std::string(std::strerror(error));
+            return {};
+        }
+    }
+    why = "every name for it in " + folder + " is taken";
+    return {};
+}
+
+bool ZReplacePendingProfiles(const std::string& path, const ZPendingProfileChange& change, std::string& why) {
+    const std::string text = ZFormatPendingProfiles(change);
+    DiskFile::Replacement file(path, DiskFile::Links::Refuse);
+    if (file.IsOpen() && file.Write(text.data(), text.size()) && file.Commit())
+        return true;
+    why = file.Refusal();
+    return false;
+}
+
+std::string ZSetPendingProfilesAside(const std::string& path, std::string& why) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    for (int number = 1; number <= MostPendingNames; ++number) {
+        const std::string aside = folder + "/" + UnsavedPrefix + std::to_string(number);
+        int error = 0;
+        switch (DiskFile::MoveToNewName(path, aside, &error)) {
+        case DiskFile::NewFile::Made:
+            return aside;
         case DiskFile::NewFile::NameTaken:
             continue;
         case DiskFile::NewFile::Failed:

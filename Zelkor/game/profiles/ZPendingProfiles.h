@@ -28,13 +28,27 @@ struct ZPendingProfileChange {
 
 // The file's text for the change.
 std::string ZFormatPendingProfiles(const ZPendingProfileChange& change);
-// Reads the text; false, leaving `change` unspecified, when it is damaged or holds more profiles than a store may.
-// Names come back without control characters, as the store's own do.
-[[nodiscard]] bool ZParsePendingProfiles(const std::string& text, ZPendingProfileChange& change);
-// The pending files of the folder, lowest number first.
-std::vector<std::string> ZPendingProfileFiles(const std::string& folder);
-// Reads one; false when it cannot be read (a link, no regular file, too large) or is damaged.
-[[nodiscard]] bool ZReadPendingProfiles(const std::string& path, ZPendingProfileChange& change);
+// Reads the text; false, leaving `change` unspecified and the reason in `why` (words that follow "could not be
+// saved:"), when it is damaged or cut short, was kept by a newer version of the game, holds more profiles than a
+// store may, or makes or changes a profile that the menus would not make (ZProfileRules.h). Names come back without
+// control characters, as the store's own do; two profiles may share a name, as the profile dialog makes them after
+// asking.
+[[nodiscard]] bool ZParsePendingProfiles(const std::string& text, ZPendingProfileChange& change, std::string& why);
+// The pending files of the folder under the names the game gives them ("profiles.pending.1" to
+// "profiles.pending.1000"), lowest number first; `others` gets the names that begin alike but that the game never
+// gives ("profiles.pending.01", "profiles.pending.0"), which are not read.
+std::vector<std::string> ZPendingProfileFiles(const std::string& folder, std::vector<std::string>* others = nullptr);
+// Reads one; false, with the reason in `why`, when it cannot be read (a link, no regular file, too large) or
+// ZParsePendingProfiles refuses it.
+[[nodiscard]] bool ZReadPendingProfiles(const std::string& path, ZPendingProfileChange& change, std::string& why);
 // Keeps the change in a new file under the first free name of the folder; its path, or empty with the reason in
 // `why` (words that follow "could not be kept:").
 std::string ZKeepPendingProfiles(const std::string& folder, const ZPendingProfileChange& change, std::string& why);
+// Puts the change in place of the kept file at path (a link there is replaced, never followed); false, with the
+// reason in `why`, when it could not be written (the file then stays as it was).
+[[nodiscard]] bool ZReplacePendingProfiles(const std::string& path, const ZPendingProfileChange& change,
+                                           std::string& why);
+// Gives a kept change that cannot be saved (whatever stands under its name: a file, a folder, a link itself) the
+// first free name "profiles.unsaved.<n>" beside it, where no later start reads it again and the player finds it;
+// its new path, or empty with the reason in `why`.
+std::string ZSetPendingProfilesAside(const std::string& path, std::string& why);

@@ -4,6 +4,7 @@
 #include "Zelkor/game/profiles/ZProfileMerge.h"
 #include "Zelkor/game/profiles/ZProfileStore.h"
 
+#include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/LastError.h"
 #include "Platform/Win/Registry.h"
 #include "Platform/Win/WideString.h"
@@ -20,6 +21,25 @@ namespace {
 // No savegame head takes a name holding one of these.
 bool IsProfileNameControlUnit(char16_t unit) {
     return unit < 0x20 || unit == 0x7F;
+}
+
+// A space, or a character that shows nothing of its own (a direction mark or embedding, a joiner, a soft hyphen): a
+// name of these alone reads as no name in the profile list.
+bool IsBlankProfileNameUnit(char16_t unit) {
+    switch (unit) {
+    case 0x0020:
+    case 0x00A0:
+    case 0x00AD:
+    case 0x061C:
+    case 0x1680:
+    case 0x180E:
+    case 0x3000:
+    case 0xFEFF:
+        return true;
+    default:
+        return (unit >= 0x2000 && unit <= 0x200F) || (unit >= 0x2028 && unit <= 0x202F) ||
+               (unit >= 0x205F && unit <= 0x206F);
+    }
 }
 
 // The id of a store started anew: any but 0, which stands for none.
@@ -45,8 +65,9 @@ std::u16string Joined(const std::u16string& first, const std::u16string& second)
     return first.empty() ? second : second.empty() ? first : first + u" " + second;
 }
 
-// Why a save did not reach the store's file, in the player's words, with what the player can do about it.
-std::u16string NotSavedReport(LONG result) {
+// Why a save did not reach the store's file, in the player's words, with what the player can do about it; `unkept`
+// says why a damaged store that is never written over could not be kept.
+std::u16string NotSavedReport(LONG result, const std::string& unkept) {
     const std::u16string store = StoreName();
     const std::u16string why = Win::Utf8ToUtf16(Win::RegistryWriteRefusal());
     switch (result) {
@@ -56,11 +77,14 @@ std::u16string NotSavedReport(LONG result) {
         return u"The player profiles were not saved: their store " + store + u" is not written without a lock, and " +
                why + u".";
     case ERROR_FILE_CORRUPT:
-        return u"The player profiles were not saved: their store " + store + u" " +
-               Win::Utf8ToUtf16(Win::RegistryUnkeptDamage()) + u". It is left as it is: move those copies elsewhere.";
+        return u"The player profiles were not saved: their store " + store + u" " + Win::Utf8ToUtf16(unkept) +
+               u". It is left as it is: move those copies elsewhere.";
     case ERROR_FILE_TOO_LARGE:
         return u"The player profiles were not saved: their store " + store +
                u" would be larger than the 16 MiB it may hold. Move it elsewhere, and the profiles start anew.";
+    case ERROR_TOO_MANY_NAMES:
+        return u"The player profiles were not saved: their store " + store + u" would hold more than the " +
+               Win::Utf8ToUtf16(std::to_string(ZPROFILE_STORE_MOST_PROFILES)) + u" profiles it is read with.";
     case ERROR_DISK_FULL:
     case ERROR_ACCESS_DENIED:
         return u"The player profiles were not saved: their store " + store + u" cannot be written (" + why +
@@ -70,9 +94,37 @@ std::u16string NotSavedReport(LONG result) {
     }
 }
 
+// When a change that the store refused for that reason is saved, in words that follow "saved".
+std::u16string WhenSaved(LONG refusal) {
+    switch (refusal) {
+    case ERROR_FILE_CORRUPT:
+        return u" when the game next starts with those copies moved elsewhere";
+    case ERROR_FILE_TOO_LARGE:
+        return u" when the game next starts with the store moved elsewhere";
+    case ERROR_TOO_MANY_NAMES:
+        return u" with your next change once the profiles fit: delete some to make room";
+    default:
+        return u" with your next change, or when the game next starts";
+    }
+}
+
 void RemovePendingFile(const std::string& path) {
     std::error_code error;
     std::filesystem::remove(path, error);
+}
+
+// A kept change that is never to be saved is set aside once, where the next start does not read it again, and the
+// player is told why and where it went.
+std::u16string RefusedPendingReport(const std::string& path, const std::string& why) {
+    std::string failure;
+    const std::string aside = ZSetPendingProfilesAside(path, failure);
+    std::fprintf(stderr, "Player profiles: the change kept in %s could not be saved: %s; %s%s\n", path.c_str(),
+                 why.c_str(), aside.empty() ? "it could not be set aside: " : "it is set aside as ",
+                 aside.empty() ? failure.c_str() : aside.c_str());
+    return u"A change to the player profiles that an earlier run kept in " + Win::Utf8ToUtf16(path) +
+           u" could not be saved: " + Win::Utf8ToUtf16(why) +
+           (aside.empty() ? u". It could not be set aside either (" + Win::Utf8ToUtf16(failure) + u")."
+                          : u". It is set aside as " + Win::Utf8ToUtf16(aside) + u".");
 }
 
 } // namespace
@@ -81,7 +133,7 @@ void ZPlayerProfileManager::Load() {
     ZProfileStoreContents stored;
     const bool read = ZReadProfileStore(stored);
     StoreReport.clear();
-    StoreUnkept = false;
+    UnkeptDamage.clear();
     Adopted.clear();
     std::string keptAs = Win::RegistrySetAsideFile();
     std::string fault = Win::RegistrySetAsideReason();
@@ -95,7 +147,7 @@ void ZPlayerProfileManager::Load() {
     }
     if (!unkept.empty()) {
         // A store that could not be kept is never written over: it may hold the only copy of the profiles.
-        StoreUnkept = true;
+        UnkeptDamage = unkept;
         StoreReport = u"The player profiles start anew for this run: their store " + StoreName() + u" " +
                       Win::Utf8ToUtf16(unkept) +
                       u". It is left as it is, and nothing is saved to it: move those "
@@ -134,11 +186,12 @@ bool ZPlayerProfileManager::HasUnsavedChange() const {
 }
 
 bool ZPlayerProfileManager::Save() {
-    const LONG written = StoreUnkept ? ERROR_FILE_CORRUPT : WriteMerged();
+    const LONG written = UnkeptDamage.empty() ? WriteMerged() : ERROR_FILE_CORRUPT;
     // What was not written is still this copy's change against the store: the next save applies it again, and
     // the next start of the game finds it kept beside the store.
     if (written != ERROR_SUCCESS) {
-        StoreReport = NotSavedReport(written) + KeepUnsavedChange();
+        StoreReport = NotSavedReport(written, UnkeptDamage.empty() ? Win::RegistryUnkeptDamage() : UnkeptDamage) +
+                      KeepUnsavedChange(written);
         std::fprintf(stderr, "Player profiles: %s\n", Win::Utf16ToUtf8(StoreReport).c_str());
         return false;
     }
@@ -190,59 +243,88 @@ std::u16string ZPlayerProfileManager::DefaultName() const {
     return DefaultPlayer >= 0 && DefaultPlayer < GetPlayersCount() ? Profiles[Slot(DefaultPlayer)].name : u"";
 }
 
-std::u16string ZPlayerProfileManager::KeepUnsavedChange() {
+std::u16string ZPlayerProfileManager::KeepUnsavedChange(LONG refusal) {
     if (!HasChangeForStore())
         return {};
-    std::string why;
-    const std::string kept = ZKeepPendingProfiles(
-        PendingFolder(), ZPendingProfileChange{Synced, Profiles, DefaultName(), SyncedStoreId}, why);
+    const ZPendingProfileChange change{Synced, Profiles, DefaultName(), SyncedStoreId};
+    const std::string text = ZFormatPendingProfiles(change);
+    // The change stays in the file that held it (this copy's, or the first an earlier run kept), the one the player
+    // was told of: rewritten in its place when it changed.
+    const std::string previous = !OwnPending.empty() ? OwnPending : Adopted.empty() ? std::string() : Adopted.front();
+    std::string kept, why;
+    if (!previous.empty() && previous == OwnPending && text == OwnPendingText && DiskFile::Exists(previous))
+        kept = previous;
+    else if (!previous.empty() && ZReplacePendingProfiles(previous, change, why))
+        kept = previous;
+    else
+        kept = ZKeepPendingProfiles(PendingFolder(), change, why);
     if (kept.empty())
         return u" They could not be kept for the next start either: " + Win::Utf8ToUtf16(why) + u".";
-    // The new file holds every change the earlier ones held.
+    // The file holds every change the earlier ones held.
     for (const std::string& path : Adopted)
-        RemovePendingFile(path);
+        if (path != kept)
+            RemovePendingFile(path);
     Adopted.clear();
-    if (!OwnPending.empty())
+    if (!OwnPending.empty() && OwnPending != kept)
         RemovePendingFile(OwnPending);
     OwnPending = kept;
-    return u" They are kept in " + Win::Utf8ToUtf16(kept) +
-           u" and saved with your next change, or when the game next starts.";
+    OwnPendingText = text;
+    return u" They are kept in " + Win::Utf8ToUtf16(kept) + u" and saved" + WhenSaved(refusal) + u".";
 }
 
 void ZPlayerProfileManager::AdoptPendingChanges() {
-    for (const std::string& path : ZPendingProfileFiles(PendingFolder())) {
+    std::vector<std::string> strays;
+    const std::vector<std::string> files = ZPendingProfileFiles(PendingFolder(), &strays);
+    for (const std::string& stray : strays)
+        std::fprintf(stderr,
+                     "Player profiles: %s is not read: the game keeps its changes as profiles.pending.1 to "
+                     "profiles.pending.1000 only\n",
+                     stray.c_str());
+    std::u16string refused;
+    for (const std::string& path : files) {
         ZPendingProfileChange change;
-        if (!ZReadPendingProfiles(path, change)) {
-            std::fprintf(stderr, "Player profiles: %s cannot be read as a kept change; it is left as it is\n",
-                         path.c_str());
-            continue;
+        std::string why;
+        if (ZReadPendingProfiles(path, change, why)) {
+            // A change made against a store that was reset since keeps every profile it holds, as a save would.
+            const bool reset = change.StoreId != SyncedStoreId;
+            std::vector<PLAYERPROFILE> merged =
+                ZMergeProfiles(Profiles, reset ? std::vector<PLAYERPROFILE>() : change.Before, change.After);
+            if (merged.size() <= ZPROFILE_STORE_MOST_PROFILES) {
+                Profiles = std::move(merged);
+                for (int32_t i = 0; i < GetPlayersCount(); ++i)
+                    if (change.DefaultPlayer == Profiles[Slot(i)].name)
+                        DefaultPlayer = i;
+                Adopted.push_back(path);
+                continue;
+            }
+            why = "it would give the store " + std::to_string(merged.size()) + " profiles, more than the " +
+                  std::to_string(ZPROFILE_STORE_MOST_PROFILES) + " it is read with";
         }
-        // A change made against a store that was reset since keeps every profile it holds, as a save would.
-        const bool reset = change.StoreId != SyncedStoreId;
-        Profiles = ZMergeProfiles(Profiles, reset ? std::vector<PLAYERPROFILE>() : change.Before, change.After);
-        for (int32_t i = 0; i < GetPlayersCount(); ++i)
-            if (change.DefaultPlayer == Profiles[Slot(i)].name)
-                DefaultPlayer = i;
-        Adopted.push_back(path);
+        refused = Joined(refused, RefusedPendingReport(path, why));
     }
+    StoreReport = Joined(StoreReport, refused);
     if (Adopted.empty())
         return;
     if (Profiles.empty())
         SetDefaults();
     if (DefaultPlayer >= GetPlayersCount())
         DefaultPlayer = 0;
-    std::fprintf(stderr, "Player profiles: %zu change(s) an earlier run could not save are saved now\n",
-                 Adopted.size());
+    const size_t adopted = Adopted.size();
     const std::u16string loaded = std::exchange(StoreReport, std::u16string());
-    (void)Save();
+    const bool saved = Save();
+    if (saved)
+        std::fprintf(stderr, "Player profiles: %zu change(s) an earlier run could not save are saved now\n", adopted);
+    else
+        std::fprintf(stderr, "Player profiles: %zu change(s) an earlier run could not save are not saved yet\n",
+                     adopted);
     StoreReport = Joined(loaded, StoreReport);
 }
 
 std::u16string ZPlayerProfileManager::LockNotice() {
     const std::string notice = Win::TakeRegistryLockNotice();
-    return notice.empty()
-               ? std::u16string()
-               : u"The player profiles' store " + Win::Utf8ToUtf16(notice) + u". Run one copy of the game at a time.";
+    return notice.empty() ? std::u16string()
+                          : u"The player profiles' store is written as by a single copy of the game: " +
+                                Win::Utf8ToUtf16(notice) + u". Run one copy of the game at a time.";
 }
 
 void ZPlayerProfileManager::SetDefaults() {
@@ -324,7 +406,7 @@ bool ZIsValidProfileName(const char16_t* name) {
     for (; name[units] != 0; ++units) {
         if (units == ZPROFILE_NAME_UNITS - 1 || IsProfileNameControlUnit(name[units]))
             return false;
-        if (name[units] != u' ')
+        if (!IsBlankProfileNameUnit(name[units]))
             visible = true;
     }
     return visible;

@@ -84,9 +84,12 @@ private:
     [[nodiscard]] LONG WriteMerged();
     bool HasChangeForStore() const;
     std::u16string DefaultName() const;
-    // Keeps this copy's change in a file beside the store for the next start; the words that tell the player where.
-    std::u16string KeepUnsavedChange();
-    // Applies the changes that earlier runs kept beside the store, and saves them.
+    // Keeps this copy's change, which the store refused for that reason, in a file beside the store for the next
+    // start (the file that holds it already when it is unchanged); the words that tell the player where, and when it
+    // is saved.
+    std::u16string KeepUnsavedChange(LONG refusal);
+    // Applies the changes that earlier runs kept beside the store, and saves them; one that cannot be saved (damaged,
+    // cut short, past what a store holds, against the menus' rules) is set aside and the player told.
     void AdoptPendingChanges();
     // The words for a store whose folder keeps no locks, once a run; empty otherwise.
     static std::u16string LockNotice();
@@ -102,14 +105,17 @@ private:
     std::u16string SyncedDefault;
     // The kept changes of earlier runs applied at Load, removed once the store takes them.
     std::vector<std::string> Adopted;
-    // The file this copy's change that the store did not take is kept in; empty when none.
+    // The file this copy's change that the store did not take is kept in, and its text; empty when none.
     std::string OwnPending;
-    // The store is damaged and could not be kept: it is never written over.
-    bool StoreUnkept = false;
+    std::string OwnPendingText;
+    // Why the store is damaged and could not be kept, in words that follow its name; such a store is never written
+    // over. Empty for a store that is written.
+    std::string UnkeptDamage;
     std::u16string StoreReport;
 };
 
-// A name a player may give a profile: 1 to 255 units, no control characters, not only spaces.
+// A name a player may give a profile: 1 to 255 units, no control characters, not only spaces and characters that
+// show nothing (direction marks, joiners).
 [[nodiscard]] bool ZIsValidProfileName(const char16_t* name);
 // Replaces each control character of a stored name (below U+0020, and U+007F) with an underscore, as no savegame
 // head takes one; true when it replaced any.

@@ -79,6 +79,16 @@ std::vector<PLAYERPROFILE> ZMergeProfiles(const std::vector<PLAYERPROFILE>& stor
     return result;
 }
 
+std::vector<bool> ZMadeOrChangedProfiles(const std::vector<PLAYERPROFILE>& before,
+                                         const std::vector<PLAYERPROFILE>& now) {
+    std::vector<bool> changed(now.size(), true);
+    Pairing inNow(now);
+    for (const PLAYERPROFILE& old : before)
+        if (const std::optional<size_t> current = inNow.Take(NameOf(old)))
+            changed[*current] = !SameRecord(old, now[*current]);
+    return changed;
+}
+
 bool ZSameStoredProfiles(const std::vector<PLAYERPROFILE>& a, const std::vector<PLAYERPROFILE>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameRecord);
 }

@@ -14,6 +14,11 @@
                                                         const std::vector<PLAYERPROFILE>& before,
                                                         const std::vector<PLAYERPROFILE>& now);
 
+// For each profile of `now`, whether this copy made or changed it since `before`, paired by name as the merge pairs
+// them.
+[[nodiscard]] std::vector<bool> ZMadeOrChangedProfiles(const std::vector<PLAYERPROFILE>& before,
+                                                       const std::vector<PLAYERPROFILE>& now);
+
 // True when the two lists hold the same profiles in the same order, alike in every stored value (the hardware-cursor
 // switch is not stored).
 [[nodiscard]] bool ZSameStoredProfiles(const std::vector<PLAYERPROFILE>& a, const std::vector<PLAYERPROFILE>& b);

@@ -152,11 +152,17 @@ LONG FirstFailure(std::initializer_list<LONG> results) {
     return ERROR_SUCCESS;
 }
 
+// The number campaign-2 progress is encoded from: the progress plus the offset, wrapping round as the 32-bit
+// generator's seed does, so that no progress overflows (none outside 0 to 10 reads back but as 0).
+int32_t SecondCampaignCode(int32_t progress) {
+    return static_cast<int32_t>(static_cast<uint32_t>(progress) + static_cast<uint32_t>(SecondCampaignOffset));
+}
+
 LONG WriteProfile(HKEY key, const PLAYERPROFILE& profile) {
     return FirstFailure({
         WriteText(key, u"name", profile.name),
         WriteText(key, u"status1", ZEncodeProgress(profile.status1)),
-        WriteText(key, u"status2", ZEncodeProgress(profile.status2 + SecondCampaignOffset)),
+        WriteText(key, u"status2", ZEncodeProgress(SecondCampaignCode(profile.status2))),
         WriteDword(key, u"status", profile.status),
         WriteDword(key, u"difficulty", profile.difficulty),
         WriteDword(key, u"volumemaster", profile.volumeMaster),
@@ -183,8 +189,8 @@ bool ZReadProfileStore(ZProfileStoreContents& contents) {
     contents.DefaultPlayer = static_cast<int32_t>(ReadDword(main.Key, u"default player", 0));
     contents.StoreId = ReadDword(main.Key, u"store id", 0);
     // A count no profile list can reach is a damaged store, not a request for millions of records.
-    constexpr DWORD LargestCount = 1024;
-    contents.Damaged = count > LargestCount || (firstLayout && !IsWholeFirstLayoutStore(main.Key, count));
+    contents.Damaged =
+        count > ZPROFILE_STORE_MOST_PROFILES || (firstLayout && !IsWholeFirstLayoutStore(main.Key, count));
     contents.Profiles.assign(contents.Damaged ? 0 : count, PLAYERPROFILE{});
     for (size_t i = 0; i < contents.Profiles.size(); ++i) {
         KeyHolder profile;
@@ -196,6 +202,8 @@ bool ZReadProfileStore(ZProfileStoreContents& contents) {
 }
 
 LONG ZWriteProfileStore(const std::vector<PLAYERPROFILE>& profiles, int32_t defaultPlayer, uint32_t storeId) {
+    if (profiles.size() > ZPROFILE_STORE_MOST_PROFILES)
+        return ERROR_TOO_MANY_NAMES;
     KeyHolder main;
     const LONG created = RegCreateKeyExW(HKEY_LOCAL_MACHINE, MainKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                          KEY_ALL_ACCESS, nullptr, &main.Key, nullptr);

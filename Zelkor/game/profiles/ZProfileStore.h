@@ -8,8 +8,12 @@
 
 #include "Platform/Win/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// The most profiles a store is read with: a larger count is taken for damage, so no store of more is ever written.
+constexpr size_t ZPROFILE_STORE_MOST_PROFILES = 1024;
 
 struct ZProfileStoreContents {
     std::vector<PLAYERPROFILE> Profiles;
@@ -28,7 +32,8 @@ struct ZProfileStoreContents {
 // without control characters, which no savegame head takes.
 [[nodiscard]] bool ZReadProfileStore(ZProfileStoreContents& contents);
 // Writes the count, the default player, the store id (unless 0) and every profile's sub-key; writes nothing when
-// the main key cannot be created. ERROR_SUCCESS, or the first failure of the registry's calls (inside a registry
+// the main key cannot be created, nor more than ZPROFILE_STORE_MOST_PROFILES profiles (ERROR_TOO_MANY_NAMES), which
+// the reader would take for damage. ERROR_SUCCESS, or the first failure of the registry's calls (inside a registry
 // transaction the changes are written, and their failure told, by its Commit).
 [[nodiscard]] LONG ZWriteProfileStore(const std::vector<PLAYERPROFILE>& profiles, int32_t defaultPlayer,
                                       uint32_t storeId);

@@ -16,7 +16,7 @@ constexpr int32_t EnemyX = 100, EnemyZ = 100;
 
 // The offset of the entity record with that script name; the side's code and unit count stand just before the
 // first record of a side.
-size_t RecordOf(const std::string& bytes, const char* scriptName) {
+size_t UnitRecordOf(const std::string& bytes, const char* scriptName) {
     const size_t name = bytes.find(std::string(scriptName) + '\0');
     EXPECT_NE(name, std::string::npos) << scriptName;
     return name - 32;
@@ -28,7 +28,7 @@ size_t RecordOf(const std::string& bytes, const char* scriptName) {
 // stays there even when the left-out unit lists that soldier as its own passenger.
 TEST_F(LevelTest, UnitOfASideWithoutAPlayerIsLeftOutAndOffTheGrid) {
     const std::string good = WriteContentLevel();
-    const size_t enemy = RecordOf(good, "enemy");
+    const size_t enemy = UnitRecordOf(good, "enemy");
     // Behind the record: the computer flag, the passenger id and the count of listed passengers.
     const size_t passengerCount = enemy + ZENTITY_RECORD_LENGTH + 1 + 4;
     const struct {
@@ -64,7 +64,7 @@ TEST_F(LevelTest, SavegameCutInsideAPlacedUnitLeavesNoTileNamingIt) {
     ASSERT_EQ(WriteSaveGame(Level, u"cut", nullptr, u"Tester"), 0);
     const std::string path = "User/vardane/Savegames/cut.sav";
     std::string bytes = Folder.Read(path);
-    bytes.resize(RecordOf(bytes, "enemy") + ZENTITY_RECORD_LENGTH + 1 + 4 + 4 + 2);
+    bytes.resize(UnitRecordOf(bytes, "enemy") + ZENTITY_RECORD_LENGTH + 1 + 4 + 4 + 2);
     Folder.Write(path, bytes);
     EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"cut.sav"), int32_t(0x80004005));
     EXPECT_NE(Level.LastError.find(u"sides"), std::u16string::npos) << Win::Utf16ToUtf8(Level.LastError);

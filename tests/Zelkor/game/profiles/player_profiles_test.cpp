@@ -511,11 +511,20 @@ TEST_F(PlayerProfilesTest, ARefusedChangeIsKeptBesideTheStoreAndSavedAtTheNextSt
         const char* What;
         std::function<void(ZPlayerProfileManager&)> Change;
         std::vector<std::u16string> Kept;
+        const char16_t* DefaultPlayer;
     } cases[] = {
         {"a profile made",
          [](ZPlayerProfileManager& manager) { manager.SetPlayerName(manager.AddPlayer(), u"Bravo"); },
-         {u"Anna", u"Bravo", u"Default"}},
-        {"a profile removed", [](ZPlayerProfileManager& manager) { manager.RemovePlayer(1); }, {u"Default"}},
+         {u"Anna", u"Bravo", u"Default"},
+         u"Bravo"},
+        {"a profile removed",
+         [](ZPlayerProfileManager& manager) { manager.RemovePlayer(1); },
+         {u"Default"},
+         u"Default"},
+        {"another default player",
+         [](ZPlayerProfileManager& manager) { manager.SetDefaultPlayer(0); },
+         {u"Anna", u"Default"},
+         u"Default"},
     };
     const auto previousWait = Win::SetRegistryLockWaitForTests(std::chrono::milliseconds(50));
     for (const auto& c : cases) {
@@ -548,11 +557,14 @@ TEST_F(PlayerProfilesTest, ARefusedChangeIsKeptBesideTheStoreAndSavedAtTheNextSt
         {
             ZPlayerProfileManager nextStart;
             EXPECT_EQ(Names(nextStart), c.Kept);
+            EXPECT_EQ(Name(nextStart, nextStart.GetDefaultPlayer()), c.DefaultPlayer);
             EXPECT_FALSE(nextStart.HasUnsavedChange());
         }
         EXPECT_TRUE(ZPendingProfileFiles(Folder.Path("registry")).empty()) << "saved, the kept file goes";
         Win::SetRegistryFolderForTests(Folder.Path("registry"));
-        EXPECT_EQ(Names(ZPlayerProfileManager()), c.Kept) << "in the store";
+        const ZPlayerProfileManager stored;
+        EXPECT_EQ(Names(stored), c.Kept) << "in the store";
+        EXPECT_EQ(Name(stored, stored.GetDefaultPlayer()), c.DefaultPlayer) << "in the store";
     }
     Win::SetRegistryLockWaitForTests(previousWait);
 }
@@ -620,7 +632,12 @@ TEST_F(PlayerProfilesTest, ADamagedStoreThatCannotBeKeptIsNeverReplaced) {
             EXPECT_NE(report.find(u"nothing is saved to it"), std::u16string::npos) << Win::Utf16ToUtf8(report);
             manager.SetPlayerName(manager.AddPlayer(), u"Bravo");
             EXPECT_FALSE(manager.Save());
-            EXPECT_NE(manager.TakeStoreReport().find(u"kept in"), std::u16string::npos);
+            const std::u16string refused = manager.TakeStoreReport();
+            EXPECT_NE(refused.find(u"kept in"), std::u16string::npos) << Win::Utf16ToUtf8(refused);
+            EXPECT_NE(refused.find(u"no name is free to keep it under"), std::u16string::npos)
+                << "the refusal says why: " << Win::Utf16ToUtf8(refused);
+            EXPECT_EQ(refused.find(u"with your next change"), std::u16string::npos)
+                << "no change is saved to it: " << Win::Utf16ToUtf8(refused);
         }
         EXPECT_TRUE(Folder.Read("registry/registry") == c.Store) << "the store as it was";
     }
@@ -638,6 +655,9 @@ TEST_F(PlayerProfilesTest, WhereNoLocksAreKeptAChangeIsSavedAndThePlayerTold) {
     report += manager.TakeStoreReport();
     Win::SetLockFailureForTests(previous);
     EXPECT_TRUE(saved);
+    EXPECT_NE(report.find(u"The player profiles' store is written as by a single copy of the game: its folder "),
+              std::u16string::npos)
+        << Win::Utf16ToUtf8(report);
     EXPECT_NE(report.find(u"keeps no file locks"), std::u16string::npos) << Win::Utf16ToUtf8(report);
     EXPECT_EQ(report.find(u"another copy"), std::u16string::npos) << Win::Utf16ToUtf8(report);
     EXPECT_EQ(Names(ZPlayerProfileManager()), (std::vector<std::u16string>{u"Bravo", u"Default"}));
@@ -697,8 +717,19 @@ TEST(ProfileNameTest, NamesAreBoundedAndChecked) {
         std::u16string Name;
         bool Valid;
     } cases[] = {
-        {u"Anna", true},  {u"  Bo ", true}, {longest, true},  {u"", false},        {u"   ", false},
-        {u"A\tB", false}, {u"A\nB", false}, {tooLong, false}, {u"\u00c5sa", true},
+        {u"Anna", true},
+        {u"  Bo ", true},
+        {longest, true},
+        {u"", false},
+        {u"   ", false},
+        {u"A\tB", false},
+        {u"A\nB", false},
+        {tooLong, false},
+        {u"\u00c5sa", true},
+        // Direction marks, joiners and spaces of other widths show nothing of their own.
+        {u"\u202E\u200F", false},
+        {u"\u00A0\u200B\u2066", false},
+        {u"\u202EAnna", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZIsValidProfileName(c.Name.c_str()), c.Valid) << c.Name.size();
