@@ -31,6 +31,7 @@
 #include "Platform/Win/Files/DiskFile.h"
 #include "Platform/Win/Files/FileReplacement.h"
 #include "Platform/Win/Files/PathResolver.h"
+#include "Platform/Win/Files/ShownPath.h"
 #include "Platform/Win/Time.h"
 #include "Platform/Win/Files/UserDataFolder.h"
 #include "Platform/Win/WideFormat.h"
@@ -42,7 +43,8 @@ namespace {
 
 constexpr int32_t SaveFailure = int32_t(0x80004005);
 
-int32_t RefuseName(const char16_t* name) {
+int32_t RefuseName(ZLevel& level, const char16_t* name) {
+    level.LastError = u"its name is no plain file name";
     if (Global && Global->ErrorLog)
         Global->ErrorLog->Print(u"Savegame name \"%s\" refused: it must be a plain file name", name ? name : u"");
     return SaveFailure;
@@ -56,10 +58,10 @@ int32_t RefuseOlderLevel(const ZLevel& level, const char16_t* name) {
     return ZSAVEGAME_OLDER_LEVEL;
 }
 
-// Writes the running mission's state with its head into the file at path; false, with a line in the error log,
-// when it could not be written.
+// Writes the running mission's state with its head into the file at path; false, with a line in the error log
+// and why in `refusal` when one is given, when it could not be written.
 bool WriteSaveGameFile(ZLevel& level, const std::u16string& path, const char16_t* briefing, const char16_t* player,
-                       DiskFile::Links links) {
+                       DiskFile::Links links, std::u16string* refusal = nullptr) {
     ZSaveGameHead head;
     head.PlayerName = player ? player : u"";
     head.BriefingName = briefing ? briefing : u"briefing_a01";
@@ -72,22 +74,30 @@ bool WriteSaveGameFile(ZLevel& level, const std::u16string& path, const char16_t
             SaveEnvironmentPart(out);
             SaveDynamicLevelPart(out, true);
         },
-        links);
+        links, refusal);
+}
+
+// The head of the savegame at path; false, with the reason in level.LastError, when it does not open or is refused.
+bool ReadSaveGameFileHead(ZLevel& level, const std::u16string& path, ZSaveGameHead& head) {
+    ZLevelFilePtr file = OpenLevelFile(path);
+    if (!file) {
+        level.LastError = LevelFileKind(path) + u" \"" + Win::ShownPath(path) + u"\" cannot be opened";
+        return false;
+    }
+    ZLevelReader in(file.get(), path);
+    if (!ReadSaveGameHead(in, head)) {
+        level.LastError = in.GetError();
+        return false;
+    }
+    return true;
 }
 
 // Reads the savegame at path: into the loaded level when it names that level, else through a level load.
 int32_t ReadSaveGameFile(ZLevel& level, const std::u16string& path) {
+    level.LastError.clear();
     ZSaveGameHead head;
-    {
-        ZLevelFilePtr file = OpenLevelFile(path);
-        if (!file)
-            return SaveFailure;
-        ZLevelReader in(file.get(), path);
-        if (!ReadSaveGameHead(in, head)) {
-            level.LastError = in.GetError();
-            return SaveFailure;
-        }
-    }
+    if (!ReadSaveGameFileHead(level, path, head))
+        return SaveFailure;
     if (head.LevelName == level.LevelName)
         return LoadSaveGameState(level, path);
     return ZelkorEngineLoadLevel(path.c_str(), true);
@@ -121,41 +131,57 @@ int32_t WriteSaveGame(ZLevel& level, const char16_t* name, const char16_t* brief
         return RefuseOlderLevel(level, name);
     const std::u16string path = SaveGameFileOf(name);
     if (path.empty())
-        return RefuseName(name);
+        return RefuseName(level, name);
     return WriteSaveGameFile(level, path, briefing, player, DiskFile::Links::Follow) ? 0 : SaveFailure;
 }
 
 int32_t ReadSaveGame(ZLevel& level, const char16_t* name) {
     const std::u16string path = SaveGameFileOf(name);
     if (path.empty())
-        return RefuseName(name);
+        return RefuseName(level, name);
     return ReadSaveGameFile(level, path);
 }
 
 int32_t ReadSaveGameOverMission(ZLevel& level, const char16_t* name, const char16_t* player) {
     const std::u16string path = SaveGameFileOf(name);
     if (path.empty())
-        return RefuseName(name);
+        return RefuseName(level, name);
     const std::u16string aside = SaveGameFolder() + u".mission before load";
-    if (level.OlderLayout || !WriteSaveGameFile(level, aside, u"briefing_xxx", player, DiskFile::Links::Refuse)) {
+    std::u16string refusal;
+    if (level.OlderLayout)
+        refusal = u"a level of the older layout cannot be saved";
+    else if (!WriteSaveGameFile(level, aside, u"briefing_xxx", player, DiskFile::Links::Refuse, &refusal))
+        refusal = u"it could not be written to \"" + Win::ShownPath(aside) + u"\": " + refusal;
+    if (!refusal.empty()) {
+        level.LastError = refusal;
         if (Global && Global->ErrorLog)
             Global->ErrorLog->Print(u"Savegame \"%s\" not loaded: the mission in play could not be kept while it "
-                                    u"loads",
-                                    name);
+                                    u"loads: %s",
+                                    name, refusal.c_str());
         return ZSAVEGAME_MISSION_NOT_KEPT;
     }
     const int32_t state = ZGameState::Get();
     int32_t result = ReadSaveGameFile(level, path);
     if (result != 0) {
-        const std::u16string refusal = level.LastError;
+        const std::u16string refused = level.LastError;
         if (ReadSaveGameFile(level, aside) != 0)
             result = ZSAVEGAME_MISSION_LOST;
-        level.LastError = refusal;
+        level.LastError = refused;
         ZGameState::Set(state);
     }
     std::error_code error;
     std::filesystem::remove(Win::Utf16ToUtf8(aside), error);
     return result;
+}
+
+int32_t ReadSaveGameOverUnkeptMission(ZLevel& level, const char16_t* name) {
+    const std::u16string path = SaveGameFileOf(name);
+    if (path.empty())
+        return RefuseName(level, name);
+    ZSaveGameHead head;
+    if (!ReadSaveGameFileHead(level, path, head))
+        return SaveFailure;
+    return ReadSaveGameFile(level, path) == 0 ? 0 : ZSAVEGAME_MISSION_LOST;
 }
 
 int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path) {

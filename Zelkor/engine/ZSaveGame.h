@@ -30,15 +30,20 @@ std::u16string SaveGameFileOf(const char16_t* name);
 // 0x80004005 when it does not open or is refused; 0 otherwise.
 int32_t ReadSaveGame(ZLevel& level, const char16_t* name);
 // The result of a load over a mission in play that was not made because the mission could not be written aside
-// first (ERROR_CANNOT_MAKE as a result code): the mission plays on as it was.
+// first (ERROR_CANNOT_MAKE as a result code): the mission plays on as it was, and level.LastError says why.
 constexpr int32_t ZSAVEGAME_MISSION_NOT_KEPT = int32_t(0x80070052);
 // The result of a refused load over a mission in play that could not be taken back either: the mission is lost.
 constexpr int32_t ZSAVEGAME_MISSION_LOST = int32_t(0x8007001F);
 // Loads the savegame of that name over the mission in play: the mission is written aside first (".mission before
 // load" in the savegame folder, never through a link) and loaded back when the savegame is refused, so that a
 // refused load leaves the player in the mission they were playing. 0, 0x80004005 for a refused savegame (the
-// mission taken back), ZSAVEGAME_MISSION_NOT_KEPT (nothing loaded) or ZSAVEGAME_MISSION_LOST.
+// mission taken back), ZSAVEGAME_MISSION_NOT_KEPT (nothing loaded) or ZSAVEGAME_MISSION_LOST; level.LastError says
+// why a load was refused.
 int32_t ReadSaveGameOverMission(ZLevel& level, const char16_t* name, const char16_t* player);
+// Loads the savegame of that name over a mission in play that could not be kept meanwhile, which the player agreed
+// to lose should the savegame be refused: 0, 0x80004005 for a savegame whose head is refused (nothing changed), or
+// ZSAVEGAME_MISSION_LOST for one refused after it; level.LastError says why.
+int32_t ReadSaveGameOverUnkeptMission(ZLevel& level, const char16_t* name);
 // Replaces the running mission's state with the savegame's; the terrain, decals, roads and sky stay. 0, or
 // 0x80004005 when the file does not open (nothing changed) or is refused (the mission's objects are gone).
 [[nodiscard]] int32_t LoadSaveGameState(ZLevel& level, const std::u16string& path);

@@ -15,7 +15,9 @@
 namespace {
 
 // `earlierKept`: a file of that name was there before and stays as it was.
-bool Refuse(const std::u16string& path, const std::string& why, bool earlierKept) {
+bool Refuse(const std::u16string& path, const std::string& why, bool earlierKept, std::u16string* refusal) {
+    if (refusal)
+        *refusal = Win::Utf8ToUtf16(why);
     if (!Global || !Global->ErrorLog)
         return false;
     Global->ErrorLog->Print(u"%s \"%s\" not written: %s%s", LevelFileKind(path).c_str(), Win::ShownPath(path).c_str(),
@@ -52,16 +54,17 @@ ZLevelFilePtr OpenLevelFile(const std::u16string& path) {
     return file;
 }
 
-bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLevelWriter&)>& body,
-                      DiskFile::Links links) {
+bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLevelWriter&)>& body, DiskFile::Links links,
+                      std::u16string* refusal) {
     std::string target;
     if (path.empty() || !Win::ResolvePathForCreate(std::u16string_view(path), target))
-        return Refuse(path, "its folder cannot be found", false);
-    const bool earlier = DiskFile::Exists(target);
+        return Refuse(path, "its folder cannot be found", false, refusal);
+    // Only a file is a previous one that stays: not a folder, a named pipe or (with links refused) a link.
+    const bool earlier = DiskFile::Exists(target) && DiskFile::NonFileKind(target, links).empty();
     DiskFile::Replacement file(target, links);
     HANDLE handle = file.NewWriteHandle();
     if (handle == INVALID_HANDLE_VALUE)
-        return Refuse(path, file.Refusal(), earlier);
+        return Refuse(path, file.Refusal(), earlier, refusal);
     bool written = false;
     SetLastError(ERROR_SUCCESS);
     {
@@ -72,6 +75,6 @@ bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLeve
     const std::string failure = written ? std::string() : WriterFailure();
     written = CloseHandle(handle) && written;
     if (!written)
-        return Refuse(path, failure.empty() ? "it could not be closed" : failure, earlier);
-    return file.Commit() || Refuse(path, file.Refusal(), earlier);
+        return Refuse(path, failure.empty() ? "it could not be closed" : failure, earlier, refusal);
+    return file.Commit() || Refuse(path, file.Refusal(), earlier, refusal);
 }

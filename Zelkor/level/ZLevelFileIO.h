@@ -18,6 +18,7 @@ using ZLevelFilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 ZLevelFilePtr OpenLevelFile(const std::u16string& path);
 // Writes the file through `body` and puts it in place (where a link at the path leads, unless links are refused:
 // the game's own files replace a link at their name itself); false, with a line in the error log naming the file
-// and why, when it could not be written or renamed (an old file then stays).
+// and why (the why also in `refusal` when one is given: "it is a folder, not a file"), when it could not be written
+// or renamed (an old file then stays).
 [[nodiscard]] bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLevelWriter&)>& body,
-                                    DiskFile::Links links = DiskFile::Links::Follow);
+                                    DiskFile::Links links = DiskFile::Links::Follow, std::u16string* refusal = nullptr);

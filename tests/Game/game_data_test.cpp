@@ -26,13 +26,10 @@ TEST(GameDataTest, StringTableHoldsTheMenusTexts) {
         const char16_t* Key;
         size_t Texts;
     } keys[] = {
-        {u"ZMM_QUIT_APP", 4},
-        {u"ZMM_PROFILE_ALREADY_EXIST", 4},
-        {u"ZMM_DELETE_PROFILE", 4},
-        {u"ZMM_PROFILE_ILLEGAL_NAME", 3},
-        {u"ZMM_LOAD_ILLEGAL_NAME", 3},
-        {u"ZMM_DELETE_SAVED_GAME", 4},
-        {u"ZMM_OVERWRITE_SAVED_GAME", 4},
+        {u"ZMM_QUIT_APP", 4},          {u"ZMM_PROFILE_ALREADY_EXIST", 4},
+        {u"ZMM_DELETE_PROFILE", 4},    {u"ZMM_PROFILE_ILLEGAL_NAME", 3},
+        {u"ZMM_LOAD_ILLEGAL_NAME", 3}, {u"ZMM_LOAD_MISSION_NOT_KEPT", 4},
+        {u"ZMM_DELETE_SAVED_GAME", 4}, {u"ZMM_OVERWRITE_SAVED_GAME", 4},
         {u"ZMM_SAVE_ILLEGAL_NAME", 3},
     };
     for (const auto& key : keys) {

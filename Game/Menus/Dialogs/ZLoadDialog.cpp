@@ -35,10 +35,10 @@ void ZLoadDialog::Click(ZGUIDialog& dialog, const char16_t* id) {
     else if (SameId(id, u"DeleteID"))
         ZSaveDialog::AskDelete(Menus, Question, dialog);
     else if (SameId(id, u"LoadID"))
-        Load(name, SameId(dialog.GetName(), u"load_c"));
+        Load(name, SameId(dialog.GetName(), u"load_c") ? ZLoadOver::KeptMission : ZLoadOver::Nothing);
 }
 
-void ZLoadDialog::Load(const std::u16string& name, bool overMission) {
+void ZLoadDialog::Load(const std::u16string& name, ZLoadOver over) {
     ZSaveGameHead head;
     if (name.empty() || !ReadHeadOf(SaveGameFileOf(name.c_str()), head)) {
         Question.Ask(ZQK_SAVEGAME_MISSING, u"ZMM_LOAD_ILLEGAL_NAME", false, {});
@@ -59,22 +59,38 @@ void ZLoadDialog::Load(const std::u16string& name, bool overMission) {
     } else if (Global && Global->ErrorLog) {
         Global->ErrorLog->Print(u"Savegame \"%s\" names no briefing of ours; none is shown", name.c_str());
     }
-    const int32_t result = Actions.Load(name.c_str(), overMission);
+    const int32_t result = Actions.Load(name.c_str(), over);
     if (result == ZSAVEGAME_MISSION_LOST) {
         Menus.BackToMainMenu();
-        Menus.ShowMessage(u" The saved game could not be loaded, nor the mission in play taken back");
+        Menus.ShowMessage(
+            (u" The saved game could not be loaded, nor the mission in play taken back" + Cause()).c_str());
         return;
     }
-    if (result != 0) {
-        Briefing = briefingBefore;
-        Menus.ShowAgain(asked);
-        Menus.ShowMessage(result == ZSAVEGAME_MISSION_NOT_KEPT
-                              ? u" The saved game was not loaded: the mission in play could not be kept meanwhile"
-                              : u" The saved game could not be loaded");
+    if (result == 0) {
+        Menus.ReportOpenObjectivesOnPlay();
+        Menus.LoadGUI(u"Continue", true);
         return;
     }
-    Menus.ReportOpenObjectivesOnPlay();
-    Menus.LoadGUI(u"Continue", true);
+    Briefing = briefingBefore;
+    Menus.ShowAgain(asked);
+    if (result != ZSAVEGAME_MISSION_NOT_KEPT) {
+        Menus.ShowMessage((u" The saved game could not be loaded" + Cause()).c_str());
+        return;
+    }
+    // The cause stays in view below the question; an answer to keep playing takes it away with the question.
+    Menus.ShowMessage((u" The mission in play cannot be kept while the saved game loads" + Cause()).c_str());
+    Question.Ask(
+        ZQK_LOAD_MISSION_NOT_KEPT, u"ZMM_LOAD_MISSION_NOT_KEPT", true,
+        [this, name] { Load(name, ZLoadOver::UnkeptMission); },
+        [this] {
+            if (Menus.IsVisible(u"Message"))
+                Menus.CloseVisibleDlg(u"Message");
+        });
+}
+
+std::u16string ZLoadDialog::Cause() const {
+    const std::u16string why = Actions.Refusal ? Actions.Refusal() : std::u16string();
+    return why.empty() ? why : u": " + why;
 }
 
 void ZLoadDialog::Prepare(ZGUIDialog& dialog) {

@@ -20,6 +20,8 @@ enum ZQuestionKind : int32_t {
     ZQK_OVERWRITE_SAVEGAME = 5,
     ZQK_SAVE_NAME_ILLEGAL = 6,
     ZQK_QUIT = 7,
+    // A load over a mission in play that cannot be kept meanwhile.
+    ZQK_LOAD_MISSION_NOT_KEPT = 8,
 };
 
 // The answers: the first button, the second, and cancel (Esc).

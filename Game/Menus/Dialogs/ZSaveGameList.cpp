@@ -128,14 +128,24 @@ ZSaveGameActions EngineSaveGameActions() {
         (void)engine->Render(true, nullptr, nullptr);
         return result;
     };
-    actions.Load = [](const char16_t* name, bool overMission) {
+    actions.Load = [](const char16_t* name, ZLoadOver over) {
         Zelkor* engine = Zelkor::GetExistingInstance();
         if (!engine)
             return Failure;
-        if (!overMission)
+        switch (over) {
+        case ZLoadOver::Nothing:
             return ReadSaveGame(engine->GetLevel(), name);
+        case ZLoadOver::UnkeptMission:
+            return ReadSaveGameOverUnkeptMission(engine->GetLevel(), name);
+        case ZLoadOver::KeptMission:
+            break;
+        }
         const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
         return ReadSaveGameOverMission(engine->GetLevel(), name, profiles.GetPlayerName(profiles.GetDefaultPlayer()));
+    };
+    actions.Refusal = [] {
+        Zelkor* engine = Zelkor::GetExistingInstance();
+        return engine ? engine->GetLevel().LastError : std::u16string();
     };
     return actions;
 }

@@ -31,13 +31,19 @@ bool IsBriefingName(const std::u16string& name);
 // names no level, the briefing of the campaign level whose file it holds; empty when there is none of ours.
 std::u16string BriefingOfSaveGame(const ZSaveGameHead& head);
 
+// What a savegame is loaded over: nothing (from the main menu), the mission in play, kept aside meanwhile so that a
+// refused load leaves it as it was (ReadSaveGameOverMission), or a mission in play that cannot be kept, which the
+// player agreed to lose should the load be refused (ReadSaveGameOverUnkeptMission).
+enum class ZLoadOver { Nothing, KeptMission, UnkeptMission };
+
 // The savegame operations the dialogs run on the engine; tests put their own in.
 struct ZSaveGameActions {
     // Writes the running mission under the name with the briefing name; 0 or a failure code.
     std::function<int32_t(const char16_t* name, const char16_t* briefing)> Save;
-    // Loads the savegame of that name, over the mission in play (which a refused load leaves as it was, see
-    // ReadSaveGameOverMission) or from the main menu; 0 or a failure code.
-    std::function<int32_t(const char16_t* name, bool overMission)> Load;
+    // Loads the savegame of that name; 0 or a failure code.
+    std::function<int32_t(const char16_t* name, ZLoadOver over)> Load;
+    // Why the last load was refused, in words for the player; empty when nothing says.
+    std::function<std::u16string()> Refusal;
 };
 // The central object's: a frame drawn before and after the save, and its level record.
 ZSaveGameActions EngineSaveGameActions();

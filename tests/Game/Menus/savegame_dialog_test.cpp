@@ -22,11 +22,15 @@ protected:
             Saved.emplace_back(name);
             return WriteSaveGame(Level, name, briefing, Profiles().GetPlayerName(Profiles().GetDefaultPlayer()));
         };
-        actions.Load = [this](const char16_t* name, bool overMission) {
+        actions.Load = [this](const char16_t* name, ZLoadOver over) {
             Loaded.emplace_back(name);
-            LoadedOverMission.push_back(overMission);
-            return LoadResult;
+            LoadedOver.push_back(over);
+            const int32_t result = LoadResults.empty() ? LoadResult : LoadResults.front();
+            if (!LoadResults.empty())
+                LoadResults.erase(LoadResults.begin());
+            return result;
         };
+        actions.Refusal = [this] { return Refusal; };
         Menus.GetDialogs().SetSaveGameActions(actions);
     }
     std::vector<std::u16string> Listed() {
@@ -49,8 +53,11 @@ protected:
 
     ZLevel Level;
     std::vector<std::u16string> Saved, Loaded;
-    std::vector<bool> LoadedOverMission;
+    std::vector<ZLoadOver> LoadedOver;
+    // The results of the next loads, in turn; LoadResult once they are used up.
+    std::vector<int32_t> LoadResults;
     int32_t LoadResult = 0;
+    std::u16string Refusal;
 };
 
 TEST(SaveGameFileName, ReplacesWhatIsUnsafeInAFileNameAndBoundsTheLength) {
@@ -159,29 +166,27 @@ TEST_F(SaveGameDialogTest, DeletingAsksAndRefreshesTheList) {
 }
 
 // A savegame refused once its head was read (one naming no briefing of ours here) takes the player back to where
-// the load was asked, with the dialogs below as they were and the message on top: the load page over the campaign
-// page, or the escape menu's over the paused mission, whose load is asked to keep the mission in play. No briefing
-// is left behind, and a mission that could not be kept while it loads is said to be why.
-TEST_F(SaveGameDialogTest, ARefusedLoadGoesBackToWhereItWasAskedAndSaysSo) {
+// the load was asked, with the dialogs below as they were and the message on top, which says why: the load page over
+// the campaign page, or the escape menu's over the paused mission, whose load is asked to keep the mission in play.
+// No briefing is left behind.
+TEST_F(SaveGameDialogTest, ARefusedLoadGoesBackToWhereItWasAskedAndSaysWhy) {
     Menus.GetDialogs().SetBriefingName(u"../../../etc/x");
     SaveAs(u"odd");
+    Refusal = u"Savegame \"odd.sav\": the file ends inside it";
     const struct {
         const char* What;
         std::vector<const char16_t*> Below;
         bool InGame;
-        int32_t Result;
-        const char16_t* Said;
     } cases[] = {
-        {"the campaign page", {u"main_menu", u"campaign"}, false, int32_t(0x80004005), u"could not be loaded"},
-        {"the paused mission", {u"ingame8", u"escape"}, true, int32_t(0x80004005), u"could not be loaded"},
-        {"a mission not kept", {u"ingame8", u"escape"}, true, ZSAVEGAME_MISSION_NOT_KEPT, u"could not be kept"},
+        {"the campaign page", {u"main_menu", u"campaign"}, false},
+        {"the paused mission", {u"ingame8", u"escape"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         Glimra::GetSingleton().RemoveAllDialogs();
         Loaded.clear();
-        LoadedOverMission.clear();
-        LoadResult = c.Result;
+        LoadedOver.clear();
+        LoadResult = int32_t(0x80004005);
         for (const char16_t* below : c.Below)
             Menus.LoadGUI(below, true);
         Menus.GetDialogs().OpenLoadGame(c.InGame);
@@ -189,14 +194,72 @@ TEST_F(SaveGameDialogTest, ARefusedLoadGoesBackToWhereItWasAskedAndSaysSo) {
         const ZMenuManager::ShownDialogs asked = Menus.GetShownDialogs();
         Click(u"LoadID");
         EXPECT_EQ(Loaded, std::vector<std::u16string>{u"odd"});
-        EXPECT_EQ(LoadedOverMission, std::vector<bool>{c.InGame});
+        EXPECT_EQ(LoadedOver, std::vector<ZLoadOver>{c.InGame ? ZLoadOver::KeptMission : ZLoadOver::Nothing});
         ZMenuManager::ShownDialogs expected = asked;
         expected.emplace_back(Menus.GetMenu(u"Message"), true);
         EXPECT_EQ(Menus.GetShownDialogs(), expected);
         EXPECT_EQ(Menus.IsVisible(u"Continue"), nullptr);
         ZDxControl* text = Top().GetControlByID(u"MessageID");
         ASSERT_NE(text, nullptr);
-        EXPECT_NE(std::u16string(text->GetText()).find(c.Said), std::u16string::npos);
+        EXPECT_EQ(std::u16string(text->GetText()), u" The saved game could not be loaded: " + Refusal);
+    }
+}
+
+// A mission in play that cannot be kept while a savegame loads over it (a level of the older layout, something that
+// stands under the name it is kept under) is said to be why the load waits, and the player is asked: keeping on
+// playing takes the player back to the load page with the mission as it was; loading all the same loads the
+// savegame without keeping the mission, back on the main menu with the reason should that load be refused too.
+TEST_F(SaveGameDialogTest, AMissionThatCannotBeKeptMeanwhileIsSaidAndTheLoadAsked) {
+    SaveAs(u"later");
+    Refusal = u"a level of the older layout cannot be saved";
+    const struct {
+        const char* What;
+        const char16_t* Answer;
+        std::vector<int32_t> Results;
+        std::vector<ZLoadOver> Over;
+        const char16_t* Top;
+        const char16_t* Said;
+    } cases[] = {
+        {"kept on playing", u"ctrl2ID", {ZSAVEGAME_MISSION_NOT_KEPT}, {ZLoadOver::KeptMission}, u"load_C", nullptr},
+        {"loaded all the same",
+         u"ctrl1ID",
+         {ZSAVEGAME_MISSION_NOT_KEPT, 0},
+         {ZLoadOver::KeptMission, ZLoadOver::UnkeptMission},
+         u"Continue",
+         nullptr},
+        {"loaded all the same and refused",
+         u"ctrl1ID",
+         {ZSAVEGAME_MISSION_NOT_KEPT, ZSAVEGAME_MISSION_LOST},
+         {ZLoadOver::KeptMission, ZLoadOver::UnkeptMission},
+         u"Message",
+         u" The saved game could not be loaded, nor the mission in play taken back: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Glimra::GetSingleton().RemoveAllDialogs();
+        Loaded.clear();
+        LoadedOver.clear();
+        LoadResults = c.Results;
+        for (const char16_t* below : {u"ingame8", u"escape"})
+            Menus.LoadGUI(below, true);
+        Menus.GetDialogs().OpenLoadGame(true);
+        Type(u"later");
+        Click(u"LoadID");
+        ASSERT_EQ(TopName(), u"general");
+        EXPECT_EQ(Menus.GetDialogs().GetQuestion().GetKind(), ZQK_LOAD_MISSION_NOT_KEPT);
+        ZGUIDialog* message = Menus.IsVisible(u"Message");
+        ASSERT_NE(message, nullptr) << "the cause in view under the question";
+        EXPECT_EQ(std::u16string(message->GetControlByID(u"MessageID")->GetText()),
+                  u" The mission in play cannot be kept while the saved game loads: " + Refusal);
+        Click(c.Answer);
+        EXPECT_EQ(LoadedOver, c.Over);
+        EXPECT_EQ(TopName(), c.Top);
+        EXPECT_TRUE(Top().IsEnabled());
+        if (c.Said) {
+            EXPECT_EQ(std::u16string(Top().GetControlByID(u"MessageID")->GetText()), c.Said + Refusal);
+        } else {
+            EXPECT_EQ(Menus.IsVisible(u"Message"), nullptr);
+        }
     }
 }
 

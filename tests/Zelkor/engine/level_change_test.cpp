@@ -51,6 +51,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -400,6 +401,66 @@ TEST_F(DemoLevelChangeTest, ARefusedSavegameLoadedOverTheMissionInPlayLeavesItAs
         ASSERT_EQ(WriteSaveGame(level, u"after", nullptr), 0);
         EXPECT_TRUE(Folder.Read("User/vardane/Savegames/after.sav") == kept) << "the mission as it was";
         EXPECT_FALSE(std::filesystem::exists(Folder.Path("User/vardane/Savegames/.mission before load")));
+    }
+}
+
+// A mission in play that cannot be kept while a savegame loads over it from the pause menu: one on a level of the
+// older layout, which no savegame keeps, and one whose keeping name a folder takes. The load is refused with the
+// cause in the level's last error, the mission and the folder as they were; loaded without keeping it, as the player
+// may choose, the savegame loads. A link planted under the keeping name is never written through: the mission is
+// kept and the load made, and what the link leads to stays as it was, or is never made.
+TEST_F(DemoLevelChangeTest, AMissionThatCannotBeKeptWhileASavegameLoadsSaysWhyAndLoadsOnlyUnkept) {
+    const ScopedEnvironment data("XDG_DATA_HOME", Folder.Path("User"));
+    const char* first = "Vardane - Border Watch - Alpha.map";
+    ZLevel& level = Zelkor::GetInstance().GetLevel();
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level(first).c_str(), false), 0);
+    ASSERT_EQ(WriteSaveGame(level, u"saved", nullptr), 0);
+    Folder.Write("Levels/Older.map", WriteOlderLevel(8));
+    const std::string aside = "User/vardane/Savegames/.mission before load";
+    const struct {
+        const char* What;
+        const char* Playing;
+        std::function<void()> Plant;
+        const char16_t* Said; // null: the mission is kept and the savegame loads
+    } cases[] = {
+        {"a level of the older layout", "Older.map", [] {}, u"a level of the older layout cannot be saved"},
+        {"a folder under the keeping name", first, [&] { Folder.Write(aside + "/inside", "a player's file"); },
+         u".mission before load\": it is a folder, not a file"},
+        {"a link to a player's file", first,
+         [&] {
+             Folder.Write("elsewhere/victim", "the player's own file");
+             std::filesystem::create_symlink(Folder.Path("elsewhere/victim"), Folder.Path(aside));
+         },
+         nullptr},
+        {"a link that leads nowhere", first,
+         [&] { std::filesystem::create_symlink(Folder.Path("elsewhere/nowhere"), Folder.Path(aside)); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(Folder.Path(aside));
+        std::filesystem::remove_all(Folder.Path("elsewhere"));
+        ASSERT_EQ(ZelkorEngineLoadLevel(Level(c.Playing).c_str(), false), 0);
+        c.Plant();
+        ZGameState::Set(ZGS_MENU_IN_GAME);
+        const int32_t result = ReadSaveGameOverMission(level, u"saved", u"Anna");
+        EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+        if (!c.Said) {
+            EXPECT_EQ(result, 0) << Win::Utf16ToUtf8(level.LastError);
+            EXPECT_EQ(level.LevelName, Win::Utf8ToUtf16(first));
+            if (std::filesystem::exists(Folder.Path("elsewhere/victim"))) {
+                EXPECT_EQ(Folder.Read("elsewhere/victim"), "the player's own file");
+            }
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Folder.Path("elsewhere/nowhere"))));
+            continue;
+        }
+        EXPECT_EQ(result, ZSAVEGAME_MISSION_NOT_KEPT);
+        EXPECT_NE(level.LastError.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(level.LastError);
+        EXPECT_EQ(level.LevelName, Win::Utf8ToUtf16(c.Playing)) << "the mission plays on";
+        EXPECT_EQ(ReadSaveGameOverUnkeptMission(level, u"saved"), 0) << Win::Utf16ToUtf8(level.LastError);
+        EXPECT_EQ(level.LevelName, Win::Utf8ToUtf16(first));
+        if (std::filesystem::is_directory(Folder.Path(aside))) {
+            EXPECT_EQ(Folder.Read(aside + "/inside"), "a player's file");
+        }
     }
 }
 

@@ -318,13 +318,17 @@ TEST_F(LevelTest, ASavegameWhoseLevelNameHoldsAControlCharacterIsRefusedForIt) {
 }
 
 // A save that fails says why, and that the previous one is kept only when there was one: a new quick save on a full
-// disk keeps nothing, and the log does not say it does.
+// disk keeps nothing, nor does a folder that stands under a savegame's name, and the log does not say they do.
 TEST_F(LoggedLevelTest, AFailedSaveSaysItsCauseAndKeepsAPreviousOneOnlyWhenThereWasOne) {
     Folder.Write("User/vardane/Savegames/earlier.sav", "old contents");
+    Folder.Write("User/vardane/Savegames/folder.sav/inside", "a player's file");
     const struct {
         const char* Name;
         bool Earlier;
-    } cases[] = {{"earlier", true}, {"new quick save", false}};
+        const char* Said;
+    } cases[] = {{"earlier", true, ".sav\" not written: the disk is full"},
+                 {"new quick save", false, ".sav\" not written: the disk is full"},
+                 {"folder", false, ".sav\" not written: it is a folder, not a file"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::u16string path = SaveGameFolder() + Wide(c.Name) + u".sav";
@@ -337,7 +341,7 @@ TEST_F(LoggedLevelTest, AFailedSaveSaysItsCauseAndKeepsAPreviousOneOnlyWhenThere
         EXPECT_FALSE(written);
         const std::string log = Folder.Read("errors.log");
         const std::string line = log.substr(log.find(std::string(c.Name) + ".sav\""));
-        EXPECT_NE(line.find(".sav\" not written: the disk is full"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.Said), std::string::npos) << line;
         EXPECT_EQ(line.find("the previous one is kept") != std::string::npos, c.Earlier) << line;
     }
     EXPECT_EQ(Folder.Read("User/vardane/Savegames/earlier.sav"), "old contents");
