@@ -160,8 +160,11 @@ public:
     void OnMouseUp(POINT point);
     // The pointer has left the dialog: the control under it gets OnMouseLeave and is forgotten, with its tool tip.
     void OnPointerLeft();
-    // The control under the pointer, whose tool tip the dialog draws; null for none.
+    // The control under the pointer; null for none.
     CWidgetControl* GetControlMouseOver() const { return m_pControlMouseOver; }
+    // The control whose tool tip the dialog draws: the one under the pointer while it shows. A button hidden under a
+    // pointer at rest stays the control under it until the pointer moves, but its tip goes with it.
+    CWidgetControl* GetToolTipControl() const;
     void SetNextDialog(CWidgetDialog* next);
 
     // Shared by every dialog.

@@ -119,17 +119,22 @@ HRESULT CWidgetDialog::OnRender(float elapsedTime, const std::vector<CWidgetCont
     return S_OK;
 }
 
+CWidgetControl* CWidgetDialog::GetToolTipControl() const {
+    return m_pControlMouseOver && m_pControlMouseOver->GetVisible() ? m_pControlMouseOver : nullptr;
+}
+
 void CWidgetDialog::DrawToolTip() {
+    const CWidgetControl* control = GetToolTipControl();
     // Only a dialog of the dialog layer has controls whose IDs lead to wrappers with string IDs.
-    if (!m_pZDxDialog || !m_pControlMouseOver)
+    if (!m_pZDxDialog || !control)
         return;
-    const ZDxControl* wrapper = m_pControlMouseOver->GetZDxControl();
+    const ZDxControl* wrapper = control->GetZDxControl();
     // The tool tip goes where the control shows: its place in the dialog moved by the dialog's place on screen and
     // its caption, as the controls are drawn, so a dialog away from the screen's top left keeps it by its control.
     const int dy = m_bCaption ? m_nCaptionHeight : 0;
     if (const char16_t* text = wrapper ? WidgetToolTipText(wrapper->GetID()) : nullptr)
-        (void)ZelkorDrawToolTip(text, m_x + m_pControlMouseOver->m_x, m_y + dy + m_pControlMouseOver->m_y,
-                                int32_t(0x8F0000AFu), int32_t(0xFFFFFFFFu));
+        (void)ZelkorDrawToolTip(text, m_x + control->m_x, m_y + dy + control->m_y, int32_t(0x8F0000AFu),
+                                int32_t(0xFFFFFFFFu));
 }
 
 void CWidgetDialog::DrawBackground(IDirect3DDevice9* device) {

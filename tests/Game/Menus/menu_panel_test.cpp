@@ -322,6 +322,38 @@ TEST_F(InGamePanelTest, ThePointerOverEveryButtonFindsItsToolTip) {
     }
 }
 
+// The pointer rests on an order button while the button goes: hidden when the new selection no longer offers its
+// order, or removed from the panel. Its tool tip goes with it though the pointer has not moved, and comes back when
+// the button shows again under the pointer.
+TEST_F(InGamePanelTest, AToolTipGoesWithItsButton) {
+    const struct {
+        const char16_t* Id;
+        uint32_t Order;
+    } buttons[] = {{u"UnloadID", 0x1000}, {u"DeployID", 0x20000}, {u"StopID", 0x2}};
+    Selection.Units = {AddUnit(1, 13, 100.0f, u"Truck")};
+    CWidgetDialog& widgets = *Panel->GetWidgetDialog();
+    // The toolkit's controls lie where a frame lays them out (without a device it draws nothing).
+    (void)Panel->OnRender(0.0f);
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(button.Id));
+        CWidgetControl* widget = Control(button.Id).GetWidgetControl();
+        Selection.Commands = 0x1 | button.Order;
+        Menus->ProcessEvent(0.0f);
+        PointAt(Control(button.Id));
+        ASSERT_EQ(widgets.GetToolTipControl(), widget);
+        Selection.Commands = 0x1;
+        Menus->ProcessEvent(0.0f);
+        ASSERT_FALSE(Shown(button.Id));
+        EXPECT_EQ(widgets.GetToolTipControl(), nullptr) << "the tip stays where the button was";
+        Selection.Commands = 0x1 | button.Order;
+        Menus->ProcessEvent(0.0f);
+        EXPECT_EQ(widgets.GetToolTipControl(), widget);
+    }
+    PointAt(Control(u"StopID"));
+    ASSERT_TRUE(Panel->RemoveControl(&Control(u"StopID")));
+    EXPECT_EQ(widgets.GetToolTipControl(), nullptr) << "the tip of a button removed";
+}
+
 // The menu and objectives buttons open dialogs that take the input from the panel: the button the pointer rested on
 // is no longer the control under the pointer, so its tool tip goes with the pointer that left it, and comes back
 // only when the pointer moves onto it again.
