@@ -1,7 +1,8 @@
 // The dialogs of the game's data as a player sees them: every control lies inside its dialog, and a dialog smaller
 // than the screen draws the ground its controls stand on (its background picture, or a backdrop as large as itself
-// drawn first), so that no control shows outside the box that holds the others. One control alone is its own ground;
-// the report's picture and text lie over the playfield above the panel, a caption with no box.
+// drawn first), so that no control shows outside the box that holds the others. One control alone is its own ground.
+// The report over the playfield above the panel is such a box too: its text reads on its own ground, not on the
+// playfield's, white over snow.
 #include "Components/Glimra/Dialogs/ZguiFile.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +60,7 @@ TEST(DialogLayoutTest, EveryControlLiesInsideItsDialogOnTheDialogsGround) {
             shown += (control.flags & kHiddenFlag) ? 0 : 1;
         }
         const bool wholeScreen = dialog.width >= kBaseWidth && dialog.height >= kBaseHeight;
-        const bool overlay = entry.path().stem() == "Report";
-        if (!wholeScreen && !overlay && dialog.backgroundTexture.empty() && shown > 1) {
+        if (!wholeScreen && dialog.backgroundTexture.empty() && shown > 1) {
             EXPECT_TRUE(DrawsABackdrop(dialog)) << "its controls show on nothing";
         }
     }

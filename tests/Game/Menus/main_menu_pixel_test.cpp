@@ -6,6 +6,7 @@
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
 #include "Platform/Win/User/WinUser.h"
+#include "Platform/Win/WideString.h"
 
 #include <string>
 #include <vector>
@@ -44,6 +45,40 @@ TEST_F(MainMenuPixelTest, DrawsItsButtonsAndHandsTheirClicksToTheMenu) {
     Click(512, middle + 4 * kMainMenuGap);
     Menus.ProcessEvent(0.1f);
     EXPECT_EQ(clicks, (std::vector<std::u16string>{u"ProfileID", u"exitID"}));
+}
+
+// The boxes that open over the main menu, the campaign page and the choice of side, hide every button of the menu:
+// where each button lies, no pixel takes a button's face that the same frame without the menu's buttons lacks. (The
+// texts fade toward their colours from frame to frame, so only the faces are compared.)
+TEST_F(MainMenuPixelTest, TheCampaignAndSideBoxesHideEveryButtonOfTheMenu) {
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    const char16_t* const buttons[] = {u"CampaignID", u"OptionsID", u"ProfileID", u"creditsID", u"exitID"};
+    for (const char16_t* box : {u"campaign", u"Choose_side"}) {
+        const std::string name = Win::Utf16ToUtf8(box);
+        SCOPED_TRACE(name);
+        Glimra::GetSingleton().RemoveAllDialogs();
+        ZGUIDialog* menu = Menus.LoadGUI(u"main_menu", true);
+        ASSERT_NE(Menus.LoadGUI(box, true), nullptr);
+        const auto over = DrawAndKeep("main_menu_under_" + name);
+        for (const char16_t* id : buttons)
+            menu->GetControlByID(id)->SetVisible(false);
+        const auto bare = DrawAndKeep("main_menu_bare_under_" + name);
+        for (const char16_t* id : buttons) {
+            ZDxControl* button = menu->GetControlByID(id);
+            button->SetVisible(true);
+            int x = 0, y = 0, width = 0, height = 0;
+            button->GetLocation(x, y);
+            button->GetSize(width, height);
+            int showing = 0;
+            for (int row = y; row < y + height; ++row)
+                for (int column = x; column < x + width; ++column)
+                    showing += ColorDistance(At(over, column, row), kMenuButton) <= 8 &&
+                                       ColorDistance(At(bare, column, row), kMenuButton) > 8
+                                   ? 1
+                                   : 0;
+            EXPECT_EQ(showing, 0) << Win::Utf16ToUtf8(id) << " shows beside the box";
+        }
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "Platform/Win/WideString.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -162,6 +163,35 @@ TEST_F(PanelPixelTest, AReportShowsTheRadioOperatorBesideItsText) {
     EXPECT_GT(yellow, 20) << "the headset";
     EXPECT_GT(ground, 200) << "the picture's ground";
     EXPECT_LT(ground, 48 * 48 * 9 / 10) << "more than the ground";
+}
+
+// A report's white text reads on every ground of the playfield: over snow and over sand, its letters stand out from
+// the ground around them within the text's box, the brightest of its pixels far from the most.
+TEST_F(PanelPixelTest, AReportsTextReadsOverSnowAndSand) {
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    Menus.PlayLevel();
+    Menus.AddReport(u"The border patrol is coming down the road from the west. Hold the farm.", 0);
+    const auto luminance = [](D3DCOLOR c) {
+        return (299 * int(c >> 16 & 0xFF) + 587 * int(c >> 8 & 0xFF) + 114 * int(c & 0xFF)) / 1000;
+    };
+    const struct {
+        const char* Name;
+        D3DCOLOR Ground;
+    } grounds[] = {{"snow", 0xFFF4F6F8}, {"sand", 0xFFC8A870}};
+    for (const auto& ground : grounds) {
+        SCOPED_TRACE(ground.Name);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, ground.Ground, 1.0f, 0), D3D_OK);
+        const auto frame = DrawOverAndKeep(std::string("report_over_") + ground.Name);
+        // The text's box, 288 x 156 from (120, 412) on the base screen.
+        std::vector<int> levels;
+        for (int y = 412; y < 568; y += 2)
+            for (int x = 120; x < 408; x += 2)
+                levels.push_back(luminance(At(frame, x, y)));
+        std::sort(levels.begin(), levels.end());
+        const int letters = levels[levels.size() * 99 / 100], around = levels[levels.size() / 2];
+        EXPECT_GE(letters, 200) << "the white letters";
+        EXPECT_GE(letters - around, 100) << "letters of " << letters << " on a ground of " << around;
+    }
 }
 
 } // namespace

@@ -19,6 +19,8 @@ constexpr int32_t kMenuButtonWidth = 240, kMenuButtonHeight = 40;
 // the screen's middle (from 284 to 484 down), hides Campaign, Options and Profile whole and leaves Credits and Exit
 // below it whole, cutting none.
 constexpr int32_t kMainMenuLeft = 392, kMainMenuTop = 316, kMainMenuGap = 56;
+// The foot of the column's last button, Exit.
+constexpr int32_t kMainMenuBottom = kMainMenuTop + 4 * kMainMenuGap + kMenuButtonHeight;
 
 // A quarter of the skin (0 panel, 1 button, 2 pressed, 3 field) by the middle half of its plain colour: a part drawn
 // over a control is filtered from the texels around each point, in the skin's smaller copies too where it is drawn

@@ -5,6 +5,7 @@
 #include "tools/content/dialogs/MenuDialogs.h"
 #include "tools/content/levels/CampaignLevels.h"
 
+#include <cassert>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ constexpr uint32_t WordBreak = 0x10;
 constexpr uint32_t kPanelLabel = 0xFF7896AA;
 // A text in the bottom right corner of its control.
 constexpr uint32_t kCornerText = 0x2 | 0x8 | 0x20;
+// The panel's colour, a little of what lies below showing through, behind a report over the playfield.
+constexpr uint32_t kReportPlate = 0xD0FFFFFF;
 constexpr const char16_t* LevelCodes[] = {u"a01", u"a02", u"a03", u"a04", u"a05", u"a06", u"a07",
                                           u"a08", u"a09", u"a10", u"g01", u"g02", u"g03", u"g04",
                                           u"g05", u"g06", u"g07", u"g08", u"g09", u"g10", u"ttt"};
@@ -75,12 +78,21 @@ DialogFile ButtonColumn(const char16_t* title, std::vector<std::pair<const char1
     return Panel((1024 - width) / 2, (768 - height) / 2, width, height, std::move(controls));
 }
 
+// A box that opens over the main menu, centred on the menu's column of buttons, which it is tall and wide enough to
+// hide whole: no button of the menu shows beside it.
+DialogFile OverMainMenu(DialogFile dialog) {
+    dialog.y = (kMainMenuTop + kMainMenuBottom - dialog.height) / 2;
+    assert(dialog.y <= kMainMenuTop && dialog.y + dialog.height >= kMainMenuBottom);
+    assert(dialog.x <= kMainMenuLeft && dialog.x + dialog.width >= kMainMenuLeft + kMenuButtonWidth);
+    return dialog;
+}
+
 DialogFile Campaign() {
-    return ButtonColumn(u"Campaign", {{u"NewCampaignID", u"New campaign"},
-                                      {u"ContinueID", u"Continue"},
-                                      {u"SingleID", u"Missions"},
-                                      {u"LoadID", u"Load"},
-                                      {u"cancelID", u"Back"}});
+    return OverMainMenu(ButtonColumn(u"Campaign", {{u"NewCampaignID", u"New campaign"},
+                                                   {u"ContinueID", u"Continue"},
+                                                   {u"SingleID", u"Missions"},
+                                                   {u"LoadID", u"Load"},
+                                                   {u"cancelID", u"Back"}}));
 }
 
 DialogFile ChooseSide() {
@@ -89,7 +101,7 @@ DialogFile ChooseSide() {
     dialog.height += 40;
     dialog.controls.front().height = dialog.height;
     dialog.controls.push_back(CheckBox(u"SkipTutorialID", u"Skip the tutorial", 40, dialog.height - 48));
-    return dialog;
+    return OverMainMenu(std::move(dialog));
 }
 
 std::u16string Widened(const std::string& text) {
@@ -321,7 +333,8 @@ DialogFile FinalVictory() {
 }
 
 // A report over the playfield, on the panel's skin: the picture of who speaks (a cell of the reports' sheet), the
-// radio noise flickering under it, the text beside it.
+// radio noise flickering under it, the text beside it, all on a dark plate that lets a little of the ground through,
+// so that the white text reads over snow as over mud.
 DialogFile Report() {
     const SkinRect sheet{PanelArt::ReportSheet[0], PanelArt::ReportSheet[1], PanelArt::ReportSheet[2],
                          PanelArt::ReportSheet[3]};
@@ -329,9 +342,12 @@ DialogFile Report() {
                          PanelArt::NoiseStrip[3]};
     const SkinRect firstPicture{sheet.left, sheet.top, sheet.left + PanelArt::ReportPictureSize,
                                 sheet.top + PanelArt::ReportPictureSize};
+    constexpr int32_t width = 420, height = 180;
+    DialogControl plate = Backdrop(width, height);
+    plate.elements.front().textureColor = plate.elements.front().textureCurrent = kReportPlate;
     DialogFile report =
-        Panel(0, 400, 420, 180,
-              {SkinPicture(u"pictureID", firstPicture, 12, 12, 96, 96),
+        Panel(0, 400, width, height,
+              {plate, SkinPicture(u"pictureID", firstPicture, 12, 12, 96, 96),
                HiddenControl(SkinPicture(u"imgListID", sheet, 0, 0, 8, 8)),
                SkinPicture(u"noiseImgID", {noise.left, noise.top, noise.right, noise.top + 16}, 12, 116, 96, 16),
                HiddenControl(SkinPicture(u"noiseImgListID", noise, 0, 0, 8, 8)),
