@@ -14,6 +14,9 @@
 //              its bed with banks rising above its surface, as the level loader places water bodies, with the game's
 //              bump map and the level's sky box (cfg.dat says whether the water reflects).
 //   blast      as "east", with the game's explosion effect fired on the ground before the crates.
+//   burst      as "east", with the rocket's hit (its explosion, without its sound) fired on the ground before the
+//              crates and to their left on the screen, clear of them and their shadows; the last frame a third of a
+//              second after it.
 //   road       as "east", with a road under the first crate and a terrain decal under the second, laid as the level
 //              load lays them (the ground's decals are drawn after the crates, over the device's 16-bit depth).
 //   soldiers   as "east", with two of the roster's riflemen standing on the grass before the crates and the game's
@@ -193,8 +196,9 @@ void AddGrove(ZSceneManager& scene, ZMesh* mesh, const ZTerrain& terrain) {
     std::printf("batches %d\n", scene.GetBatchManager().StaticBatchCount());
 }
 
-// Where the explosion goes off, on the ground.
+// Where the explosion goes off, on the ground; where the rocket's hit of the "burst" mode does.
 constexpr float BlastX = 128.0f, BlastZ = 100.0f;
+constexpr float BurstX = 146.0f, BurstZ = 82.0f;
 
 // The explosion the game fires where a unit is destroyed, with its flash of light.
 void FireExplosion(const ZTerrain& terrain) {
@@ -248,7 +252,8 @@ void FireHit(const ZTerrain& terrain, float x, float z) {
 
 ZVector3 SunOfMode() {
     if (Mode == "east" || Mode == "unseen" || Mode == "water" || Mode == "river" || Mode == "blast" || Mode == "road" ||
-        Mode == "selected" || Mode == "shake" || Mode == "farshake" || Mode == "soldiers" || Mode == "soldiersroad")
+        Mode == "selected" || Mode == "shake" || Mode == "farshake" || Mode == "soldiers" || Mode == "soldiersroad" ||
+        Mode == "burst")
         return EastSun;
     return Mode == "west" ? WestSun : DefaultSun;
 }
@@ -396,6 +401,9 @@ void RunScene(HWND window) {
         AddRiverAndPond(scene);
     if (Mode == "road")
         LayRoadAndDecal();
+    // The particles' sprites draw through the batch manager's buffers, which a level load makes.
+    if (Mode == "burst")
+        scene.GetBatchManager().Init();
     const bool soldiers = Mode == "soldiers" || Mode == "soldiersroad";
     std::vector<ZEntity*> riflemen;
     std::unique_ptr<FrameSoldiers::GamePanel> panel;
@@ -421,7 +429,7 @@ void RunScene(HWND window) {
     }
     // The shadow map the scene samples is the one the frame before drew: the picture settles by the third frame.
     const bool shaking = Mode == "shake" || Mode == "farshake";
-    const int frames = shaking ? 12 : 4;
+    const int frames = shaking ? 12 : Mode == "burst" ? 16 : 4;
     for (int frame = 0; frame < frames; ++frame) {
         scene.Update(0.02f, false);
         scene.CullGeometry(camera);
@@ -431,6 +439,8 @@ void RunScene(HWND window) {
             SelectAsUnit(scene, *crates.front());
         if (shaking && frame == 0)
             FireHit(*terrain, Mode == "shake" ? BlastX : 250.0f, Mode == "shake" ? BlastZ : 250.0f);
+        if (Mode == "burst" && frame == 0)
+            FireHit(*terrain, BurstX, BurstZ);
         const bool last = frame == frames - 1;
         void (*shoot)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
         std::printf("frame %d\n", ZelkorEngineRender(false, nullptr, last ? shoot : nullptr));
@@ -463,6 +473,8 @@ void RunScene(HWND window) {
     PrintProbe("bank", ZVector3(bankX, terrain->GetHeight(bankX, PondCentre.z), PondCentre.z));
     const float glowX = BlastX + 5.0f;
     PrintProbe("glow", ZVector3(glowX, terrain->GetHeight(glowX, BlastZ), BlastZ));
+    PrintProbe("burst", ZVector3(BurstX, terrain->GetHeight(BurstX, BurstZ), BurstZ));
+    std::printf("running %d\n", ZEffectManager::GetInstance().GetRunningCount());
     const float groveZ = GroveZ + GroveStep;
     PrintProbe("grove", ZVector3(GroveX, terrain->GetHeight(GroveX, groveZ) + CrateScale, groveZ - CrateScale - 0.05f));
     if (soldiers) {

@@ -416,6 +416,46 @@ TEST_F(FramePixelTest, AnExplosionLightsTheGroundNearIt) {
     EXPECT_GT(Brightness(blast.Probe("glow")), Brightness(unlit.Probe("glow")) + 30) << "the light, not the smoke";
 }
 
+// The rocket's hit a third of a second after it went off on the ground, seen from the camera's height over the
+// field: what it adds to the frame, its fire and its smoke, fades softly into the ground around it. No row holds a
+// level step across the burst, the edge where the ground cuts off a sprite that leans into it, with pale bands above
+// such edges. A step is a jump in what the burst adds between a pixel and the one below it, well above the jumps just
+// above and below it, so that the steep but smooth rim of the fire's glow is none. The frames are kept under frames/.
+TEST_F(FramePixelTest, AnExplosionOnTheGroundShowsNoLevelBands) {
+    constexpr int Width = 640, Height = 480;
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({Width, Height, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    const Frame calm = Run("east", "frame_burst_calm.bmp"), burst = Run("burst", "frame_burst.bmp");
+    for (const Frame* frame : {&calm, &burst}) {
+        ASSERT_TRUE(frame->Host.Succeeded) << frame->Host.Text;
+        ASSERT_GE(frame->Bmp.size(), 54u) << frame->Host.Text;
+    }
+    ASSERT_EQ(burst.Host.Said.at("hit"), " 1") << burst.Host.Text;
+    ASSERT_EQ(burst.Host.Said.at("running"), " 1") << burst.Host.Text;
+    const auto [centreX, centreY] = burst.Host.Probes.at("burst");
+    const auto added = [&](int x, int y) {
+        return Brightness(TestSupport::BmpPixel(burst.Bmp, x, y)) - Brightness(TestSupport::BmpPixel(calm.Bmp, x, y));
+    };
+    const int left = std::max(0, centreX - 160), right = std::min(Width, centreX + 160);
+    const int top = std::max(1, centreY - 200), bottom = std::min(Height - 2, centreY + 60);
+    int shown = 0, longest = 0, longestRow = 0;
+    for (int y = top; y < bottom; ++y) {
+        int run = 0;
+        for (int x = left; x < right; ++x) {
+            shown += std::abs(added(x, y)) > 30 ? 1 : 0;
+            const int above = std::abs(added(x, y) - added(x, y - 1)), step = std::abs(added(x, y + 1) - added(x, y)),
+                      below = std::abs(added(x, y + 2) - added(x, y + 1));
+            run = 2 * step - above - below >= 60 ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                longestRow = y;
+            }
+        }
+    }
+    EXPECT_GT(shown, 2000) << "the burst shows";
+    EXPECT_LT(longest, 8) << "a level step " << longest << " pixels long in row " << longestRow;
+}
+
 // Crates standing on a road and on a terrain decal show their own faces: the ground's decals, drawn after them with
 // the decal effect's depth bias over the device's 16-bit depth buffer, stay behind them. The road itself shows
 // beside the first crate. The test host sets no shader value.

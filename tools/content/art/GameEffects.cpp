@@ -8,20 +8,36 @@
 
 namespace {
 
-constexpr uint32_t SpriteSize = 32;
+constexpr uint32_t SpriteSize = 32, BurstSpriteSize = 64;
 
-// A round sprite of that colour whose alpha falls from `centre` in the middle to 0 at the rim.
-std::vector<uint32_t> SoftDisc(uint32_t rgb, float centre) {
-    std::vector<uint32_t> pixels(SpriteSize * SpriteSize);
-    const float half = float(SpriteSize) * 0.5f;
-    for (uint32_t y = 0; y < SpriteSize; ++y)
-        for (uint32_t x = 0; x < SpriteSize; ++x) {
-            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+// A sprite of `side` texels with a round puff of that colour whose alpha falls from `centre` in its middle to 0 at its
+// rim: `radius` sprite widths from its middle, which lies `rise` sprite widths above the sprite's middle. A sprite's
+// upper edge takes the texture's last row of texels, so the puff rises toward the last rows.
+std::vector<uint32_t> SoftDisc(uint32_t side, uint32_t rgb, float centre, float radius, float rise) {
+    std::vector<uint32_t> pixels(size_t(side) * side);
+    const float size = float(side), middleX = size * 0.5f, middleY = size * (0.5f + rise);
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+            const float dx = (float(x) + 0.5f - middleX) / (radius * size);
+            const float dy = (float(y) + 0.5f - middleY) / (radius * size);
             const float fall = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
             const auto alpha = static_cast<uint32_t>(255.0f * centre * fall * fall + 0.5f);
-            pixels[y * SpriteSize + x] = alpha << 24 | (rgb & 0xFFFFFFu);
+            pixels[size_t(y) * side + x] = alpha << 24 | (rgb & 0xFFFFFFu);
         }
     return pixels;
+}
+
+// A puff as wide as its sprite, for what goes off in the air.
+std::vector<uint32_t> CentredDisc(uint32_t rgb, float centre) {
+    return SoftDisc(SpriteSize, rgb, centre, 0.5f, 0.0f);
+}
+
+// A burst's puff in the upper half of its sprite, two fifths of the sprite wide, its foot at the sprite's middle where
+// the particle is: sprites face the camera, so a sprite's lower half leans into the ground below a particle thrown up
+// from it, and there it is empty, so the ground cuts no straight edge through the puff. The puff keeps clear of the
+// sprite's edges, in the texture's smaller copies too, so that no edge of the sprite shows either.
+std::vector<uint32_t> RisingDisc(uint32_t rgb, float centre) {
+    return SoftDisc(BurstSpriteSize, rgb, centre, 0.2f, 0.2f);
 }
 
 } // namespace
@@ -88,54 +104,54 @@ std::string SystemScript(const System& s) {
 std::vector<std::pair<std::string, std::string>> GameEffectFiles() {
     const EffectEmitter emitters[] = {
         {"fire_burst",
-         "fx_fire",
+         "fx_burst_fire",
          1,
          24,
          0.8f,
-         1.0f,
-         4.0f,
+         2.5f,
+         10.0f,
          6.0f,
-         "2 1 2",
+         "2 1 0",
          {"1 0.95 0.6 1", "1 0.7 0.25 0.9", "0.9 0.35 0.1 0.6", "0.3 0.1 0.05 0"}},
         {"smoke_puff",
-         "fx_smoke",
+         "fx_burst_smoke",
          0,
          12,
          2.5f,
-         2.0f,
-         6.0f,
+         5.0f,
+         15.0f,
          3.0f,
-         "2 1 2",
+         "2 1 0",
          {"0.3 0.28 0.25 0.8", "0.25 0.24 0.22 0.6", "0.3 0.3 0.3 0.35", "0.4 0.4 0.4 0"}},
         {"big_fire_burst",
-         "fx_fire",
+         "fx_burst_fire",
          1,
          48,
          1.1f,
-         2.0f,
-         8.0f,
+         5.0f,
+         20.0f,
          9.0f,
-         "5 2 5",
+         "5 2 0",
          {"1 1 0.7 1", "1 0.75 0.3 0.95", "1 0.4 0.1 0.7", "0.4 0.12 0.05 0"}},
         {"big_smoke",
-         "fx_smoke",
+         "fx_burst_smoke",
          0,
          24,
          3.5f,
-         4.0f,
          10.0f,
+         25.0f,
          4.0f,
-         "5 2 5",
+         "5 2 0",
          {"0.2 0.19 0.17 0.85", "0.22 0.21 0.2 0.7", "0.3 0.3 0.3 0.4", "0.45 0.45 0.45 0"}},
         {"dirt_burst",
-         "fx_smoke",
+         "fx_burst_smoke",
          0,
          20,
          1.6f,
-         1.5f,
-         5.0f,
+         3.75f,
+         12.5f,
          8.0f,
-         "1.5 0.5 1.5",
+         "1.5 0.5 0",
          {"0.45 0.35 0.22 0.9", "0.4 0.32 0.2 0.7", "0.38 0.32 0.25 0.4", "0.4 0.36 0.3 0"}},
     };
     const System systems[] = {
@@ -144,10 +160,16 @@ std::vector<std::pair<std::string, std::string>> GameEffectFiles() {
         {"exp_effect_2", {"dirt_burst", "fire_burst"}, "6"},
     };
     std::vector<std::pair<std::string, std::string>> files = {
-        {"Textures/Effects/fire.dds", WriteDds(SpriteSize, SpriteSize, SoftDisc(0xFFFFFF, 1.0f))},
-        {"Textures/Effects/smoke.dds", WriteDds(SpriteSize, SpriteSize, SoftDisc(0xFFFFFF, 0.8f))},
+        {"Textures/Effects/fire.dds", WriteDds(SpriteSize, SpriteSize, CentredDisc(0xFFFFFF, 1.0f))},
+        {"Textures/Effects/smoke.dds", WriteDds(SpriteSize, SpriteSize, CentredDisc(0xFFFFFF, 0.8f))},
+        {"Textures/Effects/burst_fire.dds", WriteDds(BurstSpriteSize, BurstSpriteSize, RisingDisc(0xFFFFFF, 1.0f))},
+        {"Textures/Effects/burst_smoke.dds", WriteDds(BurstSpriteSize, BurstSpriteSize, RisingDisc(0xFFFFFF, 0.8f))},
         {"Materials/fx_fire.mat", EffectObjectScript("fx_fire", 17, {{"Diffuse texture", 19, "Effects/fire.dds"}})},
         {"Materials/fx_smoke.mat", EffectObjectScript("fx_smoke", 17, {{"Diffuse texture", 19, "Effects/smoke.dds"}})},
+        {"Materials/fx_burst_fire.mat",
+         EffectObjectScript("fx_burst_fire", 17, {{"Diffuse texture", 19, "Effects/burst_fire.dds"}})},
+        {"Materials/fx_burst_smoke.mat",
+         EffectObjectScript("fx_burst_smoke", 17, {{"Diffuse texture", 19, "Effects/burst_smoke.dds"}})},
     };
     for (const EffectEmitter& emitter : emitters)
         files.emplace_back("Effects/" + std::string(emitter.Name) + ".zpe", EffectEmitterScript(emitter));

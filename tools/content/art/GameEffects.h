@@ -1,7 +1,9 @@
 // The particle effects that the engine fires by name, as small generated data: the unit's death "exp_effect_1",
 // the wreck's removal and the aircraft's crash "exp_effect_big" and the land mine's "exp_effect_2" (particle
 // systems "Effects/<name>.zps"), their emitters "Effects/<name>.zpe", the emitters' materials "Materials/fx_*.mat"
-// and the soft round sprites they draw, "Textures/Effects/fire.dds" and "Textures/Effects/smoke.dds".
+// and the soft round sprites they draw: "Textures/Effects/fire.dds" and "smoke.dds", a puff in the sprite's middle,
+// for what goes off in the air (a gun's flash and smoke), and "burst_fire.dds" and "burst_smoke.dds", a puff in the
+// sprite's upper half, for the bursts that rise off the ground.
 #pragma once
 
 #include <string>
@@ -16,7 +18,11 @@ struct EffectProperty {
 };
 // The object script of an object of that class and properties, as the effects' files hold them.
 std::string EffectObjectScript(const std::string& name, int classId, const std::vector<EffectProperty>& properties);
-// One burst of sprites: how many, how long they live, how they grow and rise, their colours over their life.
+// One burst of sprites: how many, how long they live, how they grow and rise, their colours over their life. The
+// spread holds the half-extents of the box the sprites are born in, in the emitter's frame: across, then along the
+// ground, then up, the direction they are thrown in (the emitter is turned to throw them upward); a burst on the
+// ground is born with no height, so that none starts below the ground. A burst's sprite is two and a half times as
+// large as its puff.
 struct EffectEmitter {
     const char* Name;
     const char* Material;
