@@ -126,6 +126,13 @@ int32_t Zelkor::Click(uint32_t x, uint32_t y, uint32_t button) {
         ZSpecialOptions::GetInstance().ActivateSpecialOption(scene.GetPositionUnderMouse());
         return 0;
     }
+    // An order chosen in the panel (Attack, Demine ...) is given where the left click lands, as a right click
+    // would give it, and the selection that takes it stays.
+    if (ZMisc::IsOrderChosen() && scene.SelectionCount() > 0) {
+        if (ray)
+            ZMisc::RClick(origin, direction, shift);
+        return 0;
+    }
     if (!shift)
         scene.DeSelect(nullptr);
     if (ray) {

@@ -151,7 +151,9 @@ void ZEntity::RenderInfo(ZRenderDevice*) {
     const float half = InfoBarHalfWidth(HitPoints, Armor);
     const auto* active = dynamic_cast<const ZActiveEntity*>(this);
     const int32_t weapons = active ? active->GetWeaponsCount() : 0;
-    if (selected || ShowInfo != 0 || hovered || ZelkorInputIsKey(LeftAlt) || ZelkorInputIsKey(RightAlt)) {
+    // A building shows its bars while it is being hit, as well.
+    const bool hit = TypeCode == ENTID_GENERAL && UnderFire;
+    if (selected || ShowInfo != 0 || hovered || hit || ZelkorInputIsKey(LeftAlt) || ZelkorInputIsKey(RightAlt)) {
         overlay.Solid(-half, half, 16.0f, 12.0f, HealthColour(Health, alpha, FrameShade));
         const float inner = half - 1.0f;
         overlay.Solid(-inner, Nearest((2.0f * Health * 0.01f - 1.0f) * inner), 15.0f, 13.0f,

@@ -4,6 +4,7 @@
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/core/objects/ZReleaseAndClear.h"
 
 #include <algorithm>
@@ -16,6 +17,8 @@ constexpr auto EffectCollection = static_cast<ZTCLSID>(ZCLSID_COLLECTION | ZCLSI
 constexpr float LyingUp = 0.1f;
 // Object flag of a source that makes entities fall toward it.
 constexpr uint32_t PullingSource = 0x20;
+// Seconds that a hit by the local side keeps the health bars of another side's building shown.
+constexpr float HitShownSeconds = 5.0f;
 
 } // namespace
 
@@ -101,6 +104,7 @@ void ZGeneralEntity::SwitchState(uint32_t index) {
 
 int32_t ZGeneralEntity::Update(float dt, ZMatrix4* parent) {
     CheckCurrentState();
+    AgeHitMark(dt);
     if (Falling && !Fallen) {
         if (GetTransformationM().m[5] <= LyingUp) {
             ClearFootprint();
@@ -206,6 +210,8 @@ bool ZGeneralEntity::HandleMessage(ZMessagePacket* packet) {
         } else if (GetHealth() == 0.0f) {
             SetDead(true);
         }
+    } else if (packet->Code == ZEM_HIT_BY_EXPLOSION || packet->Code == ZEM_HIT_BY_BULLET) {
+        NoteHit(*packet);
     } else if (packet->Code == ZEM_SCRIPT_ORDER) {
         if (auto* sound = dynamic_cast<ZSound*>(PlayableSound)) {
             sound->SetPosition(GetPosition(), 0.0f);
@@ -338,4 +344,23 @@ ZNode* ZGeneralEntity::GetTransitionMesh(int32_t index) const {
         if (ZNode* child = transition->GetChild(i); child && child->GetClassID() == ZCLSID_MESH)
             return child;
     return nullptr;
+}
+
+void ZGeneralEntity::NoteHit(const ZMessagePacket& packet) {
+    if (!packet.Payload || packet.PayloadSize < sizeof(_ZEUnitCommandData))
+        return;
+    _ZEUnitCommandData report;
+    std::copy_n(packet.Payload, sizeof report, reinterpret_cast<uint8_t*>(&report));
+    const uint32_t local = ZSceneManager::GetInstance().GetLocalPlayerNumber();
+    if (report.Target == 0 || SideOfObjID(report.Target) != local || SideOfObjID(GetObjID()) == local)
+        return;
+    SetOtherSideOverlay(true);
+    SetUnderFire(true, 0.0f);
+}
+
+void ZGeneralEntity::AgeHitMark(float dt) {
+    if (!IsUnderFire())
+        return;
+    const float age = GetUnderFireTime() + dt;
+    SetUnderFire(age < HitShownSeconds, age < HitShownSeconds ? age : 0.0f);
 }

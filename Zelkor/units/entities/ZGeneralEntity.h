@@ -76,6 +76,11 @@ private:
     void FireHeldEffect();
     // Gives a dead building its burned ground.
     void PlaceBurnDecal();
+    // A hit by the local side's fire on an entity of another side: its health bars show from then on, and all the
+    // while the hits go on.
+    void NoteHit(const ZMessagePacket& packet);
+    // The hits' mark ages and goes a few seconds after the last hit.
+    void AgeHitMark(float dt);
 
     bool IsWaterFlag = false;
     uint32_t NumberOfStates = 0;

@@ -91,6 +91,26 @@ uint32_t ZMisc::GetAction() {
     return OverrideAction != DefaultAction && OverrideAction != ZUC_NONE ? OverrideAction : DefaultAction;
 }
 
+bool ZMisc::IsOrderChosen() {
+    if (SpecialOptionSelected())
+        return false;
+    switch (DefaultAction) {
+    case ZUC_ATTACK:
+    case ZUC_GUARD:
+    case ZUC_ENTER:
+    case ZUC_HEAL:
+    case ZUC_REPAIR:
+    case ZUC_PLANT_BOMB:
+    case ZUC_DETONATE:
+    case ZUC_BOMB_OTHER:
+    case ZUC_DEMINE:
+    case ZUC_ATTACK_GROUND:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int32_t ZMisc::GetPointer() {
     if (bIsMouseOverGUI || ZelkorGetGameState() != PlayingState)
         return ZPK_NORMAL;
@@ -152,8 +172,9 @@ void ZMisc::OrderAtGround(uint32_t action, const ZVector3& point, bool append) {
     }
 }
 
-// A general entity (a building) is ordered against as the ground under it for moves, attacks and guards. An attack
-// on it is one on that ground, fired at until it falls: an attack move there would drop its aim on the way.
+// A general entity (a building) is ordered against as the ground under it for moves and guards. An attack on it is
+// one on the ground at its middle, fired at until it falls: an attack move there would drop its aim on the way, and
+// the ray's ground point lies behind the building where the click met its roof.
 void ZMisc::OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& point, bool append) {
     const bool general = entity.GetEntityID() == ENTID_GENERAL;
     switch (action) {
@@ -162,7 +183,7 @@ void ZMisc::OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& poin
         break;
     case ZUC_ATTACK:
         if (general)
-            UnitAttackSelected(point, true, append);
+            UnitAttackSelected(entity.GetPosition(), true, append);
         else
             UnitAttackSelected(&entity, append);
         break;

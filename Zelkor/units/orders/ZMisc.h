@@ -65,6 +65,9 @@ public:
     static bool ResetDefaultAction();
     // None while a special option is selected; else the override when it names an action, else the default.
     static uint32_t GetAction();
+    // An order chosen in the panel or by its key (attack, guard, heal, demine ...) waits for its target: the next
+    // click on the world, left or right, gives it. False for the move and while a special option is aimed.
+    static bool IsOrderChosen();
     static void SetPointer(int32_t pointer) { Pointer = pointer; }
     // The pointer kind to draw: the arrow over the interface or outside play, the attack pointer while a special
     // option is aimed, else the override when it names another kind.

@@ -307,6 +307,25 @@ TEST_F(SelectionTest, AClickOnAUnitWhileAnOptionIsChosenFiresItAtTheGroundThere)
     ZSpecialOptions::DeleteInstance();
 }
 
+// An order chosen in the panel (or by its key) waits for its target: the left click gives it where it lands, as a
+// right click would, and the unit that takes it stays selected. Without a chosen order the left click selects again.
+TEST_F(SelectionTest, ALeftClickAfterAChosenOrderGivesItThereAndKeepsTheSelection) {
+    HandedUnit* own = World.AddUnit(ENTID_HUMAN, 250, 250);
+    ZEntity* enemy = World.AddUnit(ENTID_HUMAN, 262, 250, u"Rifleman", SelectionWorld::EnemySide);
+    Click(Over(own));
+    ASSERT_TRUE(ZMisc::UnitMoveSelected(ZVector3(240, 0, 240), true));
+    ASSERT_EQ(own->GetCommandQueue().size(), 1u) << "a queued move";
+    ZMisc::SetDefaultAction(ZUC_ATTACK);
+    EXPECT_TRUE(ZMisc::IsOrderChosen());
+    Click(Over(enemy));
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{own});
+    EXPECT_TRUE(own->GetCommandQueue().empty()) << "the attack takes the queued move's place";
+    EXPECT_EQ(ZMisc::DefaultAction, uint32_t(ZUC_MOVE)) << "the order given, the click moves again";
+    EXPECT_FALSE(ZMisc::IsOrderChosen());
+    Click(Over(enemy));
+    EXPECT_TRUE(Selected().empty()) << "a plain click on an enemy selects nothing";
+}
+
 // A device whose viewport is a 1024 x 768 screen, for the minimap's place on it.
 class ScreenDevice : public TestSupport::StubRenderDevice {
 public:

@@ -1,15 +1,20 @@
 // The units' information overlay as quads in the scene's info-bar batch on a recording device: the health bar's
 // colours and width, when the bars show and how transparent, the side marks, a carrier's places and ammunition,
-// the group digit, what draws nothing, and the batch's limit with many units in view.
+// an enemy building under the player's fire, the group digit, what draws nothing, and the batch's limit with many
+// units in view.
 #include "Platform/Direct3D9/D3D9.h"
 #include "Platform/Win/User/SendInput.h"
 #include "Platform/Win/User/Window.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/input/ZInput.h"
+#include "Zelkor/core/messages/ZMessage.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/batch/ZBatchManager.h"
+#include "Zelkor/core/nodes/ZBoundVolume.h"
+#include "Zelkor/units/ZEUnitCommandData.h"
+#include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 #include "tests/Zelkor/engine/selection_world.h"
 #include "tests/support/TestDevice.h"
@@ -302,6 +307,55 @@ TEST_F(EntityInfoBarsTest, ACarrierShowsItsAmmunitionAndItsCrewAndPassengerPlace
     ASSERT_EQ(places.size(), 2u);
     ExpectCell(places[0], 26.0f, 0.0f, 2.0f, 5.0f);
     ExpectCell(places[1], 23.0f, 0.0f, 2.0f, 5.0f);
+}
+
+// A building of the enemy's that the player's fire strikes shows its health bars from the first hit on, as long as the
+// hits go on and five seconds more; hits by its own side do not show them. Hovered, it shows them from then on.
+TEST_F(EntityInfoBarsTest, AnEnemyBuildingShowsItsBarsWhileThePlayersFireStrikesIt) {
+    auto* building = new ZGeneralEntity(ENTID_GENERAL);
+    building->SetObjID((900u << 12) | (SelectionWorld::EnemySide << 9) | ZCLSID_ENTITY);
+    building->FlagEnable(ZEF_UNIT | ZEF_VISIBLE | ZEF_EFFECTS_SHOWN);
+    if (auto* box = dynamic_cast<ZBoundAABB*>(building->GetBoundingVolume())) {
+        box->AddPoint(ZVector3(-3.0f, 0.0f, -3.0f));
+        box->AddPoint(ZVector3(3.0f, 2.0f, 3.0f));
+    }
+    Scene().AddObject(building);
+    building->InitialSetPO(ZVector3(262.0f, 0.0f, 262.0f), ZVector3(1.0f, 0.0f, 0.0f));
+    building->Release();
+    building->SetHealth(70.0f);
+    building->GetHitPoints() = 12000;
+    building->GetArmor() = 400;
+    const auto hitBy = [&](const ZEntity& shooter) {
+        _ZEUnitCommandData report{shooter.GetObjID(), 262.0f, 0.0f, 262.0f, {}};
+        ZMessagePacket packet{};
+        packet.Code = ZEM_HIT_BY_EXPLOSION;
+        packet.Payload = reinterpret_cast<uint8_t*>(&report);
+        packet.PayloadSize = sizeof report;
+        EXPECT_TRUE(building->HandleMessage(&packet));
+    };
+    const auto wait = [&](float seconds) {
+        for (float t = 0.0f; t < seconds; t += 0.1f)
+            building->Update(0.1f, nullptr);
+    };
+    EXPECT_TRUE(Overlay(*building).empty()) << "untouched";
+    hitBy(*Unit(ENTID_HUMAN, SelectionWorld::EnemySide));
+    EXPECT_TRUE(Overlay(*building).empty()) << "struck by its own side";
+
+    HandedUnit* raider = Unit();
+    hitBy(*raider);
+    std::vector<Quad> quads = Overlay(*building);
+    ASSERT_EQ(quads.size(), 2u) << "frame and filling";
+    EXPECT_EQ(quads[1].Colour, 0xFF99FF00u) << "70 of 100, in full colour";
+    wait(3.0f);
+    hitBy(*raider);
+    wait(4.5f);
+    EXPECT_EQ(Overlay(*building).size(), 2u) << "four and a half seconds after the last hit";
+    wait(1.0f);
+    EXPECT_TRUE(Overlay(*building).empty()) << "five seconds after it";
+    const ZVector3 cursor = SelectionWorld::ScreenOf(building->GetPosition() + ZVector3(0.0f, 1.0f, 0.0f));
+    Scene().UpdateCursorPick(int32_t(cursor.x), int32_t(cursor.y));
+    ASSERT_EQ(Scene().GetEntityUnderMouse(), building);
+    EXPECT_EQ(Overlay(*building).size(), 2u) << "hovered";
 }
 
 // A team shows the digit of the key that selects it: teams 0 to 8 are the keys 1 to 9, team 9 the key 0.

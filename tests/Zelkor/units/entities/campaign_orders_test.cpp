@@ -1,9 +1,15 @@
 // The orders the campaign's briefings ask for, given as the player gives them to the units of the missions that
 // need them: an engineer clears a spotted mine, soldiers board a hovering helicopter and a jeep and are put down
-// where it went, a rocket soldier takes out a bunker, a building falls to the attack order and its fall wins the
-// mission, and a move order that repeats an earlier goal is carried out. Paths come from the grid path manager, run
+// where it went, a rocket soldier takes out a bunker, a building falls to the attack order given with the panel and
+// a click through the game's camera and its fall wins the mission, and a move order that repeats an earlier goal is
+// carried out. Paths come from the grid path manager, run
 // on this thread, in steps of 50 ms.
+#include "Platform/D3DX9/D3DX9Math.h"
+#include "Platform/Direct3D9/D3D9.h"
+#include "Zelkor/api/ZSelectionExports.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/nodes/ZBoundVolume.h"
+#include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
@@ -12,6 +18,7 @@
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/weapons/ZLandMine.h"
 #include "Zelkor/units/weapons/ZRocketLauncher.h"
+#include "tests/Zelkor/engine/selection_world.h"
 #include "tests/Zelkor/units/entities/campaign_level_fixture.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +84,41 @@ protected:
         return mover && mover->IsMoving();
     }
     static bool Offers(uint32_t command) { return (ZMisc::GetAvailableCommands() & command) != 0; }
+
+    void TearDown() override {
+        if (Zelkor::GetExistingInstance()) {
+            ZelkorSetGameState(StateBefore);
+            UnloadScenePaths();
+            // The central object's global data takes the script host down with it.
+            Host.reset();
+            Zelkor::DeleteInstance();
+        }
+        CampaignLevelTest::TearDown();
+    }
+    // The game's camera over the mission: the central object's viewport looking down on `at` from the south and
+    // above, on an 800 x 600 window, whose clicks give the player's orders while the mission plays.
+    void ViewFromSouth(const ZVector3& at) {
+        D3DXVECTOR3 eye(at.x, 60.0f, at.z - 42.0f), look(at.x, at.y, at.z), up(0.0f, 1.0f, 0.0f);
+        D3DXMatrixLookAtRH(&View, &eye, &look, &up);
+        D3DXMatrixPerspectiveFovRH(&Projection, 0.8f, float(CameraWindow::Width) / float(CameraWindow::Height), 1.0f,
+                                   400.0f);
+        Zelkor& engine = Zelkor::GetInstance();
+        engine.CreateViewPort(ZVT_GAME, new CameraWindow(View, Projection));
+        engine.SetPlayingStatus(true);
+        StateBefore = ZelkorGetGameState();
+        ZelkorSetGameState(ZGS_PLAYING);
+    }
+    // The window point where the world point shows.
+    ZVector3 OnScreen(const ZVector3& world) const {
+        const D3DVIEWPORT9 screen{0, 0, CameraWindow::Width, CameraWindow::Height, 0.0f, 1.0f};
+        const D3DXVECTOR3 point(world.x, world.y, world.z);
+        D3DXVECTOR3 at;
+        D3DXVec3Project(&at, &point, &screen, &Projection, &View, nullptr);
+        return {at.x, at.y, at.z};
+    }
+
+    D3DXMATRIX View, Projection;
+    int32_t StateBefore = 0;
 };
 
 // Quarry Road: the engineer walks up to the mines on the road, which he spots on his way (the anti-personnel mine
@@ -283,9 +325,12 @@ TEST_F(CampaignOrdersTest, ARightClickOnAnEnemyBunkerAttacksItUntilItIsDestroyed
     }
 }
 
-// Depot's two store houses and the fuel depot, attacked with the panel's Attack button and a right click on them by
-// the raid's rocket soldier from beyond his reach: he closes in and fires on the building's ground until it is
-// destroyed, through its damage states; the fall of all three is the mission's goal.
+// Depot's two store houses and the fuel depot, Vardane's buildings, attacked by the raid's rocket soldier from beyond
+// his reach as the player orders it through the game's camera, which looks down on them from the south: the panel's
+// Attack and a left click on the roof's far edge, whose ray meets the ground behind the building; a right click on
+// the roof with the pointer the hover gives over it, the attack's; and the panel's Attack with a right click. Each
+// time he closes in and fires on the building until it is destroyed, through its damage states, and stays selected;
+// the building shows its health bars while it is hit. The fall of all three is the mission's goal.
 TEST_F(CampaignOrdersTest, TheAttackOrderOnABuildingDestroysItAndTheDepotsFallWinsTheRaid) {
     Load("Veved - Depot - Alpha.map");
     ZGeneralEntity* house = Building(u"store_1");
@@ -301,26 +346,46 @@ TEST_F(CampaignOrdersTest, TheAttackOrderOnABuildingDestroysItAndTheDepotsFallWi
     GiveBox(depot, 8.0f, 5.0f);
     LeaveOnly({soldier});
     PlaceAt(soldier, 58.5f, 50.5f);
+    ViewFromSouth(ZVector3(64.0f, 0.0f, 102.0f));
     ZObjectiveItem* goal = ZSceneManager::GetInstance().GetObjectivesManager().Find(u"Destroy the depot");
     ASSERT_NE(goal, nullptr);
 
-    for (ZGeneralEntity* building : {house, otherHouse, depot}) {
-        SCOPED_TRACE(Win::Utf16ToUtf8(building->GetScriptName()));
+    enum class Order { PanelAndLeftClick, RightClickWithItsPointer, PanelAndRightClick };
+    const struct {
+        ZGeneralEntity* Target;
+        float Height, Half;
+        Order Given;
+    } cases[] = {{house, 4.0f, 3.0f, Order::PanelAndLeftClick},
+                 {otherHouse, 4.0f, 3.0f, Order::RightClickWithItsPointer},
+                 {depot, 5.0f, 4.0f, Order::PanelAndRightClick}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(c.Target->GetScriptName()));
         EXPECT_NE(goal->GetState(), ZOS_ACOMPLISHED);
         SelectOnly({soldier});
-        ZMisc::SetDefaultAction(ZUC_ATTACK);
-        RightClickOn(building, PO_OTHER_ENTITY);
-        bool damaged = false;
+        const ZVector3 roof = OnScreen(c.Target->GetPosition() + ZVector3(0.0f, c.Height, c.Half - 0.5f));
+        ZSceneManager::GetInstance().UpdateCursorPick(int32_t(roof.x), int32_t(roof.y));
+        ASSERT_EQ(ZSceneManager::GetInstance().GetEntityUnderMouse(), c.Target) << "the pointer rests on it";
+        if (c.Given != Order::RightClickWithItsPointer)
+            ZMisc::SetDefaultAction(ZUC_ATTACK);
+        ASSERT_EQ(ZelkorEngineHover(), 0);
+        EXPECT_EQ(ZMisc::GetPointer(), int32_t(ZPK_ATTACK));
+        EXPECT_EQ(ZMisc::GetAction(), uint32_t(ZUC_ATTACK));
+        ASSERT_EQ(ZelkorEngineClick(uint32_t(roof.x), uint32_t(roof.y), c.Given == Order::PanelAndLeftClick ? 0 : 1),
+                  0);
+        EXPECT_EQ(ZSceneManager::GetInstance().SelectedObjectCount(), 1) << "the soldier stays selected";
+        bool damaged = false, barsShown = false;
         const int32_t steps = StepUntil(
             [&] {
-                damaged = damaged || (building->GetHealth() < 100.0f && !building->IsDead());
-                return building->IsDead();
+                damaged = damaged || (c.Target->GetHealth() < 100.0f && !c.Target->IsDead());
+                barsShown = barsShown || (c.Target->IsUnderFire() && !c.Target->IsDead());
+                return c.Target->IsDead();
             },
             2 * Minute);
-        EXPECT_LE(steps, 2 * Minute) << "its health is " << building->GetHealth() << "; the soldier stands at "
+        EXPECT_LE(steps, 2 * Minute) << "its health is " << c.Target->GetHealth() << "; the soldier stands at "
                                      << soldier->GetPosition().x << ", " << soldier->GetPosition().z;
         EXPECT_TRUE(damaged) << "hit after hit";
-        EXPECT_EQ(building->GetHealth(), 0.0f);
+        EXPECT_TRUE(barsShown) << "its bars show while it is hit";
+        EXPECT_EQ(c.Target->GetHealth(), 0.0f);
     }
     EXPECT_FALSE(soldier->IsDead());
     EXPECT_LE(StepUntil([&] { return goal->GetState() == ZOS_ACOMPLISHED; }, 100), 100)
