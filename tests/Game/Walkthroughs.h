@@ -34,10 +34,10 @@ inline void MakeTeam(DriveScript& drive, int32_t digitKey) {
 }
 
 // The tutorial's lessons in their order, each objective awaited: the engineer alone to the sand square, then four
-// other recruits to the firing range, where they attack the dummies until both fall; three soldiers made team 1 and
-// sent to the dirt square; the engineer up the track toward the gravel pit, where he lifts its mine with the panel's
-// Demine button and a right click on its mark; team 1 put aboard the jeep, which drives them to the gravel pit, where
-// the panel's Unload puts them down.
+// other recruits to the firing line, whence they attack the dummies behind the fence until both fall, and the old
+// store house with the panel's Attack and a click on it; three soldiers made team 1 and sent to the dirt square; the
+// engineer up the track toward the gravel pit, where he lifts its mine with the panel's Demine button and a click on
+// its mark; team 1 put aboard the jeep, which drives them to the gravel pit, where the panel's Unload puts them down.
 void PlayTutorialLessons(DriveScript& drive);
 // The last lesson: the air strike called from the panel on the dummy beside the old jeep.
 void CallTutorialStrike(DriveScript& drive);

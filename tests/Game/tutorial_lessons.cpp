@@ -5,11 +5,18 @@ void PlayTutorialLessons(DriveScript& drive) {
     drive.RightClickMap(41.0f, 49.0f);
     drive.AwaitObjective("Select and move", 1500);
     drive.BoxUnits("recruit_1,recruit_2,recruit_3,recruit_4");
-    drive.RightClickMap(64.0f, 76.0f);
-    drive.ClickMap(64.0f, 80.0f);
-    drive.AwaitArrival("64:76:10", 1500);
+    drive.RightClickMap(64.0f, 82.0f);
+    drive.ClickMap(64.0f, 86.0f);
+    drive.AwaitArrival("64:82:10", 1500);
     drive.RightClickUnit("target_1");
+    drive.AwaitDestroyed("target_1", 1500);
+    drive.RightClickUnit("target_2");
     drive.AwaitObjective("Attack", 1500);
+    drive.BoxUnits("recruit_1,recruit_2,recruit_3,recruit_4");
+    drive.ClickMap(54.0f, 90.0f);
+    drive.Press("ingame8", "AttackID");
+    drive.ClickGround("46:97");
+    drive.AwaitObjective("Attack a building", 2000);
     drive.BoxUnits("recruit_1,recruit_2,recruit_3");
     MakeTeam(drive, kTeamOneKey);
     drive.Key(kTeamOneKey);
@@ -21,7 +28,7 @@ void PlayTutorialLessons(DriveScript& drive) {
     drive.AwaitArrival("74:32:3", 1500);
     drive.ClickMap(76.0f, 34.0f);
     drive.Press("ingame8", "DeMineID");
-    drive.RightClickGround("80:32");
+    drive.ClickGround("80:32");
     drive.AwaitObjective("Lift a mine", 1000);
     drive.Key(kTeamOneKey);
     drive.ClickMap(54.0f, 40.0f);
@@ -37,6 +44,6 @@ void PlayTutorialLessons(DriveScript& drive) {
 
 void CallTutorialStrike(DriveScript& drive) {
     drive.Press("ingame8", "Special_3_ID");
-    drive.ClickMap(80.0f, 78.0f);
+    drive.ClickMap(80.0f, 68.0f);
     drive.ClickUnit("strike_dummy");
 }

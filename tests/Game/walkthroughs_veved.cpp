@@ -214,9 +214,10 @@ void CapitalGate(DriveScript& drive) {
     drive.RightClickMap(64.0f, 94.0f);
 }
 
-// Depot: the four raiders board the transport helicopter, which flies them west of the guarded gate and round to the
-// back of the depot, out of the guards' sight, and puts them down there. The raiders shoot the watch behind the depot
-// and burn the western store house, the fuel depot and the eastern store house with the Attack order.
+// Depot: the four raiders board the transport helicopter, which flies them round the fence's east end, clear of the
+// guarded gate, and round to the back of the depot, out of the guards' sight, and puts them down there. The raiders
+// shoot the watch behind the depot and burn the western store house, the fuel depot and the eastern store house, as
+// the briefing says: the panel's Attack, then a click on the building.
 void Depot(DriveScript& drive) {
     drive.BoxUnits("raid_1,raid_2,raid_3,raid_4");
     drive.RightClickUnit("raid_helicopter");
@@ -234,8 +235,8 @@ void Depot(DriveScript& drive) {
     drive.AwaitDestroyed("depot_watch", 600);
     for (const char* building : {"50:104", "64:100", "78:104"}) {
         SelectNumberedTeam(drive, 1);
-        drive.Key(kAttackKey);
-        drive.RightClickGround(building);
+        drive.Press("ingame8", "AttackID");
+        drive.ClickGround(building);
         drive.Skip(400);
     }
 }
@@ -335,7 +336,7 @@ std::vector<OneOrderCase> VevedOneOrders() {
             {"IronBridge", "Veved - Iron Bridge - Alpha.map", 84.0f, 64.0f, 0.0f},
             {"MarshLine", "Veved - Marsh Line - Alpha.map", 102.0f, 104.0f, 0.0f},
             {"RelayStation", "Veved - Relay Station - Alpha.map", 90.0f, 90.0f, 0.0f},
-            {"Tutorial", "Tutorial.map", 80.0f, 78.0f, 0.0f},
+            {"Tutorial", "Tutorial.map", 84.0f, 66.0f, 0.0f},
             {"RedValley", "Veved - Red Valley - Alpha.map", 128.0f, 230.0f, 0.0f},
             {"Depot", "Veved - Depot - Alpha.map", 64.0f, 100.0f, 0.0f},
             {"HighPass", "Veved - High Pass - Alpha.map", 66.0f, 102.0f, 0.0f},

@@ -66,18 +66,21 @@ const std::pair<const char*, const char*> Messages[] = {
                           "the target in the citadel."},
     {"tut_select", "Click a soldier to select him, or drag a box around the squad. Then right-click the sand square "
                    "to move there."},
-    {"tut_attack", "Well done. Now take your soldiers to the firing range and right-click the targets there to attack "
-                   "them."},
-    {"tut_groups", "Targets down. Box three soldiers, press Ctrl and 1 to make them group 1, press 1 to select the "
-                   "group and send it to the dirt square."},
-    {"tut_mine", "Your group is in place. A mine lies on the track to the gravel pit. Select the engineer and walk him "
-                 "up the track: he marks the mines near him. Choose Demine in the panel, then right-click the mark to "
-                 "lift the mine."},
-    {"tut_ride", "Mine lifted. Now select two soldiers and right-click the jeep to put them aboard, then drive the "
-                 "jeep up the track to the gravel pit."},
-    {"tut_unload", "Press Unload in the panel: the soldiers get out beside the jeep."},
+    {"tut_attack", "Well done. Now take your soldiers to the firing line by the watch tower, north-west of the sand "
+                   "square, and right-click each target out on the range to attack it from there."},
+    {"tut_building", "Targets down. A building is attacked only on your order: select your soldiers, press Attack in "
+                     "the panel, then click the old store house east of the range. Its health bar shows the damage."},
+    {"tut_groups", "The store house is down. Select three soldiers: click one, then hold Shift and click two more. "
+                   "Press Ctrl and 1 to make them group 1; the key 1 selects them again. Send group 1 to the dirt "
+                   "square south of the range."},
+    {"tut_mine", "Your group is in place. A mine lies on the track that runs from your start to the gravel pit. "
+                 "Select the engineer and walk him up the track a little at a time: he marks the mines near him. "
+                 "Choose Demine in the panel, then click the mark to lift the mine."},
+    {"tut_ride", "Mine lifted. Now press 1 to select group 1 and right-click the jeep to put them aboard, then drive "
+                 "the jeep up the track to the gravel pit."},
+    {"tut_unload", "Press Unload in the panel: the soldiers get out beside the jeep, and its crew stays aboard."},
     {"tut_special", "Well done. An air strike is ready: choose the aircraft's button in the panel, then click the "
-                    "dummy beside the old jeep by the road."},
+                    "dummy beside the old jeep west of the dirt square."},
     {"tut_done", "Training complete. You are ready for the front."},
 };
 
@@ -94,8 +97,9 @@ const std::vector<CampaignBriefing> Briefings = {
     {"a03", "Quarry Road",
      "Veved has mined the quarry road, our only way to the northern villages, and a patrol with a jeep watches it. "
      "Let the engineer lead into the quarry's cut and lift its mines: he marks the mines near him; choose Demine in "
-     "the panel, then right-click a mark. Then put the two riflemen in the jeep, drive them through the cut, Unload "
-     "them there to drive off the patrol, and push on to the far gate."},
+     "the panel, then click a mark. Then select the two riflemen, right-click the jeep to put them aboard, drive it "
+     "through the cut and press Unload there: the riflemen get out, the jeep's crew stays. Destroy the patrol, its "
+     "jeep and crew too, then push on to the far gate."},
     {"a04", "Signal Hill",
      "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the UCAV strike on "
      "their camp in the valley and clear it."},
@@ -142,8 +146,11 @@ const std::vector<CampaignBriefing> Briefings = {
      "valley at sunset, let the rocket launchers fire on them from afar before the tanks close in, and destroy them "
      "all."},
     {"g07", "Depot",
-     "Behind their lines lies the supply depot, its gate on the road well guarded. Fly the raiders in by the "
-     "transport helicopter, put them down behind the depot and burn the fuel depot and its two store houses."},
+     "Behind their lines lies the supply depot, its gate on the road well guarded. Select the four raiders and "
+     "right-click the transport helicopter to put them aboard. Fly it round the east end of the fence, well clear of "
+     "the gate's rocket soldier, and press Unload behind the depot. Then burn the fuel depot and its two store "
+     "houses: select the raiders, press Attack in the panel and click a building; its health bar shows the damage. "
+     "The raid is won once all three are down: the gate's guards need not be fought."},
     {"g08", "High Pass",
      "Riflemen hold the cliffs above the high pass, a bunker its top. Let your snipers shoot them off the cliffs from "
      "beyond the reach of their rifles, then bring the rocket soldier up the pass to destroy the bunker. Keep him "
@@ -158,8 +165,9 @@ const std::vector<CampaignBriefing> Briefings = {
      "rocket launcher from the near bank, cross the river in the rain, and take the citadel with the UCAV strike's "
      "help."},
     {"ttt", "Training Ground",
-     "Welcome to the training ground. Follow the instructions: select and move your soldiers, attack the targets, "
-     "form a group and call an air strike."},
+     "Welcome to the training ground. Follow the radio's instructions: select and move your soldiers, attack the "
+     "targets and a building, form a group, lift a mine, ride the jeep and call an air strike. The Objectives button "
+     "shows each lesson again."},
 };
 
 } // namespace

@@ -21,8 +21,9 @@ Mission QuarryRoad() {
     m.CameraHeight = 32.0f;
     m.Objectives = {
         {"Clear the quarry road",
-         "Let the engineer lift the mines in the quarry's cut, then drive the riflemen through in the jeep, "
-         "unload them and drive off the patrol beyond it.",
+         "Let the engineer lift the mines in the quarry's cut: choose Demine in the panel, then click a mark. Then "
+         "put the two riflemen in the jeep, drive them through the cut, press Unload and destroy the patrol beyond "
+         "it, its jeep and crew too.",
          {90.0f, 94.0f}},
         {"Reach the far gate", "Then bring a unit to the gate at the north-west end.", {110.0f, 104.0f}}};
     m.Scenery = {{"Depot", "quarry_depot", 26.0f, 46.0f}};

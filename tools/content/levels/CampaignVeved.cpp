@@ -307,8 +307,10 @@ Mission RedValley() {
 }
 
 // The supply depot behind the lines, by night: a fence line with its gate on the road, guarded, and behind it the fuel
-// depot and its two store houses with a watch by them. The raiders board the transport helicopter, which flies them
-// round the gate and puts them down behind the depot, and the Attack order burns the buildings one after the other.
+// depot and its two store houses, Vardane's buildings, with a watch by them. The raiders board the transport
+// helicopter, which flies them round the fence's end and puts them down behind the depot, and the Attack order burns
+// the buildings one after the other. The raid is won once the three buildings are down, whoever of the guards is left:
+// the objective says so.
 Mission DepotRaid() {
     Mission m;
     m.Hills = {{30.0f, 30.0f, 6.0f, 400.0f}, {100.0f, 40.0f, 4.0f, 300.0f}};
@@ -321,17 +323,21 @@ Mission DepotRaid() {
     m.Camera = {42.0f, 14.0f};
     m.LookAt = {42.0f, 38.0f};
     m.Objectives = {{"Destroy the depot",
-                     "Fly the raiders in behind the depot and burn the fuel depot and both store houses.",
+                     "Fly the raiders round the fence's east end, clear of the gate, and unload them behind the "
+                     "depot. Burn the fuel depot and both store houses: press Attack in the panel, then click each. "
+                     "Once all three are down the raid is won; the guards may be left.",
                      {64.0f, 100.0f}}};
-    m.Scenery = {{"Depot", "supply_depot", 64.0f, 100.0f},
-                 {"House", "store_1", 50.0f, 104.0f},
-                 {"House", "store_2", 78.0f, 104.0f}};
     Join(m.Scenery, Wall("Fence", "depot_fence_west", 5, 36.0f, 74.0f, 56.0f, 74.0f));
     Join(m.Scenery, Wall("Fence", "depot_fence_east", 5, 72.0f, 74.0f, 92.0f, 74.0f));
     m.Squad = Ranks("raid", {"Grenadier", "Grenadier", "RocketSoldier", "Rifleman"}, 38.0f, 38.0f, 3);
     m.Squad.push_back({"TransportHelicopter", "raid_helicopter", 48.0f, 30.0f, 8.0f});
     m.Squad.push_back({"HeliCarrierTruck", "raid_carrier", 34.0f, 32.0f});
-    m.Enemies = Ranks("depot_guard", {"Rifleman", "RocketSoldier", "Rifleman"}, 60.0f, 70.0f);
+    // The buildings are the enemy's: the pointer offers the attack over them, and each shows its health bar while
+    // the raiders' fire strikes it.
+    m.Enemies = {{"Depot", "supply_depot", 64.0f, 100.0f},
+                 {"House", "store_1", 50.0f, 104.0f},
+                 {"House", "store_2", 78.0f, 104.0f}};
+    Join(m.Enemies, Ranks("depot_guard", {"Rifleman", "RocketSoldier", "Rifleman"}, 60.0f, 70.0f));
     m.Enemies.push_back({"Rifleman", "depot_watch", 64.0f, 114.0f});
     m.Areas = {Battlefield(128)};
     m.Items = {Item("depot_burnt",

@@ -1,6 +1,7 @@
 // The little-endian fields of the engine's level files, gathered into a byte string.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,11 +29,13 @@ public:
     }
     // An 8-bit name field: the text, then zeros up to `width`.
     void Name(const std::string& text, size_t width) {
+        assert(text.size() < width && "a name takes its field with room for its terminator");
         Out += text;
         Out.append(width - text.size(), '\0');
     }
     // A UTF-16 name field of `units` units, for ASCII text.
     void Name16(const std::string& text, size_t units) {
+        assert(text.size() < units && "a text takes its field with room for its terminator");
         for (char c : text)
             U16(uint16_t(uint8_t(c)));
         for (size_t i = text.size(); i < units; ++i)

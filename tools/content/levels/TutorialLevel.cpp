@@ -1,8 +1,12 @@
 // The tutorial: a training ground where each mission-script item shows the next lesson once the last one is done:
-// selecting and moving, attacking, moving as a group, lifting a mine, riding a jeep and unloading it, and calling a
-// special option. The targets on the firing range are dummies with no weapon, which cannot fire back. The air strike's
-// target is another dummy beside an old jeep left empty by the road, both on no side: nobody fires on them before the
-// strike, and one pass of the strike's rockets is sure to fell a dummy.
+// selecting and moving, attacking, attacking a building, moving as a group, lifting a mine, riding a jeep and
+// unloading it, and calling a special option. The targets on the firing range are dummies with no weapon, which cannot
+// fire back; they stand well out from the firing line, in its sight and within reach of every rifle and grenade there,
+// so that the recruits fire from the line and no grenade thrown at the dummies falls among them. The store house to
+// pull down stands apart, east of the range, on the dummies' side.
+// The air strike's target is another dummy beside an old jeep left empty west of the dirt square, both on no side, in
+// sight of the square but well away from the firing line and the track: nobody fires on them before the strike, one
+// pass of the strike's rockets is sure to fell a dummy, and none of them falls near a recruit.
 #include "tools/content/levels/CampaignMissions.h"
 #include "tools/content/levels/MissionScript.h"
 
@@ -28,48 +32,59 @@ Mission Tutorial() {
     m.Camera = {32.0f, 8.0f};
     m.LookAt = {34.0f, 32.0f};
     // Each lesson's objective says how it is done, as its report does: a saved game loaded again reports the open
-    // objectives, so a recruit who comes back reads the lesson again.
+    // objectives, so a recruit who comes back reads the lesson again. Directions are those of the minimap.
     m.Objectives = {
         {"Select and move",
          "Click a soldier to select him, or drag a box around the squad. Then right-click the sand square to move "
          "there.",
          {41.0f, 49.0f}},
         {"Attack",
-         "Take your soldiers to the firing range and right-click the targets there to attack them.",
-         {64.0f, 83.0f},
+         "Take your soldiers to the firing line by the watch tower, north-west of the sand square, and right-click "
+         "each target out on the range to attack it from there.",
+         {66.0f, 82.0f},
+         0},
+        {"Attack a building",
+         "Select your soldiers, press Attack in the panel, then click the old store house east of the range. Keep "
+         "firing until it falls: its health bar shows the damage.",
+         {46.0f, 97.0f},
          0},
         {"Move as a group",
-         "Box three soldiers, press Ctrl and 1 to make them group 1, press 1 to select the group and send it to the "
-         "dirt square.",
+         "Select three soldiers: click one, then hold Shift and click two more. Press Ctrl and 1 to make them group "
+         "1; the key 1 selects them again. Send group 1 to the dirt square south of the range.",
          {65.0f, 71.0f},
          0},
         {"Lift a mine",
-         "Walk the engineer up the track to the gravel pit: he marks the mines near him. Choose Demine in the panel, "
-         "then right-click the mark.",
+         "Walk the engineer up the track from your start toward the gravel pit, a little at a time: he marks the "
+         "mines near him. Choose Demine in the panel, then click the mark.",
          {80.0f, 32.0f},
          0},
         {"Ride and unload",
-         "Right-click the jeep with two soldiers selected to put them aboard, drive it up the track to the gravel pit "
-         "and press Unload in the panel.",
+         "Press 1 to select group 1 and right-click the jeep to put them aboard, drive it up the track to the gravel "
+         "pit and press Unload in the panel.",
          {98.0f, 32.0f},
          0},
         {"Call the air strike",
-         "Choose the aircraft's button in the panel, then click the dummy beside the old jeep by the road.",
-         {80.0f, 78.0f},
+         "Choose the aircraft's button in the panel, then click the dummy beside the old jeep west of the dirt square.",
+         {84.0f, 66.0f},
          0}};
     m.Scenery = {{"Barracks", "training_barracks", 20.0f, 16.0f}, {"Tower", "range_tower", 54.0f, 86.0f}};
-    Join(m.Scenery, Row("Fence", "range_fence", 5, 56.0f, 90.0f, 76.0f, 90.0f));
+    // The range's fence stands behind the targets, end to end, and stops what flies past them.
+    Join(m.Scenery, Wall("Fence", "range_fence", 6, 56.0f, 102.0f, 76.0f, 102.0f));
     m.Mines = {{80.0f, 32.0f, 0}};
     // The recruits and their jeep are one group, its crew with it, so that the lessons can count who rides in it.
     m.Squad = Ranks("recruit", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Medic", "Deminer"}, 38.0f, 34.0f);
     m.Squad.push_back({"Jeep", "recruit_jeep", 54.0f, 36.0f});
     for (Placed& unit : m.Squad)
         unit.Group = Recruits;
-    m.Enemies = {{"Target", "target_1", 62.0f, 82.0f, 0.0f, 3}, {"Target", "target_2", 66.0f, 84.0f, 0.0f, 3}};
-    m.Neutrals = {{"Jeep", "old_jeep", 79.0f, 83.0f}, {"Target", "strike_dummy", 80.0f, 78.0f}};
-    m.Areas = {{"sand_square", 34.0f, 42.0f, 48.0f, 56.0f}, {"firing_range", 50.0f, 76.0f, 80.0f, 92.0f},
-               {"dirt_square", 58.0f, 64.0f, 72.0f, 78.0f}, {"mine", 77.0f, 29.0f, 83.0f, 35.0f},
-               {"gravel_pit", 92.0f, 26.0f, 104.0f, 38.0f}, Battlefield(128)};
+    m.Enemies = {{"Target", "target_1", 62.0f, 97.0f, 0.0f, 3},
+                 {"Target", "target_2", 69.0f, 98.0f, 0.0f, 3},
+                 {"House", "old_store", 46.0f, 97.0f, 0.0f, 3}};
+    m.Neutrals = {{"Jeep", "old_jeep", 83.0f, 71.0f}, {"Target", "strike_dummy", 84.0f, 66.0f}};
+    m.Areas = {{"sand_square", 34.0f, 42.0f, 48.0f, 56.0f},
+               {"dirt_square", 58.0f, 64.0f, 72.0f, 78.0f},
+               {"mine", 77.0f, 29.0f, 83.0f, 35.0f},
+               {"gravel_pit", 92.0f, 26.0f, 104.0f, 38.0f},
+               Battlefield(128)};
     ScriptCondition riding = GroupInside(Recruits, "gravel_pit", VehicleIn, 3);
     riding.Complement = true;
     m.Items = {Item("lesson_select", {Always()}, {{Report, "tut_select", "0"}, {ActivateItem, "lesson_move", ""}}),
@@ -79,8 +94,14 @@ Mission Tutorial() {
                      {Report, "tut_attack", "0"},
                      {ActivateItem, "lesson_attack", ""}},
                     false),
-               Item("lesson_attack", {SideAtMost("firing_range", 0, Enemies)},
+               Item("lesson_attack", {UnitIn("target_1", "battlefield", true), UnitIn("target_2", "battlefield", true)},
                     {Accomplish("Attack"),
+                     Reveal("Attack a building"),
+                     {Report, "tut_building", "0"},
+                     {ActivateItem, "lesson_building", ""}},
+                    false),
+               Item("lesson_building", {UnitIn("old_store", "battlefield", true)},
+                    {Accomplish("Attack a building"),
                      Reveal("Move as a group"),
                      {Report, "tut_groups", "0"},
                      {ActivateItem, "lesson_groups", ""}},
@@ -91,14 +112,19 @@ Mission Tutorial() {
                      {Report, "tut_mine", "0"},
                      {ActivateItem, "lesson_mine", ""}},
                     false),
-               // The engineer at the mine: a few seconds later it is lifted.
-               Item("lesson_mine", {UnitIn("recruit_6", "mine")}, {{ActivateItem, "mine_lifted", ""}}, false),
-               Item("mine_lifted", {AfterSeconds(8)},
-                    {Accomplish("Lift a mine"),
+               // The engineer at the mine: he lifts it within reach of it in five seconds' work, so that one who has
+               // stayed there for seven has lifted it. One who walks on sooner is awaited there again.
+               Item("lesson_mine", {UnitIn("recruit_6", "mine")},
+                    {{ActivateItem, "mine_lifted", ""}, {ActivateItem, "mine_passed", ""}}, false),
+               Item("mine_lifted", {AfterSeconds(7), UnitIn("recruit_6", "mine")},
+                    {{DeactivateItem, "mine_passed", ""},
+                     Accomplish("Lift a mine"),
                      Reveal("Ride and unload"),
                      {Report, "tut_ride", "0"},
                      {ActivateItem, "lesson_ride", ""}},
                     false),
+               Item("mine_passed", {UnitIn("recruit_6", "mine", true)},
+                    {{DeactivateItem, "mine_lifted", ""}, {ActivateItem, "lesson_mine", ""}}, false),
                // The jeep at the gravel pit with two soldiers aboard beyond its crew of two, then with its crew alone.
                Item("lesson_ride", {GroupInside(Recruits, "gravel_pit", VehicleIn, 4)},
                     {{Report, "tut_unload", "0"}, {ActivateItem, "lesson_unload", ""}}, false),
