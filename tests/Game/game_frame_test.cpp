@@ -389,7 +389,7 @@ private:
 };
 
 // While the pointer is over a dialog its clicks are the dialog's: no drag, click or right click reaches the world
-// behind it. Beside the dialog they do: a left click deselects, a right click takes the order offered to it.
+// behind it. Beside the dialog they do: a left or right click gives the order chosen in the panel there.
 TEST_F(GameFrameTest, ClicksOverADialogStayTheDialogs) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     ZMovableEntity* unit = AddOwnSoldier();
@@ -421,11 +421,8 @@ TEST_F(GameFrameTest, ClicksOverADialogStayTheDialogs) {
         EXPECT_EQ(Game::IsLeftDragging(), test.Left && test.Reached) << test.What << ": the press starts a drag";
         Mouse(test.Left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP);
         FrameWith(test.Left ? WM_LBUTTONUP : WM_RBUTTONUP);
-        if (test.Left) {
-            EXPECT_EQ(scene.SelectionCount(), test.Reached ? 0 : 1) << test.What << ": the click deselects";
-        } else {
-            EXPECT_EQ(ZMisc::DefaultAction != ZUC_ATTACK, test.Reached) << test.What << ": the order is given";
-        }
+        EXPECT_EQ(ZMisc::DefaultAction != ZUC_ATTACK, test.Reached) << test.What << ": the order is given";
+        EXPECT_EQ(scene.SelectionCount(), 1) << test.What << ": the selection stays";
         Frame();
     }
     ZMisc::AvailableCommands = 0;
