@@ -103,7 +103,11 @@ ZPMRV ZPathManager::Update(uint32_t) {
         // clears the idle flag after this store and the next pass runs. Held requests wait for the game thread's
         // leave, and are taken under the same lock, so that a hold set again takes effect before the next take.
         std::unique_lock<std::mutex> lock(IdleLock);
-        IdleSignal.wait(lock, [this] { return !Held || Released || Interrupted; });
+        IdleSignal.wait(lock, [this] {
+            const bool taking = !Held || Released || Interrupted;
+            Holding.store(!taking, std::memory_order_release);
+            return taking;
+        });
         if (Held && !Released)
             return ZPM_OK;
         Idle.store(true, std::memory_order_release);

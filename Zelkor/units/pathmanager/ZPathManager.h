@@ -85,6 +85,8 @@ public:
     // Game thread: lets the path thread take the requests filed so far and waits for their answers as WaitForAnswers
     // does, then holds them again.
     [[nodiscard]] bool AnswerHeldRequests(std::chrono::milliseconds limit);
+    // The path thread waits at the hold: it takes no request until the game thread lets it or lifts the hold.
+    bool IsHolding() const { return Holding.load(std::memory_order_acquire); }
     // Path thread: one pass over the slots and the running jobs; waits for work while idle. Always ZPM_OK.
     ZPMRV Update(uint32_t budget);
     // Builds cost map, obstacle bits and region graphs from the level's map (reads the grids' occupants: run it
@@ -263,4 +265,6 @@ private:
     // Under the idle lock: requests are held, and the game thread lets them be taken for now.
     bool Held = false;
     bool Released = false;
+    // Set under the idle lock as the path thread begins to wait at the hold, cleared as it goes on.
+    std::atomic<bool> Holding{false};
 };

@@ -123,17 +123,21 @@ protected:
 
 // Quarry Road: the engineer walks up to the mines on the road, which he spots on his way (the anti-personnel mine
 // too, though the anti-vehicle one lies nearer), and is ordered with the panel's Demine button and a right click on
-// a mine's mark: on the rim of the anti-vehicle mine's mark, and on the middle of the anti-personnel mine's. He lifts
-// the mine within seconds of reaching it; its mark goes from the ground and the minimap (both draw only mines not yet
-// lifted); he and the others stay unhurt, and the other mines stay.
+// a mine's mark: on the rim of the anti-vehicle mine's mark, on the middle of the anti-personnel mine's, and where
+// the anti-personnel mine's mark overlaps that of the anti-vehicle mine listed before it, nearer the anti-personnel
+// mine. He lifts the mine nearest the click within seconds of reaching it; its mark goes from the ground and the
+// minimap (both draw only mines not yet lifted); he and the others stay unhurt, and the other mines stay.
 TEST_F(CampaignOrdersTest, AnEngineerOrderedOntoASpottedMineLiftsIt) {
     const struct {
         const char* Name;
         float MineX, MineZ;
-        float ClickX; // the click's offset along x from the mine
+        float ClickX, ClickZ; // the click's offset from the mine
         float ApproachX, ApproachZ;
-    } cases[] = {{"anti-vehicle mine, clicked on its mark's rim", 50.0f, 56.0f, 1.8f, 46.0f, 50.0f},
-                 {"anti-personnel mine, clicked on its middle", 58.0f, 58.0f, 0.0f, 54.0f, 52.0f}};
+        size_t Marks; // the marks the click lies on: the mine's, and that of a mine listed before it
+    } cases[] = {{"anti-vehicle mine, clicked on its mark's rim", 50.0f, 56.0f, 1.8f, 0.0f, 46.0f, 50.0f, 1},
+                 {"anti-personnel mine, clicked on its middle", 58.0f, 58.0f, 0.0f, 0.0f, 54.0f, 52.0f, 1},
+                 {"anti-personnel mine, clicked where the mark of a mine listed before it overlaps", 58.0f, 58.0f,
+                  -0.8f, 0.8f, 54.0f, 52.0f, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Restart();
@@ -148,6 +152,14 @@ TEST_F(CampaignOrdersTest, AnEngineerOrderedOntoASpottedMineLiftsIt) {
             if (Flat(mines.GetMineIndexed(i)->GetPosition(), ZVector3(c.MineX, 0.0f, c.MineZ)) < 1.0f)
                 mine = mines.GetMineIndexed(i);
         ASSERT_NE(mine, nullptr);
+        // The mines whose marks the click lies on, in the order the mines are listed: the nearest need not be first.
+        const ZVector3 click(c.MineX + c.ClickX, 0.0f, c.MineZ + c.ClickZ);
+        std::vector<ZLandMine*> marked;
+        for (int32_t i = 0; i < mines.GetMineCount(); ++i)
+            if (Flat(mines.GetMineIndexed(i)->GetPosition(), click) <= mines.GetMineIndexed(i)->GetMarkSize())
+                marked.push_back(mines.GetMineIndexed(i));
+        ASSERT_EQ(marked.size(), c.Marks);
+        ASSERT_EQ(marked.back(), mine) << "the click lies on the mine's mark, listed last of those it lies on";
         const std::vector<ZEntity*> squad = Player(LocalSide)->GetUnits();
 
         SelectOnly({engineer});
@@ -157,7 +169,7 @@ TEST_F(CampaignOrdersTest, AnEngineerOrderedOntoASpottedMineLiftsIt) {
             << engineer->GetPosition().z << (engineer->IsDead() ? ", dead" : "") << ", the mine seen "
             << mine->IsVisible() << " removed " << mine->IsRemoved();
         ZMisc::SetDefaultAction(ZUC_DEMINE);
-        RightClickAt(c.MineX + c.ClickX, c.MineZ);
+        RightClickAt(click.x, click.z);
         const int32_t steps = StepUntil([&] { return mine->IsRemoved(); }, Minute);
         ASSERT_LE(steps, Minute) << "the engineer stands " << Flat(engineer->GetPosition(), mine->GetPosition())
                                  << " from the mine";
@@ -175,9 +187,9 @@ TEST_F(CampaignOrdersTest, AnEngineerOrderedOntoASpottedMineLiftsIt) {
 }
 
 // Depot's transport helicopter and Quarry Road's jeep, each with a crew of two aboard: the helicopter, seen empty
-// first (its crew from the level taken off) and crewed by two raiders, hovers over the raid's start, at least ten
-// metres up, and two more raiders board it; three soldiers board the jeep. They are ordered onto
-// it as a right click on it with the enter pointer orders them. Unload is offered only while someone is aboard.
+// first (its crew from the level taken off, handed to the player empty) and crewed by two raiders, hovers over the
+// raid's start, at least ten metres up, and two more raiders board it; three soldiers board the jeep. They are ordered
+// onto it as a right click on it with the enter pointer orders them. Unload is offered only while someone is aboard.
 // The carrier is then sent elsewhere, and Unload there puts the soldiers down on the ground beside it; the crew
 // it needs to move and fire stays.
 TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloadedWhereItWent) {
@@ -219,7 +231,11 @@ TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloade
             const std::vector<ZEntity*> levelCrew = carrier->GetPassengers();
             for (ZEntity* member : levelCrew)
                 scene.RemoveEntity(member);
+            // Left empty it passed to no side; a mission's script may hand it to the player so.
+            carrier->Captured(int32_t(LocalSide));
             SelectOnly({carrier});
+            ASSERT_EQ(scene.SelectedObjectCount(), 1) << "the player's empty carrier selected";
+            EXPECT_TRUE(Offers(ZUC_MOVE));
             EXPECT_FALSE(Offers(ZUC_UNLOAD)) << "no Unload while nobody is aboard";
             for (const std::u16string& name : c.Crew)
                 ASSERT_TRUE(dynamic_cast<ZHumanEntity*>(Named(name.c_str()))->InstantEnterObject(carrier));

@@ -392,32 +392,70 @@ TEST_F(PathManagerTest, AWaitForAnswersEndsWithinASecondOfTheLastAnswer) {
     EXPECT_LT(late, 1000) << "the wait ended " << late << " ms after the last answer";
 }
 
+// Waits, within a generous limit, until the path thread waits at the hold or has answered one of the units (a first
+// leg is an answer too); true when it holds and has answered none of them.
+bool HoldsWithoutAnswering(const ZPathManager& manager, const std::vector<std::unique_ptr<RecordingUnit>>& units) {
+    const auto answered = [&] {
+        return std::any_of(units.begin(), units.end(),
+                           [](const auto& unit) { return !unit->Received().empty() || !unit->FirstLegs().empty(); });
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!manager.IsHolding() && !answered() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
+    return manager.IsHolding() && !answered();
+}
+
+// Long routes across a wall with one gap, each from its own start.
+class HeldRouteUnits {
+public:
+    bool File(uint32_t i) {
+        const float z = 40.5f + 100.0f * static_cast<float>(i);
+        Units.push_back(std::make_unique<RecordingUnit>(ENTID_CAR, UnitId(i + 1), 20.5f, z));
+        return Units.back()->FindPath({20.5f, 0.0f, z}, {480.5f, 0.0f, 470.5f - z}, true);
+    }
+    std::vector<std::unique_ptr<RecordingUnit>> Units;
+};
+
 // Held requests are taken only when the game thread lets them, all of them together, and the hold stays for the next
-// ones; a held thread still stops.
+// ones; a held thread still stops. The thread is seen waiting at the hold with the requests filed, not a while.
 TEST_F(PathManagerTest, HeldRequestsAreAnsweredOnlyWhenLetAndTheHoldStays) {
     world.Wall(200, 0, 203, 440);
     manager->HoldRequests(true);
     ZLevelPathThread thread;
     ASSERT_TRUE(StartThread(thread, manager, std::make_shared<ZPathMapSource>(world.Source())));
-    std::vector<std::unique_ptr<RecordingUnit>> units;
-    const auto file = [&](uint32_t i) {
-        const float z = 40.5f + 100.0f * static_cast<float>(i);
-        units.push_back(std::make_unique<RecordingUnit>(ENTID_CAR, UnitId(i + 1), 20.5f, z));
-        return units.back()->FindPath({20.5f, 0.0f, z}, {480.5f, 0.0f, 470.5f - z}, true);
-    };
+    HeldRouteUnits held;
     for (uint32_t i = 0; i < 3; ++i)
-        ASSERT_TRUE(file(i));
-    EXPECT_FALSE(manager->WaitForAnswers(std::chrono::milliseconds(200))) << "held requests were answered";
+        ASSERT_TRUE(held.File(i));
+    EXPECT_TRUE(HoldsWithoutAnswering(*manager, held.Units)) << "held requests were answered";
     EXPECT_TRUE(manager->AnswerHeldRequests(std::chrono::minutes(2)));
-    for (const auto& unit : units)
+    for (const auto& unit : held.Units)
         EXPECT_EQ(unit->Received().size(), 1u);
-    ASSERT_TRUE(file(3));
-    EXPECT_FALSE(manager->WaitForAnswers(std::chrono::milliseconds(200))) << "the hold ended with the answers";
+    HeldRouteUnits next;
+    ASSERT_TRUE(next.File(3));
+    EXPECT_TRUE(HoldsWithoutAnswering(*manager, next.Units)) << "the hold ended with the answers";
     EXPECT_TRUE(manager->AnswerHeldRequests(std::chrono::minutes(2)));
-    EXPECT_EQ(units.back()->Received().size(), 1u);
-    ASSERT_TRUE(file(4));
+    EXPECT_EQ(next.Units.back()->Received().size(), 1u);
+    HeldRouteUnits last;
+    ASSERT_TRUE(last.File(4));
+    EXPECT_TRUE(HoldsWithoutAnswering(*manager, last.Units));
     thread.Stop();
-    EXPECT_TRUE(units.back()->Received().empty());
+    EXPECT_TRUE(last.Units.back()->Received().empty());
+}
+
+// A hold lifted while the path thread waits at it wakes the thread, which answers what was held.
+TEST_F(PathManagerTest, LiftingTheHoldWakesThePathThreadWaitingAtIt) {
+    world.Wall(200, 0, 203, 440);
+    manager->HoldRequests(true);
+    ZLevelPathThread thread;
+    ASSERT_TRUE(StartThread(thread, manager, std::make_shared<ZPathMapSource>(world.Source())));
+    HeldRouteUnits held;
+    ASSERT_TRUE(held.File(0));
+    ASSERT_TRUE(HoldsWithoutAnswering(*manager, held.Units));
+    manager->HoldRequests(false);
+    const bool answered = manager->WaitForAnswers(std::chrono::minutes(2));
+    thread.Stop();
+    EXPECT_TRUE(answered) << "the thread slept on at the lifted hold";
+    EXPECT_EQ(held.Units.back()->Received().size(), 1u);
 }
 
 // Left idle after loading, the thread measures every landmark and says the level is prepared; a level change
