@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,7 +212,8 @@ public:
     void CreateTooltipFont();
     int32_t GetTooltipFont() const { return TooltipFont; }
     int32_t GetTooltipLineHeight() const { return TooltipLineHeight; }
-    // The scene mirrored at the water's surface into the reflection target, for the water's drawing.
+    // The scene mirrored at the water's surface into the reflection target, for the water's drawing; within a scene
+    // pass, drawn once for each water height (the target already holds what a second body at that height needs).
     int32_t RenderReflection(float waterHeight, bool drawNodes);
     // Gathers the frame's shading values (the sun, the map's fog of war, the camera, the clock) that every lit
     // effect takes; each frame does it before anything draws.
@@ -334,6 +336,15 @@ private:
     uint32_t PointerFrame = 0;
     float PointerAnimClock = 0.0f;
     bool ShadowMapDirty = false;
+    // What the reflection target holds while a scene pass draws: the water height it was drawn for and whether with
+    // the scene's nodes. Water bodies at one height drawn in one pass share the reflection drawn for the first of
+    // them, since nothing the reflection shows changes within the pass. None outside a scene pass.
+    struct DrawnReflection {
+        float Height;
+        bool Nodes;
+    };
+    bool DrawingScene = false;
+    std::optional<DrawnReflection> SceneReflection;
     uint32_t WeatherFlags = 1;
     uint32_t SpecialOptions[ZSPECIAL_OPTION_COUNT] = {};
     bool DisplayVoiceText = true;

@@ -223,6 +223,9 @@ int32_t Zelkor::RenderScene() {
     } else {
         device->SetViewTransform(camera);
     }
+    // Each pass draws the reflections it needs afresh: the scene and the camera moved since the last one.
+    DrawingScene = true;
+    SceneReflection.reset();
     const ZSceneManager& scene = ZSceneManager::GetInstance();
     if (scene.IsFogEnabled()) {
         d3d->SetRenderState(D3DRS_FOGENABLE, TRUE);
@@ -235,6 +238,8 @@ int32_t Zelkor::RenderScene() {
         d3d->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
     }
     RenderNodes();
+    DrawingScene = false;
+    SceneReflection.reset();
     if (scene.IsFogEnabled())
         d3d->SetRenderState(D3DRS_FOGENABLE, FALSE);
     if (WeatherFlags & RainWeather)
@@ -308,6 +313,11 @@ int32_t Zelkor::RenderReflection(float waterHeight, bool drawNodes) {
     if (!camera || !device || !driver || !d3d)
         return 0;
     ZRenderDriver::WaterHeight = waterHeight;
+    if (DrawingScene && SceneReflection && SceneReflection->Height == waterHeight &&
+        SceneReflection->Nodes == drawNodes)
+        return 0;
+    if (DrawingScene)
+        SceneReflection = DrawnReflection{waterHeight, drawNodes};
     ZRenderDevice::ReflRefrMappingInProgress = 1;
     ResetFirstRender();
     D3DVIEWPORT9 viewport{};
