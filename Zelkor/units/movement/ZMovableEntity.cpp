@@ -541,9 +541,17 @@ void ZMovableEntity::RandomMove() {
     PostMoveToSelf(GetRandomPoint(40), ZFSMP_INITIATIVE);
 }
 
+// A random point stays within the level's playable rectangle where it has one: a unit that stepped aside beyond it
+// could be neither seen nor ordered, nor found by the player's units.
 ZVector3 ZMovableEntity::GetRandomPoint(uint32_t size) {
     float minX, minZ, maxX, maxZ;
     WorldBounds(minX, minZ, maxX, maxZ);
+    if (const ZRect& playable = ZGlobal::MapRect; playable.right > playable.left && playable.bottom > playable.top) {
+        minX = std::max(minX, static_cast<float>(playable.left));
+        maxX = std::min(maxX, static_cast<float>(playable.right));
+        minZ = std::max(minZ, static_cast<float>(playable.top));
+        maxZ = std::min(maxZ, static_cast<float>(playable.bottom));
+    }
     const ZVector3 here = GetPosition();
     const float half = 0.5f * static_cast<float>(size);
     const float x0 = std::max(here.x - half, minX);

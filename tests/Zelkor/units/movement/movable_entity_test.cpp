@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/units/pathmanager/ZLevelPathThread.h"
@@ -550,6 +551,34 @@ TEST_F(MovementTest, OrdersRefusedByTheGoalRules) {
         EXPECT_EQ(unit->FindPath({0.0f, 0.0f, 0.0f}, c.Goal, true), c.Queued) << c.Goal.x;
         RunPasses();
     }
+}
+
+// A unit that steps aside at random near the map's corner stays within the playable rectangle, where the player can
+// still see it and send units after it; without a playable rectangle the terrain bounds it.
+TEST_F(MovementTest, RandomPointsStayWithinThePlayableRectangle) {
+    const ZRect saved = ZGlobal::MapRect;
+    RecordingUnit* unit = Unit(ENTID_HUMAN, 1, 10.5f, 12.5f);
+    struct Case {
+        ZRect Playable;
+        float MinX, MinZ, MaxX, MaxZ;
+    };
+    const float side = static_cast<float>(terrain->GetWidth());
+    const Case cases[] = {{ZRect(8, 8, 120, 120), 8.0f, 8.0f, 120.0f, 120.0f},
+                          {ZRect(0, 0, 0, 0), 0.0f, 0.0f, side, side}};
+    for (const Case& c : cases) {
+        ZGlobal::MapRect = c.Playable;
+        bool nearEdge = false;
+        for (int i = 0; i < 200; ++i) {
+            const ZVector3 p = unit->GetRandomPoint(40);
+            EXPECT_GE(p.x, c.MinX);
+            EXPECT_GE(p.z, c.MinZ);
+            EXPECT_LE(p.x, c.MaxX);
+            EXPECT_LE(p.z, c.MaxZ);
+            nearEdge = nearEdge || p.x < c.MinX + 2.0f || p.z < c.MinZ + 2.0f;
+        }
+        EXPECT_TRUE(nearEdge) << "the points spread to the rectangle's edge";
+    }
+    ZGlobal::MapRect = saved;
 }
 
 TEST_F(MovementTest, AnOrderThatFoundEverySlotTakenCanBeFiledAgain) {
