@@ -62,9 +62,10 @@ void QuarryRoad(DriveScript& drive) {
     drive.RightClickMap(110.0f, 104.0f);
 }
 
-// The sniper made team 2 and the other soldiers team 1; the soldiers go up to the wood on the slope, the sniper past
-// its upper edge, from where he sees over the hill's brow and picks off the post by the tower; the soldiers take the
-// tower, the UCAV strike is called on the camp from the panel, and both teams clear what is left of it.
+// The sniper made team 2 and the other soldiers team 1; the soldiers go up to the wood on the slope, the sniper to
+// the wood's upper edge, from where he sees over the hill's brow and picks off the post by the tower from beyond its
+// sight; the soldiers then take the hilltop from what is left of the post, the UCAV strike is called on the camp from
+// the panel, and both teams clear what is left of it.
 void SignalHill(DriveScript& drive) {
     drive.ClickUnit("squad_3");
     MakeTeam(drive, kTeamTwoKey);
@@ -73,9 +74,9 @@ void SignalHill(DriveScript& drive) {
     drive.RightClickMap(42.0f, 52.0f);
     drive.AwaitArrival("42:52:8", 1500);
     drive.Key(kTeamTwoKey);
-    drive.RightClickMap(56.0f, 64.0f);
-    for (const char* soldier : {"hill_1", "hill_2", "hill_3"})
-        drive.AwaitDestroyed(soldier, 1500);
+    drive.RightClickMap(50.0f, 57.0f);
+    drive.AwaitDestroyed("hill_1", 1500);
+    drive.Skip(400);
     drive.Key(kTeamOneKey);
     drive.RightClickMap(72.0f, 76.0f);
     drive.AwaitObjective("Take Signal Hill", 1500);
@@ -109,8 +110,8 @@ void NightConvoy(DriveScript& drive) {
 // The squad goes up to the foot of the forest and is split into teams there: the sniper team 2, the rocket soldiers
 // team 3, the others team 1. The sniper and the squad drive off the picket at the forest's edge and whichever of the
 // ridge's guards come down at the shots; the sniper goes on to where he sees both bunkers, and the rocket soldiers
-// attack each bunker in turn from beyond its machine gun's reach until its crew leaves it; then all three teams go up
-// onto the ridge and clear it.
+// attack each bunker in turn from beyond its machine gun's reach until its crew leaves it; once the bunker line is
+// broken all three teams go up onto the ridge's crest and finish its defenders.
 void PineRidge(DriveScript& drive) {
     drive.BoxUnits("squad_1,squad_2,squad_3,squad_4,squad_5,squad_6");
     drive.RightClickMap(36.0f, 42.0f);
@@ -135,11 +136,12 @@ void PineRidge(DriveScript& drive) {
         drive.RightClickUnit(bunker);
         drive.Skip(250);
     }
+    drive.AwaitObjective("Break the bunker line", 600);
     for (const int32_t team : {kTeamOneKey, kTeamTwoKey, kTeamThreeKey}) {
         drive.Key(team);
         drive.RightClickGround("62:90");
     }
-    drive.AwaitObjective("Break the bunker line", 1500);
+    drive.AwaitObjective("Take the ridge", 1500);
 }
 
 // The sentry truck deployed on the crest and the four sentry guns dropped beside the squad from the panel, which hold
@@ -160,31 +162,26 @@ void DamWorks(DriveScript& drive) {
     drive.AwaitObjective("Hold the dam", 1500);
 }
 
-// The armour, all but its anti-aircraft truck made team 1, to the approach, where the strike drone is granted, and on
-// to the airfield's edge; the anti-aircraft truck deployed there against the helicopters, the drone sent against
-// their anti-aircraft truck, and team 1 into the airfield.
+// The armour, all but its anti-aircraft truck made team 1, up the road to the crossroads, where the anti-aircraft
+// truck is deployed as the radio asks and shoots down both helicopters when they come; the UCAV strike granted then
+// goes to their anti-aircraft truck, and team 1 drives onto the airfield, where it destroys the carrier and the guards.
 void Airfield(DriveScript& drive) {
-    constexpr int32_t LeftCtrl = 29, KeyOne = 2;
     drive.BoxUnits("strike_1,strike_2,strike_3,strike_5,strike_6");
-    drive.Chord(LeftCtrl, KeyOne);
+    MakeTeam(drive, kTeamOneKey);
     drive.BoxUnits("strike_1,strike_2,strike_3,strike_4,strike_5,strike_6");
-    drive.RightClickMap(116.0f, 116.0f);
-    drive.AwaitArrival("116:116:16", 1500);
-    drive.RightClickMap(146.0f, 138.0f);
-    drive.Skip(120);
-    drive.ClickMap(146.0f, 138.0f);
-    drive.Skip(10);
+    drive.RightClickMap(100.0f, 100.0f);
+    drive.AwaitObjective("Halt at the crossroads", 1500);
+    drive.ClickMap(100.0f, 96.0f);
     drive.ClickUnit("strike_4");
     drive.Press("ingame8", "DeployID");
-    drive.Skip(40);
+    drive.AwaitObjective("Bring down the helicopters", 1500);
     drive.ClickMap(184.0f, 160.0f);
-    drive.Skip(10);
     drive.Press("ingame8", "Special_3_ID");
-    drive.ClickGround("184:160");
+    drive.ClickUnit("flak");
     drive.Skip(150);
-    drive.Key(KeyOne);
-    drive.RightClickMap(178.0f, 174.0f);
-    drive.AwaitObjective("Silence the airfield", 3000);
+    drive.Key(kTeamOneKey);
+    drive.RightClickMap(168.0f, 164.0f);
+    drive.AwaitObjective("Destroy the airfield", 1500);
 }
 
 // The squad with its jeep sent to the militia's barracks, which brings the militia over; then the squad and the

@@ -41,11 +41,16 @@ const std::pair<const char*, const char*> Messages[] = {
                          "are coming down the road to retake it."},
     {"bridge_mines", "Mines on the bridge's east end! Let the engineer clear them before anyone crosses."},
     {"hill_spotted", "Enemy on Signal Hill! Climb through the wood on the slope and let the sniper pick them off."},
+    {"bunker_line_broken", "Both bunkers are out. Bring the squad up onto the ridge's crest and finish its "
+                           "defenders."},
     {"airstrike_ready", "The hill is ours. The UCAV strike is ready: choose its button in the panel, then click the "
                         "valley camp."},
     {"sentries_ready", "Sentry guns are ready: drop them along the crest from the panel, and deploy the sentry truck "
                        "there."},
-    {"drone_ready", "An unmanned aircraft is ready in the panel: send it against their anti-aircraft truck."},
+    {"helicopters_coming", "Their helicopters are coming for the crossroads! Select the anti-aircraft truck and press "
+                           "Deploy in the panel now, and keep the tanks beside it: deployed, it shoots them down."},
+    {"helicopters_down", "Both helicopters are down. The UCAV strike is ready: choose its button in the panel, then "
+                         "click their anti-aircraft truck. Then take the tanks onto the airfield."},
     {"militia_joined",
      "The dock militia join us with their jeep. Now we take the warehouses on the north quay together."},
     {"relief_coming", "A relief column from Brevmark is on the road to the village. Hold on!"},
@@ -101,8 +106,12 @@ const std::vector<CampaignBriefing> Briefings = {
      "through the cut and press Unload there: the riflemen get out, the jeep's crew stays. Destroy the patrol, its "
      "jeep and crew too, then push on to the far gate."},
     {"a04", "Signal Hill",
-     "From the tower on Signal Hill the enemy sees every move we make. Take the hill, then call the UCAV strike on "
-     "their camp in the valley and clear it."},
+     "From the tower on Signal Hill the enemy sees every move we make. A post of five holds the hilltop: a squad "
+     "rushed up "
+     "the road in the open loses men to it. Take the squad up through the wood on the slope and send the sniper to the "
+     "wood's "
+     "upper edge: he sees the post before it sees him and picks it off. Then bring the squad onto the hilltop, and "
+     "call the UCAV strike on their camp in the valley: choose its button in the panel, then click the camp."},
     {"a05", "Night Convoy",
      "The depot at the frontier has lost its power. Bring the convoy up the long road before night falls: raiders "
      "wait in the hollow by the road and a tank holds the road beyond it. Let the tank and the jeep clear the way, "
@@ -111,14 +120,17 @@ const std::vector<CampaignBriefing> Briefings = {
      "Two bunkers on Pine Ridge hold up the whole front, with riflemen and a grenadier beside them and a picket at "
      "the forest's edge. Move up through the forest in the rain and keep the sniper with the squad: he sees the "
      "bunkers from beyond the reach of their machine guns. Knock out both bunkers with the rocket soldiers, whose "
-     "rockets reach a little further, and clear the ridge."},
+     "rockets reach a little further: select them and right-click a bunker to attack it. Then bring the squad up onto "
+     "the ridge's crest and finish its defenders."},
     {"a07", "Dam Works",
      "If the dam falls, the valley floods. Deploy the sentry guns on the crest and hold it for four minutes against "
      "the column coming up from the river."},
     {"a08", "Airfield",
-     "Their helicopters strike our columns from the airfield on the salt plain. Take the armour across the sand and "
-     "destroy the helicopters, their helicopter carrier and the anti-aircraft truck. Only our own anti-aircraft "
-     "truck can bring the helicopters down: keep it with the armour and deploy it at the airfield."},
+     "Their helicopters strike our columns from the airfield on the salt plain. Take the armour up the road to the "
+     "crossroads, the white mark on the minimap, and halt there. Their helicopters will come at you: select the "
+     "anti-aircraft truck, press Deploy in the panel and keep the tanks beside it. Deployed, it alone can shoot them "
+     "down; if it is lost, the mission is lost. Then call the UCAV strike on their anti-aircraft truck, and destroy "
+     "their helicopter carrier and the guards with the tanks."},
     {"a09", "Old Harbour",
      "The dock militia of the old harbour have no love for Veved. Reach their barracks and they will join us; "
      "together we clear the warehouses on the north quay."},

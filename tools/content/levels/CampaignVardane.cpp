@@ -66,7 +66,10 @@ Mission SignalHill() {
     m.Camera = {42.0f, 12.0f};
     m.LookAt = {42.0f, 31.0f};
     m.CameraHeight = 30.0f;
-    m.Objectives = {{"Take Signal Hill", "Drive the enemy off the hilltop and hold the tower.", {70.0f, 70.0f}},
+    m.Objectives = {{"Take Signal Hill",
+                     "Let the sniper pick off the post by the tower from the wood's upper edge, then bring the squad "
+                     "onto the hilltop.",
+                     {70.0f, 70.0f}},
                     {"Clear the valley", "Call the UCAV strike on the valley camp and clear it.", {100.0f, 22.0f}, 0}};
     m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 106.0f, 14.0f}};
     // A wood on either side of the road up the hill's eastern slope, where the squad climbs under cover.
@@ -78,8 +81,9 @@ Mission SignalHill() {
                {"Sniper", "squad_3", 48.0f, 34.0f},
                {"Medic", "squad_4", 44.0f, 32.0f},
                {"UplinkTruck", "squad_5", 42.0f, 25.0f}};
-    // The post by the tower sees the top of the slope, not the road's start where the squad sets out.
-    m.Enemies = Ranks("hill", {"Rifleman", "Grenadier", "Rifleman"}, 74.0f, 80.0f);
+    // The post by the tower sees the top of the slope, not the road's start where the squad sets out; it outnumbers
+    // a squad that rushes up the road in the open, but not the sniper who shoots from beyond its sight.
+    m.Enemies = Ranks("hill", {"Rifleman", "Grenadier", "Rifleman", "Rifleman", "Grenadier"}, 74.0f, 80.0f);
     // The camp's soldiers sit close together by their fire, where one strike catches them all.
     Join(m.Enemies, {{"Rifleman", "camp_1", 100.0f, 20.0f, 0.0f, 3},
                      {"Grenadier", "camp_2", 102.0f, 21.0f, 0.0f, 3},
@@ -87,7 +91,12 @@ Mission SignalHill() {
     // The valley: the camp and the ground around it where its soldiers fall back under fire.
     m.Areas = {{"hilltop", 60.0f, 60.0f, 84.0f, 84.0f}, {"valley", 70.0f, 0.0f, 128.0f, 56.0f}, Battlefield(128)};
     m.Items = {Item("first_contact", {SpotsEnemy()}, {{Report, "hill_spotted", "0"}}),
-               Item("hill_taken", {SideIn("hilltop"), SideAtMost("hilltop", 0, Enemies)},
+               // The hill is taken once the whole post has fallen and the squad stands on the hilltop: a post that
+               // came down the slope after the squad still holds it.
+               Item("hill_taken",
+                    {UnitIn("hill_1", "battlefield", true), UnitIn("hill_2", "battlefield", true),
+                     UnitIn("hill_3", "battlefield", true), UnitIn("hill_4", "battlefield", true),
+                     UnitIn("hill_5", "battlefield", true), SideIn("hilltop")},
                     {Accomplish("Take Signal Hill"),
                      Reveal("Clear the valley"),
                      {GrantOption, "1", "Airstrike"},
@@ -163,8 +172,13 @@ Mission PineRidge() {
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 28.0f;
     m.Objectives = {{"Break the bunker line",
-                     "Knock out both bunkers on Pine Ridge and clear the ridge of their crews and guards.",
-                     {64.0f, 92.0f}}};
+                     "Knock out both bunkers on Pine Ridge with the rocket soldiers and clear the ridge of their crews "
+                     "and guards.",
+                     {64.0f, 92.0f}},
+                    {"Take the ridge",
+                     "Bring the squad up onto the ridge's crest; the last of its defenders must fall.",
+                     {64.0f, 94.0f},
+                     0}};
     for (int32_t i = 0; i < 4; ++i)
         Join(m.Scenery, Row("PineTree", "forest_" + std::to_string(i), 6, 14.0f + 8.0f * float(i), 60.0f,
                             24.0f + 8.0f * float(i), 116.0f));
@@ -175,11 +189,16 @@ Mission PineRidge() {
     Join(m.Enemies, Ranks("ridge", {"Rifleman", "Grenadier", "Rifleman"}, 61.0f, 101.0f));
     // A picket at the forest's edge below the ridge, beyond the sight of the squad's start.
     Join(m.Enemies, Ranks("picket", {"Rifleman", "Rifleman"}, 48.0f, 76.0f));
-    m.Areas = {{"ridge", 40.0f, 80.0f, 92.0f, 116.0f}, Battlefield(128)};
+    m.Areas = {{"ridge", 40.0f, 80.0f, 92.0f, 116.0f}, {"crest", 56.0f, 88.0f, 72.0f, 100.0f}, Battlefield(128)};
     // A bunker whose crew has left it under fire no longer serves the enemy: the line is broken once no enemy is
-    // left on the ridge.
+    // left on the ridge. The ridge is taken once the squad stands on its crest and no defender is left anywhere.
     m.Items = {Item("bunkers_down", {SideAtMost("ridge", 0, Enemies)},
-                    {Accomplish("Break the bunker line"), {Victory, "", ""}}),
+                    {Accomplish("Break the bunker line"),
+                     Reveal("Take the ridge"),
+                     {Report, "bunker_line_broken", "0"},
+                     {ActivateItem, "ridge_taken", ""}}),
+               Item("ridge_taken", {SideIn("crest"), SideAtMost("battlefield", 0, Enemies)},
+                    {Accomplish("Take the ridge"), {Victory, "", ""}}, false),
                AllLost()};
     return m;
 }
@@ -234,43 +253,72 @@ Mission DamWorks() {
 }
 
 // An enemy airfield on the sand: an attack helicopter and a scout helicopter over it, the helicopter carrier, the
-// anti-aircraft truck that guards them, a jeep and a guard. The armour's own anti-aircraft truck, deployed, brings the
-// helicopters down; the strike drone, granted on the way, takes out their anti-aircraft truck.
+// anti-aircraft truck that guards them and their guards. The armour halts at the crossroads short of the airfield,
+// out of its guards' sight; there the helicopters come at it, and the armour's own anti-aircraft truck, deployed,
+// brings them down, the one unit that can. Then the UCAV strike is granted against their anti-aircraft truck, and
+// the tanks destroy the carrier and the guards.
 Mission Airfield() {
     Mission m;
     m.Side = 256;
     m.Hills = {{40.0f, 40.0f, 8.0f, 900.0f}, {220.0f, 60.0f, 10.0f, 1100.0f}, {60.0f, 220.0f, 9.0f, 1000.0f}};
     m.Textures = {"terrain/dirt.dds", "terrain/sand.dds", "terrain/sand.dds", "terrain/sand.dds"};
+    // The road to the airfield, the track that crosses it halfway, and the runway.
     m.Roads = {{{{20.0f, 30.0f}, {100.0f, 100.0f}, {170.0f, 170.0f}}},
+               {{{58.0f, 142.0f}, {100.0f, 100.0f}, {142.0f, 58.0f}}, "terrain/dirt.dds"},
                {{{140.0f, 170.0f}, {220.0f, 170.0f}}, "terrain/road_asfalt_01.dds"}};
     m.Decals = {{"terrain/dirt.dds", 150.0f, 150.0f, 166.0f, 160.0f},
                 {"terrain/rock.dds", 190.0f, 190.0f, 200.0f, 204.0f}};
     m.Camera = {24.0f, 10.0f};
     m.LookAt = {34.0f, 34.0f};
-    m.Objectives = {{"Silence the airfield",
-                     "Destroy the helicopters, their helicopter carrier and the anti-aircraft truck on the airfield.",
-                     {180.0f, 176.0f}}};
+    m.Objectives = {
+        {"Halt at the crossroads", "Take the armour up the road to the crossroads and halt there.", {100.0f, 100.0f}},
+        {"Bring down the helicopters",
+         "Select the anti-aircraft truck and press Deploy in the panel; keep the tanks beside it while it shoots down "
+         "both helicopters. If it is lost, the mission is lost.",
+         {100.0f, 100.0f},
+         0},
+        {"Destroy the airfield",
+         "Destroy their helicopter carrier, their anti-aircraft truck and the guards on the airfield. A truck its crew "
+         "has left still counts: press A and right-click it.",
+         {180.0f, 172.0f},
+         0}};
     m.Scenery = {{"Tower", "control_tower", 196.0f, 184.0f},
                  {"Barracks", "crew_barracks", 208.0f, 156.0f},
                  {"Depot", "fuel_store", 160.0f, 190.0f}};
+    Join(m.Scenery, Row("Rock", "crossroads_rock", 3, 86.0f, 110.0f, 90.0f, 118.0f));
     m.Squad = Ranks("strike", {"Tank", "Tank", "RocketLauncher", "AntiAircraftTruck", "Rifleman", "RocketSoldier"},
                     36.0f, 34.0f);
     m.Enemies = {{"Helicopter", "gunship", 184.0f, 178.0f, 10.0f, 5},
                  {"MiniHelicopter", "scout_drone", 176.0f, 186.0f, 12.0f, 5},
                  {"HeliCarrierTruck", "carrier", 170.0f, 170.0f},
-                 {"AntiAircraftTruck", "flak", 184.0f, 160.0f},
-                 {"Jeep", "field_jeep", 164.0f, 178.0f}};
+                 {"AntiAircraftTruck", "flak", 184.0f, 160.0f}};
     Join(m.Enemies, Ranks("guard", {"Rifleman", "Rifleman", "RocketSoldier", "Grenadier"}, 148.0f, 150.0f));
     Join(m.Enemies, Ranks("pad_guard", {"RocketSoldier", "Rifleman"}, 196.0f, 172.0f));
+    m.Waypoints = {{"crossroads", {100.0f, 100.0f}}};
     m.Areas = {
-        {"airfield", 140.0f, 140.0f, 230.0f, 230.0f}, {"approach", 90.0f, 90.0f, 130.0f, 130.0f}, Battlefield(256)};
-    // The airfield is silent once no enemy unit is left on it and both helicopters are down; a vehicle whose crew
-    // has left it no longer serves the enemy.
-    m.Items = {
-        Item("drone_strike", {SideIn("approach")}, {{GrantOption, "1", "Airstrike"}, {Report, "drone_ready", "0"}}),
-        Item("airfield_silent", {SideAtMost("airfield", 0, Enemies), GroupAtMost(5, "battlefield", 0)},
-             {Accomplish("Silence the airfield"), {Victory, "", ""}}),
-        AllLost()};
+        {"airfield", 140.0f, 140.0f, 230.0f, 230.0f}, {"crossroads", 84.0f, 84.0f, 120.0f, 120.0f}, Battlefield(256)};
+    // The helicopters take off for the crossroads once the anti-aircraft truck has reached it, time enough later for
+    // the truck to deploy. Without it no helicopter can be brought down: its loss while one flies loses the mission.
+    m.Items = {Item("at_crossroads", {UnitIn("strike_4", "crossroads")},
+                    {Accomplish("Halt at the crossroads"),
+                     Reveal("Bring down the helicopters"),
+                     {Report, "helicopters_coming", "0"},
+                     {ActivateItem, "helicopters_take_off", ""}}),
+               Item("helicopters_take_off", {AfterSeconds(20)}, {{FormationMove, "5", "crossroads"}}, false),
+               Item("helicopters_down", {GroupAtMost(5, "battlefield", 0)},
+                    {Accomplish("Halt at the crossroads"),
+                     Accomplish("Bring down the helicopters"),
+                     Reveal("Destroy the airfield"),
+                     {DeactivateItem, "flak_lost", ""},
+                     {GrantOption, "1", "Airstrike"},
+                     {Report, "helicopters_down", "0"},
+                     {ActivateItem, "airfield_silent", ""}}),
+               Item("flak_lost", {UnitIn("strike_4", "battlefield", true)}, {{Defeat, "", ""}}),
+               Item("airfield_silent",
+                    {UnitIn("carrier", "battlefield", true), UnitIn("flak", "battlefield", true),
+                     SideAtMost("airfield", 0, Enemies)},
+                    {Accomplish("Destroy the airfield"), {Victory, "", ""}}, false),
+               AllLost()};
     return m;
 }
 
