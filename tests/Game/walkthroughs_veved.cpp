@@ -39,7 +39,7 @@ void SaltFlats(DriveScript& drive) {
 // The engineer walked up to the bridge's east end, where he finds the mines on the deck, and ordered onto each of
 // them with the panel's Demine button, nearest first; then the tank taken over the cleared deck to shell the bunker at
 // the west end (its machine gun does a tank no harm), and the rest into the bridgehead, which they hold with the tank
-// against the riflemen sent down the road.
+// against the riflemen sent down the west bank to retake it.
 void IronBridge(DriveScript& drive) {
     drive.ClickUnit("assault_5");
     drive.RightClickMap(44.0f, 64.0f);
@@ -55,6 +55,7 @@ void IronBridge(DriveScript& drive) {
     drive.RightClickMap(64.0f, 64.0f);
     drive.ClickMap(74.0f, 66.0f);
     drive.AwaitArrival("64:64:3", 900);
+    drive.AwaitObjective("Clear the bridge", 100);
     drive.AwaitShown("bridge_bunker", 600);
     drive.Key(kAttackKey);
     drive.RightClickUnit("bridge_bunker");

@@ -38,8 +38,9 @@ const std::pair<const char*, const char*> Messages[] = {
     {"outpost_taken", "The outpost is ours. Hold it for a minute while the border patrol comes up."},
     {"bank_held", "The far bank is ours. Hold it until the reinforcements from the north arrive."},
     {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge: riflemen "
-                         "are coming down the road to retake it."},
-    {"bridge_mines", "Mines on the bridge's east end! Let the engineer clear them before anyone crosses."},
+                         "are coming down the west bank from the north-west to retake it."},
+    {"bridge_mines", "Mines on the bridge's east end! Let the engineer clear them before anyone crosses: choose Demine "
+                     "in the panel, then right-click each mark."},
     {"hill_spotted", "Enemy on Signal Hill! Climb through the wood on the slope and let the sniper pick them off."},
     {"bunker_line_broken", "Both bunkers are out. Bring the squad up onto the ridge's crest and finish its "
                            "defenders."},
@@ -145,8 +146,10 @@ const std::vector<CampaignBriefing> Briefings = {
      "flats: mind the mines, take the column through the gap on the track, then destroy both launchers and their guard "
      "on the rise."},
     {"g03", "Iron Bridge",
-     "The iron bridge is the only crossing for a day's march. Clear the mines on the bridge, destroy the bunker at its "
-     "west end and hold the west bank's bridgehead."},
+     "The iron bridge is the only crossing for a day's march. Mines lie across its east end and a bunker covers its "
+     "west end. Walk the engineer up to the bridge: he marks the mines near him; choose Demine in the panel, then "
+     "right-click each mark. Then drive the tank over and let it shell the bunker: only a tank's shells get through, "
+     "so keep it alive. Then take the west bank's bridgehead and hold it."},
     {"g04", "Marsh Line",
      "The marsh hides mines on its two causeways and the enemy watches from the huts beyond it. Let the engineers "
      "clear the way and take the huts."},

@@ -121,8 +121,18 @@ Mission IronBridge() {
     m.Camera = {34.0f, 44.0f};
     m.LookAt = {34.0f, 60.0f};
     m.CameraHeight = 24.0f;
-    m.Objectives = {{"Destroy the bunker", "Destroy the bunker that covers the bridge's west end.", {90.0f, 70.0f}},
-                    {"Seize the bridge", "Take the west bank's bridgehead and hold it for a minute.", {84.0f, 64.0f}}};
+    m.Objectives = {
+        {"Clear the bridge",
+         "Mines lie across the bridge's east end. Walk the engineer up to it: he marks the mines near him. "
+         "Choose Demine in the panel, then right-click a mark, for each of them; then drive the tank over.",
+         {52.0f, 64.0f}},
+        {"Destroy the bunker",
+         "Destroy the bunker that covers the bridge's west end with the tank: only its shells get through.",
+         {90.0f, 70.0f}},
+        {"Seize the bridge",
+         "Take the west bank's bridgehead and hold it for a minute against the riflemen sent to retake it, while the "
+         "column crosses behind you.",
+         {84.0f, 64.0f}}};
     m.Scenery = {{"Tower", "bridge_tower", 80.0f, 56.0f}};
     Join(m.Scenery, Row("PineTree", "bank_pine", 6, 20.0f, 20.0f, 20.0f, 110.0f));
     m.Squad = Ranks("assault", {"Tank", "Rifleman", "Rifleman", "Grenadier", "Deminer", "Medic"}, 30.0f, 58.0f);
@@ -132,19 +142,32 @@ Mission IronBridge() {
     // can clear them: a row of soldier mines across the deck, vehicle mines behind it, and one more soldier mine.
     m.Mines = {{50.0f, 60.0f, 0}, {50.0f, 64.0f, 0}, {50.0f, 68.0f, 0},
                {53.0f, 62.0f, 1}, {53.0f, 66.0f, 1}, {56.0f, 64.0f, 0}};
-    m.Waypoints = {{"west_road", {116.0f, 64.0f}}, {"bridgehead", {86.0f, 64.0f}}};
-    m.Areas = {{"bridgehead", 74.0f, 50.0f, 100.0f, 78.0f}, {"east_end", 44.0f, 54.0f, 49.0f, 74.0f}, Battlefield(128)};
+    // The riflemen sent to retake the bridgehead come down the west bank from the north-west, far enough off to be seen
+    // coming over the minute the bridgehead is held.
+    m.Waypoints = {{"north_west", {108.0f, 114.0f}}, {"bridgehead", {86.0f, 64.0f}}};
+    m.Areas = {{"bridgehead", 74.0f, 50.0f, 100.0f, 78.0f},
+               {"east_end", 44.0f, 54.0f, 49.0f, 74.0f},
+               {"west_deck", 60.0f, 58.0f, 82.0f, 70.0f},
+               Battlefield(128)};
+    // The tank that has crossed the mined end of the deck finds the bridge clear; without the tank no shell gets
+    // through the bunker, and the mission is lost with it while the bunker stands.
     m.Items = {
         Item("mines_ahead", {SideIn("east_end")}, {{Report, "bridge_mines", "0"}}),
-        Item("bunker_down", {UnitIn("bridge_bunker", "battlefield", true)}, {Accomplish("Destroy the bunker")}),
-        // The bridgehead taken, it is held for a minute against the riflemen sent down the road to retake it.
+        Item("bridge_crossed", {UnitIn("assault_1", "west_deck")}, {Accomplish("Clear the bridge")}),
+        Item("bunker_down", {UnitIn("bridge_bunker", "battlefield", true)},
+             {Accomplish("Destroy the bunker"), {DeactivateItem, "tank_lost", ""}}),
+        Item("tank_lost", {UnitIn("assault_1", "battlefield", true)}, {{Defeat, "", ""}}),
+        // The bridgehead taken, it is held for a minute against the riflemen sent to retake it, while the column
+        // crosses: the minute won, the bridge is ours whether or not the last of them has fallen.
         Item("bridgehead_taken",
              {UnitIn("bridge_bunker", "battlefield", true), SideIn("bridgehead"), SideAtMost("bridgehead", 0, Enemies)},
-             {{Report, "bridgehead_taken", "0"},
+             {Accomplish("Clear the bridge"),
+              {Report, "bridgehead_taken", "0"},
               {Reinforce, "5", "Rifleman"},
               {Reinforce, "5", "Rifleman"},
               {Reinforce, "5", "Grenadier"},
-              {SpawnUnits, EnemySide, "west_road"},
+              {Reinforce, "5", "Rifleman"},
+              {SpawnUnits, EnemySide, "north_west"},
               {FormationMove, "5", "bridgehead"},
               {ActivateItem, "bridgehead_held", ""}}),
         Item("bridgehead_held", {AfterSeconds(60), SideIn("bridgehead")},
