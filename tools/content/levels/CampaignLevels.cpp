@@ -46,8 +46,9 @@ const std::pair<const char*, const char*> Messages[] = {
                            "defenders."},
     {"airstrike_ready", "The hill is ours. The UCAV strike is ready: choose its button in the panel, then click the "
                         "valley camp."},
-    {"sentries_ready", "Sentry guns are ready: drop them along the crest from the panel, and deploy the sentry truck "
-                       "there."},
+    {"sentries_ready", "Sentry guns are ready: choose a sentry's button in the panel, then click the crest to drop it "
+                       "there. Select the sentry truck and press Deploy in the panel: it lowers its legs and uncovers "
+                       "its cannon, which fires on the column by itself."},
     {"helicopters_coming", "Their helicopters are coming for the crossroads! Select the anti-aircraft truck and press "
                            "Deploy in the panel now, and keep the tanks beside it: deployed, it shoots them down."},
     {"helicopters_down", "Both helicopters are down. The UCAV strike is ready: choose its button in the panel, then "
@@ -124,8 +125,11 @@ const std::vector<CampaignBriefing> Briefings = {
      "rockets reach a little further: select them and right-click a bunker to attack it. Then bring the squad up onto "
      "the ridge's crest and finish its defenders."},
     {"a07", "Dam Works",
-     "If the dam falls, the valley floods. Deploy the sentry guns on the crest and hold it for four minutes against "
-     "the column coming up from the river."},
+     "If the dam falls, the valley floods. Hold its crest for four minutes against the column coming up from the "
+     "river. "
+     "Drop the sentry guns along the crest from the panel: choose a sentry's button, then click the ground where it is "
+     "to stand. Deploy the sentry truck on the crest: select it and press Deploy in the panel; it sets up its cannon "
+     "there and moves no more."},
     {"a08", "Airfield",
      "Their helicopters strike our columns from the airfield on the salt plain. Take the armour up the road to the "
      "crossroads, the white mark on the minimap, and halt there. Their helicopters will come at you: select the "

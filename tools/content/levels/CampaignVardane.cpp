@@ -219,7 +219,8 @@ Mission DamWorks() {
     m.Camera = {64.0f, 38.0f};
     m.LookAt = {64.0f, 68.0f};
     m.Objectives = {{"Hold the dam",
-                     "Deploy the sentry guns and keep the dam's crest for four minutes against the column.",
+                     "Drop the sentry guns from the panel, deploy the sentry truck on the crest and keep the crest "
+                     "for four minutes against the column.",
                      {64.0f, 60.0f}}};
     m.Scenery = {{"Depot", "dam_works", 50.0f, 70.0f}, {"Tower", "dam_tower", 78.0f, 62.0f}};
     Join(m.Scenery, Row("Fence", "crest_fence", 5, 54.0f, 56.0f, 74.0f, 56.0f));

@@ -67,9 +67,13 @@ ModelBuilder BarrelCradle() {
     return m;
 }
 
-// The sentry truck's load: the sentry guns' rocket pods crated on the bed and their tripods bundled between.
+// The sentry truck's load: the canvas over its cannon and the cannon's barrel for the road, which deploying takes off,
+// so that the cannon shows once it is ready to fire; and the sentry guns' rocket pods crated on the bed with their
+// tripods bundled between.
 ModelBuilder SentryParts() {
     ModelBuilder m;
+    m.Tapered({-0.68f, 1.0f, -1.7f}, {0.68f, 1.95f, -0.4f}, 0.12f, 0.12f, P::Canvas);
+    m.Box({-0.2f, 1.42f, -0.45f}, {0.2f, 1.78f, 0.85f}, P::Canvas);
     for (float x : {-1.05f, 0.35f}) {
         m.Box({x, 1.0f, 0.05f}, {x + 0.7f, 1.42f, 1.4f}, P::Olive);
         m.Box({x + 0.2f, 1.42f, 0.4f}, {x + 0.5f, 1.43f, 1.05f}, P::White); // stencil
