@@ -61,7 +61,8 @@ const std::pair<const char*, const char*> Messages[] = {
     {"marsh_watch", "Riflemen at the huts watch the western causeway. They see less far than our sniper: let him "
                     "pick them off from out of their sight."},
     {"battery_reserve", "More of the battery's guard is coming over the rise from the north: destroy them too."},
-    {"station_taken", "The relay station is ours. Bring the satellite uplink and the power truck up to it."},
+    {"station_taken", "The relay station is ours. Bring the satellite uplink and the power truck up to it; they need "
+                      "not deploy."},
     {"station_counter_attack", "Vardane is coming back up the ridge from the west and the north. Keep the uplink "
                                "alive for a minute and a half."},
     {"picket_ahead", "Rocket soldiers in the rocks ahead! Their rockets pierce our tanks: keep the armour together "
@@ -158,8 +159,11 @@ const std::vector<CampaignBriefing> Briefings = {
      "The marsh hides mines on its two causeways and the enemy watches from the huts beyond it. Let the engineers "
      "clear the way and take the huts."},
     {"g05", "Relay Station",
-     "Vardane's relay station on the ridge carries their orders. Drive its garrison off, bring the satellite uplink "
-     "there with the power truck and keep it alive."},
+     "Vardane's relay station on the ridge carries their orders. Drive its garrison off with the escort, then bring "
+     "the satellite uplink and the power truck up to the station and keep both alive through the counter-attack. The "
+     "trucks need not deploy. Deployed side by side, they show four satellite buttons in the panel, named when the "
+     "pointer rests on them: they serve headquarters, not this fight, and the EMP wave burns out the power truck that "
+     "sends it."},
     {"g06", "Red Valley",
      "A tank company holds the head of the Red Valley, one of its platoons further down. Take the armour up the "
      "valley at sunset, let the rocket launchers fire on them from afar before the tanks close in, and destroy them "

@@ -249,7 +249,11 @@ Mission RelayStation() {
     m.CameraHeight = 24.0f;
     m.Objectives = {
         {"Take the relay station", "Drive the garrison off the relay station on the ridge.", {90.0f, 90.0f}},
-        {"Bring up the uplink", "Bring the satellite uplink and the power truck to the station.", {90.0f, 90.0f}, 0},
+        {"Bring up the uplink",
+         "Bring the satellite uplink and the power truck to the station, and keep both alive: without the power truck "
+         "the uplink is of no use.",
+         {90.0f, 90.0f},
+         0},
         {"Keep the uplink alive", "Hold the station with the uplink for a minute and a half.", {90.0f, 90.0f}, 0}};
     m.Scenery = {{"Tower", "relay_mast", 92.0f, 92.0f}, {"House", "relay_hut", 84.0f, 96.0f}};
     Join(m.Scenery, Row("PineTree", "ridge_pine", 6, 60.0f, 110.0f, 116.0f, 60.0f));
@@ -266,9 +270,11 @@ Mission RelayStation() {
                      Reveal("Bring up the uplink"),
                      {Report, "station_taken", "0"},
                      {ActivateItem, "uplink_in_place", ""}}),
-               // The uplink and its power truck at the station bring Vardane's counter-attack up the ridge.
+               // The uplink and its power truck at the station bring Vardane's counter-attack up the ridge; the
+               // power truck lost before then, the uplink can never serve.
                Item("uplink_in_place", {UnitIn("signals_1", "ridge_top"), UnitIn("signals_2", "ridge_top")},
                     {Accomplish("Bring up the uplink"),
+                     {DeactivateItem, "power_lost", ""},
                      Reveal("Keep the uplink alive"),
                      {Report, "station_counter_attack", "0"},
                      {Reinforce, "5", "Rifleman"},
@@ -290,7 +296,8 @@ Mission RelayStation() {
                     false),
                Item("uplink_kept", {AfterSeconds(90), UnitIn("signals_1", "ridge_top")},
                     {Accomplish("Keep the uplink alive"), {Victory, "", ""}}, false),
-               Item("uplink_lost", {UnitIn("signals_1", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
+               Item("uplink_lost", {UnitIn("signals_1", "battlefield", true)}, {{Defeat, "", ""}}),
+               Item("power_lost", {UnitIn("signals_2", "battlefield", true)}, {{Defeat, "", ""}}), AllLost()};
     return m;
 }
 
