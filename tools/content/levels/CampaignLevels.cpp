@@ -144,8 +144,8 @@ const std::vector<CampaignBriefing> Briefings = {
      "Veved throws everything at Brevmark's gate. Hold the village for four minutes, through the dusk and the storm. "
      "This is where the war is decided."},
     {"g01", "Cold Start",
-     "Winter on the border. Vardane's guards sit warm in the farm by the frozen pond. Take the farm and hold it "
-     "against their border patrol: the war starts here."},
+     "Winter on the border. Vardane's guards sit warm in the farm by the frozen pond. Take the farm: all three guards "
+     "must fall. Then hold it against their border patrol until the last of it has fallen: the war starts here."},
     {"g02", "Salt Flats",
      "A rocket battery covers the salt flats from the north-west rise. Our scouts have marked the minefield across the "
      "flats: mind the mines, take the column through the gap on the track, then destroy both launchers and their guard "
@@ -157,7 +157,8 @@ const std::vector<CampaignBriefing> Briefings = {
      "so keep it alive. Then take the west bank's bridgehead and hold it."},
     {"g04", "Marsh Line",
      "The marsh hides mines on its two causeways and the enemy watches from the huts beyond it. Let the engineers "
-     "clear the way and take the huts."},
+     "clear the way: walked up to a mine, an engineer marks it; choose Demine in the panel, then right-click the mark. "
+     "Then take the huts: every one of their riflemen must fall."},
     {"g05", "Relay Station",
      "Vardane's relay station on the ridge carries their orders. Drive its garrison off with the escort, then bring "
      "the satellite uplink and the power truck up to the station and keep both alive through the counter-attack. The "

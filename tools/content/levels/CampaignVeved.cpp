@@ -23,8 +23,12 @@ Mission ColdStart() {
     m.LookAt = {56.0f, 32.0f};
     m.CameraHeight = 24.0f;
     m.Objectives = {
-        {"Take the farm", "Drive the border guards out of the farm.", {64.0f, 70.0f}},
-        {"Hold the farm", "Beat off the border patrol that comes down the road from the west.", {100.0f, 68.0f}, 0}};
+        {"Take the farm", "Take the farm from its three border guards: every one of them must fall.", {64.0f, 70.0f}},
+        {"Hold the farm",
+         "Beat off the border patrol that comes down the road from the west: the farm is held once every one of them "
+         "has fallen.",
+         {100.0f, 68.0f},
+         0}};
     m.Scenery = {{"House", "farmhouse", 62.0f, 72.0f}, {"Barracks", "barn", 72.0f, 78.0f}};
     Join(m.Scenery, Row("Fence", "farm_fence", 5, 54.0f, 64.0f, 54.0f, 80.0f));
     Join(m.Scenery, Row("PineTree", "wood_pine", 6, 16.0f, 84.0f, 40.0f, 108.0f));
@@ -35,7 +39,10 @@ Mission ColdStart() {
     m.Enemies.push_back({"Grenadier", "barn_guard", 72.0f, 71.0f});
     m.Waypoints = {{"west_road", {116.0f, 70.0f}}, {"farmyard", {64.0f, 68.0f}}};
     m.Areas = {{"farm", 50.0f, 60.0f, 80.0f, 86.0f}, Battlefield(128)};
-    m.Items = {Item("farm_taken", {SideIn("farm"), SideAtMost("farm", 0, Enemies)},
+    // The farm is taken once its guards have fallen, not while one that ran out of it still fires on the raiders.
+    m.Items = {Item("farm_taken",
+                    {UnitIn("guards_1", "battlefield", true), UnitIn("guards_2", "battlefield", true),
+                     UnitIn("barn_guard", "battlefield", true), SideIn("farm")},
                     {Accomplish("Take the farm"),
                      Reveal("Hold the farm"),
                      {Report, "patrol_coming", "0"},
@@ -210,7 +217,9 @@ Mission MarshLine() {
     m.Camera = {46.0f, 8.0f};
     m.LookAt = {46.0f, 22.0f};
     m.CameraHeight = 20.0f;
-    m.Objectives = {{"Cross the marsh", "Cross by a causeway and take the huts in the north-west.", {102.0f, 104.0f}}};
+    m.Objectives = {{"Cross the marsh",
+                     "Cross by a causeway and take the huts in the north-west: every one of their riflemen must fall.",
+                     {102.0f, 104.0f}}};
     m.Scenery = {{"House", "hut_1", 98.0f, 106.0f}, {"House", "hut_2", 108.0f, 104.0f}};
     Join(m.Scenery, Row("Rock", "marsh_rock", 5, 44.0f, 30.0f, 90.0f, 36.0f));
     Join(m.Scenery, Row("PineTree", "north_pine", 5, 44.0f, 96.0f, 80.0f, 110.0f));
