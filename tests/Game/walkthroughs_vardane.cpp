@@ -163,8 +163,8 @@ void DamWorks(DriveScript& drive) {
 }
 
 // The armour, all but its anti-aircraft truck made team 1, up the road to the crossroads, where the anti-aircraft
-// truck is deployed as the radio asks and shoots down both helicopters when they come; the UCAV strike granted then
-// goes to their anti-aircraft truck, and team 1 drives onto the airfield, where it destroys the carrier and the guards.
+// truck is deployed as the radio asks and shoots down both helicopters when they come; then team 1 drives onto the
+// airfield, where it destroys the carrier, their anti-aircraft truck and the guards.
 void Airfield(DriveScript& drive) {
     drive.BoxUnits("strike_1,strike_2,strike_3,strike_5,strike_6");
     MakeTeam(drive, kTeamOneKey);
@@ -175,10 +175,6 @@ void Airfield(DriveScript& drive) {
     drive.ClickUnit("strike_4");
     drive.Press("ingame8", "DeployID");
     drive.AwaitObjective("Bring down the helicopters", 1500);
-    drive.ClickMap(184.0f, 160.0f);
-    drive.Press("ingame8", "Special_3_ID");
-    drive.ClickUnit("flak");
-    drive.Skip(150);
     drive.Key(kTeamOneKey);
     drive.RightClickMap(168.0f, 164.0f);
     drive.AwaitObjective("Destroy the airfield", 1500);

@@ -51,8 +51,10 @@ const std::pair<const char*, const char*> Messages[] = {
                        "its cannon, which fires on the column by itself."},
     {"helicopters_coming", "Their helicopters are coming for the crossroads! Select the anti-aircraft truck and press "
                            "Deploy in the panel now, and keep the tanks beside it: deployed, it shoots them down."},
-    {"helicopters_down", "Both helicopters are down. The UCAV strike is ready: choose its button in the panel, then "
-                         "click their anti-aircraft truck. Then take the tanks onto the airfield."},
+    {"helicopters_down",
+     "Both helicopters are down. Take the tanks onto the airfield, the white mark on the minimap, "
+     "and destroy their carrier and their anti-aircraft truck. The UCAV strike is ready too: choose "
+     "its button in the panel, then click a target you see."},
     {"militia_joined",
      "The dock militia join us with their jeep. Now we take the warehouses on the north quay together."},
     {"relief_coming", "A relief column from Brevmark is on the road to the village. Hold on!"},
@@ -135,8 +137,8 @@ const std::vector<CampaignBriefing> Briefings = {
      "Their helicopters strike our columns from the airfield on the salt plain. Take the armour up the road to the "
      "crossroads, the white mark on the minimap, and halt there. Their helicopters will come at you: select the "
      "anti-aircraft truck, press Deploy in the panel and keep the tanks beside it. Deployed, it alone can shoot them "
-     "down; if it is lost, the mission is lost. Then call the UCAV strike on their anti-aircraft truck, and destroy "
-     "their helicopter carrier and the guards with the tanks."},
+     "down; if it is lost, the mission is lost. Then take the tanks onto the airfield and destroy their helicopter "
+     "carrier, their anti-aircraft truck and the guards; the UCAV strike, granted then, can help."},
     {"a09", "Old Harbour",
      "The dock militia of the old harbour have no love for Veved. Reach their barracks and they will join us; "
      "together we clear the warehouses on the north quay."},

@@ -256,8 +256,8 @@ Mission DamWorks() {
 // An enemy airfield on the sand: an attack helicopter and a scout helicopter over it, the helicopter carrier, the
 // anti-aircraft truck that guards them and their guards. The armour halts at the crossroads short of the airfield,
 // out of its guards' sight; there the helicopters come at it, and the armour's own anti-aircraft truck, deployed,
-// brings them down, the one unit that can. Then the UCAV strike is granted against their anti-aircraft truck, and
-// the tanks destroy the carrier and the guards.
+// brings them down, the one unit that can. Then the tanks destroy the carrier, their anti-aircraft truck and the
+// guards, with the UCAV strike granted to help.
 Mission Airfield() {
     Mission m;
     m.Side = 256;
