@@ -125,8 +125,9 @@ const std::vector<CampaignBriefing> Briefings = {
      "Two bunkers on Pine Ridge hold up the whole front, with riflemen and a grenadier beside them and a picket at "
      "the forest's edge. Move up through the forest in the rain and keep the sniper with the squad: he sees the "
      "bunkers from beyond the reach of their machine guns. Knock out both bunkers with the rocket soldiers, whose "
-     "rockets reach a little further: select them and right-click a bunker to attack it. Then bring the squad up onto "
-     "the ridge's crest and finish its defenders."},
+     "rockets reach a little further: select them, press Attack in the panel (or A), then right-click a bunker; a "
+     "plain "
+     "right click sends them into it. Then bring the squad up onto the ridge's crest and finish its defenders."},
     {"a07", "Dam Works",
      "If the dam falls, the valley floods. Hold its crest for four minutes against the column coming up from the "
      "river. "
