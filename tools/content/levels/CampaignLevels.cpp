@@ -40,7 +40,7 @@ const std::pair<const char*, const char*> Messages[] = {
     {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge: riflemen "
                          "are coming down the west bank from the north-west to retake it."},
     {"bridge_mines", "Mines on the bridge's east end! Let the engineer clear them before anyone crosses: choose Demine "
-                     "in the panel, then right-click each mark."},
+                     "in the panel, then click each mark."},
     {"hill_spotted", "Enemy on Signal Hill! Climb through the wood on the slope and let the sniper pick them off."},
     {"bunker_line_broken", "Both bunkers are out. Bring the squad up onto the ridge's crest and finish its "
                            "defenders."},
@@ -125,9 +125,9 @@ const std::vector<CampaignBriefing> Briefings = {
      "Two bunkers on Pine Ridge hold up the whole front, with riflemen and a grenadier beside them and a picket at "
      "the forest's edge. Move up through the forest in the rain and keep the sniper with the squad: he sees the "
      "bunkers from beyond the reach of their machine guns. Knock out both bunkers with the rocket soldiers, whose "
-     "rockets reach a little further: select them, press Attack in the panel (or A), then right-click a bunker; a "
-     "plain "
-     "right click sends them into it. Then bring the squad up onto the ridge's crest and finish its defenders."},
+     "rockets reach a little further: select them, press Attack in the panel, then click a bunker; a plain right "
+     "click on a bunker sends them into it instead. Then bring the squad up onto the ridge's crest and finish its "
+     "defenders."},
     {"a07", "Dam Works",
      "If the dam falls, the valley floods. Hold its crest for four minutes against the column coming up from the "
      "river. "
@@ -156,11 +156,11 @@ const std::vector<CampaignBriefing> Briefings = {
     {"g03", "Iron Bridge",
      "The iron bridge is the only crossing for a day's march. Mines lie across its east end and a bunker covers its "
      "west end. Walk the engineer up to the bridge: he marks the mines near him; choose Demine in the panel, then "
-     "right-click each mark. Then drive the tank over and let it shell the bunker: only a tank's shells get through, "
+     "click each mark. Then drive the tank over and let it shell the bunker: only a tank's shells get through, "
      "so keep it alive. Then take the west bank's bridgehead and hold it."},
     {"g04", "Marsh Line",
      "The marsh hides mines on its two causeways and the enemy watches from the huts beyond it. Let the engineers "
-     "clear the way: walked up to a mine, an engineer marks it; choose Demine in the panel, then right-click the mark. "
+     "clear the way: walked up to a mine, an engineer marks it; choose Demine in the panel, then click the mark. "
      "Then take the huts: every one of their riflemen must fall."},
     {"g05", "Relay Station",
      "Vardane's relay station on the ridge carries their orders. Drive its garrison off with the escort, then bring "

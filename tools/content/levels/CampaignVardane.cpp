@@ -280,7 +280,7 @@ Mission Airfield() {
          0},
         {"Destroy the airfield",
          "Destroy their helicopter carrier, their anti-aircraft truck and the guards on the airfield. A truck its crew "
-         "has left still counts: press A and right-click it.",
+         "has left still counts: press Attack in the panel, then click it.",
          {180.0f, 172.0f},
          0}};
     m.Scenery = {{"Tower", "control_tower", 196.0f, 184.0f},

@@ -131,7 +131,7 @@ Mission IronBridge() {
     m.Objectives = {
         {"Clear the bridge",
          "Mines lie across the bridge's east end. Walk the engineer up to it: he marks the mines near him. "
-         "Choose Demine in the panel, then right-click a mark, for each of them; then drive the tank over.",
+         "Choose Demine in the panel, then click a mark, for each of them; then drive the tank over.",
          {52.0f, 64.0f}},
         {"Destroy the bunker",
          "Destroy the bunker that covers the bridge's west end with the tank: only its shells get through.",
