@@ -11,6 +11,7 @@
 #include "Zelkor/scene/decals/ZDecalManager.h"
 #include "Zelkor/scene/effects/ZEffectManager.h"
 #include "Zelkor/units/ZEUnitCommandData.h"
+#include "Zelkor/units/entities/ZHumanEntity.h"
 #include "Zelkor/units/entities/ZSaveRecord.h"
 
 #include <cmath>
@@ -25,6 +26,13 @@ constexpr float FarthestMine = 1000000.0f;
 void LogError(const char16_t* format, int32_t a, int32_t b) {
     if (Global && Global->ErrorLog)
         Global->ErrorLog->Print(format, a, b);
+}
+
+// The engineer sent to lift the mine probes his way onto it and does not set it off, however far a slow frame
+// carried him toward it.
+bool IsLifting(const ZEntity& entity, const ZLandMine& mine) {
+    const auto* human = dynamic_cast<const ZHumanEntity*>(&entity);
+    return human && human->GetDemineTarget() == &mine;
 }
 
 } // namespace
@@ -87,7 +95,8 @@ int32_t ZLandMineManager::Update(float dt) {
         if (mine->IsRemoved())
             continue;
         ZEntity* entity = mine->TestPosition();
-        if (entity && !(entity->GetEntityID() == ENTID_HUMAN && mine->GetType() == ZLMT_ANTIVEHICLE))
+        if (entity && !(entity->GetEntityID() == ENTID_HUMAN && mine->GetType() == ZLMT_ANTIVEHICLE) &&
+            !IsLifting(*entity, *mine))
             Detonate(*mine, *entity);
     }
     return 0;

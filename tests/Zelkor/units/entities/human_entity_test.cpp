@@ -542,6 +542,35 @@ TEST_F(HumanTest, ADemineOrderWithoutAMineNearItsPointIsRefused) {
     EXPECT_TRUE(Active(sapper, ZFSM_DEMINE));
 }
 
+// The mine an engineer is sent to lift does not go off under him, even where a slow frame carried him onto it; any
+// other mine does, under him as under anyone.
+TEST_F(HumanTest, TheMineAnEngineerLiftsDoesNotGoOffUnderHim) {
+    ZLandMineManager& mines = ZLandMineManager::GetInstance();
+    mines.AddMine(ZLMT_ANTIPERSONNEL, 60.5f, 50.5f);
+    mines.AddMine(ZLMT_ANTIPERSONNEL, 80.5f, 50.5f);
+    ZLandMine* lifted = mines.GetMineIndexed(0);
+    ZLandMine* other = mines.GetMineIndexed(1);
+    ZHumanEntity* sapper = Soldier(LocalSide, 1, 60.5f, 50.5f);
+    ZHumanEntity* passer = Soldier(LocalSide, 2, 80.5f, 50.5f);
+    for (ZHumanEntity* engineer : {sapper, passer})
+        ASSERT_TRUE(engineer->SetProperty(u"AvailableCommands", u"2048", true));
+    Post(sapper, ZEM_DEMINE, 0, ZFSMP_ORDER, 0, ZVector3(60.5f, 0.0f, 50.5f));
+    Frames(1);
+    ASSERT_EQ(sapper->GetDemineTarget(), lifted);
+    ASSERT_EQ(lifted->TestPosition(), sapper);
+    ASSERT_EQ(other->TestPosition(), passer);
+    ASSERT_EQ(mines.Update(HumanStep), 0);
+    EXPECT_FALSE(lifted->IsRemoved());
+    EXPECT_TRUE(other->IsRemoved()) << "a mine nobody works on goes off";
+    for (int frame = 0; frame < 200 && !lifted->IsRemoved(); ++frame) {
+        Frames(1);
+        ASSERT_EQ(mines.Update(HumanStep), 0);
+    }
+    EXPECT_TRUE(lifted->IsRemoved());
+    EXPECT_EQ(sapper->GetDemineTarget(), nullptr);
+    EXPECT_FALSE(sapper->IsDead());
+}
+
 struct DeathCase {
     uint32_t Report;
     bool Thrown;
