@@ -226,11 +226,11 @@ Mission MarshLine() {
     m.Scenery.push_back({"PineTree", "island_pine_1", 50.0f, 62.0f});
     m.Scenery.push_back({"Rock", "island_rock_1", 66.0f, 69.0f});
     m.Scenery.push_back({"PineTree", "island_pine_2", 82.0f, 60.0f});
-    // Soldier mines along the western causeway, staggered across its width.
+    // Soldier mines along the eastern causeway, out of the huts' sight, staggered across its width.
     for (int32_t i = 0; i < 5; ++i)
         m.Mines.push_back({35.0f + float(i % 3), 52.0f + 6.0f * float(i), 0});
-    // The eastern causeway, out of the huts' sight, is sown across its whole width: a patrol that walks on without
-    // its engineers does not come off it whole.
+    // The western causeway, under the huts' eyes, is sown across its whole width and its mines are marked: a patrol
+    // that walks on without its engineers does not come off it whole.
     for (int32_t row = 0; row < 9; ++row)
         for (int32_t i = 0; i < 3; ++i)
             m.Mines.push_back({99.0f + float(i), 46.0f + 4.0f * float(row), 0, true});
