@@ -73,10 +73,8 @@ ZMenuManager::ZMenuManager()
     Glimra::GetSingleton();
     ZMissionMenus::Set(this);
     SetHandler(u"Message", [this](ZGUIDialog&, const char16_t* id) {
-        if (SameName(id, u"CancelID")) {
-            CloseDlg();
-            MessageTimer = -1.0f;
-        }
+        if (SameName(id, u"CancelID"))
+            CloseVisibleDlg(u"Message");
         return 0;
     });
     Dialogs = std::make_unique<ZMenuDialogs>(*this);
@@ -115,7 +113,17 @@ ZGUIDialog* ZMenuManager::LoadGUI(const char16_t* name, bool disableOthers) {
     Glimra::GetSingleton().AddDialog(dialog);
     dialog->Enable();
     Prepare(*dialog);
+    KeepMessageOnTop();
     return dialog;
+}
+
+void ZMenuManager::KeepMessageOnTop() {
+    ZGUIDialog* message = IsVisible(u"Message");
+    if (!message)
+        return;
+    Glimra::GetSingleton().RemoveDialog(message);
+    Glimra::GetSingleton().AddDialog(message);
+    message->Enable();
 }
 
 void ZMenuManager::Prepare(ZGUIDialog& dialog) {
@@ -168,13 +176,21 @@ ZGUIDialog* ZMenuManager::GetTopMenu() const {
     return active.empty() ? nullptr : active.back();
 }
 
+ZGUIDialog* ZMenuManager::GetTopMenuUnderMessage() const {
+    const std::vector<ZGUIDialog*> active = ActiveDialogs();
+    for (auto it = active.rbegin(); it != active.rend(); ++it)
+        if (!SameName((*it)->GetName(), u"Message"))
+            return *it;
+    return nullptr;
+}
+
 const char16_t* ZMenuManager::GetGUIName() const {
     ZGUIDialog* top = GetTopMenu();
     return top ? top->GetName() : nullptr;
 }
 
 void ZMenuManager::CloseDlg() {
-    if (ZGUIDialog* top = GetTopMenu()) {
+    if (ZGUIDialog* top = GetTopMenuUnderMessage()) {
         Glimra::GetSingleton().RemoveDialog(top);
         ResetTimerOf(top->GetName());
     }
@@ -219,7 +235,7 @@ void ZMenuManager::ResetTimerOf(const char16_t* name) {
 }
 
 void ZMenuManager::EnableTop() {
-    if (ZGUIDialog* top = GetTopMenu())
+    if (ZGUIDialog* top = GetTopMenuUnderMessage())
         top->Enable();
 }
 
@@ -282,8 +298,10 @@ void ZMenuManager::ShowMessage(const char16_t* text) {
     ZGUIDialog* dialog = GetMenu(u"Message");
     if (ZDxControl* message = dialog->GetControlByID(u"MessageID"))
         message->SetText(text);
+    MessageFit.Fit(*dialog, u"MessageID");
     // Shown once, on top: a second copy in the list would outlast the timer, which closes only one.
     Glimra::GetSingleton().RemoveDialog(dialog);
     Glimra::GetSingleton().AddDialog(dialog);
+    dialog->Enable();
     MessageTimer = MessageBaseSeconds + static_cast<float>(Win::WideLength(text)) / MessageUnitsPerSecond;
 }

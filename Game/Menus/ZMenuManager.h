@@ -4,6 +4,7 @@
 // the main menu into a level and back, and the in-game panel. Main thread only. Names compare without case.
 #pragma once
 
+#include "Game/Menus/MessageBoxFit.h"
 #include "Game/Menus/ZMenuReports.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 
@@ -43,7 +44,8 @@ public:
     // The cached dialog of that name, or a new one loaded from its dialog file (a missing file gives an empty
     // dialog, cached all the same); not shown.
     ZGUIDialog* GetMenu(const char16_t* name);
-    // Shows the dialog on top, enabled and prepared; with disableOthers the dialogs below stop taking input.
+    // Shows the dialog on top, enabled and prepared, under a message that is shown: the message stays above every
+    // dialog and takes input while it shows. With disableOthers the dialogs below stop taking input.
     ZGUIDialog* LoadGUI(const char16_t* name, bool disableOthers);
     // Makes a dialog built elsewhere known by its name; the caller keeps it alive while the manager lives.
     void RegisterTemplate(ZGUIDialog* dialog);
@@ -56,8 +58,11 @@ public:
     // The first active dialog of that name from the bottom, or null.
     ZGUIDialog* IsVisible(const char16_t* name) const;
     ZGUIDialog* GetTopMenu() const;
+    // The topmost dialog other than the "Message" dialog, or null.
+    ZGUIDialog* GetTopMenuUnderMessage() const;
     const char16_t* GetGUIName() const;
-    // Removes the topmost dialog and enables the one now on top.
+    // Removes the topmost dialog under a shown message (the message stays) and enables the one now on top of the
+    // others.
     void CloseDlg();
     // Removes the dialog of that name when it is active and enables the one now on top.
     void CloseVisibleDlg(const char16_t* name);
@@ -74,7 +79,7 @@ public:
     // click to its dialog's handler.
     int ProcessEvent(float dt) override;
     bool IsDialogShown(const char16_t* name) const override { return IsVisible(name) != nullptr; }
-    // Shows the text in the "Message" dialog for 5 s plus one for every 16 units.
+    // Shows the text in the "Message" dialog for 5 s plus one for every 16 units, the box grown to the wrapped text.
     void ShowMessage(const char16_t* text);
     float GetMessageTimer() const { return MessageTimer; }
 
@@ -156,7 +161,10 @@ public:
 
 private:
     void ResetTimerOf(const char16_t* name);
+    // Enables the topmost dialog under the message.
     void EnableTop();
+    // A shown "Message" dialog goes back on top of what was opened over it, enabled.
+    void KeepMessageOnTop();
     const Handler* HandlerOf(const char16_t* name) const;
     void Prepare(ZGUIDialog& dialog);
     void RegisterPages();
@@ -175,6 +183,7 @@ private:
     std::vector<std::pair<std::u16string, bool>> ScanGoesOn;
     std::vector<std::pair<std::u16string, Preparer>> Preparers;
     float MessageTimer = -1.0f;
+    ZMessageBoxFit MessageFit;
     bool OpenObjectivesDue = false;
     // Set once the main menu was opened: reports shown before would be cleared away by it.
     bool MainMenuOpened = false;

@@ -31,7 +31,7 @@ void ZLoadDialog::Click(ZGUIDialog& dialog, const char16_t* id) {
     ZDxControl* edit = dialog.GetControlByID(u"EditID");
     const std::u16string name = SaveGameFileName(edit ? edit->GetText() : u"");
     if (SameId(id, u"CancelID"))
-        Menus.CloseDlg();
+        Menus.CloseVisibleDlg(dialog.GetName());
     else if (SameId(id, u"DeleteID"))
         ZSaveDialog::AskDelete(Menus, Question, dialog);
     else if (SameId(id, u"LoadID"))

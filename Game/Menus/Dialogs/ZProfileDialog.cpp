@@ -43,8 +43,8 @@ int32_t ProfileNamed(const ZPlayerProfileManager& profiles, const std::u16string
 } // namespace
 
 ZProfileDialog::ZProfileDialog(ZMenuManager& menus, ZQuestionDialog& question) : Menus(menus), Question(question) {
-    Menus.SetHandler(u"profile", [this](ZGUIDialog&, const char16_t* id) {
-        Click(id);
+    Menus.SetHandler(u"profile", [this](ZGUIDialog& dialog, const char16_t* id) {
+        Click(dialog, id);
         return 0;
     });
     Menus.SetPreparer(u"profile", [](ZGUIDialog& dialog) { FillList(dialog); });
@@ -54,15 +54,12 @@ void ZProfileDialog::Open() {
     Menus.LoadGUI(u"Profile", true);
 }
 
-void ZProfileDialog::Click(const char16_t* id) {
-    ZGUIDialog* dialog = Menus.GetTopMenu();
-    if (!dialog)
-        return;
+void ZProfileDialog::Click(ZGUIDialog& dialog, const char16_t* id) {
     if (SameId(id, u"cancelID")) {
-        Menus.CloseDlg();
+        Menus.CloseVisibleDlg(dialog.GetName());
         ShowCurrentOnTop();
     } else if (SameId(id, u"NewID")) {
-        const std::u16string name = EditTextOf(*dialog);
+        const std::u16string name = EditTextOf(dialog);
         if (ProfileNamed(*ZelkorGetPlayerProfileManager(), name) >= 0)
             Question.Ask(ZQK_PROFILE_EXISTS, u"ZMM_PROFILE_ALREADY_EXIST", true, [this] { NewProfile(); });
         else if (!ZIsValidProfileName(name.c_str()))
@@ -77,7 +74,7 @@ void ZProfileDialog::Click(const char16_t* id) {
 }
 
 void ZProfileDialog::NewProfile() {
-    ZGUIDialog* dialog = Menus.GetTopMenu();
+    ZGUIDialog* dialog = Menus.IsVisible(u"profile");
     if (!dialog)
         return;
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
@@ -92,7 +89,7 @@ void ZProfileDialog::NewProfile() {
 }
 
 void ZProfileDialog::DeleteProfile() {
-    ZGUIDialog* dialog = Menus.GetTopMenu();
+    ZGUIDialog* dialog = Menus.IsVisible(u"profile");
     if (!dialog)
         return;
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
@@ -105,7 +102,7 @@ void ZProfileDialog::DeleteProfile() {
 }
 
 void ZProfileDialog::Load() {
-    ZGUIDialog* dialog = Menus.GetTopMenu();
+    ZGUIDialog* dialog = Menus.IsVisible(u"profile");
     ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     const int32_t index = dialog ? ProfileNamed(profiles, SelectedName(*dialog)) : -1;
     if (index < 0)
@@ -114,7 +111,7 @@ void ZProfileDialog::Load() {
     profiles.SetPlayerDifficulty(index, std::min(profiles.GetPlayerDifficulty(index), LargestDifficulty));
     SetDriverVolumesOf(profiles, index);
     profiles.Save();
-    Menus.CloseDlg();
+    Menus.CloseVisibleDlg(u"profile");
     ShowCurrentOnTop();
 }
 
@@ -132,7 +129,7 @@ void ZProfileDialog::FillList(ZGUIDialog& dialog, int32_t selected) {
 }
 
 void ZProfileDialog::ShowCurrentOnTop() {
-    ZGUIDialog* top = Menus.GetTopMenu();
+    ZGUIDialog* top = Menus.GetTopMenuUnderMessage();
     ZDxControl* current = top ? top->GetControlByID(u"CurrentProfileID") : nullptr;
     if (!current)
         return;

@@ -14,18 +14,18 @@ public:
     ZProfileDialog(ZMenuManager& menus, ZQuestionDialog& question);
 
     void Open();
-    // Adds a profile named by the topmost dialog's "EditID" and lists the profiles again.
+    // Adds a profile named by the shown profile dialog's "EditID" and lists the profiles again.
     void NewProfile();
-    // Removes the first profile named as the selected item of the topmost dialog's list.
+    // Removes the first profile named as the selected item of the shown profile dialog's list.
     void DeleteProfile();
 
 private:
-    void Click(const char16_t* id);
+    void Click(ZGUIDialog& dialog, const char16_t* id);
     void Load();
     // "listBoxID" holds every profile name in profile order, the item `selected` selected (item 0 when there is no
     // such item).
     static void FillList(ZGUIDialog& dialog, int32_t selected = 0);
-    // The dialog now on top shows the current profile's name in "CurrentProfileID".
+    // The dialog now on top (under a message) shows the current profile's name in "CurrentProfileID".
     void ShowCurrentOnTop();
 
     ZMenuManager& Menus;

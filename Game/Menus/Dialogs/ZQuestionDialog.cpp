@@ -82,7 +82,7 @@ void ZQuestionDialog::Ask(int32_t kind, const char16_t* key, bool twoButtons, Ac
 }
 
 void ZQuestionDialog::Answer(int32_t answer) {
-    Menus.CloseDlg();
+    Menus.CloseVisibleDlg(u"general");
     // The actions may ask a new question, which replaces these.
     const Action first = std::move(OnFirst);
     const Action other = std::move(OnOther);

@@ -37,7 +37,7 @@ void ZSaveDialog::Open() {
 
 void ZSaveDialog::Click(ZGUIDialog& dialog, const char16_t* id) {
     if (SameId(id, u"CancelID")) {
-        Menus.CloseDlg();
+        Menus.CloseVisibleDlg(dialog.GetName());
     } else if (SameId(id, u"DeleteID")) {
         AskDelete(Menus, Question, dialog);
     } else if (SameId(id, u"SaveID")) {
@@ -52,12 +52,12 @@ void ZSaveDialog::Click(ZGUIDialog& dialog, const char16_t* id) {
 }
 
 void ZSaveDialog::SaveGame() {
-    ZGUIDialog* dialog = Menus.GetTopMenu();
+    ZGUIDialog* dialog = Menus.IsVisible(u"save");
     if (!dialog)
         return;
     const std::u16string name = TypedName(*dialog);
     const int32_t result = Actions.Save(name.c_str(), Briefing.empty() ? nullptr : Briefing.c_str());
-    Menus.CloseDlg();
+    Menus.CloseVisibleDlg(u"save");
     if (result != 0)
         Menus.ShowMessage(SaveGameFailureText(result));
 }
@@ -67,13 +67,13 @@ void ZSaveDialog::AskDelete(ZMenuManager& menus, ZQuestionDialog& question, ZGUI
         question.Ask(ZQK_SAVEGAME_MISSING, u"ZMM_LOAD_ILLEGAL_NAME", false, {});
         return;
     }
-    question.Ask(ZQK_DELETE_SAVEGAME, u"ZMM_DELETE_SAVED_GAME", true, [&menus] {
-        ZGUIDialog* top = menus.GetTopMenu();
-        if (!top)
+    // The dialog asked from: cached by the menus for the life of the program.
+    question.Ask(ZQK_DELETE_SAVEGAME, u"ZMM_DELETE_SAVED_GAME", true, [&menus, asked = &dialog] {
+        if (menus.IsVisible(asked->GetName()) != asked)
             return;
         std::error_code error;
-        std::filesystem::remove(std::filesystem::path(SaveGameFileOf(TypedName(*top).c_str())), error);
-        FillSaveGameList(*top);
+        std::filesystem::remove(std::filesystem::path(SaveGameFileOf(TypedName(*asked).c_str())), error);
+        FillSaveGameList(*asked);
     });
 }
 

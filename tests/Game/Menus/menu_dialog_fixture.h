@@ -78,12 +78,18 @@ protected:
         return *control;
     }
     // A click on the topmost dialog's control, handled by one frame.
-    void Click(const char16_t* id) {
-        ZGUIDialog& top = Top();
+    void Click(const char16_t* id) { ClickOn(Top(), id); }
+    // A click on a control of that shown dialog, handled by one frame.
+    void Click(const char16_t* dialog, const char16_t* id) {
+        ZGUIDialog* shown = Menus.IsVisible(dialog);
+        ASSERT_NE(shown, nullptr) << "no such dialog shown";
+        ClickOn(*shown, id);
+    }
+    void ClickOn(ZGUIDialog& dialog, const char16_t* id) {
         const std::u16string text(id);
-        text.copy(top.m_EventID, kZGUIEventIDUnits - 1);
-        top.m_EventID[text.size()] = 0;
-        top.m_EventFlag = 1;
+        text.copy(dialog.m_EventID, kZGUIEventIDUnits - 1);
+        dialog.m_EventID[text.size()] = 0;
+        dialog.m_EventFlag = 1;
         Menus.ProcessEvent(0.0f);
     }
     void Type(const char16_t* text) { Control(u"EditID").SetText(text); }

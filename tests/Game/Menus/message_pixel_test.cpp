@@ -1,6 +1,6 @@
 // The report box that tools/content writes, over the main menu on a screen of the base size: a report naming a path
 // of 529 characters shows whole, wrapped over lines inside the box, and the box leaves every button of the main
-// menu as it was.
+// menu as it was; a report of more lines than the box holds grows the box upward over the whole text and its OK.
 #include "tests/Game/Menus/menu_pixel_fixture.h"
 
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
@@ -16,6 +16,22 @@ protected:
     // The report's white text against the box's darker ground.
     static bool IsText(D3DCOLOR colour) {
         return (colour >> 16 & 0xFF) >= 200 && (colour >> 8 & 0xFF) >= 200 && (colour & 0xFF) >= 200;
+    }
+    struct Box {
+        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+        bool Holds(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+    };
+    static Box OnScreen(ZGUIDialog& dialog, ZDxControl* control) {
+        int dialogX = 0, dialogY = 0, x = 0, y = 0, width = 0, height = 0;
+        dialog.GetLocation(dialogX, dialogY);
+        if (control) {
+            control->GetLocation(x, y);
+            control->GetSize(width, height);
+        } else {
+            dialog.GetSize(width, height);
+        }
+        const int left = control ? dialogX + x : dialogX, top = control ? dialogY + y : dialogY;
+        return {left, top, left + width, top + height};
     }
 };
 
@@ -82,6 +98,68 @@ TEST_F(MessagePixelTest, AReportNamingALongPathWrapsInsideTheBoxAndLeavesTheMain
                 changed += Pixel(shown, UINT(column), UINT(row)) != Pixel(menu, UINT(column), UINT(row)) ? 1 : 0;
         EXPECT_EQ(changed, 0) << "the box over " << std::string(id, id + std::char_traits<char16_t>::length(id));
     }
+}
+
+TEST_F(MessagePixelTest, AReportOfMoreLinesThanTheBoxHoldsGrowsTheBoxUpwardOverTheWholeTextAndItsOk) {
+    std::u16string twelveLines;
+    for (int line = 1; line <= 12; ++line)
+        twelveLines += u"Line " + std::u16string(1, char16_t(u'A' + line)) + (line < 12 ? u"\n" : u"");
+    std::u16string path = u"/home/player";
+    for (int folder = 0; path.size() < 1400; ++folder)
+        path += u"/saved-games-" + std::u16string(1, char16_t(u'a' + folder % 26)) + u"-folder";
+    const struct {
+        const char* Name;
+        std::u16string Text;
+        int Lines; // exactly; 0 for "at least MinLines"
+        int MinLines;
+    } reports[] = {
+        {"message_twelve_lines", twelveLines, 12, 0},
+        {"message_longer_path", u"The player profiles were not saved: their store " + path + u" cannot be written.", 0,
+         9},
+    };
+    Menus.LoadGUI(u"main_menu", true);
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    ZGUIDialog* box = Menus.GetMenu(u"Message");
+    Menus.ShowMessage(u"A short report.");
+    const Box fileLayout = OnScreen(*box, nullptr);
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.Name);
+        Menus.ShowMessage(report.Text.c_str());
+        const auto shown = DrawAndKeep(report.Name);
+        const Box dialog = OnScreen(*box, nullptr);
+        const Box text = OnScreen(*box, box->GetControlByID(u"MessageID"));
+        const Box ok = OnScreen(*box, box->GetControlByID(u"CancelID"));
+        EXPECT_LT(dialog.Top, fileLayout.Top) << "grown upward";
+        EXPECT_EQ(dialog.Bottom, fileLayout.Bottom);
+        EXPECT_GE(dialog.Top, 0);
+        EXPECT_GE(ok.Top, text.Bottom) << "the OK below the text";
+        EXPECT_LE(ok.Bottom, dialog.Bottom);
+        // Every text pixel of the box lies in the text's rectangle or is the OK's label.
+        int lines = 0, outside = 0;
+        bool inLine = false;
+        for (int row = dialog.Top; row < dialog.Bottom; ++row) {
+            bool textInRow = false;
+            for (int column = dialog.Left; column < dialog.Right; ++column) {
+                if (!IsText(Pixel(shown, UINT(column), UINT(row))) || ok.Holds(column, row))
+                    continue;
+                textInRow = true;
+                outside += text.Holds(column, row) ? 0 : 1;
+            }
+            lines += textInRow && !inLine ? 1 : 0;
+            inLine = textInRow;
+        }
+        EXPECT_EQ(outside, 0) << "text pixels outside the text's rectangle";
+        if (report.Lines > 0) {
+            EXPECT_EQ(lines, report.Lines);
+        } else {
+            EXPECT_GE(lines, report.MinLines);
+        }
+    }
+    Menus.ShowMessage(u"A short report again.");
+    const Box back = OnScreen(*box, nullptr);
+    EXPECT_EQ(back.Top, fileLayout.Top) << "a short report has the box of the file again";
+    EXPECT_EQ(back.Bottom, fileLayout.Bottom);
+    (void)DrawAndKeep("message_short_after_long");
 }
 
 } // namespace

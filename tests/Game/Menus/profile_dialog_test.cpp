@@ -122,4 +122,63 @@ TEST_F(ProfileDialogTest, DeletingAsksFirstAndRemovesTheSelectedProfile) {
     EXPECT_EQ(ProfileNames(), std::vector<std::u16string>{u"Default"}) << "the last profile stays";
 }
 
+// A message shown over the main menu (the store's notice at start) stays above the profile dialog and readable, its
+// OK closes only the message, and the profile dialog's buttons act on the profile dialog while the message lies over
+// it (the full list's notice among them): New takes the name typed there and Back closes the profile dialog.
+TEST_F(ProfileDialogTest, AMessageStaysAboveTheProfileDialogAndEachDialogsButtonsActOnItsOwn) {
+    Menus.LoadGUI(u"main_menu", true);
+    Menus.ShowMessage(u" The player profiles' store keeps no file locks.");
+    Menus.GetDialogs().OpenProfiles();
+    ZGUIDialog* message = Menus.IsVisible(u"Message");
+    ZGUIDialog* profile = Menus.IsVisible(u"Profile");
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(TopName(), u"Message") << "the message stays above a dialog opened after it";
+    EXPECT_TRUE(message->IsEnabled());
+    EXPECT_TRUE(profile->IsEnabled());
+    EXPECT_FALSE(Menus.IsVisible(u"main_menu")->IsEnabled());
+
+    const auto typeInProfile = [profile](const char16_t* name) { profile->GetControlByID(u"EditID")->SetText(name); };
+    for (int i = 0; i < 7; ++i) {
+        typeInProfile((u"P" + std::u16string(1, char16_t(u'0' + i))).c_str());
+        Click(u"Profile", u"NewID");
+    }
+    EXPECT_EQ(ProfileNames().back(), u"P6") << "New reads the profile dialog, not the message over it";
+    typeInProfile(u"Ninth");
+    Click(u"Profile", u"NewID");
+    EXPECT_EQ(Profiles().GetPlayersCount(), 8);
+    EXPECT_NE(std::u16string(message->GetControlByID(u"MessageID")->GetText()).find(u"eight profiles"),
+              std::u16string::npos);
+
+    Click(u"Profile", u"DeleteID");
+    EXPECT_EQ(TopName(), u"Message");
+    ASSERT_NE(Menus.IsVisible(u"general"), nullptr);
+    EXPECT_EQ(Menus.GetTopMenuUnderMessage(), Menus.IsVisible(u"general"));
+    Click(u"general", u"ctrl2ID");
+    EXPECT_EQ(Menus.IsVisible(u"general"), nullptr);
+    EXPECT_EQ(Menus.IsVisible(u"Message"), message) << "the answer closes the question, not the message";
+    EXPECT_TRUE(profile->IsEnabled());
+
+    Click(u"Profile", u"cancelID");
+    EXPECT_EQ(Menus.IsVisible(u"Profile"), nullptr) << "Back closes the profile dialog under the message";
+    EXPECT_EQ(Menus.IsVisible(u"Message"), message);
+    ZGUIDialog* mainMenu = Menus.IsVisible(u"main_menu");
+    ASSERT_NE(mainMenu, nullptr);
+    EXPECT_TRUE(mainMenu->IsEnabled());
+    EXPECT_EQ(std::u16string(mainMenu->GetControlByID(u"CurrentProfileID")->GetText()), u"Current Profile: P6");
+
+    Click(u"Message", u"CancelID");
+    EXPECT_EQ(Menus.IsVisible(u"Message"), nullptr);
+    EXPECT_EQ(Menus.GetMessageTimer(), -1.0f);
+    EXPECT_EQ(TopName(), u"main_menu");
+    EXPECT_TRUE(mainMenu->IsEnabled());
+
+    // Its OK closes the message, not the dialog under it.
+    Menus.ShowMessage(u" Again.");
+    Menus.GetDialogs().OpenProfiles();
+    Click(u"Message", u"CancelID");
+    EXPECT_EQ(Menus.IsVisible(u"Message"), nullptr);
+    EXPECT_EQ(TopName(), u"Profile");
+}
+
 } // namespace

@@ -245,13 +245,14 @@ TEST_F(SaveGameDialogTest, AMissionThatCannotBeKeptMeanwhileIsSaidAndTheLoadAske
         Menus.GetDialogs().OpenLoadGame(true);
         Type(u"later");
         Click(u"LoadID");
-        ASSERT_EQ(TopName(), u"general");
+        ASSERT_EQ(std::u16string(Menus.GetTopMenuUnderMessage()->GetName()), u"general");
         EXPECT_EQ(Menus.GetDialogs().GetQuestion().GetKind(), ZQK_LOAD_MISSION_NOT_KEPT);
         ZGUIDialog* message = Menus.IsVisible(u"Message");
-        ASSERT_NE(message, nullptr) << "the cause in view under the question";
+        ASSERT_NE(message, nullptr) << "the cause in view beside the question";
+        EXPECT_EQ(Menus.GetTopMenu(), message);
         EXPECT_EQ(std::u16string(message->GetControlByID(u"MessageID")->GetText()),
                   u" The mission in play cannot be kept while the saved game loads: " + Refusal);
-        Click(c.Answer);
+        Click(u"general", c.Answer);
         EXPECT_EQ(LoadedOver, c.Over);
         EXPECT_EQ(TopName(), c.Top);
         EXPECT_TRUE(Top().IsEnabled());

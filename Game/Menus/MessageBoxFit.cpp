@@ -1,0 +1,63 @@
+#include "Game/Menus/MessageBoxFit.h"
+
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Components/Glimra/Widgets/WidgetDialog.h"
+
+#include <algorithm>
+
+namespace {
+
+// The text's height in base units as its font wraps it in the control's width, or -1 when no font is made yet.
+int WrappedTextHeight(ZDxControl& text) {
+    int width = 0, height = 0;
+    text.GetScreenSize(width, height);
+    CWidgetDialog* widgets = text.GetDialog() ? text.GetDialog()->GetWidgetDialog() : nullptr;
+    CWidgetElement* element = text.GetWidgetElement(0);
+    RECT rect{0, 0, width, 0};
+    if (!widgets || !element || widgets->CalcTextRect(text.GetText(), element, &rect) != S_OK)
+        return -1;
+    int x = 0, y = rect.bottom - rect.top;
+    ZDxDialog::ScreenToDialog(x, y);
+    return y;
+}
+
+} // namespace
+
+void ZMessageBoxFit::TakeLayoutOf(ZGUIDialog& dialog) {
+    Dialog = &dialog;
+    dialog.GetLocation(Box.X, Box.Y);
+    dialog.GetSize(Box.Width, Box.Height);
+    Controls.clear();
+    for (int i = 0; i < dialog.GetControlCount(); ++i) {
+        ZDxControl* control = dialog.GetControlByIndex(i);
+        Rect rect;
+        control->GetLocation(rect.X, rect.Y);
+        control->GetSize(rect.Width, rect.Height);
+        Controls.emplace_back(control, rect);
+    }
+}
+
+void ZMessageBoxFit::Fit(ZGUIDialog& dialog, const char16_t* textId) {
+    if (Dialog != &dialog || static_cast<size_t>(dialog.GetControlCount()) != Controls.size())
+        TakeLayoutOf(dialog);
+    ZDxControl* text = dialog.GetControlByID(textId);
+    if (!text)
+        return;
+    Rect textRect;
+    for (const auto& [control, rect] : Controls)
+        if (control == text)
+            textRect = rect;
+    // Measured in the file's layout, whose width the growth keeps.
+    text->SetSize(textRect.Width, textRect.Height);
+    const int needed = WrappedTextHeight(*text);
+    const int grown = std::clamp(needed - textRect.Height, 0, std::max(Box.Y, 0));
+    dialog.SetLocation(Box.X, Box.Y - grown);
+    dialog.SetSize(Box.Width, Box.Height + grown);
+    const int textBottom = textRect.Y + textRect.Height;
+    for (const auto& [control, rect] : Controls) {
+        const bool below = rect.Y >= textBottom;
+        const bool around = rect.Y <= textRect.Y && rect.Y + rect.Height >= textBottom;
+        control->SetLocation(rect.X, below ? rect.Y + grown : rect.Y);
+        control->SetSize(rect.Width, around ? rect.Height + grown : rect.Height);
+    }
+}
