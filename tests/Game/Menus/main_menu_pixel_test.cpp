@@ -47,13 +47,15 @@ TEST_F(MainMenuPixelTest, DrawsItsButtonsAndHandsTheirClicksToTheMenu) {
     EXPECT_EQ(clicks, (std::vector<std::u16string>{u"ProfileID", u"exitID"}));
 }
 
-// The boxes that open over the main menu, the campaign page and the choice of side, hide every button of the menu:
-// where each button lies, no pixel takes a button's face that the same frame without the menu's buttons lacks. (The
-// texts fade toward their colours from frame to frame, so only the faces are compared.)
-TEST_F(MainMenuPixelTest, TheCampaignAndSideBoxesHideEveryButtonOfTheMenu) {
+// The boxes that open over the main menu (the campaign page, the choice of side, the epilogue after a campaign's
+// last mission, the options, the profiles and the load) hide every button of the menu: where each button lies, no
+// pixel takes a button's face that the same frame without the menu's buttons lacks. (The texts fade toward their
+// colours from frame to frame, so only the faces are compared.)
+TEST_F(MainMenuPixelTest, EveryBoxThatOpensOverTheMainMenuHidesEveryButtonOfTheMenu) {
     ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
     const char16_t* const buttons[] = {u"CampaignID", u"OptionsID", u"ProfileID", u"creditsID", u"exitID"};
-    for (const char16_t* box : {u"campaign", u"Choose_side"}) {
+    for (const char16_t* box :
+         {u"campaign", u"Choose_side", u"Epilog", u"Options_game", u"Options_sound", u"profile", u"load"}) {
         const std::string name = Win::Utf16ToUtf8(box);
         SCOPED_TRACE(name);
         Glimra::GetSingleton().RemoveAllDialogs();

@@ -308,7 +308,7 @@ DialogFile Defeat() {
 }
 
 // The end of a campaign: what came of the war, one text for each campaign (both hidden: the menus show the one of the
-// campaign just won), then the way to the credits.
+// campaign just won), then the way to the credits. It opens over the main menu, whose buttons it hides.
 DialogFile Epilogue() {
     constexpr int32_t width = 640, height = 320;
     constexpr const char16_t* vardane =
@@ -319,11 +319,11 @@ DialogFile Epilogue() {
         u"The citadel has fallen and Veved's flag flies over Brevmark. The long war is over; the army that crossed "
         u"the frozen border in winter has reached the capital's heart. Now the harder work begins: to keep the peace "
         u"that was won.";
-    return Panel((1024 - width) / 2, (768 - height) / 2, width, height,
-                 {Backdrop(width, height), Label(u"TitleID", u"Epilogue", 40, 16, 560),
-                  HiddenControl(TextBlock(u"Epilog1ID", vardane, 40, 64, 560, 170)),
-                  HiddenControl(TextBlock(u"Epilog2ID", veved, 40, 64, 560, 170)),
-                  Button(u"cancelID", u"Credits", 200, 252)});
+    return OverMainMenu(Panel((1024 - width) / 2, (768 - height) / 2, width, height,
+                              {Backdrop(width, height), Label(u"TitleID", u"Epilogue", 40, 16, 560),
+                               HiddenControl(TextBlock(u"Epilog1ID", vardane, 40, 64, 560, 170)),
+                               HiddenControl(TextBlock(u"Epilog2ID", veved, 40, 64, 560, 170)),
+                               Button(u"cancelID", u"Credits", 200, 252)}));
 }
 
 // The last mission of a campaign is won: a line on what it means above the way to the epilogue.
