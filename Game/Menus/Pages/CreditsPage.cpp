@@ -74,17 +74,19 @@ void ZCreditsPage::Register(ZMenuManager& menus) {
 }
 
 void ZCreditsPage::Prepare(ZGUIDialog& dialog) {
-    if (Loaded)
-        return;
-    Loaded = true;
-    int32_t heights[Styles] = {};
-    for (int32_t style = 0; style < Styles; ++style)
-        if (ZDxControl* templ = dialog.GetControlByID(StyleNames[style])) {
-            int width = 0;
-            templ->GetSize(width, heights[style]);
-        }
-    ReadLines(ReadCreditsText(), heights);
-    CloneLabels(dialog, heights);
+    if (!Loaded) {
+        Loaded = true;
+        int32_t heights[Styles] = {};
+        for (int32_t style = 0; style < Styles; ++style)
+            if (ZDxControl* templ = dialog.GetControlByID(StyleNames[style])) {
+                int width = 0;
+                templ->GetSize(width, heights[style]);
+            }
+        ReadLines(ReadCreditsText(), heights);
+        CloneLabels(dialog, heights);
+    }
+    // The page's first frame shows the lines where they stand, not only the frame after it.
+    PlaceLines();
 }
 
 void ZCreditsPage::ReadLines(const std::u16string& text, const int32_t (&heights)[Styles]) {
@@ -132,6 +134,10 @@ void ZCreditsPage::Scroll(ZMenuManager& menus, float dt) {
         return;
     }
     Position += Speed * dt;
+    SinceLastLine = PlaceLines() ? 0.0f : SinceLastLine + dt;
+}
+
+bool ZCreditsPage::PlaceLines() {
     size_t used[Styles] = {};
     bool shown = false;
     float top = float(AreaTop) - Position;
@@ -158,5 +164,5 @@ void ZCreditsPage::Scroll(ZMenuManager& menus, float dt) {
     for (int32_t style = 0; style < Styles; ++style)
         for (size_t i = used[style]; i < Labels[style].size(); ++i)
             Labels[style][i]->SetVisible(false);
-    SinceLastLine = shown ? 0.0f : SinceLastLine + dt;
+    return shown;
 }

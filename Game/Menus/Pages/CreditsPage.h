@@ -1,6 +1,7 @@
 // The credits: the lines of "dxgui/credits.txt" (UTF-16, "h1#" to "h4#" naming each line's style, an empty line a
 // gap) scrolling up the "credits" dialog through labels cloned from its style templates "H1" to "H4", fading at
-// the edges of the scrolling area; the page closes 25 s after the last line has left.
+// the edges of the scrolling area (115 to 530 down, a fade of 50 at either edge); the first line shows at once, at
+// full strength just above the lower fade, and the page closes 25 s after the last line has left.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,11 @@ class ZMenuManager;
 class ZCreditsPage {
 public:
     static constexpr int32_t Styles = 4;
-    static constexpr float StartPosition = -550.0f;
+    // The first line's top stands at 480, the lowest place where it shows at full strength.
+    static constexpr float StartPosition = -365.0f;
 
     void Register(ZMenuManager& menus);
-    // Reads the lines and clones the labels the first time the page is shown.
+    // Reads the lines and clones the labels the first time the page is shown; places the lines where they stand.
     void Prepare(ZGUIDialog& dialog);
     // Moves the lines on by the step; closes the page once no line has been on screen for 25 s.
     void Scroll(ZMenuManager& menus, float dt);
@@ -36,6 +38,8 @@ private:
 
     void ReadLines(const std::u16string& text, const int32_t (&heights)[Styles]);
     void CloneLabels(ZGUIDialog& dialog, const int32_t (&heights)[Styles]);
+    // Shows the lines inside the area at the position, faded by their nearness to its edges; whether any shows.
+    bool PlaceLines();
 
     bool Loaded = false;
     float Position = StartPosition;

@@ -52,7 +52,7 @@ TEST_F(MenuFlowTest, ReportsShowOneAtATimeUnderThePanelForATimeByTheirLength) {
     EXPECT_FLOAT_EQ(Menus->GetReports().GetTimer(), (5.0f + 15.0f / 16.0f) * 12.0f);
 }
 
-TEST_F(MenuFlowTest, CreditsScrollUpFadingAtTheEdgesAndCloseAfterTheLastLine) {
+TEST_F(MenuFlowTest, CreditsShowAtOnceScrollUpFadingAtTheEdgesAndCloseAfterTheLastLine) {
     Menus->OpenMainMenu();
     Press(u"main_menu", u"creditsID");
     ZGUIDialog* credits = Menus->IsVisible(u"credits");
@@ -66,27 +66,37 @@ TEST_F(MenuFlowTest, CreditsScrollUpFadingAtTheEdgesAndCloseAfterTheLastLine) {
     for (int32_t style = 0; style < ZCreditsPage::Styles; ++style)
         EXPECT_EQ(page.GetLabels(style).size(), styles[style].Labels) << Win::Utf16ToUtf8(styles[style].Style);
 
-    // The first line's top starts 550 below the area's top (115) and rises 30 a second: at 515 after 5 s, 15
-    // above the area's bottom, it shows at 15 / 50 of its alpha.
-    Menus->ProcessEvent(5.0f);
+    // The page shows its first line at once, at full strength: its top at 480, 50 above the area's bottom (530).
     ZDxControl* title = page.GetLabels(0).front();
     EXPECT_TRUE(title->IsVisible());
     EXPECT_EQ(std::u16string(title->GetText()), u"Vardane");
-    EXPECT_EQ(title->GetTextColor() >> 24, uint32_t(255.0f * 0.3f));
+    EXPECT_EQ(title->GetTextColor() >> 24, 255u);
     int x = 0, y = 0;
     title->GetLocation(x, y);
-    EXPECT_EQ(y, 515);
-    EXPECT_FALSE(page.GetLabels(1).front()->IsVisible()) << "the next line is still below the area";
+    EXPECT_EQ(y, 480);
+    ZDxControl* heading = page.GetLabels(1).front();
+    EXPECT_FALSE(heading->IsVisible()) << "the next line is still below the area";
 
-    float seconds = 5.0f;
+    // The lines rise 30 a second: after 1 s the next line's top (62 below the first's) is at 512, 18 above the area's
+    // bottom, and it shows at 18 / 50 of its alpha.
+    Menus->ProcessEvent(1.0f);
+    title->GetLocation(x, y);
+    EXPECT_EQ(y, 450);
+    EXPECT_TRUE(heading->IsVisible());
+    EXPECT_EQ(std::u16string(heading->GetText()), u"Design and code");
+    heading->GetLocation(x, y);
+    EXPECT_EQ(y, 512);
+    EXPECT_EQ(heading->GetTextColor() >> 24, uint32_t(255.0f * (18.0f / 50.0f)));
+
+    float seconds = 1.0f;
     while (Menus->IsVisible(u"credits") && seconds < 100.0f) {
         Menus->ProcessEvent(0.5f);
         seconds += 0.5f;
     }
     EXPECT_EQ(Menus->IsVisible(u"credits"), nullptr);
-    // The last line, 184 units below the first, leaves the area's top once the lines have risen 550 + 184 units;
-    // then 25 s go by.
-    EXPECT_NEAR(seconds, (550.0f + 184.0f) / 30.0f + 25.0f, 1.0f);
+    // The last line, 184 units below the first, leaves the area's top (115) once the lines have risen 365 + 184
+    // units; then 25 s go by.
+    EXPECT_NEAR(seconds, (365.0f + 184.0f) / 30.0f + 25.0f, 1.0f);
     EXPECT_EQ(page.GetPosition(), ZCreditsPage::StartPosition);
 }
 
