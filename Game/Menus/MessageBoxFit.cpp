@@ -1,27 +1,10 @@
 #include "Game/Menus/MessageBoxFit.h"
 
+#include "Game/Menus/WrappedText.h"
+
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
-#include "Components/Glimra/Widgets/WidgetDialog.h"
 
 #include <algorithm>
-
-namespace {
-
-// The text's height in base units as its font wraps it in the control's width, or -1 when no font is made yet.
-int WrappedTextHeight(ZDxControl& text) {
-    int width = 0, height = 0;
-    text.GetScreenSize(width, height);
-    CWidgetDialog* widgets = text.GetDialog() ? text.GetDialog()->GetWidgetDialog() : nullptr;
-    CWidgetElement* element = text.GetWidgetElement(0);
-    RECT rect{0, 0, width, 0};
-    if (!widgets || !element || widgets->CalcTextRect(text.GetText(), element, &rect) != S_OK)
-        return -1;
-    int x = 0, y = rect.bottom - rect.top;
-    ZDxDialog::ScreenToDialog(x, y);
-    return y;
-}
-
-} // namespace
 
 void ZMessageBoxFit::TakeLayoutOf(ZGUIDialog& dialog) {
     Dialog = &dialog;

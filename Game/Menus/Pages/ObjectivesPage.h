@@ -1,5 +1,8 @@
 // The objectives page: one row per pending, accomplished or failed objective of the mission (a check picture, the
-// title and the text), cloned from the dialog's templates, inside a frame stretched to the rows.
+// title and the text), cloned from the dialog's templates, inside a frame stretched to the rows, with the Close
+// button below the frame. The panel keeps its bottom edge and grows upward to its rows, up to the screen's top; a
+// list too long for that shows the settled objectives by their titles alone, then every objective but the first
+// pending one, so that the rows and Close stay on the screen.
 #pragma once
 
 class ZGUIDialog;

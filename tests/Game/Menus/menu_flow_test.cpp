@@ -10,6 +10,7 @@
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/sound/ZSound.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include <fcntl.h>
@@ -98,6 +99,58 @@ TEST_F(MenuFlowTest, TabShowsTheObjectivesOverAPausedGameButNotOverTheEscapeMenu
     Menus->ShowObjectivesMenu();
     EXPECT_EQ(Menus->IsVisible(u"objectives"), nullptr) << "Tab does nothing over the escape menu";
     EXPECT_EQ(Top(), u"escape");
+}
+
+// A list longer than the panel holds: the panel grows upward from its bottom edge, the settled objectives and then
+// every objective but the first pending one are shown by their titles alone, and Close stays below the last row,
+// inside the panel and on the screen, so that the paused game can be taken up again.
+TEST_F(MenuFlowTest, ALongListOfObjectivesKeepsTheCloseButtonUnderItsRowsOnTheScreen) {
+    PlayFirstMission();
+    ZObjectivesManager& list = ZSceneManager::GetInstance().GetObjectivesManager();
+    ASSERT_EQ(list.GetCount(), 1) << "the level's own objective";
+    list.SetObjectiveState(0, ZOS_ACOMPLISHED);
+    for (int32_t k = 0; k < 9; ++k) {
+        ZObjectiveItem objective;
+        const std::u16string title = u"Lesson " + std::u16string(1, char16_t(u'1' + k));
+        objective.SetTitle(title.c_str());
+        objective.SetDescription(u"Do as the radio says, then wait for the next lesson.");
+        objective.SetState(k < 4 ? ZOS_ACOMPLISHED : ZOS_PENDING);
+        ASSERT_TRUE(list.Add(objective));
+    }
+    Menus->ShowObjectivesMenu();
+    ZGUIDialog* page = Menus->IsVisible(u"objectives");
+    ASSERT_NE(page, nullptr);
+    int panelX = 0, panelY = 0, panelWidth = 0, panelHeight = 0;
+    page->GetLocation(panelX, panelY);
+    page->GetSize(panelWidth, panelHeight);
+    EXPECT_GE(panelY, 0);
+    EXPECT_EQ(panelY + panelHeight, 154 + 460) << "the panel keeps its bottom edge";
+    ZDxControl* close = page->GetControlByID(u"CloseID");
+    ASSERT_NE(close, nullptr);
+    int closeX = 0, closeY = 0, closeWidth = 0, closeHeight = 0;
+    close->GetLocation(closeX, closeY);
+    close->GetSize(closeWidth, closeHeight);
+    EXPECT_LE(closeY + closeHeight, panelHeight) << "Close lies inside the panel";
+    int backdropWidth = 0, backdropHeight = 0;
+    page->GetControlByID(u"BackdropID")->GetSize(backdropWidth, backdropHeight);
+    EXPECT_EQ(backdropHeight, panelHeight);
+    for (int32_t k = 0; k < 10; ++k) {
+        const std::u16string letter(1, char16_t(u'A' + k));
+        for (const char16_t* id : {u"TitleID", u"TextID"}) {
+            ZDxControl* row = page->GetControlByID((id + letter).c_str());
+            if (!row)
+                continue;
+            int x = 0, y = 0, width = 0, height = 0;
+            row->GetLocation(x, y);
+            row->GetSize(width, height);
+            EXPECT_LE(y + height, closeY) << "row " << k << " ends above Close";
+        }
+        EXPECT_NE(page->GetControlByID((u"TitleID" + letter).c_str()), nullptr) << "every objective keeps its title";
+        EXPECT_EQ(page->GetControlByID((u"TextID" + letter).c_str()) != nullptr, k == 5)
+            << "only the first pending objective keeps its text";
+    }
+    Press(u"objectives", u"CloseID");
+    EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
 }
 
 TEST_F(MenuFlowTest, VictoryKeepsTheProgressAndStartsTheNextMissionDefeatRestartsIt) {
