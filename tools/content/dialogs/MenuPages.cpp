@@ -281,17 +281,18 @@ DialogFile InGamePanel() {
     return panel;
 }
 
-// A column of buttons with a line on the mission's outcome above them.
+// A column of buttons with a line on the mission's outcome above them, wrapped in a box that holds three lines of the
+// panel's type (20 high each, and a little room for the last line's descenders) with a gap of 8 below it.
 DialogFile OutcomeColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons,
                          const char16_t* outcome) {
     DialogFile dialog = ButtonColumn(title, std::move(buttons));
-    constexpr int32_t line = 64;
+    constexpr int32_t text = 3 * 20 + 4, line = text + 8;
     dialog.height += line;
     dialog.y -= line / 2;
     dialog.controls.front().height = dialog.height;
     for (size_t i = 2; i < dialog.controls.size(); ++i)
         dialog.controls[i].y += line;
-    dialog.controls.push_back(TextBlock(u"OutcomeID", outcome, 40, 52, dialog.width - 80, line - 8));
+    dialog.controls.push_back(TextBlock(u"OutcomeID", outcome, 40, 52, dialog.width - 80, text));
     return dialog;
 }
 
