@@ -303,6 +303,8 @@ private:
     ZViewport* WorkingViewport();
     // The hover's pointer override for the ground under the cursor with a selection.
     void HoverGround(const ZVector3& point);
+    // The pointer override and right-click action for what the scene last picked under the cursor.
+    void OverrideForPicked();
     // The frame's two fonts and the tooltips' font, made once.
     void CreateFonts();
     // Applies the camera motion of the last frame step.

@@ -77,6 +77,40 @@ void Zelkor::HoverGround(const ZVector3& point) {
     ResetOverride();
 }
 
+void Zelkor::OverrideForPicked() {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZEntity* hovered = HoveredEntity(scene);
+    const uint32_t local = scene.GetLocalPlayerNumber();
+    const bool selection = scene.SelectionCount() > 0;
+    if (selection && hovered) {
+        const uint32_t side = SideOfObjID(hovered->GetObjID());
+        if (side == local)
+            ZMisc::SetActionOverride(PO_OWN_ENTITY, hovered);
+        else if (side == scene.GetNeutralPlayerNumber() || hovered->IsFlagSet(ShownToLocalSide | ZEF_UNIT))
+            ZMisc::SetActionOverride(PO_OTHER_ENTITY, hovered);
+        else
+            ResetOverride();
+    } else if (selection) {
+        HoverGround(scene.GetPositionUnderMouse());
+    } else if (!hovered) {
+        ResetOverride();
+    } else if (hovered->IsFlagSet(ZEF_UNIT)) {
+        if (SideOfObjID(hovered->GetObjID()) != local) {
+            ResetOverride();
+        } else if (ZMisc::Pointer == ZPK_MOVE || ZMisc::Pointer == ZPK_NORMAL) {
+            ZMisc::PointerOverride = ZPK_SELECTION;
+        } else if (ZMisc::Pointer == ZPK_ATTACK || ZMisc::Pointer == ZPK_GUARD) {
+            ZMisc::PointerOverride = ZPK_NO_OVERRIDE;
+            ZMisc::OverrideAction = ZUC_NONE;
+        } else if (ZMisc::Pointer == ZPK_ENTER) {
+            ZMisc::PointerOverride = ZPK_NO_ACTION;
+            ZMisc::OverrideAction = ZUC_NONE;
+        } else if (ZMisc::Pointer >= ZPK_HEAL && ZMisc::Pointer <= ZPK_DEMINE) {
+            ZMisc::PointerOverride = ZPK_NO_ACTION;
+        }
+    }
+}
+
 int32_t Zelkor::Hover() {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     if (TooltipFont == -1)
@@ -107,36 +141,8 @@ int32_t Zelkor::Hover() {
         if (colour != 0 && text && *text)
             DrawToolTip(text, int32_t(CursorPos[0]), int32_t(CursorPos[1]), colour, -1);
     }
-    if (!overGUI) {
-        const bool selection = scene.SelectionCount() > 0;
-        if (selection && hovered) {
-            const uint32_t side = SideOfObjID(hovered->GetObjID());
-            if (side == local)
-                ZMisc::SetActionOverride(PO_OWN_ENTITY, hovered);
-            else if (side == scene.GetNeutralPlayerNumber() || hovered->IsFlagSet(ShownToLocalSide | ZEF_UNIT))
-                ZMisc::SetActionOverride(PO_OTHER_ENTITY, hovered);
-            else
-                ResetOverride();
-        } else if (selection) {
-            HoverGround(scene.GetPositionUnderMouse());
-        } else if (!hovered) {
-            ResetOverride();
-        } else if (hovered->IsFlagSet(ZEF_UNIT)) {
-            if (SideOfObjID(hovered->GetObjID()) != local) {
-                ResetOverride();
-            } else if (ZMisc::Pointer == ZPK_MOVE || ZMisc::Pointer == ZPK_NORMAL) {
-                ZMisc::PointerOverride = ZPK_SELECTION;
-            } else if (ZMisc::Pointer == ZPK_ATTACK || ZMisc::Pointer == ZPK_GUARD) {
-                ZMisc::PointerOverride = ZPK_NO_OVERRIDE;
-                ZMisc::OverrideAction = ZUC_NONE;
-            } else if (ZMisc::Pointer == ZPK_ENTER) {
-                ZMisc::PointerOverride = ZPK_NO_ACTION;
-                ZMisc::OverrideAction = ZUC_NONE;
-            } else if (ZMisc::Pointer >= ZPK_HEAL && ZMisc::Pointer <= ZPK_DEMINE) {
-                ZMisc::PointerOverride = ZPK_NO_ACTION;
-            }
-        }
-    }
+    if (!overGUI)
+        OverrideForPicked();
     if (hide)
         ShownUnit = 0;
     return 0;

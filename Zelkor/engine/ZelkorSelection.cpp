@@ -109,6 +109,10 @@ int32_t Zelkor::Click(uint32_t x, uint32_t y, uint32_t button) {
             miniMap && miniMap->CatchClick(ZVector3(float(x), float(y), 0.0f), button == 1, shift))
             return 0;
     if (button == 1) {
+        // The order goes by what lies under the click itself: the pick under the cursor runs on every fourth frame
+        // only, and a click soon after the pointer came onto a carrier would give the order of the ground before it.
+        scene.UpdateCursorPick(int32_t(x), int32_t(y));
+        OverrideForPicked();
         ZMisc::RClick(ZVector2(float(x), float(y)), shift);
         return 0;
     }

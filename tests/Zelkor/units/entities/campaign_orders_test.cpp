@@ -287,6 +287,49 @@ TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloade
     }
 }
 
+// The jeep of the tutorial and of Quarry Road, right-clicked through the game's camera by the player whose soldiers
+// are selected, the pointer come onto the jeep from open ground just before the click, before the scene's pick under
+// the cursor (every fourth frame) has seen it: the soldiers board at the first click, rather than walking up beside
+// the jeep as a move there would take them.
+TEST_F(CampaignOrdersTest, ARightClickOnTheOwnJeepBoardsTheSelectedSoldiersAtOnce) {
+    const struct {
+        const char* Level;
+        const char16_t* Jeep;
+        std::vector<std::u16string> Riders;
+    } cases[] = {{"Tutorial.map", u"recruit_jeep", {u"recruit_1", u"recruit_2", u"recruit_3"}},
+                 {"Vardane - Quarry Road - Alpha.map", u"squad_5", {u"squad_2", u"squad_3"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        Restart();
+        Load(c.Level);
+        ZEntity* jeep = Named(c.Jeep);
+        ASSERT_NE(jeep, nullptr);
+        std::vector<ZEntity*> riders;
+        for (const std::u16string& name : c.Riders) {
+            riders.push_back(Named(name.c_str()));
+            ASSERT_NE(riders.back(), nullptr);
+        }
+        const size_t crew = jeep->GetPassengers().size();
+        ViewFromSouth(jeep->GetPosition());
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        scene.DeSelect(nullptr);
+        for (ZEntity* rider : riders)
+            scene.Select(rider, false);
+        Zelkor::UpdateSelectionActions();
+        const ZVector3 ground = OnScreen(jeep->GetPosition() + ZVector3(6.0f, 0.0f, 0.0f));
+        scene.UpdateCursorPick(int32_t(ground.x), int32_t(ground.y));
+        ASSERT_EQ(scene.GetEntityUnderMouse(), nullptr) << "the pointer rested on open ground";
+        ASSERT_EQ(ZelkorEngineHover(), 0);
+        const ZVector3 onJeep = OnScreen(jeep->GetPosition());
+        ASSERT_EQ(ZelkorEngineClick(uint32_t(onJeep.x), uint32_t(onJeep.y), 1), 0);
+        const auto aboard = [&] {
+            return std::all_of(riders.begin(), riders.end(), [&](ZEntity* r) { return r->GetCarrier() == jeep; });
+        };
+        EXPECT_LE(StepUntil(aboard, Minute), Minute) << "the soldiers board at the first click";
+        EXPECT_EQ(jeep->GetPassengers().size(), crew + riders.size());
+    }
+}
+
 // An enemy bunker with its crew aboard, right-clicked with the attack pointer by a rocket soldier standing below the
 // rise it holds: High Pass's and Pine Ridge's. His rockets leave from his shoulder from the first (not from his
 // feet, where the first one would blow up). Hit after hit the bunker loses health; below a fifth its crew leaves it
