@@ -30,7 +30,7 @@ constexpr uint32_t Shown = 0xFF7896AA, Greyed = 0xFF787896;
 constexpr int32_t UnmovingType = 5;
 // The type codes that leave a building and that do not deploy.
 constexpr int32_t HumanType = 1, BuildingType = 141;
-constexpr uint32_t ExitCommand = 0x20, DeployCommand = 0x20000;
+constexpr uint32_t ExitCommand = 0x20, UnloadCommand = 0x1000, DeployCommand = 0x20000;
 
 // The order buttons with the command bit that shows each.
 constexpr std::pair<const char16_t*, uint32_t> OrderButtons[] = {
@@ -297,11 +297,14 @@ void ZInGamePanel::ShowOne(ZEntity& unit) {
         picture->SetElementTextureRect(
             0, SheetCell(PictureOf(Control(u"BigIconID")), SheetColumns, SheetRows, IconCell(unit)));
     SetControlText(*Dialog, u"UnitNameID", unit.GetDescription());
-    const int32_t capacity = int32_t(unit.GetCapacity());
-    const std::u16string load = capacity == 0
-                                    ? u""
-                                    : std::u16string(Win::Utf8ToUtf16(std::to_string(unit.GetPassengersCount()) + "/" +
-                                                                      std::to_string(capacity)));
+    // The row counts the passengers and their places: the crew's places and the crew in them are not theirs.
+    const auto* active = dynamic_cast<const ZActiveEntity*>(&unit);
+    const int32_t crew = std::clamp(active ? active->CrewPlaces() : 0, 0, int32_t(unit.GetCapacity()));
+    const int32_t capacity = int32_t(unit.GetCapacity()) - crew;
+    const int32_t passengers = std::max(unit.GetPassengersCount() - crew, 0);
+    const std::u16string load =
+        capacity == 0 ? u""
+                      : std::u16string(Win::Utf8ToUtf16(std::to_string(passengers) + "/" + std::to_string(capacity)));
     SetControlText(*Dialog, u"CapacityTextID", load.c_str());
     SetControlTextColor(*Dialog, u"CapacityID", capacity == 0 ? Greyed : Shown);
     // A unit that carries nobody has no load to show: its row goes, rather than a label with no value.
@@ -322,7 +325,6 @@ void ZInGamePanel::ShowOne(ZEntity& unit) {
     FillBar(u"HealthStatusBarID", unit.GetHealth() * 0.01f, BarWidth);
     FillBar(u"ViewRangeBarID", unit.GetViewingRange() * 0.01f, BarWidth);
 
-    const auto* active = dynamic_cast<const ZActiveEntity*>(&unit);
     ZWeaponEntity* weapon = active && active->GetWeaponsCount() > 0 ? active->GetWeapon(0) : nullptr;
     if (!weapon) {
         FillBar(u"FirePowerBarID", 0.0f, BarWidth);
@@ -396,8 +398,11 @@ void ZInGamePanel::Click(ZMenuManager& menus, const char16_t* id) {
     } else if (SameId(name, u"fireatwillid")) {
         Selection->SetFireMode(2);
     } else if (SameId(name, u"UnloadID")) {
+        // A vehicle with nobody aboard beyond its crew offers no Unload, and its crew stays.
         for (ZEntity* unit : selected)
-            unit->EjectPassengers(true);
+            if (const auto* active = dynamic_cast<const ZActiveEntity*>(unit);
+                !active || (active->GetCommands() & UnloadCommand))
+                unit->EjectPassengers(true);
     } else if (SameId(name, u"ExitObjectID")) {
         for (ZActiveEntity* unit : ActiveUnits(selected))
             if (unit->GetEntityID() == HumanType)

@@ -123,7 +123,7 @@ ZVector2 ZActiveEntity::GetMinMaxWeaponRange() const {
 }
 
 uint32_t ZActiveEntity::GetCommands() const {
-    return GetPassengersCount() == 0 ? AvailableCommands & ~static_cast<uint32_t>(ZUC_UNLOAD) : AvailableCommands;
+    return PassengersToUnload() == 0 ? AvailableCommands & ~static_cast<uint32_t>(ZUC_UNLOAD) : AvailableCommands;
 }
 
 void ZActiveEntity::SetSearchingPath(bool searching) {
@@ -166,6 +166,10 @@ void ZActiveEntity::Captured(int32_t side) {
     const std::vector<ZEntity*> passengers = GetPassengers();
     for (ZEntity* passenger : passengers)
         passenger->Captured(side);
+}
+
+int32_t ZActiveEntity::CrewPlaces() const {
+    return GetWeaponsCount() + (GetEntityID() == ENTID_BUNKER ? 0 : 1);
 }
 
 bool ZActiveEntity::EjectPassengers(bool really) {

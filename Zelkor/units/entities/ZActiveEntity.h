@@ -88,8 +88,10 @@ public:
     virtual void AddWeapon(ZWeaponEntity* weapon);
     virtual bool IsRocketLaunched() const;
     bool GetStrikePosition(ZVector3& position) const override;
-    // The available commands, without unloading while no passenger is aboard.
+    // The available commands, without unloading while nobody aboard is to be put out.
     virtual uint32_t GetCommands() const;
+    // Those aboard whom an Unload puts out: all of them; a vehicle keeps its crew.
+    virtual int32_t PassengersToUnload() const { return GetPassengersCount(); }
     virtual void Disable(bool disabled) { Disabled = disabled; }
     // Runs the attack commands of the queue; movable entities run the moves themselves.
     virtual void ExecuteNextCommand();
@@ -123,6 +125,9 @@ public:
     uint32_t GetAvailableCommands() const { return AvailableCommands; }
     bool SupportCommand(uint32_t commands) const { return (AvailableCommands & commands) == commands; }
     int32_t GetWeaponsCount() const { return static_cast<int32_t>(Weapons.size()); }
+    // The places of a carrier's crew, who are the first aboard: a gunner per weapon and a driver, a bunker's gunners
+    // alone. Those aboard beyond them are its passengers.
+    int32_t CrewPlaces() const;
     ZWeaponEntity* GetWeapon(int32_t index) const;
     // The largest damage of the weapons (0 without).
     float GetDamage() const;

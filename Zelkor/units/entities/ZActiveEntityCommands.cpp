@@ -34,7 +34,8 @@ bool ZActiveEntity::ProcessCommand(uint32_t command) {
         Stop();
         break;
     case ZUC_UNLOAD:
-        EjectPassengers(true);
+        if (GetCommands() & ZUC_UNLOAD)
+            EjectPassengers(true);
         break;
     case ZUC_DEPLOY:
         if (!Deployable || !HasCrew())

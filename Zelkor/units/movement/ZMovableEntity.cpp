@@ -418,9 +418,9 @@ bool ZMovableEntity::EjectPassengers(bool now) {
         return false;
     }
     Stop();
-    // Those beyond the crew (a driver unless it is a bunker, a gunner per weapon) leave; without such, all do. The
-    // crew are the first aboard: the last to board leave.
-    const int32_t places = GetPassengersCount() - GetWeaponsCount() - (GetEntityID() == ENTID_BUNKER ? 0 : 1);
+    // Those beyond the crew leave; without such (a vehicle too badly hit to stay in), all do. The crew are the
+    // first aboard: the last to board leave.
+    const int32_t places = PassengersToUnload();
     std::vector<ZEntity*> leaving = GetPassengers();
     if (places > 0 && static_cast<int32_t>(leaving.size()) > places)
         leaving.erase(leaving.begin(), leaving.end() - places);
@@ -433,6 +433,10 @@ bool ZMovableEntity::EjectPassengers(bool now) {
     if (selected)
         DeSelectInScene();
     return true;
+}
+
+int32_t ZMovableEntity::PassengersToUnload() const {
+    return std::max(GetPassengersCount() - CrewPlaces(), 0);
 }
 
 void ZMovableEntity::PostMoveToSelf(const ZVector3& point, uint32_t priority) {

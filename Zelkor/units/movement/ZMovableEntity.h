@@ -83,6 +83,8 @@ public:
     bool Update(float dt, ZFSMState& state) override;
     int32_t Update(float dt, ZMatrix4* parent) override;
     bool EjectPassengers(bool now) override;
+    // Those aboard beyond the crew it needs to move and fire.
+    int32_t PassengersToUnload() const override;
     bool IsDisabled() const override { return MoveDisabled && ZActiveEntity::IsDisabled(); }
     void Disable(bool disabled) override;
     void Captured(int32_t side) override;

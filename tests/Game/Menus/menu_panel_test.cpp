@@ -12,6 +12,7 @@
 #include "Zelkor/units/orders/ZMisc.h"
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
+#include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include <cmath>
 
@@ -40,10 +41,11 @@ protected:
         ZSpecialOptions::DeleteInstance();
         MenuFlowTest::TearDown();
     }
-    // A unit of the local side in the scene, with its icon number, health and name.
-    ZActiveEntity* AddUnit(uint32_t index, int32_t icon, float health, const char16_t* name) {
+    // A unit of the local side in the scene, with its icon number, health, name and type code.
+    ZActiveEntity* AddUnit(uint32_t index, int32_t icon, float health, const char16_t* name,
+                           int32_t type = ENTID_HUMAN) {
         ZSceneManager& scene = ZSceneManager::GetInstance();
-        auto* unit = new ZActiveEntity(1);
+        auto* unit = new ZActiveEntity(type);
         unit->SetObjID((index << 12) | (LocalSide << 9) | 22u);
         unit->FlagEnable(0x1);
         unit->SetProperty(u"GUI_ID", Win::Utf8ToUtf16(std::to_string(icon)).c_str(), false);
@@ -164,7 +166,7 @@ TEST_F(InGamePanelTest, OneUnitsRowsReadAndFillAlikeAfterAStartAndAfterALoadOfTh
         EXPECT_TRUE(Shown(u"BigPictureID"));
         EXPECT_EQ(TextOf(*Panel, u"UnitNameID"), u"Truck");
         EXPECT_TRUE(Shown(u"CapacityID"));
-        EXPECT_EQ(TextOf(*Panel, u"CapacityTextID"), u"0/4");
+        EXPECT_EQ(TextOf(*Panel, u"CapacityTextID"), u"0/3") << "its driver's place is not a passenger's";
         EXPECT_EQ(Control(u"CapacityID").GetTextColor(), 0xFF7896AAu);
         for (const auto& bar : bars) {
             SCOPED_TRACE(Win::Utf16ToUtf8(bar.Bar));
@@ -183,6 +185,38 @@ TEST_F(InGamePanelTest, OneUnitsRowsReadAndFillAlikeAfterAStartAndAfterALoadOfTh
         Menus->LoadGUI(u"Continue", true);
         Press(u"Continue", u"cancelID");
         ASSERT_EQ(Top(), u"ingame8");
+    }
+}
+
+// A carrier's passengers row counts those aboard beyond its crew against the places beyond the crew's: a jeep's
+// driver and gunner, a bunker's gunner alone. Those who board come after the crew.
+TEST_F(InGamePanelTest, ACarriersPassengersRowCountsThoseAboardBeyondItsCrew) {
+    const struct {
+        const char16_t* Name;
+        int32_t Type;
+        uint32_t Capacity;
+        int32_t Aboard;
+        const char16_t* Row;
+    } cases[] = {{u"Jeep", ENTID_CAR, 6, 0, u"0/4"},
+                 {u"Jeep", ENTID_CAR, 6, 1, u"0/4"},
+                 {u"Jeep", ENTID_CAR, 6, 2, u"0/4"},
+                 {u"Jeep", ENTID_CAR, 6, 5, u"3/4"},
+                 {u"Jeep", ENTID_CAR, 6, 6, u"4/4"},
+                 {u"Bunker", ENTID_BUNKER, 3, 3, u"2/2"}};
+    uint32_t index = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(c.Name) + " with " + std::to_string(c.Aboard) + " aboard");
+        ZActiveEntity* carrier = AddUnit(index++, 14, 100.0f, c.Name, c.Type);
+        carrier->GetCapacity() = c.Capacity;
+        auto* gun = new ZWeaponEntity();
+        carrier->AddWeapon(gun);
+        gun->Release();
+        for (int32_t i = 0; i < c.Aboard; ++i)
+            carrier->ShipMe(AddUnit(index++, 1, 100.0f, u"Rifleman"));
+        Selection.Units = {carrier};
+        Menus->ProcessEvent(0.0f);
+        EXPECT_TRUE(Shown(u"CapacityTextID"));
+        EXPECT_EQ(TextOf(*Panel, u"CapacityTextID"), c.Row);
     }
 }
 

@@ -1,9 +1,9 @@
-// The orders the campaign's briefings ask for, given as the player gives them to the units of the missions that
-// need them: an engineer clears a spotted mine, soldiers board a hovering helicopter and a jeep and are put down
-// where it went, a rocket soldier takes out a bunker, a building falls to the attack order given with the panel and
-// a click through the game's camera and its fall wins the mission, and a move order that repeats an earlier goal is
-// carried out. Paths come from the grid path manager, run
-// on this thread, in steps of 50 ms.
+// The orders the campaign's briefings ask for, given as the player gives them to the units of the missions that need
+// them: an engineer clears a spotted mine, soldiers board a hovering helicopter and a jeep and are put down where it
+// went while its crew stays, a right click on the own jeep boards soldiers at once, a rocket soldier takes out a
+// bunker, a building falls to the attack order given with the panel and a click through the game's camera and its fall
+// wins the mission, and a move order that repeats an earlier goal is carried out. Paths come from the grid path
+// manager, run on this thread, in steps of 50 ms.
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/api/ZSelectionExports.h"
@@ -189,9 +189,10 @@ TEST_F(CampaignOrdersTest, AnEngineerOrderedOntoASpottedMineLiftsIt) {
 // Depot's transport helicopter and Quarry Road's jeep, each with a crew of two aboard: the helicopter, seen empty
 // first (its crew from the level taken off, handed to the player empty) and crewed by two raiders, hovers over the
 // raid's start, at least ten metres up, and two more raiders board it; three soldiers board the jeep. They are ordered
-// onto it as a right click on it with the enter pointer orders them. Unload is offered only while someone is aboard.
-// The carrier is then sent elsewhere, and Unload there puts the soldiers down on the ground beside it; the crew
-// it needs to move and fire stays.
+// onto it as a right click on it with the enter pointer orders them. Unload is offered only while someone beyond the
+// crew is aboard: with the crew alone the order puts nobody out, and the carrier stays the player's. The carrier is
+// then sent elsewhere, and Unload there puts the soldiers down on the ground beside it; the crew it needs to move and
+// fire stays.
 TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloadedWhereItWent) {
     const struct {
         const char* Level;
@@ -251,7 +252,12 @@ TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloade
         const std::vector<ZEntity*> crew = carrier->GetPassengers();
         ASSERT_EQ(crew.size(), 2u);
         SelectOnly({carrier});
-        EXPECT_TRUE(Offers(ZUC_UNLOAD)) << "Unload with the crew aboard";
+        EXPECT_FALSE(Offers(ZUC_UNLOAD)) << "no Unload with only the crew aboard";
+        auto* active = dynamic_cast<ZActiveEntity*>(carrier);
+        ASSERT_NE(active, nullptr);
+        static_cast<void>(active->ProcessCommand(ZUC_UNLOAD));
+        EXPECT_EQ(carrier->GetPassengers(), crew) << "the crew stays aboard";
+        EXPECT_EQ(SideOfObjID(carrier->GetObjID()), LocalSide) << "the carrier stays the player's";
 
         scene.DeSelect(nullptr);
         for (ZEntity* rider : riders)
@@ -267,13 +273,14 @@ TEST_F(CampaignOrdersTest, SoldiersBoardAHoveringHelicopterAndAJeepAndAreUnloade
         EXPECT_EQ(carrier->GetPassengers().size(), crew.size() + riders.size());
         ASSERT_EQ(scene.SelectedObjectCount(), 1);
         EXPECT_EQ(scene.GetSelectedObject(0), carrier) << "the carrier selected in their place";
+        EXPECT_TRUE(Offers(ZUC_UNLOAD)) << "Unload with soldiers aboard beyond the crew";
 
         RightClickAt(c.Destination.x, c.Destination.z);
         ASSERT_LE(
             StepUntil([&] { return Flat(carrier->GetPosition(), c.Destination) < 4.0f && !Moving(carrier); }, Minute),
             Minute)
             << "the carrier stands at " << carrier->GetPosition().x << ", " << carrier->GetPosition().z;
-        EXPECT_TRUE(carrier->EjectPassengers(true)) << "the panel's Unload";
+        static_cast<void>(active->ProcessCommand(ZUC_UNLOAD));
         for (int32_t step = 0; step < 20; ++step)
             RunSceneFrame(Step);
         for (ZEntity* rider : riders) {
