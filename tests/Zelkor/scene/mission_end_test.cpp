@@ -1,15 +1,18 @@
 // The end of a mission: the content level's mission-script items end it in victory once a unit of the local side
 // reaches the ford and in defeat once its last unit has died, in simulated steps; the scene's mission goals; the
-// campaign's first two missions won at their objectives.
+// campaign's first two missions won at their objectives; second-campaign missions not won before their goals.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/maths/ZRect.h"
+#include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/level/ZLevelFiles.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
+#include "tools/content/levels/CampaignMissions.h"
 #include "tools/content/levels/DemoMissions.h"
+#include "tools/content/levels/MissionDress.h"
 
 #include <ostream>
 #include <string>
@@ -209,4 +212,94 @@ TEST_F(MissionEndTest, RiverCrossingIsWonByTheHeldBankWhenItsReliefFalls) {
     EXPECT_LE(StepUntilEnd(60), 60);
     EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
     EXPECT_EQ(scene.GetObjectivesManager().Find(u"Cross the river")->GetState(), ZOS_ACOMPLISHED);
+}
+
+namespace {
+
+uint32_t GoalClockNow = 0;
+
+uint32_t GoalClock() {
+    return GoalClockNow;
+}
+
+// A mission of the second campaign, dressed as the game's data holds it, played in steps of 0.1 s that deliver the
+// units' messages and run the special options on the steps' own clock.
+class CampaignGoalTest : public MissionEndTest {
+protected:
+    void SetUp() override {
+        MissionEndTest::SetUp();
+        for (const auto& [name, text] : RosterEntities())
+            Folder.Write("Entities/" + name, text);
+        GoalClockNow = 1000;
+        ZSpecialOptions::SetClock(GoalClock);
+    }
+    void TearDown() override {
+        ZSpecialOptions::SetClock(nullptr);
+        MissionEndTest::TearDown();
+    }
+    void Load(Missions::Mission mission) {
+        DressForces(mission, Faction::Veved);
+        Folder.Write("Levels/Mission.map", WriteMission(mission));
+        ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Mission.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    }
+    static void Step() {
+        GoalClockNow += 100;
+        ZMessageServer::GetInstance().Update(0.1f);
+        ZSceneManager::GetInstance().Update(0.1f, false);
+    }
+    // Steps until the menus are asked for the mission's end; the number of steps taken, `most` + 1 without an end.
+    int32_t StepToEnd(int32_t most) {
+        for (int32_t step = 1; step <= most; ++step) {
+            Step();
+            if (!Menus.Victories.empty())
+                return step;
+        }
+        return most + 1;
+    }
+    static void Kill(ZEntity* unit) {
+        ASSERT_NE(unit, nullptr);
+        unit->SetHealth(0.0f);
+        unit->CheckIsDead();
+    }
+    static void KillEnemy(const char16_t* name) { Kill(UnitNamed(Player(EnemySide), name)); }
+    static void KillEveryEnemy() {
+        const std::vector<ZEntity*> enemies = Player(EnemySide)->GetUnits();
+        for (ZEntity* unit : enemies)
+            Kill(unit);
+    }
+    static void Place(const char16_t* name, float x, float z, float above = 0.0f) {
+        ZEntity* unit = UnitNamed(Player(LocalSide), name);
+        ASSERT_NE(unit, nullptr);
+        unit->SetPO(ZVector3(x, ZSceneManager::GetInstance().GetMap()->GetHeight(x, z) + above, z),
+                    unit->GetOrientation());
+    }
+    static ZOBJECTIVESTATE ObjectiveState(const char16_t* title) {
+        const ZObjectiveItem* objective = ZSceneManager::GetInstance().GetObjectivesManager().Find(title);
+        return objective ? objective->GetState() : ZOS_INACTIVE;
+    }
+};
+
+} // namespace
+
+// High Pass: the bunker whose gunner has left it passes to no side and still stands; with the cliffs clear and the
+// guards and the gunner fallen the pass is not won until the empty bunker is destroyed.
+TEST_F(CampaignGoalTest, HighPassIsNotWonWhileItsEmptyBunkerStands) {
+    Load(Missions::HighPass());
+    for (const char16_t* rifleman : {u"cliff_1", u"cliff_2", u"cliff_east_1", u"cliff_east_2"})
+        KillEnemy(rifleman);
+    EXPECT_EQ(StepToEnd(20), 21);
+    EXPECT_EQ(ObjectiveState(u"Clear the cliffs"), ZOS_ACOMPLISHED);
+    for (const char16_t* guard : {u"pass_guard_1", u"pass_guard_2", u"pass_guard_3"})
+        KillEnemy(guard);
+    auto* bunker = dynamic_cast<ZActiveEntity*>(UnitNamed(Player(EnemySide), u"pass_bunker"));
+    ASSERT_NE(bunker, nullptr);
+    ASSERT_TRUE(bunker->EjectPassengers(true));
+    ASSERT_EQ(UnitNamed(Player(NeutralSide), u"pass_bunker"), bunker) << "the empty bunker is on no side";
+    KillEnemy(u"pass_bunker_crew_1");
+    EXPECT_EQ(StepToEnd(100), 101) << "the empty bunker still stands";
+    EXPECT_EQ(ObjectiveState(u"Destroy the bunker"), ZOS_PENDING);
+    Kill(bunker);
+    EXPECT_LE(StepToEnd(30), 30);
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+    EXPECT_EQ(ObjectiveState(u"Destroy the bunker"), ZOS_ACOMPLISHED);
 }

@@ -393,7 +393,9 @@ Mission DepotRaid() {
 // and the rocket soldier, whose rockets reach further than the bunker's machine gun, destroys the bunker. The bunker
 // counts only once the cliffs are clear and while the rocket soldier lives, who leads a squad rushed up the road into
 // the guards' and the machine gun's fire; without him the mission is lost, though not before the fight that cost him
-// has been seen out.
+// has been seen out. A bunker its gunner has left passes to no side and stands until it is destroyed: the bunker and
+// its gunner are a script group of their own, which follows the bunker onto no side, so that the pass is won only
+// once the bunker is down and the gunner has fallen, not while its empty shell still stands.
 Mission HighPass() {
     Mission m;
     m.Hills = {{26.0f, 70.0f, 20.0f, 500.0f}, {102.0f, 98.0f, 20.0f, 500.0f}, {64.0f, 110.0f, 10.0f, 300.0f}};
@@ -408,10 +410,12 @@ Mission HighPass() {
                      {64.0f, 70.0f}},
                     {"Destroy the bunker",
                      "Once the cliffs are clear, bring the rocket soldier up the pass and destroy the bunker at its "
-                     "top; its guards must fall too. Keep him alive: without him the pass is lost.",
+                     "top; its guards and gunner must fall too. Keep him alive: without him the pass is lost. An empty "
+                     "bunker still counts: press Attack, then click it.",
                      {66.0f, 102.0f}}};
     m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 20.0f);
-    m.Enemies = {{"Bunker", "pass_bunker", 66.0f, 102.0f}};
+    constexpr int32_t BunkerGroup = 7;
+    m.Enemies = {{"Bunker", "pass_bunker", 66.0f, 102.0f, 0.0f, BunkerGroup}};
     Join(m.Enemies, Ranks("pass_guard", {"Rifleman", "Grenadier", "Rifleman"}, 71.0f, 96.0f));
     Join(m.Enemies, Ranks("cliff", {"Rifleman", "Rifleman"}, 37.0f, 72.0f));
     Join(m.Enemies, Ranks("cliff_east", {"Rifleman", "Grenadier"}, 86.0f, 98.0f));
@@ -421,7 +425,7 @@ Mission HighPass() {
                      UnitIn("cliff_east_1", "battlefield", true), UnitIn("cliff_east_2", "battlefield", true)},
                     {Accomplish("Clear the cliffs"), {ActivateItem, "pass_open", ""}}),
                Item("pass_open",
-                    {UnitIn("pass_bunker", "battlefield", true), UnitIn("pass_guard_1", "battlefield", true),
+                    {GroupAtMost(BunkerGroup, "battlefield", 0), UnitIn("pass_guard_1", "battlefield", true),
                      UnitIn("pass_guard_2", "battlefield", true), UnitIn("pass_guard_3", "battlefield", true),
                      UnitIn("climbers_3", "battlefield")},
                     {Accomplish("Destroy the bunker"), {Victory, "", ""}}, false),
