@@ -303,3 +303,46 @@ TEST_F(CampaignGoalTest, HighPassIsNotWonWhileItsEmptyBunkerStands) {
     EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
     EXPECT_EQ(ObjectiveState(u"Destroy the bunker"), ZOS_ACOMPLISHED);
 }
+
+// Capital Gate: with the whole garrison destroyed, the UCAV strike called on the square flies over it on the player's
+// side, and takes nothing; the square is taken once a unit of the force stands in it.
+TEST_F(CampaignGoalTest, CapitalGatesSquareIsNotTakenByTheStrikesAircraft) {
+    Load(Missions::CapitalGate());
+    Place(u"storm_4", 64.0f, 50.0f);
+    EXPECT_EQ(StepToEnd(20), 21);
+    KillEveryEnemy();
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.PreloadResources();
+    ASSERT_NE(options.GetSpecOptionData()[ZSpecialOptions::SPECOPT_UCAV].UsesLeft, 0) << "granted on the outer road";
+    options.SelectSpecOption(ZSpecialOptions::SPECOPT_UCAV);
+    options.ActivateSpecialOption(ZVector3(64.0f, 0.0f, 94.0f));
+    bool overTheSquare = false;
+    for (int32_t step = 0; step < 400 && Menus.Victories.empty(); ++step) {
+        Step();
+        for (ZEntity* unit : Player(LocalSide)->GetUnits())
+            if (unit->GetEntityID() == ENTID_AIR) {
+                const ZVector3 at = unit->GetPosition();
+                overTheSquare = overTheSquare || (at.x >= 50.0f && at.x <= 80.0f && at.z >= 82.0f && at.z <= 108.0f);
+            }
+    }
+    EXPECT_TRUE(overTheSquare) << "the strike's aircraft flies over the square";
+    EXPECT_TRUE(Menus.Victories.empty()) << "won by the strike's aircraft";
+    Place(u"storm_4", 64.0f, 90.0f);
+    EXPECT_LE(StepToEnd(30), 30);
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+}
+
+// Brevmark: over the river, with the citadel's garrison destroyed, the drone over the citadel square takes nothing;
+// a soldier standing in it does.
+TEST_F(CampaignGoalTest, BrevmarksCitadelIsNotTakenByTheDrone) {
+    Load(Missions::Brevmark());
+    Place(u"army_5", 128.0f, 140.0f);
+    EXPECT_EQ(StepToEnd(20), 21);
+    EXPECT_EQ(ObjectiveState(u"Cross into the city"), ZOS_ACOMPLISHED);
+    KillEveryEnemy();
+    Place(u"army_drone", 128.0f, 200.0f, 12.0f);
+    EXPECT_EQ(StepToEnd(50), 51) << "won by the drone";
+    Place(u"army_5", 128.0f, 200.0f);
+    EXPECT_LE(StepToEnd(30), 30);
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+}

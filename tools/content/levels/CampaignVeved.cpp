@@ -437,7 +437,8 @@ Mission HighPass() {
 // The capital's gate: the city road passes the fence line between two watch towers, and the garrison holds the square
 // behind it with a tank and a helicopter. Once the force stands on the outer road, the UCAV strike and the mortars are
 // granted; the square is taken when the force stands in it and the whole garrison is destroyed, the helicopter too,
-// which the anti-aircraft truck, deployed, shoots down.
+// which the anti-aircraft truck, deployed, shoots down. The force is its script group: the strike's aircraft, which
+// is the player's while it flies over the square, takes nothing.
 Mission CapitalGate() {
     Mission m;
     m.Hills = {{64.0f, 100.0f, 5.0f, 800.0f}};
@@ -466,7 +467,7 @@ Mission CapitalGate() {
     m.Items = {
         Item("air_support", {SideIn("outer_road")},
              {{GrantOption, "1", "Airstrike"}, {GrantOption, "1", "Mortar attack"}, {Report, "support_ready", "0"}}),
-        Item("square_taken", {SideIn("square"), SideAtMost("battlefield", 0, Enemies)},
+        Item("square_taken", {GroupIn(SquadGroup, "square"), SideAtMost("battlefield", 0, Enemies)},
              {Accomplish("Storm the gate"), {Victory, "", ""}}),
         AllLost()};
     return m;
@@ -474,7 +475,8 @@ Mission CapitalGate() {
 
 // Brevmark itself: the last battle in the capital's streets, at dusk and in the rain. A bunker holds the bridge's far
 // end; the tanks and the rocket launcher, outranging its machine gun from the near bank, drive its gunner out and
-// shoot him. Over the river the UCAV strike is granted, and the citadel's garrison with its tank holds the square.
+// shoot him. Over the river the UCAV strike is granted, and the citadel's garrison with its tank holds the square, which
+// the army takes on the ground: neither the drone nor the strike's aircraft over it takes it.
 Mission Brevmark() {
     Mission m;
     m.Side = 256;
@@ -504,7 +506,8 @@ Mission Brevmark() {
                     {"Tank", "Tank", "RocketLauncher", "RepairTruck", "Rifleman", "Rifleman", "Grenadier",
                      "RocketSoldier", "Medic", "Deminer"},
                     120.0f, 30.0f);
-    m.Squad.push_back({"MiniHelicopter", "army_drone", 136.0f, 40.0f, 12.0f});
+    constexpr int32_t DroneGroup = 4;
+    m.Squad.push_back({"MiniHelicopter", "army_drone", 136.0f, 40.0f, 12.0f, DroneGroup});
     m.Enemies = Ranks("citadel", {"Tank", "Rifleman", "Rifleman", "Grenadier", "RocketSoldier"}, 122.0f, 196.0f);
     m.Enemies.push_back({"Bunker", "river_bunker", 128.0f, 124.0f});
     m.Waypoints = {{"bridge", {128.0f, 96.0f}}};
@@ -517,7 +520,7 @@ Mission Brevmark() {
                      {ActivateItem, "citadel_taken", ""},
                      {GrantOption, "1", "Airstrike"},
                      {Report, "city_strike_ready", "0"}}),
-               Item("citadel_taken", {SideIn("citadel"), SideAtMost("citadel", 0, Enemies)},
+               Item("citadel_taken", {GroupIn(SquadGroup, "citadel"), SideAtMost("citadel", 0, Enemies)},
                     {Accomplish("Take the citadel"), {Victory, "", ""}}, false),
                AllLost()};
     return m;

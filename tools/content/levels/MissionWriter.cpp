@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t LevelVersion = 23;
 constexpr int32_t TextureBlock = 128, EngineBlocksPerSide = 4;
-constexpr int32_t SquadGroup = 1, EnemyGroup = 2;
 constexpr float WaterRipplesRepeat = 10.0f;
 
 // A tile whose ground lies below a water body's surface is under water: the path flags mark it blocked.

@@ -40,6 +40,9 @@ struct Rect {
     float X0, Z0, X1, Z1;
 };
 
+// The script groups of the units that name none: the player's force (its crews too) and the enemy's.
+inline constexpr int32_t SquadGroup = 1, EnemyGroup = 2;
+
 struct Placed {
     std::string Description;
     std::string ScriptName;
