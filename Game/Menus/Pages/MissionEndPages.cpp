@@ -48,10 +48,18 @@ const char16_t* KeepVictory() {
     return won >= ZCAMPAIGN_MISSIONS ? u"VictoryFinal" : u"Victory";
 }
 
-// The campaign whose last mission was just won: the level index stands past it, at the first level of campaign 2 or
-// at the tutorial's.
+// The campaign of the mission just won: the level index stands past it, past campaign 1's last mission at the first
+// level of campaign 2, past campaign 2's at the tutorial's.
 int32_t FinishedCampaign() {
     return ZelkorGameGetLevelIndex() > ZCAMPAIGN_MISSIONS ? 2 : 1;
+}
+
+// The final victory says what the mission just won brought: the campaign won by its last mission, or an earlier
+// mission of a campaign won before won again.
+void PrepareFinalVictory(ZGUIDialog& dialog) {
+    const bool last = ZelkorGameGetLevelIndex() % ZCAMPAIGN_MISSIONS == 0;
+    ShowControl(dialog, u"OutcomeID", last);
+    ShowControl(dialog, u"AgainID", !last);
 }
 
 // The epilogue tells what came of the campaign just won.
@@ -86,6 +94,7 @@ void RegisterMissionEndPages(ZMenuManager& menus) {
         }
         return 0;
     });
+    menus.SetPreparer(u"victoryfinal", PrepareFinalVictory);
     menus.SetPreparer(u"epilog", PrepareEpilogue);
     menus.SetHandler(u"epilog", [&menus](ZGUIDialog&, const char16_t* id) {
         if (SameId(id, u"cancelID")) {

@@ -239,6 +239,51 @@ TEST_F(MenuFlowTest, TheLastMissionOfACampaignLeadsThroughTheEpilogueAndCampaign
     }
 }
 
+// Once a campaign is won, each of its missions won again ends on the final victory, which says what the mission just
+// won brought: an earlier mission is won again, the last one wins the campaign; then the epilogue and the credits.
+TEST_F(MenuFlowTest, AMissionOfACampaignWonBeforeSaysWhetherItWonTheCampaign) {
+    const struct {
+        const char16_t* Code;
+        const char* Level;
+        bool Last;
+    } cases[] = {{u"g08", "Veved - High Pass - Alpha", false},
+                 {u"g10", "Veved - Brevmark - Alpha", true},
+                 {u"g09", "Veved - Capital Gate - Alpha", false}};
+    ZelkorGetPlayerProfileManager()->SetPlayerCampaignStatus(0, 10, 2);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Level);
+        Folder.Write(std::string("Levels/") + test.Level + ".map", WriteTinyLevel(kObjective, "Hold on."));
+        Menus->OpenMainMenu();
+        Press(u"main_menu", u"CampaignID");
+        Press(u"campaign", u"SingleID");
+        Press(u"single_mission", test.Code);
+        Press(u"Continue", u"cancelID");
+        ASSERT_EQ(Top(), u"ingame8");
+
+        ZMissionMenus::Get()->ShowMissionEnd(u"Mission successful!", true);
+        EXPECT_EQ(Top(), u"victoryfinal");
+        EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(2), 10);
+        ZGUIDialog* victory = Menus->IsVisible(u"VictoryFinal");
+        ASSERT_NE(victory, nullptr);
+        ZDxControl* campaignWon = victory->GetControlByID(u"OutcomeID");
+        ZDxControl* wonAgain = victory->GetControlByID(u"AgainID");
+        ASSERT_NE(campaignWon, nullptr);
+        ASSERT_NE(wonAgain, nullptr);
+        EXPECT_EQ(campaignWon->IsVisible(), test.Last);
+        EXPECT_EQ(wonAgain->IsVisible(), !test.Last);
+        EXPECT_NE(TextOf(*victory, test.Last ? u"OutcomeID" : u"AgainID")
+                      .find(test.Last ? u"The campaign is won" : u"The mission is won again"),
+                  std::u16string::npos);
+        Press(u"VictoryFinal", u"NextLevelID");
+        ZGUIDialog* epilogue = Menus->IsVisible(u"Epilog");
+        ASSERT_NE(epilogue, nullptr);
+        EXPECT_TRUE(epilogue->GetControlByID(u"Epilog2ID")->IsVisible());
+        Press(u"Epilog", u"cancelID");
+        Press(u"Credits", u"cancelID");
+        EXPECT_EQ(Top(), u"main_menu");
+    }
+}
+
 // The reports shown or waiting at a save are gone once it is loaded; when it plays, the mission's open objectives are
 // reported instead, so that a player coming back reads what is still to do (the tutorial its lesson).
 TEST_F(MenuFlowTest, ALoadedSavegameReportsTheOpenObjectivesOnceItPlays) {

@@ -57,26 +57,31 @@ TEST_F(MissionEndPixelTest, EveryMissionEndTextOfTheShippedLevelsFitsItsBox) {
                          Win::Utf16ToUtf8(screen));
             ZGUIDialog* dialog = Menus.GetMenu(screen.c_str());
             ASSERT_NE(dialog, nullptr);
-            ZDxControl* outcome = dialog->GetControlByID(u"OutcomeID");
-            ASSERT_NE(outcome, nullptr);
+            ASSERT_NE(dialog->GetControlByID(u"OutcomeID"), nullptr);
             screens.insert(screen);
             // Drawn once, so that the dialog's fonts are made, and kept.
             (void)DrawAndKeep("mission_end_" + Win::Utf16ToUtf8(screen));
-            int x = 0, y = 0, width = 0, height = 0;
-            outcome->GetLocation(x, y);
-            outcome->GetSize(width, height);
-            const int needed = WrappedTextHeight(*outcome);
-            ASSERT_GT(needed, 0) << "the text is measured";
-            EXPECT_LE(needed, height) << "\"" << Win::Utf16ToUtf8(outcome->GetText()) << "\" needs " << needed
-                                      << " of " << height;
-            // The box lies above every button of the screen.
-            for (int i = 0; i < dialog->GetControlCount(); ++i) {
-                ZDxControl* control = dialog->GetControlByIndex(i);
-                if (control->GetType() != std::u16string(u"ZDX_BUTTON"))
+            // The final victory's line for a mission won again stands in the same box.
+            for (const char16_t* id : {u"OutcomeID", u"AgainID"}) {
+                ZDxControl* outcome = dialog->GetControlByID(id);
+                if (!outcome)
                     continue;
-                int buttonX = 0, buttonY = 0;
-                control->GetLocation(buttonX, buttonY);
-                EXPECT_LE(y + height, buttonY) << Win::Utf16ToUtf8(control->GetID());
+                int x = 0, y = 0, width = 0, height = 0;
+                outcome->GetLocation(x, y);
+                outcome->GetSize(width, height);
+                const int needed = WrappedTextHeight(*outcome);
+                ASSERT_GT(needed, 0) << "the text is measured";
+                EXPECT_LE(needed, height) << "\"" << Win::Utf16ToUtf8(outcome->GetText()) << "\" needs " << needed
+                                          << " of " << height;
+                // The box lies above every button of the screen.
+                for (int i = 0; i < dialog->GetControlCount(); ++i) {
+                    ZDxControl* control = dialog->GetControlByIndex(i);
+                    if (control->GetType() != std::u16string(u"ZDX_BUTTON"))
+                        continue;
+                    int buttonX = 0, buttonY = 0;
+                    control->GetLocation(buttonX, buttonY);
+                    EXPECT_LE(y + height, buttonY) << Win::Utf16ToUtf8(control->GetID());
+                }
             }
         }
     EXPECT_EQ(screens, (std::set<std::u16string>{u"Victory", u"VictoryFinal", u"Defeat"}));

@@ -327,10 +327,18 @@ DialogFile Epilogue() {
                                Button(u"cancelID", u"Credits", 200, 252)}));
 }
 
-// The last mission of a campaign is won: a line on what it means above the way to the epilogue.
+// A mission of a campaign whose ten missions are won: a line on what it means above the way to the epilogue, one for
+// the campaign's last mission just won and one for an earlier mission won again (both hidden: the menus show the one
+// that holds).
 DialogFile FinalVictory() {
-    return OutcomeColumn(u"The campaign is won", {{u"NextLevelID", u"Epilogue"}},
-                         u"All ten missions are won. The other side's campaign is open.");
+    DialogFile dialog = OutcomeColumn(u"Victory", {{u"NextLevelID", u"Epilogue"}},
+                                      u"The campaign is won. The other side's campaign is open.");
+    DialogControl again = dialog.controls.back();
+    again.id = u"AgainID";
+    again.text = u"The mission is won again. Its campaign was won before.";
+    dialog.controls.back() = HiddenControl(dialog.controls.back());
+    dialog.controls.push_back(HiddenControl(again));
+    return dialog;
 }
 
 // A report over the playfield, on the panel's skin: the picture of who speaks (a cell of the reports' sheet), the
