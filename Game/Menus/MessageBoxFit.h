@@ -1,7 +1,7 @@
-// The "Message" dialog grown to its text: laid out as its file has it while the text fits in its text control, and
-// taller by what the wrapped text needs beyond that, upward (the box stands at the foot of the screen, up to the
-// screen's top), with the controls below the text (its OK) moved down and those around the text (its backdrop)
-// stretched, so that the whole text and the OK show.
+// A box of text grown to its text (the "Message" dialog, the radio's "Report"): laid out as its file has it while the
+// text fits in its text control, and taller by what the wrapped text needs beyond that, upward (the box stands low on
+// the screen, up to the screen's top), with the controls below the text (an OK) moved down and those around the text
+// (its backdrop) stretched, so that the whole text and its buttons show.
 #pragma once
 
 #include <vector>

@@ -184,6 +184,7 @@ private:
     std::vector<std::pair<std::u16string, Preparer>> Preparers;
     float MessageTimer = -1.0f;
     ZMessageBoxFit MessageFit;
+    ZMessageBoxFit ReportFit;
     bool OpenObjectivesDue = false;
     // Set once the main menu was opened: reports shown before would be cleared away by it.
     bool MainMenuOpened = false;

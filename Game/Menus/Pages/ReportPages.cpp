@@ -34,6 +34,7 @@ void ZMenuManager::ShowReport(const ZReportData& report) {
         CloseVisibleDlg(u"ingame8");
     ReportDialog = GetMenu(u"Report");
     SetControlText(*ReportDialog, u"textID", report.Text.c_str());
+    ReportFit.Fit(*ReportDialog, u"textID");
     ShowControl(*ReportDialog, u"imgListID", false);
     ShowControl(*ReportDialog, u"noiseImgListID", false);
     if (ZDxControl* picture = ReportDialog->GetControlByID(u"pictureID"); picture && report.Picture >= 0)
