@@ -81,6 +81,7 @@ void WriteUnit(ZLevelWriter& out, ZEntity& unit, bool savegame) {
     WriteWeaponTargets(out, unit);
 }
 
+// Each side's block: its units, then the buildings that are its own.
 void WriteSides(ZLevelWriter& out, bool savegame) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     out.I32(scene.GetNumPlayers());
@@ -90,6 +91,8 @@ void WriteSides(ZLevelWriter& out, bool savegame) {
         for (ZEntity* unit : player->GetUnits())
             if (!IsSkipped(*unit, savegame))
                 units.push_back(unit);
+        for (ZEntity* building : SideBuildings(player->GetPlayerNumber()))
+            units.push_back(building);
         out.I32(int32_t(player->GetKind()));
         out.I32(int32_t(units.size()));
         for (ZEntity* unit : units)
@@ -98,16 +101,7 @@ void WriteSides(ZLevelWriter& out, bool savegame) {
 }
 
 void WriteCarriers(ZLevelWriter& out) {
-    ZSceneManager& scene = ZSceneManager::GetInstance();
-    std::vector<ZEntity*> carriers;
-    const auto consider = [&](ZObject* object) {
-        if (auto* entity = dynamic_cast<ZEntity*>(object); entity && entity->GetCapacity() != 0)
-            carriers.push_back(entity);
-    };
-    for (int32_t i = 0; i < scene.GetNumUpdEnt(); ++i)
-        consider(scene.GetUpdEnt(i));
-    for (ZObject* object : scene.GetScenery())
-        consider(object);
+    const std::vector<ZEntity*> carriers = UnsidedGeneralEntities(true);
     out.I32(int32_t(carriers.size()));
     for (ZEntity* carrier : carriers) {
         WriteEntityRecord(out, MakeEntityRecord(*carrier));

@@ -6,12 +6,26 @@
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
+#include "Zelkor/units/players/ZPlayer.h"
+
+#include <functional>
 
 namespace {
 
 constexpr size_t EntityNameSize = 32;
 constexpr uint32_t ObjectIdSideBits = 0xE00;
 constexpr uint32_t ObjectIdClassBits = 0x1FF;
+
+// Calls `take` with each entity that the scene files with the scenery: the updated ones, then the still ones.
+void ForEachGeneralEntity(const std::function<void(ZEntity&)>& take) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    for (int32_t i = 0; i < scene.GetNumUpdEnt(); ++i)
+        if (auto* entity = dynamic_cast<ZEntity*>(scene.GetUpdEnt(i)))
+            take(*entity);
+    for (ZObject* object : scene.GetScenery())
+        if (auto* entity = dynamic_cast<ZEntity*>(object))
+            take(*entity);
+}
 
 } // namespace
 
@@ -117,4 +131,32 @@ bool AddPlacedEntity(ZEntity& entity) {
 void DropPlacedEntity(ZEntity& entity) {
     ZSceneManager::GetInstance().ClearFootprint(&entity);
     entity.Release();
+}
+
+bool IsSideBuilding(const ZEntity& entity) {
+    if (!entity.IsFlagSet(ZEF_UNIT) || entity.GetEntityID() != ENTID_GENERAL)
+        return false;
+    const ZSceneManager& scene = ZSceneManager::GetInstance();
+    for (int32_t i = 0; i < scene.GetNumPlayers(); ++i)
+        if (scene.GetPlayer(i)->GetPlayerNumber() == SideOfObjID(entity.GetObjID()))
+            return true;
+    return false;
+}
+
+std::vector<ZEntity*> SideBuildings(uint32_t side) {
+    std::vector<ZEntity*> found;
+    ForEachGeneralEntity([&](ZEntity& entity) {
+        if (IsSideBuilding(entity) && SideOfObjID(entity.GetObjID()) == side)
+            found.push_back(&entity);
+    });
+    return found;
+}
+
+std::vector<ZEntity*> UnsidedGeneralEntities(bool carriers) {
+    std::vector<ZEntity*> found;
+    ForEachGeneralEntity([&](ZEntity& entity) {
+        if (!IsSideBuilding(entity) && (entity.GetCapacity() != 0) == carriers)
+            found.push_back(&entity);
+    });
+    return found;
 }

@@ -1,11 +1,16 @@
 // The 108-byte entity record that scenery, units and carriers share in the environment and dynamic-objects
-// sections, and the placing of the entity that a record describes.
+// sections, the placing of the entity that a record describes, and which list of records holds a general entity (one
+// filed with the scenery rather than among the players' units). A building that a side's block placed (the unit flag,
+// which stamps its footprint on the ground grid, and an object id naming its side) goes back into its side's block, as
+// the level had it, so that a load gives it its side again; the scenery section lists the others without passenger
+// places, the carriers section those with.
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ZEntity;
 class ZLevelReader;
@@ -52,3 +57,10 @@ void PlaceFromRecord(ZEntity& entity, const ZEntityRecord& record);
 // Gives up a placed entity that does not reach the scene: its footprint leaves the movement grids and the caller's
 // reference is dropped.
 void DropPlacedEntity(ZEntity& entity);
+
+// A building placed as a unit of a side whose player the scene has.
+bool IsSideBuilding(const ZEntity& entity);
+// The buildings of the side of that number, in the scene's order.
+std::vector<ZEntity*> SideBuildings(uint32_t side);
+// The general entities that are no building of a side: those with passenger places (carriers) or those without.
+std::vector<ZEntity*> UnsidedGeneralEntities(bool carriers);

@@ -21,22 +21,6 @@ namespace {
 
 constexpr size_t SunKeySize = 48;
 
-// The general entities that are listed in the environment section (no passenger places) or as carriers.
-std::vector<ZEntity*> GeneralEntities(bool carriers) {
-    ZSceneManager& scene = ZSceneManager::GetInstance();
-    std::vector<ZEntity*> found;
-    const auto consider = [&](ZObject* object) {
-        auto* entity = dynamic_cast<ZEntity*>(object);
-        if (entity && (entity->GetCapacity() != 0) == carriers)
-            found.push_back(entity);
-    };
-    for (int32_t i = 0; i < scene.GetNumUpdEnt(); ++i)
-        consider(scene.GetUpdEnt(i));
-    for (ZObject* object : scene.GetScenery())
-        consider(object);
-    return found;
-}
-
 void WriteSunKeys(ZLevelWriter& out) {
     ZSunMorpher* sun = ZSunMorpher::GetExistingInstance();
     const int32_t count = sun ? sun->GetKeyCount() : 0;
@@ -114,7 +98,7 @@ void SaveEnvironmentPart(ZLevelWriter& out) {
     if (!scene.GetObjectivesManager().Save(out.Handle()))
         out.Fail();
 
-    const std::vector<ZEntity*> scenery = GeneralEntities(false);
+    const std::vector<ZEntity*> scenery = UnsidedGeneralEntities(false);
     out.I32(int32_t(scenery.size()));
     for (ZEntity* entity : scenery) {
         WriteEntityRecord(out, MakeEntityRecord(*entity));

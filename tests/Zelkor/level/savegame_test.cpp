@@ -96,6 +96,84 @@ TEST_F(DemoLevelTest, SavegameLoadedIntoItsLevelLeavesNoVehicleBehind) {
     EXPECT_EQ(UnitCount(EnemySide), units[2]);
 }
 
+namespace {
+
+// A raid on buildings of the enemy's side, a store house (room for soldiers, so listed among the carriers) and a fuel
+// depot (no room); `sided` false places the same buildings as scenery of no side.
+std::string DepotLevel(bool sided) {
+    Missions::Mission m;
+    m.Camera = {20.0f, 14.0f};
+    m.LookAt = {24.0f, 27.0f};
+    m.Squad = {{"Rifleman", "raider", 20.0f, 20.0f}};
+    const std::vector<Missions::Placed> buildings = {{"House", "store", 40.0f, 40.0f},
+                                                     {"Depot", "fuel", 60.0f, 40.0f}};
+    (sided ? m.Enemies : m.Scenery) = buildings;
+    m.Enemies.push_back({"Rifleman", "watch", 50.0f, 60.0f});
+    return Missions::WriteMission(m);
+}
+
+// The buildings of that script name that the scene holds (buildings are no player's units).
+std::vector<ZEntity*> BuildingsNamed(const char16_t* scriptName) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    std::vector<ZEntity*> found;
+    for (int32_t i = 0; i < scene.GetNumUpdEnt(); ++i)
+        if (auto* entity = dynamic_cast<ZEntity*>(scene.GetUpdEnt(i));
+            entity && std::u16string(entity->GetScriptName()) == scriptName)
+            found.push_back(entity);
+    return found;
+}
+
+} // namespace
+
+// A savegame keeps each building's side: the enemy's store house and fuel depot come back once each, the enemy's (a
+// target the player's Attack takes) and standing on the ground as units do, with the health they had; saved again
+// the file is the same. A savegame of the earlier layout, which listed them without a side among the scenery and the
+// carriers, still loads, the buildings as it kept them.
+TEST_F(DemoLevelTest, ASavegameKeepsEachBuildingsSideAndAnOlderOneStillLoads) {
+    Folder.Write("Levels/Depot.map", DepotLevel(true));
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Depot.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    for (const char16_t* name : {u"store", u"fuel"}) {
+        ASSERT_EQ(BuildingsNamed(name).size(), 1u);
+        ASSERT_EQ(SideOfObjID(BuildingsNamed(name).front()->GetObjID()), EnemySide) << "as the level places it";
+    }
+    BuildingsNamed(u"store").front()->SetHealth(5000.0f);
+    // The step a savegame load ends with.
+    RunOneStep();
+    const size_t objects = MissionObjectCount();
+    ASSERT_EQ(WriteSaveGame(Level, u"raid", nullptr), 0);
+    const std::string first = Folder.Read(SavegameFile("raid"));
+
+    ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"raid.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(MissionObjectCount(), objects);
+    for (const char16_t* name : {u"store", u"fuel"}) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(name));
+        const std::vector<ZEntity*> found = BuildingsNamed(name);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(SideOfObjID(found.front()->GetObjID()), EnemySide);
+        EXPECT_TRUE(found.front()->IsFlagSet(ZEF_UNIT)) << "it stands on the ground as the level placed it";
+    }
+    EXPECT_EQ(BuildingsNamed(u"store").front()->GetHealth(), 5000.0f);
+    ASSERT_EQ(WriteSaveGame(Level, u"again", nullptr), 0);
+    EXPECT_EQ(FirstDifference(first, Folder.Read(SavegameFile("again"))), std::string::npos);
+
+    // The earlier writer's file: the same buildings listed among the scenery and the carriers, without a side.
+    ZSceneManager::GetInstance().RemoveMissionObjects();
+    Folder.Write("Levels/Depot.map", DepotLevel(false));
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Depot.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ASSERT_EQ(WriteSaveGame(Level, u"older", nullptr), 0);
+    ZSceneManager::GetInstance().RemoveMissionObjects();
+    Folder.Write("Levels/Depot.map", DepotLevel(true));
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Depot.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"older.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    for (const char16_t* name : {u"store", u"fuel"}) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(name));
+        const std::vector<ZEntity*> found = BuildingsNamed(name);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(SideOfObjID(found.front()->GetObjID()), NeutralSide);
+    }
+    EXPECT_EQ(UnitCount(EnemySide), 1u);
+}
+
 // The enemy's hit points follow the player's skill level, from their descriptions at every load; the local side's
 // units move in strict formation.
 TEST_F(LevelTest, SavegameLoadAppliesTheSkillLevel) {
