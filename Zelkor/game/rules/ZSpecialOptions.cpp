@@ -218,6 +218,11 @@ void ZSpecialOptions::Fire(SpecOptionData& option) {
     case SPECOPT_UCAV:
     case SPECOPT_ARTILLERY: {
         option.Entity = Spawn(option.UnitClassName, StrikeOriginPoint(), option.Option == SPECOPT_ARTILLERY);
+        // The strike flies its own way to its target: it is the player's side's but not under the player's command,
+        // so that no click or box takes it into the selection, where it would take orders it does not follow or
+        // fire its rockets where the player's own units stand.
+        if (HeldOptionEntity strike(option.Entity); strike.Entity)
+            strike.Entity->SetComputerControlled(true);
         const ZVector3& t = option.Target;
         OrderAttack(option, ZEM_ATTACK_WAYPOINT, ZVector3(t.x, GroundHeight(t.x, t.z), t.z));
         break;

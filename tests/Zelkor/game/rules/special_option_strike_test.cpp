@@ -199,3 +199,29 @@ TEST_F(SpecialOptionStrikeTest, TheStrikeAircraftEndsOverTheMap) {
     const ZVector3 at = aircraft->GetPosition();
     EXPECT_TRUE(at.x >= 100.0f && at.x <= 128.0f && at.z >= 100.0f && at.z <= 128.0f) << at.x << ", " << at.z;
 }
+
+// The strike's aircraft flies over the player's units on its way, on the player's side, but not under the player's
+// command: neither a click on it nor the choice of every own aircraft takes it into the selection, whose orders it
+// would not follow.
+TEST_F(SpecialOptionStrikeTest, TheStrikeAircraftIsNotTakenIntoTheSelection) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Tutorial.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.PreloadResources();
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_UCAV, 1);
+    options.SelectSpecOption(ZSpecialOptions::SPECOPT_UCAV);
+    options.ActivateSpecialOption(ZVector3(60.0f, 0.0f, 40.0f));
+    ZEntity* aircraft = nullptr;
+    for (int32_t step = 0; step < MostSteps && !aircraft; ++step) {
+        StepOnce();
+        for (ZEntity* unit : Player(LocalSide)->GetUnits())
+            if (unit->GetEntityID() == ENTID_AIR)
+                aircraft = unit;
+    }
+    ASSERT_NE(aircraft, nullptr) << "the strike is flown";
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.Select(aircraft, false);
+    EXPECT_FALSE(aircraft->IsFlagSet(ZEF_SELECTED)) << "a click on it";
+    scene.SelectByEntID(ENTID_AIR);
+    EXPECT_FALSE(aircraft->IsFlagSet(ZEF_SELECTED)) << "every own aircraft selected";
+    EXPECT_EQ(scene.SelectedObjectCount(), 0);
+}
