@@ -259,8 +259,10 @@ int Game::WinMain(HINSTANCE instance, int showCommand, TestDrive& drive) {
     EnterMainMenu();
     PlayfieldBottom = PlayfieldBottomOf(RenderWindowHeight());
     ShowCursor(TRUE);
-    if (drive.HasFixedStep())
+    if (drive.HasFixedStep()) {
         ZSpecialOptions::SetClock(TestDrive::Milliseconds);
+        Game::SetFrameClock(TestDrive::Milliseconds);
+    }
     Game::SetLevelChanceSeed(drive.ChanceSeed());
     if (!drive.LevelName().empty() && !PlayLevel(drive.LevelName())) {
         ShutDown(mutex);

@@ -2,6 +2,7 @@
 
 #include "Game/ProgramState.h"
 
+#include "Platform/Direct3D9/Device/FrameHold.h"
 #include "Platform/DirectInput8/DirectInput8.h"
 #include "Platform/Win/Files/PathResolver.h"
 #include "Platform/Win/User/Cursor.h"
@@ -11,6 +12,7 @@
 #include "Platform/Win/User/Window.h"
 #include "Platform/Win/WideString.h"
 #include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGameState.h"
 
 #include <algorithm>
 #include <charconv>
@@ -304,6 +306,10 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             SkipIntro = true;
             continue;
         }
+        if (option == "--draw-shots-only") {
+            DrawShotsOnly = true;
+            continue;
+        }
         // The original's intro switch, taken and ignored: the intro always plays.
         if (option == "/skipintro")
             continue;
@@ -418,6 +424,8 @@ const char* TestDrive::Usage() {
            "  --frames N              end the game after N frames (exit code 0)\n"
            "  --step MS               give every frame a step of MS milliseconds (1..500), whatever it took\n"
            "  --seed N                draw the game's chances from the seed N (0..4294967295), not the clock\n"
+           "  --draw-shots-only       draw a frame of play only where its screen is saved (--shot, F10) or it\n"
+           "                          starts a stretch of play; the others run without their drawing\n"
            "  --key F:K               press the key of DirectInput number K (1..255) at frame F\n"
            "  --tap F:K               press and release that key before frame F, within the one frame\n"
            "  --text F:TEXT           type TEXT at frame F\n"
@@ -473,7 +481,23 @@ void TestDrive::AfterIntro() {
         SendKey(DIK_SPACE, true);
 }
 
+void TestDrive::HoldOrDrawFrame() {
+    if (!DrawShotsOnly)
+        return;
+    const bool playing = ZelkorGetGameState() == ZGS_PLAYING;
+    bool drawn = !playing || !PlayedLastFrame;
+    PlayedLastFrame = playing;
+    if (!Waiting && !Failed) {
+        const int64_t frame = Frame + 1;
+        drawn = drawn || std::find(Shots.begin(), Shots.end(), frame) != Shots.end();
+        for (const KeyPress& press : Keys)
+            drawn = drawn || (press.Frame == frame && press.Key == DIK_F10);
+    }
+    D3D9::SetFrameHold(drawn ? D3D9::FrameHold::Drawn : D3D9::FrameHold::Held);
+}
+
 void TestDrive::BeforeFrame() {
+    HoldOrDrawFrame();
     // A key pressed on the last frame that ran is released on this one, also while a wait runs.
     for (const uint8_t key : KeysToRelease)
         SendKey(key, true);

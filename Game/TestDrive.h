@@ -3,12 +3,18 @@
 //   --level L    loads the level file L of the levels folder and plays it in place of the main menu (a level that
 //                cannot be loaded fails the start-up);
 //   --step MS    gives every frame a step of MS milliseconds (1 to 500), whatever time it took, runs the special
-//                options' millisecond timer on the same count and has the level's path thread answer the requests of
-//                each frame together before the next (a minute at most), so that a drive plays alike on a quiet and
-//                on a busy machine (the game's step otherwise follows the wall clock);
+//                options' millisecond timer and the team keys' clock on the same count and has the level's path
+//                thread answer the requests of each frame together before the next (a minute at most), so that a drive
+//                plays alike on a quiet and on a busy machine (the game's step otherwise follows the wall clock);
 //   --seed N     fills the game's table of chances from N (0 to 4294967295) as each level loads, in place of the
 //                clock's second once, so that hits, misses and every other draw of a drive come out alike on every run,
 //                and a level started from the menus plays as it does started by --level;
+//   --draw-shots-only  draws a frame of play only where its screen is saved (a --shot's frame, a frame where F10
+//                is pressed, whose screen the next frame saves) or where it starts a stretch of play (after the level's
+//                load or the menus, so that what a level draws once, as the minimap's ground, is drawn): the other
+//                frames run every step of the engine's render, but the drawing device leaves their drawing out
+//                (Platform/Direct3D9/Device/FrameHold.h), most of a frame's time under a software renderer; for drives
+//                that read the screen of their shots only;
 //   --skip-intro holds the Space key down through the intro videos, so that each ends at once, as a player's key
 //                press ends it;
 //   --key F:K    presses the key of DirectInput number K at frame F and releases it on the next frame that runs,
@@ -92,7 +98,7 @@ public:
     // Around the intro videos: holds and then releases the skipping key when asked to.
     void BeforeIntro();
     void AfterIntro();
-    // Sends the input of the frame about to run.
+    // Holds or draws the frame about to run and sends its input.
     void BeforeFrame();
     // Counts the frame, saves its screenshot, runs the waits; after the last frame asks the loop to end.
     void AfterFrame();
@@ -151,6 +157,8 @@ private:
     // Presses and releases a button `hover` frames after the pointer's move of `frame`.
     void Click(int64_t frame, bool right, int64_t hover = 2);
     bool Holds(const Wait& wait);
+    // With --draw-shots-only, whether the frame about to run is drawn or held.
+    void HoldOrDrawFrame();
     // What did not happen when the wait ran out.
     static std::string Missed(const Wait& wait);
     // Ends the run with the failure's exit code, saying what did not happen.
@@ -158,6 +166,10 @@ private:
 
     std::string Level;
     bool SkipIntro = false;
+    bool DrawShotsOnly = false;
+    // The game played on the last frame that ran (--draw-shots-only draws the first frame of play after another
+    // state).
+    bool PlayedLastFrame = false;
     bool HelpAsked = false;
     int64_t FrameLimit = -1;
     int64_t FixedStep = 0;

@@ -68,6 +68,7 @@ TEST(TestDriveTest, RefusesMalformedAndUnknownOptions) {
         {{"--level", "Missions\\..\\..\\x.map"}, false},
         {{"--level", "Missions/Mission1.map"}, true},
         {{"/skipintro", "--frames", "1"}, true},
+        {{"--draw-shots-only", "--frames", "1"}, true},
         {{"--frames", "1", "--fullscreen"}, false},
         {{"-h"}, true},
         {{"--frames"}, false},

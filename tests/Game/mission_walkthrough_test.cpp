@@ -21,13 +21,16 @@ constexpr int32_t kFramesAMinute = 300;
 class MissionPlayTest : public GameProgramTest {
 protected:
     // The program with all of the game's data, on an 800 x 600 screen; the drive plays `level` with the fixed step,
-    // the pointer resting in the middle of the first view (which keeps it from scrolling at the screen's edge).
+    // the pointer resting in the middle of the first view (which keeps it from scrolling at the screen's edge). No
+    // pixel is read but those of the frames kept: only those are drawn, and every other frame runs all of the
+    // engine's steps without the drawing, which takes most of a frame's time where OpenGL renders in software.
     DriveScript PlayLevel(const char* level) {
         Scratch.Write("Game/bin/cfg.dat", TestSupport::ConfigFile({kScreenWidth, kScreenHeight, 512, 200, 60, 1, 1, 0,
                                                                    0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
         UseAllTheData();
         DriveScript drive;
-        drive.Arguments.insert(drive.Arguments.end(), {"--level", level, "--step", kStep, "--seed", kSeed});
+        drive.Arguments.insert(drive.Arguments.end(),
+                               {"--level", level, "--step", kStep, "--seed", kSeed, "--draw-shots-only"});
         drive.Await("ingame8", 3000);
         drive.Click(std::to_string(kScreenWidth / 2) + ":" + std::to_string(kScreenHeight * 3 / 8));
         return drive;

@@ -1,6 +1,7 @@
 #include "Platform/Direct3D9/Device/SwapChain.h"
 
 #include "Platform/Direct3D9/Device/Device.h"
+#include "Platform/Direct3D9/Device/FrameHold.h"
 #include "Platform/Direct3D9/Direct3D.h"
 #include "Platform/Direct3D9/Log.h"
 
@@ -90,7 +91,7 @@ HRESULT SwapChain::Present(const RECT* sourceRect, const RECT* destRect, HWND de
         device_->GetBackend().Present(back_->Target(), source, window, destRect, parameters_.PresentationInterval);
     if (parameters_.SwapEffect == D3DSWAPEFFECT_COPY) {
         device_->GetBackend().Copy(back_->Target(), whole, front_->Target(), whole, D3DTEXF_NONE);
-    } else {
+    } else if (CurrentFrameHold() == FrameHold::Off) {
         back_->SwapImage(*front_);
         ++device_->State().versions.renderTargets;
     }

@@ -1,5 +1,6 @@
 #include "Platform/Direct3D9/OpenGL/GlBackend.h"
 
+#include "Platform/Direct3D9/Device/FrameHold.h"
 #include "Platform/Direct3D9/Pipeline/FixedUniforms.h"
 #include "Platform/Direct3D9/Resources/Formats.h"
 #include "Platform/Direct3D9/Log.h"
@@ -17,6 +18,11 @@ using namespace Gl;
 
 namespace D3D9 {
 namespace {
+
+// A held frame's drawing is left out (Device/FrameHold.h): everything else of the call is done as ever.
+bool Drawing() {
+    return CurrentFrameHold() != FrameHold::Held;
+}
 
 constexpr GLsizeiptr kStreamCapacity = 8 * 1024 * 1024;
 constexpr GLenum kMaxAnisotropy = 0x84FE;
@@ -725,7 +731,8 @@ void GlBackend::Clear(const ClearCall& call, const DeviceState& state) {
         if (r.left >= r.right || r.top >= r.bottom)
             return;
         glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        glClear(mask);
+        if (Drawing())
+            glClear(mask);
     };
     if (call.rects.empty())
         clearRect(area);
@@ -747,7 +754,8 @@ void GlBackend::Fill(const SurfaceTarget& target, const RECT& rect, D3DCOLOR col
     glEnable(GL_SCISSOR_TEST);
     glScissor(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     gl_.scissorRect = {-1, -1, -1, -1};
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (Drawing())
+        glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GlBackend::Copy(const SurfaceTarget& source, const RECT& sourceRect, const SurfaceTarget& dest,
@@ -770,13 +778,14 @@ void GlBackend::Copy(const SurfaceTarget& source, const RECT& sourceRect, const 
     bool sameSize = sourceRect.right - sourceRect.left == destRect.right - destRect.left &&
                     sourceRect.bottom - sourceRect.top == destRect.bottom - destRect.top;
     GLenum glFilter = (filter == D3DTEXF_LINEAR && !sameSize && !from->format.depth) ? GL_LINEAR : GL_NEAREST;
-    glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, destRect.left, destRect.top,
-                      destRect.right, destRect.bottom, mask, glFilter);
+    if (Drawing())
+        glBlitFramebuffer(sourceRect.left, sourceRect.top, sourceRect.right, sourceRect.bottom, destRect.left,
+                          destRect.top, destRect.right, destRect.bottom, mask, glFilter);
 }
 
 void GlBackend::Present(const SurfaceTarget& image, const RECT& sourceRect, SDL_Window* window, const RECT* destRect,
                         UINT presentationInterval) {
-    if (!Find(image.texture))
+    if (!Drawing() || !Find(image.texture))
         return;
     if (!MakeCurrent())
         return;
@@ -1213,6 +1222,8 @@ void GlBackend::Draw(const DrawCall& call, const DeviceState& state) {
     SetupVertexInput(call, state);
     GLenum mode = PrimitiveMode(call.type);
     GLsizei count = GLsizei(call.vertexCount);
+    if (!Drawing())
+        return;
     if (!call.indexed) {
         glDrawArrays(mode, GLint(call.userVertices ? 0 : call.startVertex), count);
         return;

@@ -1,4 +1,5 @@
 // The emulated fixed-function pipeline and render targets, checked by pixels.
+#include "Platform/Direct3D9/Device/FrameHold.h"
 #include "Platform/Direct3D9/OpenGL/GlFunctions.h"
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/Platform/Direct3D9/TestVertices.h"
@@ -442,6 +443,34 @@ TEST_F(PixelTest, PresentedFrameReadsBackAsScreenshot) {
     EXPECT_EQ(at(20, 20), 0xFF102030u);
     shot->UnlockRect();
     EXPECT_EQ(shot->Release(), 0u);
+}
+
+// A run that holds its frames draws only those it reads: a held frame's clear, draw, fill and present leave the
+// pixels as they were, and a present swaps no images, so that the back buffer keeps the last frame drawn (which a
+// screenshot taken after it reads).
+TEST_F(PixelTest, AHeldFrameLeavesThePixelsOfTheLastFrameDrawn) {
+    struct HoldOff {
+        ~HoldOff() { D3D9::SetFrameHold(D3D9::FrameHold::Off); }
+    } holdOff;
+    PlainStates();
+    VertexColourStage(device_);
+    D3D9::SetFrameHold(D3D9::FrameHold::Drawn);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);
+    DrawRect(device_, 10, 10, 20, 20, 0xFFFFFF00);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    D3D9::SetFrameHold(D3D9::FrameHold::Held);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    DrawRect(device_, 30, 10, 40, 20, 0xFF00FF00);
+    IDirect3DSurface9* target = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &target), D3D_OK);
+    const RECT corner{0, 0, 4, 4};
+    EXPECT_EQ(device_->ColorFill(target, &corner, 0xFF0000FF), D3D_OK);
+    target->Release();
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const std::vector<D3DCOLOR> pixels = ReadTarget();
+    EXPECT_EQ(Pixel(pixels, 1, 1), 0xFF102030u);
+    EXPECT_EQ(Pixel(pixels, 15, 15), 0xFFFFFF00u);
+    EXPECT_EQ(Pixel(pixels, 35, 15), 0xFF102030u);
 }
 
 TEST_F(PixelTest, AdditionalSwapChainDrawsIntoItsOwnWindow) {
