@@ -1216,8 +1216,9 @@ class CampaignLevelTest : public ShippedGameTest, public ::testing::WithParamInt
 TEST_F(ShippedGameTest, TheTutorialIsPlayedToItsVictoryWithTheAirStrikeChosenInThePanel) {
     DriveScript drive;
     // Every frame steps 200 ms, and the air strike's timer with it, and the chances come from one seed: the drive plays
-    // alike however busy the machine is.
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", "Tutorial.map", "--step", "200", "--seed", "1"});
+    // alike however busy the machine is. Only the frames kept are drawn.
+    drive.Arguments.insert(drive.Arguments.end(),
+                           {"--level", "Tutorial.map", "--step", "200", "--seed", "1", "--draw-shots-only"});
     drive.Await("ingame8");
     PlayTutorialLessons(drive);
     drive.F10();
@@ -1285,10 +1286,11 @@ TEST_F(ShippedGameTest, TheRiverShowsTheSkyInItsReflection) {
 // points are water-coloured (blue above red and green: not a white sheet, a grey patch or the ground) and all but
 // fifteen in a hundred lie within 25 in brightness of their median (no plaid of light and dark, no blotches: the
 // former bump map and effect left 44 to 78 in a hundred there), the others hidden by units or scenery or lit by the
-// sun's glint. The frame is kept under frames/.
+// sun's glint. The frame is kept under frames/; the frames after it play without their drawing (no pixel of theirs is
+// read).
 TEST_P(CampaignLevelTest, LoadsAndPlaysHalfAMinuteWithoutErrors) {
     DriveScript drive;
-    drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam(), "--step", "200"});
+    drive.Arguments.insert(drive.Arguments.end(), {"--level", GetParam(), "--step", "200", "--draw-shots-only"});
     drive.Await("ingame8", 3000);
     drive.Skip(2);
     drive.Shot();
