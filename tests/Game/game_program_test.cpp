@@ -1390,6 +1390,66 @@ INSTANTIATE_TEST_SUITE_P(
                       RestartCase{"ContentLevel", "ContentLevel.map", "briefing_a01"}),
     [](const ::testing::TestParamInfo<RestartCase>& info) { return std::string(info.param.Name); });
 
+// The drive's seed decides each level's chances as the level loads. Pine Ridge, under rain whose drops are drawn from
+// the chances, is restarted from the escape menu after a first play of 8 or of 20 seconds, which drew on the chances
+// for as long, and the restarted level's view is taken after half a minute of play: with one seed the two views are
+// alike but for the few drops that outlive the restart, with another seed the rain falls elsewhere. A seed that
+// changes nothing, or fills the chances at the first load only, has the restarted level's chances run on from where
+// the first play left them. (A level started by --level differs from a restarted one in more than its chances: the
+// ground's shading all over.) The frames are kept under frames/.
+TEST_F(GameProgramTest, TheSeedDecidesEachLevelsChances) {
+    Scratch.Write("Game/bin/cfg.dat",
+                  TestSupport::ConfigFile({800, 600, 512, 200, 60, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, -1, 0, 0}));
+    UseAllTheData();
+    constexpr int32_t Escape = 1;
+    // The pointer is moved off the view by a click on the panel's empty right end; only the frame kept is drawn.
+    const auto restartedView = [this](const char* seed, int32_t firstPlay, const std::string& name) {
+        DriveScript drive;
+        drive.Arguments.insert(drive.Arguments.end(), {"--level", "Vardane - Pine Ridge - Alpha.map", "--step", "200",
+                                                       "--seed", seed, "--draw-shots-only"});
+        drive.Await("ingame8", 3000);
+        drive.Skip(firstPlay);
+        drive.Key(Escape);
+        drive.Await("escape", 50);
+        drive.Press("escape", "restartID");
+        drive.Await("continue", 3000);
+        drive.Press("continue", "cancelID");
+        drive.Await("ingame8", 3000);
+        drive.Click("795:595");
+        drive.Skip(150);
+        drive.Shot();
+        drive.EndAfter(2);
+        fs::remove_all(Scratch.Path(kShots));
+        const RunResult run = Run(
+            drive.Arguments, [](pid_t) {}, kLongPlay);
+        EXPECT_TRUE(EndedCleanly(run));
+        const std::string bmp = Scratch.Read(kShot);
+        EXPECT_GE(bmp.size(), 54u) << run.Output;
+        KeepShot(bmp, "seed_" + name);
+        return bmp;
+    };
+    const std::string shortFirst = restartedView("7", 40, "7_after_8_s");
+    const std::string longFirst = restartedView("7", 100, "7_after_20_s");
+    const std::string otherSeed = restartedView("8", 100, "8_after_20_s");
+    ASSERT_GE(shortFirst.size(), 54u);
+    ASSERT_EQ(longFirst.size(), shortFirst.size());
+    ASSERT_EQ(otherSeed.size(), shortFirst.size());
+    // The pixels of the 3-D view above the panel that differ between two frames.
+    const auto differing = [](const std::string& a, const std::string& b) {
+        int64_t count = 0;
+        for (int32_t y = 0; y < 600 * 592 / 768; ++y)
+            for (int32_t x = 0; x < 800; ++x) {
+                const TestSupport::Colour p = TestSupport::BmpPixel(a, x, y), q = TestSupport::BmpPixel(b, x, y);
+                count += p.R != q.R || p.G != q.G || p.B != q.B;
+            }
+        return count;
+    };
+    const int64_t seeds = differing(longFirst, otherSeed), firstPlays = differing(longFirst, shortFirst);
+    EXPECT_GT(seeds, 200) << "seeds 7 and 8 let the rain fall alike";
+    EXPECT_LT(firstPlays * 10, seeds) << "seed 7 after first plays of 8 and 20 s differ in " << firstPlays
+                                      << " pixels, seeds 7 and 8 in " << seeds;
+}
+
 } // namespace
 
 // In the main menu of a window on an X display, Ctrl+C, SIGTERM and the window manager's close request each end the
