@@ -33,7 +33,7 @@ void Zelkor::ApplyCameraMotion(ZCamera& camera, float dt) {
     }
     if (Motion.Zoom.Length() > 0.0f)
         camera.Zoom(Motion.Zoom);
-    Motion.HeightFactor = ZCameraMotion::HeightFactorAt(camera.GetPosition().y);
+    Motion.HeightFactor = ZCameraMotion::HeightFactorAt(camera.GetHeight());
     const ZVector3 lookAt = camera.GetLookAt();
     const ZVector3 away = camera.GetPosition() - lookAt;
     if (away.LengthSquared() < NearestLookAt * NearestLookAt)

@@ -51,7 +51,7 @@ int32_t Zelkor::CameraMove(uint16_t direction, float amount) {
     };
     const auto zoom = [&](float factor, float sign) {
         Motion.ZoomInput = true;
-        const float height = camera->GetPosition().y;
+        const float height = camera->GetHeight();
         const float z = height > 20.0f ? amount * height * factor : amount;
         Motion.Zoom = forward * (sign * z);
         if (editor)

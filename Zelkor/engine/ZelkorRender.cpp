@@ -182,25 +182,6 @@ int32_t Zelkor::RenderShadowMap() {
     return 0;
 }
 
-namespace {
-
-// A camera under the ground's lowest allowed height is lifted with its look-at point, keeping its direction.
-void LiftCamera(ZCamera& camera) {
-    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
-    if (!terrain)
-        return;
-    ZVector3 position = camera.GetPosition();
-    ZVector3 lookAt = camera.GetLookAt();
-    const float lowest = terrain->GetHeight(position.x, position.z) + ZCameraMotion::MinHeight;
-    if (position.y >= lowest)
-        return;
-    lookAt.y = lowest - (position.y - lookAt.y);
-    position.y = lowest;
-    camera.SetPositionAndLookAt(position, lookAt);
-}
-
-} // namespace
-
 int32_t Zelkor::RenderScene() {
     ZRenderDevice::ShadowMappingInProgress = 0;
     ZCamera* camera = Global ? Global->Camera : nullptr;
@@ -208,7 +189,6 @@ int32_t Zelkor::RenderScene() {
     IDirect3DDevice9* d3d = ZRenderDevice::Device;
     if (!camera || !device || !d3d)
         return 0;
-    LiftCamera(*camera);
     const bool game = ZGlobal::ApplicationID == ZGlobal::APPLICATION_GAME;
     D3DVIEWPORT9 viewport{};
     D3DMATRIX projection{};

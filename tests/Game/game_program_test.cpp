@@ -1103,6 +1103,10 @@ LevelWaterView WaterViewOf(const std::string& level) {
         view.Eye[i] = LevelFloat(level, at + 4 * size_t(i));
         view.LookAt[i] = LevelFloat(level, at + 12 + 4 * size_t(i));
     }
+    // The game's camera puts the point it looks at onto the ground, the eye as high above it as the file says.
+    const float rise = view.HeightAt(view.LookAt[0], view.LookAt[2]) - view.LookAt[1];
+    view.Eye[1] += rise;
+    view.LookAt[1] += rise;
     view.FogStart = LevelFloat(level, at + 32);
     at += 36;
     at += 4 + size_t(LevelU32(level, at)) * 48;  // sun keys
@@ -1125,7 +1129,8 @@ LevelWaterView WaterViewOf(const std::string& level) {
 // two units over each water body, kept where the water lies at least a unit and a half deep a unit and a half around
 // (no shore), inside the border band that shades the playable rectangle's edge (ten units wide), where the camera sees
 // it over the terrain, nearer than the fog's start and away from the playfield's edges. The start camera (its view of a
-// quarter turn's field, looking from its place at its point as the render device sets it) is the level file's.
+// quarter turn's field, looking from its place at its point as the render device sets it) is the level file's, put
+// onto the ground.
 std::vector<std::pair<int, int>> WaterInFirstView(const LevelWaterView& view) {
     constexpr float Field = 0.7853982f, Aspect = 1024.0f / 592.0f;
     const auto normalised = [](std::array<float, 3> v) {

@@ -83,9 +83,9 @@ void MoveUnit(const Action& action) {
         ScriptedMove(*unit.Entity, WaypointPoint(action.GetActionParam2()));
 }
 
-// The camera keeps its view direction and distance, lifted by the ground's height under the point it looks at. A level
-// file carries no camera positions, only its way points: a name that no camera position has is looked up among
-// them before the last camera position is taken.
+// The camera keeps its view direction and distance, its flight put onto the ground under the point it looks at. A
+// level file carries no camera positions, only its way points: a name that no camera position has is looked up
+// among them before the last camera position is taken.
 void CameraToPosition(const Action& action) {
     ZCamera* camera = Global ? Global->Camera : nullptr;
     if (!camera)
@@ -97,10 +97,7 @@ void CameraToPosition(const Action& action) {
     if (!named && !positions.empty())
         named = &positions.back();
     const ZVector3 at = named ? named->Position : ZVector3(0.0f, 0.0f, 0.0f);
-    ZVector3 to = at + (camera->GetPosition() - camera->GetLookAt());
-    if (const ZTerrain* terrain = ZSceneManager::GetInstance().GetMap())
-        to.y += terrain->GetHeight(at.x, at.z);
-    camera->MoveTo(to, at, 3.0f, true);
+    camera->MoveTo(at + (camera->GetPosition() - camera->GetLookAt()), at, 3.0f, true);
 }
 
 void CameraToUnit(const Action& action) {

@@ -61,10 +61,8 @@ int Z_AddCameraPosition(lua_State* L) {
         numbers = numbers && args.IsNumber(i);
     if (numbers) {
         const ZVector3 lookAt(args.Number(4), args.Number(5), args.Number(6));
-        if (Global && Global->Camera) {
-            Global->Camera->SetPosition({args.Number(1), args.Number(2), args.Number(3)});
-            Global->Camera->SetLookAt(lookAt);
-        }
+        if (Global && Global->Camera)
+            Global->Camera->SetPositionAndLookAt({args.Number(1), args.Number(2), args.Number(3)}, lookAt);
         // Kept for the mission-script action that brings the camera back to look there again.
         ZSceneManager::GetInstance().GetCameraPositions().push_back({u"", lookAt});
     }

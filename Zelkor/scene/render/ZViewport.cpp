@@ -9,7 +9,11 @@
 ZViewport::ZViewport() : Camera(new ZCamera) {}
 
 ZViewport::ZViewport(ZRenderWindow* window, ZVIEWPORTTYPE type, ZCamera* camera)
-    : Type(type), Camera(type == ZVT_CAMERA ? camera : new ZCamera), Window(window) {}
+    : Type(type), Camera(type == ZVT_CAMERA ? camera : new ZCamera), Window(window) {
+    // The game's view keeps to the terrain: never into a hill, as high above it as above the plain.
+    if (type == ZVT_GAME)
+        Camera->KeepToGround(true);
+}
 
 ZViewport::~ZViewport() {
     if (Camera)

@@ -4,6 +4,7 @@
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
 
 #include <algorithm>
@@ -46,8 +47,8 @@ ZCamera::ZCamera() {
 }
 
 ZCamera::ZCamera(const ZCamera& source)
-    : ZNode(), Position(source.Position), LookAt(source.LookAt), FieldOfView(source.FieldOfView), Roll(source.Roll),
-      Aspect(source.Aspect), ClipNear(source.ClipNear), ClipFar(source.ClipFar), Type(source.Type),
+    : ZNode(), Position(source.GetPosition()), LookAt(source.LookAt), FieldOfView(source.FieldOfView),
+      Roll(source.Roll), Aspect(source.Aspect), ClipNear(source.ClipNear), ClipFar(source.ClipFar), Type(source.Type),
       Perspective(source.Perspective), ID(source.ID) {
     std::copy(source.Constraints, source.Constraints + 16, Constraints);
 }
@@ -92,6 +93,8 @@ ZCamera& ZCamera::operator=(const ZCamera& source) {
     std::copy(source.FrustumPlanes, source.FrustumPlanes + 6, FrustumPlanes);
     std::copy(source.FrustumVertices, source.FrustumVertices + 8, FrustumVertices);
     std::copy(source.Constraints, source.Constraints + 16, Constraints);
+    GroundKept = source.GroundKept;
+    Lift = source.Lift;
     return *this;
 }
 
@@ -116,6 +119,32 @@ void ZCamera::SetPose(const ZVector3* position, const ZVector3* lookAt) {
     if (lookAt)
         LookAt = *lookAt;
     CorrectPosition();
+}
+
+void ZCamera::KeepToGround(bool keep) {
+    GroundKept = keep;
+    Lift = 0.0f;
+    CorrectPosition();
+}
+
+const ZTerrain* ZCamera::Ground() const {
+    return GroundKept ? ZSceneManager::GetInstance().GetMap() : nullptr;
+}
+
+void ZCamera::CorrectPosition() {
+    const ZTerrain* terrain = Ground();
+    if (!terrain || Attached) {
+        Lift = 0.0f;
+        return;
+    }
+    // A shake jitters the view across the ground, not up and down with it.
+    const float ground = terrain->GetHeight(LookAt.x - ShakeOffset.x, LookAt.z - ShakeOffset.z);
+    Position.y += ground - LookAt.y;
+    LookAt.y = ground;
+    // Over the ground under it the camera stands at least as high as over the ground it looks at.
+    const float under = terrain->GetHeight(Position.x - ShakeOffset.x, Position.z - ShakeOffset.z);
+    const float lowest = under + std::max(GetHeight(), 0.0f);
+    Lift = std::max(lowest - Position.y, 0.0f);
 }
 
 void ZCamera::SetType(ZCAMERAVIEW type) {
@@ -184,7 +213,7 @@ bool ZCamera::ValidateConstraints(const ZVector3& p) const {
 }
 
 float ZCamera::GetEdgeDistance() {
-    const float h = std::max(Position.y, 0.0f);
+    const float h = std::max(GetHeight(), 0.0f);
     if (!ZGlobal::EditorMode)
         return h * EdgeDistanceZoomOutScale + EdgeDistance;
     ClipFar = 3500.0f;
@@ -231,7 +260,9 @@ void ZCamera::Tilt(float amount) {
     float step = amount * -0.005f;
     const float* play = Constraints + PlaySet;
     const bool wide = ZGlobal::ApplicationID == WideTiltApplication;
-    const float t = (Position.y - play[HeightMin]) / (play[HeightMax] - play[HeightMin]);
+    const ZTerrain* terrain = Ground();
+    const float ground = terrain ? terrain->GetHeight(LookAt.x, LookAt.z) : 0.0f;
+    const float t = (Position.y - ground - play[HeightMin]) / (play[HeightMax] - play[HeightMin]);
     const float minimum = wide ? 0.001f : 0.1f;
     const float maximum = wide ? 1.3962634f : t * 0.87266463f + (1.0f - t) * 1.1693707f;
     SaveOldPair();
@@ -246,21 +277,22 @@ void ZCamera::Tilt(float amount) {
         step = minimum - tilt;
     const ZVector3 axis = ZVector3(-view.z, 0.0f, view.x).Normalized();
     const ZVector3 direction = RotatePerpendicular(view / length, axis, step).Normalized();
-    if (std::fabs(LookAt.y) > 0.1f && Position.y != LookAt.y)
-        LookAt = Position + (LookAt - Position) * (Position.y / (Position.y - LookAt.y));
+    if (std::fabs(LookAt.y - ground) > 0.1f && Position.y != LookAt.y)
+        LookAt = Position + (LookAt - Position) * ((Position.y - ground) / (Position.y - LookAt.y));
     Position = LookAt - direction * OldPosition.Distance(OldLookAt);
     const float* heights = Constraints + (wide ? EditorSet : PlaySet);
     for (const float bound : {heights[HeightMax], heights[HeightMin]}) {
-        const bool outside = bound == heights[HeightMax] ? Position.y > bound : Position.y < bound;
+        const float height = GetHeight();
+        const bool outside = bound == heights[HeightMax] ? height > bound : height < bound;
         if (!outside)
             continue;
-        Position = Position.y == 0.0f ? LookAt : LookAt + (Position - LookAt) * (bound / Position.y);
+        Position = height == 0.0f ? LookAt : LookAt + (Position - LookAt) * (bound / height);
     }
     CorrectPosition();
 }
 
 void ZCamera::Zoom(const ZVector3& delta) {
-    if (Position.y + delta.y > 5.0f)
+    if (GetHeight() + delta.y > 5.0f)
         Translate(delta, true, false);
     Tilt(0.0f);
 }
@@ -274,6 +306,11 @@ void ZCamera::Transform(const ZMatrix4& matrix) {
 void ZCamera::MoveTo(const ZVector3& position, const ZVector3& lookAt, float wait, bool returnBack) {
     TargetPosition = position;
     TargetLookAt = lookAt;
+    if (const ZTerrain* terrain = Ground()) {
+        const float rise = terrain->GetHeight(lookAt.x, lookAt.z) - lookAt.y;
+        TargetPosition.y += rise;
+        TargetLookAt.y += rise;
+    }
     SaveOldPair();
     WaitTime = wait;
     ReturnBack = returnBack;
@@ -290,10 +327,10 @@ int32_t ZCamera::Update(float dt, ZMatrix4* parent) {
     ZNode::Update(dt, parent);
     if (ShakeDuration != 0.0f)
         Shake(dt);
+    CorrectPosition();
     UpdateNodeMatrix();
     if (SoundDriver)
-        SoundDriver->SetListenerAbsolutePosition(Position, dt);
-    CorrectPosition();
+        SoundDriver->SetListenerAbsolutePosition(GetPosition(), dt);
     return 0;
 }
 
@@ -378,8 +415,9 @@ void ZCamera::Shake(float dt) {
 }
 
 void ZCamera::UpdateNodeMatrix() {
-    ZNode::SetOrientation(LookAt - Position);
-    ZNode::SetPosition(Position);
+    const ZVector3 shown = GetPosition();
+    ZNode::SetOrientation(LookAt - shown);
+    ZNode::SetPosition(shown);
 }
 
 ZNode* ZGlobal::CameraNode() const {

@@ -2,6 +2,9 @@
 // its footprint on the ground, and the rules by which the player's camera moves over the map: pan, orbit, tilt,
 // zoom, smooth flights, shaking and following a unit. The followed unit is held by its object id and found
 // through the scene manager at each update, so its deletion leaves nothing dangling.
+// A camera that keeps to the ground (the game's) holds its look-at point on the scene's terrain and measures its
+// heights from there, so that over a hill it stands as high above the hill as over the plain; where the ground under
+// the camera itself rises higher it is shown lifted by the difference, its pose left as it is.
 #pragma once
 
 #include "Zelkor/core/maths/ZMatrix4.h"
@@ -14,6 +17,7 @@
 
 class ZEntity;
 class ZRenderDevice;
+class ZTerrain;
 
 // What SetType does: 0 ... 5 axis views with orthographic projection, 6 and 7 perspective views.
 enum ZCAMERAVIEW : int32_t {
@@ -45,7 +49,8 @@ public:
     static float RangeXMin, RangeXMax, RangeZMin, RangeZMax;
 
     ZCamera();
-    // Copies the pose, projection, type, id and constraints; the rest starts cleared.
+    // Copies the pose (from where the source is shown), projection, type, id and constraints; the rest starts
+    // cleared, and the copy keeps to no ground.
     ZCamera(const ZCamera& source);
     ZCamera& operator=(const ZCamera& source);
 
@@ -53,7 +58,8 @@ public:
     int32_t Update(float dt, ZMatrix4* parent) override;
     // Ignored while a smooth flight runs.
     void SetPosition(const ZVector3& position) override;
-    ZVector3 GetPosition() const override { return Position; }
+    // Where the camera is shown from: its pose's position, lifted over higher ground under it.
+    ZVector3 GetPosition() const override { return ZVector3(Position.x, Position.y + Lift, Position.z); }
     void SetLookAt(const ZVector3& target) override;
     virtual ZVector3 GetLookAt() const { return LookAt; }
     virtual void SetPositionAndLookAt(const ZVector3& position, const ZVector3& lookAt);
@@ -76,17 +82,22 @@ public:
     virtual float GetClipFar() const { return ClipFar; }
     virtual void SetClipFar(float distance) { ClipFar = distance; }
     virtual ZCO GetCameraOrientation() const;
-    // Called after every change so that a subclass can correct the pose; the camera itself keeps it.
-    virtual void CorrectPosition() {}
+    // Whether the camera keeps to the scene's terrain from now on; the pose is put onto the ground at once.
+    void KeepToGround(bool keep);
+    bool KeepsToGround() const { return GroundKept; }
+    // The pose's height above the point it looks at: over the ground there for a camera that keeps to it.
+    float GetHeight() const { return Position.y - LookAt.y; }
     // Moves the position and/or the look-at; the look-at stays inside the play bounds less the edge distance.
     virtual void Translate(const ZVector3& delta, bool movePosition, bool moveLookAt);
     // Rotates by the three angles about the look-at (orbit) or about the position (turning the head).
     virtual void Rotate(float a, float b, float c, bool aroundLookAt);
-    // Tilts the view by amount x -0.005 radians within the limits of the current height.
+    // Tilts the view by amount x -0.005 radians within the limits of the current height; a look-at point off the
+    // ground (the plane at height 0 for a camera that keeps to no terrain) is moved along the view onto it.
     virtual void Tilt(float amount);
     virtual void Zoom(const ZVector3& delta);
     virtual void Transform(const ZMatrix4& matrix);
-    // Flies to the target; with `returnBack` it waits there `wait` seconds and flies back.
+    // Flies to the target, put onto the ground as a pose is; with `returnBack` it waits there `wait` seconds and flies
+    // back.
     virtual void MoveTo(const ZVector3& position, const ZVector3& lookAt, float wait, bool returnBack);
 
     const ZVector3& GetOldPosition() const { return OldPosition; }
@@ -139,6 +150,11 @@ private:
     }
     // Stores the parts given, unless a flight runs.
     void SetPose(const ZVector3* position, const ZVector3* lookAt);
+    // The terrain the camera keeps to, or null.
+    const ZTerrain* Ground() const;
+    // After every change: the look-at point onto the ground with the position moved by as much, and the lift over
+    // the ground under the camera. A followed unit's view is left as it is.
+    void CorrectPosition();
     void FollowAttached();
     void StepFlight(float dt);
     void Shake(float dt);
@@ -182,4 +198,7 @@ private:
     ZPlane FrustumPlanes[6];
     ZVector3 FrustumVertices[8];
     float Constraints[16] = {};
+    bool GroundKept = false;
+    // How far the shown position stands above the pose's.
+    float Lift = 0.0f;
 };

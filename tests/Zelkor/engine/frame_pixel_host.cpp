@@ -113,6 +113,16 @@ float GroundHeight(int x, int z) {
     return 25.0f * std::exp(-(dx * dx + dz * dz) / (2.0f * 25.0f * 25.0f)) + 1.5f * std::sin(float(x) * 0.1f) + 2.0f;
 }
 
+// The game's camera at `eye` looking through `through`, at where that line meets the ground (it keeps its look-at
+// point on the ground).
+void LookAlong(ZCamera& camera, const ZTerrain& terrain, const ZVector3& eye, const ZVector3& through) {
+    const ZVector3 step = (through - eye).Normalized() * 0.01f;
+    ZVector3 at = eye;
+    for (int i = 0; i < 100000 && at.y > terrain.GetHeight(at.x, at.z); ++i)
+        at += step;
+    camera.SetPositionAndLookAt(eye, ZVector3(at.x, terrain.GetHeight(at.x, at.z), at.z));
+}
+
 void PrintProbe(const char* name, const ZVector3& at) {
     ZVector3 point = at;
     const ZVector3 screen = Global->RenderWindow->Project(point, ZRenderDriver::ViewMatrix);
@@ -421,7 +431,7 @@ void RunScene(HWND window) {
     if (Mode == "river")
         camera->SetPositionAndLookAt(ZVector3(128.0f, 24.0f, 98.0f), ZVector3(124.0f, 0.0f, 130.0f));
     else
-        camera->SetPositionAndLookAt(ZVector3(128.0f, 45.0f, 50.0f), ZVector3(128.0f, 5.0f, 110.0f));
+        LookAlong(*camera, *terrain, ZVector3(128.0f, 45.0f, 50.0f), ZVector3(128.0f, 5.0f, 110.0f));
     ZelkorSetGameState(4);
     if (Mode == "debug") {
         RecordShapes();

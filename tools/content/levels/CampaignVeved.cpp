@@ -359,8 +359,9 @@ Mission DepotRaid() {
     m.FogStart = 70.0f;
     m.Roads = {{{{64.0f, 10.0f}, {64.0f, 94.0f}}}};
     m.Decals = {{"terrain/sand.dds", 56.0f, 92.0f, 72.0f, 110.0f}};
-    m.Camera = {42.0f, 14.0f};
-    m.LookAt = {42.0f, 38.0f};
+    // The first view looks from the hill's flank, clear of the map's western edge beyond it.
+    m.Camera = {45.0f, 14.0f};
+    m.LookAt = {45.0f, 38.0f};
     m.Objectives = {{"Destroy the depot",
                      "Fly the raiders round the fence's east end, clear of the gate, and unload them behind the "
                      "depot. Burn the fuel depot and both store houses: press Attack in the panel, then click each. "

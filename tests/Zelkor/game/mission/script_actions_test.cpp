@@ -113,7 +113,8 @@ protected:
 };
 
 // A camera position of the name comes first, then a way point of the name (the named points a level file carries),
-// then the last camera position.
+// then the last camera position; the flight keeps the camera's offset from its look-at point (the camera itself puts a
+// flight onto the ground).
 TEST_F(CameraActionTest, TheCameraLooksAtTheNamedPositionOrTheLastOneFromAsFarAsBefore) {
     Run(ZScriptAction::SEA_CAMERA_TO_POSITION, "", "Gate");
     ZSceneManager::GetInstance().GetCameraPositions() = {{u"Gate", ZVector3(50.0f, 2.0f, 60.0f)},
@@ -132,11 +133,11 @@ TEST_F(CameraActionTest, TheCameraLooksAtTheNamedPositionOrTheLastOneFromAsFarAs
 
     ASSERT_EQ(Camera.Flights.size(), 5u);
     EXPECT_EQ(Camera.Flights[0].LookAt, ZVector3(0.0f, 0.0f, 0.0f)) << "no camera position at all";
-    EXPECT_EQ(Camera.Flights[0].Position, ZVector3(0.0f, 47.0f, -20.0f));
+    EXPECT_EQ(Camera.Flights[0].Position, ZVector3(0.0f, 40.0f, -20.0f));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const FlightCamera::Flight& flight = Camera.Flights[i + 1];
         EXPECT_EQ(flight.LookAt, cases[i].At) << cases[i].Name;
-        EXPECT_EQ(flight.Position, cases[i].At + ZVector3(0.0f, 47.0f, -20.0f)) << cases[i].Name;
+        EXPECT_EQ(flight.Position, cases[i].At + ZVector3(0.0f, 40.0f, -20.0f)) << cases[i].Name;
         EXPECT_EQ(flight.Wait, 3.0f);
         EXPECT_TRUE(flight.Back);
     }

@@ -4,11 +4,13 @@
 #include "Platform/Win/Rand.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/players/ZPlayer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -141,6 +143,118 @@ TEST_F(CameraLimits, ZoomRefusesToGoTooLowButReappliesTheTilt) {
     EXPECT_LT(Camera.GetPosition().y, 40.0f);
 }
 
+ZMatrix4 Engine(const D3DXMATRIX& m) {
+    ZMatrix4 out;
+    std::memcpy(out.m, &m, sizeof out.m);
+    return out;
+}
+
+// The right-handed view and projection that the render device makes for a camera.
+void ViewOf(const ZCamera& camera, ZMatrix4& view, ZMatrix4& projection) {
+    const ZVector3 p = camera.GetPosition(), l = camera.GetLookAt();
+    D3DXVECTOR3 eye(p.x, p.y, p.z), at(l.x, l.y, l.z), up(0, 1, 0);
+    D3DXMATRIX v, pr;
+    D3DXMatrixLookAtRH(&v, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovRH(&pr, camera.GetFOV(), camera.GetAspect(), camera.GetClipNear(), camera.GetClipFar());
+    view = Engine(v);
+    projection = Engine(pr);
+}
+
+// A mission's first view: 30 above the ground and 19 across it from the point it looks at.
+constexpr float StartHeight = 30.0f, StartAcross = 19.0f;
+
+// A hill 20 high in the middle of a 128 x 128 terrain, rising from flat ground.
+float HillAt(int x, int z) {
+    const float dx = float(x - 64), dz = float(z - 64);
+    return 20.0f * std::exp(-(dx * dx + dz * dz) / 200.0f);
+}
+
+// The game's camera over a scene's terrain.
+class CameraOverGround : public CameraLimits {
+protected:
+    void SetUp() override {
+        CameraLimits::SetUp();
+        auto* terrain = new ZTerrain(128, 128);
+        for (int z = 0; z < 128; ++z)
+            for (int x = 0; x < 128; ++x)
+                terrain->ModifyTerrain(x, z, HillAt(x, z));
+        ZSceneManager::GetInstance().AddObject(terrain);
+        terrain->Release();
+        Ground = ZSceneManager::GetInstance().GetMap();
+        Camera.KeepToGround(true);
+    }
+    void TearDown() override {
+        ZSceneManager::DeleteInstance();
+        CameraLimits::TearDown();
+    }
+    // The camera's heights above the ground under it and under its look-at point.
+    float AboveGroundUnder() const {
+        const ZVector3 p = Camera.GetPosition();
+        return p.y - Ground->GetHeight(p.x, p.z);
+    }
+    float AboveLookAtGround() const {
+        const ZVector3 p = Camera.GetPosition(), l = Camera.GetLookAt();
+        return p.y - Ground->GetHeight(l.x, l.z);
+    }
+    const ZTerrain* Ground = nullptr;
+};
+
+// Brought onto the hilltop the view stands as it stood over the plain: its look-at point on the hilltop and the
+// camera as high above it, its zoom and tilt bounded by heights above the hilltop, and above the ground under
+// itself; a copy, as the water's mirrored view takes, keeps to no ground.
+TEST_F(CameraOverGround, OnTheHillTheViewStandsAsHighAboveTheGroundAsOnThePlain) {
+    Camera.SetPositionAndLookAt({20, StartHeight, 20 - StartAcross}, {20, 0, 20});
+    EXPECT_NEAR(Camera.GetLookAt().y, HillAt(20, 20), 1e-3f);
+    EXPECT_NEAR(AboveLookAtGround(), StartHeight, 1e-3f);
+    Camera.Translate({44, 0, 44}, true, true);
+    EXPECT_NEAR(Camera.GetLookAt().y, 20.0f, 1e-3f) << "the look-at point on the hilltop";
+    EXPECT_NEAR(Camera.GetHeight(), StartHeight, 1e-3f);
+    EXPECT_NEAR(AboveLookAtGround(), StartHeight, 1e-3f);
+    EXPECT_GE(AboveGroundUnder(), StartHeight);
+
+    for (int i = 0; i < 40; ++i)
+        Camera.Zoom((Camera.GetLookAt() - Camera.GetPosition()).Normalized() * -10.0f);
+    EXPECT_NEAR(AboveLookAtGround(), 101.0f, 1e-2f) << "zoomed out to the highest bound above the hilltop";
+    for (int i = 0; i < 80; ++i)
+        Camera.Zoom((Camera.GetLookAt() - Camera.GetPosition()).Normalized() * 10.0f);
+    EXPECT_GT(AboveLookAtGround(), 5.0f) << "zoomed in no lower above the hilltop than above the plain";
+    EXPECT_GT(AboveGroundUnder(), 5.0f);
+    const ZCamera mirror(Camera);
+    EXPECT_FALSE(mirror.KeepsToGround());
+    EXPECT_EQ(mirror.GetPosition(), Camera.GetPosition());
+}
+
+// Looking from the hill's upper slope down onto the plain, the camera is shown lifted over the slope by as much as it
+// stands above the point it looks at, its pose kept: back over the plain it stands where it stood.
+TEST_F(CameraOverGround, OverHigherGroundUnderItTheCameraIsLiftedAndComesDownAgain) {
+    Camera.SetPositionAndLookAt({64, 8, 64}, {64, 0, 84});
+    const float height = Camera.GetHeight();
+    EXPECT_NEAR(AboveGroundUnder(), height, 1e-3f) << "the hilltop under the camera, the plain before it";
+    EXPECT_NEAR(AboveLookAtGround(), height + 20.0f - HillAt(64, 84), 1e-3f);
+    Camera.Translate({0, 0, 40}, true, true);
+    EXPECT_NEAR(Camera.GetPosition().y - Camera.GetLookAt().y, height, 0.02f) << "over the plain as it stood";
+    EXPECT_NEAR(Camera.GetHeight(), height, 1e-3f);
+}
+
+// A flight to a point on the hilltop given at height 0 ends with the look-at point on the hilltop, the camera above
+// it, and stops; so does the flight back.
+TEST_F(CameraOverGround, AFlightOntoTheHillEndsAboveIt) {
+    Camera.SetPositionAndLookAt({20, StartHeight, 20 - StartAcross}, {20, 0, 20});
+    const ZVector3 offset = Camera.GetPosition() - Camera.GetLookAt();
+    Camera.MoveTo(ZVector3(64, 0, 64) + offset, {64, 0, 64}, 0.5f, false);
+    int steps = 0;
+    float lowest = 1e9f;
+    while (Camera.IsMoving() && steps < 20000) {
+        Camera.Update(0.01f, nullptr);
+        lowest = std::min(lowest, AboveGroundUnder());
+        ++steps;
+    }
+    EXPECT_FALSE(Camera.IsMoving());
+    EXPECT_NEAR(Camera.GetLookAt().y, 20.0f, 0.5f);
+    EXPECT_NEAR(AboveLookAtGround(), offset.y, 0.5f);
+    EXPECT_GE(lowest, 5.0f) << "above the slope all the way";
+}
+
 TEST(CameraMotion, FlightThereAndBackThenStops) {
     ZCamera camera;
     camera.SetPositionAndLookAt({100, 50, 100}, {100, 0, 130});
@@ -224,23 +338,6 @@ TEST(CameraMotion, FollowsAnEntityByIdUntilItDiesOrLeaves) {
     EXPECT_FALSE(camera.IsAttached());
     ExpectNear(camera.GetPosition(), {50, 20, 60});
     ZSceneManager::DeleteInstance();
-}
-
-ZMatrix4 Engine(const D3DXMATRIX& m) {
-    ZMatrix4 out;
-    std::memcpy(out.m, &m, sizeof out.m);
-    return out;
-}
-
-// The right-handed view and projection that the render device makes for a camera.
-void ViewOf(const ZCamera& camera, ZMatrix4& view, ZMatrix4& projection) {
-    const ZVector3 p = camera.GetPosition(), l = camera.GetLookAt();
-    D3DXVECTOR3 eye(p.x, p.y, p.z), at(l.x, l.y, l.z), up(0, 1, 0);
-    D3DXMATRIX v, pr;
-    D3DXMatrixLookAtRH(&v, &eye, &at, &up);
-    D3DXMatrixPerspectiveFovRH(&pr, camera.GetFOV(), camera.GetAspect(), camera.GetClipNear(), camera.GetClipFar());
-    view = Engine(v);
-    projection = Engine(pr);
 }
 
 // Where the line through two points crosses the ground plane.
