@@ -33,6 +33,9 @@ constexpr float FollowAbove = 18.0f;
 // A flight stops stepping within this squared distance of its target.
 constexpr float ArrivalSquared = 3.0f;
 constexpr float FlightAcceleration = 100.0f;
+// How far past the play bounds the view's near edge may reach: past the playable rectangle's edge, which lies 5
+// outside them, so that a point on that edge shows a little above the view's bottom.
+constexpr float NearEdgeBeyond = 9.0f;
 
 // v rotated by angle about the unit axis k, which is perpendicular to v.
 ZVector3 RotatePerpendicular(const ZVector3& v, const ZVector3& k, float angle) {
@@ -212,6 +215,16 @@ bool ZCamera::ValidateConstraints(const ZVector3& p) const {
     return slope[0] < r && r < slope[1];
 }
 
+float ZCamera::NearReach() const {
+    const ZVector3 away = Position - LookAt;
+    const float across = std::sqrt(away.x * away.x + away.z * away.z);
+    if (away.y <= 0.0f)
+        return 0.0f;
+    // The lowest ray of the view meets the ground behind the look-at point, or behind the camera when it looks down
+    // more steeply than half the field of view.
+    return across - away.y / std::tan(std::atan2(away.y, across) + FieldOfView * 0.5f);
+}
+
 float ZCamera::GetEdgeDistance() {
     const float h = std::max(GetHeight(), 0.0f);
     if (!ZGlobal::EditorMode)
@@ -230,11 +243,21 @@ void ZCamera::Translate(const ZVector3& delta, bool movePosition, bool moveLookA
         LookAt += delta;
         const float e = GetEdgeDistance();
         const float* bounds = Constraints + PlaySet;
+        // Toward the side the camera stands on, the view reaches back from its look-at point only to its near edge:
+        // there the look-at point comes as near the bound as lets that edge pass it, as far as the camera stands on
+        // that side, so that the view can show every point of the playable rectangle.
+        ZVector3 back(Position.x - LookAt.x, 0.0f, Position.z - LookAt.z);
+        if (back.LengthSquared() > 0.0f)
+            back.Normalize();
+        const float nearer = NearReach() - NearEdgeBeyond - e;
+        const auto low = [&](float bound, float side) {
+            return bound + e + std::max(side, 0.0f) * std::min(nearer, 0.0f);
+        };
         const ZVector3 before = LookAt;
-        LookAt.x = std::max(LookAt.x, bounds[XMin] + e);
-        LookAt.z = std::max(LookAt.z, bounds[ZMin] + e);
-        LookAt.x = std::min(LookAt.x, bounds[XMax] - e);
-        LookAt.z = std::min(LookAt.z, bounds[ZMax] - e);
+        LookAt.x = std::max(LookAt.x, low(bounds[XMin], -back.x));
+        LookAt.z = std::max(LookAt.z, low(bounds[ZMin], -back.z));
+        LookAt.x = std::min(LookAt.x, -low(-bounds[XMax], back.x));
+        LookAt.z = std::min(LookAt.z, -low(-bounds[ZMax], back.z));
         if (LookAt != before && movePosition)
             Position = OldPosition + (LookAt - OldLookAt);
     }

@@ -87,7 +87,8 @@ public:
     bool KeepsToGround() const { return GroundKept; }
     // The pose's height above the point it looks at: over the ground there for a camera that keeps to it.
     float GetHeight() const { return Position.y - LookAt.y; }
-    // Moves the position and/or the look-at; the look-at stays inside the play bounds less the edge distance.
+    // Moves the position and/or the look-at; the look-at stays inside the play bounds less the edge distance, and on
+    // the side the camera stands on as far inside as keeps the view's near edge near them.
     virtual void Translate(const ZVector3& delta, bool movePosition, bool moveLookAt);
     // Rotates by the three angles about the look-at (orbit) or about the position (turning the head).
     virtual void Rotate(float a, float b, float c, bool aroundLookAt);
@@ -150,6 +151,8 @@ private:
     }
     // Stores the parts given, unless a flight runs.
     void SetPose(const ZVector3* position, const ZVector3* lookAt);
+    // How far behind the look-at point, across the ground, the view's near edge lies.
+    float NearReach() const;
     // The terrain the camera keeps to, or null.
     const ZTerrain* Ground() const;
     // After every change: the look-at point onto the ground with the position moved by as much, and the lift over

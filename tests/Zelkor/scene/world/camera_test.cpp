@@ -160,8 +160,38 @@ void ViewOf(const ZCamera& camera, ZMatrix4& view, ZMatrix4& projection) {
     projection = Engine(pr);
 }
 
-// A mission's first view: 30 above the ground and 19 across it from the point it looks at.
+// The views of a camera facing north (its look-at point due north of it) and one facing east, 30 above the ground and
+// 19 across it from the point they look at, as a mission's first view stands.
 constexpr float StartHeight = 30.0f, StartAcross = 19.0f;
+
+// Where the view's near edge crosses the ground: the least z (facing north) or x (facing east) of its footprint.
+float NearEdge(ZCamera& camera, bool east) {
+    ZMatrix4 view, projection;
+    ViewOf(camera, view, projection);
+    camera.UpdateFrustumPlanes(view, projection);
+    float nearest = 1e9f;
+    for (int i = 0; i < 4; ++i)
+        nearest = std::min(nearest, east ? camera.GetProjPoint(i).x : camera.GetProjPoint(i).y);
+    return nearest;
+}
+
+// Scrolled as far as it goes toward the side it stands on, the view's near edge passes the playable rectangle's edge
+// there, so that a point on that edge shows in the view; across the view the look-at point keeps its edge distance.
+TEST_F(CameraLimits, TheViewScrollsFarEnoughToShowThePlayableRectanglesEdgeBehindItsLookAt) {
+    ZGlobal::MapRect = ZRect(8, 8, 120, 120);
+    Camera.InitilizeConstraints();
+    const float edge = StartHeight * 0.4f + 5.0f;
+    for (const bool east : {false, true}) {
+        SCOPED_TRACE(east ? "facing east" : "facing north");
+        const ZVector3 at(64, 0, 64), back = east ? ZVector3(-StartAcross, 0, 0) : ZVector3(0, 0, -StartAcross);
+        Camera.SetPositionAndLookAt(at + back + ZVector3(0, StartHeight, 0), at);
+        Camera.Translate(back * 10.0f, true, true);
+        EXPECT_LE(NearEdge(Camera, east), 8.0f - 2.0f) << "the rectangle's edge lies inside the view";
+        EXPECT_GE(NearEdge(Camera, east), 8.0f - 8.0f) << "and the view shows little beyond it";
+        Camera.Translate(east ? ZVector3(0, 0, -200) : ZVector3(-200, 0, 0), true, true);
+        EXPECT_FLOAT_EQ(east ? Camera.GetLookAt().z : Camera.GetLookAt().x, 13.0f + edge);
+    }
+}
 
 // A hill 20 high in the middle of a 128 x 128 terrain, rising from flat ground.
 float HillAt(int x, int z) {
