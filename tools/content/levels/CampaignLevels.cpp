@@ -35,7 +35,7 @@ constexpr TableRow Rows[] = {
 };
 
 const std::pair<const char*, const char*> Messages[] = {
-    {"outpost_taken", "The outpost is ours. Hold it for a minute while the border patrol comes up."},
+    {"outpost_taken", "The outpost is ours. Hold it for a minute."},
     {"bank_held", "The far bank is ours. Hold it until the reinforcements from the north arrive."},
     {"bridgehead_taken", "The bridgehead is ours. Hold it for a minute while the column crosses the bridge: riflemen "
                          "are coming down the west bank from the north-west to retake it."},
@@ -99,11 +99,11 @@ const std::pair<const char*, const char*> Messages[] = {
 const std::vector<CampaignBriefing> Briefings = {
     {"a01", "Border Watch",
      "Enemy scouts have been seen along the border road. Take the squad and the tank north across the road, destroy "
-     "the guard on it and secure the outpost there: hold it for a minute. Expect resistance near the crossroads; keep "
-     "the squad together and let the tank lead."},
+     "the guard on it and secure the outpost there: hold it for a minute. Once the squad is past the crossroads, two "
+     "riflemen of the border patrol come up behind it from the south; keep the squad together and let the tank lead."},
     {"a02", "River Crossing",
      "The bridge is down and the river cannot be forded here. Find the dry way round at the river's west end, "
-     "cross to the far bank and hold it until reinforcements arrive. Mind the mines on the approach."},
+     "cross to the far bank and hold it until reinforcements arrive. A rifleman of theirs watches the far bank."},
     {"a03", "Quarry Road",
      "Veved has mined the quarry road, our only way to the northern villages, and a patrol with a jeep watches it. "
      "Let the engineer lead into the quarry's cut and lift its mines: he marks the mines near him; choose Demine in "
@@ -118,12 +118,12 @@ const std::vector<CampaignBriefing> Briefings = {
      "upper edge: he sees the post before it sees him and picks it off. Then bring the squad onto the hilltop, and "
      "call the UCAV strike on their camp in the valley: choose its button in the panel, then click the camp."},
     {"a05", "Night Convoy",
-     "The depot at the frontier has lost its power. Bring the convoy up the long road before night falls: raiders "
+     "The depot at the frontier has lost its power. Bring the convoy up the long road as night falls: raiders "
      "wait in the hollow by the road and a tank holds the road beyond it. Let the tank and the jeep clear the way, "
      "then bring the power truck to the depot."},
     {"a06", "Pine Ridge",
      "Two bunkers on Pine Ridge hold up the whole front, with riflemen and a grenadier beside them and a picket at "
-     "the forest's edge. Move up through the forest in the rain and keep the sniper with the squad: he sees the "
+     "the forest's edge. Move up through the forest and keep the sniper with the squad: he sees the "
      "bunkers from beyond the reach of their machine guns. Knock out both bunkers with the rocket soldiers, whose "
      "rockets reach a little further: select them, press Attack in the panel, then click a bunker; a plain right "
      "click on a bunker sends them into it instead. Then bring the squad up onto the ridge's crest and finish its "
