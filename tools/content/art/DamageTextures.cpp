@@ -2,12 +2,14 @@
 
 #include "tools/content/art/DdsWriter.h"
 #include "tools/content/art/TerrainTextures.h"
+#include "tools/content/models/ModelBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+// The ground marks' size; the blends take the paint atlas's, whose cells they follow.
 constexpr uint32_t Size = 64;
 constexpr float Turn = 6.2831853f;
 
@@ -69,15 +71,22 @@ float HoleDistance(const std::vector<Hole>& holes, float u, float v, float noise
     return nearest;
 }
 
-// A scorched surface: soot over the burned base, cracks along noise contours, holes with rims of burned edge.
-struct SurfaceLook {
-    ShadeColour Soot, Burned, Ash, Rim;
+// A burned look laid out as the paint atlas, cell for cell, so that a model textured from the atlas burns as itself:
+// each paint charred to a dark, greyed ghost of its colour (a white lamp to pale ash, olive to dark soot), with rust
+// where the paint burned off, pale ash in the hottest spots, cracks along noise contours and holes with rims of burned
+// edge.
+struct CharredLook {
+    float Ghost;      // how much of the paint's colour the soot keeps
+    float Grey;       // how much of that is greyed
+    ShadeColour Rust, Ash, Rim;
+    float RustFrom;   // the broad noise above which rust shows
     float CrackWidth;
     uint32_t HoleCount;
     float SmallestHole, LargestHole;
 };
 
-std::vector<uint32_t> Surface(const SurfaceLook& look, uint32_t size, uint32_t seed) {
+std::vector<uint32_t> Charred(const CharredLook& look, uint32_t size, uint32_t seed) {
+    const std::vector<uint32_t> paint = PaintAtlas(size, AtlasSeed);
     const std::vector<float> broad = TilingNoise(size, 4, 4, seed);
     const std::vector<float> veins = TilingNoise(size, 3, 3, seed + 1);
     const std::vector<float> fine = TilingNoise(size, 16, 2, seed + 2);
@@ -86,8 +95,14 @@ std::vector<uint32_t> Surface(const SurfaceLook& look, uint32_t size, uint32_t s
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
             const size_t i = size_t(y) * size + x;
-            ShadeColour c = MixShade(look.Soot, look.Burned, (broad[i] - 0.35f) * 2.5f);
-            c = MixShade(c, look.Ash, (fine[i] - 0.7f) * 4.0f);
+            const ShadeColour painted{float((paint[i] >> 16) & 0xFF) / 255.0f, float((paint[i] >> 8) & 0xFF) / 255.0f,
+                                      float(paint[i] & 0xFF) / 255.0f};
+            const float grey = (painted.R + painted.G + painted.B) / 3.0f;
+            const float soot = look.Ghost * (0.7f + 0.6f * broad[i]);
+            ShadeColour c = MixShade({painted.R * soot, painted.G * soot, painted.B * soot},
+                                     {grey * soot, grey * soot, grey * soot}, look.Grey);
+            c = MixShade(c, look.Rust, (broad[i] - look.RustFrom) * 5.0f);
+            c = MixShade(c, look.Ash, (fine[i] - 0.74f) * 4.0f);
             const float crack =
                 std::max(Crack(veins[i], 0.5f, look.CrackWidth), 0.7f * Crack(broad[i], 0.62f, look.CrackWidth * 0.7f));
             c = MixShade(c, {0.02f, 0.02f, 0.02f}, crack);
@@ -134,26 +149,15 @@ std::vector<uint32_t> GroundMark(bool blast, uint32_t size, uint32_t seed) {
 std::vector<uint32_t> DamagePixels(DamageLook look, uint32_t size, uint32_t seed) {
     switch (look) {
     case DamageLook::BuildingBlend:
-        // Plaster and brick: soot stains, many cracks, a few holes knocked through.
-        return Surface({{0.09f, 0.085f, 0.08f},
-                        {0.3f, 0.27f, 0.23f},
-                        {0.5f, 0.48f, 0.45f},
-                        {0.33f, 0.2f, 0.12f},
-                        0.035f,
-                        3,
-                        0.05f,
-                        0.11f},
+        // Plaster, brick and timber: soot-stained but still their own shades, many cracks, a few holes knocked
+        // through.
+        return Charred({0.45f, 0.5f, {0.3f, 0.2f, 0.14f}, {0.55f, 0.53f, 0.5f}, {0.33f, 0.2f, 0.12f}, 0.7f, 0.035f, 3,
+                        0.05f, 0.11f},
                        size, seed);
     case DamageLook::VehicleBlend:
-        // Steel: soot, blistered paint gone to rust, shrapnel holes with torn rims.
-        return Surface({{0.06f, 0.055f, 0.05f},
-                        {0.36f, 0.19f, 0.09f},
-                        {0.4f, 0.38f, 0.36f},
-                        {0.55f, 0.3f, 0.12f},
-                        0.018f,
-                        7,
-                        0.025f,
-                        0.07f},
+        // Steel: the paint gone to soot, rust where it blistered off, shrapnel holes with torn rims.
+        return Charred({0.3f, 0.6f, {0.3f, 0.14f, 0.06f}, {0.42f, 0.4f, 0.38f}, {0.55f, 0.3f, 0.12f}, 0.66f, 0.018f, 7,
+                        0.025f, 0.07f},
                        size, seed);
     case DamageLook::Ground:
         return GroundMark(false, size, seed);
@@ -175,8 +179,12 @@ std::vector<std::pair<std::string, std::string>> DamageTextureFiles() {
     std::vector<std::pair<std::string, std::string>> files;
     uint32_t seed = 101;
     for (const auto& table : tables)
-        for (int32_t n = 1; n <= table.Count; ++n)
+        for (int32_t n = 1; n <= table.Count; ++n) {
+            // The blends follow the paint atlas's cells at its size.
+            const bool blend = table.Look == DamageLook::BuildingBlend || table.Look == DamageLook::VehicleBlend;
+            const uint32_t side = blend ? AtlasSize : Size;
             files.emplace_back("Textures/Damage_" + std::string(table.Kind) + "_0" + std::to_string(n) + ".dds",
-                               WriteDds(Size, Size, DamagePixels(table.Look, Size, seed++)));
+                               WriteDds(side, side, DamagePixels(table.Look, side, seed++)));
+        }
     return files;
 }

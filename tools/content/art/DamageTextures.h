@@ -1,7 +1,8 @@
-// The damage looks the engine preloads by fixed names, drawn from noise: the scorched surfaces blended over damaged
-// buildings (cracked, soot-stained plaster with burned-through holes) and vehicles (soot, blistered paint, rust and
-// shrapnel holes), which tile across the models' texture space, and the burned ground under wrecks and the blast
-// marks: scorched patches with ragged edges, debris and, for blasts, a crater's darker core and torn rays.
+// The damage looks the engine preloads by fixed names, drawn from noise: the burned looks blended over destroyed
+// buildings (cracked, soot-stained walls with burned-through holes) and vehicles (paint gone to soot, rust and
+// shrapnel holes), laid out as the paint atlas, so that a model painted from it keeps its parts' shades charred, and
+// the burned ground under wrecks and the blast marks: scorched patches with ragged edges, debris and, for blasts, a
+// crater's darker core and torn rays.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@
 
 enum class DamageLook { BuildingBlend, VehicleBlend, Ground, Blast };
 
-// A size x size ARGB image of the look; variants differ by seed. The blends are opaque, the ground marks' alpha is
-// their cover.
+// A size x size ARGB image of the look; variants differ by seed. The blends are opaque and follow the paint atlas's
+// cells at that size; the ground marks' alpha is their cover.
 std::vector<uint32_t> DamagePixels(DamageLook look, uint32_t size, uint32_t seed);
 // "Textures/Damage_<kind>_<nn>.dds" of every table the engine loads, with their bytes.
 std::vector<std::pair<std::string, std::string>> DamageTextureFiles();

@@ -250,13 +250,12 @@ std::vector<uint32_t> ScorchedAtlas(uint32_t size, uint32_t seed) {
 }
 
 std::vector<std::pair<std::string, std::string>> PaintAtlasFiles() {
-    constexpr uint32_t Size = 128, Seed = 31;
-    const std::string paint = WriteDds(Size, Size, PaintAtlas(Size, Seed));
-    const std::string burned = WriteDds(Size, Size, ScorchedAtlas(Size, Seed));
+    const std::string paint = WriteDds(AtlasSize, AtlasSize, PaintAtlas(AtlasSize, AtlasSeed));
+    const std::string burned = WriteDds(AtlasSize, AtlasSize, ScorchedAtlas(AtlasSize, AtlasSeed));
     const std::string flat = WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF8080FF, 0xFF8080FF));
     const std::string dull = WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF303030, 0xFF303030));
     std::vector<std::pair<std::string, std::string>> files;
-    const std::string veved = WriteDds(Size, Size, PaintAtlas(Size, Seed, Faction::Veved));
+    const std::string veved = WriteDds(AtlasSize, AtlasSize, PaintAtlas(AtlasSize, AtlasSeed, Faction::Veved));
     for (const char* folder : {"Textures/", "Textures/Objects/", "Textures/Anim/"})
         for (const auto& [name, image] :
              {std::pair{"paint_atlas", &paint}, {"paint_atlas_burned", &burned}, {"paint_atlas_veved", &veved}}) {

@@ -35,6 +35,8 @@ enum class Paint : uint32_t {
     Stone,
 };
 constexpr uint32_t AtlasCells = 4;
+// The atlas image's side in texels and the seed of its mottle.
+constexpr uint32_t AtlasSize = 128, AtlasSeed = 31;
 
 class ModelBuilder {
 public:

@@ -1,6 +1,8 @@
 // The damage looks written for the engine's fixed names: every texture its tables load exists, the blends over
-// damaged models read as scorched, cracked and holed surfaces that tile, and the ground marks are ragged patches.
+// destroyed models burn each paint of the atlas in its cell, cracked and holed, and the ground marks are ragged
+// patches.
 #include "tools/content/art/DamageTextures.h"
+#include "tools/content/models/ModelBuilder.h"
 
 #include "Zelkor/units/ZDamageTextures.h"
 
@@ -45,34 +47,45 @@ TEST(DamageLookTest, EveryTextureTheEngineLoadsIsWritten) {
     EXPECT_EQ(written.size(), expected) << "no texture the engine never loads";
 }
 
-// A blend covers the whole model: opaque everywhere, tiling across its edges, with dark cracks and holes over a
-// mottled burned ground, and each variant its own.
-TEST(DamageLookTest, BlendsAreScorchedCrackedAndHoledSurfacesThatTile) {
+// A blend covers the whole model and is laid out as the paint atlas: opaque everywhere, dark, with cracks and holes,
+// and each cell of the atlas burned from its own paint: darker than the paint, a pale paint still paler than a dark
+// one, the olive's green gone. Each variant is its own.
+TEST(DamageLookTest, BlendsBurnEachPaintOfTheAtlasInItsCell) {
+    const std::vector<uint32_t> paint = PaintAtlas(Size, AtlasSeed);
+    const uint32_t cell = Size / AtlasCells;
+    // The mean brightness and green lead over blue of one cell of the image, inside its edges.
+    const auto cellMean = [cell](const std::vector<uint32_t>& pixels, Paint which, bool greenLead) {
+        const uint32_t left = (uint32_t(which) % AtlasCells) * cell, top = (uint32_t(which) / AtlasCells) * cell;
+        float sum = 0.0f;
+        for (uint32_t y = top + 2; y < top + cell - 2; ++y)
+            for (uint32_t x = left + 2; x < left + cell - 2; ++x) {
+                const uint32_t p = pixels[size_t(y) * Size + x];
+                sum += greenLead ? float(int((p >> 8) & 0xFF) - int(p & 0xFF)) / 255.0f : Brightness(p);
+            }
+        return sum / float((cell - 4) * (cell - 4));
+    };
     for (const DamageLook look : {DamageLook::BuildingBlend, DamageLook::VehicleBlend}) {
         SCOPED_TRACE(int(look));
         const std::vector<uint32_t> pixels = DamagePixels(look, Size, 7);
         ASSERT_EQ(pixels.size(), size_t(Size) * Size);
         size_t black = 0;
-        float sum = 0.0f, squares = 0.0f, inside = 0.0f, seam = 0.0f;
-        for (uint32_t y = 0; y < Size; ++y)
-            for (uint32_t x = 0; x < Size; ++x) {
-                const uint32_t p = pixels[size_t(y) * Size + x];
-                EXPECT_EQ(Alpha(p), 1.0f);
-                const float b = Brightness(p);
-                black += b < 0.04f ? 1 : 0;
-                sum += b;
-                squares += b * b;
-                const float right = Brightness(pixels[size_t(y) * Size + (x + 1) % Size]);
-                (x + 1 == Size ? seam : inside) += std::abs(b - right);
-            }
-        const float count = float(Size) * Size, mean = sum / count;
-        const float spread = std::sqrt(squares / count - mean * mean);
-        EXPECT_LT(mean, 0.35f) << "scorched dark";
-        EXPECT_GT(spread, 0.04f) << "mottled, not a flat colour";
+        float sum = 0.0f;
+        for (const uint32_t p : pixels) {
+            EXPECT_EQ(Alpha(p), 1.0f);
+            black += Brightness(p) < 0.04f ? 1 : 0;
+            sum += Brightness(p);
+        }
+        const float count = float(Size) * Size;
+        EXPECT_LT(sum / count, 0.3f) << "burned dark";
         const float share = float(black) / count;
-        EXPECT_GT(share, 0.03f) << "cracks and holes";
+        EXPECT_GT(share, 0.01f) << "cracks and holes";
         EXPECT_LT(share, 0.4f) << "still a surface";
-        EXPECT_LT(seam / float(Size), 3.0f * inside / (count - float(Size))) << "no seam where the texture repeats";
+        for (uint32_t which = 0; which < AtlasCells * AtlasCells; ++which)
+            EXPECT_LT(cellMean(pixels, Paint(which), false), cellMean(paint, Paint(which), false)) << "paint " << which;
+        EXPECT_GT(cellMean(pixels, Paint::White, false), cellMean(pixels, Paint::Rubber, false) + 0.05f)
+            << "a pale paint burns paler than a dark one";
+        EXPECT_LT(cellMean(pixels, Paint::Olive, true), cellMean(paint, Paint::Olive, true) * 0.5f)
+            << "the olive's green burned off";
         EXPECT_NE(DamagePixels(look, Size, 8), pixels) << "variants differ";
     }
 }
