@@ -193,15 +193,19 @@ int32_t ZEntity::Update(float dt, ZMatrix4* parent) {
     return 0;
 }
 
+bool ZEntity::IsKnockedOut() const {
+    return Health == 0.0f || (Capacity != 0 && Passengers.empty() && Health < EjectHealth);
+}
+
 // Shaders choose the burned look by health only on the full shader path, which the render device does not offer
-// yet: a dead entity shows its burned texture fully, any other none.
+// yet: a knocked-out entity shows its burned texture fully, any other none.
 int32_t ZEntity::Render(ZRenderDevice* device, ZMatrix4* parent) {
     const bool topLevel = GetParent() == nullptr;
     if (TypeCode != ENTID_ENTITY && TypeCode != ENTID_ANIMATED && topLevel && !Dead && !IsFlagSet(ZEF_VISIBLE))
         return 0;
     if (!ZRenderDevice::ShadowMappingInProgress && topLevel) {
         const bool burns = TypeCode == ENTID_ENTITY || (TypeCode >= ENTID_CAR && TypeCode <= ENTID_BUNKER);
-        const bool burned = burns && OwnBurnedTexture && Health == 0.0f;
+        const bool burned = burns && OwnBurnedTexture && IsKnockedOut();
         BurnLevel = burned ? 1.0f : 0.0f;
         BurnedTexture = burned ? OwnBurnedTexture : nullptr;
     }

@@ -120,6 +120,9 @@ public:
     virtual float GetWidth() const { return Width; }
     virtual float GetLength() const { return Length; }
     virtual bool IsDisabled() const { return false; }
+    // Out of the fight unless repaired or manned again: drawn burned. An entity is when its health is gone, and a
+    // carrier when its crew has bailed out of it, badly damaged, and no one is aboard; a vehicle also when abandoned.
+    virtual bool IsKnockedOut() const;
     // Where the entity's strike is now (its first weapon's rocket in flight), which the minimap marks for the
     // special options' units; false when it has none.
     virtual bool GetStrikePosition(ZVector3&) const { return false; }

@@ -65,6 +65,8 @@ public:
     [[nodiscard]] bool LoadStates(FILE* file) override;
 
     bool IsAbandoned() const { return Abandoned; }
+    // An abandoned vehicle counts as knocked out as a destroyed one does, so that it is drawn as a wreck.
+    bool IsKnockedOut() const override { return Abandoned || ZMovableEntity::IsKnockedOut(); }
     bool IsCapturable() const { return Capturable; }
     bool IsReversing() const { return IsFlagSet(ZEF_REVERSING); }
     float GetMaxReverseDistance() const { return MaxReverseDistance; }

@@ -31,6 +31,8 @@
 //              rectangle's edge), seen from its river toward the map's western edge, where the river leaves the map.
 //   ford       the level "Ford.map" loaded as the game loads a level, seen from where Last Stand's opening flight
 //              waits over its ford, the camera still in that flight: the river's two bodies either side of the ford.
+//   wrecks     the level "Wrecks.map" loaded as the game loads a level: three tanks, one left whole, one abandoned
+//              by its crew and one destroyed by the damage rules (frame_pixel_wrecks.h).
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
@@ -72,6 +74,7 @@
 #include "Platform/Win/User/Window.h"
 #include "tests/support/EngineHostFrame.h"
 #include "tests/Zelkor/engine/frame_pixel_soldiers.h"
+#include "tests/Zelkor/engine/frame_pixel_wrecks.h"
 
 #include "tests/support/GlLeakCheck.h"
 #include "tests/support/SceneryModels.h"
@@ -371,6 +374,10 @@ void RunScene(HWND window) {
     }
     if (Mode == "ford") {
         ShowTheFordInFlight();
+        return;
+    }
+    if (Mode == "wrecks") {
+        FrameWrecks::Show(PrintProbe);
         return;
     }
     if (Mode == "debug")

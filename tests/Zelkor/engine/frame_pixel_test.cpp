@@ -2,6 +2,7 @@
 #include "tests/support/ScratchFolder.h"
 #include "tools/content/art/DdsWriter.h"
 #include "tools/content/levels/CampaignMissions.h"
+#include "tools/content/levels/MissionDress.h"
 #include "tools/content/levels/MissionScript.h"
 #include "tools/content/levels/MissionWriter.h"
 
@@ -534,6 +535,57 @@ TEST_F(FramePixelTest, ASelectedUnitKeepsItsTexturesColoursWhileItBlinks) {
     }
     EXPECT_LE(TestSupport::ColourDistance(selected.Probe("front2"), plain.Probe("front2")), 12)
         << "the crate beside it does not blink";
+}
+
+// Three of the roster's tanks of the player's side, crewed, side by side before the camera, and three crewed bunkers
+// behind them: the damage rules, fed the tanks' own cannon's shells, destroy one tank and one bunker, damage another
+// tank until its crew abandons it and another bunker until its crew bails out. Ten seconds later the destroyed and the
+// abandoned tank are drawn burned, sooty and dark where the whole one shows its olive paint, on its fender before and
+// beside the turret, and the destroyed and the emptied bunker's roofs are dark where the whole one's concrete is pale.
+// The frame is kept.
+TEST_F(FramePixelTest, KnockedOutTanksAndBunkersAreDrawnBurnedBesideWholeOnes) {
+    namespace fs = std::filesystem;
+    fs::copy_file(CARVALE_PLUGIN, Scratch.Path("Game/bin/Plugins/Carvale.zp"));
+    fs::create_directories(Scratch.Path("Data/Entities"));
+    fs::copy(std::string(GAME_DATA_DIR) + "/Entities", Scratch.Path("Data/Entities"), fs::copy_options::recursive);
+    Scratch.Write("Data/Scripts/addpath.zls",
+                  Scratch.Read("Data/Scripts/addpath.zls") + "Z_AddPath(\"Data\\\\Entities\\\\\", 12)\n");
+    Missions::Mission row;
+    row.Squad = {{"Tank", "live", 54.0f, 64.0f}, {"Tank", "abandoned", 64.0f, 64.0f}, {"Tank", "wrecked", 74.0f, 64.0f},
+                 {"Bunker", "bunker", 54.0f, 78.0f},  {"Bunker", "emptied", 64.0f, 78.0f},
+                 {"Bunker", "ruin", 74.0f, 78.0f}};
+    row.Camera = {64.0f, 50.0f};
+    row.LookAt = {64.0f, 64.0f};
+    DressForces(row, Faction::Vardane);
+    Scratch.Write("Data/Levels/Wrecks.map", Missions::WriteMission(row));
+    const Frame frame = Run("wrecks", "frame_tanks_whole_abandoned_and_destroyed.bmp");
+    ASSERT_TRUE(frame.Host.Succeeded) << frame.Host.Text;
+    ASSERT_GE(frame.Bmp.size(), 54u) << frame.Host.Text;
+    ASSERT_EQ(frame.Host.Said.count("destroyed"), 1u) << frame.Host.Text;
+    EXPECT_EQ(frame.Host.Said.at("load"), " 0") << Scratch.Read("user/vardane/errors.log");
+    ASSERT_EQ(frame.Host.Said.at("destroyed"), " 1 1") << frame.Host.Text;
+    ASSERT_EQ(frame.Host.Said.at("abandoned"), " 1") << frame.Host.Text;
+    ASSERT_EQ(frame.Host.Said.at("emptied"), " 1") << frame.Host.Text;
+    for (const char* part : {"front", "middle"}) {
+        SCOPED_TRACE(part);
+        for (const char* tank : {"live", "abandoned", "wrecked"}) {
+            const auto& at = frame.Host.Probes.at(std::string(tank) + part);
+            ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << tank << frame.Host.Text;
+        }
+        const Colour whole = frame.Probe((std::string("live") + part).c_str());
+        EXPECT_GT(whole.G, whole.B + 15) << "the whole tank's olive paint";
+        for (const char* tank : {"abandoned", "wrecked"}) {
+            const Colour burned = frame.Probe((std::string(tank) + part).c_str());
+            EXPECT_LT(Brightness(burned) * 2, Brightness(whole)) << tank << ": sooty, darker than paint";
+            EXPECT_LT(burned.G - burned.B, (whole.G - whole.B) / 2) << tank << ": the olive paint burned off";
+        }
+    }
+    for (const char* roof : {"bunkerroof", "ruinroof", "emptiedroof"}) {
+        const auto& at = frame.Host.Probes.at(roof);
+        ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << roof << frame.Host.Text;
+    }
+    for (const char* roof : {"ruinroof", "emptiedroof"})
+        EXPECT_LT(Brightness(frame.Probe(roof)) * 2, Brightness(frame.Probe("bunkerroof"))) << roof << ": burned";
 }
 
 // The camera's places after each frame of a shaking run: "camera <frame> <x> <y> <z>" lines.
