@@ -38,8 +38,9 @@ void SaltFlats(DriveScript& drive) {
 
 // The engineer walked up to the bridge's east end, where he finds the mines on the deck, and ordered onto each of
 // them with the panel's Demine button, nearest first; then the tank taken over the cleared deck to shell the bunker at
-// the west end (its machine gun does a tank no harm), and the rest into the bridgehead, which they hold with the tank
-// against the riflemen sent down the west bank to retake it.
+// the west end (its machine gun does a tank no harm) until its gunner bails out and falls, and to destroy the empty
+// bunker with Attack and a click; then the rest into the bridgehead, which they hold with the tank against the
+// riflemen sent down the west bank to retake it.
 void IronBridge(DriveScript& drive) {
     drive.ClickUnit("assault_5");
     drive.RightClickMap(44.0f, 64.0f);
@@ -57,6 +58,9 @@ void IronBridge(DriveScript& drive) {
     drive.AwaitArrival("64:64:3", 900);
     drive.AwaitObjective("Clear the bridge", 100);
     drive.AwaitShown("bridge_bunker", 600);
+    drive.Key(kAttackKey);
+    drive.RightClickUnit("bridge_bunker");
+    drive.AwaitDestroyed("bridge_bunker_crew_1", 1500);
     drive.Key(kAttackKey);
     drive.RightClickUnit("bridge_bunker");
     drive.AwaitObjective("Destroy the bunker", 1500);

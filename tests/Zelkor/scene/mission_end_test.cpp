@@ -1,6 +1,6 @@
 // The end of a mission: the content level's mission-script items end it in victory once a unit of the local side
 // reaches the ford and in defeat once its last unit has died, in simulated steps; the scene's mission goals; the
-// campaign's first two missions won at their objectives; second-campaign missions not won before their goals.
+// campaign's first two missions won at their objectives; campaign missions not won before their goals.
 #include "tests/Zelkor/level/level_fixture.h"
 
 #include "Zelkor/core/global/ZGameState.h"
@@ -222,7 +222,7 @@ uint32_t GoalClock() {
     return GoalClockNow;
 }
 
-// A mission of the second campaign, dressed as the game's data holds it, played in steps of 0.1 s that deliver the
+// A mission of either campaign, dressed as the game's data holds it, played in steps of 0.1 s that deliver the
 // units' messages and run the special options on the steps' own clock.
 class CampaignGoalTest : public MissionEndTest {
 protected:
@@ -237,8 +237,8 @@ protected:
         ZSpecialOptions::SetClock(nullptr);
         MissionEndTest::TearDown();
     }
-    void Load(Missions::Mission mission) {
-        DressForces(mission, Faction::Veved);
+    void Load(Missions::Mission mission, Faction faction = Faction::Veved) {
+        DressForces(mission, faction);
         Folder.Write("Levels/Mission.map", WriteMission(mission));
         ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Mission.map"), false), 0) << Win::Utf16ToUtf8(Level.LastError);
     }
@@ -345,4 +345,60 @@ TEST_F(CampaignGoalTest, BrevmarksCitadelIsNotTakenByTheDrone) {
     Place(u"army_5", 128.0f, 200.0f);
     EXPECT_LE(StepToEnd(30), 30);
     EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+}
+
+// Iron Bridge: the bunker whose gunner has left it passes to no side and still stands; with the gunner fallen the
+// bunker is not ticked off as destroyed, nor the bridgehead taken, until the empty bunker is destroyed.
+TEST_F(CampaignGoalTest, IronBridgesBunkerIsNotDestroyedWhileItStandsEmpty) {
+    Load(Missions::IronBridge());
+    for (const char16_t* rifleman : {u"bridgehead_1", u"bridgehead_2", u"bridgehead_3"})
+        KillEnemy(rifleman);
+    Place(u"assault_2", 86.0f, 60.0f);
+    auto* bunker = dynamic_cast<ZActiveEntity*>(UnitNamed(Player(EnemySide), u"bridge_bunker"));
+    ASSERT_NE(bunker, nullptr);
+    ASSERT_TRUE(bunker->EjectPassengers(true));
+    ASSERT_EQ(UnitNamed(Player(NeutralSide), u"bridge_bunker"), bunker) << "the empty bunker is on no side";
+    KillEnemy(u"bridge_bunker_crew_1");
+    EXPECT_EQ(StepToEnd(100), 101);
+    EXPECT_EQ(ObjectiveState(u"Destroy the bunker"), ZOS_PENDING) << "the empty bunker still stands";
+    EXPECT_EQ(ObjectiveState(u"Clear the bridge"), ZOS_PENDING) << "the bridgehead is taken under the empty bunker";
+    Kill(bunker);
+    for (int32_t step = 0; step < 30 && ObjectiveState(u"Destroy the bunker") != ZOS_ACOMPLISHED; ++step)
+        Step();
+    EXPECT_EQ(ObjectiveState(u"Destroy the bunker"), ZOS_ACOMPLISHED);
+    EXPECT_EQ(ObjectiveState(u"Clear the bridge"), ZOS_ACOMPLISHED) << "the bridgehead is taken";
+}
+
+// Airfield: with the helicopters down and the guards fallen, the carrier and the anti-aircraft truck whose crews have
+// left them pass to no side and still stand; the airfield is not won until both trucks are destroyed.
+TEST_F(CampaignGoalTest, AirfieldIsNotWonWhileItsEmptyTrucksStand) {
+    Load(Missions::Airfield(), Faction::Vardane);
+    KillEnemy(u"gunship");
+    KillEnemy(u"scout_drone");
+    EXPECT_EQ(StepToEnd(20), 21);
+    EXPECT_EQ(ObjectiveState(u"Bring down the helicopters"), ZOS_ACOMPLISHED);
+    for (const char16_t* guard : {u"guard_1", u"guard_2", u"guard_3", u"guard_4", u"pad_guard_1", u"pad_guard_2"})
+        KillEnemy(guard);
+    std::vector<ZActiveEntity*> trucks;
+    for (const char16_t* name : {u"carrier", u"flak"}) {
+        auto* truck = dynamic_cast<ZActiveEntity*>(UnitNamed(Player(EnemySide), name));
+        ASSERT_NE(truck, nullptr) << Win::Utf16ToUtf8(name);
+        // A badly hit truck puts out those aboard beyond its crew at one hit and its crew at the next.
+        for (int32_t hit = 0; hit < 3 && truck->GetPassengersCount() > 0; ++hit)
+            ASSERT_TRUE(truck->EjectPassengers(true)) << Win::Utf16ToUtf8(name);
+        trucks.push_back(truck);
+    }
+    ASSERT_EQ(UnitNamed(Player(NeutralSide), u"carrier"), trucks[0]) << "the empty carrier is on no side";
+    ASSERT_EQ(UnitNamed(Player(NeutralSide), u"flak"), trucks[1]) << "the empty anti-aircraft truck is on no side";
+    EXPECT_TRUE(Menus.Victories.empty());
+    for (const char16_t* crew : {u"carrier_crew_1", u"carrier_crew_2", u"flak_crew_1", u"flak_crew_2"})
+        KillEnemy(crew);
+    EXPECT_EQ(StepToEnd(100), 101) << "the empty trucks still stand";
+    EXPECT_EQ(ObjectiveState(u"Destroy the airfield"), ZOS_PENDING);
+    Kill(trucks[0]);
+    EXPECT_EQ(StepToEnd(30), 31) << "the empty anti-aircraft truck still stands";
+    Kill(trucks[1]);
+    EXPECT_LE(StepToEnd(30), 30);
+    EXPECT_EQ(Menus.Victories, std::vector<bool>{true});
+    EXPECT_EQ(ObjectiveState(u"Destroy the airfield"), ZOS_ACOMPLISHED);
 }

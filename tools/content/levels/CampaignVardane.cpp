@@ -257,7 +257,9 @@ Mission DamWorks() {
 // anti-aircraft truck that guards them and their guards. The armour halts at the crossroads short of the airfield,
 // out of its guards' sight; there the helicopters come at it, and the armour's own anti-aircraft truck, deployed,
 // brings them down, the one unit that can. Then the tanks destroy the carrier, their anti-aircraft truck and the
-// guards, with the UCAV strike granted to help.
+// guards, with the UCAV strike granted to help. A truck its crew has left passes to no side and stands until it is
+// destroyed: the carrier, the anti-aircraft truck and their crews are a script group of their own, which follows the
+// trucks onto no side, so that the airfield is silent only once both trucks are destroyed and their crews have fallen.
 Mission Airfield() {
     Mission m;
     m.Side = 256;
@@ -279,8 +281,8 @@ Mission Airfield() {
          {100.0f, 100.0f},
          0},
         {"Destroy the airfield",
-         "Destroy their helicopter carrier, their anti-aircraft truck and the guards on the airfield. A truck its crew "
-         "has left still counts: press Attack in the panel, then click it.",
+         "Destroy their helicopter carrier, their anti-aircraft truck, the trucks' crews and the guards on the "
+         "airfield. A truck its crew has left still counts: press Attack in the panel, then click it.",
          {180.0f, 172.0f},
          0}};
     m.Scenery = {{"Tower", "control_tower", 196.0f, 184.0f},
@@ -289,10 +291,11 @@ Mission Airfield() {
     Join(m.Scenery, Row("Rock", "crossroads_rock", 3, 86.0f, 110.0f, 90.0f, 118.0f));
     m.Squad = Ranks("strike", {"Tank", "Tank", "RocketLauncher", "AntiAircraftTruck", "Rifleman", "RocketSoldier"},
                     36.0f, 34.0f);
+    constexpr int32_t TruckGroup = 6;
     m.Enemies = {{"Helicopter", "gunship", 184.0f, 178.0f, 10.0f, 5},
                  {"MiniHelicopter", "scout_drone", 176.0f, 186.0f, 12.0f, 5},
-                 {"HeliCarrierTruck", "carrier", 170.0f, 170.0f},
-                 {"AntiAircraftTruck", "flak", 184.0f, 160.0f}};
+                 {"HeliCarrierTruck", "carrier", 170.0f, 170.0f, 0.0f, TruckGroup},
+                 {"AntiAircraftTruck", "flak", 184.0f, 160.0f, 0.0f, TruckGroup}};
     Join(m.Enemies, Ranks("guard", {"Rifleman", "Rifleman", "RocketSoldier", "Grenadier"}, 148.0f, 150.0f));
     Join(m.Enemies, Ranks("pad_guard", {"RocketSoldier", "Rifleman"}, 196.0f, 172.0f));
     m.Waypoints = {{"crossroads", {100.0f, 100.0f}}};
@@ -316,8 +319,7 @@ Mission Airfield() {
                      {ActivateItem, "airfield_silent", ""}}),
                Item("flak_lost", {UnitIn("strike_4", "battlefield", true)}, {{Defeat, "", ""}}),
                Item("airfield_silent",
-                    {UnitIn("carrier", "battlefield", true), UnitIn("flak", "battlefield", true),
-                     SideAtMost("airfield", 0, Enemies)},
+                    {GroupAtMost(TruckGroup, "battlefield", 0), SideAtMost("airfield", 0, Enemies)},
                     {Accomplish("Destroy the airfield"), {Victory, "", ""}}, false),
                AllLost()};
     return m;

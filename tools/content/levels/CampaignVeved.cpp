@@ -114,7 +114,10 @@ Mission SaltFlats() {
 }
 
 // The iron bridge over the river: the only crossing in a day's march, mined at its east end and covered by a bunker
-// at its west end, whose machine gun no shell of a soldier's gets through but a tank's does.
+// at its west end, whose machine gun no shell of a soldier's gets through but a tank's does. A bunker its gunner has
+// left passes to no side and stands until it is destroyed: the bunker and its gunner are a script group of their own,
+// which follows the bunker onto no side, so that the bunker counts as down only once it is destroyed and the gunner
+// has fallen, not while its empty shell still stands.
 Mission IronBridge() {
     Mission m;
     AddRiver(m, {64.0f, 0.0f}, {64.0f, 128.0f}, 6.0f, 28.0f);
@@ -134,7 +137,8 @@ Mission IronBridge() {
          "Choose Demine in the panel, then click a mark, for each of them; then drive the tank over.",
          {52.0f, 64.0f}},
         {"Destroy the bunker",
-         "Destroy the bunker that covers the bridge's west end with the tank: only its shells get through.",
+         "Destroy the bunker that covers the bridge's west end with the tank: only its shells get through. Its "
+         "gunner must fall too. An empty bunker still counts: press Attack in the panel, then click it.",
          {90.0f, 70.0f}},
         {"Seize the bridge",
          "Take the west bank's bridgehead and hold it for a minute against the riflemen sent to retake it, while the "
@@ -143,7 +147,8 @@ Mission IronBridge() {
     m.Scenery = {{"Tower", "bridge_tower", 80.0f, 56.0f}};
     Join(m.Scenery, Row("PineTree", "bank_pine", 6, 20.0f, 20.0f, 20.0f, 110.0f));
     m.Squad = Ranks("assault", {"Tank", "Rifleman", "Rifleman", "Grenadier", "Deminer", "Medic"}, 30.0f, 58.0f);
-    m.Enemies = {{"Bunker", "bridge_bunker", 90.0f, 70.0f}};
+    constexpr int32_t BunkerGroup = 7;
+    m.Enemies = {{"Bunker", "bridge_bunker", 90.0f, 70.0f, 0.0f, BunkerGroup}};
     Join(m.Enemies, Ranks("bridgehead", {"Rifleman", "Grenadier", "Rifleman"}, 88.0f, 56.0f));
     // The mines lie across the deck's east end, out of the bunker's and the bridgehead's sight, where the engineer
     // can clear them: a row of soldier mines across the deck, vehicle mines behind it, and one more soldier mine.
@@ -161,13 +166,13 @@ Mission IronBridge() {
     m.Items = {
         Item("mines_ahead", {SideIn("east_end")}, {{Report, "bridge_mines", "0"}}),
         Item("bridge_crossed", {UnitIn("assault_1", "west_deck")}, {Accomplish("Clear the bridge")}),
-        Item("bunker_down", {UnitIn("bridge_bunker", "battlefield", true)},
+        Item("bunker_down", {GroupAtMost(BunkerGroup, "battlefield", 0)},
              {Accomplish("Destroy the bunker"), {DeactivateItem, "tank_lost", ""}}),
         Item("tank_lost", {UnitIn("assault_1", "battlefield", true)}, {{Defeat, "", ""}}),
         // The bridgehead taken, it is held for a minute against the riflemen sent to retake it, while the column
         // crosses: the minute won, the bridge is ours whether or not the last of them has fallen.
         Item("bridgehead_taken",
-             {UnitIn("bridge_bunker", "battlefield", true), SideIn("bridgehead"), SideAtMost("bridgehead", 0, Enemies)},
+             {GroupAtMost(BunkerGroup, "battlefield", 0), SideIn("bridgehead"), SideAtMost("bridgehead", 0, Enemies)},
              {Accomplish("Clear the bridge"),
               {Report, "bridgehead_taken", "0"},
               {Reinforce, "5", "Rifleman"},
