@@ -27,6 +27,12 @@ constexpr float CloseInShare = 0.9f;
 constexpr float AttackMoveShare = 0.2f;
 constexpr int32_t MaxCandidates = 500;
 
+// A figure set up for firing practice, which neither fires nor moves, is no threat: it is fired on only when ordered.
+bool IsPracticeTarget(const ZEntity& entity) {
+    const auto* figure = dynamic_cast<const ZMovableEntity*>(&entity);
+    return figure && figure->GetWeaponsCount() == 0 && figure->GetMaxSpeed() <= 0.0f;
+}
+
 } // namespace
 
 void ZMovableEntity::PlayMovingEffect(bool play) {
@@ -237,6 +243,8 @@ void ZMovableEntity::FindEnemy(const float& step) {
             if (enemySide == scene.GetEnemyPlayerNumber() && !enemy->IsFlagSet(ZEF_VISIBLE))
                 continue;
             if (enemySide == scene.GetLocalPlayerNumber() && !enemy->IsFlagSet(0x400))
+                continue;
+            if (IsPracticeTarget(*enemy))
                 continue;
             const float d = enemy->GetPosition().SquaredDistance(here);
             if (d < low || d > high)

@@ -480,3 +480,42 @@ TEST_F(CampaignOrdersTest, AMoveOrderRepeatingAGoalNotYetReachedIsCarriedOut) {
 }
 
 } // namespace
+
+// The tutorial's firing range: the whole squad, boxed as the first lesson teaches and sent to the firing line by the
+// watch tower, holds its fire while the dummies stand there, since they neither fire nor move, so that no dummy lies
+// fallen for a right click to send the squad onto the range; on the player's right click on each dummy it fires on
+// it until it falls, and nobody comes within a grenade's blast of the dummies or is hurt.
+TEST_F(CampaignOrdersTest, TheTutorialsRecruitsFireOnTheRangesDummiesFromTheFiringLineWhenOrdered) {
+    Load("Tutorial.map");
+    std::vector<ZEntity*> squad;
+    for (const char16_t* name :
+         {u"recruit_1", u"recruit_2", u"recruit_3", u"recruit_4", u"recruit_5", u"recruit_6"}) {
+        squad.push_back(Named(name));
+        ASSERT_NE(squad.back(), nullptr);
+    }
+    ZEntity* dummies[] = {Named(u"target_1"), Named(u"target_2")};
+    ASSERT_NE(dummies[0], nullptr);
+    ASSERT_NE(dummies[1], nullptr);
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    scene.DeSelect(nullptr);
+    for (ZEntity* recruit : squad)
+        scene.Select(recruit, false);
+    ZMisc::ResetDefaultAction();
+    RightClickAt(66.0f, 82.0f);
+    ASSERT_LE(StepUntil([&] { return std::none_of(squad.begin(), squad.end(), Moving); }, Minute), Minute);
+    for (int32_t step = 0; step < Minute / 2; ++step)
+        RunSceneFrame(Step);
+    for (ZEntity* dummy : dummies)
+        EXPECT_EQ(dummy->GetHealth(), 100.0f) << "the dummies stand until the player orders the attack";
+    for (ZEntity* dummy : dummies) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(dummy->GetScriptName()));
+        RightClickOn(dummy, PO_OTHER_ENTITY);
+        EXPECT_LE(StepUntil([&] { return dummy->IsDead(); }, 2 * Minute), 2 * Minute);
+    }
+    for (ZEntity* recruit : squad) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(recruit->GetScriptName()));
+        EXPECT_EQ(recruit->GetHealth(), 100.0f);
+        for (ZEntity* dummy : dummies)
+            EXPECT_GT(Flat(recruit->GetPosition(), dummy->GetPosition()), 4.0f) << "kept off the dummies";
+    }
+}
