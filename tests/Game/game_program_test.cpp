@@ -1215,8 +1215,8 @@ class CampaignLevelTest : public ShippedGameTest, public ::testing::WithParamInt
 // the fence until both fall, then the old store house with the panel's Attack and a click on it; three made group 1
 // and sent to the dirt square; the engineer up the track, where he lifts the mine with the panel's Demine button; group
 // 1 aboard the jeep, driven to the gravel pit and put down with Unload, which grants the air strike, whose button in
-// the panel shows the strike aircraft's picture; the air strike chosen with that button and called on the dummy beside
-// the old jeep, the lesson met and the tutorial won; with no line in the error log. Each step's screenshot is kept
+// the panel shows the strike aircraft's picture; the air strike chosen with that button and called on the old jeep, the
+// lesson met and the tutorial won; with no line in the error log. Each step's screenshot is kept
 // under frames/.
 TEST_F(ShippedGameTest, TheTutorialIsPlayedToItsVictoryWithTheAirStrikeChosenInThePanel) {
     DriveScript drive;

@@ -45,5 +45,5 @@ void PlayTutorialLessons(DriveScript& drive) {
 void CallTutorialStrike(DriveScript& drive) {
     drive.Press("ingame8", "Special_3_ID");
     drive.ClickMap(80.0f, 68.0f);
-    drive.ClickUnit("strike_dummy");
+    drive.ClickUnit("old_jeep");
 }

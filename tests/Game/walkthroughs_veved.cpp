@@ -341,7 +341,7 @@ std::vector<OneOrderCase> VevedOneOrders() {
             {"IronBridge", "Veved - Iron Bridge - Alpha.map", 84.0f, 64.0f, 0.0f},
             {"MarshLine", "Veved - Marsh Line - Alpha.map", 102.0f, 104.0f, 0.0f},
             {"RelayStation", "Veved - Relay Station - Alpha.map", 90.0f, 90.0f, 0.0f},
-            {"Tutorial", "Tutorial.map", 84.0f, 66.0f, 0.0f},
+            {"Tutorial", "Tutorial.map", 83.0f, 71.0f, 0.0f},
             {"RedValley", "Veved - Red Valley - Alpha.map", 128.0f, 230.0f, 0.0f},
             {"Depot", "Veved - Depot - Alpha.map", 64.0f, 100.0f, 0.0f},
             {"HighPass", "Veved - High Pass - Alpha.map", 66.0f, 102.0f, 0.0f},

@@ -83,14 +83,14 @@ const std::pair<const char*, const char*> Messages[] = {
     {"tut_groups", "The store house is down. Select three soldiers: click one, then hold Shift and click two more. "
                    "Press Ctrl and 1 to make them group 1; the key 1 selects them again. Send group 1 to the dirt "
                    "square south of the range."},
-    {"tut_mine", "Your group is in place. A mine lies on the track that runs from your start to the gravel pit. "
-                 "Select the engineer and walk him up the track a little at a time: he marks the mines near him. "
-                 "Choose Demine in the panel, then click the mark to lift the mine."},
+    {"tut_mine", "Your group is in place. A mine against vehicles lies on the track that runs from your start to "
+                 "the gravel pit, where the jeep is to drive. Select the engineer and walk him up the track: he marks "
+                 "the mines near him. Choose Demine in the panel, then click the mark to lift the mine."},
     {"tut_ride", "Mine lifted. Now press 1 to select group 1 and right-click the jeep to put them aboard, then drive "
                  "the jeep up the track to the gravel pit."},
     {"tut_unload", "Press Unload in the panel: the soldiers get out beside the jeep, and its crew stays aboard."},
     {"tut_special", "Well done. An air strike is ready: choose the aircraft's button in the panel, then click the "
-                    "dummy beside the old jeep west of the dirt square."},
+                    "old jeep west of the dirt square. The aircraft takes a few seconds to come in from the south-east."},
     {"tut_done", "Training complete. You are ready for the front."},
 };
 

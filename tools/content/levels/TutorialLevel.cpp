@@ -1,12 +1,14 @@
 // The tutorial: a training ground where each mission-script item shows the next lesson once the last one is done:
 // selecting and moving, attacking, attacking a building, moving as a group, lifting a mine, riding a jeep and
 // unloading it, and calling a special option. The targets on the firing range are dummies with no weapon, which cannot
-// fire back; they stand well out from the firing line, in its sight and within reach of every rifle and grenade there,
-// so that the recruits fire from the line and no grenade thrown at the dummies falls among them. The store house to
-// pull down stands apart, east of the range, on the dummies' side.
-// The air strike's target is another dummy beside an old jeep left empty west of the dirt square, both on no side, in
-// sight of the square but well away from the firing line and the track: nobody fires on them before the strike, one
-// pass of the strike's rockets is sure to fell a dummy, and none of them falls near a recruit.
+// fire back and which soldiers fire on only when ordered; they stand well out from the firing line, in its sight and
+// within reach of every rifle and grenade there, so that the recruits fire from the line and no grenade thrown at the
+// dummies falls among them. The store house to pull down stands apart, east of the range, on the dummies' side.
+// The mine on the track is one against vehicles: it waits for the jeep, which drives up the track after it is lifted,
+// and does not go off under a recruit who walks over it before he has spotted it.
+// The air strike's target is an old jeep left empty on no side west of the dirt square, in sight of the square but
+// well away from the firing line and the track: nobody fires on it before the strike, one pass of the strike's rockets
+// wrecks it, and none of them falls near a recruit.
 #include "tools/content/levels/CampaignMissions.h"
 #include "tools/content/levels/MissionScript.h"
 
@@ -54,7 +56,7 @@ Mission Tutorial() {
          {65.0f, 71.0f},
          0},
         {"Lift a mine",
-         "Walk the engineer up the track from your start toward the gravel pit, a little at a time: he marks the "
+         "A mine against vehicles lies on the track to the gravel pit. Walk the engineer up the track: he marks the "
          "mines near him. Choose Demine in the panel, then click the mark.",
          {80.0f, 32.0f},
          0},
@@ -64,13 +66,13 @@ Mission Tutorial() {
          {98.0f, 32.0f},
          0},
         {"Call the air strike",
-         "Choose the aircraft's button in the panel, then click the dummy beside the old jeep west of the dirt square.",
-         {84.0f, 66.0f},
+         "Choose the aircraft's button in the panel, then click the old jeep west of the dirt square.",
+         {83.0f, 71.0f},
          0}};
     m.Scenery = {{"Barracks", "training_barracks", 20.0f, 16.0f}, {"Tower", "range_tower", 54.0f, 86.0f}};
     // The range's fence stands behind the targets, end to end, and stops what flies past them.
     Join(m.Scenery, Wall("Fence", "range_fence", 6, 56.0f, 102.0f, 76.0f, 102.0f));
-    m.Mines = {{80.0f, 32.0f, 0}};
+    m.Mines = {{80.0f, 32.0f, 1}};
     // The recruits and their jeep are one group, its crew with it, so that the lessons can count who rides in it.
     m.Squad = Ranks("recruit", {"Rifleman", "Rifleman", "Rifleman", "Grenadier", "Medic", "Deminer"}, 38.0f, 34.0f);
     m.Squad.push_back({"Jeep", "recruit_jeep", 54.0f, 36.0f});
@@ -79,7 +81,7 @@ Mission Tutorial() {
     m.Enemies = {{"Target", "target_1", 62.0f, 97.0f, 0.0f, 3},
                  {"Target", "target_2", 69.0f, 98.0f, 0.0f, 3},
                  {"House", "old_store", 46.0f, 97.0f, 0.0f, 3}};
-    m.Neutrals = {{"Jeep", "old_jeep", 83.0f, 71.0f}, {"Target", "strike_dummy", 84.0f, 66.0f}};
+    m.Neutrals = {{"Jeep", "old_jeep", 83.0f, 71.0f}};
     m.Areas = {{"sand_square", 34.0f, 42.0f, 48.0f, 56.0f},
                {"dirt_square", 58.0f, 64.0f, 72.0f, 78.0f},
                {"mine", 77.0f, 29.0f, 83.0f, 35.0f},
@@ -135,7 +137,7 @@ Mission Tutorial() {
                      {Report, "tut_special", "0"},
                      {ActivateItem, "lesson_special", ""}},
                     false),
-               Item("lesson_special", {UnitIn("strike_dummy", "battlefield", true)},
+               Item("lesson_special", {UnitIn("old_jeep", "battlefield", true)},
                     {Accomplish("Call the air strike"), {Report, "tut_done", "0"}, {Victory, "", ""}}, false),
                AllLost()};
     return m;

@@ -134,8 +134,8 @@ TEST_F(SpecialOptionStrikeTest, EachStrikeOfTheGameFunctionsDestroysTheJeep) {
     }
 }
 
-// Wherever in the dirt square the recruits stand, the fog of war shows them the old jeep, beside which the last
-// lesson's dummy lies, so a player can click there; and in the half minute after, with the fog brought up to date on
+// Wherever in the dirt square the recruits stand, the fog of war shows them the old jeep, the last lesson's target, so
+// a player can click it; and in the half minute after, with the fog brought up to date on
 // every step as a drawn frame does, nobody fires on it: the jeep stands empty on no side.
 TEST_F(SpecialOptionStrikeTest, TheOldJeepShowsFromTheDirtSquareAndStandsUntouchedUntilTheStrike) {
     const struct {

@@ -12,6 +12,7 @@
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
@@ -30,6 +31,12 @@
 namespace {
 
 constexpr int32_t Minute = 1200;
+
+// The special options' clock in these tests: the steps taken, 50 ms each.
+uint32_t OptionsNow = 1000;
+uint32_t OptionsClock() {
+    return OptionsNow;
+}
 
 class CampaignOrdersTest : public CampaignLevelTest {
 protected:
@@ -518,4 +525,66 @@ TEST_F(CampaignOrdersTest, TheTutorialsRecruitsFireOnTheRangesDummiesFromTheFiri
         for (ZEntity* dummy : dummies)
             EXPECT_GT(Flat(recruit->GetPosition(), dummy->GetPosition()), 4.0f) << "kept off the dummies";
     }
+}
+
+// The tutorial's engineer sent from his start straight up the track to the gravel pit walks over the mine on it,
+// which is one against vehicles, unhurt; he marks it on his way, and it lies there still for him to lift.
+TEST_F(CampaignOrdersTest, TheTutorialsEngineerWalksOverTheMineOnTheTrackUnhurt) {
+    Load("Tutorial.map");
+    ZEntity* engineer = Named(u"recruit_6");
+    ASSERT_NE(engineer, nullptr);
+    ZLandMineManager& mines = ZLandMineManager::GetInstance();
+    ASSERT_EQ(mines.GetMineCount(), 1);
+    ZLandMine* mine = mines.GetMineIndexed(0);
+    SelectOnly({engineer});
+    RightClickAt(98.0f, 32.0f);
+    ASSERT_LE(StepUntil([&] { return Flat(engineer->GetPosition(), ZVector3(98, 0, 32)) < 3.0f && !Moving(engineer); },
+                        2 * Minute),
+              2 * Minute)
+        << "he stands at " << engineer->GetPosition().x << ", " << engineer->GetPosition().z;
+    EXPECT_EQ(engineer->GetHealth(), 100.0f);
+    EXPECT_FALSE(mine->IsRemoved()) << "the mine waits to be lifted";
+    EXPECT_TRUE(mine->IsVisible()) << "marked on his way";
+}
+
+// The tutorial's air strike called on the old jeep west of the dirt square, with the recruits where the lessons leave
+// them: group 1 put down at the gravel pit, the engineer at the mine, the others at the firing line and on the dirt
+// square's edge nearest the jeep. The jeep is wrecked within twenty seconds of the call, and nobody
+// of the player's is hurt.
+TEST_F(CampaignOrdersTest, TheTutorialsAirStrikeWrecksTheOldJeepSoonAndHurtsNoRecruit) {
+    Load("Tutorial.map");
+    const struct {
+        const char16_t* Recruit;
+        float X, Z;
+    } spots[] = {{u"recruit_1", 96.5f, 30.5f}, {u"recruit_2", 98.5f, 30.5f}, {u"recruit_3", 100.5f, 30.5f},
+                 {u"recruit_4", 66.5f, 82.5f}, {u"recruit_5", 72.5f, 71.5f}, {u"recruit_6", 80.5f, 34.5f}};
+    std::vector<ZEntity*> recruits;
+    for (const auto& spot : spots) {
+        recruits.push_back(Named(spot.Recruit));
+        ASSERT_NE(recruits.back(), nullptr);
+        PlaceAt(recruits.back(), spot.X, spot.Z);
+    }
+    ZEntity* jeep = Named(u"old_jeep");
+    ASSERT_NE(jeep, nullptr);
+    OptionsNow = 1000;
+    ZSpecialOptions::SetClock(OptionsClock);
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.PreloadResources();
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_UCAV, 1);
+    options.SelectSpecOption(ZSpecialOptions::SPECOPT_UCAV);
+    options.ActivateSpecialOption(jeep->GetPosition());
+    const int32_t steps = StepUntil(
+        [&] {
+            OptionsNow += uint32_t(Step * 1000.0f);
+            return jeep->IsDead();
+        },
+        Minute);
+    EXPECT_LE(steps, 400) << "the jeep's health is " << jeep->GetHealth();
+    for (int32_t step = 0; step < Minute; ++step) {
+        OptionsNow += uint32_t(Step * 1000.0f);
+        RunSceneFrame(Step);
+    }
+    ZSpecialOptions::SetClock(nullptr);
+    for (ZEntity* recruit : recruits)
+        EXPECT_EQ(recruit->GetHealth(), 100.0f) << Win::Utf16ToUtf8(recruit->GetScriptName());
 }
