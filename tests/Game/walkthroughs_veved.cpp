@@ -16,7 +16,7 @@ void ColdStart(DriveScript& drive) {
     drive.RightClickMap(58.0f, 50.0f);
     drive.ClickMap(60.0f, 56.0f);
     drive.AwaitArrival("58:50:8", 900);
-    drive.RightClickGround("62:68");
+    drive.RightClickMap(62.0f, 68.0f);
     drive.AwaitObjective("Take the farm", 900);
     drive.AwaitObjective("Hold the farm", 1500);
 }
