@@ -12,6 +12,7 @@
 #include "Zelkor/units/entities/ZEntityPropertyModificator.h"
 #include "Zelkor/units/entities/ZFSMState.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -252,6 +253,13 @@ public:
     void SetUnitVisibility(uint32_t player) { Visibility |= 1u << (player % 32); }
     bool GetUnitVisibility(uint32_t player) const { return (Visibility & (1u << (player % 32))) != 0; }
 
+    // A unit of another side that fires on the player's side shows where it stands for this many seconds of game
+    // time, fog or not, so that the player can find what is shooting.
+    static constexpr float FiringRevealSeconds = 5.0f;
+    // Shown until the game time `until` (seconds), or longer when already shown longer.
+    void RevealUntil(float until) { RevealedUntil = std::max(RevealedUntil, until); }
+    bool IsRevealed(float now) const { return now < RevealedUntil; }
+
     // Passengers in boarding order; the carrier holds no reference to them.
     uint32_t GetFreePlaces() const { return FreePlaces; }
     int32_t GetPassengersCount() const { return static_cast<int32_t>(Passengers.size()); }
@@ -348,6 +356,7 @@ private:
     std::vector<ZEntity*> Passengers;
     ZEntity* Carrier = nullptr;
     uint32_t Visibility = 0;
+    float RevealedUntil = 0.0f;
     bool Seen = false;
     uint32_t PreviousSide = 0;
     uint32_t BatchIndex = NotBatched;

@@ -1,9 +1,11 @@
-// The full update of the fog: every unit's sight drawn into the pictures, then every unit marked as seen by the
-// player's side or as standing inside the opposing side's sight, and the scenery and other entities outside the
-// players' lists marked as seen or not.
+// The full update of the fog: every unit's sight drawn into the pictures, and the ground around each unit of another
+// side shown for a while after it fired on the player's side, then every unit marked as seen by the player's side or
+// as standing inside the opposing side's sight, and the scenery and other entities outside the players' lists marked
+// as seen or not.
 #include "Zelkor/scene/world/ZFogOfWar.h"
 
 #include "Zelkor/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/global/ZGameSession.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZFloatToInt.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -43,16 +45,19 @@ void ZFogOfWar::Rebuild() {
     ForEachUnit(scene, [](ZPlayer&, ZEntity& unit) { unit.ClearUnitVisibility(); });
     ForEachNonPlayerEntity(scene, [](ZEntity& entity) { entity.SetSeen(false); });
 
+    // Positions and ranges are held within a map's side beyond the edges, so that none leaves the integers.
+    const int32_t width = int32_t(Width), depth = int32_t(Depth);
+    const float now = ZelkorGameGetTimeElapsed();
     ForEachUnit(scene, [&](ZPlayer& player, ZEntity& unit) {
         const uint32_t side = player.GetPlayerNumber();
+        const ZVector3 position = unit.GetPosition();
+        const int32_t x = ClampToInt(position.x, -width, 2 * width);
+        const int32_t z = ClampToInt(position.z, -depth, 2 * depth);
+        if (side != local && !unit.IsDead() && unit.IsRevealed(now))
+            DrawCircle(x, z, FiringRevealRadius, SeenNow, Explored);
         if (!player.IsEnabled() || side == neutral || unit.HasEntered() || unit.IsDead() || !unit.IsFlagSet(ZEF_UNIT) ||
             unit.IsDisabled())
             return;
-        // Held within a map's side beyond the edges, so that no position or range leaves the integers.
-        const ZVector3 position = unit.GetPosition();
-        const int32_t width = int32_t(Width), depth = int32_t(Depth);
-        const int32_t x = ClampToInt(position.x, -width, 2 * width);
-        const int32_t z = ClampToInt(position.z, -depth, 2 * depth);
         const int32_t radius = ClampToInt(unit.GetViewingRange(), 0, 2 * std::max(width, depth));
         if (side == local)
             DrawCircle(x, z, radius, SeenNow, Explored);

@@ -6,11 +6,13 @@
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/global/ZGameSession.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/scene/world/ZFogOfWar.h"
 #include "Zelkor/units/ZEntity.h"
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/world/ZSceneUnits.h"
@@ -150,10 +152,20 @@ void ZMiniMap::DrawCamera() {
     OutlineValid = true;
 }
 
+// A unit of another side that fired on the player's side clears the fog around it for a while, as the fog of war
+// shows it, so that the next step marks it visible.
 void ZMiniMap::RemoveFogAroundUnits() {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     const uint32_t local = scene.GetLocalPlayerNumber();
+    const float now = ZelkorGameGetTimeElapsed();
+    const int32_t revealRadius = std::max(1, int32_t(float(ZFogOfWar::FiringRevealRadius) * ScaleX));
     ForEachUnit(scene, [&](ZPlayer& player, ZEntity& unit) {
+        if (player.GetPlayerNumber() != local && !unit.IsDead() && unit.IsRevealed(now)) {
+            const ZVector3 position = unit.GetPosition();
+            int32_t x = 0, z = 0;
+            WorldToTexel(position.x, position.z, x, z);
+            DrawCircle(x, z, revealRadius, SeenNow, Explored, true);
+        }
         if (!player.IsEnabled() || player.GetPlayerNumber() != local || unit.HasEntered() || unit.IsDead() ||
             !unit.IsFlagSet(ZEF_UNIT))
             return;

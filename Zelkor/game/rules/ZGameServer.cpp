@@ -214,7 +214,16 @@ void ZGameServer::LeaveBlastMarks(const ZVector3& point) {
         static_cast<void>(decals.AddDecal(point.x, point.z, 8.0f, BlastTexture, 0.0f, 1.0f, true, 1.0f, 1000, true));
 }
 
+void ZGameServer::RevealShooter(ZWeaponEntity* weapon, const ZEntity& target) {
+    ZEntity* shooter = Shooter(weapon);
+    const uint32_t local = ZSceneManager::GetInstance().GetLocalPlayerNumber();
+    if (shooter && shooter->IsFlagSet(ZEF_UNIT) && SideOfObjID(target.GetObjID()) == local &&
+        SideOfObjID(shooter->GetObjID()) != local)
+        shooter->RevealUntil(ZelkorGameGetTimeElapsed() + ZEntity::FiringRevealSeconds);
+}
+
 bool ZGameServer::AdjustHealthLevel(ZWeaponEntity* weapon, ZEntity* target, float d, float r2, const ZVector3& point) {
+    RevealShooter(weapon, *target);
     float damage = (1.0f - d / r2) * weapon->GetDamage();
     if (target->GetEntityID() == ENTID_HUMAN)
         damage *= static_cast<float>(weapon->GetDmgMultiplier());

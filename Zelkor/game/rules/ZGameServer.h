@@ -61,6 +61,8 @@ private:
     // The second sweep over the players' units: aircraft by size, warnings to neutral units.
     void SweepPlayers(ZWeaponEntity* weapon, const ZVector3& point, float r2, bool& nonInfantry);
     void LeaveBlastMarks(const ZVector3& point);
+    // A unit of another side whose fire reaches the player's side is shown where it stands for a while.
+    static void RevealShooter(ZWeaponEntity* weapon, const ZEntity& target);
     // The entity that fired: a land mine is its own shooter, any other weapon's is its owner (none without one).
     static ZEntity* Shooter(ZWeaponEntity* weapon);
 

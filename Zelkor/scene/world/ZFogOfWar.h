@@ -2,6 +2,9 @@
 // the terrain shader darkens the ground with. The explored picture remembers what was ever seen; the shown picture
 // is what is seen now, rebuilt from the units' sight every fourth frame; a third picture marks where the opposing
 // side sees. Texel (x, z) of every picture lies at z * width + x.
+//
+// A unit of another side that fires on the player's side is shown where it stands for a few seconds, the ground
+// around it seen now (a fault mended: units lost health and died to enemies that the player could not find).
 #pragma once
 
 #include "Platform/Win/Handle.h"
@@ -23,6 +26,8 @@ public:
     static constexpr uint32_t SeenNow = 0xFFFFFFFFu;
     // Sight of the intelligence activity's target point.
     static constexpr int32_t IntelligenceRadius = 50;
+    // The ground shown around a unit of another side while it is revealed for firing on the player's side.
+    static constexpr int32_t FiringRevealRadius = 8;
 
     // The columns and rows (both inclusive) that discs are clipped to, shared by every fog.
     struct ClipRect {

@@ -1,8 +1,13 @@
 // The game server's damage rules: falloff with distance against armour and hit points, kills, hits on dead
-// entities, warnings to neutral units, battle mode and the target-hit report, driven through the message server.
+// entities, warnings to neutral units, battle mode, the target-hit report and the shooter shown for firing on the
+// player's side, driven through the message server.
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/game/rules/ZGameServer.h"
+#include "Zelkor/scene/world/ZFogOfWar.h"
+#include "Zelkor/scene/world/ZMiniMap.h"
 #include "tests/Zelkor/game/rules/rules_fixture.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 
@@ -164,6 +169,55 @@ TEST_F(DamageRulesTest, OnlyFireFromAnotherSideStartsBattleMode) {
         EXPECT_EQ(ZelkorGameGetBattleModeStart(), side == LocalSide ? 0.0f : 1.0f) << "side " << side;
         Restart();
     }
+}
+
+struct RevealCase {
+    const char* Name;
+    uint32_t TargetSide;
+    float TargetX;
+    uint32_t Armour;
+    bool Revealed;
+};
+
+// A unit of another side whose fire reaches the player's side shows where it stands, on the fog of war and on the
+// minimap, for five seconds of game time, however far it stands from the player's sight; then the fog covers it again.
+TEST_F(DamageRulesTest, FireOnThePlayersSideShowsTheShooterForFiveSeconds) {
+    const RevealCase cases[] = {
+        {"a hit on the player's unit", LocalSide, 100.0f, 0, true},
+        {"a hit that the armour stops", LocalSide, 100.0f, 1000, true},
+        {"a miss beside the player's unit", LocalSide, 130.0f, 0, false},
+        {"a hit on a neutral unit", NeutralSide, 100.0f, 0, false},
+    };
+    ZGlobal::MapRect = ZRect(0, 0, 512, 512);
+    const ZVector3 far(400.0f, 0.0f, 400.0f);
+    for (const RevealCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RecordingEntity* shooter = Shooter(EnemySide, new RuleWeapon(ENTID_GUN, 50.0f, 10.0f), far.x, far.z);
+        Unit(c.TargetSide, 1, ENTID_CAR, c.TargetX, 100.0f, c.Armour);
+        ZFogOfWar fog(512, 512, nullptr);
+        ZMiniMap minimap(128, nullptr, nullptr);
+        const auto shown = [&] {
+            for (uint32_t step = 0; step < 4; ++step)
+                fog.UpdateFOW(nullptr, step);
+            minimap.UpdateMiniMap(ZMiniMap::FullUpdateStep);
+            const bool onFog = !fog.IsUnderFog(far) && shooter->IsFlagSet(0x300);
+            const bool onMinimap =
+                minimap.GetDisplay()[size_t(far.z / 4) * 128 + size_t(far.x / 4)] == ZMiniMap::OtherSide;
+            EXPECT_EQ(onFog, onMinimap);
+            return onFog && onMinimap;
+        };
+        EXPECT_FALSE(shown()) << "out of the player's sight";
+        Impact(shooter, WeaponID, ZVector3(100.0f, 0.0f, 100.0f));
+        EXPECT_EQ(shown(), c.Revealed);
+        for (int second = 0; second < 4; ++second)
+            ZelkorGameUpdate(1.0f);
+        ZelkorGameUpdate(0.9f);
+        EXPECT_EQ(shown(), c.Revealed) << "still shown after 4.9 s";
+        ZelkorGameUpdate(0.2f);
+        EXPECT_FALSE(shown()) << "hidden after 5 s";
+        Restart();
+    }
+    ZFogOfWar::ResetClipRect();
 }
 
 TEST_F(DamageRulesTest, ImpactsWithoutASenderWeaponOrPayloadChangeNothing) {
