@@ -220,9 +220,9 @@ void CapitalGate(DriveScript& drive) {
 }
 
 // Depot: the four raiders board the transport helicopter, which flies them round the fence's east end, clear of the
-// guarded gate, and round to the back of the depot, out of the guards' sight, and puts them down there. The raiders
-// shoot the watch behind the depot and burn the western store house, the fuel depot and the eastern store house, as
-// the briefing says: the panel's Attack, then a click on the building.
+// guarded gate, and round to the back of the depot, out of the guards' sight. Its rockets destroy the watch behind the
+// depot, and it puts the raiders down there, on free ground inside the map, who burn the western store house, the
+// fuel depot and the eastern store house, as the briefing says: the panel's Attack, then a click on the building.
 void Depot(DriveScript& drive) {
     drive.BoxUnits("raid_1,raid_2,raid_3,raid_4");
     drive.RightClickUnit("raid_helicopter");
@@ -231,13 +231,13 @@ void Depot(DriveScript& drive) {
     drive.AwaitArrival("16:112:6", 900);
     drive.RightClickMap(40.0f, 118.0f);
     drive.AwaitArrival("40:118:8", 600);
-    drive.Press("ingame8", "UnloadID");
-    drive.Skip(10);
-    MakeNumberedTeam(drive, 1);
     drive.ClickMap(56.0f, 106.0f);
     drive.Key(kAttackKey);
     drive.RightClickUnit("depot_watch");
     drive.AwaitDestroyed("depot_watch", 600);
+    drive.Press("ingame8", "UnloadID");
+    drive.Skip(10);
+    MakeNumberedTeam(drive, 1);
     for (const char* building : {"50:104", "64:100", "78:104"}) {
         SelectNumberedTeam(drive, 1);
         drive.Press("ingame8", "AttackID");

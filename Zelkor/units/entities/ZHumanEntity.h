@@ -96,8 +96,8 @@ private:
     // The land mine that the demine state works on: one reference held.
     void SetDemineTarget(ZLandMine* mine);
     void LeaveHome();
-    // A free cell of the movement grid just outside the home's box (a random one of the widened box when none is
-    // free or the human is dead).
+    // The free cell of the movement grid inside the playable rectangle nearest the home's box, ring after ring
+    // around it (a random one of the box widened by one when none is free or the human is dead).
     void FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) const;
     // Moves the body, refiled in the scene's quadtree.
     void PlaceBody(const ZVector3& at);

@@ -2,6 +2,7 @@
 // switch and the stances.
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
@@ -17,6 +18,8 @@ namespace {
 
 // How far beyond its length a vehicle or building is entered.
 constexpr int32_t EnterReach = 10;
+// How many rings of cells around a vehicle or building a soldier leaving it searches for a free cell.
+constexpr int32_t LeaveReach = 12;
 
 } // namespace
 
@@ -83,34 +86,39 @@ void ZHumanEntity::FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) c
         low = box->CornerMin(true);
         high = box->CornerMax(true);
     }
-    const int32_t x0 = static_cast<int32_t>(low.x) - 1;
-    const int32_t x1 = static_cast<int32_t>(high.x) + 1;
-    const int32_t z0 = static_cast<int32_t>(low.z) - 1;
-    const int32_t z1 = static_cast<int32_t>(high.z) + 1;
-    // Cells off the grid are never free.
+    const int32_t x0 = static_cast<int32_t>(low.x);
+    const int32_t x1 = static_cast<int32_t>(high.x);
+    const int32_t z0 = static_cast<int32_t>(low.z);
+    const int32_t z1 = static_cast<int32_t>(high.z);
+    // Cells off the grid or outside the playable rectangle are never free.
     const ZDynamicMap* map = GetDynamicMap();
-    auto free = [map](int32_t cx, int32_t cz) {
+    const ZRect& playable = ZGlobal::MapRect;
+    const bool bounded = playable.right > playable.left && playable.bottom > playable.top;
+    auto free = [&](int32_t cx, int32_t cz) {
+        if (bounded && !(playable.left < cx && cx < playable.right && playable.top < cz && cz < playable.bottom))
+            return false;
         return map && cx >= 0 && cz >= 0 && cx < map->GetWidth() && cz < map->GetHeight() &&
                map->GetTileInfo(cx, cz) == 0;
     };
-    if (!IsDead()) {
-        for (int32_t cx = x0; cx < x1; ++cx)
-            for (const int32_t cz : {z0, z1})
-                if (free(cx, cz)) {
-                    x = cx;
-                    z = cz;
-                    return;
-                }
-        for (int32_t cz = z0; cz < z1; ++cz)
-            for (const int32_t cx : {x0, x1})
-                if (free(cx, cz)) {
-                    x = cx;
-                    z = cz;
-                    return;
-                }
-    }
-    x = static_cast<int32_t>(static_cast<float>(x0) + static_cast<float>(x1 - x0) * NextRandomEntry());
-    z = static_cast<int32_t>(static_cast<float>(z0) + static_cast<float>(z1 - z0) * NextRandomEntry());
+    if (!IsDead())
+        for (int32_t ring = 1; ring <= LeaveReach; ++ring) {
+            for (int32_t cx = x0 - ring; cx <= x1 + ring; ++cx)
+                for (const int32_t cz : {z0 - ring, z1 + ring})
+                    if (free(cx, cz)) {
+                        x = cx;
+                        z = cz;
+                        return;
+                    }
+            for (int32_t cz = z0 - ring + 1; cz < z1 + ring; ++cz)
+                for (const int32_t cx : {x0 - ring, x1 + ring})
+                    if (free(cx, cz)) {
+                        x = cx;
+                        z = cz;
+                        return;
+                    }
+        }
+    x = static_cast<int32_t>(static_cast<float>(x0 - 1) + static_cast<float>(x1 - x0 + 2) * NextRandomEntry());
+    z = static_cast<int32_t>(static_cast<float>(z0 - 1) + static_cast<float>(z1 - z0 + 2) * NextRandomEntry());
 }
 
 void ZHumanEntity::LeaveHome() {

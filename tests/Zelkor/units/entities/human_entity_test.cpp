@@ -3,6 +3,7 @@
 #include "Zelkor/units/entities/ZHumanEntity.h"
 
 #include "Zelkor/api/ZGameAPI.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/render/ZMesh.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +161,41 @@ TEST_F(HumanTest, AnInfantrymanBoardsAVehicleAndLeavesItOntoTheFirstFreeCellArou
     EXPECT_EQ(soldier->GetPosition().x, 104.5f) << "leaving while outside does nothing";
 }
 
+// Soldiers unloaded where the cells around their carrier are walled in, taken by a soldier or beyond the playable
+// rectangle's edge step out ring after ring onto free cells inside the rectangle, each onto a cell of its own.
+TEST_F(HumanTest, SoldiersLeavingACarrierStandOnDistinctFreeCellsInsideThePlayableRectangle) {
+    const ZRect saved = ZGlobal::MapRect;
+    ZGlobal::MapRect = ZRect(29, 8, 504, 504);
+    ZActiveEntity* carrier = Vehicle(LocalSide, 1, 30.5f, 100.5f, u"6");
+    // The first ring around the carrier's cell is walled in on its right and below; the cells on its left lie on the
+    // rectangle's edge, and a soldier stands above it.
+    for (int32_t z = 99; z <= 101; ++z)
+        ASSERT_TRUE(Grid().PutStaticObstacle(31, z));
+    ASSERT_TRUE(Grid().PutStaticObstacle(30, 101));
+    ZHumanEntity* bystander = Soldier(LocalSide, 2, 30.5f, 99.5f);
+    std::vector<ZHumanEntity*> riders;
+    for (uint32_t i = 0; i < 6; ++i) {
+        riders.push_back(Soldier(LocalSide, 10 + i, 40.5f + float(i), 120.5f));
+        ASSERT_TRUE(riders.back()->InstantEnterObject(carrier));
+    }
+    ASSERT_EQ(carrier->GetPassengersCount(), 6);
+    ASSERT_TRUE(carrier->EjectPassengers(true));
+    std::set<std::pair<int32_t, int32_t>> cells{{30, 100}, {30, 99}};
+    for (ZHumanEntity* rider : riders) {
+        EXPECT_FALSE(rider->HasEntered());
+        const ZVector3 at = rider->GetPosition();
+        const int32_t x = int32_t(at.x), z = int32_t(at.z);
+        SCOPED_TRACE(testing::Message() << x << ", " << z);
+        EXPECT_TRUE(cells.insert({x, z}).second) << "a cell of its own";
+        EXPECT_TRUE(29 < x && x < 504 && 8 < z && z < 504) << "inside the playable rectangle";
+        EXPECT_TRUE(OnGrid(rider, x, z));
+        EXPECT_FALSE(Grid().GetTileInfo(x, z) & ZTILE_FIXED_OBSTACLE);
+        EXPECT_LE(std::max(std::abs(x - 30), std::abs(z - 100)), 2) << "next to the carrier";
+    }
+    EXPECT_TRUE(OnGrid(bystander, 30, 99));
+    ZGlobal::MapRect = saved;
+}
+
 TEST_F(HumanTest, EnterOrdersThatCannotBeCarriedOutChangeNothing) {
     ZHumanEntity* soldier = Soldier(LocalSide, 1, 100.5f, 100.5f);
     ZActiveEntity* full = Vehicle(LocalSide, 2, 103.5f, 100.5f, u"0");
@@ -219,7 +256,7 @@ TEST_F(HumanTest, AnAircraftIsEnteredOnlyFromMuchCloserThanAGroundVehicle) {
     }
 }
 
-TEST_F(HumanTest, LeavingAVehicleWhoseRingIsTakenPutsTheHumanInsideTheWidenedBox) {
+TEST_F(HumanTest, LeavingAVehicleWhoseRingIsTakenPutsTheHumanOnTheNextRingOut) {
     ZHumanEntity* soldier = Soldier(LocalSide, 1, 100.5f, 100.5f);
     ZActiveEntity* car = Vehicle(LocalSide, 2, 105.5f, 100.5f, u"2");
     for (int32_t x = 104; x <= 106; ++x)
@@ -229,11 +266,9 @@ TEST_F(HumanTest, LeavingAVehicleWhoseRingIsTakenPutsTheHumanInsideTheWidenedBox
             }
     ASSERT_TRUE(soldier->InstantEnterObject(car));
     EXPECT_TRUE(soldier->ProcessCommand(ZUC_LEAVE));
-    const ZVector3 at = soldier->GetPosition();
-    EXPECT_GE(at.x, 104.0f);
-    EXPECT_LT(at.x, 106.0f);
-    EXPECT_GE(at.z, 99.0f);
-    EXPECT_LT(at.z, 101.0f);
+    EXPECT_EQ(soldier->GetPosition().x, 103.5f);
+    EXPECT_EQ(soldier->GetPosition().z, 98.5f);
+    EXPECT_TRUE(OnGrid(soldier, 103, 98));
     EXPECT_FALSE(soldier->HasEntered());
 }
 
