@@ -212,6 +212,10 @@ public:
     // unit's footprint, one cell larger each way, finds every tile empty (units ignored with ignoreUnits). False,
     // the point unchanged, when no candidate is free.
     bool DeployEntity(ZEntity* unit, ZVector3& point, bool ignoreUnits);
+    // Moves the point to the nearest ground (the same rings) where the unit's footprint, whichever way it faces,
+    // meets neither an obstacle nor another entity on the ground grid and lies inside the playable rectangle. False,
+    // the point unchanged, when no candidate is free.
+    bool LandEntity(ZEntity* unit, ZVector3& point);
     // The first call hands the robots of side `from` within 80 units of the centre (neither infantry nor
     // aircraft, carrying no one) to side `to` and remembers them; the next call hands every remembered robot to
     // `to` and forgets them. From a side to itself nothing is captured.

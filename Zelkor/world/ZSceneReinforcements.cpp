@@ -1,7 +1,8 @@
-// The scene manager's mission events: reinforcements, placing units on free ground, and capturing and disabling
-// the enemy's robots.
+// The scene manager's mission events: reinforcements, placing units on free ground (and wrecks of aircraft where
+// they come down), and capturing and disabling the enemy's robots.
 #include "Zelkor/scene/ZSceneManager.h"
 
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
@@ -139,6 +140,31 @@ bool ZSceneManager::DeployEntity(ZEntity* unit, ZVector3& point, bool ignoreUnit
         const int32_t x = static_cast<int32_t>(left + static_cast<float>(dx));
         const int32_t z = static_cast<int32_t>(bottom + static_cast<float>(dz));
         if (map && !map->AreTilesEmpty(x, z, w, l, ignoreUnits))
+            return false;
+        point.x += static_cast<float>(dx);
+        point.z += static_cast<float>(dz);
+        return true;
+    });
+}
+
+bool ZSceneManager::LandEntity(ZEntity* unit, ZVector3& point) {
+    if (!unit)
+        return false;
+    const ZDynamicMap* map = GroundMap(*this);
+    // The footprint, whichever way the unit faces, lies inside the square around its circle, one tile wider.
+    const float width = unit->GetWidth() + 0.75f;
+    const float length = unit->GetLength() + 0.75f;
+    const int32_t half = static_cast<int32_t>(std::ceil(0.5f * std::hypot(width, length))) + 1;
+    const int32_t side = 2 * half + 1;
+    const ZRect& playable = ZGlobal::MapRect;
+    const bool bounded = playable.right > playable.left && playable.bottom > playable.top;
+    return SearchRings([&](int32_t dx, int32_t dz) {
+        const int32_t x = static_cast<int32_t>(point.x) + dx - half;
+        const int32_t z = static_cast<int32_t>(point.z) + dz - half;
+        if (bounded &&
+            !(playable.left < x && x + side <= playable.right && playable.top < z && z + side <= playable.bottom))
+            return false;
+        if (map && !map->AreTilesEmpty(x, z, side, side, false))
             return false;
         point.x += static_cast<float>(dx);
         point.z += static_cast<float>(dz);

@@ -68,7 +68,9 @@ ZAirEntity::ZAirEntity() : ZVehicleEntity(ENTID_AIR) {
 
 ZDynamicMap* ZAirEntity::GetDynamicMap() const {
     ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
-    return terrain ? terrain->GetAirDynamicMap() : nullptr;
+    if (!terrain)
+        return nullptr;
+    return Landed && IsDead() ? terrain->GetDynamicMap() : terrain->GetAirDynamicMap();
 }
 
 bool ZAirEntity::HandleMessage(ZMessagePacket* packet) {
@@ -91,6 +93,7 @@ bool ZAirEntity::HandleMessage(ZMessagePacket* packet) {
 }
 
 void ZAirEntity::HandleDestroyed(ZMessagePacket& packet) {
+    Landed = false;
     SetDeadState(true, 0.0f, ZECS_DESTROYED);
     if (ZFStateMachine* machine = GetStateMachine()) {
         machine->ClearWaitEvents();
@@ -132,6 +135,8 @@ void ZAirEntity::HandleMoveOrder(ZMessagePacket& packet) {
 }
 
 void ZAirEntity::Move(float dt) {
+    if (Landed && IsDead())
+        return;
     const float before = GetPosition().y;
     ZVehicleEntity::Move(dt);
     ZVector3 at = GetPosition();
@@ -216,8 +221,28 @@ void ZAirEntity::StartFall() {
     }
 }
 
+// The wreck comes down on the nearest free ground inside the playable rectangle, never in a building or a unit,
+// and then stands on the ground's movement grid as a ground vehicle's wreck does.
 void ZAirEntity::Land() {
-    const ZVector3 here = GetPosition();
+    ZVector3 here = GetPosition();
+    const ZRect& playable = ZGlobal::MapRect;
+    if (playable.right > playable.left && playable.bottom > playable.top) {
+        here.x = std::clamp(here.x, float(playable.left) + 1.0f, float(playable.right) - 1.0f);
+        here.z = std::clamp(here.z, float(playable.top) + 1.0f, float(playable.bottom) - 1.0f);
+    }
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    static_cast<void>(scene.LandEntity(this, here));
+    here.y = GroundAtCell(here.x, here.z);
+    const bool filed = IsInScene();
+    if (filed)
+        scene.QTreeRemove(this);
+    SetPosition(here);
+    if (ZBoundVolume* volume = GetBoundingVolume())
+        volume->Transform(GetTransformationM());
+    if (filed)
+        scene.QTreeInsert(this);
+    Landed = true;
+    StampFootprint();
     if (auto* explosion = dynamic_cast<ZParticleSystem*>(FarmObject(ZCLSID_PARTICLESYSTEM, u"exp_effect_big"))) {
         ZEffectManager::GetInstance().Fire(explosion, here);
         explosion->Release();

@@ -6,7 +6,10 @@
 //
 // Readings of what the design leaves open: the statuses of the dying state are its life events (entering,
 // running, ended); the move goal is clamped to the level's playable rectangle (ZGlobal::MapRect, the whole map
-// when it is empty); the crater is one of the first three blast-mark textures the engine preloads.
+// when it is empty); the crater is one of the first three blast-mark textures the engine preloads. The wreck comes
+// down on free ground inside the playable rectangle, the nearest to where it falls, and blocks the ground there (a
+// fault mended: it came down wherever it fell, in buildings and units and beyond the map's edge band, and units
+// walked into it).
 #pragma once
 
 #include "Zelkor/units/vehicles/ZVehicleEntity.h"
@@ -26,14 +29,14 @@ public:
     bool IsAirPlane() const { return AirPlane; }
     float GetFallHeight() const { return FallHeight; }
 
-    // The terrain's aircraft movement grid.
+    // The terrain's aircraft movement grid; the ground's once the wreck has come down.
     ZDynamicMap* GetDynamicMap() const override;
     // Destruction starts the fall; a move order asks the grid path manager for a path at once.
     bool HandleMessage(ZMessagePacket* packet) override;
     using ZVehicleEntity::Update;
     bool Update(float dt, ZFSMState& state) override;
     // The movable entity's move, then the height: at least Clearance above the terrain, sinking toward the
-    // cruise height while above it over lower ground.
+    // cruise height while above it over lower ground. A wreck that has come down moves no more.
     void Move(float dt) override;
     // The vehicle's record, then the fall height, spin, tilt, spin acceleration and tilt rate (floats).
     [[nodiscard]] bool SaveStates(void* file) override;
@@ -55,4 +58,5 @@ private:
     float Tilt = 0.0f;
     float SpinAcceleration = 0.0f;
     float TiltRate = 0.0f;
+    bool Landed = false;
 };

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/detours/NoviPathManager.h"
 #include "Zelkor/units/pathmanager/ZPathManager.h"
@@ -219,6 +222,71 @@ TEST_F(VehicleMovementTest, AHelicopterFliesItsRouteAndFallsWhenDestroyed) {
     EXPECT_GE(falling, 10);
     EXPECT_LE(last, 1.0f) << "on the ground";
     EXPECT_EQ(helicopter->GetCurrentState(), 0);
+}
+
+// A helicopter shot down over a building, over a tank or beyond the playable rectangle's edge comes down beside them
+// on free ground inside the rectangle, and its wreck then stands on the ground's movement grid, where no unit walks
+// into it; over open ground it comes down where it was hit.
+TEST_F(VehicleMovementTest, AShotDownHelicopterComesDownOnFreeGroundInsideThePlayableRectangle) {
+    ZGlobal::MapRect = ZRect(16, 16, 496, 496);
+    ZDynamicMap& ground = *terrain->GetDynamicMap();
+    for (int32_t z = 196; z <= 205; ++z)
+        for (int32_t x = 196; x <= 205; ++x)
+            ASSERT_TRUE(ground.PutStaticObstacle(x, z));
+    ZTankEntity* tank = Place(new ZTankEntity, LocalSide, 50, 300.5f, 300.5f, {1.0f, 0.0f, 0.0f});
+    tank->SetFootprint(3.0f, 5.0f);
+    tank->InitialSetPO(tank->GetPosition(), tank->GetOrientation());
+    const auto owned = [&ground](const ZEntity* entity) {
+        std::vector<std::pair<int32_t, int32_t>> tiles;
+        for (int32_t z = 0; z < ground.GetHeight(); ++z)
+            for (int32_t x = 0; x < ground.GetWidth(); ++x)
+                if (ZDynamicMap::IsOwner(ground.GetTileInfo(x, z), entity->GetObjID()))
+                    tiles.emplace_back(x, z);
+        return tiles;
+    };
+    const size_t tankTiles = owned(tank).size();
+    ASSERT_GT(tankTiles, 0u);
+    const struct {
+        const char* Name;
+        float X, Z;
+        bool Stays;
+    } cases[] = {
+        {"over open ground", 100.5f, 400.5f, true},
+        {"over a building", 200.5f, 200.5f, false},
+        {"over a tank", 300.5f, 300.5f, false},
+        {"beyond the rectangle's edge", 6.5f, 250.5f, false},
+    };
+    uint32_t index = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* helicopter = Place(new ZAirEntity, LocalSide, index++, c.X, c.Z, {1.0f, 0.0f, 0.0f});
+        helicopter->SetFootprint(4.0f, 8.0f);
+        helicopter->InitialSetPO(ZVector3(c.X, 15.0f, c.Z), ZVector3(1.0f, 0.0f, 0.0f));
+        const _ZEUnitCommandData data{0, c.X, 15.0f, c.Z, {}};
+        ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 0, 0}, helicopter, helicopter, 0.0f,
+                                                       ZMP_HIGH, reinterpret_cast<const uint8_t*>(&data), sizeof data);
+        Step();
+        for (int frame = 0; frame < 200 && helicopter->GetStateMachine()->IsStateActive(ZFSM_DYING); ++frame)
+            Step();
+        ASSERT_TRUE(helicopter->IsDead());
+        ASSERT_EQ(helicopter->GetStateMachine()->IsStateActive(ZFSM_DYING), nullptr) << "it has come down";
+        const ZVector3 at = helicopter->GetPosition();
+        EXPECT_EQ(at.x == c.X && at.z == c.Z, c.Stays) << at.x << ", " << at.z;
+        EXPECT_LE(at.y, 1.0f) << "on the ground";
+        const std::vector<std::pair<int32_t, int32_t>> tiles = owned(helicopter);
+        EXPECT_GE(tiles.size(), 4u * 8u) << "the wreck stands on the ground's grid";
+        for (const auto& [x, z] : tiles)
+            EXPECT_TRUE(16 < x && x < 496 && 16 < z && z < 496) << x << ", " << z;
+        int32_t obstacles = -1, others = -1;
+        static_cast<void>(ground.IsObstacle(helicopter, &obstacles, &others));
+        EXPECT_EQ(obstacles, 0) << "no building under it";
+        EXPECT_EQ(others, 0) << "no unit under it";
+        for (int frame = 0; frame < 20; ++frame)
+            Step();
+        EXPECT_EQ(helicopter->GetPosition().x, at.x) << "the wreck stays where it came down";
+        EXPECT_EQ(helicopter->GetPosition().y, at.y);
+    }
+    EXPECT_EQ(owned(tank).size(), tankTiles);
 }
 
 TEST_F(VehicleMovementTest, ATankDestroyedWhereItStandsStaysThere) {
