@@ -55,10 +55,10 @@ std::string EffectObjectScript(const std::string& name, int classId, const std::
 
 std::string EffectEmitterScript(const EffectEmitter& e) {
     std::vector<EffectProperty> properties = {
-        {"Loop", 4, "F"},
+        {"Loop", 4, e.Loop ? "T" : "F"},
         {"Air slowdown", 4, "T"},
         {"Max. particles", 1, std::to_string(e.Particles)},
-        {"Fire rate", 1, std::to_string(e.Particles)},
+        {"Fire rate", 1, std::to_string(e.Rate > 0 ? e.Rate : e.Particles)},
         {"Initial force", 3, std::to_string(e.Force)},
         {"Mass of particle", 3, "1"},
         {"Start size", 3, std::to_string(e.StartSize)},
@@ -75,6 +75,8 @@ std::string EffectEmitterScript(const EffectEmitter& e) {
         {"Color 3", 13, e.Colours[3]},
         {"Blend Mode", 1, std::to_string(e.Blend)},
     };
+    if (e.Every > 0.0f)
+        properties.push_back({"Fire time", 3, std::to_string(e.Every)});
     return EffectObjectScript(e.Name, 21, properties);
 }
 
@@ -83,7 +85,7 @@ namespace {
 struct System {
     const char* Name;
     std::vector<const char*> Emitters;
-    const char* LightRange;
+    const char* LightRange; // null: the effect gives no light
 };
 
 std::string SystemScript(const System& s) {
@@ -91,6 +93,8 @@ std::string SystemScript(const System& s) {
     for (size_t i = 0; i < s.Emitters.size(); ++i)
         emitters += std::string(i ? "," : "") + "\"" + s.Emitters[i] + "\"";
     emitters += "}";
+    if (!s.LightRange)
+        return EffectObjectScript(s.Name, 20, {{"Emiters", 0x100 | 21, emitters}});
     return EffectObjectScript(s.Name, 20,
                               {{"Emiters", 0x100 | 21, emitters},
                                {"IsExplosion", 4, "T"},
@@ -153,11 +157,52 @@ std::vector<std::pair<std::string, std::string>> GameEffectFiles() {
          8.0f,
          "1.5 0.5 0",
          {"0.45 0.35 0.22 0.9", "0.4 0.32 0.2 0.7", "0.38 0.32 0.25 0.4", "0.4 0.36 0.3 0"}},
+        // A wreck's flames, low over it for fifteen seconds, and its column of black smoke for twenty.
+        {"wreck_flames",
+         "fx_burst_fire",
+         1,
+         60,
+         1.2f,
+         3.0f,
+         1.5f,
+         4.0f,
+         "0.8 0.8 0",
+         {"1 0.85 0.5 0.9", "1 0.55 0.15 0.8", "0.7 0.25 0.05 0.5", "0.2 0.08 0.03 0"},
+         1,
+         0.25f},
+        {"wreck_smoke",
+         "fx_burst_smoke",
+         0,
+         100,
+         6.0f,
+         4.0f,
+         14.0f,
+         7.0f,
+         "0.7 0.7 0",
+         {"0.1 0.09 0.08 0.9", "0.13 0.12 0.11 0.8", "0.2 0.2 0.2 0.5", "0.3 0.3 0.3 0"},
+         1,
+         0.2f},
+        // A damaged engine's thin grey-black trail, for as long as it plays.
+        {"engine_trail",
+         "fx_burst_smoke",
+         0,
+         20,
+         4.0f,
+         2.0f,
+         8.0f,
+         5.0f,
+         "0.4 0.4 0",
+         {"0.15 0.14 0.13 0.7", "0.2 0.19 0.18 0.55", "0.3 0.3 0.3 0.3", "0.4 0.4 0.4 0"},
+         1,
+         0.25f,
+         true},
     };
     const System systems[] = {
         {"exp_effect_1", {"fire_burst", "smoke_puff"}, "8"},
         {"exp_effect_big", {"big_fire_burst", "big_smoke"}, "14"},
         {"exp_effect_2", {"dirt_burst", "fire_burst"}, "6"},
+        {"wreck_burn", {"fire_burst", "smoke_puff", "wreck_flames", "wreck_smoke"}, "8"},
+        {"engine_smoke", {"engine_trail"}, nullptr},
     };
     std::vector<std::pair<std::string, std::string>> files = {
         {"Textures/Effects/fire.dds", WriteDds(SpriteSize, SpriteSize, CentredDisc(0xFFFFFF, 1.0f))},

@@ -1,6 +1,7 @@
 // The particle effects that the engine fires by name, as small generated data: the unit's death "exp_effect_1",
-// the wreck's removal and the aircraft's crash "exp_effect_big" and the land mine's "exp_effect_2" (particle
-// systems "Effects/<name>.zps"), their emitters "Effects/<name>.zpe", the emitters' materials "Materials/fx_*.mat"
+// the wreck's removal and the aircraft's crash "exp_effect_big" and the land mine's "exp_effect_2", and those the
+// roster's vehicles name: "wreck_burn", the fire and the column of black smoke of a vehicle's or bunker's end, and
+// "engine_smoke", the smoke a badly damaged vehicle trails while it plays (particle systems "Effects/<name>.zps"), their emitters "Effects/<name>.zpe", the emitters' materials "Materials/fx_*.mat"
 // and the soft round sprites they draw: "Textures/Effects/fire.dds" and "smoke.dds", a puff in the sprite's middle,
 // for what goes off in the air (a gun's flash and smoke), and "burst_fire.dds" and "burst_smoke.dds", a puff in the
 // sprite's upper half, for the bursts that rise off the ground.
@@ -31,6 +32,11 @@ struct EffectEmitter {
     float Life, StartSize, EndSize, Force;
     const char* Spread;
     const char* Colours[4];
+    // A steady stream rather than one burst: this many sprites born every `Every` seconds, up to `Particles` in all,
+    // or, looping, as long as the effect plays with at most `Particles` alive. 0: all at once.
+    int Rate = 0;
+    float Every = 0.0f;
+    bool Loop = false;
 };
 // The emitter's object script, "Effects/<name>.zpe".
 std::string EffectEmitterScript(const EffectEmitter& e);

@@ -664,6 +664,13 @@ void Vehicles(Roster& roster, Faction faction) {
             p.Value("StartMoveSound", Sound, EngineSound(v));
         if (v.Type == Tank)
             p.Value("MovingSound", Sound, "tank_tracks");
+        // A vehicle or bunker that is knocked out burns and smokes, so that it shows from afar as out of the fight;
+        // a ground vehicle trails smoke while it is badly damaged, abandoned by its crew too. An aircraft falls and
+        // explodes where it lands.
+        if (v.Type != Air)
+            p.Value("BurnEffect", Effect, "wreck_burn");
+        if (v.Type == Car || v.Type == Tank)
+            p.Value("EngineSmoke", Effect, "engine_smoke");
         if (v.Type != Bunker)
             Voices(p);
         p.Panel(v.Icon, v.Title, v.Details);

@@ -100,4 +100,40 @@ TEST_F(GameEffectsDataTest, TheNamedEffectsLoadWithTheirEmittersAndSpritesAndBur
     }
 }
 
+// A vehicle's end burns and smokes for a while and then ends, so that the effect manager lets it go; a damaged
+// engine's smoke goes on for as long as it plays and ends once stopped.
+TEST_F(GameEffectsDataTest, AWrecksFireEndsAndAnEnginesSmokeLastsWhileItPlays) {
+    const struct {
+        const char16_t* Name;
+        float LeastSeconds, MostSeconds; // how long it plays unstopped; 0: until stopped
+    } effects[] = {{u"wreck_burn", 15.0f, 40.0f}, {u"engine_smoke", 0.0f, 0.0f}};
+    for (const auto& effect : effects) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(effect.Name));
+        auto* system =
+            dynamic_cast<ZParticleSystem*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_PARTICLESYSTEM, effect.Name));
+        ASSERT_NE(system, nullptr);
+        for (int32_t i = 0; i < system->GetEmiterCount(); ++i)
+            EXPECT_NE(system->GetEmiter(i)->GetTexture(), nullptr) << "emitter " << i << " draws a sprite";
+        system->SetDetachedRun(true);
+        system->Play(false);
+        float seconds = 0.0f;
+        const float limit = effect.MostSeconds > 0.0f ? effect.MostSeconds + 1.0f : 60.0f;
+        while (system->Update(0.1f, nullptr) == ZPS_PLAYING && seconds < limit)
+            seconds += 0.1f;
+        if (effect.MostSeconds > 0.0f) {
+            EXPECT_GE(seconds, effect.LeastSeconds) << "it burns a while";
+            EXPECT_LE(seconds, effect.MostSeconds) << "and ends";
+        } else {
+            EXPECT_GE(seconds, limit) << "it smokes as long as it plays";
+            system->Stop();
+            int32_t frames = 0;
+            while (system->Update(0.1f, nullptr) == ZPS_PLAYING && frames < 100)
+                ++frames;
+            EXPECT_LT(frames, 100) << "and ends once stopped";
+        }
+        system->SetDetachedRun(false);
+        system->Release();
+    }
+}
+
 } // namespace
