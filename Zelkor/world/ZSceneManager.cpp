@@ -700,6 +700,11 @@ void ZSceneManager::Clear(bool keep) {
         ZEngineStep("scene clear: batches");
         BatchManager->ReleaseBuffers();
     }
+    if (!keep) {
+        // The next level's rain is spread anew from that level's chances, not carried on from the last level's.
+        ZEngineStep("scene clear: rain");
+        Rain.reset();
+    }
     ZEngineStep("scene clear: orders and special options");
     ZMisc::ResetDefaultAction();
     // The next use of the special options makes them afresh.
