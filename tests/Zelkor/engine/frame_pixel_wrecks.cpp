@@ -5,6 +5,7 @@
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZTPath.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/engine/ZelkorLevelExports.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -24,8 +25,9 @@ namespace {
 // The tanks' row across the view and the camera behind it, looking down on their rear plates and fenders.
 constexpr float RowZ = 64.0f;
 const ZVector3 Eye(64.0f, 9.0f, 50.0f), Target(64.0f, 1.0f, RowZ);
-// Ten seconds of play in steps of a tenth: the turret thrown off the wreck has landed, the smoke has risen.
-constexpr int Frames = 100;
+// Thirty seconds of play in steps of a tenth: the turret thrown off the wreck has landed and the fire of the wrecks'
+// ends has burned out, so that the frame shows the burned looks themselves.
+constexpr int Frames = 300;
 constexpr float Step = 0.1f;
 constexpr int MostStrikes = 200;
 
@@ -100,6 +102,8 @@ void Show(void (*probe)(const char*, const ZVector3&)) {
         std::printf("units 0\n");
         return;
     }
+    // The shared chances from a fixed seed, so that the wrecks' fire and smoke rise alike on every run.
+    FillRandomTable(1);
     // A frame first, so that the tanks stand on the ground and the effects their end fires start in view.
     scene.Update(Step, false);
     Abandon(*abandoned);
