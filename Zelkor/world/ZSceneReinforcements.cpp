@@ -157,7 +157,7 @@ bool ZSceneManager::LandEntity(ZEntity* unit, ZVector3& point) {
     const int32_t half = static_cast<int32_t>(std::ceil(0.5f * std::hypot(width, length))) + 1;
     const int32_t side = 2 * half + 1;
     const ZRect& playable = ZGlobal::MapRect;
-    const bool bounded = playable.right > playable.left && playable.bottom > playable.top;
+    const bool bounded = playable.HasArea();
     return SearchRings([&](int32_t dx, int32_t dz) {
         const int32_t x = static_cast<int32_t>(point.x) + dx - half;
         const int32_t z = static_cast<int32_t>(point.z) + dz - half;

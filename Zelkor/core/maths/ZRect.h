@@ -16,6 +16,8 @@ public:
     // With order set, the corners are sorted so that left <= right and top <= bottom.
     void Set(int32_t l, int32_t t, int32_t r, int32_t b, bool order = false);
 
+    // True when it covers some area: right of its left edge and below its top.
+    bool HasArea() const { return right > left && bottom > top; }
     bool IsInside(int32_t x, int32_t y) const { return left <= x && x <= right && top <= y && y <= bottom; }
     bool IsInside(const ZRect& o) const { return IsInside(o.left, o.top) && IsInside(o.right, o.bottom); }
     // True when the two overlap by more than a shared edge.

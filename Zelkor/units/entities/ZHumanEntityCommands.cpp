@@ -93,7 +93,7 @@ void ZHumanEntity::FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) c
     // Cells off the grid or outside the playable rectangle are never free.
     const ZDynamicMap* map = GetDynamicMap();
     const ZRect& playable = ZGlobal::MapRect;
-    const bool bounded = playable.right > playable.left && playable.bottom > playable.top;
+    const bool bounded = playable.HasArea();
     auto free = [&](int32_t cx, int32_t cz) {
         if (bounded && !(playable.left < cx && cx < playable.right && playable.top < cz && cz < playable.bottom))
             return false;

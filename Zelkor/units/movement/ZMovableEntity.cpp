@@ -550,7 +550,7 @@ void ZMovableEntity::RandomMove() {
 ZVector3 ZMovableEntity::GetRandomPoint(uint32_t size) {
     float minX, minZ, maxX, maxZ;
     WorldBounds(minX, minZ, maxX, maxZ);
-    if (const ZRect& playable = ZGlobal::MapRect; playable.right > playable.left && playable.bottom > playable.top) {
+    if (const ZRect& playable = ZGlobal::MapRect; playable.HasArea()) {
         minX = std::max(minX, static_cast<float>(playable.left));
         maxX = std::min(maxX, static_cast<float>(playable.right));
         minZ = std::max(minZ, static_cast<float>(playable.top));

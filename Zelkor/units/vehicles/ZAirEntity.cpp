@@ -116,7 +116,7 @@ void ZAirEntity::HandleMoveOrder(ZMessagePacket& packet) {
     start.x = static_cast<int32_t>(here.x);
     start.z = static_cast<int32_t>(here.z);
     const ZRect& playable = ZGlobal::MapRect;
-    const bool bounded = playable.right > playable.left && playable.bottom > playable.top;
+    const bool bounded = playable.HasArea();
     ZTerrainPoint goal;
     goal.x = static_cast<int32_t>(order.X);
     goal.z = static_cast<int32_t>(order.Z);
@@ -226,7 +226,7 @@ void ZAirEntity::StartFall() {
 void ZAirEntity::Land() {
     ZVector3 here = GetPosition();
     const ZRect& playable = ZGlobal::MapRect;
-    if (playable.right > playable.left && playable.bottom > playable.top) {
+    if (playable.HasArea()) {
         here.x = std::clamp(here.x, float(playable.left) + 1.0f, float(playable.right) - 1.0f);
         here.z = std::clamp(here.z, float(playable.top) + 1.0f, float(playable.bottom) - 1.0f);
     }
