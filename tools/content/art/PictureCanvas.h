@@ -2,6 +2,7 @@
 // thick lines over it, each texel taken whole when its centre lies inside the shape; nothing is drawn over the frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
