@@ -4,6 +4,7 @@
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/files/ZTPath.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
