@@ -123,7 +123,15 @@ ZVector2 ZActiveEntity::GetMinMaxWeaponRange() const {
 }
 
 uint32_t ZActiveEntity::GetCommands() const {
-    return PassengersToUnload() == 0 ? AvailableCommands & ~static_cast<uint32_t>(ZUC_UNLOAD) : AvailableCommands;
+    uint32_t commands = AvailableCommands;
+    if (PassengersToUnload() == 0)
+        commands &= ~static_cast<uint32_t>(ZUC_UNLOAD);
+    // Deploy is offered to a unit standing undeployed, Undeploy to one standing deployed, neither on the way.
+    if (Deployable && DeploymentStatus != ZDS_UNDEPLOYED)
+        commands &= ~static_cast<uint32_t>(ZUC_DEPLOY);
+    if (Deployable && DeploymentStatus != ZDS_DEPLOYED)
+        commands &= ~static_cast<uint32_t>(ZUC_UNDEPLOY);
+    return commands;
 }
 
 void ZActiveEntity::SetSearchingPath(bool searching) {

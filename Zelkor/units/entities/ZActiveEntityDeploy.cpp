@@ -60,6 +60,10 @@ void ZActiveEntity::CycleDeploymentStatus() {
     if (Powered && DeploymentStatus == ZDS_DEPLOYED)
         FindPowerSource();
     SwitchPowerToUnits(PowerRadius, false, false);
+    // The panel's Deploy and Undeploy follow the status of a selected unit.
+    if (IsFlagSet(ZEF_SELECTED))
+        if (ZSceneManager* scene = ZSceneManager::GetExistingInstance())
+            scene->UpdateAvailableCommands();
 }
 
 void ZActiveEntity::EnterDeploying(ZMesh* animation) {

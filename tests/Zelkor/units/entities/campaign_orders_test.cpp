@@ -486,6 +486,32 @@ TEST_F(CampaignOrdersTest, AMoveOrderRepeatingAGoalNotYetReachedIsCarriedOut) {
         << " from it";
 }
 
+// Dam Works' sentry truck driven onto the crest and deployed there with the panel's Deploy: it sets up where it
+// stopped on the crest, and once deploying has begun the panel offers Deploy no more, also after the selection is
+// made again; it was offered while the truck stood undeployed.
+TEST_F(CampaignOrdersTest, TheSentryTruckDeploysOnTheCrestAndDeployIsOfferedNoMore) {
+    Load("Vardane - Dam Works - Alpha.map");
+    auto* truck = dynamic_cast<ZActiveEntity*>(Named(u"squad_5"));
+    ASSERT_NE(truck, nullptr);
+    ASSERT_TRUE(truck->IsDeployable());
+    const ZVector3 crest(64.0f, 0.0f, 60.0f);
+    SelectOnly({truck});
+    EXPECT_TRUE(Offers(ZUC_DEPLOY));
+    RightClickAt(crest.x, crest.z);
+    ASSERT_LE(StepUntil([&] { return Moving(truck); }, 100), 100);
+    ASSERT_LE(StepUntil([&] { return !Moving(truck); }, Minute), Minute);
+    const ZVector3 stopped = truck->GetPosition();
+    EXPECT_LE(Flat(stopped, crest), 4.0f) << "the truck stopped at " << stopped.x << ", " << stopped.z;
+    (void)truck->ProcessCommand(ZUC_DEPLOY);
+    EXPECT_FALSE(Offers(ZUC_DEPLOY)) << "deploying";
+    ASSERT_LE(StepUntil([&] { return truck->GetDeploymentStatus() == ZDS_DEPLOYED; }, Minute), Minute);
+    EXPECT_FALSE(Offers(ZUC_DEPLOY)) << "deployed";
+    SelectOnly({truck});
+    EXPECT_FALSE(Offers(ZUC_DEPLOY)) << "selected again";
+    EXPECT_FALSE(Offers(ZUC_UNDEPLOY)) << "a sentry truck stays set up";
+    EXPECT_LE(Flat(truck->GetPosition(), stopped), 0.01f) << "set up where it stopped";
+}
+
 } // namespace
 
 // The tutorial's firing range: the whole squad, boxed as the first lesson teaches and sent to the firing line by the
