@@ -9,6 +9,8 @@
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/sound/ZSoundDriver.h"
 
+#include "Platform/Win/WideString.h"
+
 namespace {
 
 class OptionsDialogTest : public MenuDialogTest {
