@@ -200,18 +200,21 @@ bool ZParsePendingProfiles(const std::string& text, ZPendingProfileChange& chang
     }
     if (!ParseBody(in, change, why))
         return false;
-    // What it makes or changes is held to what the menus make; what it found in the store came from the store.
-    const std::vector<bool> changed = ZMadeOrChangedProfiles(change.Before, change.After);
-    for (size_t i = 0; i < change.After.size(); ++i) {
-        const std::string broken = changed[i] ? ZProfileRuleBroken(change.After[i]) : std::string();
+    why = ZPendingRuleBroken(change.Before, change.After);
+    return why.empty();
+}
+
+std::string ZPendingRuleBroken(const std::vector<PLAYERPROFILE>& before, const std::vector<PLAYERPROFILE>& after) {
+    const std::vector<bool> changed = ZMadeOrChangedProfiles(before, after);
+    for (size_t i = 0; i < after.size(); ++i) {
+        const std::string broken = changed[i] ? ZProfileRuleBroken(after[i]) : std::string();
         if (broken.empty())
             continue;
-        const char16_t* name = change.After[i].name;
-        why = "a profile it makes or changes" +
-              (ZIsValidProfileName(name) ? ", \"" + Win::Utf16ToUtf8(name) + "\"," : std::string()) + " " + broken;
-        return false;
+        const char16_t* name = after[i].name;
+        return "a profile it makes or changes" +
+               (ZIsValidProfileName(name) ? ", \"" + Win::Utf16ToUtf8(name) + "\"," : std::string()) + " " + broken;
     }
-    return true;
+    return {};
 }
 
 std::vector<std::string> ZPendingProfileFiles(const std::string& folder, std::vector<std::string>* others) {

@@ -34,6 +34,12 @@ std::string ZFormatPendingProfiles(const ZPendingProfileChange& change);
 // control characters, as the store's own do; two profiles may share a name, as the profile dialog makes them after
 // asking.
 [[nodiscard]] bool ZParsePendingProfiles(const std::string& text, ZPendingProfileChange& change, std::string& why);
+// Empty when every profile of `after` that is made or changed since `before` keeps what the menus make of a profile
+// (ZProfileRules.h), the ones found in the store and left alone going unheld; otherwise the first broken, in words
+// that follow "could not be saved:". A change applied to a store other than the one it was made against makes every
+// profile it holds: it is held with no `before`.
+[[nodiscard]] std::string ZPendingRuleBroken(const std::vector<PLAYERPROFILE>& before,
+                                             const std::vector<PLAYERPROFILE>& after);
 // The pending files of the folder under the names the game gives them ("profiles.pending.1" to
 // "profiles.pending.1000"), lowest number first; `others` gets the names that begin alike but that the game never
 // gives ("profiles.pending.01", "profiles.pending.0"), which are not read.

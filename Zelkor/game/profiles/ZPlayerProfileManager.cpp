@@ -121,10 +121,30 @@ std::u16string RefusedPendingReport(const std::string& path, const std::string& 
     std::fprintf(stderr, "Player profiles: the change kept in %s could not be saved: %s; %s%s\n", path.c_str(),
                  why.c_str(), aside.empty() ? "it could not be set aside: " : "it is set aside as ",
                  aside.empty() ? failure.c_str() : aside.c_str());
+    // Left where it is, it is read and refused again at every start until the player moves it.
+    const std::u16string folder = Win::Utf8ToUtf16(std::filesystem::path(path).parent_path().string());
     return u"A change to the player profiles that an earlier run kept in " + Win::Utf8ToUtf16(path) +
            u" could not be saved: " + Win::Utf8ToUtf16(why) +
-           (aside.empty() ? u". It could not be set aside either (" + Win::Utf8ToUtf16(failure) + u")."
+           (aside.empty() ? u". It could not be set aside either (" + Win::Utf8ToUtf16(failure) +
+                                u"), so this is said at every start: move it, or the profiles.unsaved files beside "
+                                u"it, out of " +
+                                folder + u"."
                           : u". It is set aside as " + Win::Utf8ToUtf16(aside) + u".");
+}
+
+// A file that begins like the kept changes' names but under a name the game never gives them is not read: the
+// player is told where it is and what to do with it.
+std::u16string StrayPendingReport(const std::string& path) {
+    std::fprintf(stderr,
+                 "Player profiles: %s is not read: the game keeps its changes as profiles.pending.1 to "
+                 "profiles.pending.1000 only\n",
+                 path.c_str());
+    const std::filesystem::path file(path);
+    return u"The file " + Win::Utf8ToUtf16(path) +
+           u" is not read: the game keeps changes to the player profiles as profiles.pending.1 to "
+           u"profiles.pending.1000 only. To have it saved, give it the first of those names not taken; otherwise "
+           u"move it out of " +
+           Win::Utf8ToUtf16(file.parent_path().string()) + u".";
 }
 
 } // namespace
@@ -275,21 +295,22 @@ std::u16string ZPlayerProfileManager::KeepUnsavedChange(LONG refusal) {
 void ZPlayerProfileManager::AdoptPendingChanges() {
     std::vector<std::string> strays;
     const std::vector<std::string> files = ZPendingProfileFiles(PendingFolder(), &strays);
-    for (const std::string& stray : strays)
-        std::fprintf(stderr,
-                     "Player profiles: %s is not read: the game keeps its changes as profiles.pending.1 to "
-                     "profiles.pending.1000 only\n",
-                     stray.c_str());
     std::u16string refused;
+    for (const std::string& stray : strays)
+        refused = Joined(refused, StrayPendingReport(stray));
     for (const std::string& path : files) {
         ZPendingProfileChange change;
         std::string why;
         if (ZReadPendingProfiles(path, change, why)) {
-            // A change made against a store that was reset since keeps every profile it holds, as a save would.
+            // A change made against a store that was reset since (or against another store) keeps every profile it
+            // holds, as a save would, and so makes each of them: each is held to the menus' rules.
             const bool reset = change.StoreId != SyncedStoreId;
-            std::vector<PLAYERPROFILE> merged =
-                ZMergeProfiles(Profiles, reset ? std::vector<PLAYERPROFILE>() : change.Before, change.After);
-            if (merged.size() <= ZPROFILE_STORE_MOST_PROFILES) {
+            const std::vector<PLAYERPROFILE> before = reset ? std::vector<PLAYERPROFILE>() : change.Before;
+            why = ZPendingRuleBroken(before, change.After);
+            std::vector<PLAYERPROFILE> merged;
+            if (why.empty())
+                merged = ZMergeProfiles(Profiles, before, change.After);
+            if (why.empty() && merged.size() <= ZPROFILE_STORE_MOST_PROFILES) {
                 Profiles = std::move(merged);
                 for (int32_t i = 0; i < GetPlayersCount(); ++i)
                     if (change.DefaultPlayer == Profiles[Slot(i)].name)
@@ -297,8 +318,9 @@ void ZPlayerProfileManager::AdoptPendingChanges() {
                 Adopted.push_back(path);
                 continue;
             }
-            why = "it would give the store " + std::to_string(merged.size()) + " profiles, more than the " +
-                  std::to_string(ZPROFILE_STORE_MOST_PROFILES) + " it is read with";
+            if (why.empty())
+                why = "it would give the store " + std::to_string(merged.size()) + " profiles, more than the " +
+                      std::to_string(ZPROFILE_STORE_MOST_PROFILES) + " it is read with";
         }
         refused = Joined(refused, RefusedPendingReport(path, why));
     }

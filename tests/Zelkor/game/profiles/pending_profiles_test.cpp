@@ -70,29 +70,51 @@ protected:
     }
 };
 
-// A kept change that would give the store more profiles than its reader takes (1,024 added to a store of two) is
-// never applied: the store stays whole and readable, and the change is set aside once with the reason on screen.
-// Nor does the store's writer write such a list.
+// A kept change is applied while the store it gives holds at most the 1,024 profiles its reader takes: 1,022 added
+// to a store of two are applied; one more (1,025) or two more (1,026) are never applied, the store stays whole and
+// readable, and the change is set aside once with the reason on screen. Nor does the store's writer write such a list.
 TEST_F(KeptChangeTest, AChangePastTheProfilesAStoreIsReadWithIsSetAsideAndTheStoreStaysWhole) {
-    MakeStore({u"Anna", u"Bert"});
-    ZPendingProfileChange change = Adding(u"Added 0");
-    change.Before.clear();
-    change.After.clear();
-    for (int i = 0; i < 1024; ++i) {
-        const std::string name = "Added " + std::to_string(i);
-        change.After.push_back(ProfileNamed(std::u16string(name.begin(), name.end())));
+    const struct {
+        int Added;
+        const char16_t* Said; // null: applied
+    } cases[] = {
+        {1022, nullptr},
+        {1023, u"1025 profiles, more than the 1024"},
+        {1024, u"1026 profiles, more than the 1024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Added);
+        MakeStore({u"Anna", u"Bert"});
+        ZPendingProfileChange change = Adding(u"Added 0");
+        change.Before.clear();
+        change.After.clear();
+        std::vector<std::u16string> expected{u"Anna", u"Bert"};
+        for (int i = 0; i < c.Added; ++i) {
+            const std::string name = "Added " + std::to_string(i);
+            change.After.push_back(ProfileNamed(std::u16string(name.begin(), name.end())));
+            expected.emplace_back(name.begin(), name.end());
+        }
+        std::sort(expected.begin(), expected.end());
+        Folder.Write("registry/profiles.pending.1", ZFormatPendingProfiles(change));
+        std::vector<std::u16string> names;
+        const std::u16string report = NextStartReport(&names);
+        EXPECT_TRUE(ZPendingProfileFiles(Store()).empty());
+        if (!c.Said) {
+            EXPECT_EQ(report, u"");
+            EXPECT_EQ(names.size(), expected.size());
+            EXPECT_TRUE(names == expected);
+            (void)NextStartReport(&names);
+            EXPECT_EQ(names.size(), size_t(ZPROFILE_STORE_MOST_PROFILES)) << "the store read whole";
+            continue;
+        }
+        EXPECT_EQ(names, (std::vector<std::u16string>{u"Anna", u"Bert"}));
+        EXPECT_NE(report.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(report);
+        EXPECT_NE(report.find(u"set aside as " + Win::Utf8ToUtf16(Store("profiles.unsaved.1"))), std::u16string::npos)
+            << Win::Utf16ToUtf8(report);
+        EXPECT_EQ(NextStartReport(&names), u"") << "the store read whole, the change set aside once";
+        EXPECT_EQ(names, (std::vector<std::u16string>{u"Anna", u"Bert"}));
+        EXPECT_FALSE(fs::exists(Store("registry.damaged")));
     }
-    Folder.Write("registry/profiles.pending.1", ZFormatPendingProfiles(change));
-    std::vector<std::u16string> names;
-    const std::u16string report = NextStartReport(&names);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Anna", u"Bert"}));
-    EXPECT_NE(report.find(u"1026 profiles, more than the 1024"), std::u16string::npos) << Win::Utf16ToUtf8(report);
-    EXPECT_NE(report.find(u"set aside as " + Win::Utf8ToUtf16(Store("profiles.unsaved.1"))), std::u16string::npos)
-        << Win::Utf16ToUtf8(report);
-    EXPECT_TRUE(ZPendingProfileFiles(Store()).empty());
-    EXPECT_EQ(NextStartReport(&names), u"") << "the store read whole, the change set aside once";
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"Anna", u"Bert"}));
-    EXPECT_FALSE(fs::exists(Store("registry.damaged")));
 
     const std::string before = Folder.Read("registry/registry");
     Win::SetRegistryFolderForTests(Store());
@@ -174,8 +196,34 @@ TEST_F(KeptChangeTest, AKeptChangeThatCannotBeSavedIsSaidOnScreenAndSetAsideOnce
     }
 }
 
+// A kept change that cannot be saved while every name it could be set aside under is taken stays where it is and is
+// refused again at the next start: each time the player is told why and which folder to clear; once a name is free,
+// it is set aside.
+TEST_F(KeptChangeTest, AChangeWithEveryAsideNameTakenSaysWhichFolderToClear) {
+    MakeStore({u"Anna"});
+    for (int n = 1; n <= 1000; ++n)
+        Folder.Write("registry/profiles.unsaved." + std::to_string(n), "");
+    Folder.Write("registry/profiles.pending.1", "");
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        const std::u16string report = NextStartReport();
+        for (const std::u16string& words :
+             {std::u16string(u"could not be saved: it is empty"),
+              u"It could not be set aside either (every name for it in " + Win::Utf8ToUtf16(Folder.Path("registry")),
+              u"so this is said at every start: move it, or the profiles.unsaved files beside it, out of " +
+                  Win::Utf8ToUtf16(Folder.Path("registry")) + u"."})
+            EXPECT_NE(report.find(words), std::u16string::npos) << Win::Utf16ToUtf8(report);
+        EXPECT_TRUE(fs::exists(Store("profiles.pending.1")));
+    }
+    fs::remove(Store("profiles.unsaved.7"));
+    EXPECT_NE(NextStartReport().find(u"It is set aside as " + Win::Utf8ToUtf16(Store("profiles.unsaved.7"))),
+              std::u16string::npos);
+    EXPECT_EQ(NextStartReport(), u"");
+}
+
 // Only the names the game gives its kept files are read: "profiles.pending.1" to "profiles.pending.1000", written
-// without leading zeros. A file under another name that begins alike is left as it is, and stderr says why.
+// without leading zeros. A file under another name that begins alike is left as it is, and the player is told on
+// screen, as of the other kept files that are not saved, where it is and what to do with it.
 TEST_F(KeptChangeTest, OnlyTheNamesTheGameGivesItsKeptFilesAreRead) {
     const struct {
         const char* Name;
@@ -192,9 +240,10 @@ TEST_F(KeptChangeTest, OnlyTheNamesTheGameGivesItsKeptFilesAreRead) {
         Folder.Write(std::string("registry/") + c.Name, change);
         std::vector<std::u16string> names;
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(NextStartReport(&names), u"");
+        const std::u16string report = NextStartReport(&names);
         const std::string said = ::testing::internal::GetCapturedStderr();
         if (c.Read) {
+            EXPECT_EQ(report, u"");
             EXPECT_EQ(names, (std::vector<std::u16string>{u"Anna", u"Stray"}));
             EXPECT_FALSE(fs::exists(Store(c.Name)));
             continue;
@@ -202,6 +251,10 @@ TEST_F(KeptChangeTest, OnlyTheNamesTheGameGivesItsKeptFilesAreRead) {
         EXPECT_EQ(names, std::vector<std::u16string>{u"Anna"});
         EXPECT_TRUE(Folder.Read(std::string("registry/") + c.Name) == change) << "left as it is";
         EXPECT_NE(said.find(Store(c.Name) + " is not read"), std::string::npos) << said;
+        for (const std::u16string& words : {u"The file " + Win::Utf8ToUtf16(Store(c.Name)) + u" is not read",
+                                            std::u16string(u"profiles.pending.1 to profiles.pending.1000 only"),
+                                            u"move it out of " + Win::Utf8ToUtf16(Folder.Path("registry")) + u"."})
+            EXPECT_NE(report.find(words), std::u16string::npos) << Win::Utf16ToUtf8(report);
     }
 }
 
@@ -310,6 +363,63 @@ TEST_F(KeptChangeTest, AChangeKeptAgainstAStoreResetSinceKeepsTheProfilesItLeftA
     const std::u16string report = NextStartReport(&names);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Anna", u"Bert", u"Cleo", u"Default"}));
     EXPECT_NE(report.find(u"registry.damaged"), std::u16string::npos) << Win::Utf16ToUtf8(report);
+}
+
+// A change tagged with another store's id makes every profile it holds in the store it is applied to, so each of them
+// is held to the menus' rules, those it found and left alone too: one that breaks them is never applied, and the
+// change is set aside with the reason on screen. Against its own store, a profile left alone is taken as it is.
+TEST_F(KeptChangeTest, AChangeTaggedWithAnotherStoresIdIsHeldToTheRulesInEveryProfile) {
+    const auto leftAlone = [](std::function<void(PLAYERPROFILE&)> edit) {
+        return [edit](ZPendingProfileChange& change) {
+            PLAYERPROFILE found = ProfileNamed(u"Dora");
+            edit(found);
+            change.Before.push_back(found);
+            change.After.insert(change.After.begin() + 1, found);
+        };
+    };
+    const struct {
+        const char* What;
+        std::function<void(ZPendingProfileChange&)> Edit;
+        bool OwnStore;
+        const char16_t* Said; // null: applied
+    } cases[] = {
+        {"a profile that keeps the rules", leftAlone([](PLAYERPROFILE&) {}), false, nullptr},
+        {"a blank name", leftAlone([](PLAYERPROFILE& p) { p = ProfileNamed(u"   "); }), false, u"no name that shows"},
+        {"direction marks alone", leftAlone([](PLAYERPROFILE& p) { p = ProfileNamed(u"\u202E\u200F"); }), false,
+         u"no name that shows"},
+        {"a difficulty of 99", leftAlone([](PLAYERPROFILE& p) { p.difficulty = 99; }), false,
+         u"\"Dora\", has a difficulty of 99"},
+        {"a master volume at the int limit", leftAlone([](PLAYERPROFILE& p) { p.volumeMaster = INT_MAX; }), false,
+         u"master volume of 2147483647"},
+        {"a 3-D effects volume at the int limit", leftAlone([](PLAYERPROFILE& p) { p.volumeSFX3D = INT_MIN; }), false,
+         u"3-D effects volume of -2147483648"},
+        {"a difficulty of 7 left alone in its own store", leftAlone([](PLAYERPROFILE& p) { p.difficulty = 7; }), true,
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        MakeStore({u"Anna"});
+        ZPendingProfileChange change = Adding(u"Cleo");
+        c.Edit(change);
+        if (!c.OwnStore)
+            change.StoreId ^= 0x5A5A;
+        Folder.Write("registry/profiles.pending.1", ZFormatPendingProfiles(change));
+        std::vector<std::u16string> names;
+        const std::u16string report = NextStartReport(&names);
+        if (!c.Said) {
+            EXPECT_EQ(report, u"");
+            EXPECT_EQ(names.size(), c.OwnStore ? 2u : 3u) << "a profile left alone in its own store stays away";
+            EXPECT_NE(std::find(names.begin(), names.end(), u"Cleo"), names.end());
+            continue;
+        }
+        EXPECT_EQ(names, std::vector<std::u16string>{u"Anna"});
+        EXPECT_NE(report.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(report);
+        EXPECT_NE(report.find(u"It is set aside as " + Win::Utf8ToUtf16(Store("profiles.unsaved.1"))),
+                  std::u16string::npos)
+            << Win::Utf16ToUtf8(report);
+        EXPECT_EQ(NextStartReport(&names), u"") << "set aside once";
+        EXPECT_EQ(names, std::vector<std::u16string>{u"Anna"});
+    }
 }
 
 // A progress at the limits of an int, which the engine's setter stores as it is given, is written without
