@@ -1,5 +1,6 @@
 #include "Game/Menus/MessageBoxFit.h"
 
+#include "Game/Menus/CutText.h"
 #include "Game/Menus/WrappedText.h"
 
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
@@ -43,4 +44,7 @@ void ZMessageBoxFit::Fit(ZGUIDialog& dialog, const char16_t* textId) {
         control->SetLocation(rect.X, below ? rect.Y + grown : rect.Y);
         control->SetSize(rect.Width, around ? rect.Height + grown : rect.Height);
     }
+    // A text taller than the screen holds is cut at its end, marked, so that its start and the OK below it show.
+    if (needed > textRect.Height + grown)
+        CutTextToHeight(*text, textRect.Height + grown);
 }

@@ -1,7 +1,8 @@
 // A box of text grown to its text (the "Message" dialog, the radio's "Report"): laid out as its file has it while the
 // text fits in its text control, and taller by what the wrapped text needs beyond that, upward (the box stands low on
 // the screen, up to the screen's top), with the controls below the text (an OK) moved down and those around the text
-// (its backdrop) stretched, so that the whole text and its buttons show.
+// (its backdrop) stretched, so that the whole text and its buttons show. A text taller than the screen holds is cut
+// at its end, the cut marked.
 #pragma once
 
 #include <vector>

@@ -82,8 +82,10 @@ void ZMenuManager::ProcessEscape() {
     }
     ZGUIDialog* top = GetTopMenu();
     if (state == ZGS_MENU_IN_GAME) {
-        // Only the escape menu itself answers Esc here, and not while the objectives lie over the game.
-        if (top && std::u16string_view(top->GetName()) == u"escape" && !IsVisible(u"objectives")) {
+        // Only the escape menu itself answers Esc here, also under a message, and not while the objectives lie over
+        // the game.
+        const ZGUIDialog* menu = GetTopMenuUnderMessage();
+        if (menu && std::u16string_view(menu->GetName()) == u"escape" && !IsVisible(u"objectives")) {
             ResumeGame();
             CloseVisibleDlg(u"escape");
         }

@@ -1,5 +1,6 @@
 #include "Game/Menus/Pages/ObjectivesPage.h"
 
+#include "Game/Menus/CutText.h"
 #include "Game/Menus/WrappedText.h"
 
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
@@ -11,16 +12,20 @@
 
 namespace {
 
-// Rows are lettered "A" to "Z"; objectives beyond the 26th are not listed.
-constexpr int32_t RowLetters = 26;
+// Rows are lettered "A" to "Z", then "AA" to "ZZ"; objectives past those are not listed.
+constexpr int32_t RowLetters = 26 * 27;
 constexpr int32_t RowGap = 8;
 constexpr int32_t TextStartHeight = 200;
 constexpr int32_t TextMargin = 4;
 // Between the frame's bottom line and Close, and between the panel's top and the screen's top.
 constexpr int32_t CloseGap = 16;
 constexpr int32_t ScreenMargin = 8;
+// Titles set side by side in columns keep at least this width, and this gap to the next column.
+constexpr int32_t ColumnTitleWidth = 160;
+constexpr int32_t ColumnGap = 8;
 
-// How much of the list is folded to titles alone, tried in this order until the rows fit on the screen.
+// How much of the list is folded to titles alone, tried in this order until the rows fit on the screen; the last
+// sets every title alone in as many columns as the rows need.
 enum class Fold { None, Settled, AllButFirstOpen };
 
 struct Templates {
@@ -43,8 +48,11 @@ Box BoxOf(const ZDxControl& control) {
     return box;
 }
 
-std::u16string Lettered(const char16_t* id, int32_t letter) {
-    return std::u16string(id) + char16_t(u'A' + letter);
+std::u16string Lettered(const char16_t* id, int32_t row) {
+    std::u16string name(id);
+    if (row >= 26)
+        name += char16_t(u'A' + row / 26 - 1);
+    return name + char16_t(u'A' + row % 26);
 }
 
 void RemoveRow(ZGUIDialog& dialog, int32_t letter) {
@@ -75,6 +83,14 @@ bool IsListed(ZOBJECTIVESTATE state) {
     return state != ZOS_INACTIVE && state != ZOS_CANCELED;
 }
 
+int32_t ListedCount() {
+    ZObjectivesManager& objectives = ZSceneManager::GetInstance().GetObjectivesManager();
+    int32_t listed = 0;
+    for (int32_t k = 0; k < objectives.GetCount() && k < RowLetters; ++k)
+        listed += IsListed(objectives.GetObjective(k).GetState()) ? 1 : 0;
+    return listed;
+}
+
 bool ShowsText(Fold fold, ZOBJECTIVESTATE state, bool firstOpen) {
     switch (fold) {
     case Fold::None:
@@ -87,10 +103,29 @@ bool ShowsText(Fold fold, ZOBJECTIVESTATE state, bool firstOpen) {
     return true;
 }
 
-// Lays the rows out from `firstRow` down and returns where the last one ends. With a `budget` of rows' height, a row
-// that would end beyond it is left out with every row after it.
-int32_t LayRows(ZGUIDialog& dialog, const Templates& t, Fold fold, int32_t firstRow, int32_t budget) {
-    const Box check = BoxOf(*t.Check), title = BoxOf(*t.Title), text = BoxOf(*t.Text);
+// The check picture and the title of objective k, the title's box moved right by `shift` and `width` wide; a title
+// wider than its box is cut with a mark.
+void AddCheckAndTitle(ZGUIDialog& dialog, const Templates& t, int32_t k, int32_t shift, int32_t row, int32_t width) {
+    const Box check = BoxOf(*t.Check), title = BoxOf(*t.Title);
+    const ZObjectiveItem& objective = ZSceneManager::GetInstance().GetObjectivesManager().GetObjective(k);
+    if (ZDxControl* picture = dialog.CloneControl(t.Check, Lettered(u"CheckID", k).c_str())) {
+        picture->SetLocation(check.X + shift, row + check.Y - title.Y);
+        picture->SetVisible(true);
+        if (ZDxControl* face = CheckPictureOf(t, objective.GetState()))
+            picture->SetElementTextureRect(0, face->GetElementTextureRect(0));
+    }
+    if (ZDxControl* heading = dialog.CloneControl(t.Title, Lettered(u"TitleID", k).c_str())) {
+        heading->SetLocation(title.X + shift, row);
+        heading->SetSize(width, title.Height);
+        heading->SetVisible(true);
+        heading->SetText(objective.GetTitle());
+        CutTextToWidth(*heading);
+    }
+}
+
+// Lays the rows out in one column from `firstRow` down and returns where the last one ends.
+int32_t LayRows(ZGUIDialog& dialog, const Templates& t, Fold fold, int32_t firstRow) {
+    const Box title = BoxOf(*t.Title), text = BoxOf(*t.Text);
     ZObjectivesManager& objectives = ZSceneManager::GetInstance().GetObjectivesManager();
     int32_t row = firstRow;
     bool openSeen = false;
@@ -101,17 +136,7 @@ int32_t LayRows(ZGUIDialog& dialog, const Templates& t, Fold fold, int32_t first
             continue;
         const bool firstOpen = state == ZOS_PENDING && !openSeen;
         openSeen = openSeen || state == ZOS_PENDING;
-        if (ZDxControl* picture = dialog.CloneControl(t.Check, Lettered(u"CheckID", k).c_str())) {
-            picture->SetLocation(check.X, row + check.Y - title.Y);
-            picture->SetVisible(true);
-            if (ZDxControl* face = CheckPictureOf(t, state))
-                picture->SetElementTextureRect(0, face->GetElementTextureRect(0));
-        }
-        if (ZDxControl* heading = dialog.CloneControl(t.Title, Lettered(u"TitleID", k).c_str())) {
-            heading->SetLocation(title.X, row);
-            heading->SetVisible(true);
-            heading->SetText(objective.GetTitle());
-        }
+        AddCheckAndTitle(dialog, t, k, 0, row, title.Width);
         int32_t rowEnd = row + text.Y - title.Y;
         if (ShowsText(fold, state, firstOpen)) {
             if (ZDxControl* body = dialog.CloneControl(t.Text, Lettered(u"TextID", k).c_str())) {
@@ -125,13 +150,34 @@ int32_t LayRows(ZGUIDialog& dialog, const Templates& t, Fold fold, int32_t first
                 rowEnd += height + RowGap;
             }
         }
-        if (budget >= 0 && rowEnd - firstRow > budget) {
-            RemoveRow(dialog, k);
-            break;
-        }
         row = rowEnd;
     }
     return row;
+}
+
+// Lays every listed objective out by its title alone, in columns side by side filled from the top down with as many
+// rows as `budget` holds, as few columns as that takes and as many as keep their titles readable; objectives past the
+// last column are left out. Returns where the rows end.
+int32_t LayTitleColumns(ZGUIDialog& dialog, const Templates& t, int32_t firstRow, int32_t budget) {
+    const Box check = BoxOf(*t.Check), title = BoxOf(*t.Title), text = BoxOf(*t.Text);
+    const int32_t pitch = std::max(1, text.Y - title.Y);
+    const int32_t perColumn = std::max(1, budget / pitch);
+    const int32_t titleLead = title.X - check.X;
+    const int32_t across = title.X + title.Width - check.X;
+    const int32_t mostColumns = std::max(1, (across + ColumnGap) / (titleLead + ColumnTitleWidth + ColumnGap));
+    const int32_t columns = std::clamp((ListedCount() + perColumn - 1) / perColumn, 1, mostColumns);
+    const int32_t columnPitch = (across + ColumnGap) / columns;
+    const int32_t titleWidth = columns == 1 ? title.Width : columnPitch - ColumnGap - titleLead;
+    ZObjectivesManager& objectives = ZSceneManager::GetInstance().GetObjectivesManager();
+    int32_t shown = 0;
+    for (int32_t k = 0; k < objectives.GetCount() && k < RowLetters && shown < perColumn * columns; ++k) {
+        if (!IsListed(objectives.GetObjective(k).GetState()))
+            continue;
+        AddCheckAndTitle(dialog, t, k, shown / perColumn * columnPitch, firstRow + shown % perColumn * pitch,
+                         titleWidth);
+        ++shown;
+    }
+    return firstRow + std::min(shown, perColumn) * pitch;
 }
 
 } // namespace
@@ -160,12 +206,17 @@ void PrepareObjectives(ZGUIDialog& dialog) {
     const int32_t firstRow = BoxOf(*t.Title).Y;
 
     int32_t rowsEnd = firstRow;
+    bool fits = false;
     for (Fold fold : {Fold::None, Fold::Settled, Fold::AllButFirstOpen}) {
         RemoveRows(dialog);
-        const bool last = fold == Fold::AllButFirstOpen;
-        rowsEnd = LayRows(dialog, t, fold, firstRow, last ? budget : -1);
-        if (rowsEnd - firstRow <= budget)
+        rowsEnd = LayRows(dialog, t, fold, firstRow);
+        fits = rowsEnd - firstRow <= budget;
+        if (fits)
             break;
+    }
+    if (!fits) {
+        RemoveRows(dialog);
+        rowsEnd = LayTitleColumns(dialog, t, firstRow, budget);
     }
     const int32_t rowsHeight = rowsEnd - firstRow;
     middle->SetSize(frame.Width, rowsHeight);

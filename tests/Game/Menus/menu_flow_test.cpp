@@ -13,11 +13,16 @@
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
+#include "Platform/Win/WideString.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -149,6 +154,61 @@ TEST_F(MenuFlowTest, ALongListOfObjectivesKeepsTheCloseButtonUnderItsRowsOnTheSc
         EXPECT_EQ(page->GetControlByID((u"TextID" + letter).c_str()) != nullptr, k == 5)
             << "only the first pending objective keeps its text";
     }
+    Press(u"objectives", u"CloseID");
+    EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
+}
+
+// A list too long for the screen even folded (29 objectives, past the letters A to Z too): every objective shows by
+// its title alone, in columns side by side, each row and Close on the screen and inside the panel, the columns apart.
+TEST_F(MenuFlowTest, AListTooLongForTheScreenEvenFoldedShowsEveryTitleOnTheScreen) {
+    PlayFirstMission();
+    ZObjectivesManager& list = ZSceneManager::GetInstance().GetObjectivesManager();
+    ASSERT_EQ(list.GetCount(), 1) << "the level's own objective";
+    for (int32_t k = 1; k < 29; ++k) {
+        ZObjectiveItem objective;
+        const std::u16string title = u"Lesson " + Win::Utf8ToUtf16(std::to_string(k));
+        objective.SetTitle(title.c_str());
+        objective.SetDescription(u"Do as the radio says, then wait for the next lesson.");
+        objective.SetState(k < 10 ? ZOS_ACOMPLISHED : ZOS_PENDING);
+        ASSERT_TRUE(list.Add(objective));
+    }
+    Menus->ShowObjectivesMenu();
+    ZGUIDialog* page = Menus->IsVisible(u"objectives");
+    ASSERT_NE(page, nullptr);
+    int panelX = 0, panelY = 0, panelWidth = 0, panelHeight = 0;
+    page->GetLocation(panelX, panelY);
+    page->GetSize(panelWidth, panelHeight);
+    EXPECT_GE(panelY, 0) << "the panel on the screen";
+    EXPECT_EQ(panelY + panelHeight, 154 + 460) << "the panel keeps its bottom edge";
+    ZDxControl* close = page->GetControlByID(u"CloseID");
+    ASSERT_NE(close, nullptr);
+    int closeX = 0, closeY = 0, closeWidth = 0, closeHeight = 0;
+    close->GetLocation(closeX, closeY);
+    close->GetSize(closeWidth, closeHeight);
+    EXPECT_LE(closeY + closeHeight, panelHeight) << "Close lies inside the panel";
+    std::vector<std::pair<int, int>> titles; // each title's left and top
+    for (int32_t k = 0; k < 29; ++k) {
+        const std::u16string letters = k < 26 ? std::u16string(1, char16_t(u'A' + k))
+                                              : std::u16string{char16_t(u'A' + k / 26 - 1), char16_t(u'A' + k % 26)};
+        SCOPED_TRACE(Win::Utf16ToUtf8(letters));
+        EXPECT_EQ(page->GetControlByID((u"TextID" + letters).c_str()), nullptr) << "titles alone";
+        for (const char16_t* id : {u"TitleID", u"CheckID"}) {
+            ZDxControl* row = page->GetControlByID((id + letters).c_str());
+            ASSERT_NE(row, nullptr) << "every objective shows";
+            int x = 0, y = 0, width = 0, height = 0;
+            row->GetLocation(x, y);
+            row->GetSize(width, height);
+            EXPECT_GE(panelY + y, 0) << "on the screen";
+            EXPECT_LE(y + height, closeY) << "above Close";
+            EXPECT_GE(x, 0);
+            EXPECT_LE(x + width, panelWidth) << "inside the panel";
+            if (std::u16string_view(id) == u"TitleID")
+                titles.emplace_back(x, y);
+        }
+    }
+    for (size_t a = 0; a < titles.size(); ++a)
+        for (size_t b = a + 1; b < titles.size(); ++b)
+            EXPECT_NE(titles[a], titles[b]) << "rows " << a << " and " << b << " apart";
     Press(u"objectives", u"CloseID");
     EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
 }
@@ -396,6 +456,67 @@ TEST_F(MenuFlowTest, EscPressesTheCancelButtonOfAMenuOutsideTheGame) {
     Menus->ProcessEvent(0.0f);
     EXPECT_EQ(Top(), u"main_menu");
     EXPECT_EQ(Glimra::GetSingleton().GetDlgItemCount(), 1);
+}
+
+// A message shown over the menus stays while a dialog under it closes itself: the options' Cancel, a page's Back,
+// the side choice's Cancel, the escape menu's Resume and Esc close their own dialog, never the message above it.
+TEST_F(MenuFlowTest, ADialogThatClosesItselfUnderAMessageLeavesTheMessage) {
+    using Presses = std::vector<std::pair<const char16_t*, const char16_t*>>;
+    const auto fromMainMenu = [this](Presses presses) {
+        return [this, presses] {
+            Menus->OpenMainMenu();
+            for (const auto& [dialog, id] : presses)
+                Press(dialog, id);
+        };
+    };
+    const auto fromEscapeMenu = [this](Presses presses) {
+        return [this, presses] {
+            if (ZGameState::Get() != ZGS_PLAYING)
+                PlayFirstMission();
+            Menus->ProcessEscape();
+            for (const auto& [dialog, id] : presses)
+                Press(dialog, id);
+        };
+    };
+    const struct {
+        const char* What;
+        std::function<void()> Open;
+        std::function<void()> Close;
+        const char16_t* Closed;
+        const char16_t* Under; // what lies under the message afterwards
+    } cases[] = {
+        {"the options' Cancel", fromMainMenu({{u"main_menu", u"OptionsID"}}),
+         [this] { Press(u"Options_game", u"cancelID"); }, u"Options_game", u"main_menu"},
+        {"the campaign page's Back", fromMainMenu({{u"main_menu", u"CampaignID"}}),
+         [this] { Press(u"campaign", u"cancelID"); }, u"campaign", u"main_menu"},
+        {"the side choice's Cancel", fromMainMenu({{u"main_menu", u"CampaignID"}, {u"campaign", u"NewCampaignID"}}),
+         [this] { Press(u"Choose_side", u"CancelID"); }, u"Choose_side", u"main_menu"},
+        {"the mission list's Back", fromMainMenu({{u"main_menu", u"CampaignID"}, {u"campaign", u"SingleID"}}),
+         [this] { Press(u"single_mission", u"cancelID"); }, u"single_mission", u"campaign"},
+        {"the pause menu's options' Cancel", fromEscapeMenu({{u"escape", u"optionsID"}}),
+         [this] { Press(u"Options_gameC", u"cancelID"); }, u"Options_gameC", u"escape"},
+        {"the escape menu's Resume", fromEscapeMenu({}), [this] { Press(u"escape", u"resumeID"); }, u"escape",
+         u"ingame8"},
+        {"Esc in the escape menu", fromEscapeMenu({}), [this] { Menus->ProcessEscape(); }, u"escape", u"ingame8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Open();
+        ASSERT_NE(Menus->IsVisible(c.Closed), nullptr);
+        Menus->ShowMessage(u"The player profiles were not saved.");
+        ASSERT_EQ(Top(), u"message");
+        c.Close();
+        EXPECT_EQ(Menus->IsVisible(c.Closed), nullptr) << "the dialog closed itself";
+        ASSERT_NE(Menus->IsVisible(u"Message"), nullptr) << "the message stays";
+        EXPECT_GT(Menus->GetMessageTimer(), 0.0f);
+        ZGUIDialog* under = Menus->GetTopMenuUnderMessage();
+        ASSERT_NE(under, nullptr);
+        EXPECT_EQ(Win::FoldCase(std::u16string_view(under->GetName())), Win::FoldCase(std::u16string_view(c.Under)));
+        EXPECT_TRUE(under->IsEnabled());
+        Press(u"Message", u"CancelID");
+        EXPECT_EQ(Menus->IsVisible(u"Message"), nullptr);
+    }
+    EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
 }
 
 TEST_F(MenuFlowTest, ExitAsksWhetherToQuitAndEscTakesTheQuestionBackOutsideTheGame) {

@@ -1,9 +1,12 @@
 // The report box that tools/content writes, over the main menu on a screen of the base size: a report naming a path
 // of 529 characters shows whole, wrapped over lines inside the box, and the box leaves every button of the main
-// menu as it was; a report of more lines than the box holds grows the box upward over the whole text and its OK.
+// menu as it was; a report of more lines than the box holds grows the box upward over the whole text and its OK, up
+// to the screen's top, and one taller than the screen is cut at its end with a mark, its start and OK on the screen.
 #include "tests/Game/Menus/menu_pixel_fixture.h"
 
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
+
+#include "Platform/Win/WideString.h"
 
 #include <string>
 #include <vector>
@@ -107,15 +110,20 @@ TEST_F(MessagePixelTest, AReportOfMoreLinesThanTheBoxHoldsGrowsTheBoxUpwardOverT
     std::u16string path = u"/home/player";
     for (int folder = 0; path.size() < 1400; ++folder)
         path += u"/saved-games-" + std::u16string(1, char16_t(u'a' + folder % 26)) + u"-folder";
+    std::u16string ninetyLines;
+    for (int line = 1; line <= 90; ++line)
+        ninetyLines += u"Line " + Win::Utf8ToUtf16(std::to_string(line)) + (line < 90 ? u"\n" : u"");
     const struct {
         const char* Name;
         std::u16string Text;
         int Lines; // exactly; 0 for "at least MinLines"
         int MinLines;
+        bool Cut; // taller than the screen: cut at its end with a mark
     } reports[] = {
-        {"message_twelve_lines", twelveLines, 12, 0},
+        {"message_twelve_lines", twelveLines, 12, 0, false},
         {"message_longer_path", u"The player profiles were not saved: their store " + path + u" cannot be written.", 0,
-         9},
+         9, false},
+        {"message_taller_than_the_screen", ninetyLines, 0, 20, true},
     };
     Menus.LoadGUI(u"main_menu", true);
     ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
@@ -149,6 +157,9 @@ TEST_F(MessagePixelTest, AReportOfMoreLinesThanTheBoxHoldsGrowsTheBoxUpwardOverT
             inLine = textInRow;
         }
         EXPECT_EQ(outside, 0) << "text pixels outside the text's rectangle";
+        const std::u16string kept = box->GetControlByID(u"MessageID")->GetText();
+        EXPECT_TRUE(kept.starts_with(report.Text.substr(0, 8))) << "its start shows";
+        EXPECT_EQ(kept.ends_with(u"\u2026"), report.Cut) << "the cut at its end marked";
         if (report.Lines > 0) {
             EXPECT_EQ(lines, report.Lines);
         } else {

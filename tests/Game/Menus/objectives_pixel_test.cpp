@@ -1,0 +1,62 @@
+// The objectives page that tools/content writes, drawn on a screen of the base size: a title wider than its box, one
+// word or several, is cut at its end with a mark; one that fits shows whole.
+#include "tests/Game/Menus/menu_pixel_fixture.h"
+
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
+#include "Zelkor/game/rules/ZObjectivesManager.h"
+#include "Zelkor/scene/ZSceneManager.h"
+
+#include "Platform/Win/WideString.h"
+
+#include <string>
+
+namespace {
+
+class ObjectivesPixelTest : public MenuPixelTest {
+protected:
+    ObjectivesPixelTest() : MenuPixelTest(1024, 768) {}
+    void TearDown() override {
+        ZSceneManager::GetInstance().GetObjectivesManager().RemoveAll();
+        MenuPixelTest::TearDown();
+    }
+};
+
+TEST_F(ObjectivesPixelTest, ATitleWiderThanItsBoxIsCutAtItsEndWithAMark) {
+    const struct {
+        const char* Name;
+        std::u16string Title;
+        bool Cut;
+    } cases[] = {
+        {"objectives_title_one_word", std::u16string(60, u'W'), true},
+        {"objectives_title_words", u"Hold the eastern causeway and the western bridge until the convoy passes", true},
+        {"objectives_title_fits", u"Hold the crossing", false},
+    };
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    ZObjectivesManager& list = ZSceneManager::GetInstance().GetObjectivesManager();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        list.RemoveAll();
+        ZObjectiveItem objective;
+        objective.SetTitle(c.Title.c_str());
+        objective.SetDescription(u"Keep the way open.");
+        ASSERT_TRUE(list.Add(objective));
+        Glimra::GetSingleton().RemoveAllDialogs();
+        ZGUIDialog* page = Menus.LoadGUI(u"objectives", true);
+        ASSERT_NE(page, nullptr);
+        (void)DrawAndKeep(c.Name);
+        ZDxControl* title = page->GetControlByID(u"TitleIDA");
+        ASSERT_NE(title, nullptr);
+        const std::u16string shown = title->GetText();
+        if (!c.Cut) {
+            EXPECT_EQ(shown, c.Title);
+            continue;
+        }
+        ASSERT_TRUE(shown.ends_with(u"\u2026")) << Win::Utf16ToUtf8(shown);
+        const std::u16string kept = shown.substr(0, shown.size() - 1);
+        EXPECT_TRUE(c.Title.starts_with(kept)) << Win::Utf16ToUtf8(shown);
+        EXPECT_GT(kept.size(), c.Title.size() / 3) << "as much as the box holds";
+        EXPECT_LT(kept.size(), c.Title.size());
+    }
+}
+
+} // namespace
