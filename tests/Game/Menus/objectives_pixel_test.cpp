@@ -1,6 +1,9 @@
 // The objectives page that tools/content writes, drawn on a screen of the base size: a title wider than its box, one
-// word or several, is cut at its end with a mark; one that fits shows whole.
+// word or several, is cut at its end with a mark; one that fits shows whole. A text of one word wider than its box is
+// broken at the box's edge and shows whole over the lines it takes.
 #include "tests/Game/Menus/menu_pixel_fixture.h"
+
+#include "Game/Menus/WrappedText.h"
 
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
@@ -22,14 +25,19 @@ protected:
 };
 
 TEST_F(ObjectivesPixelTest, ATitleWiderThanItsBoxIsCutAtItsEndWithAMark) {
+    const std::u16string fits = u"Keep the way open.";
+    const std::u16string oneLongWord(120, u'W');
     const struct {
         const char* Name;
         std::u16string Title;
         bool Cut;
+        std::u16string Text;
     } cases[] = {
-        {"objectives_title_one_word", std::u16string(60, u'W'), true},
-        {"objectives_title_words", u"Hold the eastern causeway and the western bridge until the convoy passes", true},
-        {"objectives_title_fits", u"Hold the crossing", false},
+        {"objectives_title_one_word", std::u16string(60, u'W'), true, fits},
+        {"objectives_title_words", u"Hold the eastern causeway and the western bridge until the convoy passes", true,
+         fits},
+        {"objectives_title_fits", u"Hold the crossing", false, fits},
+        {"objectives_text_one_word", u"Hold the crossing", false, oneLongWord},
     };
     ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
     ZObjectivesManager& list = ZSceneManager::GetInstance().GetObjectivesManager();
@@ -38,14 +46,25 @@ TEST_F(ObjectivesPixelTest, ATitleWiderThanItsBoxIsCutAtItsEndWithAMark) {
         list.RemoveAll();
         ZObjectiveItem objective;
         objective.SetTitle(c.Title.c_str());
-        objective.SetDescription(u"Keep the way open.");
+        objective.SetDescription(c.Text.c_str());
         ASSERT_TRUE(list.Add(objective));
         Glimra::GetSingleton().RemoveAllDialogs();
         ZGUIDialog* page = Menus.LoadGUI(u"objectives", true);
         ASSERT_NE(page, nullptr);
         (void)DrawAndKeep(c.Name);
+        ZDxControl* body = page->GetControlByID(u"TextIDA");
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(std::u16string(body->GetText()), c.Text) << "the text whole";
+        int width = 0, height = 0, titleWidth = 0, lineHeight = 0;
+        body->GetSize(width, height);
         ZDxControl* title = page->GetControlByID(u"TitleIDA");
         ASSERT_NE(title, nullptr);
+        title->GetSize(titleWidth, lineHeight);
+        const int needed = WrappedTextHeight(*body);
+        EXPECT_LE(needed, height) << "the text's box holds its lines";
+        if (c.Text == oneLongWord) {
+            EXPECT_GT(needed, lineHeight) << "the long word broken over lines";
+        }
         const std::u16string shown = title->GetText();
         if (!c.Cut) {
             EXPECT_EQ(shown, c.Title);

@@ -82,4 +82,24 @@ TEST_F(ReportPixelTest, EveryShippedReportShowsWholeInsideItsBoxOnTheScreen) {
     }
 }
 
+// A report of one word wider than its box (a level script's) is broken at the box's edge and shows whole, the box
+// grown over the lines it takes.
+TEST_F(ReportPixelTest, AReportOfOneWordWiderThanItsBoxShowsWhole) {
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    ZelkorSetGameState(ZGS_PLAYING);
+    const std::u16string word(200, u'W');
+    Menus.AddReport(word.c_str(), 0);
+    ZGUIDialog* box = Menus.IsVisible(u"Report");
+    ASSERT_NE(box, nullptr);
+    ZDxControl* text = box->GetControlByID(u"textID");
+    ASSERT_NE(text, nullptr);
+    (void)DrawAndKeep("report_one_word");
+    EXPECT_EQ(std::u16string(text->GetText()), word);
+    int width = 0, height = 0;
+    text->GetSize(width, height);
+    const int needed = WrappedTextHeight(*text);
+    EXPECT_GT(needed, 3 * 20) << "broken over lines";
+    EXPECT_LE(needed, height) << "needs " << needed << " of " << height;
+}
+
 } // namespace

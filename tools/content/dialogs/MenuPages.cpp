@@ -13,7 +13,8 @@
 namespace {
 
 constexpr uint8_t Hidden = 2;
-constexpr uint32_t WordBreak = 0x10;
+// Lines broken between words, and a word wider than its box where it reaches the box's edge, so that all of it shows.
+constexpr uint32_t WordBreak = 0x10 | 0x2000;
 // The colour of the panel's labels of one unit's rows.
 constexpr uint32_t kPanelLabel = 0xFF7896AA;
 // A text in the bottom right corner of its control.
