@@ -134,6 +134,8 @@ public:
     bool HasTargetWithinReach();
     // The first weapon of the largest maximum range; null without weapons.
     ZWeaponEntity* LongestReachingWeapon() const;
+    // True when the target of that weapon lies within its range and in its sight.
+    bool ChasedTargetInSight() const;
 
     void Enable() {
         ZActiveEntity::Disable(false);

@@ -151,6 +151,12 @@ bool ZMovableEntity::UpdateMoveState(float dt, ZFSMState& state) {
         }
         PlayMovingEffect(Controller.GetSpeed() > SlowEffectSpeed && !IsHalted());
         Move(dt);
+        // A chase ends where the target first comes into sight within reach, looked for at every step: the search
+        // for enemies comes only every second or two, by when the unit has walked on into the target's own reach.
+        if (IsAttackOrder() && ChasedTargetInSight()) {
+            SetAttackOrder(false);
+            Arrived = 1;
+        }
         if (Controller.GetMode() != ZMovableEntityControlor::MODE_FOLLOWING || Arrived)
             state.ActivateEvent(ZFSME_END);
         return true;
@@ -160,7 +166,9 @@ bool ZMovableEntity::UpdateMoveState(float dt, ZFSMState& state) {
         if (Arrived) {
             Arrived = 0;
             SetStateFlags(GetStateFlags() & ~(ZES_MOVING | ZES_HALTED));
-            SetAttackOrder(false);
+            // A chase whose path was asked for as this walk ended goes on along it.
+            if (!IsSearching())
+                SetAttackOrder(false);
         }
         if (effect)
             effect->Pause();
@@ -302,6 +310,16 @@ void ZMovableEntity::FindEnemy(const float& step) {
         SetAttackOrder(false);
         Arrived = 1;
     }
+}
+
+bool ZMovableEntity::ChasedTargetInSight() const {
+    ZWeaponEntity* longest = LongestReachingWeapon();
+    const ZVector3* aim = longest ? longest->GetTargetPos() : nullptr;
+    if (!aim)
+        return false;
+    const ZVector3 here = GetPosition();
+    const float d = std::hypot(aim->x - here.x, aim->z - here.z);
+    return d >= longest->GetMinRange() && d <= longest->GetMaxRange() && longest->CheckVisibility();
 }
 
 ZWeaponEntity* ZMovableEntity::LongestReachingWeapon() const {

@@ -486,6 +486,59 @@ TEST_F(CampaignOrdersTest, AMoveOrderRepeatingAGoalNotYetReachedIsCarriedOut) {
         << " from it";
 }
 
+// A unit with a ranged weapon ordered to attack an enemy beyond its reach, with the panel's Attack and a right click:
+// Red Valley's rocket launcher on a tank of the platoon, High Pass's sniper on a rifleman on the western cliff, Signal
+// Hill's sniper on a rifleman of the post by the tower. It closes in until the enemy is within its weapon's reach,
+// fires from there and comes no nearer, never within the enemy's own reach, until the enemy is out of the fight. The
+// enemy holds his fire and his ground.
+TEST_F(CampaignOrdersTest, ARangedUnitOrderedOntoAFarEnemyFiresFromWithinItsReach) {
+    const struct {
+        const char* Level;
+        const char16_t* Attacker;
+        const char16_t* Enemy;
+        float X, Z; // where the attacker starts
+        float Reach, EnemyReach;
+    } cases[] = {{"Veved - Red Valley - Alpha.map", u"armour_4", u"platoon_1", 122.0f, 90.0f, 70.0f, 40.0f},
+                 {"Veved - High Pass - Alpha.map", u"climbers_1", u"cliff_1", 60.0f, 16.0f, 45.0f, 25.0f},
+                 {"Vardane - Signal Hill - Alpha.map", u"squad_3", u"hill_1", 40.0f, 30.0f, 45.0f, 25.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        Restart();
+        Load(c.Level);
+        auto* attacker = dynamic_cast<ZActiveEntity*>(Named(c.Attacker));
+        auto* enemy = dynamic_cast<ZActiveEntity*>(Named(c.Enemy));
+        ASSERT_NE(attacker, nullptr);
+        ASSERT_NE(enemy, nullptr);
+        ASSERT_NEAR(attacker->GetMinMaxWeaponRange().y, c.Reach, 0.01f);
+        enemy->SetFireMode(ZFM_HOLD_FIRE);
+        LeaveOnly({attacker, enemy});
+        PlaceAt(attacker, c.X, c.Z);
+        RunSceneFrame(Step);
+        const float start = Flat(attacker->GetPosition(), enemy->GetPosition());
+        ASSERT_GT(start, c.Reach + 5.0f) << "the enemy stands beyond the weapon's reach";
+        SelectOnly({attacker});
+        ZMisc::SetDefaultAction(ZUC_ATTACK);
+        RightClickOn(enemy, PO_OTHER_ENTITY);
+        float closest = start;
+        float firedFrom = -1.0f;
+        const int32_t steps = StepUntil(
+            [&] {
+                ZSceneManager::GetInstance().GetMap()->UpdateFogAndMiniMap();
+                closest = std::min(closest, Flat(attacker->GetPosition(), enemy->GetPosition()));
+                if (firedFrom < 0.0f && enemy->GetHealth() < 100.0f)
+                    firedFrom = Flat(attacker->GetPosition(), enemy->GetPosition());
+                return enemy->IsDead() || enemy->IsDisabled();
+            },
+            2 * Minute);
+        EXPECT_LE(steps, 2 * Minute) << "the enemy's health is " << enemy->GetHealth() << "; the attacker came within "
+                                     << closest;
+        EXPECT_GT(firedFrom, 0.0f) << "hit";
+        EXPECT_LE(firedFrom, c.Reach) << "from within the weapon's reach";
+        EXPECT_GT(closest, c.EnemyReach) << "and never within the enemy's";
+        EXPECT_FALSE(attacker->IsDead());
+    }
+}
+
 // Dam Works' sentry truck driven onto the crest and deployed there with the panel's Deploy: it sets up where it
 // stopped on the crest, and once deploying has begun the panel offers Deploy no more, also after the selection is
 // made again; it was offered while the truck stood undeployed.
