@@ -1,6 +1,7 @@
 // Mesh upload and drawing against a stand-in render device that records what the mesh asks of it, with our
 // effects compiled on a Direct3D device.
 #include "Zelkor/core/global/ZConfiguration.h"
+#include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZAnimatedMesh.h"
 #include "Zelkor/core/render/ZFrameShading.h"
@@ -25,6 +26,7 @@
 #include "tests/support/TestDevice.h"
 
 #include "Platform/Direct3D9/D3D9.h"
+#include "Platform/D3DX9/Animation/D3DX9Anim.h"
 #include "Platform/D3DX9/D3DX9Effect.h"
 #include "Platform/D3DX9/D3DX9Mesh.h"
 #include "Platform/Win/WideString.h"
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -436,6 +439,61 @@ TEST_F(MeshRenderTest, AnAnimatedMeshTakesTheFrameShadingAndTheEntitysLook) {
     }
     EXPECT_FALSE(shader->GetFirstRender()) << "the frame's values are set once a frame";
     mesh->Release();
+    shader->Release();
+}
+
+// Two soldiers of one file share its frames: one has played its death to the end, the other stands idle. Each draw
+// poses the shared frames from the drawn mesh's own animation, in play and while the game stands still (a menu
+// over it), where a draw that only drew would show the pose of the soldier drawn before it.
+TEST_F(MeshRenderTest, EachAnimatedMeshOfOneFileIsDrawnInItsOwnPoseAlsoWhileTheGameStandsStill) {
+    ScratchFolder folder;
+    folder.Write("posed_soldier.x", WriteXFile(SoldierXModel(), XEncoding::Text));
+    ZFileSystem files;
+    files.AddPath(Win::Utf8ToUtf16(folder.Path() + "/").c_str(), ZFSP_X_MODELS);
+    ZShader* shader = DefaultShader("MultiAnimation20.fx");
+    ZAnimatedMesh* meshes[2] = {new ZAnimatedMesh(), new ZAnimatedMesh()};
+    for (ZAnimatedMesh* mesh : meshes) {
+        ZFile* file = files.Create();
+        file->SetPath(ZFSP_X_MODELS);
+        file->SetPathFilter(ZFSP_X_MODELS);
+        file->SetName(u"posed_soldier.x");
+        ASSERT_EQ(mesh->Build(file, shader), 0);
+        files.Destroy(file);
+    }
+    ZAnimatedMesh& fallen = *meshes[0];
+    ZAnimatedMesh& standing = *meshes[1];
+    ASSERT_EQ(fallen.GetRootFrame(), standing.GetRootFrame());
+    D3DXFRAME* spine = fallen.FindFrame("Spine2", nullptr);
+    ASSERT_NE(spine, nullptr);
+    // The spine's turn about the x axis as the last draw left the shared frame.
+    auto spineTurn = [spine] { return std::atan2(spine->TransformationMatrix._23, spine->TransformationMatrix._22); };
+
+    const bool wasPlaying = ZGameState::IsPlaying();
+    ZGameState::SetPlaying(true);
+    fallen.TransAnimate(fallen.GetAnimIndex(u"Die"), 0.25f);
+    standing.TransAnimate(standing.GetAnimIndex(u"Idle"), 0.25f);
+    for (int frame = 0; frame < 30; ++frame)
+        for (ZAnimatedMesh* mesh : meshes) {
+            (void)mesh->Update(0.1f, nullptr);
+            ASSERT_EQ(mesh->Render(Device, nullptr), 0);
+        }
+    ASSERT_EQ(fallen.Render(Device, nullptr), 0);
+    const float fallenTurn = spineTurn();
+    ASSERT_EQ(standing.Render(Device, nullptr), 0);
+    const float standingTurn = spineTurn();
+    ASSERT_GT(std::fabs(fallenTurn - standingTurn), 0.1f) << "the two poses differ";
+
+    ZGameState::SetPlaying(false);
+    for (int frame = 0; frame < 2; ++frame) {
+        ASSERT_EQ(fallen.Render(Device, nullptr), 0);
+        EXPECT_NEAR(spineTurn(), fallenTurn, 1e-4f) << "the fallen soldier's own pose, frame " << frame;
+        ASSERT_EQ(standing.Render(Device, nullptr), 0);
+        EXPECT_NEAR(spineTurn(), standingTurn, 1e-4f) << "the standing soldier's own pose, frame " << frame;
+    }
+    EXPECT_FLOAT_EQ(fallen.GetLocalTime(), 3.0f) << "no time passes while the game stands still";
+    ZGameState::SetPlaying(wasPlaying);
+    for (ZAnimatedMesh* mesh : meshes)
+        mesh->Release();
     shader->Release();
 }
 
