@@ -19,8 +19,10 @@ constexpr float KickTime = 0.05f;
 constexpr float RecoilTime = 0.45f;
 constexpr float TracerCoolDownTime = 0.07f;
 constexpr float TracerStreak = 8.0f;
-constexpr uint32_t LocalTracerColour = 0xBEFFFF;
-constexpr uint32_t OtherTracerColour = 0xBEBEFF;
+// Tracers glow in full colours (0xBBGGRR), yellow from the player's units and orange-red from the others: the pale
+// tints of white that they had did not stand out against snow, sand or a sunlit field.
+constexpr uint32_t LocalTracerColour = 0x30E0FF;
+constexpr uint32_t OtherTracerColour = 0x2060FF;
 
 } // namespace
 

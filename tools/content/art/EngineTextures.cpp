@@ -99,12 +99,22 @@ std::array<std::vector<uint32_t>, 6> SkyCube(uint32_t size) {
 
 // A face of the sky box that the water reflects: deep blue high up, pale toward the bottom. `up` gives how high a
 // texel lies on the face, from -1 at its lower edge to 1 at its upper one, as the box maps the face's texture.
-// A thin bright streak along the texture's height, fading toward its sides and ends: the tracers' and the rain
-// drops' sprite.
-std::vector<uint32_t> Streak(uint32_t size) {
-    return Shape(size, 1.0f, 0.97f, 0.85f, [](float dx, float dy, float) {
-        return std::clamp(1.0f - std::abs(dx) * 3.0f, 0.0f, 1.0f) * std::clamp(1.0f - std::abs(dy), 0.0f, 1.0f);
-    });
+// The tracers' and the rain drops' sprite: a bright line along the texture's width, which both lay along their
+// streak from its tail (u = 0) to its head (u = 1), fading toward the texture's upper and lower edges and at its
+// ends. The tracers take their half-width from the texture's height against its width: 8 of 64 makes a streak 0.4
+// wide, as thin as a round's trace reads at the game's zoom.
+constexpr uint32_t StreakWidth = 64, StreakHeight = 8;
+std::vector<uint32_t> Streak() {
+    std::vector<uint32_t> pixels(size_t(StreakWidth) * StreakHeight);
+    for (uint32_t y = 0; y < StreakHeight; ++y)
+        for (uint32_t x = 0; x < StreakWidth; ++x) {
+            const float along = (float(x) + 0.5f) / float(StreakWidth) * 2.0f - 1.0f;
+            const float across = (float(y) + 0.5f) / float(StreakHeight) * 2.0f - 1.0f;
+            const float cover = std::clamp((1.0f - std::abs(across)) * 2.0f, 0.0f, 1.0f) *
+                                std::clamp((1.0f - std::abs(along)) * 8.0f, 0.0f, 1.0f);
+            pixels[size_t(y) * StreakWidth + x] = Argb(cover, 1.0f, 0.97f, 0.85f);
+        }
+    return pixels;
 }
 
 // A scorched patch: soot black in the middle, thinning to nothing at a ragged edge; the blast marks' texture.
@@ -133,7 +143,7 @@ std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
         {"Textures/info_bar.dds", WriteDds(ZInfoBarCells::TextureWidth, ZInfoBarCells::TextureHeight, InfoBarAtlas())},
         {"Textures/decals/Round.dds", WriteDds(64, 64, Disc(64, 1.0f, 1.0f, 1.0f))},
         {"Textures/rangedecal.dds", WriteDds(32, 32, RangeRing(32))},
-        {"Textures/tracerbullet.dds", WriteDds(16, 16, Streak(16))},
+        {"Textures/tracerbullet.dds", WriteDds(StreakWidth, StreakHeight, Streak())},
         {"Textures/terrain/blast.dds", WriteDds(64, 64, Scorch(64))},
         {"Textures/crate-norm.dds", WriteDds(4, 4, CheckerPixels(4, 4, 4, 0xFF8080FF, 0xFF8080FF))},
         {"Textures/skycube.dds", WriteCubeDds(32, SkyCube(32))},

@@ -86,13 +86,15 @@ WeaponLook WeaponLookOf(const std::string& weapon) {
 
 std::vector<std::pair<std::string, std::string>> WeaponEffectFiles() {
     const EffectEmitter emitters[] = {
+        // Big and long enough to be seen from the game's usual height: a flash of about a metre for a sixth of a
+        // second.
         {"muzzle_flash",
          "fx_fire",
          1,
          6,
-         0.12f,
-         0.3f,
-         0.7f,
+         0.16f,
+         0.5f,
+         1.0f,
          1.0f,
          "0.1 0.1 0.1",
          {"1 1 0.8 1", "1 0.85 0.4 0.9", "1 0.6 0.2 0.5", "0.5 0.3 0.1 0"}},

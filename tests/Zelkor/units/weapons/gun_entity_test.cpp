@@ -81,16 +81,16 @@ struct TracerCase {
     int32_t TypeCode;
     int32_t TargetType;
     int32_t Tracers;
-    uint8_t Green;
+    uint8_t Green, Blue;
 };
 
 TEST_F(GunEntityTest, AShotKicksTheBarrelBackAndDrawsATracerFromTheMuzzle) {
     const TracerCase cases[] = {
-        {"a gun of the local side", LocalSide, ENTID_BUNKER, ENTID_GUN, ENTID_CAR, 1, 0xFF},
-        {"a gun of the enemy", EnemySide, ENTID_BUNKER, ENTID_GUN, ENTID_CAR, 1, 0xBE},
-        {"a cannon draws none", LocalSide, ENTID_BUNKER, ENTID_CANNON, ENTID_CAR, 0, 0},
-        {"a soldier's gun at an aircraft draws none", LocalSide, ENTID_HUMAN, ENTID_GUN, ENTID_AIR, 0, 0},
-        {"a bunker's gun at an aircraft", LocalSide, ENTID_BUNKER, ENTID_GUN, ENTID_AIR, 1, 0xFF},
+        {"a gun of the local side", LocalSide, ENTID_BUNKER, ENTID_GUN, ENTID_CAR, 1, 0xE0, 0x30},
+        {"a gun of the enemy", EnemySide, ENTID_BUNKER, ENTID_GUN, ENTID_CAR, 1, 0x60, 0x20},
+        {"a cannon draws none", LocalSide, ENTID_BUNKER, ENTID_CANNON, ENTID_CAR, 0, 0, 0},
+        {"a soldier's gun at an aircraft draws none", LocalSide, ENTID_HUMAN, ENTID_GUN, ENTID_AIR, 0, 0, 0},
+        {"a bunker's gun at an aircraft", LocalSide, ENTID_BUNKER, ENTID_GUN, ENTID_AIR, 1, 0xE0, 0x30},
     };
     for (const TracerCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -123,7 +123,7 @@ TEST_F(GunEntityTest, AShotKicksTheBarrelBackAndDrawsATracerFromTheMuzzle) {
             ASSERT_NE(tracer, nullptr);
             EXPECT_EQ(tracer->Colour[0], 0xFF);
             EXPECT_EQ(tracer->Colour[1], c.Green);
-            EXPECT_EQ(tracer->Colour[2], 0xBE);
+            EXPECT_EQ(tracer->Colour[2], c.Blue);
             EXPECT_NEAR(tracer->Start.x, 100.0f, 1e-3f);
             EXPECT_NEAR(tracer->Start.y, 2.0f, 0.1f);
             EXPECT_NEAR(tracer->Direction.z, 1.0f, 0.01f);

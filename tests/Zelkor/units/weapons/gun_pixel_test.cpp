@@ -101,14 +101,14 @@ TEST_F(GunPixelTest, AGunFiringDrawsItsTracerFromTheMuzzleTowardTheTarget) {
     const std::vector<D3DCOLOR> pixels = EndFrame("gun_tracer");
     EXPECT_EQ(tracers.GetDrawnCount(), 1);
 
-    // The local side's tracer is pale yellow (red and green 0xFF, blue 0xBE); the round has left the muzzle, on
-    // the left of the frame, and not yet reached the target on the right.
+    // The local side's tracer is yellow (red 0xFF, green 0xE0, blue 0x30); the round has left the muzzle, on the
+    // left of the frame, and not yet reached the target on the right.
     int streak = 0;
     UINT left = Width, right = 0;
     for (UINT y = 0; y < Height; ++y)
         for (UINT x = 0; x < Width; ++x) {
             const D3DCOLOR c = Pixel(pixels, x, y);
-            if (((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) > 180 && (c & 0xFF) > 120) {
+            if (((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) > 150 && (c & 0xFF) < 110) {
                 ++streak;
                 left = std::min(left, x);
                 right = std::max(right, x);
