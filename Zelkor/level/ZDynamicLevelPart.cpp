@@ -114,13 +114,13 @@ void WriteMarks(ZLevelWriter& out) {
     out.I32(int32_t(scene.GetWaypoints().size()));
     for (const ZTWAYPOINT& waypoint : scene.GetWaypoints()) {
         out.Name8(NameSize, waypoint.Name);
-        out.Vec3(waypoint.Position);
+        out.Position(waypoint.Position);
     }
     out.I32(int32_t(scene.GetAreas().size()));
     for (const ZTAREA& area : scene.GetAreas()) {
         out.Name8(NameSize, area.Name);
-        out.Vec3(area.First);
-        out.Vec3(area.Second);
+        out.Position(area.First);
+        out.Position(area.Second);
     }
 }
 

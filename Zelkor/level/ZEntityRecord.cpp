@@ -57,8 +57,8 @@ void WriteEntityRecord(ZLevelWriter& out, const ZEntityRecord& record) {
     out.Name8(EntityNameSize, record.Description);
     out.Name8(EntityNameSize, record.ScriptName);
     out.I32(ZENTITY_RECORD_LENGTH);
-    out.Vec3(record.Position);
-    out.Vec3(record.Orientation);
+    out.Position(record.Position);
+    out.Direction(record.Orientation, u"an entity's orientation");
     out.I32(record.Health);
     out.I32(record.LoadingLevel);
     out.I32(record.ScriptingGroup);

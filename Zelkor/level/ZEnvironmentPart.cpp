@@ -31,10 +31,10 @@ void WriteSunKeys(ZLevelWriter& out) {
         ZColorRGB ambient, diffuse;
         if (!sun->GetValue(i, time, direction, ambient, diffuse))
             out.Fail();
-        out.F32(time);
-        out.Vec3(direction);
-        out.Vec3(ZVector3(diffuse.r, diffuse.g, diffuse.b));
-        out.Vec3(ZVector3(ambient.r, ambient.g, ambient.b));
+        out.Number(time, u"a sun key's time");
+        out.Direction(direction, u"a sun key's direction");
+        out.Numbers(ZVector3(diffuse.r, diffuse.g, diffuse.b), u"a sun key's diffuse colour");
+        out.Numbers(ZVector3(ambient.r, ambient.g, ambient.b), u"a sun key's ambient colour");
         out.Zeros(8);
     }
 }
@@ -88,8 +88,8 @@ bool ReadSunKeys(ZLevelReader& in) {
 void SaveEnvironmentPart(ZLevelWriter& out) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     const ZCamera* camera = Global ? Global->Camera : nullptr;
-    out.Vec3(camera ? camera->GetPosition() : ZVector3());
-    out.Vec3(camera ? camera->GetLookAt() : ZVector3());
+    out.Position(camera ? camera->GetPosition() : ZVector3());
+    out.Position(camera ? camera->GetLookAt() : ZVector3());
     const Zelkor* engine = Zelkor::GetExistingInstance();
     out.U32(engine ? engine->GetWeather() : 0);
     out.U32(scene.GetFogColor());

@@ -66,13 +66,15 @@ bool ReplaceLevelFile(const std::u16string& path, const std::function<void(ZLeve
     if (handle == INVALID_HANDLE_VALUE)
         return Refuse(path, file.Refusal(), earlier, refusal);
     bool written = false;
+    std::string failure;
     SetLastError(ERROR_SUCCESS);
     {
         ZLevelWriter out(handle);
         body(out);
         written = out.Flush();
+        if (!written)
+            failure = out.GetFailure().empty() ? WriterFailure() : Win::Utf16ToUtf8(out.GetFailure());
     }
-    const std::string failure = written ? std::string() : WriterFailure();
     written = CloseHandle(handle) && written;
     if (!written)
         return Refuse(path, failure.empty() ? "it could not be closed" : failure, earlier, refusal);

@@ -241,6 +241,36 @@ void ZLevelWriter::Vec3(const ZVector3& value) {
     F32(value.z);
 }
 
+void ZLevelWriter::Position(const ZVector3& value) {
+    Vec3(value);
+    if (!IsNearTheMap(value))
+        Fail(u"a position is no number or lies far outside the map");
+}
+
+void ZLevelWriter::Number(float value, const char16_t* what) {
+    F32(value);
+    if (!std::isfinite(value))
+        Fail(std::u16string(what) + u" is no number");
+}
+
+void ZLevelWriter::Numbers(const ZVector3& value, const char16_t* what) {
+    Number(value.x, what);
+    Number(value.y, what);
+    Number(value.z, what);
+}
+
+void ZLevelWriter::Direction(const ZVector3& value, const char16_t* what) {
+    Vec3(value);
+    if (!std::isfinite(value.LengthSquared()))
+        Fail(std::u16string(what) + u" is no number or too long");
+}
+
+void ZLevelWriter::Fail(const std::u16string& why) {
+    if (Why.empty())
+        Why = why;
+    Broken = true;
+}
+
 void ZLevelWriter::Name8(size_t width, std::u16string_view text) {
     std::string narrow = Win::Utf16ToAnsi(text);
     narrow.resize(std::min(narrow.size(), width - 1));

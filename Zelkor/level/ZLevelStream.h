@@ -98,6 +98,12 @@ public:
     void U32(uint32_t value);
     void F32(float value);
     void Vec3(const ZVector3& value);
+    // The writing sides of the reader's checked values: a value that the reader would refuse is written all the
+    // same but fails the output with the reader's reason, so that no file is put in place that its reader refuses.
+    void Position(const ZVector3& value);
+    void Number(float value, const char16_t* what);
+    void Numbers(const ZVector3& value, const char16_t* what);
+    void Direction(const ZVector3& value, const char16_t* what);
     // The text in the ANSI code page, cut to width - 1 bytes, terminated and zero-filled to `width`.
     void Name8(size_t width, std::u16string_view text);
     // The text cut to width - 1 units, terminated and zero-filled to `width` units.
@@ -107,12 +113,16 @@ public:
     bool Flush();
     // The handle, with everything gathered so far written: for objects that write their own records.
     HANDLE Handle();
-    // Marks the output as failed (an object could not write its record).
-    void Fail() { Broken = true; }
+    // Marks the output as failed (an object could not write its record); `why`, when given, says why for messages
+    // (the first reason given is kept).
+    void Fail(const std::u16string& why = {});
     bool Failed() const { return Broken; }
+    // Why the output failed, when a reason was given; empty otherwise.
+    const std::u16string& GetFailure() const { return Why; }
 
 private:
     HANDLE File;
     std::vector<uint8_t> Pending;
     bool Broken = false;
+    std::u16string Why;
 };

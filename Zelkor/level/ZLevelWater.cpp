@@ -45,13 +45,11 @@ void WriteWaterFields(ZLevelWriter& out, const ZWater& water) {
     out.F32(water.GetWaterLength());
     out.I32(water.GetTesX());
     out.I32(water.GetTesZ());
-    out.F32(water.GetTile());
-    out.F32(water.GetSpecExponent());
-    out.F32(water.GetTransparency());
+    out.Number(water.GetTile(), u"a water body's tiling");
+    out.Number(water.GetSpecExponent(), u"a water body's specular exponent");
+    out.Number(water.GetTransparency(), u"a water body's transparency");
     const ZColorRGB& colour = water.GetColor();
-    out.F32(colour.r);
-    out.F32(colour.g);
-    out.F32(colour.b);
+    out.Numbers(ZVector3(colour.r, colour.g, colour.b), u"a water body's colour");
     out.Name16(TextureNameUnits, water.GetBumpMapName());
     out.I32(water.IsLocked() ? 1 : 0);
 }

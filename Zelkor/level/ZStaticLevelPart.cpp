@@ -8,8 +8,10 @@
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZCamera.h"
+#include "Zelkor/scene/world/ZMapReach.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -28,9 +30,14 @@ bool ReadHeights(ZLevelReader& in, const ZLevelHead& head, ZTerrain& terrain) {
     if (!in.Require(uint64_t(count) * 4))
         return false;
     std::vector<float> heights(count);
-    for (float& h : heights)
+    for (float& h : heights) {
         if (!in.F32(h))
             return false;
+        // One sample that is no number or towers off every map would carry the camera over it and everything
+        // standing there with it.
+        if (!(std::fabs(h) <= ZMAP_FARTHEST_GROUND))
+            return in.Fail(u"a height is no number or lies far above or below any ground");
+    }
     if (terrain.LoadFromData(heights.data(), uint32_t(head.Width), uint32_t(head.Depth)) != 0)
         return in.Fail(u"the terrain refused its heights");
     return true;
@@ -45,9 +52,13 @@ bool ReadTileHeights(ZLevelReader& in, ZTerrain& terrain) {
         return false;
     terrain.FillTilesHeight(0);
     TILE_INFO* table = terrain.GetTileHeightsInfoPtr();
-    for (int32_t i = 0; i < cells * cells; ++i)
+    for (int32_t i = 0; i < cells * cells; ++i) {
         if (!in.F32(table[i].Highest) || !in.F32(table[i].Lowest))
             return false;
+        if (!(std::fabs(table[i].Highest) <= ZMAP_FARTHEST_GROUND &&
+              std::fabs(table[i].Lowest) <= ZMAP_FARTHEST_GROUND))
+            return in.Fail(u"a cell's height is no number or lies far above or below any ground");
+    }
     return true;
 }
 

@@ -12,7 +12,8 @@ class ZLevelWriter;
 // version is not one that this system reads (1 to the current one).
 [[nodiscard]] bool ReadLevelHead(ZLevelReader& in, ZLevelHead& head);
 // Reads the static part behind the head into the scene's terrain; progress runs from 0 to 20 over the decals.
-// False when the file is refused.
+// False when the file is refused; a height or height-information value that is no number or lies beyond
+// ZMAP_FARTHEST_GROUND is refused.
 [[nodiscard]] bool LoadStaticLevelPart(ZLevelReader& in, const ZLevelHead& head, float& progress);
 // Reads the terrain of the older layout (versions 1 to 8) behind the head: heights, texture names, terrain decals and
 // roads; no playable rectangle, height information or path flags. False when the file is refused.

@@ -27,7 +27,7 @@ void WriteWeaponTargets(ZLevelWriter& out, ZEntity& unit) {
     out.I32(count);
     for (int32_t i = 0; i < count; ++i) {
         const ZVector3* aim = active->GetWeapon(i)->GetTargetPos();
-        out.Vec3(aim ? *aim : ZVector3(0.0f, 0.0f, 0.0f));
+        out.Position(aim ? *aim : ZVector3(0.0f, 0.0f, 0.0f));
     }
 }
 

@@ -7,6 +7,9 @@
 
 // Heights beyond this, up or down, lie off every map.
 constexpr float ZMAP_FARTHEST_HEIGHT = 100000.0f;
+// Ground heights beyond this, up or down, are no ground: the camera and the aircraft above the highest ground stay
+// well within ZMAP_FARTHEST_HEIGHT.
+constexpr float ZMAP_FARTHEST_GROUND = ZMAP_FARTHEST_HEIGHT / 2.0f;
 
 // True for a finite point on a map of width x depth or within one side's length beyond its edges, at most
 // ZMAP_FARTHEST_HEIGHT above or below the ground's origin.

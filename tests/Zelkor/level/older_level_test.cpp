@@ -177,6 +177,8 @@ TEST_F(OlderLevelTest, DamagedOlderLevelsAreRefusedWhole) {
         } cases[] = {
             {"version 0", [](std::string& b) { b[2] = 0; }, u"head"},
             {"cut inside the heights", [&](std::string& b) { b.resize(at.Heights + 1000); }, u"terrain heights"},
+            {"height not a number", [&](std::string& b) { PutI32(b, at.Heights + 400, 0x7FC00000u); },
+             u"terrain heights"},
             {"99 terrain textures", [&](std::string& b) { PutI32(b, at.Textures, 99); }, u"terrain textures"},
             {"decal count too large", [&](std::string& b) { PutI32(b, at.Decals, 0x10000000); }, u"terrain decals"},
             {"cut inside the camera", [&](std::string& b) { b.resize(at.Camera + 8); }, u"camera"},

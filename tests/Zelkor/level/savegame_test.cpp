@@ -11,6 +11,7 @@
 #include "Zelkor/engine/ZSaveGame.h"
 #include "Zelkor/level/ZSaveGameHead.h"
 #include "Zelkor/level/ZStaticLevelPart.h"
+#include "Zelkor/scene/world/ZCamera.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
@@ -31,6 +32,8 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -105,8 +108,7 @@ std::string DepotLevel(bool sided) {
     m.Camera = {20.0f, 14.0f};
     m.LookAt = {24.0f, 27.0f};
     m.Squad = {{"Rifleman", "raider", 20.0f, 20.0f}};
-    const std::vector<Missions::Placed> buildings = {{"House", "store", 40.0f, 40.0f},
-                                                     {"Depot", "fuel", 60.0f, 40.0f}};
+    const std::vector<Missions::Placed> buildings = {{"House", "store", 40.0f, 40.0f}, {"Depot", "fuel", 60.0f, 40.0f}};
     (sided ? m.Enemies : m.Scenery) = buildings;
     m.Enemies.push_back({"Rifleman", "watch", 50.0f, 60.0f});
     return Missions::WriteMission(m);
@@ -423,6 +425,52 @@ TEST_F(LoggedLevelTest, AFailedSaveSaysItsCauseAndKeepsAPreviousOneOnlyWhenThere
         EXPECT_EQ(line.find("the previous one is kept") != std::string::npos, c.Earlier) << line;
     }
     EXPECT_EQ(Folder.Read("User/vardane/Savegames/earlier.sav"), "old contents");
+}
+
+// A save whose reader would refuse what it holds (a camera or mark that is no number or far off the map) is not
+// written: the save fails with the reader's reason and the previous savegame stays; put right, the save loads.
+TEST_F(LoggedLevelTest, ASaveThatItsReaderWouldRefuseFailsWithTheReasonAndKeepsThePreviousOne) {
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
+    ZCamera camera;
+    camera.SetPositionAndLookAt(ZVector3(60.0f, 50.0f, 40.0f), ZVector3(60.0f, 0.0f, 60.0f));
+    Engine.Camera = &camera;
+    ASSERT_EQ(WriteSaveGame(Level, u"kept", nullptr), 0);
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ASSERT_FALSE(scene.GetWaypoints().empty());
+    ASSERT_FALSE(scene.GetAreas().empty());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const ZVector3 waypoint = scene.GetWaypoints()[0].Position, corner = scene.GetAreas()[0].Second;
+    const struct {
+        const char* What;
+        std::function<void()> Damage, Mend;
+    } cases[] = {
+        {"camera looks at no number",
+         [&] { camera.SetPositionAndLookAt(ZVector3(60.0f, 50.0f, 40.0f), ZVector3(nan, nan, nan)); },
+         [&] { camera.SetPositionAndLookAt(ZVector3(60.0f, 50.0f, 40.0f), ZVector3(60.0f, 0.0f, 60.0f)); }},
+        {"camera far away", [&] { camera.SetPositionAndLookAt(ZVector3(60.0f, 1e30f, 40.0f), ZVector3(60, 0, 60)); },
+         [&] { camera.SetPositionAndLookAt(ZVector3(60.0f, 50.0f, 40.0f), ZVector3(60.0f, 0.0f, 60.0f)); }},
+        {"waypoint no number", [&] { scene.GetWaypoints()[0].Position.y = nan; },
+         [&] { scene.GetWaypoints()[0].Position = waypoint; }},
+        {"area corner far away", [&] { scene.GetAreas()[0].Second.x = 1e28f; },
+         [&] { scene.GetAreas()[0].Second = corner; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string before = Folder.Read(SavegameFile("kept"));
+        c.Damage();
+        EXPECT_EQ(WriteSaveGame(Level, u"kept", nullptr), int32_t(0x80004005));
+        EXPECT_TRUE(Folder.Read(SavegameFile("kept")) == before) << "the previous savegame stays";
+        const std::string log = Folder.Read("errors.log");
+        const size_t line = log.rfind("kept.sav\" not written");
+        ASSERT_NE(line, std::string::npos) << log;
+        EXPECT_NE(log.find("a position is no number or lies far outside the map; the previous one is kept", line),
+                  std::string::npos)
+            << log.substr(line);
+        c.Mend();
+        ASSERT_EQ(WriteSaveGame(Level, u"kept", nullptr), 0);
+        EXPECT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"kept.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    }
+    Engine.Camera = nullptr;
 }
 
 // Where the file system keeps no locks (every lock answered with ENOLCK), a save is written as by a single copy and
