@@ -67,22 +67,27 @@ void ZEntity::UnShipMe(ZEntity* passenger) {
 
 void ZEntity::ClearUnmannedWeapons(int32_t) {}
 
-// Every passenger is asked to leave; one that stays aboard (its kind has no way out yet) is let out here, so the
-// loop always ends. The passengers of a selected carrier join the selection, and the carrier leaves it.
+// Every passenger is asked to leave; one that stays aboard without refusing (its kind has no way out yet) is let
+// out here, while one that refuses (no free ground around the carrier) stays aboard. The passengers that left a
+// selected carrier join the selection, and the carrier leaves it.
 bool ZEntity::EjectPassengers(bool really) {
     if (!really)
         return true;
     const bool selected = IsFlagSet(ZEF_SELECTED);
-    while (!Passengers.empty()) {
-        ZEntity* passenger = Passengers.front();
-        if (auto* active = dynamic_cast<ZActiveEntity*>(passenger))
-            active->ProcessCommand(LeaveCarrierCommand);
-        if (!Passengers.empty() && Passengers.front() == passenger)
-            UnShipMe(passenger);
+    bool anyLeft = false;
+    const std::vector<ZEntity*> aboard = Passengers;
+    for (ZEntity* passenger : aboard) {
+        if (std::find(Passengers.begin(), Passengers.end(), passenger) == Passengers.end())
+            continue;
+        auto* active = dynamic_cast<ZActiveEntity*>(passenger);
+        if (active && !active->ProcessCommand(LeaveCarrierCommand))
+            continue;
+        UnShipMe(passenger);
+        anyLeft = true;
         if (selected)
             passenger->SelectInScene();
     }
-    if (selected)
+    if (selected && anyLeft)
         DeSelectInScene();
     return true;
 }

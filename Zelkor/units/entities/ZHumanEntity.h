@@ -33,7 +33,8 @@ public:
     bool Update(float dt, ZFSMState& state) override;
     void ApplyModificator(ZENTITYMODIFICATOR kind) override;
     // Leave (0x20), detonate (0x200), switch weapon (0x2000), stand up (0x4000), lie down (0x8000) and crouch
-    // (0x10000); true for every command.
+    // (0x10000); true for every command but a leave refused: no free cell around the carrier, where the soldier stays
+    // aboard and says so.
     bool ProcessCommand(uint32_t command) override;
     // Hand bombs and time bombs become the bomb launcher, the radio bomb the radio-bomb launcher; any other
     // weapon joins the list, a second one disabled. The weapon's mesh joins the animation set.
@@ -95,10 +96,12 @@ private:
     bool HandleEnterOrder(ZMessagePacket& packet);
     // The land mine that the demine state works on: one reference held.
     void SetDemineTarget(ZLandMine* mine);
-    void LeaveHome();
+    // False when the human, alive, finds no free cell around its home and stays aboard.
+    bool LeaveHome();
     // The free cell of the movement grid inside the playable rectangle nearest the home's box, ring after ring
-    // around it (a random one of the box widened by one when none is free or the human is dead).
-    void FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) const;
+    // around it; for a dead human a random one of the box widened by one. False, for a living human, when no cell
+    // within reach is free: a soldier set down on a wall could never walk out.
+    bool FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) const;
     // Moves the body, refiled in the scene's quadtree.
     void PlaceBody(const ZVector3& at);
     // Posts itself a move order (argument 2 as given) to the point.

@@ -79,7 +79,7 @@ bool ZHumanEntity::EnterObject(ZEntity* target, bool instant) {
     return true;
 }
 
-void ZHumanEntity::FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) const {
+bool ZHumanEntity::FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) const {
     ZVector3 low = home.GetPosition();
     ZVector3 high = low;
     if (const auto* box = dynamic_cast<const ZBoundAABB*>(home.GetBoundingVolume())) {
@@ -107,21 +107,24 @@ void ZHumanEntity::FreeCellAround(const ZEntity& home, int32_t& x, int32_t& z) c
                     if (free(cx, cz)) {
                         x = cx;
                         z = cz;
-                        return;
+                        return true;
                     }
             for (int32_t cz = z0 - ring + 1; cz < z1 + ring; ++cz)
                 for (const int32_t cx : {x0 - ring, x1 + ring})
                     if (free(cx, cz)) {
                         x = cx;
                         z = cz;
-                        return;
+                        return true;
                     }
         }
+    if (!IsDead())
+        return false;
     x = static_cast<int32_t>(static_cast<float>(x0 - 1) + static_cast<float>(x1 - x0 + 2) * NextRandomEntry());
     z = static_cast<int32_t>(static_cast<float>(z0 - 1) + static_cast<float>(z1 - z0 + 2) * NextRandomEntry());
+    return true;
 }
 
-void ZHumanEntity::LeaveHome() {
+bool ZHumanEntity::LeaveHome() {
     ZEntity* home = GetCarrier();
     ZEntity* resolved = home ? nullptr : ResolveEntity(Home);
     if (!home)
@@ -129,11 +132,16 @@ void ZHumanEntity::LeaveHome() {
     if (!HasEntered() || !home) {
         if (resolved)
             resolved->Release();
-        return;
+        return true;
     }
     int32_t x = 0;
     int32_t z = 0;
-    FreeCellAround(*home, x, z);
+    if (!FreeCellAround(*home, x, z)) {
+        PlayVoice(ZV_NEGATIVE);
+        if (resolved)
+            resolved->Release();
+        return false;
+    }
     ZSceneManager& scene = ZSceneManager::GetInstance();
     ZVector3 point(static_cast<float>(x) + 0.5f, 0.0f, static_cast<float>(z) + 0.5f);
     if (ZTerrain* terrain = scene.GetMap())
@@ -149,13 +157,13 @@ void ZHumanEntity::LeaveHome() {
     scene.UpdateAvailableCommands();
     if (resolved)
         resolved->Release();
+    return true;
 }
 
 bool ZHumanEntity::ProcessCommand(uint32_t command) {
     switch (command) {
     case ZUC_LEAVE:
-        LeaveHome();
-        break;
+        return LeaveHome();
     case ZUC_DETONATE:
         if (!RadioBombPlaced)
             break;

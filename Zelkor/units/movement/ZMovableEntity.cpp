@@ -424,13 +424,15 @@ bool ZMovableEntity::EjectPassengers(bool now) {
     std::vector<ZEntity*> leaving = GetPassengers();
     if (places > 0 && static_cast<int32_t>(leaving.size()) > places)
         leaving.erase(leaving.begin(), leaving.end() - places);
+    // A soldier who finds no free ground around the vehicle stays aboard (and says so).
+    bool anyLeft = false;
     for (ZEntity* passenger : leaving)
-        if (auto* active = dynamic_cast<ZActiveEntity*>(passenger)) {
-            (void)active->ProcessCommand(ZUC_LEAVE);
+        if (auto* active = dynamic_cast<ZActiveEntity*>(passenger); active && active->ProcessCommand(ZUC_LEAVE)) {
+            anyLeft = true;
             if (selected)
                 active->SelectInScene();
         }
-    if (selected)
+    if (selected && anyLeft)
         DeSelectInScene();
     return true;
 }

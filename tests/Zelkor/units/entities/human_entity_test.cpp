@@ -196,6 +196,47 @@ TEST_F(HumanTest, SoldiersLeavingACarrierStandOnDistinctFreeCellsInsideThePlayab
     ZGlobal::MapRect = saved;
 }
 
+// A carrier walled in for the twelve rings that a soldier leaving it searches keeps its soldiers aboard, whether
+// they are ordered out or the carrier lets all out: none is set down on a wall, from which it could never walk.
+// With the twelfth ring open, the soldier steps out onto it.
+TEST_F(HumanTest, SoldiersOfACarrierWalledInForTwelveRingsStayAboard) {
+    const ZRect saved = ZGlobal::MapRect;
+    ZGlobal::MapRect = ZRect(0, 0, 512, 512);
+    const auto wallAround = [](int32_t cx, int32_t cz, int32_t rings) {
+        for (int32_t z = cz - rings; z <= cz + rings; ++z)
+            for (int32_t x = cx - rings; x <= cx + rings; ++x)
+                if (x != cx || z != cz) {
+                    ASSERT_TRUE(Grid().PutStaticObstacle(x, z));
+                }
+    };
+    wallAround(100, 100, 12);
+    ZActiveEntity* walled = Vehicle(LocalSide, 1, 100.5f, 100.5f, u"3");
+    std::vector<ZHumanEntity*> riders;
+    for (uint32_t i = 0; i < 2; ++i) {
+        riders.push_back(Soldier(LocalSide, 10 + i, 150.5f + float(i), 150.5f));
+        ASSERT_TRUE(riders.back()->InstantEnterObject(walled));
+    }
+    EXPECT_FALSE(riders[0]->ProcessCommand(ZUC_LEAVE)) << "the leave is refused";
+    ASSERT_TRUE(walled->EjectPassengers(true));
+    for (ZHumanEntity* rider : riders) {
+        EXPECT_TRUE(rider->HasEntered());
+        EXPECT_EQ(rider->GetCarrier(), walled);
+        EXPECT_EQ(rider->GetPosition().x, 100.5f) << "not set down on a wall";
+    }
+    EXPECT_EQ(walled->GetPassengersCount(), 2);
+
+    wallAround(300, 300, 11);
+    ZActiveEntity* open = Vehicle(LocalSide, 2, 300.5f, 300.5f, u"3");
+    ZHumanEntity* rider = Soldier(LocalSide, 20, 150.5f, 160.5f);
+    ASSERT_TRUE(rider->InstantEnterObject(open));
+    EXPECT_TRUE(rider->ProcessCommand(ZUC_LEAVE));
+    EXPECT_FALSE(rider->HasEntered());
+    const ZVector3 at = rider->GetPosition();
+    EXPECT_EQ(std::max(std::abs(int32_t(at.x) - 300), std::abs(int32_t(at.z) - 300)), 12) << "on the twelfth ring";
+    EXPECT_FALSE(Grid().GetTileInfo(int32_t(at.x), int32_t(at.z)) & ZTILE_FIXED_OBSTACLE);
+    ZGlobal::MapRect = saved;
+}
+
 TEST_F(HumanTest, EnterOrdersThatCannotBeCarriedOutChangeNothing) {
     ZHumanEntity* soldier = Soldier(LocalSide, 1, 100.5f, 100.5f);
     ZActiveEntity* full = Vehicle(LocalSide, 2, 103.5f, 100.5f, u"0");
