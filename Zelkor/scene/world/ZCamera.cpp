@@ -241,27 +241,29 @@ void ZCamera::Translate(const ZVector3& delta, bool movePosition, bool moveLookA
         Position += delta;
     if (moveLookAt) {
         LookAt += delta;
-        const float e = GetEdgeDistance();
-        const float* bounds = Constraints + PlaySet;
-        // Toward the side the camera stands on, the view reaches back from its look-at point only to its near edge:
-        // there the look-at point comes as near the bound as lets that edge pass it, as far as the camera stands on
-        // that side, so that the view can show every point of the playable rectangle.
-        ZVector3 back(Position.x - LookAt.x, 0.0f, Position.z - LookAt.z);
-        if (back.LengthSquared() > 0.0f)
-            back.Normalize();
-        const float nearer = NearReach() - NearEdgeBeyond - e;
-        const auto low = [&](float bound, float side) {
-            return bound + e + std::max(side, 0.0f) * std::min(nearer, 0.0f);
-        };
-        const ZVector3 before = LookAt;
-        LookAt.x = std::max(LookAt.x, low(bounds[XMin], -back.x));
-        LookAt.z = std::max(LookAt.z, low(bounds[ZMin], -back.z));
-        LookAt.x = std::min(LookAt.x, -low(-bounds[XMax], back.x));
-        LookAt.z = std::min(LookAt.z, -low(-bounds[ZMax], back.z));
-        if (LookAt != before && movePosition)
-            Position = OldPosition + (LookAt - OldLookAt);
+        KeepLookAtInside(movePosition);
     }
     CorrectPosition();
+}
+
+void ZCamera::KeepLookAtInside(bool movePosition) {
+    const float e = GetEdgeDistance();
+    const float* bounds = Constraints + PlaySet;
+    // Toward the side the camera stands on, the view reaches back from its look-at point only to its near edge:
+    // there the look-at point comes as near the bound as lets that edge pass it, as far as the camera stands on
+    // that side, so that the view can show every point of the playable rectangle.
+    ZVector3 back(Position.x - LookAt.x, 0.0f, Position.z - LookAt.z);
+    if (back.LengthSquared() > 0.0f)
+        back.Normalize();
+    const float nearer = NearReach() - NearEdgeBeyond - e;
+    const auto low = [&](float bound, float side) { return bound + e + std::max(side, 0.0f) * std::min(nearer, 0.0f); };
+    const ZVector3 before = LookAt;
+    LookAt.x = std::max(LookAt.x, low(bounds[XMin], -back.x));
+    LookAt.z = std::max(LookAt.z, low(bounds[ZMin], -back.z));
+    LookAt.x = std::min(LookAt.x, -low(-bounds[XMax], back.x));
+    LookAt.z = std::min(LookAt.z, -low(-bounds[ZMax], back.z));
+    if (LookAt != before && movePosition)
+        Position += LookAt - before;
 }
 
 void ZCamera::Rotate(float a, float b, float c, bool aroundLookAt) {
@@ -271,10 +273,14 @@ void ZCamera::Rotate(float a, float b, float c, bool aroundLookAt) {
     if (a != 0.0f || b != 0.0f || c != 0.0f) {
         ZMatrix4 rotation;
         rotation.SetOnlyRotate(a, b, c);
-        if (aroundLookAt)
+        if (aroundLookAt) {
             Position = LookAt + rotation * (Position - LookAt);
-        else
+            // Turned round, the camera may stand on another side of its look-at point than the one whose edge the
+            // look-at point was let past: the view comes back inside with it.
+            KeepLookAtInside(true);
+        } else {
             LookAt = Position + rotation * (LookAt - Position);
+        }
     }
     CorrectPosition();
 }

@@ -153,6 +153,9 @@ private:
     void SetPose(const ZVector3* position, const ZVector3* lookAt);
     // How far behind the look-at point, across the ground, the view's near edge lies.
     float NearReach() const;
+    // The look-at point inside the play bounds less the edge distance, and on the side the camera stands on as far
+    // inside as keeps the view's near edge near them; the position moves with it when asked.
+    void KeepLookAtInside(bool movePosition);
     // The terrain the camera keeps to, or null.
     const ZTerrain* Ground() const;
     // After every change: the look-at point onto the ground with the position moved by as much, and the lift over

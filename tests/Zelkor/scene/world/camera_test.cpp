@@ -193,6 +193,33 @@ TEST_F(CameraLimits, TheViewScrollsFarEnoughToShowThePlayableRectanglesEdgeBehin
     }
 }
 
+// Scrolled to the edge it stands toward, the look-at point may lie nearer that edge than the edge distance (or past
+// it); orbited round from there, step by step as the orbit key turns it, the camera stands on the other side and the
+// look-at point comes back inside by the edge distance, the camera with it: the view never turns onto the void.
+TEST_F(CameraLimits, OrbitedRoundFromTheEdgeItStoodTowardTheViewComesBackInside) {
+    ZGlobal::MapRect = ZRect(8, 8, 120, 120);
+    Camera.InitilizeConstraints();
+    for (const float height : {StartHeight, 60.0f, 100.0f}) {
+        SCOPED_TRACE(height);
+        const float edge = height * 0.4f + 5.0f;
+        const ZVector3 at(64, 0, 64), back(0, 0, -StartAcross);
+        Camera.SetPositionAndLookAt(at + back + ZVector3(0, height, 0), at);
+        Camera.Translate(back * 10.0f, true, true);
+        ASSERT_LT(Camera.GetLookAt().z, 13.0f + edge) << "let nearer the edge it stands toward";
+        const float across = Camera.GetLookAt().Distance(Camera.GetPosition());
+        for (int step = 0; step < 60; ++step) {
+            Camera.Rotate(0.0f, 3.14159265f / 60.0f, 0.0f, true);
+            const ZVector3 lookAt = Camera.GetLookAt(), position = Camera.GetPosition();
+            if (position.z > lookAt.z) {
+                EXPECT_GE(lookAt.z, 13.0f + edge - 1e-3f) << "step " << step;
+            }
+            EXPECT_NEAR(lookAt.Distance(position), across, 1e-3f) << "the camera moves with it";
+        }
+        EXPECT_GT(Camera.GetPosition().z, Camera.GetLookAt().z) << "turned round";
+        EXPECT_FLOAT_EQ(Camera.GetLookAt().z, 13.0f + edge);
+    }
+}
+
 // A hill 20 high in the middle of a 128 x 128 terrain, rising from flat ground.
 float HillAt(int x, int z) {
     const float dx = float(x - 64), dz = float(z - 64);
