@@ -178,8 +178,11 @@ int32_t ReadSaveGameOverUnkeptMission(ZLevel& level, const char16_t* name) {
     const std::u16string path = SaveGameFileOf(name);
     if (path.empty())
         return RefuseName(level, name);
+    // What the load needs is checked before the mission in play is given up: the savegame's head and the level it
+    // names, which a savegame of another level loads afresh.
     ZSaveGameHead head;
-    if (!ReadSaveGameFileHead(level, path, head))
+    if (!ReadSaveGameFileHead(level, path, head) ||
+        (head.LevelName != level.LevelName && !CanLoadSaveGameLevel(level, head.LevelName)))
         return SaveFailure;
     return ReadSaveGameFile(level, path) == 0 ? 0 : ZSAVEGAME_MISSION_LOST;
 }

@@ -147,6 +147,20 @@ int32_t LoadLevelFiles(ZLevel& level, const std::u16string& path, bool savegame)
     return savegame ? LoadFromSavegame(level, path) : LoadFromLevel(level, path);
 }
 
+bool CanLoadSaveGameLevel(ZLevel& level, const std::u16string& levelName) {
+    const std::u16string mapPath = LevelFolder() + levelName;
+    ZLevelFilePtr map = OpenLevelFile(mapPath);
+    if (!map)
+        return CannotOpen(level, mapPath) == 0;
+    ZLevelReader in(map.get(), mapPath);
+    ZLevelHead head;
+    if (ReadLevelHead(in, head) && (head.Version > ZLEVEL_LAST_OLDER_VERSION ||
+                                    in.Fail(u"savegames are not read over a level of the older layout")))
+        return true;
+    level.LastError = in.GetError();
+    return false;
+}
+
 int32_t LoadSaveGameSections(ZLevel& level, const std::u16string& path) {
     level.LastError.clear();
     ResetLoadingProgress();

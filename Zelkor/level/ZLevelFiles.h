@@ -18,6 +18,9 @@ std::u16string DynamicFileOf(const std::u16string& levelName);
 // 0x80004005 when a file does not open or is refused; a refused file leaves no entity of it in the scene and
 // its log line in level.LastError.
 [[nodiscard]] int32_t LoadLevelFiles(ZLevel& level, const std::u16string& path, bool savegame);
+// Whether the level that a savegame names can be loaded under it: its ".map" opens and is a level of the newer layout.
+// False with the reason logged and in level.LastError.
+[[nodiscard]] bool CanLoadSaveGameLevel(ZLevel& level, const std::u16string& levelName);
 // Reads only the saved state of a savegame (its head and both sections) into the level that is loaded. 0, or
 // 0x80004005 as above.
 [[nodiscard]] int32_t LoadSaveGameSections(ZLevel& level, const std::u16string& path);

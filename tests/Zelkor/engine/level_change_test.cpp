@@ -464,6 +464,50 @@ TEST_F(DemoLevelChangeTest, AMissionThatCannotBeKeptWhileASavegameLoadsSaysWhyAn
     }
 }
 
+// Loaded over a mission that cannot be kept, a savegame whose level is missing or of the older layout is refused
+// before the mission in play is given up: the load says why, and the mission plays on.
+TEST_F(DemoLevelChangeTest, ALoadOverAnUnkeptMissionChecksTheSavegamesLevelBeforeGivingTheMissionUp) {
+    const ScopedEnvironment data("XDG_DATA_HOME", Folder.Path("User"));
+    ZLevel& level = Zelkor::GetInstance().GetLevel();
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Vardane - Border Watch - Alpha.map").c_str(), false), 0);
+    ASSERT_EQ(WriteSaveGame(level, u"saved", nullptr), 0);
+    const std::string saved = Folder.Read("User/vardane/Savegames/saved.sav");
+    Folder.Write("Levels/Older.map", WriteOlderLevel(8));
+    Folder.Write("Levels/Older2.map", WriteOlderLevel(8));
+    ASSERT_EQ(ZelkorEngineLoadLevel(Level("Older.map").c_str(), false), 0);
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const auto units = [&scene] {
+        size_t count = 0;
+        for (int32_t s = 0; s < scene.GetNumPlayers(); ++s)
+            count += scene.GetPlayer(s)->GetUnits().size();
+        return count;
+    };
+    const size_t playing = units();
+    ASSERT_GT(playing, 0u);
+    const struct {
+        const char* What;
+        std::u16string Level;
+        const char16_t* Said;
+    } cases[] = {
+        {"a level that names no file", u"Missing.map", u"Missing.map\" cannot be opened"},
+        {"a level of the older layout", u"Older2.map", u"savegames are not read over a level of the older layout"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string bytes = saved;
+        std::string field(520, '\0');
+        std::memcpy(field.data(), c.Level.c_str(), 2 * c.Level.size());
+        bytes.replace(1040, 520, field);
+        Folder.Write("User/vardane/Savegames/elsewhere.sav", bytes);
+        ZGameState::Set(ZGS_MENU_IN_GAME);
+        EXPECT_EQ(ReadSaveGameOverUnkeptMission(level, u"elsewhere"), int32_t(0x80004005));
+        EXPECT_NE(level.LastError.find(c.Said), std::u16string::npos) << Win::Utf16ToUtf8(level.LastError);
+        EXPECT_EQ(level.LevelName, u"Older.map") << "the mission plays on";
+        EXPECT_EQ(units(), playing);
+        EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
+    }
+}
+
 TEST_F(DemoLevelChangeTest, ALevelLoadedAndSavedFiftyTimesIsSavedTheSameEachTime) {
     const std::u16string level = Level("Vardane - Border Watch - Alpha.map");
     const std::u16string copy = Level("Copy.map");
