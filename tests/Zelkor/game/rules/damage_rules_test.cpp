@@ -177,16 +177,19 @@ struct RevealCase {
     float TargetX;
     uint32_t Armour;
     bool Revealed;
+    bool KilledSoon = false;
 };
 
 // A unit of another side whose fire reaches the player's side shows where it stands, on the fog of war and on the
 // minimap, for five seconds of game time, however far it stands from the player's sight; then the fog covers it again.
+// Killed within its five seconds, it is covered at once.
 TEST_F(DamageRulesTest, FireOnThePlayersSideShowsTheShooterForFiveSeconds) {
     const RevealCase cases[] = {
         {"a hit on the player's unit", LocalSide, 100.0f, 0, true},
         {"a hit that the armour stops", LocalSide, 100.0f, 1000, true},
         {"a miss beside the player's unit", LocalSide, 130.0f, 0, false},
         {"a hit on a neutral unit", NeutralSide, 100.0f, 0, false},
+        {"a shooter killed within its five seconds", LocalSide, 100.0f, 0, true, true},
     };
     ZGlobal::MapRect = ZRect(0, 0, 512, 512);
     const ZVector3 far(400.0f, 0.0f, 400.0f);
@@ -209,6 +212,16 @@ TEST_F(DamageRulesTest, FireOnThePlayersSideShowsTheShooterForFiveSeconds) {
         EXPECT_FALSE(shown()) << "out of the player's sight";
         Impact(shooter, WeaponID, ZVector3(100.0f, 0.0f, 100.0f));
         EXPECT_EQ(shown(), c.Revealed);
+        if (c.KilledSoon) {
+            ZelkorGameUpdate(1.0f);
+            shooter->SetDead(true);
+            EXPECT_FALSE(shown());
+            EXPECT_TRUE(fog.IsUnderFog(far)) << "the fog closes over its place once it is dead";
+            EXPECT_EQ(minimap.GetDisplay()[size_t(far.z / 4) * 128 + size_t(far.x / 4)], ZMiniMap::Explored)
+                << "and on the minimap";
+            Restart();
+            continue;
+        }
         for (int second = 0; second < 4; ++second)
             ZelkorGameUpdate(1.0f);
         ZelkorGameUpdate(0.9f);

@@ -376,18 +376,43 @@ TEST_F(EntityEffectsTest, LoadedEntitiesPickTheBurnedTextureOfTheirKindAndAWreck
         entity->Release();
     }
 
-    // A wrecked piece of scenery draws with its burned texture in full; standing, with none.
-    auto* wreck = new ZEntity(ENTID_ENTITY);
-    wreck->FlagEnable(ZEF_VISIBLE);
-    wreck->ObjectLoaded();
-    ASSERT_NE(wreck->GetBurnedTexture(), nullptr);
-    (void)wreck->Render(nullptr, nullptr);
-    EXPECT_EQ(ZEntity::BurnLevel, 0.0f);
-    wreck->SetHealth(0.0f);
-    (void)wreck->Render(nullptr, nullptr);
-    EXPECT_EQ(ZEntity::BurnLevel, 1.0f);
-    EXPECT_EQ(ZEntity::BurnedTexture, wreck->GetBurnedTexture());
-    wreck->Release();
+    // The knocked-out looks: a wreck, and an empty carrier too badly hit to hold a crew, draw with their burned
+    // texture in full; a whole one, a crewed one however hit, and an empty carrier at full health (a whole jeep
+    // nobody is in, a bunker its gunners left) with none.
+    const struct Look {
+        const char* Name;
+        int32_t Type;
+        const char16_t* Capacity;
+        float Health;
+        bool Crewed;
+        bool Burned;
+    } looks[] = {
+        {"standing scenery", ENTID_ENTITY, u"0", 100.0f, false, false},
+        {"wrecked scenery", ENTID_ENTITY, u"0", 0.0f, false, true},
+        {"a whole jeep nobody is in", ENTID_CAR, u"2", 100.0f, false, false},
+        {"a whole bunker its gunners left", ENTID_BUNKER, u"2", 100.0f, false, false},
+        {"a crewed jeep badly hit", ENTID_CAR, u"2", 10.0f, true, false},
+        {"an empty jeep badly hit", ENTID_CAR, u"2", 10.0f, false, true},
+        {"an emptied bunker badly hit", ENTID_BUNKER, u"2", 10.0f, false, true},
+        {"a destroyed bunker", ENTID_BUNKER, u"2", 0.0f, false, true},
+    };
+    for (const Look& c : looks) {
+        SCOPED_TRACE(c.Name);
+        ZEntity* entity = c.Type == ENTID_ENTITY ? new ZEntity(ENTID_ENTITY) : new ZActiveEntity(c.Type);
+        ASSERT_TRUE(entity->SetProperty(u"Capacity", c.Capacity, true));
+        entity->FlagEnable(ZEF_VISIBLE);
+        entity->ObjectLoaded();
+        ASSERT_NE(entity->GetBurnedTexture(), nullptr);
+        auto* crew = new ZActiveEntity(ENTID_HUMAN);
+        if (c.Crewed)
+            entity->ShipMe(crew);
+        entity->SetHealth(c.Health);
+        (void)entity->Render(nullptr, nullptr);
+        EXPECT_EQ(ZEntity::BurnLevel, c.Burned ? 1.0f : 0.0f);
+        EXPECT_EQ(ZEntity::BurnedTexture, c.Burned ? entity->GetBurnedTexture() : nullptr);
+        entity->Release();
+        crew->Release();
+    }
 }
 
 // A part that notes the blink of the look each of its draws is given.
