@@ -2,8 +2,9 @@
 // them: an engineer clears a spotted mine, soldiers board a hovering helicopter and a jeep and are put down where it
 // went while its crew stays, a right click on the own jeep boards soldiers at once, a rocket soldier takes out a
 // bunker, a building falls to the attack order given with the panel and a click through the game's camera and its fall
-// wins the mission, and a move order that repeats an earlier goal is carried out. Paths come from the grid path
-// manager, run on this thread, in steps of 50 ms.
+// wins the mission, a move order that repeats an earlier goal is carried out, a rocket launcher and snipers fire on a
+// far enemy from within their reach, and a deployed sentry truck is offered Deploy no more. Paths come from the grid
+// path manager, run on this thread, in steps of 50 ms.
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/api/ZSelectionExports.h"

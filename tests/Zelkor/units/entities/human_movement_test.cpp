@@ -6,6 +6,7 @@
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
+#include "Zelkor/units/vehicles/ZCarEntity.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/test_weapon.h"
 #include "tests/Zelkor/units/paths/path_world.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -99,6 +101,41 @@ TEST_F(HumanMovementTest, ABlockedSoldierStepsAsideAndWalksOn) {
     }
     EXPECT_GT(aside, 1.5f) << "he stepped off the straight line";
     EXPECT_LE(soldier->GetPosition().Distance(goal), 1.0f) << "and reached his goal after " << frame << " frames";
+}
+
+// Heal and repair orders on a patient far beyond the healer's reach, as the panel's button and a click give them: the
+// medic walks to the wounded soldier, the repair truck drives to the damaged car, each stops next to its patient and
+// brings him back to full health. The player's units move in strict mode, the computer's in loose mode.
+TEST_F(HumanMovementTest, AHealerOrderedOntoAFarPatientGoesToHimAndHealsHim) {
+    struct Case {
+        const char* Name;
+        bool Medic;
+        const char16_t* Commands;
+    };
+    for (const Case& c : {Case{"medic", true, u"64"}, Case{"repair truck", false, u"128"}})
+        for (const uint32_t mode : {ZMM_STRICT, ZMM_LOOSE}) {
+            SCOPED_TRACE(c.Name + std::string(mode == ZMM_STRICT ? ", strict" : ", loose"));
+            TearDown();
+            SetUp();
+            ZMovableEntity* healer = c.Medic ? static_cast<ZMovableEntity*>(new ZHumanEntity) : new ZCarEntity;
+            ZMovableEntity* patient = c.Medic ? static_cast<ZMovableEntity*>(new ZHumanEntity) : new ZCarEntity;
+            AddUnit(healer, LocalSide, 1);
+            AddUnit(patient, LocalSide, 2);
+            healer->InitialSetPO(ZVector3(100.5f, 0.0f, 100.5f), ZVector3(0.0f, 0.0f, 1.0f));
+            patient->InitialSetPO(ZVector3(140.5f, 0.0f, 110.5f), ZVector3(0.0f, 0.0f, 1.0f));
+            ASSERT_TRUE(healer->SetProperty(u"AvailableCommands", c.Commands, true));
+            ASSERT_TRUE(healer->SetProperty(u"HealSpeed", u"20", true));
+            healer->SetMovingMode(mode);
+            patient->SetMovingMode(mode);
+            patient->SetHealth(30.0f);
+            Post(healer, ZEM_HEAL, 0, patient->GetObjID(), patient->GetPosition());
+            int frame = 0;
+            for (; frame < 3000 && patient->GetHealth() < 100.0f; ++frame)
+                Frame();
+            const float apart = healer->GetPosition().Distance(patient->GetPosition());
+            EXPECT_FLOAT_EQ(patient->GetHealth(), 100.0f) << "after " << frame << " frames, " << apart << " apart";
+            EXPECT_LE(apart, patient->GetLength() + 8.0f) << "the healer came to his patient";
+        }
 }
 
 } // namespace
