@@ -33,6 +33,9 @@
 //              waits over its ford, the camera still in that flight: the river's two bodies either side of the ford.
 //   wrecks     the level "Wrecks.map" loaded as the game loads a level: three tanks, one left whole, one abandoned
 //              by its crew and one destroyed by the damage rules (frame_pixel_wrecks.h).
+//   fallen     the level "Fallen.map": a rifleman shot dead by the damage rules beside a living one, in play and
+//              under the in-game menu (frame_pixel_fight.h).
+//   firefight  the level "Firefight.map": a rifleman of each side fighting across the view (frame_pixel_fight.h).
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
@@ -73,6 +76,7 @@
 #include "Platform/Win/User/VirtualKeys.h"
 #include "Platform/Win/User/Window.h"
 #include "tests/support/EngineHostFrame.h"
+#include "tests/Zelkor/engine/frame_pixel_fight.h"
 #include "tests/Zelkor/engine/frame_pixel_soldiers.h"
 #include "tests/Zelkor/engine/frame_pixel_wrecks.h"
 
@@ -378,6 +382,14 @@ void RunScene(HWND window) {
     }
     if (Mode == "wrecks") {
         FrameWrecks::Show(PrintProbe);
+        return;
+    }
+    if (Mode == "fallen") {
+        FrameFight::ShowTheFallen(PrintProbe);
+        return;
+    }
+    if (Mode == "firefight") {
+        FrameFight::ShowAFirefight(PrintProbe);
         return;
     }
     if (Mode == "debug")

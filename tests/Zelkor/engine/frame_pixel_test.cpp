@@ -80,6 +80,16 @@ protected:
         return frame;
     }
 
+    // The roster's entity descriptions and the .x importer that loads its soldiers, for the levels that place them.
+    void UseTheRoster() {
+        namespace fs = std::filesystem;
+        fs::copy_file(CARVALE_PLUGIN, Scratch.Path("Game/bin/Plugins/Carvale.zp"));
+        fs::create_directories(Scratch.Path("Data/Entities"));
+        fs::copy(std::string(GAME_DATA_DIR) + "/Entities", Scratch.Path("Data/Entities"), fs::copy_options::recursive);
+        Scratch.Write("Data/Scripts/addpath.zls",
+                      Scratch.Read("Data/Scripts/addpath.zls") + "Z_AddPath(\"Data\\\\Entities\\\\\", 12)\n");
+    }
+
     ScratchFolder Scratch;
 };
 
@@ -544,16 +554,11 @@ TEST_F(FramePixelTest, ASelectedUnitKeepsItsTexturesColoursWhileItBlinks) {
 // beside the turret, and the destroyed and the emptied bunker's roofs are dark where the whole one's concrete is pale.
 // The frame is kept.
 TEST_F(FramePixelTest, KnockedOutTanksAndBunkersAreDrawnBurnedBesideWholeOnes) {
-    namespace fs = std::filesystem;
-    fs::copy_file(CARVALE_PLUGIN, Scratch.Path("Game/bin/Plugins/Carvale.zp"));
-    fs::create_directories(Scratch.Path("Data/Entities"));
-    fs::copy(std::string(GAME_DATA_DIR) + "/Entities", Scratch.Path("Data/Entities"), fs::copy_options::recursive);
-    Scratch.Write("Data/Scripts/addpath.zls",
-                  Scratch.Read("Data/Scripts/addpath.zls") + "Z_AddPath(\"Data\\\\Entities\\\\\", 12)\n");
+    UseTheRoster();
     Missions::Mission row;
-    row.Squad = {{"Tank", "live", 54.0f, 64.0f}, {"Tank", "abandoned", 64.0f, 64.0f}, {"Tank", "wrecked", 74.0f, 64.0f},
-                 {"Bunker", "bunker", 54.0f, 78.0f},  {"Bunker", "emptied", 64.0f, 78.0f},
-                 {"Bunker", "ruin", 74.0f, 78.0f}};
+    row.Squad = {{"Tank", "live", 54.0f, 64.0f},      {"Tank", "abandoned", 64.0f, 64.0f},
+                 {"Tank", "wrecked", 74.0f, 64.0f},   {"Bunker", "bunker", 54.0f, 78.0f},
+                 {"Bunker", "emptied", 64.0f, 78.0f}, {"Bunker", "ruin", 74.0f, 78.0f}};
     row.Camera = {64.0f, 50.0f};
     row.LookAt = {64.0f, 64.0f};
     DressForces(row, Faction::Vardane);
@@ -570,7 +575,8 @@ TEST_F(FramePixelTest, KnockedOutTanksAndBunkersAreDrawnBurnedBesideWholeOnes) {
         SCOPED_TRACE(part);
         for (const char* tank : {"live", "abandoned", "wrecked"}) {
             const auto& at = frame.Host.Probes.at(std::string(tank) + part);
-            ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << tank << frame.Host.Text;
+            ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185)
+                << tank << frame.Host.Text;
         }
         const Colour whole = frame.Probe((std::string("live") + part).c_str());
         EXPECT_GT(whole.G, whole.B + 15) << "the whole tank's olive paint";
@@ -586,6 +592,82 @@ TEST_F(FramePixelTest, KnockedOutTanksAndBunkersAreDrawnBurnedBesideWholeOnes) {
     }
     for (const char* roof : {"ruinroof", "emptiedroof"})
         EXPECT_LT(Brightness(frame.Probe(roof)) * 2, Brightness(frame.Probe("bunkerroof"))) << roof << ": burned";
+}
+
+// Two of the roster's riflemen of the player's side stand side by side before a low camera; the damage rules, fed the
+// first one's rifle shots, kill the second. Six seconds later the frame shows the living one's body at his chest's
+// height and the background at the fallen one's, who lies on the ground; and so does a frame drawn under the in-game
+// menu, while the game stands still, where the soldiers of one model showed the pose of the one drawn last. Both
+// frames are kept.
+TEST_F(FramePixelTest, AFallenSoldierLiesInPlayAndWhileTheGameStandsStill) {
+    UseTheRoster();
+    Missions::Mission row;
+    row.Squad = {{"Rifleman", "standing", 60.0f, 64.0f}, {"Rifleman", "fallen", 64.0f, 64.0f}};
+    row.Camera = {62.0f, 50.0f};
+    row.LookAt = {62.0f, 64.0f};
+    DressForces(row, Faction::Vardane);
+    Scratch.Write("Data/Levels/Fallen.map", Missions::WriteMission(row));
+    const Frame play = Run("fallen", "frame_fallen_in_play.bmp");
+    ASSERT_TRUE(play.Host.Succeeded) << play.Host.Text;
+    EXPECT_EQ(play.Host.Said.at("load"), " 0") << Scratch.Read("user/vardane/errors.log");
+    ASSERT_EQ(play.Host.Said.count("frames"), 1u) << play.Host.Text;
+    ASSERT_EQ(play.Host.Said.at("dead"), " 1") << play.Host.Text;
+    EXPECT_EQ(play.Host.Said.at("frames"), " 0 0") << play.Host.Text;
+    const std::string still = Scratch.Read("Shots/ZelkorShot     1.bmp");
+    std::ofstream(std::filesystem::path("frames") / "frame_fallen_under_the_menu.bmp", std::ios::binary) << still;
+    ASSERT_GE(play.Bmp.size(), 54u) << play.Host.Text;
+    ASSERT_GE(still.size(), 54u) << play.Host.Text;
+    for (const char* name : {"standingchest", "fallenchest", "besidestanding", "besidefallen"}) {
+        const auto& at = play.Host.Probes.at(name);
+        ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << name << play.Host.Text;
+    }
+    for (const std::string* bmp : {&play.Bmp, &still}) {
+        SCOPED_TRACE(bmp == &play.Bmp ? "in play" : "under the menu");
+        auto pixel = [&](const char* name) {
+            const auto& at = play.Host.Probes.at(name);
+            return TestSupport::BmpPixel(*bmp, at.first, at.second);
+        };
+        EXPECT_GT(TestSupport::ColourDistance(pixel("standingchest"), pixel("besidestanding")), 60)
+            << "the living soldier stands";
+        EXPECT_LT(TestSupport::ColourDistance(pixel("fallenchest"), pixel("besidefallen")), 25)
+            << "nothing stands where the fallen soldier lies";
+    }
+}
+
+// A rifleman of each side stands across the view from the other, and the two fight on their own: a frame with a
+// round in flight shows its tracer, yellow from the player's soldier or orange-red from the enemy, on the screen
+// between the two. The frame is kept.
+TEST_F(FramePixelTest, AFirefightsRoundsShowTheirTracersBetweenTheSides) {
+    UseTheRoster();
+    Missions::Mission row;
+    row.Squad = {{"Rifleman", "ours", 52.0f, 64.0f}};
+    row.Enemies = {{"Rifleman", "theirs", 70.0f, 64.0f}};
+    row.Camera = {61.0f, 44.0f};
+    row.LookAt = {61.0f, 64.0f};
+    DressForces(row, Faction::Vardane);
+    Scratch.Write("Data/Levels/Firefight.map", Missions::WriteMission(row));
+    const Frame frame = Run("firefight", "frame_firefight.bmp");
+    ASSERT_TRUE(frame.Host.Succeeded) << frame.Host.Text;
+    EXPECT_EQ(frame.Host.Said.at("load"), " 0") << Scratch.Read("user/vardane/errors.log");
+    ASSERT_EQ(frame.Host.Said.count("inflight"), 1u) << frame.Host.Text;
+    EXPECT_NE(frame.Host.Said.at("inflight"), " 0") << "a round in flight within twenty seconds";
+    ASSERT_GE(frame.Bmp.size(), 54u) << frame.Host.Text;
+    const auto& ours = frame.Host.Probes.at("ours");
+    const auto& theirs = frame.Host.Probes.at("theirs");
+    // Between the two soldiers, clear of their bodies and their muzzles' flashes.
+    const int left = std::min(ours.first, theirs.first) + 8, right = std::max(ours.first, theirs.first) - 8;
+    const int top = std::max(std::min(ours.second, theirs.second) - 30, 0);
+    const int bottom = std::min(std::max(ours.second, theirs.second) + 30, 185);
+    ASSERT_LT(left + 20, right) << frame.Host.Text;
+    int streak = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const Colour c = TestSupport::BmpPixel(frame.Bmp, x, y);
+            const bool yellow = c.R > 200 && c.G > 160 && c.B < 110;
+            const bool red = c.R > 200 && c.G < 150 && c.B < 100;
+            streak += yellow || red ? 1 : 0;
+        }
+    EXPECT_GE(streak, 4) << "a tracer's streak between the sides";
 }
 
 // The camera's places after each frame of a shaking run: "camera <frame> <x> <y> <z>" lines.

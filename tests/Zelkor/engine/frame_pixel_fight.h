@@ -1,0 +1,23 @@
+// The frame pixel host's fights on levels loaded as the game loads a level: "Fallen.map", where two of the roster's
+// riflemen of the player's side stand side by side before the camera and the damage rules, fed the first one's rifle
+// shots, kill the second; and "Firefight.map", where a rifleman of each side stands across the view from the other
+// and the two fight on their own.
+#pragma once
+
+#include "Zelkor/core/maths/ZVector3.h"
+
+namespace FrameFight {
+
+// Loads "Fallen.map", shoots "fallen" dead, draws six seconds of play after it and saves the last frame, then puts
+// the game under its in-game menu (the game stands still) and saves a frame of that; prints "load <result>", "dead
+// <1 when so>" and "frames <playing shot> <menu shot>". Hands `probe` the chests of both, where a standing soldier
+// shows his body ("standingchest", "fallenchest"), and a point of the background a little beside each at the same
+// height ("besidestanding", "besidefallen"). Prints "units 0" and nothing more when the level lacks one.
+void ShowTheFallen(void (*probe)(const char* name, const ZVector3& at));
+
+// Loads "Firefight.map" and plays up to twenty seconds in thirtieths of a second, drawing every frame, until a round
+// is in flight between the two; that frame is saved. Prints "load <result>" and "inflight <tracers>"; hands `probe`
+// the chests of "ours" and "theirs". Prints "units 0" and nothing more when the level lacks one.
+void ShowAFirefight(void (*probe)(const char* name, const ZVector3& at));
+
+} // namespace FrameFight
