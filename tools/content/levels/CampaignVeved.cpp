@@ -324,7 +324,8 @@ Mission RedValley() {
     Mission m;
     m.Side = 256;
     m.Hills = {{30.0f, 128.0f, 18.0f, 1500.0f}, {226.0f, 128.0f, 18.0f, 1500.0f}, {128.0f, 128.0f, -3.0f, 2000.0f}};
-    m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/rock.dds", "terrain/dirt.dds"};
+    // One ground all over: a block of another texture would end in a straight seam along the valley's middle.
+    m.Textures = {"terrain/dirt.dds"};
     m.Sun = DayToDusk(240.0f);
     m.Roads = {{{{128.0f, 16.0f}, {120.0f, 128.0f}, {134.0f, 240.0f}}}};
     m.Decals = {{"terrain/sand.dds", 110.0f, 110.0f, 126.0f, 124.0f}};
@@ -359,7 +360,7 @@ Mission DepotRaid() {
     Mission m;
     m.Hills = {{30.0f, 30.0f, 6.0f, 400.0f}, {100.0f, 40.0f, 4.0f, 300.0f}};
     m.Textures = {"terrain/dirt.dds"};
-    m.Sun = DayToDusk(60.0f);
+    m.Sun = MoonlitNight();
     m.FogColour = 0xFF303848u;
     m.FogStart = 70.0f;
     m.Roads = {{{{64.0f, 10.0f}, {64.0f, 94.0f}}}};

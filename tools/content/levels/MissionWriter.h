@@ -124,6 +124,8 @@ std::vector<SunKey> NoonSun();
 std::vector<SunKey> DayToDusk(float seconds);
 // Dusk from the start, fading toward night over `seconds`: a low, reddening sun in the west and a dim, blue ambient.
 std::vector<SunKey> DuskToNight(float seconds);
+// Night the whole mission long: a high moon's pale blue light over a dim, blue ambient.
+std::vector<SunKey> MoonlitNight();
 
 // The start view a level file holds: the camera's ground position, the look-at point and the camera's height.
 struct StartView {
