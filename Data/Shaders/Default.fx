@@ -151,13 +151,11 @@ end
 
 code vertex FoliageVertex
 out vec3 worldPosition;
-out vec3 worldNormal;
 out vec2 texCoord;
 out vec4 shadowCoord;
 void main() {
     vec4 world = WorldOf(d3d_Position.xyz, true);
     worldPosition = world.xyz;
-    worldNormal = mat3(WorldMatrix) * -d3d_Normal;
     texCoord = d3d_TexCoord0.xy;
     shadowCoord = TextureMatrix * world;
     gl_Position = d3d_ToGl(ProjectionView * world);
@@ -166,14 +164,12 @@ end
 
 code vertex FoliageBatchVertex
 out vec3 worldPosition;
-out vec3 worldNormal;
 out vec2 texCoord;
 out vec4 shadowCoord;
 void main() {
     mat4 placement = BatchPlacement(d3d_TexCoord1.xyz, d3d_TexCoord2.xy);
     vec4 world = placement * vec4(Swayed(d3d_Position.xyz), 1.0);
     worldPosition = world.xyz;
-    worldNormal = mat3(placement) * -d3d_Normal;
     texCoord = d3d_TexCoord0.xy;
     shadowCoord = TextureMatrix * world;
     gl_Position = d3d_ToGl(ProjectionView * world);
@@ -202,9 +198,9 @@ void main() {
 }
 end
 
+# Foliage vertices carry no normals: the leaves, seen from either side, take the sun as the ground beneath them does.
 code fragment FoliageFragment
 in vec3 worldPosition;
-in vec3 worldNormal;
 in vec2 texCoord;
 in vec4 shadowCoord;
 out vec4 colour;
@@ -212,8 +208,7 @@ void main() {
     vec4 texel = texture(DiffuseTexture, texCoord);
     if (texel.a < 150.0 / 255.0)
         discard;
-    vec3 n = normalize(worldNormal);
-    colour = Fogged(Lit(texel, worldPosition, gl_FrontFacing ? n : -n, texCoord, shadowCoord, false), 1.0 / gl_FragCoord.w);
+    colour = Fogged(Lit(texel, worldPosition, vec3(0.0, 1.0, 0.0), texCoord, shadowCoord, false), 1.0 / gl_FragCoord.w);
 }
 end
 

@@ -1,10 +1,12 @@
 // Scenery drawn merged into batches gives the same picture as the same scenery drawn object by object: boxes of
 // two textures and foliage fans through the "Default" effect on a Direct3D device of the test's own, both frames
-// kept as BMPs.
+// kept as BMPs. Foliage, whose vertices carry no normals, is lit by the sun as the ground beneath it is, batched or
+// not: never left to the ambient light alone nor drawn brighter than its leaves.
 #include "Platform/Win/WideString.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZFileSystem.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
+#include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
@@ -166,6 +168,55 @@ TEST_F(SceneryBatchPixelTest, BatchedSceneryLooksTheSameAsSceneryDrawnOneByOne) 
     }
     EXPECT_GT(drawn, int(alone.size()) / 10) << "the scenery fills the view";
     EXPECT_LE(differing, int(alone.size()) / 500) << "pixels that differ by more than 3 in a channel";
+}
+
+// Foliage fans seen from above, drawn by themselves and then batched, each under the sun overhead and under the
+// ambient light alone (a sun without light): with the sun, the leaves are lit by it (at least half as bright again as
+// by the ambient light of 0.3), and no leaf pixel is brighter than the brighter of the leaves' two greens.
+TEST_F(SceneryBatchPixelTest, FoliageIsLitByTheSunAndNeverBrighterThanItsLeaves) {
+    ZMaterial* leaves = Material(Leaves, true);
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            Place(TestSupport::FanMesh(12, leaves), true,
+                  ZVector3(44.0f + 5.0f * float(i), 1.0f, 40.0f + 5.0f * float(j)), 0.9f * float(i + j));
+    ZCamera camera;
+    LookAt({52, 24, 56}, {52, 0, 46}, &camera);
+    ZFrameShading& shading = ZFrameShading::Current();
+    const ZFrameShading saved = shading;
+    shading.SunDirection = ZVector3(0.0f, 1.0f, 0.0f);
+    shading.Ambient = ZColorRGB(0.3f, 0.3f, 0.3f);
+    constexpr D3DCOLOR Clear = 0xFF305070u;
+    // The summed channels of the frame's foliage pixels, and how many there are; the brightest channel over the
+    // brighter leaf's is counted as glare.
+    struct Leafage {
+        int64_t Light = 0;
+        int Pixels = 0, Glaring = 0;
+    };
+    const auto leafage = [&](const std::string& name) {
+        Leafage seen;
+        for (const D3DCOLOR pixel : Frame(camera, name)) {
+            if (pixel == Clear)
+                continue;
+            const int r = int((pixel >> 16) & 0xFF), g = int((pixel >> 8) & 0xFF), b = int(pixel & 0xFF);
+            seen.Light += r + g + b;
+            ++seen.Pixels;
+            seen.Glaring += r > 0x60 + 4 || g > 0xD0 + 4 || b > 0x40 + 4;
+        }
+        return seen;
+    };
+    for (const bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "drawn one by one");
+        if (batched)
+            ZSceneManager::GetInstance().BatchFoliage();
+        shading.SunColor = ZColorRGB(0.6f, 0.6f, 0.6f);
+        const Leafage sunlit = leafage(batched ? "foliage_sunlit_batched" : "foliage_sunlit");
+        shading.SunColor = ZColorRGB(0.0f, 0.0f, 0.0f);
+        const Leafage shaded = leafage(batched ? "foliage_ambient_batched" : "foliage_ambient");
+        ASSERT_GT(sunlit.Pixels, 300) << "the leaves fill part of the view";
+        EXPECT_GE(2 * sunlit.Light, 3 * shaded.Light) << "sunlit " << sunlit.Light << ", ambient " << shaded.Light;
+        EXPECT_EQ(sunlit.Glaring, 0) << "of " << sunlit.Pixels << " leaf pixels";
+    }
+    shading = saved;
 }
 
 } // namespace
