@@ -106,6 +106,19 @@ void ShowTheFallen(void (*probe)(const char*, const ZVector3&)) {
     ZSceneManager::GetInstance().CullGeometry(Global->Camera);
     void (*save)() = +[] { std::printf("screenshot %d\n", ZelkorEngineScreenShot()); };
     std::printf("frames %d %d\n", drawn, ZelkorEngineRender(false, nullptr, save));
+    // Saved from the menu and loaded again: a second of play after the load.
+    const int32_t saved = ZelkorEngineSaveGame(u"fallen");
+    const int32_t loaded = ZelkorEngineLoadGame(u"fallen");
+    Global->Camera->SetPositionAndLookAt(OnTheGround(middle.x, middle.z - 10.0f, 1.7f),
+                                         OnTheGround(middle.x, middle.z, 1.0f));
+    ZelkorSetGameState(ZGS_PLAYING);
+    constexpr int FramesAfterLoad = 10;
+    for (int frame = 0; frame < FramesAfterLoad; ++frame)
+        drawn |= PlayFrame(0.1f, frame == FramesAfterLoad - 1);
+    const ZActiveEntity* stillStanding = FightUnit(u"standing");
+    const ZActiveEntity* stillFallen = FightUnit(u"fallen");
+    std::printf("reloaded %d %d %d %d\n", saved, loaded, int(stillStanding && !stillStanding->IsDead()),
+                int(stillFallen && !stillFallen->IsDead()));
     const float outward = fallenAt.x > standingAt.x ? Beside : -Beside;
     probe("standingchest", standingAt + ZVector3(0.0f, ChestHeight, 0.0f));
     probe("fallenchest", fallenAt + ZVector3(0.0f, ChestHeight, 0.0f));

@@ -9,10 +9,12 @@
 namespace FrameFight {
 
 // Loads "Fallen.map", shoots "fallen" dead, draws six seconds of play after it and saves the last frame, then puts
-// the game under its in-game menu (the game stands still) and saves a frame of that; prints "load <result>", "dead
-// <1 when so>" and "frames <playing shot> <menu shot>". Hands `probe` the chests of both, where a standing soldier
-// shows his body ("standingchest", "fallenchest"), and a point of the background a little beside each at the same
-// height ("besidestanding", "besidefallen"). Prints "units 0" and nothing more when the level lacks one.
+// the game under its in-game menu (the game stands still) and saves a frame of that, then saves the game, loads it
+// again and saves the frame after a second of play; prints "load <result>", "dead <1 when so>", "frames <playing
+// shot> <menu shot>" and "reloaded <save result> <load result> <1 when "standing" lives> <1 when "fallen" lives>".
+// Hands `probe` the chests of both, where a standing soldier shows his body ("standingchest", "fallenchest"), and a
+// point of the background a little beside each at the same height ("besidestanding", "besidefallen"). Prints "units 0"
+// and nothing more when the level lacks one.
 void ShowTheFallen(void (*probe)(const char* name, const ZVector3& at));
 
 // Loads "Firefight.map" and plays up to twenty seconds in thirtieths of a second, drawing every frame, until a round

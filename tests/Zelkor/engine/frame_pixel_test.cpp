@@ -597,8 +597,8 @@ TEST_F(FramePixelTest, KnockedOutTanksAndBunkersAreDrawnBurnedBesideWholeOnes) {
 // Two of the roster's riflemen of the player's side stand side by side before a low camera; the damage rules, fed the
 // first one's rifle shots, kill the second. Six seconds later the frame shows the living one's body at his chest's
 // height and the background at the fallen one's, who lies on the ground; and so does a frame drawn under the in-game
-// menu, while the game stands still, where the soldiers of one model showed the pose of the one drawn last. Both
-// frames are kept.
+// menu, while the game stands still, where the soldiers of one model showed the pose of the one drawn last, and the
+// frame a second after the game is saved and loaded again. The frames are kept.
 TEST_F(FramePixelTest, AFallenSoldierLiesInPlayAndWhileTheGameStandsStill) {
     UseTheRoster();
     Missions::Mission row;
@@ -613,16 +613,22 @@ TEST_F(FramePixelTest, AFallenSoldierLiesInPlayAndWhileTheGameStandsStill) {
     ASSERT_EQ(play.Host.Said.count("frames"), 1u) << play.Host.Text;
     ASSERT_EQ(play.Host.Said.at("dead"), " 1") << play.Host.Text;
     EXPECT_EQ(play.Host.Said.at("frames"), " 0 0") << play.Host.Text;
+    // A savegame drops the dead, as designed: the load brings the living one back, the fallen one not.
+    ASSERT_EQ(play.Host.Said.count("reloaded"), 1u) << play.Host.Text;
+    EXPECT_EQ(play.Host.Said.at("reloaded"), " 0 0 1 0") << play.Host.Text;
     const std::string still = Scratch.Read("Shots/ZelkorShot     1.bmp");
+    const std::string reloaded = Scratch.Read("Shots/ZelkorShot     2.bmp");
     std::ofstream(std::filesystem::path("frames") / "frame_fallen_under_the_menu.bmp", std::ios::binary) << still;
+    std::ofstream(std::filesystem::path("frames") / "frame_fallen_after_a_load.bmp", std::ios::binary) << reloaded;
     ASSERT_GE(play.Bmp.size(), 54u) << play.Host.Text;
     ASSERT_GE(still.size(), 54u) << play.Host.Text;
+    ASSERT_GE(reloaded.size(), 54u) << play.Host.Text;
     for (const char* name : {"standingchest", "fallenchest", "besidestanding", "besidefallen"}) {
         const auto& at = play.Host.Probes.at(name);
         ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << name << play.Host.Text;
     }
-    for (const std::string* bmp : {&play.Bmp, &still}) {
-        SCOPED_TRACE(bmp == &play.Bmp ? "in play" : "under the menu");
+    for (const std::string* bmp : {&play.Bmp, &still, &reloaded}) {
+        SCOPED_TRACE(bmp == &play.Bmp ? "in play" : bmp == &still ? "under the menu" : "after a save and a load");
         auto pixel = [&](const char* name) {
             const auto& at = play.Host.Probes.at(name);
             return TestSupport::BmpPixel(*bmp, at.first, at.second);
