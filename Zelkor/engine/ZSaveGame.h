@@ -41,8 +41,9 @@ constexpr int32_t ZSAVEGAME_MISSION_LOST = int32_t(0x8007001F);
 // why a load was refused.
 int32_t ReadSaveGameOverMission(ZLevel& level, const char16_t* name, const char16_t* player);
 // Loads the savegame of that name over a mission in play that could not be kept meanwhile, which the player agreed
-// to lose should the savegame be refused: 0, 0x80004005 for a savegame whose head is refused (nothing changed), or
-// ZSAVEGAME_MISSION_LOST for one refused after it; level.LastError says why.
+// to lose should the savegame be refused: 0, 0x80004005 for a savegame whose head is refused or whose other level
+// does not load (missing, refused or of the older layout; nothing changed), or ZSAVEGAME_MISSION_LOST for one refused
+// after that; level.LastError says why.
 int32_t ReadSaveGameOverUnkeptMission(ZLevel& level, const char16_t* name);
 // Replaces the running mission's state with the savegame's; the terrain, decals, roads and sky stay. 0, or
 // 0x80004005 when the file does not open (nothing changed) or is refused (the mission's objects are gone).
