@@ -32,6 +32,9 @@ parameter texture DiffuseTexture MinFilter=Linear MagFilter=Linear MipFilter=Lin
 parameter texture AlphaTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear
 parameter texture GlossTexture MinFilter=Linear MagFilter=Linear MipFilter=Linear AddressU=Wrap AddressV=Wrap
 parameter textureshadow ShadowTexture MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
+parameter texture FogOfWar MinFilter=Linear MagFilter=Linear AddressU=Clamp AddressV=Clamp
+parameter float FOW_Width
+parameter float FOW_Depth
 parameter float fog_start_sq
 parameter float inv_fog_range_sq
 
@@ -67,7 +70,12 @@ vec3 PointLight(vec3 n, vec3 at, vec3 position, vec3 colour, float range) {
     return colour * falloff * max(dot(n, toLight / max(distance, 0.001)), 0.0);
 }
 
-// Sun, shadow and the dynamic lights on a surface with normal n at a world point.
+// The fog of war darkens a decal as it darkens the ground beneath; without a map nothing darkens.
+vec3 Sight(vec3 at) {
+    return FOW_Width > 0.0 ? texture(FogOfWar, at.xz * vec2(FOW_Width, FOW_Depth)).rgb : vec3(1.0);
+}
+
+// Sun, shadow and the dynamic lights on a surface with normal n at a world point, under the fog of war.
 vec3 Light(vec3 n, vec3 at, vec4 shadowCoord) {
     float sun = max(dot(n, normalize(LightDirection)), 0.0) * max(Shadow(shadowCoord), UseShadows);
     vec3 light = Ambient.rgb + SunColor * sun;
@@ -77,12 +85,12 @@ vec3 Light(vec3 n, vec3 at, vec4 shadowCoord) {
     light += PointLight(n, at, LightPosition3, LightColor3, LightRange3);
     light += PointLight(n, at, LightPosition4, LightColor4, LightRange4);
 #endif
-    return light;
+    return light * Sight(at);
 }
 
 vec3 Gloss(vec3 n, vec3 at, vec2 uv) {
     vec3 halfway = normalize(normalize(CameraPosition - at) + normalize(LightDirection));
-    return SunColor * texture(GlossTexture, uv).rgb * pow(max(dot(n, halfway), 0.0), SpecularExponent);
+    return SunColor * texture(GlossTexture, uv).rgb * pow(max(dot(n, halfway), 0.0), SpecularExponent) * Sight(at);
 }
 
 // 1 on the texture's square, 0 beyond it: a decal's grid reaches past the square its texture covers, and there

@@ -164,6 +164,34 @@ uint32_t White(UINT, UINT) {
     return 0xFFFFFFFFu;
 }
 
+// The fog of war's picture over the 128 x 128 ground: seen now west of x = 64, never seen east of it.
+uint32_t HalfSeen(UINT x, UINT) {
+    return x < 16 ? 0xFFFFFFFFu : 0xFF333333u;
+}
+
+// A terrain decal across the fog of war's edge darkens where the ground beneath it lies under the fog, as the ground
+// does, where it once kept its full light there and showed as a bright patch on dark, unexplored ground.
+TEST_F(DecalPixelTest, TerrainDecalDarkensUnderTheFogOfWarAsTheGroundDoes) {
+    LookAt({64, 45, 85}, {64, 0, 50});
+    ZFrameShading& shading = ZFrameShading::Current();
+    shading.FogOfWar = Texture("fog_of_war.dds", HalfSeen);
+    shading.FogWidth = shading.FogDepth = 1.0f / 128.0f;
+    auto decal = std::make_unique<ZTerrainDecal>(ZVector3(34, 0, 40), ZVector3(94, 0, 60), Texture("red.dds", Red),
+                                                 Texture("disc.dds", White), false, ZTDO_ALIGNED);
+    decal->LockSize(false, false);
+    decal->LockAlphaSize(false, false);
+    decal->Update();
+    ASSERT_TRUE(decal->HasBuffers());
+
+    BeginFrame(0xFF406040);
+    EXPECT_EQ(decal->Render(Effects.get()), 0);
+    const std::vector<D3DCOLOR> pixels = EndFrame("terrain_decal_fog_of_war");
+
+    const D3DCOLOR seen = At(pixels, Project(Device, {44, 0, 50})), unseen = At(pixels, Project(Device, {84, 0, 50}));
+    EXPECT_GT(RedOf(seen), 150) << std::hex << seen;
+    EXPECT_LT(RedOf(unseen) * 2, RedOf(seen)) << std::hex << seen << " seen, " << unseen << " under the fog";
+}
+
 TEST_F(DecalPixelTest, RoadFollowsTheHills) {
     for (int z = 0; z < 128; ++z)
         for (int x = 0; x < 128; ++x)
