@@ -138,8 +138,12 @@ void ZTracerManager::Render() {
         const float jitter =
             std::max(0.0f, float(std::rand() & 0x7FFF) / 32767.0f * (tracer->LastStep - tracer->StreakLength));
         const float tail = tracer->Travelled - tracer->LastStep + jitter;
+        // The head goes no farther than the target: a streak of a short shot, or at the end of a long one, lies
+        // between muzzle and target whole, bright at the target, rather than in the ground behind it.
+        const float end = tracer->Travelled + tracer->Remaining;
+        const float head = std::max(std::min(tail + tracer->StreakLength, end), tail);
         const ZVector3 t = tracer->Start + tracer->Direction * tail;
-        const ZVector3 h = tracer->Start + tracer->Direction * (tail + tracer->StreakLength);
+        const ZVector3 h = tracer->Start + tracer->Direction * head;
         const ZVector3 view = Unit((t + h) * 0.5f - eye);
         const ZVector3 along = Unit(h - t);
         const ZVector3 w = Unit(view.Cross(along)) * halfWidth;

@@ -8,6 +8,8 @@
 #include "Zelkor/units/players/ZPlayer.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 
+#include <algorithm>
+
 namespace {
 
 // Shots of a gun at least this slow always count.
@@ -19,6 +21,7 @@ constexpr float KickTime = 0.05f;
 constexpr float RecoilTime = 0.45f;
 constexpr float TracerCoolDownTime = 0.07f;
 constexpr float TracerStreak = 8.0f;
+constexpr float TracerFramesAtLeast = 1.5f;
 // Tracers glow in full colours (0xBBGGRR), yellow from the player's units and orange-red from the others: the pale
 // tints of white that they had did not stand out against snow, sand or a sunlit field.
 constexpr uint32_t LocalTracerColour = 0x30E0FF;
@@ -127,8 +130,12 @@ void ZGunEntity::AddTracer(const ZVector3& to, float flightTime, const ZMatrix4*
             muzzle.Mul(world, effect->GetTransformationM());
             from = muzzle.GetTranslateVector();
         }
-    ZSceneManager::GetInstance().GetTracerManager().AddTracer(
-        from, to, flightTime, OwnerIsLocal() ? LocalTracerColour : OtherTracerColour, TracerStreak);
+    // A round that reaches its target within the frame it is fired in would be gone before any frame is drawn: its
+    // tracer takes a frame and a half at least, so that the frame after the shot shows it once.
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    const float shown = std::max(flightTime, TracerFramesAtLeast * scene.GetFrameTime());
+    scene.GetTracerManager().AddTracer(from, to, shown, OwnerIsLocal() ? LocalTracerColour : OtherTracerColour,
+                                       TracerStreak);
     TracerCoolDown = TracerCoolDownTime;
 }
 

@@ -641,39 +641,48 @@ TEST_F(FramePixelTest, AFallenSoldierLiesInPlayAndWhileTheGameStandsStill) {
 }
 
 // A rifleman of each side stands across the view from the other, and the two fight on their own: a frame with a
-// round in flight shows its tracer, yellow from the player's soldier or orange-red from the enemy, on the screen
-// between the two. The frame is kept.
+// round in flight shows its tracer, yellow from the player's soldier or orange-red from the enemy, across the middle
+// of the screen between the two, clear of their muzzles' flashes; also where they stand so close that a round
+// reaches its target within the frame it is fired in. The frames are kept.
 TEST_F(FramePixelTest, AFirefightsRoundsShowTheirTracersBetweenTheSides) {
     UseTheRoster();
-    Missions::Mission row;
-    row.Squad = {{"Rifleman", "ours", 52.0f, 64.0f}};
-    row.Enemies = {{"Rifleman", "theirs", 70.0f, 64.0f}};
-    row.Camera = {61.0f, 44.0f};
-    row.LookAt = {61.0f, 64.0f};
-    DressForces(row, Faction::Vardane);
-    Scratch.Write("Data/Levels/Firefight.map", Missions::WriteMission(row));
-    const Frame frame = Run("firefight", "frame_firefight.bmp");
-    ASSERT_TRUE(frame.Host.Succeeded) << frame.Host.Text;
-    EXPECT_EQ(frame.Host.Said.at("load"), " 0") << Scratch.Read("user/vardane/errors.log");
-    ASSERT_EQ(frame.Host.Said.count("inflight"), 1u) << frame.Host.Text;
-    EXPECT_NE(frame.Host.Said.at("inflight"), " 0") << "a round in flight within twenty seconds";
-    ASSERT_GE(frame.Bmp.size(), 54u) << frame.Host.Text;
-    const auto& ours = frame.Host.Probes.at("ours");
-    const auto& theirs = frame.Host.Probes.at("theirs");
-    // Between the two soldiers, clear of their bodies and their muzzles' flashes.
-    const int left = std::min(ours.first, theirs.first) + 8, right = std::max(ours.first, theirs.first) - 8;
-    const int top = std::max(std::min(ours.second, theirs.second) - 30, 0);
-    const int bottom = std::min(std::max(ours.second, theirs.second) + 30, 185);
-    ASSERT_LT(left + 20, right) << frame.Host.Text;
-    int streak = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const Colour c = TestSupport::BmpPixel(frame.Bmp, x, y);
-            const bool yellow = c.R > 200 && c.G > 160 && c.B < 110;
-            const bool red = c.R > 200 && c.G < 150 && c.B < 100;
-            streak += yellow || red ? 1 : 0;
-        }
-    EXPECT_GE(streak, 4) << "a tracer's streak between the sides";
+    const struct {
+        const char* Name;
+        float OursX, TheirsX;
+    } cases[] = {{"eighteen_metres", 52.0f, 70.0f}, {"three_metres", 59.5f, 62.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Missions::Mission row;
+        row.Squad = {{"Rifleman", "ours", c.OursX, 64.0f}};
+        row.Enemies = {{"Rifleman", "theirs", c.TheirsX, 64.0f}};
+        row.Camera = {61.0f, 44.0f};
+        row.LookAt = {61.0f, 64.0f};
+        DressForces(row, Faction::Vardane);
+        Scratch.Write("Data/Levels/Firefight.map", Missions::WriteMission(row));
+        const Frame frame = Run("firefight", (std::string("frame_firefight_") + c.Name + ".bmp").c_str());
+        ASSERT_TRUE(frame.Host.Succeeded) << frame.Host.Text;
+        EXPECT_EQ(frame.Host.Said.at("load"), " 0") << Scratch.Read("user/vardane/errors.log");
+        ASSERT_EQ(frame.Host.Said.count("inflight"), 1u) << frame.Host.Text;
+        EXPECT_NE(frame.Host.Said.at("inflight"), " 0") << "a round in flight within twenty seconds";
+        ASSERT_GE(frame.Bmp.size(), 54u) << frame.Host.Text;
+        const auto& ours = frame.Host.Probes.at("ours");
+        const auto& theirs = frame.Host.Probes.at("theirs");
+        // The middle third of the way between the two on the screen.
+        const int near = std::min(ours.first, theirs.first), far = std::max(ours.first, theirs.first);
+        const int left = near + (far - near) / 3, right = far - (far - near) / 3;
+        const int top = std::max(std::min(ours.second, theirs.second) - 30, 0);
+        const int bottom = std::min(std::max(ours.second, theirs.second) + 30, 185);
+        ASSERT_LT(left + 4, right) << frame.Host.Text;
+        int streak = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                // Yellow or orange-red over the grass, also where the streak's fading tail lets the grass through:
+                // red, which the grass, the soldiers and the sky hold little of, well above blue.
+                const Colour p = TestSupport::BmpPixel(frame.Bmp, x, y);
+                streak += p.R > 150 && p.R > p.B + 80 ? 1 : 0;
+            }
+        EXPECT_GE(streak, 4) << "a tracer's streak between the sides";
+    }
 }
 
 // The camera's places after each frame of a shaking run: "camera <frame> <x> <y> <z>" lines.
