@@ -110,14 +110,24 @@ void ZHumanAnimSet::Select(const PartIndices& indices) {
             (void)Parts[part]->TransAnimate(indices[part], 0.25f);
 }
 
+const ZMatrix4& ZHumanAnimSet::OffsetFor(int32_t stance, int32_t action) const {
+    const int32_t played = GetAnimation(stance, action, std::clamp(Kind, 0, NamedKinds - 1), 0);
+    if (action >= ZHA_DEATH_EXPLOSION1 && played != -1)
+        for (int32_t bullet = ZHA_DEATH_BULLET1; bullet <= ZHA_DEATH_BULLET3; ++bullet)
+            if (GetAnimation(stance, bullet, std::clamp(Kind, 0, NamedKinds - 1), 0) == played)
+                return OffsetOf(bullet);
+    return OffsetOf(action);
+}
+
 void ZHumanAnimSet::Apply() {
     const int32_t stance = std::clamp(Stance, 0, StanceCount - 1);
     const int32_t action = std::clamp(Action, 0, ActionCount - 1);
     const int32_t kind = std::clamp(Kind, 0, NamedKinds - 1);
+    const ZMatrix4& offset = OffsetFor(stance, action);
     for (size_t part = 0; part < Parts.size(); ++part)
         if (Parts[part]) {
             ZMatrix4 placed = Bases[part];
-            placed *= OffsetOf(action);
+            placed *= offset;
             Parts[part]->SetTransformation(placed);
         }
     Select(Entry(stance, action, kind));

@@ -71,6 +71,10 @@ public:
     int32_t GetOperateAnimation(int32_t part) const { return Operate[static_cast<size_t>(part)]; }
     // The offset the part is drawn with: a death offset while the action is a death, else the identity.
     static const ZMatrix4& OffsetOf(int32_t action);
+    // The offset Apply draws the parts with in that stance and action for the weapon kind: an explosion's death that
+    // plays a death by bullet's animation (crouching or lying) takes that death's offset, which lays its figure on
+    // the ground, where its own would sink it a quarter of a metre into it.
+    const ZMatrix4& OffsetFor(int32_t stance, int32_t action) const;
 
 private:
     using PartIndices = std::array<int32_t, PartCount>;

@@ -3,8 +3,12 @@
 #include "tests/RenderEngine/Plugins/Geometry/AnimatedImportHost.h"
 #include "tools/content/models/SoldierModels.h"
 
+#include "Zelkor/core/render/ZAnimatedMeshAllocator.h"
+#include "Zelkor/core/render/ZAnimatedMeshPose.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/units/entities/ZHumanAnimSet.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +43,47 @@ TEST_F(SoldierModelTest, EveryKindOffersTheWholeAnimationSetOfItsWeaponKind) {
         mesh->Release();
     }
     EXPECT_FALSE(Logged("Refused"));
+}
+
+// Every death a soldier plays, standing, crouching or lying, by bullet or by explosion, ends with him lying on the
+// ground and stays so however long it runs on: with the offset the animation set draws that death with, his head,
+// chest and hips lie low, and no part of him lies under the ground (an explosion's death crouching plays a death by
+// bullet's animation, which the explosion's own offset sank into it).
+TEST_F(SoldierModelTest, EveryDeathEndsLyingOnTheGround) {
+    for (const SoldierKind kind : {SoldierKind::Rifleman, SoldierKind::RocketSoldier}) {
+        const std::string file = SoldierModelName(kind);
+        SCOPED_TRACE(file);
+        const int32_t weaponKind = kind == SoldierKind::RocketSoldier ? ZHU_ROCKET : ZHU_RIFLEMAN;
+        Folder.Write("anim/" + file, WriteXFile(SoldierKindModel(kind), XEncoding::CompressedBinary));
+        ZMesh* mesh = LoadModel(file);
+        auto* animated = dynamic_cast<ZAnimatedMesh*>(mesh);
+        ASSERT_NE(animated, nullptr) << Folder.Read("errors.log");
+        ZHumanAnimSet animations;
+        animations.UnitType() = weaponKind;
+        ASSERT_TRUE(animations.AddMesh(mesh));
+        ID3DXAnimationController* controller = animated->GetController();
+        for (int32_t stance = 0; stance < ZHumanAnimSet::StanceCount; ++stance)
+            for (int32_t action = ZHA_DEATH_BULLET1; action <= ZHA_DEATH_EXPLOSION3; ++action) {
+                SCOPED_TRACE("stance " + std::to_string(stance) + ", action " + std::to_string(action));
+                mesh->TransAnimate(animations.GetAnimation(stance, action, weaponKind, 0), 0.25f);
+                // The fade, which starts the death's track; then past the death's end, and long after it.
+                controller->AdvanceTime(1.0, nullptr);
+                for (const double seconds : {30.0, 600.0}) {
+                    controller->AdvanceTime(seconds, nullptr);
+                    ZCombineAnimFrames(animated->GetRootFrame(), nullptr);
+                    const float drop = animations.OffsetFor(stance, action).m[13];
+                    auto height = [&](const char* frame) {
+                        const auto* found = static_cast<const ZAnimFrame*>(mesh->FindFrame(frame, nullptr));
+                        return found ? found->CombinedTransformationMatrix._42 + drop : 100.0f;
+                    };
+                    for (const char* frame : {"Head", "Chest", "Hips"})
+                        EXPECT_LT(height(frame), 0.6f) << frame << " lies low";
+                    for (const char* frame : {"Head", "Hips", "R_Foot", "L_Foot", "R_Hand", "L_Hand"})
+                        EXPECT_GT(height(frame), -0.25f) << frame << " above the ground";
+                }
+            }
+        mesh->Release();
+    }
 }
 
 } // namespace
