@@ -14,6 +14,7 @@
 #include "tests/support/StubRenderDevice.h"
 #include "tests/support/StubRenderDriver.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/EngineMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,6 @@ private:
     float Height;
     std::vector<float>& Asked;
 };
-
-ZMatrix4 EngineMatrix(const D3DXMATRIX& m) {
-    ZMatrix4 out;
-    std::memcpy(out.m, &m, sizeof out.m);
-    return out;
-}
 
 class ReflectionViewTest : public ::testing::Test {
 protected:

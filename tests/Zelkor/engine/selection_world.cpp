@@ -10,17 +10,12 @@
 #include "Zelkor/units/orders/ZMisc.h"
 #include "Zelkor/units/players/ZPlayer.h"
 #include "tests/support/LevelPlayers.h"
+#include "tests/support/EngineMatrix.h"
 
 #include <chrono>
 #include <cstring>
 
 namespace {
-
-ZMatrix4 EngineMatrix(const D3DXMATRIX& m) {
-    ZMatrix4 out;
-    std::memcpy(out.m, &m, sizeof out.m);
-    return out;
-}
 
 const D3DVIEWPORT9 Screen{0, 0, CameraWindow::Width, CameraWindow::Height, 0.0f, 1.0f};
 

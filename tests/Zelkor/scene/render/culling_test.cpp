@@ -8,6 +8,7 @@
 #include "Zelkor/units/ZEntity.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
+#include "tests/support/EngineMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -28,12 +29,6 @@ template <class Base> struct Boxed : Base {
     }
     ZBoundAABB Box;
 };
-
-ZMatrix4 EngineMatrix(const D3DXMATRIX& m) {
-    ZMatrix4 out;
-    std::memcpy(out.m, &m, sizeof out.m);
-    return out;
-}
 
 // A camera with its frustum, reaching as far as its far plane.
 std::unique_ptr<ZCamera> Looking(const ZVector3& eye, const ZVector3& at, float reach) {

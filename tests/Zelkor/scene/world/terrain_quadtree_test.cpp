@@ -3,21 +3,15 @@
 #include "Zelkor/scene/world/ZTerrainQuadtree.h"
 
 #include "Platform/D3DX9/D3DX9Math.h"
+#include "tests/support/EngineMatrix.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
 using Tree = ZTerrainQuadtree;
-
-ZMatrix4 QuadtreeEngineMatrix(const D3DXMATRIX& m) {
-    ZMatrix4 out;
-    std::memcpy(out.m, &m, sizeof out.m);
-    return out;
-}
 
 ZCamera Looking(const ZVector3& eye, const ZVector3& at, float reach) {
     ZCamera camera;
@@ -26,7 +20,7 @@ ZCamera Looking(const ZVector3& eye, const ZVector3& at, float reach) {
     D3DXMATRIX view, projection;
     D3DXMatrixLookAtRH(&view, &e, &a, &up);
     D3DXMatrixPerspectiveFovRH(&projection, camera.GetFOV(), 1.5f, camera.GetClipNear(), reach);
-    camera.CalcFrustumPlanes(QuadtreeEngineMatrix(view), QuadtreeEngineMatrix(projection));
+    camera.CalcFrustumPlanes(EngineMatrix(view), EngineMatrix(projection));
     return camera;
 }
 

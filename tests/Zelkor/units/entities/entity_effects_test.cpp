@@ -18,6 +18,7 @@
 
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Win/Rand.h"
+#include "tests/support/EngineMatrix.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,6 @@
 #include <vector>
 
 namespace {
-
-ZMatrix4 EngineMatrix(const D3DXMATRIX& m) {
-    ZMatrix4 out;
-    std::memcpy(out.m, &m, sizeof out.m);
-    return out;
-}
 
 // The light range tells the fired copies of the test's effects apart.
 constexpr float BigExplosion = 9.0f;
