@@ -1,8 +1,10 @@
 // The light of the campaigns' missions as the engine reads it from the level files the game's data holds: Night
 // Convoy, a mission played "at dusk", keeps its sun low and its light dim at every key of its sun's course, well below
-// the noon of the other missions (a sun 60 degrees up with a light of about 0.9 and an ambient of 0.3 to 0.35); and
-// no mission, at any hour it is set in, lights level ground so dimly that its units are lost in the dark.
+// the noon of the other missions (a sun 60 degrees up with a light of about 0.9 and an ambient of 0.3 to 0.35); no
+// mission, at any hour it is set in, lights level ground so dimly that its units are lost in the dark; and no shipped
+// mission's ground is split into blocks of two textures, whose straight edge reads across the screen as a seam.
 #include "tests/Zelkor/level/level_fixture.h"
+#include "tests/RenderEngine/Plugins/Geometry/ShippedMissions.h"
 #include "tools/content/levels/CampaignLevels.h"
 
 #include <gtest/gtest.h>
@@ -100,3 +102,12 @@ INSTANTIATE_TEST_SUITE_P(Campaigns, EveryCampaignLevelLightTest,
                                      name += *c;
                              return name;
                          });
+
+TEST(ShippedMissionGroundTest, EveryMissionsGroundIsOneTexture) {
+    for (const ShippedMission& shipped : ShippedMissions()) {
+        const Missions::Mission mission = shipped.Make();
+        ASSERT_FALSE(mission.Textures.empty()) << shipped.Name;
+        for (const std::string& texture : mission.Textures)
+            EXPECT_EQ(texture, mission.Textures.front()) << shipped.Name;
+    }
+}

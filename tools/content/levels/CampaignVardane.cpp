@@ -116,7 +116,7 @@ Mission NightConvoy() {
                {190.0f, 70.0f, 14.0f, 1200.0f},
                {128.0f, 128.0f, -4.0f, 300.0f},
                {200.0f, 200.0f, 6.0f, 600.0f}};
-    m.Textures = {"terrain/grass.dds", "terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds"};
+    m.Textures = {"terrain/grass.dds"};
     m.Roads = {{{{16.0f, 20.0f}, {70.0f, 60.0f}, {120.0f, 110.0f}, {160.0f, 170.0f}, {230.0f, 230.0f}}}};
     m.Decals = {{"terrain/sand.dds", 118.0f, 118.0f, 130.0f, 130.0f}};
     m.Sun = DuskToNight(300.0f);
@@ -264,7 +264,7 @@ Mission Airfield() {
     Mission m;
     m.Side = 256;
     m.Hills = {{40.0f, 40.0f, 8.0f, 900.0f}, {220.0f, 60.0f, 10.0f, 1100.0f}, {60.0f, 220.0f, 9.0f, 1000.0f}};
-    m.Textures = {"terrain/dirt.dds", "terrain/sand.dds", "terrain/sand.dds", "terrain/sand.dds"};
+    m.Textures = {"terrain/sand.dds"};
     // The road to the airfield, the track that crosses it halfway, and the runway.
     m.Roads = {{{{20.0f, 30.0f}, {100.0f, 100.0f}, {170.0f, 170.0f}}},
                {{{58.0f, 142.0f}, {100.0f, 100.0f}, {142.0f, 58.0f}}, "terrain/dirt.dds"},
@@ -394,7 +394,7 @@ Mission LastStand() {
     // The ford the waves cross on the village's road: a causeway just above the water at the south bank, rising
     // with the far bank toward the village, wide enough for a tank to pass the soldiers beside it.
     m.Decks = {{{128.0f, 46.0f}, {128.0f, 80.0f}, -0.6f, 1.25f, 8.0f, 2.0f, 0.3f}};
-    m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/rock.dds"};
+    m.Textures = {"terrain/grass.dds"};
     m.Waters = {{64.0f, 65.0f, -1.0f, 114.0f, 34.0f}, {191.0f, 65.0f, -1.0f, 112.0f, 34.0f}};
     m.Weather = 2 | 4 | 8;
     m.Sun = DayToDusk(240.0f);

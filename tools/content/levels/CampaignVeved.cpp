@@ -324,7 +324,6 @@ Mission RedValley() {
     Mission m;
     m.Side = 256;
     m.Hills = {{30.0f, 128.0f, 18.0f, 1500.0f}, {226.0f, 128.0f, 18.0f, 1500.0f}, {128.0f, 128.0f, -3.0f, 2000.0f}};
-    // One ground all over: a block of another texture would end in a straight seam along the valley's middle.
     m.Textures = {"terrain/dirt.dds"};
     m.Sun = DayToDusk(240.0f);
     m.Roads = {{{{128.0f, 16.0f}, {120.0f, 128.0f}, {134.0f, 240.0f}}}};
@@ -491,7 +490,7 @@ Mission Brevmark() {
     AddRiver(m, {0.0f, 100.0f}, {256.0f, 110.0f}, 5.0f, 30.0f);
     // The bridge into the city carries the road over the river, rising with the bank on the city's side.
     m.Decks = {{{128.0f, 86.0f}, {128.0f, 122.0f}, 0.4f, 2.6f, 5.0f, 2.0f, 0.3f}};
-    m.Textures = {"terrain/dirt.dds", "terrain/dirt.dds", "terrain/grass.dds", "terrain/grass.dds"};
+    m.Textures = {"terrain/dirt.dds"};
     m.Waters = {{65.5f, 105.0f, -1.0f, 117.0f, 32.0f}, {189.5f, 105.0f, -1.0f, 115.0f, 32.0f}};
     m.Weather = 2 | 8;
     m.Sun = DayToDusk(420.0f);

@@ -93,6 +93,7 @@ struct Mission {
     std::vector<Hill> Hills;
     std::vector<Deck> Decks;
     // One texture a 128 x 128 block of the terrain, row by row; the first one for every block when fewer are named.
+    // The campaigns' levels name one: blocks of two textures meet in a straight seam that reads as a fault.
     std::vector<std::string> Textures{"terrain/grass_04.dds"};
     std::vector<Road> Roads;
     std::vector<Rect> Decals; // aligned terrain decals, named by their textures
