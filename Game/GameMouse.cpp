@@ -33,6 +33,9 @@ bool rightHeld = false;
 int32_t rightPressX = -1, rightPressY = -1;
 // The right button went down while a special option was aimed.
 bool cancelOnRightRelease = false;
+// The left button went down while a special option was aimed: its release fires the option where it went down,
+// however the pointer moved in between, and draws no selection box.
+bool aimedOnLeftPress = false;
 // The window reported a double click since the last left release.
 bool doubleClickPending = false;
 // The left and right buttons' presses that a dialog or the menus took, until the button comes up.
@@ -78,6 +81,7 @@ bool TakeWorldPress(int32_t button, int32_t& x, int32_t& y) {
 }
 
 void EndDrag() {
+    aimedOnLeftPress = false;
     if (!leftDrag)
         return;
     boxShown = false;
@@ -106,7 +110,7 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
     const int32_t y = RoundedPixel(Pointer.GetPosition().y);
     // A drag that starts on the minimap moves its view rather than drawing a box; a drag under way goes on over the
     // dialogs.
-    if (deltaChanged && leftDrag && (boxShown || !PointerOverMiniMap())) {
+    if (deltaChanged && leftDrag && !aimedOnLeftPress && (boxShown || !PointerOverMiniMap())) {
         if (!boxShown) {
             ZelkorShowSelectionBox(true);
             boxShown = true;
@@ -121,6 +125,7 @@ void Game::UpdateMouse(int32_t dx, int32_t dy, bool playing) {
     const bool left = ZelkorInputIsMouse(kLeftButton);
     if (!leftDrag && TakeWorldPress(kLeftButton, dragStartX, dragStartY)) {
         leftDrag = true;
+        aimedOnLeftPress = ZSpecialOptions::GetInstance().IsSpecOptionSelected();
     } else if (!left && leftDrag) {
         // A release after a drag applies the box; otherwise it is a click where the press went down, or the second
         // of a double click.

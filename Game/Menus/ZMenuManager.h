@@ -81,6 +81,7 @@ public:
     bool IsDialogShown(const char16_t* name) const override { return IsVisible(name) != nullptr; }
     // Shows the text in the "Message" dialog for 5 s plus one for every 16 units, the box grown to the wrapped text.
     void ShowMessage(const char16_t* text);
+    void ShowMessage(const std::u16string& text) override { ShowMessage(text.c_str()); }
     float GetMessageTimer() const { return MessageTimer; }
 
     // At quit: saves the player profiles when this copy changed them. False when their store refused the change (it

@@ -612,6 +612,45 @@ TEST_F(GameFrameTest, ARightClickActsOnReleaseAndDropsAnAimedSpecialOption) {
     scene.RemoveEntity(unit);
 }
 
+// A sentry drop aimed from the panel while a soldier is selected: each left click on the ground drops one, the second
+// while the first still falls, a hand that moves a few pixels during the click draws no selection box, and the
+// soldier stays selected throughout.
+TEST_F(GameFrameTest, SupportDropsWithAUnitSelectedEachPlaceOneAndKeepTheSelection) {
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ZMovableEntity* unit = AddOwnSoldier();
+    ASSERT_NE(unit, nullptr);
+    ZViewport* viewport = Zelkor::GetInstance().CreateViewPort(ZVT_GAME, reinterpret_cast<int64_t>(Engine.Window));
+    viewport->GetCamera()->SetPositionAndLookAt(ZVector3(200.0f, 60.0f, 150.0f), ZVector3(230.0f, 0.0f, 220.0f));
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.Init();
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_SENTRY_MORTAR, 2);
+    scene.DeSelect(nullptr);
+    scene.Select(unit, false);
+    for (const int32_t usesLeft : {1, 0}) {
+        options.SelectSpecOption(ZSpecialOptions::SPECOPT_SENTRY_MORTAR);
+        PointerAt(400.0f, 350.0f);
+        Mouse(MOUSEEVENTF_LEFTDOWN);
+        FrameWith(WM_LBUTTONDOWN);
+        Mouse(MOUSEEVENTF_MOVE, 3, 2);
+        FrameWith(WM_MOUSEMOVE);
+        Mouse(MOUSEEVENTF_MOVE, 2, 1);
+        FrameWith(WM_MOUSEMOVE);
+        EXPECT_FALSE(Zelkor::GetInstance().IsSelectionBoxShown()) << "no box while a drop is aimed";
+        Mouse(MOUSEEVENTF_LEFTUP);
+        FrameWith(WM_LBUTTONUP);
+        const ZSpecialOptions::SpecOptionData& mortar =
+            ZSpecialOptions::GetSpecOptionData()[ZSpecialOptions::SPECOPT_SENTRY_MORTAR];
+        EXPECT_EQ(mortar.UsesLeft, usesLeft) << "the click drops a sentry";
+        EXPECT_NE(mortar.State, ZSpecialOptions::Ready);
+        EXPECT_FALSE(options.IsSpecOptionSelected());
+        EXPECT_EQ(scene.SelectionCount(), 1) << "the soldier stays selected";
+        Frame();
+    }
+    options.Init();
+    scene.DeSelect(nullptr);
+    scene.RemoveEntity(unit);
+}
+
 // The minimap lies under the interface panel's dialog: a press there starts a drag, which moves the minimap's view.
 TEST_F(GameFrameTest, APressOnTheMiniMapUnderADialogStartsADrag) {
     const ZMiniMap* miniMap = EnabledMiniMap();

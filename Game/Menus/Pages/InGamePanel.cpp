@@ -187,8 +187,9 @@ void ZInGamePanel::LayOutSpecialOptions() {
         button->GetSize(width, height);
         button->SetLocation(x, y);
         button->SetVisible(true);
+        // A drop or strike can be fired again while an earlier one is still on its way.
         if (CWidgetControl* widget = button->GetWidgetControl())
-            widget->SetEnabled(option.State == ZSpecialOptions::Ready);
+            widget->SetEnabled(ZSpecialOptions::CanFire(option));
         x += width;
     }
 }

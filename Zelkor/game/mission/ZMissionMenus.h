@@ -1,5 +1,6 @@
-// What the engine asks of the menus: the mission scripts' reports and the end of the mission, and the scene's update
-// their events. The menus register themselves here when they exist; without them the requests are only logged.
+// What the engine asks of the menus: the mission scripts' reports, short messages to the player and the end of the
+// mission, and the scene's update their events. The menus register themselves here when they exist; without them
+// the requests are only logged.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@ public:
     virtual ~ZMissionMenus() = default;
     // Shows a report with its text and the number of its picture.
     virtual void AddReport(const std::u16string& text, int32_t picture) = 0;
+    // Shows a short message over the play for a few seconds (an order or a support power refused, and why).
+    virtual void ShowMessage(const std::u16string&) {}
     // Ends the mission in victory or defeat.
     virtual void ShowMissionEnd(const char16_t* text, bool victory) = 0;
     // Drops the reports still waiting to be shown (a savegame replaces the mission they told of).

@@ -2,9 +2,11 @@
 
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/files/ZLog.h"
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/core/render/ZRenderDevice.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
@@ -78,9 +80,56 @@ bool IsOption(int32_t option) {
     return option >= 0 && option < ZSpecialOptions::OptionCount;
 }
 
+bool IsDrop(int32_t option) {
+    return option >= ZSpecialOptions::SPECOPT_SENTRY_AT && option <= ZSpecialOptions::SPECOPT_SENTRY_CANNON;
+}
+
+// The drops and strikes: each firing flies on its own.
+bool IsRepeatable(int32_t option) {
+    return IsDrop(option) || option == ZSpecialOptions::SPECOPT_UCAV || option == ZSpecialOptions::SPECOPT_ARTILLERY;
+}
+
+// The options aimed at a ground point.
+bool IsAimed(int32_t option) {
+    return IsRepeatable(option) || option == ZSpecialOptions::SPECOPT_ROBOT_TAKEOVER ||
+           option == ZSpecialOptions::SPECOPT_SATCOM_ATTACK;
+}
+
+// What the player calls each option, and how it comes.
+struct OptionWords {
+    const char16_t* Subject;
+    const char16_t* Coming;
+};
+
+constexpr OptionWords OptionWordsOf[ZSpecialOptions::OptionCount] = {
+    {u"The sentry gun", u"be dropped"}, {u"The sentry gun", u"be dropped"},    {u"The sentry gun", u"be dropped"},
+    {u"The air strike", u"be called"},  {u"This support", u"be called"},       {u"The mortar attack", u"be called"},
+    {u"This support", u"be called"},    {u"The robot takeover", u"be called"}, {u"The satellite attack", u"be called"},
+    {u"The EMP wave", u"be called"},
+};
+
+// A sentry gun of that class finds free ground for its footprint near the point.
+bool HasGroundForSentry(const char16_t* unitClass, const ZVector3& point) {
+    ZObject* prototype = unitClass ? ZClassFarm::GetInstance().GetObjectW(ZCLSID_ENTITY, unitClass) : nullptr;
+    auto* sentry = dynamic_cast<ZEntity*>(prototype);
+    ZVector3 at = point;
+    const bool free = !sentry || ZSceneManager::GetInstance().DeployEntity(sentry, at, false);
+    if (prototype)
+        prototype->Release();
+    return free;
+}
+
+void TellPlayer(const std::u16string& text) {
+    if (ZMissionMenus* menus = ZMissionMenus::Get())
+        menus->ShowMessage(text);
+    else if (Global && Global->MainLog)
+        Global->MainLog->Print(u"Special options (no menus to tell it):%s", text.c_str());
+}
+
 } // namespace
 
 ZSpecialOptions::Table ZSpecialOptions::Options{};
+std::vector<ZSpecialOptions::SpecOptionData> ZSpecialOptions::Earlier;
 ZSpecialOptionFx ZSpecialOptions::Marker;
 ZParticleSystem* ZSpecialOptions::PulseEffect = nullptr;
 bool ZSpecialOptions::StopPending = true;
@@ -114,6 +163,7 @@ void ZSpecialOptions::Init() {
         option.Delay = Initial[i].Delay;
         option.Duration = Initial[i].Duration;
     }
+    Earlier.clear();
     Selected = SPECOPT_NONE;
     // Without a device (or its marker textures) the marker stays undrawn; the options work without it.
     static_cast<void>(Marker.Init(ZRenderDevice::Device, 30.0f));
@@ -169,10 +219,36 @@ uint32_t ZSpecialOptions::Spawn(const char16_t* unitClass, const ZVector3& point
     return id;
 }
 
+bool ZSpecialOptions::CanFire(const SpecOptionData& option) {
+    return option.UsesLeft != 0 && (option.State == Ready || IsRepeatable(option.Option));
+}
+
+std::u16string ZSpecialOptions::Refusal(int32_t number, const ZVector3& target) {
+    if (!IsOption(number))
+        return u" There is no such support.";
+    const SpecOptionData& option = Options[static_cast<size_t>(number)];
+    const OptionWords& words = OptionWordsOf[number];
+    if (option.UsesLeft == 0)
+        return u" " + std::u16string(words.Subject) + u" is used up.";
+    if (!CanFire(option))
+        return u" " + std::u16string(words.Subject) + u" is not ready yet.";
+    const std::u16string cannot = u" " + std::u16string(words.Subject) + u" cannot " + words.Coming + u" there: ";
+    if (IsAimed(number) && !ZPlayableArea::HoldsPoint(target.x, target.z))
+        return cannot + u"that ground lies off the map.";
+    if (IsDrop(number) && !HasGroundForSentry(option.UnitClassName, target))
+        return cannot + u"no free, level ground near that point. Pick open ground.";
+    return u"";
+}
+
 void ZSpecialOptions::ActivateSpecialOption(const ZVector3& target) {
     if (IsOption(Selected)) {
         SpecOptionData& option = Options[static_cast<size_t>(Selected)];
-        if (option.UsesLeft != 0 && option.State == Ready) {
+        if (const std::u16string refusal = Refusal(Selected, target); !refusal.empty()) {
+            TellPlayer(refusal);
+        } else {
+            // A drop or strike still on its way runs on beside the new one.
+            if (option.State != Ready)
+                Earlier.push_back(option);
             --option.UsesLeft;
             option.State = Fired;
             option.Elapsed = 0;
@@ -338,17 +414,23 @@ void ZSpecialOptions::Update(float dt) {
     if (IsSpecOptionSelected())
         Marker.Update(dt);
     const uint32_t now = Now ? Now() : timeGetTime();
-    for (SpecOptionData& option : Options) {
-        if (option.State == Fired) {
-            option.Elapsed = now - option.StartTime;
-            if (static_cast<float>(option.Elapsed) >= option.Delay) {
-                Fire(option);
-                option.State = Running;
-            }
-        } else if (option.State == Running) {
-            option.Elapsed = now - option.StartTime;
-            Run(option, dt);
+    for (SpecOptionData& option : Options)
+        Step(option, now, dt);
+    for (SpecOptionData& option : Earlier)
+        Step(option, now, dt);
+    std::erase_if(Earlier, [](const SpecOptionData& option) { return option.State == Ready; });
+}
+
+void ZSpecialOptions::Step(SpecOptionData& option, uint32_t now, float dt) {
+    if (option.State == Fired) {
+        option.Elapsed = now - option.StartTime;
+        if (static_cast<float>(option.Elapsed) >= option.Delay) {
+            Fire(option);
+            option.State = Running;
         }
+    } else if (option.State == Running) {
+        option.Elapsed = now - option.StartTime;
+        Run(option, dt);
     }
 }
 
@@ -406,6 +488,7 @@ bool ZSpecialOptions::Load(FILE* file) {
         option.StartTime = now - option.Elapsed;
     }
     Options = read;
+    Earlier.clear();
     Refresh();
     return true;
 }

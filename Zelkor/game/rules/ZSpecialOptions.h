@@ -15,6 +15,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 class ZActiveEntity;
 class ZParticleSystem;
@@ -84,9 +86,16 @@ public:
     int32_t GetSelectedSpecOption() const { return Selected; }
     bool IsSpecOptionSelected() const { return Selected != SPECOPT_NONE; }
     static int32_t GetMaxSpecOptionCount() { return OptionCount; }
-    // Fires the selected option at the point when it has uses left and is ready; the selection is cleared either
-    // way.
+    // Fires the selected option at the point when it can fire there (CanFire, Refusal); a refusal is told to the
+    // player in a message. The selection is cleared either way.
     void ActivateSpecialOption(const ZVector3& target);
+    // The option has uses left and is ready, or it is a drop or a strike (options 0 to 3 and 5), each firing of which
+    // flies on its own: one fired while an earlier one is still on its way does not wait for it.
+    static bool CanFire(const SpecOptionData& option);
+    // Why the option, fired at the point, would be refused, in the player's words; empty when it would fire. Drops
+    // and strikes go only onto ground inside the map, and a sentry gun only where its footprint finds free ground
+    // near the point.
+    static std::u16string Refusal(int32_t option, const ZVector3& target);
     // The per-frame timers and actions; dt in seconds moves the marker and the falling sentries.
     void Update(float dt);
     // Draws the selected option's ground marker at the point.
@@ -116,6 +125,8 @@ private:
     // Drops the pulse effect and the marker's resources.
     ~ZSpecialOptions();
 
+    // One frame of a fired or running option: its action once its delay has passed, then its running rule.
+    void Step(SpecOptionData& option, uint32_t now, float dt);
     void Fire(SpecOptionData& option);
     void Run(SpecOptionData& option, float dt);
     void RunSatcomAttack(SpecOptionData& option);
@@ -126,6 +137,9 @@ private:
     static void Refresh();
 
     static Table Options;
+    // Drops and strikes fired before the option's latest firing that are still on their way, each run as the table's
+    // record of its option is; not kept in savegames.
+    static std::vector<SpecOptionData> Earlier;
     static ZSpecialOptionFx Marker;
     static ZParticleSystem* PulseEffect;
     // Set while a satellite-linked attack may still be told to stop (initially set).

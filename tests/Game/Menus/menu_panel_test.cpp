@@ -5,6 +5,7 @@
 #include "tests/Game/Menus/menu_fixture.h"
 
 #include "Game/Menus/Pages/InGamePanel.h"
+#include "Components/Glimra/Widgets/WidgetControl.h"
 #include "Components/Glimra/Widgets/WidgetToolTips.h"
 #include "Platform/Win/User/Messages.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
@@ -264,6 +265,14 @@ TEST_F(InGamePanelTest, ClicksGiveTheOrdersAndChooseTheSpecialOptions) {
     EXPECT_EQ(x9 - x5, width) << "the shown options stand in a row";
     Press(u"ingame8", u"Special_5_ID");
     EXPECT_EQ(options.GetSelectedSpecOption(), ZSpecialOptions::SPECOPT_ARTILLERY) << "fired by the next ground click";
+    options.ActivateSpecialOption(ZVector3(100.0f, 0.0f, 100.0f));
+    ASSERT_NE(ZSpecialOptions::GetSpecOptionData()[ZSpecialOptions::SPECOPT_ARTILLERY].State, ZSpecialOptions::Ready);
+    CWidgetControl* strike = Control(u"Special_5_ID").GetWidgetControl();
+    ASSERT_NE(strike, nullptr);
+    EXPECT_TRUE(strike->GetEnabled()) << "a strike with a use left is called again while the first is on its way";
+    Press(u"ingame8", u"Special_5_ID");
+    EXPECT_EQ(options.GetSelectedSpecOption(), ZSpecialOptions::SPECOPT_ARTILLERY);
+    options.SelectSpecOption(ZSpecialOptions::SPECOPT_NONE);
     Press(u"ingame8", u"Special_9_ID");
     EXPECT_EQ(ZSpecialOptions::GetSpecOptionData()[ZSpecialOptions::SPECOPT_EMP].UsesLeft, 0) << "fired at once";
     EXPECT_EQ(options.GetSelectedSpecOption(), ZSpecialOptions::SPECOPT_NONE);

@@ -3,6 +3,8 @@
 // table's savegame record.
 #include "Zelkor/api/ZGameAPI.h"
 #include "Zelkor/api/ZSpecialOptionSlots.h"
+#include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
@@ -11,6 +13,9 @@
 #include "tests/Zelkor/units/entities/record_io.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -113,19 +118,64 @@ TEST_F(SpecialOptionRulesTest, PreloadingMarksTheOptionsUnitDescriptionsAsSpecia
     EXPECT_EQ(flags(u"Bystander") & 0x301u, 0u) << "a description no option names stays as it is";
 }
 
-TEST_F(SpecialOptionRulesTest, FiringNeedsUsesAndAReadyOptionAndAlwaysClearsTheSelection) {
+// Each click that uses a drop or a strike places one, a second while the first still falls too; a firing refused
+// (no use left, an option not ready, ground off the map) keeps its use and is said to the player. The selection is
+// cleared either way.
+TEST_F(SpecialOptionRulesTest, EachDropWithAUseLeftIsPlacedAndARefusalIsSaid) {
+    struct MessageMenus : ZMissionMenus {
+        void AddReport(const std::u16string&, int32_t) override {}
+        void ShowMessage(const std::u16string& text) override { Messages.push_back(text); }
+        void ShowMissionEnd(const char16_t*, bool) override {}
+        std::vector<std::u16string> Messages;
+    } menus;
+    ZMissionMenus::Set(&menus);
+    const ZRect savedMapRect = ZGlobal::MapRect;
+    ZGlobal::MapRect = ZRect(8, 8, 248, 248);
+    AddPrototype(u"USA_DUZAV_Sentry_AT");
+
     Fire(Options::SPECOPT_SENTRY_AT, ZVector3(100.0f, 3.0f, 100.0f));
     EXPECT_EQ(Option(0).State, Options::Ready);
+    ASSERT_EQ(menus.Messages.size(), 1u);
+    EXPECT_EQ(menus.Messages[0], u" The sentry gun is used up.");
     EXPECT_EQ(Options::GetInstance().GetSelectedSpecOption(), Options::SPECOPT_NONE);
+
     Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_SENTRY_AT, 2);
     Fire(Options::SPECOPT_SENTRY_AT, ZVector3(100.0f, 3.0f, 100.0f));
-    EXPECT_EQ(Option(0).State, Options::Fired);
-    EXPECT_EQ(Option(0).UsesLeft, 1);
+    At(100);
+    const uint32_t first = Option(0).Entity;
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(Options::CanFire(Option(0))) << "the button stays usable while the first sentry falls";
     Fire(Options::SPECOPT_SENTRY_AT, ZVector3(50.0f, 3.0f, 50.0f));
-    EXPECT_EQ(Option(0).UsesLeft, 1);
-    EXPECT_EQ(Option(0).Target.x, 100.0f);
+    EXPECT_EQ(Option(0).UsesLeft, 0);
+    EXPECT_EQ(Option(0).Target.x, 50.0f);
     EXPECT_EQ(Options::GetInstance().GetSelectedSpecOption(), Options::SPECOPT_NONE);
-    EXPECT_EQ(Refreshes, 4);
+    At(200, 0.5f);
+    const uint32_t second = Option(0).Entity;
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    for (uint32_t ms = 700; ms <= 3200; ms += 500)
+        At(ms, 0.5f);
+    for (const uint32_t id : {first, second}) {
+        ZHeldEntity sentry(ZActiveEntity::ResolveEntity(id));
+        ASSERT_NE(sentry.Entity, nullptr);
+        EXPECT_EQ(sentry.Entity->GetPosition().y, 0.0f) << "both sentries land";
+    }
+    EXPECT_EQ(Option(0).State, Options::Ready);
+    EXPECT_EQ(menus.Messages.size(), 1u) << "nothing refused";
+
+    // A strike aimed off the map keeps its use; a cool-down that runs is not ready.
+    Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_UCAV, 1);
+    Fire(Options::SPECOPT_UCAV, ZVector3(252.0f, 0.0f, 100.0f));
+    EXPECT_EQ(Option(Options::SPECOPT_UCAV).UsesLeft, 1);
+    EXPECT_EQ(Option(Options::SPECOPT_UCAV).State, Options::Ready);
+    Fire(Options::SPECOPT_SATCOM_COOLDOWN, ZVector3(10.0f, 0.0f, 10.0f));
+    Fire(Options::SPECOPT_SATCOM_ATTACK, ZVector3(10.0f, 0.0f, 10.0f));
+    ASSERT_EQ(menus.Messages.size(), 3u);
+    EXPECT_EQ(menus.Messages[1], u" The air strike cannot be called there: that ground lies off the map.");
+    EXPECT_EQ(menus.Messages[2], u" The satellite attack is not ready yet.");
+    EXPECT_EQ(Options::GetInstance().GetSelectedSpecOption(), Options::SPECOPT_NONE);
+    ZGlobal::MapRect = savedMapRect;
+    ZMissionMenus::Set(nullptr);
 }
 
 TEST_F(SpecialOptionRulesTest, ADroppedSentryFallsDeploysAndTheOptionIsReadyWithoutUses) {
