@@ -324,8 +324,8 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
         const bool wait = option == "--until-dialog" || option == "--until-arrived" || option == "--until-destroyed" ||
                           option == "--until-objective" || option == "--until-shown" || option == "--no-loss";
         if (option != "--frames" && option != "--key" && option != "--tap" && option != "--level" &&
-            option != "--text" && option != "--compose" && option != "--shot" && option != "--step" &&
-            option != "--seed" && !mouse && !wait) {
+            option != "--text" && option != "--compose" && option != "--shot" && option != "--inside" &&
+            option != "--step" && option != "--seed" && !mouse && !wait) {
             error = "unknown option \"" + option + "\" (game --help lists the options)";
             return false;
         }
@@ -367,7 +367,7 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             }
             continue;
         }
-        if (option == "--frames" || option == "--shot") {
+        if (option == "--frames" || option == "--shot" || option == "--inside") {
             int64_t number = 0;
             if (!ParseNumber(value, number, 1, INT64_MAX)) {
                 error = option + " takes a number of frames above 0, not \"" + value + "\"";
@@ -375,8 +375,10 @@ bool TestDrive::Parse(const std::vector<std::string>& arguments, std::string& er
             }
             if (option == "--frames")
                 FrameLimit = number;
-            else
+            else if (option == "--shot")
                 Shots.push_back(number);
+            else
+                InsideChecks.push_back(number);
             continue;
         }
         const size_t colon = value.find(':');
@@ -444,6 +446,8 @@ const char* TestDrive::Usage() {
            "  --rclick-map F:X:Z      the same with the right button\n"
            "  --box-units F:U1,U2,... draw a selection box around the units named U1, U2 ...\n"
            "  --shot F                save a screenshot of frame F\n"
+           "  --inside F              at frame F, end the game with exit code 3 when a unit stands outside the\n"
+           "                          map's playable rectangle\n"
            "  --until-dialog F:DIALOG:LIMIT  after frame F, run frames until DIALOG is on top\n"
            "  --until-arrived F:X:Z:R:LIMIT  after frame F, run frames until the selected units stand within R of\n"
            "                          the ground point (X, Z)\n"
@@ -662,6 +666,13 @@ void TestDrive::AfterFrame() {
     for (const int64_t shot : Shots)
         if (shot == Frame)
             ZelkorEngineScreenShot();
+    for (const int64_t check : InsideChecks)
+        if (check == Frame)
+            if (const std::string outside = Game::FirstUnitOutside(); !outside.empty()) {
+                Fail("the unit " + outside + " stands outside the playable rectangle at frame " +
+                     std::to_string(Frame));
+                return;
+            }
     if (Frame == FrameLimit) {
         PostQuitMessage(0);
         return;

@@ -48,6 +48,8 @@
 //                     where they show on screen at frame F, a little wider than they stand;
 //   --shot F          saves the screen of frame F as the next screenshot once it is drawn, in any state (F10 saves
 //                     only while playing);
+//   --inside F        at frame F ends the run as a failed wait does when a living unit of the player's or another
+//                     fighting side, in no vehicle, stands outside the level's playable rectangle, saying which;
 //   --until-dialog F:D:LIMIT        after frame F runs frames until the topmost dialog is D;
 //   --until-arrived F:X:Z:R:LIMIT   after frame F runs frames until at least one unit is selected and every
 //                                   selected unit stands within R of the ground point (X, Z);
@@ -181,6 +183,7 @@ private:
     std::vector<TypedText> Compositions;
     std::vector<MouseStep> Mouse;
     std::vector<int64_t> Shots;
+    std::vector<int64_t> InsideChecks;
     std::vector<Wait> Waits;
     const Wait* Waiting = nullptr;
     int64_t WaitedFrames = 0;

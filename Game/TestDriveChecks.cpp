@@ -5,6 +5,7 @@
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Platform/Win/WideString.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
@@ -151,6 +152,20 @@ const Game::ForceMember* Game::FirstLostUnit(const std::vector<ForceMember>& for
         if (std::none_of(living.begin(), living.end(), [&](const ForceMember& m) { return m.Id == member.Id; }))
             return &member;
     return nullptr;
+}
+
+std::string Game::FirstUnitOutside() {
+    std::string found;
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    ForEachUnit(scene, [&](const ZPlayer& player, const ZEntity& unit) {
+        const ZVector3 at = unit.GetPosition();
+        if (!found.empty() || unit.IsDead() || unit.HasEntered() ||
+            player.GetPlayerNumber() == scene.GetNeutralPlayerNumber() || ZPlayableArea::HoldsPoint(at.x, at.z))
+            return;
+        found = "\"" + Win::Utf16ToUtf8(unit.GetScriptName() ? unit.GetScriptName() : u"") + "\" of side " +
+                std::to_string(player.GetPlayerNumber()) + " at " + std::to_string(at.x) + ", " + std::to_string(at.z);
+    });
+    return found;
 }
 
 bool Game::NoLivingUnitNamed(const std::u16string& scriptName) {

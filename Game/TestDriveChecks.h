@@ -41,6 +41,10 @@ struct ForceMember {
 std::vector<ForceMember> PlayersLivingUnits();
 // The first of those units that no longer lives as one of the player's; null when every one of them lives.
 const ForceMember* FirstLostUnit(const std::vector<ForceMember>& force);
+// The first living unit of the player's or another fighting side (not the neutral side, whose strikes' aircraft and
+// batteries come from beyond the map's edge) that stands outside the level's playable rectangle, in no vehicle, with
+// where it stands; empty when every one stands inside.
+std::string FirstUnitOutside();
 // No unit of any side with that script name is alive on the map.
 bool NoLivingUnitNamed(const std::u16string& scriptName);
 // The mission's objective of that title is accomplished.

@@ -209,8 +209,8 @@ public:
     // becomes won or lost (and a line is logged).
     void ShowMissionEnd(const char16_t* text, bool victory);
     // Moves the point to the nearest free ground (rings of candidates every 3 cells, up to 39 out) where the
-    // unit's footprint, one cell larger each way, finds every tile empty (units ignored with ignoreUnits). False,
-    // the point unchanged, when no candidate is free.
+    // unit's footprint, one cell larger each way, finds every tile empty (units ignored with ignoreUnits), and lies
+    // inside the playable rectangle when the point does. False, the point unchanged, when no candidate is free.
     bool DeployEntity(ZEntity* unit, ZVector3& point, bool ignoreUnits);
     // Moves the point to the nearest ground (the same rings) where the unit's footprint, whichever way it faces,
     // meets neither an obstacle nor another entity on the ground grid and lies inside the playable rectangle. False,

@@ -3,6 +3,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/maths/ZRect.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/quadtree/ZSceneQuadTrees.h"
@@ -136,9 +137,16 @@ bool ZSceneManager::DeployEntity(ZEntity* unit, ZVector3& point, bool ignoreUnit
     const int32_t l = static_cast<int32_t>(std::ceil(unit->GetLength())) + 1;
     const float left = point.x - static_cast<float>(w / 2);
     const float bottom = point.z - static_cast<float>(l / 2);
+    // A point inside the playable rectangle finds its place inside it too; one beyond it (where strikes come from)
+    // keeps the rings of the whole map.
+    const ZRect& playable = ZGlobal::MapRect;
+    const bool bounded = ZPlayableArea::IsBounded() && ZPlayableArea::HoldsPoint(point.x, point.z);
     return SearchRings([&](int32_t dx, int32_t dz) {
         const int32_t x = static_cast<int32_t>(left + static_cast<float>(dx));
         const int32_t z = static_cast<int32_t>(bottom + static_cast<float>(dz));
+        if (bounded &&
+            !(playable.left <= x && x + w <= playable.right && playable.top <= z && z + l <= playable.bottom))
+            return false;
         if (map && !map->AreTilesEmpty(x, z, w, l, ignoreUnits))
             return false;
         point.x += static_cast<float>(dx);

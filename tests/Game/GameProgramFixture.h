@@ -140,6 +140,12 @@ public:
         ++Frame;
         ++Shots;
     }
+    // The run fails when a unit of the player's or the enemy's side stands outside the map's playable rectangle on the
+    // next frame.
+    void Inside() {
+        Arguments.insert(Arguments.end(), {"--inside", std::to_string(Frame)});
+        ++Frame;
+    }
     // F10 while playing.
     void F10() {
         Key(68);

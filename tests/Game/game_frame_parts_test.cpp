@@ -122,6 +122,8 @@ TEST(TestDriveTest, RefusesMalformedAndUnknownOptions) {
         {{"--compose", "5:" + std::string(257, 'x')}, false},
         {{"--shot"}, false},
         {{"--shot", "-1"}, false},
+        {{"--inside", "40"}, true},
+        {{"--inside", "0"}, false},
         {{"--step", "50", "--frames", "3"}, true},
         {{"--step", "0"}, false},
         {{"--step", "501"}, false},

@@ -417,6 +417,28 @@ TEST_F(GameProgramTest, AUnitLostWhileTheForceIsWatchedEndsTheRun) {
     }
 }
 
+// The check of the playable rectangle ends the run as a failed wait does when a unit of the player's stands beyond
+// its edge (the rectangle lies 8 cells in from the map's sides), naming the unit and where it stands.
+TEST_F(GameProgramTest, AUnitBeyondThePlayableRectangleEndsTheRun) {
+    for (const float x : {124.0f, 112.0f}) {
+        SCOPED_TRACE(x);
+        Missions::Mission level;
+        level.Camera = {64.0f, 40.0f};
+        level.LookAt = {64.0f, 64.0f};
+        level.Squad = {{"Rifleman", "edge_rifleman", x, 64.0f}};
+        fs::remove_all(Scratch.Path("Data/Levels"));
+        Scratch.Write("Data/Levels/Edge.map", Missions::WriteMission(level));
+        const RunResult run = Run(
+            {"--level", "Edge.map", "--step", "200", "--inside", "3", "--frames", "6"}, [](pid_t) {}, kLongPlay);
+        ASSERT_TRUE(run.Exited) << run.Output;
+        const bool outside = x > 120.0f;
+        EXPECT_EQ(run.ExitCode, outside ? 3 : 0) << run.Output;
+        EXPECT_EQ(run.Output.find("game: test drive: the unit \"edge_rifleman\" of side ") != std::string::npos,
+                  outside)
+            << run.Output;
+    }
+}
+
 // The first mission of the demo campaign played through synthetic input: the squad selected with a box and ordered
 // to the crossroads, a quick save there; the program ends after its frames with exit code 0. Every step's F10
 // screenshot is kept under frames/.

@@ -47,7 +47,8 @@ template <class Case> std::vector<Case> BothCampaigns(std::vector<Case> (*first)
 }
 
 // The mission is left alone for its first minute, in which the player loses no unit (no enemy sees the start and
-// reaches it unbidden), then played by the briefing's orders to the victory's dialog, with no line in the error log.
+// reaches it unbidden), then played by the briefing's orders to the victory's dialog, with no line in the error log
+// and no unit of the player's or the enemy's side standing outside the map's playable rectangle.
 // The frame after the first minute and the victory's are kept under frames/.
 TEST_P(WalkthroughTest, IsWonByTheBriefingsOrdersAfterAQuietFirstMinute) {
     const Walkthrough& walkthrough = GetParam();
@@ -56,6 +57,7 @@ TEST_P(WalkthroughTest, IsWonByTheBriefingsOrdersAfterAQuietFirstMinute) {
     drive.F10();
     walkthrough.Play(drive);
     drive.Await("victory", 20 * kFramesAMinute);
+    drive.Inside();
     drive.Shot();
     drive.EndAfter(2);
     const RunResult run = Run(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/scene/world/ZMovementGrid.h"
 
 ZLocalPathFinder::ZLocalPathFinder()
@@ -48,12 +49,18 @@ ePathFindRV ZLocalPathFinder::FindSmallPath(ZRoadMap* roadMap, int strength, uin
         const bool inGrid = to.x < gridWidth && to.z < gridHeight && to.x >= 0 && to.z >= 0;
         const uint32_t goalTile = inGrid ? grid->GetTileInfo(to.x, to.z) : 0;
         const bool goalOccupied = (goalTile & ZTILE_PLAYER_MASK) != 0;
+        // Ground beyond the playable rectangle is no way, but for a mover that stands there already.
+        const bool keepInside = ZPlayableArea::HoldsCell(from.x, from.z);
         // The grid's tiles lie row by row along x: the window is read in that order.
         for (int z = 0; z < height; ++z)
             for (int x = 0; x < width; ++x) {
                 const int mx = x0 + x;
                 const int mz = z0 + z;
                 if (mx < 0 || mz < 0 || mx >= gridWidth || mz >= gridHeight) {
+                    WindowObstacles.Enable(x * height + z);
+                    continue;
+                }
+                if (keepInside && !ZPlayableArea::HoldsCell(mx, mz)) {
                     WindowObstacles.Enable(x * height + z);
                     continue;
                 }

@@ -11,6 +11,7 @@
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/objects/ZObjectProperty.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/sound/ZSound.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -145,6 +146,10 @@ bool ZMovableEntity::FindPath(ZVector3 from, ZVector3 to, bool remember) {
     ZPathManager* manager = ZPathManager::Get();
     if (!manager)
         return false;
+    // No way ends beyond the playable rectangle, nor leads along it: the goal is kept inside, and a unit that stands
+    // beyond it (as its level placed it) is given the way from the nearest cell inside, onto which it steps first.
+    to = ZPlayableArea::KeptInside(to);
+    from = ZPlayableArea::KeptInside(from);
     // Pending before the path thread can see the request, so that its clear is never overwritten.
     RequestPending.store(1, std::memory_order_release);
     // The goal is remembered before the request is filed (the path thread may answer at once), and forgotten again

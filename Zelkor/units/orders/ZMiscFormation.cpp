@@ -2,6 +2,7 @@
 #include "Zelkor/units/orders/ZMisc.h"
 
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -58,14 +59,38 @@ float SpacingOf(const std::vector<ZMovableEntity*>& units) {
     return (width + length) * 0.4f + 1.0f;
 }
 
-// The point kept inside the camera's play bounds (x and z), when there is a camera.
-void ClampToCamera(ZVector3& point) {
-    const ZCamera* camera = Global ? Global->Camera : nullptr;
-    if (!camera)
-        return;
-    const float* bounds = camera->GetConstraints() + ZCamera::PlaySet;
-    point.x = std::clamp(point.x, bounds[0], std::max(bounds[0], bounds[1]));
-    point.z = std::clamp(point.z, bounds[4], std::max(bounds[4], bounds[5]));
+// The bounds the slots keep to (x low and high, z low and high): the camera's play bounds where there is a camera,
+// else the playable rectangle a little inside its edges.
+struct SlotBounds {
+    float MinX, MaxX, MinZ, MaxZ;
+};
+
+SlotBounds BoundsOfSlots() {
+    if (const ZCamera* camera = Global ? Global->Camera : nullptr) {
+        const float* bounds = camera->GetConstraints() + ZCamera::PlaySet;
+        return {bounds[0], std::max(bounds[0], bounds[1]), bounds[4], std::max(bounds[4], bounds[5])};
+    }
+    const ZVector3 low = ZPlayableArea::Inside(ZVector3(-1.0e9f, 0.0f, -1.0e9f));
+    const ZVector3 high = ZPlayableArea::Inside(ZVector3(1.0e9f, 0.0f, 1.0e9f));
+    return {low.x, high.x, low.z, high.z};
+}
+
+// How far a line of slots from `first` to `last` moves to lie within [low, high]; a line longer than that is
+// centred on it.
+float ShiftWithin(float first, float last, float low, float high) {
+    if (last - first > high - low)
+        return (low + high - first - last) * 0.5f;
+    if (first < low)
+        return low - first;
+    if (last > high)
+        return high - last;
+    return 0.0f;
+}
+
+// The point kept within the bounds (x and z).
+void ClampToBounds(ZVector3& point, const SlotBounds& bounds) {
+    point.x = std::clamp(point.x, bounds.MinX, bounds.MaxX);
+    point.z = std::clamp(point.z, bounds.MinZ, bounds.MaxZ);
 }
 
 bool TileFree(const ZVector3& point) {
@@ -110,13 +135,19 @@ bool ZMisc::UnitMoveSelected(const ZVector3& target, bool append) {
     const float spacing = SpacingOf(units);
     const float halfX = float(int32_t(float(columns - 1) * spacing * 0.5f));
     const float halfZ = float(int32_t(float(rows - 1) * spacing * 0.5f));
-    ZVector3 lastFree(targetX, 0.0f, targetZ);
+    // A formation ordered by the map's edge keeps its shape inside the bounds: it moves in as a whole, where clamping
+    // each slot would heap the outer ones onto the edge, from where they would scatter to free places around it.
+    const SlotBounds bounds = BoundsOfSlots();
+    const float firstX = targetX - halfX, firstZ = targetZ - halfZ;
+    const float cornerX = firstX + ShiftWithin(firstX, firstX + float(columns - 1) * spacing, bounds.MinX, bounds.MaxX);
+    const float cornerZ = firstZ + ShiftWithin(firstZ, firstZ + float(rows - 1) * spacing, bounds.MinZ, bounds.MaxZ);
+    ZVector3 lastFree(cornerX + halfX, 0.0f, cornerZ + halfZ);
     size_t next = 0;
     for (int32_t row = 0; row < rows && next < units.size(); ++row)
         for (int32_t column = 0; column < columns && next < units.size(); ++column) {
             ZMovableEntity& unit = *units[next++];
-            ZVector3 slot(float(column) * spacing + targetX - halfX, 0.0f, float(row) * spacing + targetZ - halfZ);
-            ClampToCamera(slot);
+            ZVector3 slot(float(column) * spacing + cornerX, 0.0f, float(row) * spacing + cornerZ);
+            ClampToBounds(slot, bounds);
             if (TileFree(slot)) {
                 lastFree = slot;
             } else {

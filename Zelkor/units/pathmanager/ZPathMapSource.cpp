@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
@@ -51,6 +52,11 @@ bool ZPathMapSource::Capture(const ZTerrain& terrain) {
         for (int z = 0; z < Height; ++z)
             Cost[static_cast<size_t>(x) * static_cast<size_t>(Stride) + static_cast<size_t>(z)] =
                 static_cast<uint8_t>(std::clamp(terrain.GetHeight(x, z), 0.0f, HighestCost));
+    // The ground beyond the level's playable rectangle is no place to go: no ground path leads there or along it.
+    for (int x = 0; x < Width; ++x)
+        for (int z = 0; z < Height; ++z)
+            if (!ZPlayableArea::HoldsCell(x, z))
+                Ground.Fixed[static_cast<size_t>(x) * static_cast<size_t>(Stride) + static_cast<size_t>(z)] = 1;
     return true;
 }
 

@@ -43,7 +43,8 @@ struct ZPathMapSource {
     const ZMovementGrid* GroundGrid = nullptr;
     const ZMovementGrid* AirGrid = nullptr;
 
-    // Copies the terrain's heights and the scenery of its two grids. False without terrain or grids.
+    // Copies the terrain's heights and the scenery of its two grids; the ground cells beyond the level's playable
+    // rectangle count as fixed obstacles. False without terrain or grids.
     [[nodiscard]] bool Capture(const ZTerrain& terrain);
     // The same from heights (width x height samples, row z of `width` samples; none: all 0) and the two grids.
     [[nodiscard]] bool Capture(int width, int height, const float* heights, const ZDynamicMap* ground,

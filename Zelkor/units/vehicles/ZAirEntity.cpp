@@ -8,6 +8,7 @@
 
 #include "Platform/Win/Rand.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
@@ -115,15 +116,11 @@ void ZAirEntity::HandleMoveOrder(ZMessagePacket& packet) {
     ZTerrainPoint start;
     start.x = static_cast<int32_t>(here.x);
     start.z = static_cast<int32_t>(here.z);
-    const ZRect& playable = ZGlobal::MapRect;
-    const bool bounded = playable.HasArea();
+    // The aircraft flies to a goal inside the playable rectangle, whether it came in from beyond it or not.
+    const ZVector3 inside = ZPlayableArea::KeptInside(ZVector3(order.X, order.Y, order.Z));
     ZTerrainPoint goal;
-    goal.x = static_cast<int32_t>(order.X);
-    goal.z = static_cast<int32_t>(order.Z);
-    if (bounded) {
-        goal.x = std::clamp(goal.x, playable.left, playable.right);
-        goal.z = std::clamp(goal.z, playable.top, playable.bottom);
-    }
+    goal.x = static_cast<int32_t>(inside.x);
+    goal.z = static_cast<int32_t>(inside.z);
     goal.x = std::clamp(goal.x, 0, LastCell);
     goal.z = std::clamp(goal.z, 0, LastCell);
     SetEndPoint(ZVector3(static_cast<float>(goal.x), order.Y, static_cast<float>(goal.z)));

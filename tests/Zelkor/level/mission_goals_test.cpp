@@ -4,6 +4,7 @@
 // they start; and no mission is won by its start state within its first minute.
 #include "tests/Zelkor/level/level_fixture.h"
 
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/game/mission/ZScriptAction.h"
 #include "Zelkor/game/mission/ZScriptCondition.h"
 #include "Zelkor/game/mission/ZScriptItem.h"
@@ -167,11 +168,15 @@ protected:
         const ZPathManager& paths = *ZPathManager::Get();
         const ZBitArray& blocked = paths.GetClassObstacles(from.WidthClass);
         const int stride = paths.GetStride(), width = paths.GetMapWidth(), depth = paths.GetMapHeight();
-        if (from.X < 0 || from.Z < 0 || from.X >= width || from.Z >= depth)
+        // A unit that the level placed beyond the playable rectangle sets out from the nearest cell inside it, as its
+        // paths do.
+        const ZVector3 start = ZPlayableArea::KeptInside(ZVector3(float(from.X) + 0.5f, 0.0f, float(from.Z) + 0.5f));
+        const int startX = int32_t(start.x), startZ = int32_t(start.z);
+        if (startX < 0 || startZ < 0 || startX >= width || startZ >= depth)
             return false;
         std::vector<uint8_t> seen(size_t(stride) * size_t(stride), 0);
-        std::deque<std::pair<int, int>> open{{from.X, from.Z}};
-        seen[size_t(from.X) * size_t(stride) + size_t(from.Z)] = 1;
+        std::deque<std::pair<int, int>> open{{startX, startZ}};
+        seen[size_t(startX) * size_t(stride) + size_t(startZ)] = 1;
         while (!open.empty()) {
             const auto [x, z] = open.front();
             open.pop_front();

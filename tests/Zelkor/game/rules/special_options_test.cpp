@@ -37,6 +37,9 @@ protected:
     void SetUp() override {
         EntitySceneTest::SetUp();
         ASSERT_TRUE(ZClassFarm::GetInstance().RegisterManager(ZEntityManager::GetInstancePtr()));
+        // The map of these tests is the whole grid, whatever level a test before left loaded.
+        SavedMapRect = ZGlobal::MapRect;
+        ZGlobal::MapRect = ZRect(0, 0, 512, 512);
         FakeNow = 1000;
         Refreshes = 0;
         Options::SetClock(FakeClock);
@@ -47,6 +50,7 @@ protected:
         Options::DeleteInstance();
         Options::SetClock(nullptr);
         Options::SetSelectionListRefresh(nullptr);
+        ZGlobal::MapRect = SavedMapRect;
         EntitySceneTest::TearDown();
     }
     // A unit description the options clone, held by the entity manager.
@@ -80,6 +84,8 @@ protected:
         truck->Update(0.1f, nullptr);
         return truck;
     }
+
+    ZRect SavedMapRect;
 };
 
 TEST_F(SpecialOptionRulesTest, TheTableStartsWithItsUsesDelaysAndDurations) {
@@ -129,7 +135,6 @@ TEST_F(SpecialOptionRulesTest, EachDropWithAUseLeftIsPlacedAndARefusalIsSaid) {
         std::vector<std::u16string> Messages;
     } menus;
     ZMissionMenus::Set(&menus);
-    const ZRect savedMapRect = ZGlobal::MapRect;
     ZGlobal::MapRect = ZRect(8, 8, 248, 248);
     AddPrototype(u"USA_DUZAV_Sentry_AT");
 
@@ -174,7 +179,6 @@ TEST_F(SpecialOptionRulesTest, EachDropWithAUseLeftIsPlacedAndARefusalIsSaid) {
     EXPECT_EQ(menus.Messages[1], u" The air strike cannot be called there: that ground lies off the map.");
     EXPECT_EQ(menus.Messages[2], u" The satellite attack is not ready yet.");
     EXPECT_EQ(Options::GetInstance().GetSelectedSpecOption(), Options::SPECOPT_NONE);
-    ZGlobal::MapRect = savedMapRect;
     ZMissionMenus::Set(nullptr);
 }
 

@@ -5,6 +5,8 @@
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
 #include "Zelkor/units/orders/ZMisc.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
@@ -118,5 +120,84 @@ const GroupCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Steps, GroupMoveTest, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.Name); });
+
+// A level whose playable rectangle lies 8 cells in from the sides of a 128-cell map, as the shipped levels' do: the
+// squad and its orders by the rectangle's edge.
+class EdgeMoveTest : public EntitySceneTest {
+protected:
+    static constexpr int32_t Edge = 120;
+    void SetUp() override {
+        EntitySceneTest::SetUp();
+        FillRandomTable(11);
+        SavedMapRect = ZGlobal::MapRect;
+        ZGlobal::MapRect = ZRect(8, 8, Edge, Edge);
+    }
+    void TearDown() override {
+        ZGlobal::MapRect = SavedMapRect;
+        UnloadScenePaths();
+        EntitySceneTest::TearDown();
+    }
+    static ZHumanEntity* Soldier(uint32_t index, float x, float z) {
+        auto* soldier = AddUnit(new ZHumanEntity, LocalSide, index);
+        soldier->InitialSetPO(ZVector3(x, 0.0f, z), ZVector3(0.0f, 0.0f, 1.0f));
+        return soldier;
+    }
+    static bool Inside(const ZVector3& at) {
+        return at.x >= 8.0f && at.x <= float(Edge) && at.z >= 8.0f && at.z <= float(Edge);
+    }
+
+    ZRect SavedMapRect;
+};
+
+// Five soldiers sent to a point right by the east edge take their formation's slots inside the rectangle, each its
+// own, where slots pushed onto the edge one by one fell together.
+TEST_F(EdgeMoveTest, AFormationOrderedByTheEdgeKeepsItsShapeInside) {
+    ASSERT_TRUE(LoadScenePaths());
+    std::vector<ZHumanEntity*> squad;
+    for (int i = 0; i < Soldiers; ++i) {
+        squad.push_back(Soldier(static_cast<uint32_t>(i + 1), 100.5f + Spacing * float(i), 60.5f));
+        ZSceneManager::GetInstance().Select(squad.back(), false);
+    }
+    ZMisc::UnitMoveSelected({119.6f, 0.0f, 60.4f}, false);
+    for (int frame = 0; frame < 600; ++frame)
+        RunSceneFrame(0.05f);
+    for (size_t i = 0; i < squad.size(); ++i) {
+        const ZVector3 at = squad[i]->GetPosition();
+        EXPECT_TRUE(Inside(at)) << "soldier " << i << " at " << at.x << ", " << at.z;
+        EXPECT_GT(at.x, 110.0f) << "soldier " << i << " went to the edge";
+        for (size_t j = 0; j < i; ++j) {
+            const ZVector3 other = squad[j]->GetPosition();
+            EXPECT_GT(std::hypot(at.x - other.x, at.z - other.z), 1.0f) << "soldiers " << j << " and " << i;
+        }
+    }
+}
+
+// A wall across the rectangle up to its east edge leaves a way round only beyond it: the soldier sent past the wall
+// never sets foot there. A soldier that the level placed beyond the edge comes back in at his first order.
+TEST_F(EdgeMoveTest, NoWayLeadsBeyondTheEdgeAndAnOrderBringsAUnitBackIn) {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    ASSERT_NE(terrain, nullptr);
+    for (int32_t x = 60; x < Edge; ++x)
+        ASSERT_TRUE(terrain->GetDynamicMap()->PutStaticObstacle(x, 64));
+    ASSERT_TRUE(LoadScenePaths());
+    ZHumanEntity* walker = Soldier(1, 115.5f, 50.5f);
+    ZHumanEntity* outsider = Soldier(2, 124.5f, 30.5f);
+    const struct {
+        ZHumanEntity* Unit;
+        ZVector3 Goal;
+    } orders[] = {{walker, {115.5f, 0.0f, 80.5f}}, {outsider, {100.5f, 0.0f, 30.5f}}};
+    for (const auto& order : orders) {
+        ZSceneManager::GetInstance().DeSelect(nullptr);
+        ZSceneManager::GetInstance().Select(order.Unit, false);
+        ZMisc::UnitMoveSelected(order.Goal, false);
+    }
+    for (int frame = 0; frame < 1200; ++frame) {
+        RunSceneFrame(0.05f);
+        const ZVector3 at = walker->GetPosition();
+        ASSERT_TRUE(Inside(at)) << "frame " << frame << ": the walker at " << at.x << ", " << at.z;
+    }
+    const ZVector3 back = outsider->GetPosition();
+    EXPECT_LT(std::hypot(back.x - 100.5f, back.z - 30.5f), SlotReach) << back.x << ", " << back.z;
+}
 
 } // namespace

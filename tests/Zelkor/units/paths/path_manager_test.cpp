@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Win/Event.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/units/pathmanager/ZLevelPathThread.h"
 #include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/paths/ZRoadMap.h"
@@ -243,6 +244,9 @@ TEST_F(PathManagerTest, AUnitStampedOnTheGridIsNotBlockedByItsOwnFootprint) {
 
 TEST_F(PathManagerTest, ARequestThatCannotStartIsDroppedAndTheNextOneIsTaken) {
     world.Load(*manager);
+    // Without a playable rectangle (no level), the goal off the grid is taken as given.
+    const ZRect savedMapRect = ZGlobal::MapRect;
+    ZGlobal::MapRect = ZRect();
     RecordingUnit unit(ENTID_CAR, UnitId(1), 10.5f, 10.5f);
     ASSERT_TRUE(unit.FindPath({10.5f, 0.0f, 10.5f}, {900.0f, 0.0f, 10.0f}, true));
     RunUntilDone();
@@ -251,6 +255,7 @@ TEST_F(PathManagerTest, ARequestThatCannotStartIsDroppedAndTheNextOneIsTaken) {
     ASSERT_TRUE(unit.FindPath({10.5f, 0.0f, 10.5f}, {40.5f, 0.0f, 10.5f}, true));
     RunUntilDone();
     EXPECT_EQ(unit.Received().size(), 1u);
+    ZGlobal::MapRect = savedMapRect;
 }
 
 TEST_F(PathManagerTest, WithdrawnRequestsAndJobsNeverReachTheirUnit) {
