@@ -25,7 +25,7 @@ constexpr float kDuskSunHeight = 0.342f, kDuskLight = 0.6f, kDuskAmbient = 0.3f;
 // nearly black.
 constexpr float kLeastGroundLight = 0.35f;
 
-float Average(const ZColorRGB& c) {
+float AverageOfChannels(const ZColorRGB& c) {
     return (c.r + c.g + c.b) / 3.0f;
 }
 
@@ -80,7 +80,8 @@ TEST_P(EveryCampaignLevelLightTest, EveryHourLightsTheGroundEnoughToReadItsUnits
         const float length =
             std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
         ASSERT_GT(length, 0.0f);
-        const float ground = Average(ambient) + Average(diffuse) * std::max(direction.y / length, 0.0f);
+        const float ground =
+            AverageOfChannels(ambient) + AverageOfChannels(diffuse) * std::max(direction.y / length, 0.0f);
         EXPECT_GE(ground, kLeastGroundLight) << "the key at " << time << " s";
     }
 }
