@@ -144,6 +144,7 @@ int32_t ZAnimatedMesh::LoadIntoCache(ZFile* file, ZAnimatedMeshCacheEntry& entry
         D3DXFrameDestroy(root, &ZAnimatedMeshAllocator::Shared());
         return Failed;
     }
+    ZKeepAnimFilePose(root);
     if (controller) {
         for (UINT track = 0; track < controller->GetMaxNumTracks(); ++track)
             controller->SetTrackEnable(track, FALSE);
@@ -175,6 +176,7 @@ int32_t ZAnimatedMesh::Build(ZFile* file, ZShader* shader) {
 
     // The box around every mesh, each placed by its frame's matrix in the pose the file gives (the frame's own
     // matrix after its parents', so that meshes of nested frames lie inside it too).
+    ZRestoreAnimFilePose(Root);
     ZCombineAnimFrames(Root, nullptr);
     ZVector3 low(FLT_MAX, FLT_MAX, FLT_MAX), high(-FLT_MAX, -FLT_MAX, -FLT_MAX);
     ForEachContainer(Root, [&](D3DXFRAME* frame, ZAnimMeshContainer& container) {

@@ -111,6 +111,7 @@ HRESULT ZAnimatedMeshAllocator::CreateFrame(const char* name, D3DXFRAME** newFra
     frame->Name = CopyName(name);
     D3DXMatrixIdentity(&frame->TransformationMatrix);
     D3DXMatrixIdentity(&frame->CombinedTransformationMatrix);
+    D3DXMatrixIdentity(&frame->FileTransformationMatrix);
     *newFrame = frame;
     return D3D_OK;
 }

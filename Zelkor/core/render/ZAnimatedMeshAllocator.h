@@ -13,6 +13,8 @@ class ZTexture;
 struct ZAnimFrame : D3DXFRAME {
     // The frame's matrix after its parents' (model space), rebuilt before every draw.
     D3DXMATRIX CombinedTransformationMatrix;
+    // The frame's own matrix as the file gives it, which a draw starts from before its animation poses the frame.
+    D3DXMATRIX FileTransformationMatrix;
 };
 
 struct ZAnimMeshContainer : D3DXMESHCONTAINER {

@@ -36,6 +36,22 @@ bool ZLinkAnimBones(D3DXFRAME* root, std::string& missing) {
     return missing.empty();
 }
 
+void ZKeepAnimFilePose(D3DXFRAME* frame) {
+    for (; frame; frame = frame->pFrameSibling) {
+        auto* own = static_cast<ZAnimFrame*>(frame);
+        own->FileTransformationMatrix = own->TransformationMatrix;
+        ZKeepAnimFilePose(frame->pFrameFirstChild);
+    }
+}
+
+void ZRestoreAnimFilePose(D3DXFRAME* frame) {
+    for (; frame; frame = frame->pFrameSibling) {
+        auto* own = static_cast<ZAnimFrame*>(frame);
+        own->TransformationMatrix = own->FileTransformationMatrix;
+        ZRestoreAnimFilePose(frame->pFrameFirstChild);
+    }
+}
+
 void ZCombineAnimFrames(D3DXFRAME* frame, const D3DXMATRIX* parent) {
     for (; frame; frame = frame->pFrameSibling) {
         auto* own = static_cast<ZAnimFrame*>(frame);

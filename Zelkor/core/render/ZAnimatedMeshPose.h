@@ -9,6 +9,11 @@
 // Points every skinned mesh's bones at the combined matrices of the frames its skin names; false with the first
 // missing bone's name when a frame is missing.
 [[nodiscard]] bool ZLinkAnimBones(D3DXFRAME* root, std::string& missing);
+// Keeps each frame's matrix, of the frame, its siblings and children, as the file's own (after loading).
+void ZKeepAnimFilePose(D3DXFRAME* frame);
+// Puts the file's own matrix back on each frame: the frames are shared by every mesh of the file, and a frame that
+// no animation of the mesh drawn poses takes the file's pose, not the one another mesh left on it.
+void ZRestoreAnimFilePose(D3DXFRAME* frame);
 // combined = local x parent (row vectors) for the frame, its siblings and children; without a parent the
 // combined matrix is the local one.
 void ZCombineAnimFrames(D3DXFRAME* frame, const D3DXMATRIX* parent);

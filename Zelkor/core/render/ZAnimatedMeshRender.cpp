@@ -70,9 +70,10 @@ int32_t ZAnimatedMesh::Render(ZRenderDevice* device, ZMatrix4* parent) {
         return RenderFailed;
     const ZMatrix4 world = World(parent);
     // The kept step is used once, however many passes draw the mesh in a frame, and only in the game. The frames
-    // are shared by every mesh of the file: each draw poses them from its own controller, also while the game
-    // stands still, or the mesh would show the pose of the last one drawn.
+    // are shared by every mesh of the file: each draw poses them from its own controller, from the file's pose and
+    // also while the game stands still, or the mesh would show the pose of the last one drawn.
     if (Controller) {
+        ZRestoreAnimFilePose(Root);
         const float step = InGame() ? Step : 0.0f;
         LocalTime += step;
         Controller->AdvanceTime(step, nullptr);

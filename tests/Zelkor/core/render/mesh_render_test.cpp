@@ -4,6 +4,7 @@
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/render/ZAnimatedMesh.h"
+#include "Zelkor/core/render/ZAnimatedMeshAllocator.h"
 #include "Zelkor/core/render/ZFrameShading.h"
 #include "Zelkor/core/render/ZMaterial.h"
 #include "Zelkor/core/render/ZMesh.h"
@@ -465,8 +466,13 @@ TEST_F(MeshRenderTest, EachAnimatedMeshOfOneFileIsDrawnInItsOwnPoseAlsoWhileTheG
     ASSERT_EQ(fallen.GetRootFrame(), standing.GetRootFrame());
     D3DXFRAME* spine = fallen.FindFrame("Spine2", nullptr);
     ASSERT_NE(spine, nullptr);
-    // The spine's turn about the x axis as the last draw left the shared frame.
-    auto spineTurn = [spine] { return std::atan2(spine->TransformationMatrix._23, spine->TransformationMatrix._22); };
+    // A frame's turn about the x axis as the last draw left the shared frame (or as the file gives it).
+    auto turn = [](const D3DXMATRIX& m) { return std::atan2(m._23, m._22); };
+    auto spineTurn = [&] { return turn(spine->TransformationMatrix); };
+    // The hips fall in the death; the idle leaves them as the file has them.
+    const auto* hips = static_cast<const ZAnimFrame*>(fallen.FindFrame("Hips", nullptr));
+    ASSERT_NE(hips, nullptr);
+    const float fileHips = turn(hips->FileTransformationMatrix);
 
     const bool wasPlaying = ZGameState::IsPlaying();
     ZGameState::SetPlaying(true);
@@ -479,9 +485,11 @@ TEST_F(MeshRenderTest, EachAnimatedMeshOfOneFileIsDrawnInItsOwnPoseAlsoWhileTheG
         }
     ASSERT_EQ(fallen.Render(Device, nullptr), 0);
     const float fallenTurn = spineTurn();
+    EXPECT_GT(std::fabs(turn(hips->TransformationMatrix) - fileHips), 1.0f) << "the fallen soldier's hips turned";
     ASSERT_EQ(standing.Render(Device, nullptr), 0);
     const float standingTurn = spineTurn();
     ASSERT_GT(std::fabs(fallenTurn - standingTurn), 0.1f) << "the two poses differ";
+    EXPECT_NEAR(turn(hips->TransformationMatrix), fileHips, 1e-4f) << "the standing soldier's hips as in the file";
 
     ZGameState::SetPlaying(false);
     for (int frame = 0; frame < 2; ++frame) {
