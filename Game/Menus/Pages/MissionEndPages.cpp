@@ -15,6 +15,8 @@
 #include "Zelkor/game/profiles/ZCampaignLevels.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
+#include <string_view>
+
 namespace {
 
 // The next mission of the current campaign, when the campaign has one left.
@@ -46,6 +48,14 @@ const char16_t* KeepVictory() {
             ZelkorGameSetCurrentPlayerMissionCount(ZelkorGameGetCurrentPlayerMissionCount(2), 2);
     }
     return won >= ZCAMPAIGN_MISSIONS ? u"VictoryFinal" : u"Victory";
+}
+
+// A campaign's last mission won while its campaign is not (a level started from its file): the victory says so and
+// offers no next mission, as the last mission has none.
+void ShowWayOn(ZGUIDialog& victory, bool lastOfCampaign) {
+    ShowControl(victory, u"OutcomeID", !lastOfCampaign);
+    ShowControl(victory, u"LastID", lastOfCampaign);
+    ShowControl(victory, u"NextLevelID", !lastOfCampaign);
 }
 
 // The campaign of the mission just won: the level index stands past it, past campaign 1's last mission at the first
@@ -124,7 +134,11 @@ void ZMenuManager::ShowMissionEnd(const char16_t*, bool victory) {
         LoadGUI(u"Defeat", true);
         return;
     }
+    const int32_t level = ZelkorGameGetLevelIndex();
+    const bool lastOfCampaign = level < ZTUTORIAL_LEVEL && level % ZCAMPAIGN_MISSIONS == ZCAMPAIGN_MISSIONS - 1;
     const char16_t* screen = KeepVictory();
     scene.SetMissionStatus(ZSceneManager::Won);
-    LoadGUI(screen, true);
+    ZGUIDialog* dialog = LoadGUI(screen, true);
+    if (dialog && std::u16string_view(screen) == u"Victory")
+        ShowWayOn(*dialog, lastOfCampaign);
 }

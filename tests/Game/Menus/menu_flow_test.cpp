@@ -344,6 +344,40 @@ TEST_F(MenuFlowTest, AMissionOfACampaignWonBeforeSaysWhetherItWonTheCampaign) {
     }
 }
 
+// A campaign's last mission started from its level file, as the program's --level starts it, while its campaign is
+// not won: the victory says that no mission follows and offers none, where an earlier mission so started offers the
+// next one.
+TEST_F(MenuFlowTest, TheLastMissionOfACampaignStartedFromItsFileOffersNoNextMission) {
+    const struct {
+        const char* Level;
+        bool Last;
+    } cases[] = {{"Vardane - Last Stand - Alpha", true},
+                 {"Veved - Brevmark - Alpha", true},
+                 {"Veved - High Pass - Alpha", false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Level);
+        Folder.Write(std::string("Levels/") + test.Level + ".map", WriteTinyLevel(kObjective, "Hold on."));
+        Menus->TakeLevelOfFile(Win::Utf8ToUtf16(test.Level) + u".map");
+        Menus->PlayLevel();
+        ASSERT_EQ(Top(), u"ingame8");
+
+        ZMissionMenus::Get()->ShowMissionEnd(u"Mission successful!", true);
+        ASSERT_EQ(Top(), u"victory");
+        ZGUIDialog* victory = Menus->IsVisible(u"Victory");
+        ASSERT_NE(victory, nullptr);
+        for (const char16_t* id : {u"NextLevelID", u"OutcomeID", u"LastID"})
+            ASSERT_NE(victory->GetControlByID(id), nullptr) << Win::Utf16ToUtf8(id);
+        EXPECT_EQ(victory->GetControlByID(u"NextLevelID")->IsVisible(), !test.Last);
+        EXPECT_EQ(victory->GetControlByID(u"OutcomeID")->IsVisible(), !test.Last);
+        EXPECT_EQ(victory->GetControlByID(u"LastID")->IsVisible(), test.Last);
+        EXPECT_NE(TextOf(*victory, test.Last ? u"LastID" : u"OutcomeID")
+                      .find(test.Last ? u"no mission follows" : u"The campaign goes on"),
+                  std::u16string::npos);
+        Press(u"Victory", u"MainMenuID");
+        EXPECT_EQ(Top(), u"main_menu");
+    }
+}
+
 // The reports shown or waiting at a save are gone once it is loaded; when it plays, the mission's open objectives are
 // reported instead, so that a player coming back reads what is still to do (the tutorial its lesson).
 TEST_F(MenuFlowTest, ALoadedSavegameReportsTheOpenObjectivesOnceItPlays) {

@@ -297,10 +297,16 @@ DialogFile OutcomeColumn(const char16_t* title, std::vector<std::pair<const char
     return dialog;
 }
 
-// The mission is won: a line on the outcome above the way on.
+// The mission is won: a line on the outcome above the way on; in its place, for a campaign's last mission won while
+// its campaign is not, a line that says no mission follows (hidden: the menus show it and hide the next mission).
 DialogFile Victory() {
-    return OutcomeColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}},
-                         u"Every objective is met. The campaign goes on.");
+    DialogFile dialog = OutcomeColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}},
+                                      u"Every objective is met. The campaign goes on.");
+    DialogControl last = dialog.controls.back();
+    last.id = u"LastID";
+    last.text = u"Every objective is met. This is the campaign's last mission: no mission follows it.";
+    dialog.controls.push_back(HiddenControl(last));
+    return dialog;
 }
 
 // The mission is lost: a line on the outcome above the ways to try again or to leave.
