@@ -48,3 +48,7 @@ std::vector<OneOrderCase> VardaneOneOrders();
 // The missions of the second campaign, Veved's, and the tutorial.
 std::vector<Walkthrough> VevedWalkthroughs();
 std::vector<OneOrderCase> VevedOneOrders();
+// Plans that stop short of what a mission's objectives ask, each after the orders of its walkthrough that lead there:
+// a mission must not be won by them.
+std::vector<Walkthrough> VardaneUnfinishedPlans();
+std::vector<Walkthrough> VevedUnfinishedPlans();

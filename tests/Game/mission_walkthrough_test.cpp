@@ -1,5 +1,6 @@
 // Every shipped mission played through the game program as a player plays it: won by doing what its briefing says,
-// without a loss in the first minute when no order is given, and not won by one order to its last goal.
+// without a loss in the first minute when no order is given, not won by one order to its last goal, nor by a plan that
+// leaves a goal undone.
 #include "tests/Game/GameProgramFixture.h"
 #include "tests/Game/Walkthroughs.h"
 #include "tests/support/HostProgram.h"
@@ -71,6 +72,36 @@ TEST_P(WalkthroughTest, IsWonByTheBriefingsOrdersAfterAQuietFirstMinute) {
 
 INSTANTIATE_TEST_SUITE_P(EveryMission, WalkthroughTest,
                          ::testing::ValuesIn(BothCampaigns(VardaneWalkthroughs, VevedWalkthroughs)),
+                         [](const ::testing::TestParamInfo<Walkthrough>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// A plan that stops short of what the mission's objectives ask, played after the quiet first minute as its
+// walkthrough plays it, does not win the mission in the two minutes that follow: it gets as far as its last order,
+// and the victory's dialog does not come. The last frame is kept under frames/.
+class UnfinishedPlanTest : public MissionPlayTest, public ::testing::WithParamInterface<Walkthrough> {};
+
+TEST_P(UnfinishedPlanTest, DoesNotWinTheMission) {
+    const Walkthrough& plan = GetParam();
+    DriveScript drive = PlayLevel(plan.Level);
+    drive.NoLosses(kFramesAMinute);
+    plan.Play(drive);
+    drive.Skip(2 * kFramesAMinute);
+    drive.Shot();
+    drive.Await("victory", 1);
+    drive.EndAfter(2);
+    const RunResult run = Run(
+        drive.Arguments, [](pid_t) {}, kMissionPlay);
+    ASSERT_TRUE(run.Exited) << run.Output;
+    EXPECT_EQ(run.ExitCode, 3) << run.Output;
+    EXPECT_NE(run.Output.find("the dialog \"victory\" did not come"), std::string::npos) << run.Output;
+    const std::vector<std::string> shots = ShotsOf(Scratch);
+    ASSERT_EQ(shots.size(), 1u) << run.Output;
+    KeepShot(shots[0], std::string("unfinished_") + plan.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMission, UnfinishedPlanTest,
+                         ::testing::ValuesIn(BothCampaigns(VardaneUnfinishedPlans, VevedUnfinishedPlans)),
                          [](const ::testing::TestParamInfo<Walkthrough>& info) {
                              return std::string(info.param.Name);
                          });

@@ -181,17 +181,32 @@ void Airfield(DriveScript& drive) {
 }
 
 // The squad with its jeep sent to the militia's barracks, which brings the militia over; then the squad and the
-// militia together sent to the north quay, where they destroy the garrison.
-void OldHarbour(DriveScript& drive) {
+// militia together, made team 1, sent to the north quay, where they destroy the garrison.
+void TakeTheNorthQuay(DriveScript& drive) {
     drive.BoxUnits("squad_1,squad_2,squad_3,squad_4,squad_jeep");
     drive.RightClickMap(62.0f, 56.0f);
     drive.AwaitObjective("Win over the dock militia", 1500);
     // The jeep comes up behind the soldiers.
     drive.AwaitArrival("62:56:16", 600);
-    drive.ClickMap(62.0f, 62.0f);
+    drive.ClickMap(62.0f, 58.0f);
     drive.BoxUnits("squad_1,squad_2,squad_3,squad_4,squad_jeep,militia_1,militia_2,militia_3,militia_jeep");
+    MakeTeam(drive, kTeamOneKey);
     drive.RightClickMap(56.0f, 104.0f);
-    drive.AwaitObjective("Secure the harbour", 3000);
+    for (const char* soldier : {"quay_1", "quay_2", "quay_3", "quay_4", "quay_watch_1", "quay_watch_2"})
+        drive.AwaitDestroyed(soldier, 1500);
+}
+
+// The north quay taken, team 1 burns both warehouses with the panel's Attack and a click on each.
+void OldHarbour(DriveScript& drive) {
+    TakeTheNorthQuay(drive);
+    drive.ClickMap(56.0f, 106.0f);
+    for (const char* warehouse : {"52:104", "62:110"}) {
+        drive.Key(kTeamOneKey);
+        drive.Press("ingame8", "AttackID");
+        drive.ClickGround(warehouse);
+        drive.Skip(400);
+    }
+    drive.AwaitObjective("Secure the harbour", 1500);
 }
 
 // The defenders to the bunker's line above the ford; each of the tanks' waves shelled by the mortars as it crosses
@@ -221,6 +236,10 @@ std::vector<Walkthrough> VardaneWalkthroughs() {
             {"Airfield", "Vardane - Airfield - Alpha.map", Airfield},
             {"OldHarbour", "Vardane - Old Harbour - Alpha.map", OldHarbour},
             {"LastStand", "Vardane - Last Stand - Alpha.map", LastStand}};
+}
+
+std::vector<Walkthrough> VardaneUnfinishedPlans() {
+    return {{"OldHarbourWithTheWarehousesStanding", "Vardane - Old Harbour - Alpha.map", TakeTheNorthQuay}};
 }
 
 std::vector<OneOrderCase> VardaneOneOrders() {

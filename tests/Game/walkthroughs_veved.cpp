@@ -246,12 +246,11 @@ void Depot(DriveScript& drive) {
     }
 }
 
-// High Pass: the snipers, the rocket soldier and the medic (team 1) go up the road's western side to where the snipers
-// shoot the western cliff's pair from beyond the reach of their rifles, then further up its eastern side against the
-// other pair; there they shoot the bunker's guards and at the bunker, from beyond the reach of its machine gun, until
-// its gunner bails out and falls too. Then team 1 destroys the empty bunker with the Attack order, the rocket
-// soldier's rockets foremost.
-void HighPass(DriveScript& drive) {
+// High Pass's cliffs: the snipers, the rocket soldier and the medic (team 1) go up the road's western side to where the
+// snipers shoot the western cliff's pair from beyond the reach of their rifles, then further up its eastern side
+// against the other pair; there they shoot the bunker's guards and at the bunker, from beyond the reach of its machine
+// gun, until its gunner bails out and falls too. Nobody is ordered to attack the empty bunker.
+void ClearHighPassCliffs(DriveScript& drive) {
     drive.BoxUnits("climbers_1,climbers_2,climbers_3,climbers_6");
     MakeNumberedTeam(drive, 1);
     struct Cliff {
@@ -268,15 +267,31 @@ void HighPass(DriveScript& drive) {
         drive.Skip(150);
     }
     drive.AwaitObjective("Clear the cliffs", 100);
+}
+
+// High Pass: the cliffs cleared, team 1 destroys the bunker with the Attack order, the rocket soldier's rockets
+// foremost.
+void HighPass(DriveScript& drive) {
+    ClearHighPassCliffs(drive);
     SelectNumberedTeam(drive, 1);
     drive.Key(kAttackKey);
     drive.RightClickMap(66.0f, 102.0f);
 }
 
-// Brevmark: the army halts on the near bank, beyond the reach of the bunker at the bridge's far end, and the tanks and
-// the rocket launcher fire on it until its crew is out and shot. Then the army crosses into the southern streets, the
-// UCAV strike goes to the citadel's tank, the rocket launcher fires on the square from afar and the army attacks it.
-void Brevmark(DriveScript& drive) {
+// Every team of Brevmark's army sent to the ground point, with the attack order or without it.
+void SendTheArmy(DriveScript& drive, float x, float z, bool attack) {
+    for (int32_t team = 4; team >= 1; --team) {
+        SelectNumberedTeam(drive, team);
+        if (attack)
+            drive.Key(kAttackKey);
+        drive.RightClickMap(x, z);
+    }
+}
+
+// Brevmark up to the citadel: the army halts on the near bank, beyond the reach of the bunker at the bridge's far end,
+// and the tanks and the rocket launcher fire on it until its crew is out and shot. Then the army crosses into the
+// southern streets, the UCAV strike goes to the citadel's tank and the rocket launcher fires on the square from afar.
+void CrossIntoBrevmark(DriveScript& drive) {
     drive.BoxUnits("army_1,army_2,army_3,army_4,army_5,army_6,army_7,army_8,army_9,army_10");
     MakeNumberedTeam(drive, 1);
     // The tanks and the rocket launcher each a team of its own (teams 2 to 4), which takes them out of team 1.
@@ -284,14 +299,6 @@ void Brevmark(DriveScript& drive) {
         drive.ClickUnit("army_" + std::to_string(gun));
         MakeNumberedTeam(drive, gun + 1);
     }
-    const auto everyone = [&drive](float x, float z, bool attack) {
-        for (int32_t team = 4; team >= 1; --team) {
-            SelectNumberedTeam(drive, team);
-            if (attack)
-                drive.Key(kAttackKey);
-            drive.RightClickMap(x, z);
-        }
-    };
     // The near bank lies in the first view: each team is sent there with a right click on the ground.
     for (int32_t team = 4; team >= 1; --team) {
         SelectNumberedTeam(drive, team);
@@ -305,9 +312,9 @@ void Brevmark(DriveScript& drive) {
         drive.RightClickUnit("river_bunker");
     }
     drive.Skip(300);
-    everyone(128.0f, 94.0f, false);
+    SendTheArmy(drive, 128.0f, 94.0f, false);
     drive.AwaitDestroyed("river_bunker_crew_1", 900);
-    everyone(128.0f, 146.0f, false);
+    SendTheArmy(drive, 128.0f, 146.0f, false);
     drive.AwaitObjective("Cross into the city", 900);
     drive.ClickMap(124.0f, 190.0f);
     drive.Press("ingame8", "Special_3_ID");
@@ -316,7 +323,18 @@ void Brevmark(DriveScript& drive) {
     drive.Press("ingame8", "AttackGroundId");
     drive.RightClickMap(125.0f, 198.0f);
     drive.Skip(150);
-    everyone(128.0f, 200.0f, true);
+}
+
+// Brevmark: over the river, the army attacks the citadel's square and takes it.
+void Brevmark(DriveScript& drive) {
+    CrossIntoBrevmark(drive);
+    SendTheArmy(drive, 128.0f, 200.0f, true);
+}
+
+// Brevmark's citadel fought from the crossroads south of its square, where the army halts: the square is not taken.
+void BrevmarkFromTheCrossroads(DriveScript& drive) {
+    CrossIntoBrevmark(drive);
+    SendTheArmy(drive, 128.0f, 176.0f, true);
 }
 
 } // namespace
@@ -333,6 +351,11 @@ std::vector<Walkthrough> VevedWalkthroughs() {
             {"HighPass", "Veved - High Pass - Alpha.map", HighPass},
             {"CapitalGate", "Veved - Capital Gate - Alpha.map", CapitalGate},
             {"Brevmark", "Veved - Brevmark - Alpha.map", Brevmark}};
+}
+
+std::vector<Walkthrough> VevedUnfinishedPlans() {
+    return {{"HighPassWithTheBunkerStanding", "Veved - High Pass - Alpha.map", ClearHighPassCliffs},
+            {"BrevmarkWithNoUnitOnTheSquare", "Veved - Brevmark - Alpha.map", BrevmarkFromTheCrossroads}};
 }
 
 std::vector<OneOrderCase> VevedOneOrders() {

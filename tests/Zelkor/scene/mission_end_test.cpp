@@ -116,7 +116,8 @@ TEST_F(MissionEndTest, GoalsAreKeptUntilTheSceneIsCleared) {
 // The campaign's first two missions: each loads with the player's squad (the first one's tank with its crew of two
 // aboard) and the enemy's units, is not won before a unit of the squad reaches its goal area and holds it a minute,
 // then is won with its objective accomplished. The first mission brings two soldiers as reinforcements the first time
-// the squad reaches the crossroads, and the outpost's minute starts only once the guard on the road is destroyed. The
+// the squad is across the road (west of the outpost), and the outpost's minute starts only once the guard on the road
+// is destroyed. The
 // second, as its briefing tells, sends two soldiers a minute after the squad reaches the far bank, from beyond it, and
 // is won only when they arrive there.
 struct DemoMissionCase {
@@ -160,7 +161,10 @@ TEST_P(DemoMissionTest, IsWonAtItsObjective) {
     if (mission.Reinforced) {
         first->SetPO(ZVector3(48.0f, scene.GetMap()->GetHeight(48.0f, 38.0f), 38.0f), first->GetOrientation());
         EXPECT_EQ(StepUntilEnd(20), 21);
-        EXPECT_EQ(UnitCount(LocalSide), mission.Squad + 2) << "the reinforcements arrive at the crossroads";
+        EXPECT_EQ(UnitCount(LocalSide), mission.Squad) << "no reinforcements before the squad is across the road";
+        first->SetPO(ZVector3(32.0f, scene.GetMap()->GetHeight(32.0f, 80.0f), 80.0f), first->GetOrientation());
+        EXPECT_EQ(StepUntilEnd(20), 21);
+        EXPECT_EQ(UnitCount(LocalSide), mission.Squad + 2) << "the reinforcements arrive across the road";
     }
     const float height = scene.GetMap()->GetHeight(mission.GoalX, mission.GoalZ);
     first->SetPO(ZVector3(mission.GoalX, height, mission.GoalZ), first->GetOrientation());

@@ -56,7 +56,8 @@ const std::pair<const char*, const char*> Messages[] = {
      "and destroy their carrier and their anti-aircraft truck. The UCAV strike is ready too: choose "
      "its button in the panel, then click a target you see."},
     {"militia_joined",
-     "The dock militia join us with their jeep. Now we take the warehouses on the north quay together."},
+     "The dock militia join us with their jeep: they are yours to command now, select them as you select your own "
+     "squad. Together we take the north quay: destroy its garrison and burn both warehouses with the Attack order."},
     {"relief_coming", "A relief column from Brevmark is on the road to the village. Hold on!"},
     {"patrol_coming",
      "The farm is ours. Vardane's border patrol is coming down the road from the west: hold the farm."},
@@ -89,8 +90,9 @@ const std::pair<const char*, const char*> Messages[] = {
     {"tut_ride", "Mine lifted. Now press 1 to select group 1 and right-click the jeep to put them aboard, then drive "
                  "the jeep up the track to the gravel pit."},
     {"tut_unload", "Press Unload in the panel: the soldiers get out beside the jeep, and its crew stays aboard."},
-    {"tut_special", "Well done. An air strike is ready: choose the aircraft's button in the panel, then click the "
-                    "old jeep west of the dirt square. The aircraft takes a few seconds to come in from the south-east."},
+    {"tut_special",
+     "Well done. An air strike is ready: choose the aircraft's button in the panel, then click the "
+     "old jeep west of the dirt square. The aircraft takes a few seconds to come in from the south-east."},
     {"tut_done", "Training complete. You are ready for the front."},
 };
 
@@ -99,17 +101,20 @@ const std::pair<const char*, const char*> Messages[] = {
 const std::vector<CampaignBriefing> Briefings = {
     {"a01", "Border Watch",
      "Enemy scouts have been seen along the border road. Take the squad and the tank north across the road, destroy "
-     "the guard on it and secure the outpost there: hold it for a minute. Once the squad is past the crossroads, two "
-     "riflemen of the border patrol come up behind it from the south; keep the squad together and let the tank lead."},
+     "the guard on it and secure the outpost there: hold it for a minute. Once the squad is across the road, two "
+     "riflemen of the border patrol join it at our start in the south; keep the squad together and let the tank "
+     "lead."},
     {"a02", "River Crossing",
      "The bridge is down and the river cannot be forded here. Find the dry way round at the river's west end, "
      "cross to the far bank and hold it until reinforcements arrive. A rifleman of theirs watches the far bank."},
     {"a03", "Quarry Road",
      "Veved has mined the quarry road, our only way to the northern villages, and a patrol with a jeep watches it. "
      "Let the engineer lead into the quarry's cut and lift its mines: he marks the mines near him; choose Demine in "
-     "the panel, then click a mark. Then select the two riflemen, right-click the jeep to put them aboard, drive it "
-     "through the cut and press Unload there: the riflemen get out, the jeep's crew stays. Destroy the patrol, its "
-     "jeep and crew too, then push on to the far gate."},
+     "the panel, then click a mark. Send the grenadier through the cleared cut; then select the two riflemen, "
+     "right-click the jeep to put them aboard, drive it just past the cut, out of the patrol's sight, and press "
+     "Unload there: the riflemen get out, the jeep's crew stays. Two riflemen alone are no match for the patrol's "
+     "jeep: attack the patrol all together, the grenadier and our jeep too, and destroy it, its jeep and crew too. "
+     "Then push on to the far gate."},
     {"a04", "Signal Hill",
      "From the tower on Signal Hill the enemy sees every move we make. A post of five holds the hilltop: a squad "
      "rushed up "
@@ -124,10 +129,11 @@ const std::vector<CampaignBriefing> Briefings = {
     {"a06", "Pine Ridge",
      "Two bunkers on Pine Ridge hold up the whole front, with riflemen and a grenadier beside them and a picket at "
      "the forest's edge. Move up through the forest and keep the sniper with the squad: he sees the "
-     "bunkers from beyond the reach of their machine guns. Knock out both bunkers with the rocket soldiers, whose "
-     "rockets reach a little further: select them, press Attack in the panel, then click a bunker; a plain right "
-     "click on a bunker sends them into it instead. Then bring the squad up onto the ridge's crest and finish its "
-     "defenders."},
+     "bunkers from beyond the reach of their machine guns. A bunker is no house: it fires on your men, and your "
+     "sniper fires on it by himself once it is within his rifle's reach, until its gunner bails out and it stands "
+     "empty and burned. Knock out both bunkers, the rocket soldiers' rockets foremost: select them, press Attack in "
+     "the panel, then click a bunker; a plain right click on a bunker sends them into it instead. Then bring the "
+     "squad up onto the ridge's crest and finish its defenders."},
     {"a07", "Dam Works",
      "If the dam falls, the valley floods. Hold its crest for four minutes against the column coming up from the "
      "river. "
@@ -141,8 +147,10 @@ const std::vector<CampaignBriefing> Briefings = {
      "down; if it is lost, the mission is lost. Then take the tanks onto the airfield and destroy their helicopter "
      "carrier, their anti-aircraft truck and the guards; the UCAV strike, granted then, can help."},
     {"a09", "Old Harbour",
-     "The dock militia of the old harbour have no love for Veved. Reach their barracks and they will join us; "
-     "together we clear the warehouses on the north quay."},
+     "The dock militia of the old harbour have no love for Veved. Reach their barracks and they will join us with "
+     "their jeep, ours to command from then on. Together we destroy the garrison on the north quay and burn both of "
+     "its warehouses: select the soldiers, press Attack in the panel and click a warehouse. If no one is left who "
+     "can fight, the harbour is lost."},
     {"a10", "Last Stand",
      "Veved throws everything at Brevmark's gate. Hold the village for four minutes, through the dusk and the storm. "
      "This is where the war is decided."},
@@ -171,7 +179,7 @@ const std::vector<CampaignBriefing> Briefings = {
     {"g06", "Red Valley",
      "A tank company holds the head of the Red Valley, one of its platoons further down. Take the armour up the "
      "valley at sunset, let the rocket launchers fire on them from afar before the tanks close in, and destroy them "
-     "all."},
+     "all. Only our tanks and rocket launchers can break their tanks: lose them all, and the valley is lost."},
     {"g07", "Depot",
      "Behind their lines lies the supply depot, its gate on the road well guarded. Select the four raiders and "
      "right-click the transport helicopter to put them aboard. Fly it round the east end of the fence, well clear of "
@@ -180,8 +188,9 @@ const std::vector<CampaignBriefing> Briefings = {
      "The raid is won once all three are down: the gate's guards need not be fought."},
     {"g08", "High Pass",
      "Riflemen hold the cliffs above the high pass, a bunker its top. Let your snipers shoot them off the cliffs from "
-     "beyond the reach of their rifles, then bring the rocket soldier up the pass to destroy the bunker. Keep him "
-     "alive: without him the pass cannot be opened."},
+     "beyond the reach of their rifles, then destroy the bunker: the rocket soldier's rockets break it fastest, the "
+     "snipers' rifles wear it down, our riflemen's bullets do not get through its concrete. Lose the snipers and the "
+     "rocket soldier, and the pass cannot be opened."},
     {"g09", "Capital Gate",
      "Brevmark's outer gate: the city road passes the fence line between two watch towers, and a garrison with a tank "
      "and a helicopter holds the square behind it. Once you are on the outer road, the UCAV strike and the mortar "
@@ -190,7 +199,8 @@ const std::vector<CampaignBriefing> Briefings = {
     {"g10", "Brevmark",
      "The last battle. A bunker holds the far end of the bridge into the city: shoot it out with the tanks and the "
      "rocket launcher from the near bank, cross the river in the rain, and take the citadel with the UCAV strike's "
-     "help."},
+     "help: the citadel is ours once its garrison has fallen and our soldiers or vehicles stand on its sand square "
+     "around the tower."},
     {"ttt", "Training Ground",
      "Welcome to the training ground. Follow the radio's instructions: select and move your soldiers, attack the "
      "targets and a building, form a group, lift a mine, ride the jeep and call an air strike. The Objectives button "

@@ -21,9 +21,9 @@ Mission QuarryRoad() {
     m.CameraHeight = 32.0f;
     m.Objectives = {
         {"Clear the quarry road",
-         "Let the engineer lift the mines in the quarry's cut: choose Demine in the panel, then click a mark. Then "
-         "put the two riflemen in the jeep, drive them through the cut, press Unload and destroy the patrol beyond "
-         "it, its jeep and crew too.",
+         "Let the engineer lift the cut's mines (Demine, then click a mark). Send the grenadier through, drive the "
+         "riflemen in the jeep just past the cut, out of the patrol's sight, and Unload. Attack the patrol all "
+         "together, the jeep too.",
          {90.0f, 94.0f}},
         {"Reach the far gate", "Then bring a unit to the gate at the north-west end.", {110.0f, 104.0f}}};
     m.Scenery = {{"Depot", "quarry_depot", 26.0f, 46.0f}};
@@ -172,8 +172,8 @@ Mission PineRidge() {
     m.LookAt = {34.0f, 29.0f};
     m.CameraHeight = 28.0f;
     m.Objectives = {{"Break the bunker line",
-                     "Knock out both bunkers on Pine Ridge with the rocket soldiers and clear the ridge of their crews "
-                     "and guards.",
+                     "Knock out both bunkers on Pine Ridge, the rocket soldiers' rockets foremost (the sniper fires on "
+                     "a bunker in his reach by himself), and clear the ridge of their crews and guards.",
                      {64.0f, 92.0f}},
                     {"Take the ridge",
                      "Bring the squad up onto the ridge's crest; the last of its defenders must fall.",
@@ -318,15 +318,15 @@ Mission Airfield() {
                      {Report, "helicopters_down", "0"},
                      {ActivateItem, "airfield_silent", ""}}),
                Item("flak_lost", {UnitIn("strike_4", "battlefield", true)}, {{Defeat, "", ""}}),
-               Item("airfield_silent",
-                    {GroupAtMost(TruckGroup, "battlefield", 0), SideAtMost("airfield", 0, Enemies)},
+               Item("airfield_silent", {GroupAtMost(TruckGroup, "battlefield", 0), SideAtMost("airfield", 0, Enemies)},
                     {Accomplish("Destroy the airfield"), {Victory, "", ""}}, false),
                AllLost()};
     return m;
 }
 
 // The old harbour by the sea: the dock militia, who sit out the war at their barracks, join the squad when it comes
-// to them, and together they take the warehouses on the north quay from the garrison that holds them.
+// to them, and together they destroy the garrison on the north quay and burn the two warehouses it holds, the
+// enemy's buildings, which the Attack order brings down.
 Mission OldHarbour() {
     Mission m;
     m.Hills = {{20.0f, 64.0f, -8.0f, 300.0f},
@@ -343,43 +343,46 @@ Mission OldHarbour() {
     m.CameraHeight = 36.0f;
     m.Objectives = {{"Win over the dock militia", "Reach the militia's barracks by the docks.", {56.0f, 64.0f}},
                     {"Secure the harbour",
-                     "With the militia, destroy the enemy garrison in the warehouses on the north quay.",
+                     "With the militia, who are yours to command once they join, destroy the garrison on the north "
+                     "quay and burn both its warehouses: press Attack in the panel, then click each warehouse.",
                      {56.0f, 106.0f}}};
-    m.Scenery = {{"Barracks", "militia_barracks", 58.0f, 60.0f},
-                 {"House", "warehouse_1", 52.0f, 104.0f},
-                 {"House", "warehouse_2", 62.0f, 110.0f},
-                 {"House", "harbour_office", 70.0f, 40.0f}};
+    m.Scenery = {{"Barracks", "militia_barracks", 58.0f, 60.0f}, {"House", "harbour_office", 70.0f, 40.0f}};
     Join(m.Scenery, Row("Fence", "quay_fence", 6, 34.0f, 20.0f, 34.0f, 110.0f));
     m.Squad = Ranks("squad", {"Rifleman", "Rifleman", "Grenadier", "Medic"}, 80.0f, 32.0f, 3);
     m.Squad.push_back({"Jeep", "squad_jeep", 92.0f, 40.0f});
     m.Squad.push_back({"RepairTruck", "squad_repair", 97.0f, 46.0f});
     // The militia keep out of the war, and no side fires on them, until the squad reaches their barracks; their
-    // jeep has its own crew.
-    m.Neutrals = Ranks("militia", {"Rifleman", "Rifleman", "Grenadier"}, 62.0f, 66.0f, 6);
-    m.Neutrals.push_back({"Jeep", "militia_jeep", 68.0f, 72.0f, 0.0f, 9});
+    // jeep has its own crew. They wait south of the barracks, beyond the reach of the garrison's rockets, so that the
+    // garrison does not fall on them the moment they join.
+    m.Neutrals = Ranks("militia", {"Rifleman", "Rifleman", "Grenadier"}, 50.0f, 52.0f, 6);
+    m.Neutrals.push_back({"Jeep", "militia_jeep", 68.0f, 53.0f, 0.0f, 9});
     for (const char* crew : {"militia_jeep_crew_1", "militia_jeep_crew_2"})
-        m.Neutrals.push_back({"Rifleman", crew, 68.0f, 72.0f, 0.0f, 9, "militia_jeep"});
-    // The garrison stands among the warehouses, beyond the sight of the barracks.
-    m.Enemies = Ranks("quay", {"Rifleman", "Grenadier", "Rifleman", "RocketSoldier"}, 46.0f, 98.0f, 7);
-    Join(m.Enemies, Ranks("warehouse", {"Rifleman", "Grenadier"}, 66.0f, 102.0f, 7));
-    m.Areas = {{"docks", 48.0f, 50.0f, 72.0f, 76.0f}, {"north_quay", 40.0f, 92.0f, 76.0f, 118.0f}, Battlefield(128)};
-    // The harbour is secure once the garrison is gone and militiamen stand on the north quay, or, should every
-    // militiaman have fallen, once the squad stands there alone.
+        m.Neutrals.push_back({"Rifleman", crew, 68.0f, 53.0f, 0.0f, 9, "militia_jeep"});
+    // The warehouses, the garrison's, and the garrison among them, beyond the sight of the barracks.
+    m.Enemies = {{"House", "warehouse_1", 52.0f, 104.0f}, {"House", "warehouse_2", 62.0f, 110.0f}};
+    Join(m.Enemies, Ranks("quay", {"Rifleman", "Grenadier", "Rifleman", "RocketSoldier"}, 46.0f, 98.0f, 7));
+    Join(m.Enemies, Ranks("quay_watch", {"Rifleman", "Grenadier"}, 66.0f, 102.0f, 7));
+    m.Areas = {{"docks", 48.0f, 50.0f, 72.0f, 76.0f}, Battlefield(128)};
+    // The harbour is secure once the garrison has fallen and both warehouses are down. It is lost once no unit is
+    // left that can fight for it: the medic, whose pistol is for his own defence, and the repair truck, whose crew
+    // stays aboard, cannot take the quay; the militia count while they stand, joined or not yet.
+    std::vector<ScriptCondition> noFighterLeft;
+    for (const char* fighter :
+         {"squad_1", "squad_2", "squad_3", "squad_jeep", "squad_jeep_crew_1", "squad_jeep_crew_2", "militia_1",
+          "militia_2", "militia_3", "militia_jeep", "militia_jeep_crew_1", "militia_jeep_crew_2"})
+        noFighterLeft.push_back(UnitIn(fighter, "battlefield", true));
     m.Items = {Item("militia_join", {SideIn("docks", 2)},
                     {{ChangeGroupSide, "6", PlayerSide},
                      {ChangeGroupSide, "9", PlayerSide},
                      Accomplish("Win over the dock militia"),
                      {Report, "militia_joined", "0"},
-                     {ActivateItem, "harbour_secure", ""},
-                     {ActivateItem, "harbour_secure_alone", ""}}),
-               Item("harbour_secure", {GroupAtMost(7, "battlefield", 0), GroupIn(6, "north_quay")},
-                    {Accomplish("Secure the harbour"), {DeactivateItem, "harbour_secure_alone", ""}, {Victory, "", ""}},
+                     {ActivateItem, "harbour_secure", ""}}),
+               Item("harbour_secure",
+                    {GroupAtMost(7, "battlefield", 0), UnitIn("warehouse_1", "battlefield", true),
+                     UnitIn("warehouse_2", "battlefield", true)},
+                    {Accomplish("Secure the harbour"), {DeactivateItem, "no_fighter_left", ""}, {Victory, "", ""}},
                     false),
-               Item("harbour_secure_alone",
-                    {GroupAtMost(7, "battlefield", 0), GroupAtMost(6, "battlefield", 0), SideIn("north_quay")},
-                    {Accomplish("Secure the harbour"), {DeactivateItem, "harbour_secure", ""}, {Victory, "", ""}},
-                    false),
-               AllLost()};
+               Item("no_fighter_left", noFighterLeft, {{Defeat, "", ""}}), AllLost()};
     return m;
 }
 

@@ -342,11 +342,17 @@ Mission RedValley() {
     Join(m.Enemies, Ranks("platoon", {"Tank", "Tank"}, 124.0f, 194.0f));
     Join(m.Enemies, Ranks("company", {"Tank", "Tank", "RocketSoldier"}, 126.0f, 234.0f));
     m.Areas = {{"valley_end", 90.0f, 190.0f, 170.0f, 246.0f}, Battlefield(256)};
+    // Only the tanks and the rocket launchers break an enemy tank: once all five are destroyed while one of theirs
+    // stands, what is left (the repair truck, crews with rifles) can no longer win, and the valley is lost. A tank its
+    // crew has left still counts, as a crew may take it back.
+    std::vector<ScriptCondition> armourLost = {UnitTypeIn("battlefield", TankUnits, Enemies)};
+    for (int32_t i = 1; i <= 5; ++i)
+        armourLost.push_back(UnitIn("armour_" + std::to_string(i), "battlefield", true));
     m.Items = {Item("contact", {SpotsEnemy()}, {{Report, "picket_ahead", "0"}}),
                Item("tanks_seen", {Discovered("platoon_1")}, {{Report, "tanks_ahead", "0"}}),
                Item("valley_clear", {SideIn("valley_end"), SideAtMost("battlefield", 0, Enemies)},
-                    {Accomplish("Break through the valley"), {Victory, "", ""}}),
-               AllLost()};
+                    {Accomplish("Break through the valley"), {DeactivateItem, "armour_lost", ""}, {Victory, "", ""}}),
+               Item("armour_lost", armourLost, {{Defeat, "", ""}}), AllLost()};
     return m;
 }
 
@@ -395,13 +401,12 @@ Mission DepotRaid() {
 
 // The high pass in the rock: two riflemen on the western cliff above the road, a rifleman and a grenadier on the
 // eastern one further up, and a bunker with its guards on the rise at the top. The climbers start beyond the cliffs'
-// sight; their snipers, seeing and shooting further than the cliffs' rifles, shoot them off one cliff after the other,
-// and the rocket soldier, whose rockets reach further than the bunker's machine gun, destroys the bunker. The bunker
-// counts only once the cliffs are clear and while the rocket soldier lives, who leads a squad rushed up the road into
-// the guards' and the machine gun's fire; without him the mission is lost, though not before the fight that cost him
-// has been seen out. A bunker its gunner has left passes to no side and stands until it is destroyed: the bunker and
-// its gunner are a script group of their own, which follows the bunker onto no side, so that the pass is won only
-// once the bunker is down and the gunner has fallen, not while its empty shell still stands.
+// sight; their snipers, seeing and shooting further than the cliffs' rifles, shoot them off one cliff after the other.
+// The bunker's concrete stops the riflemen's bullets but not the snipers' nor the rocket soldier's rockets, which break
+// it fastest: with all three fallen while it stands, the pass can no longer be opened and is lost. A bunker its gunner
+// has left passes to no side and stands until it is destroyed: the bunker and its gunner are a script group of their
+// own, which follows the bunker onto no side, so that the pass is won only once the bunker is down and the gunner has
+// fallen, not while its empty shell still stands.
 Mission HighPass() {
     Mission m;
     m.Hills = {{26.0f, 70.0f, 20.0f, 500.0f}, {102.0f, 98.0f, 20.0f, 500.0f}, {64.0f, 110.0f, 10.0f, 300.0f}};
@@ -415,9 +420,9 @@ Mission HighPass() {
                      "Shoot the riflemen and the grenadier off the cliffs on both sides of the road.",
                      {64.0f, 70.0f}},
                     {"Destroy the bunker",
-                     "Once the cliffs are clear, bring the rocket soldier up the pass and destroy the bunker at its "
-                     "top; its guards and gunner must fall too. Keep him alive: without him the pass is lost. An empty "
-                     "bunker still counts: press Attack, then click it.",
+                     "Once the cliffs are clear, destroy the bunker at the pass's top: the rocket soldier's rockets "
+                     "break it fastest, the snipers' rifles wear it down. Its guards and gunner must fall too. An "
+                     "empty bunker still counts: press Attack, then click it.",
                      {66.0f, 102.0f}}};
     m.Squad = Ranks("climbers", {"Sniper", "Sniper", "RocketSoldier", "Rifleman", "Rifleman", "Medic"}, 58.0f, 20.0f);
     constexpr int32_t BunkerGroup = 7;
@@ -432,10 +437,12 @@ Mission HighPass() {
                     {Accomplish("Clear the cliffs"), {ActivateItem, "pass_open", ""}}),
                Item("pass_open",
                     {GroupAtMost(BunkerGroup, "battlefield", 0), UnitIn("pass_guard_1", "battlefield", true),
-                     UnitIn("pass_guard_2", "battlefield", true), UnitIn("pass_guard_3", "battlefield", true),
-                     UnitIn("climbers_3", "battlefield")},
+                     UnitIn("pass_guard_2", "battlefield", true), UnitIn("pass_guard_3", "battlefield", true)},
                     {Accomplish("Destroy the bunker"), {Victory, "", ""}}, false),
-               Item("rockets_lost", {UnitIn("climbers_3", "battlefield", true), AfterSeconds(90)}, {{Defeat, "", ""}}),
+               Item("bunker_breakers_lost",
+                    {UnitIn("climbers_1", "battlefield", true), UnitIn("climbers_2", "battlefield", true),
+                     UnitIn("climbers_3", "battlefield", true), UnitIn("pass_bunker", "battlefield")},
+                    {{Defeat, "", ""}}),
                AllLost()};
     return m;
 }
@@ -481,8 +488,10 @@ Mission CapitalGate() {
 
 // Brevmark itself: the last battle in the capital's streets, at dusk and in the rain. A bunker holds the bridge's far
 // end; the tanks and the rocket launcher, outranging its machine gun from the near bank, drive its gunner out and
-// shoot him. Over the river the UCAV strike is granted, and the citadel's garrison with its tank holds the square, which
-// the army takes on the ground: neither the drone nor the strike's aircraft over it takes it.
+// shoot him. Over the river the UCAV strike is granted, and the citadel's garrison with its tank holds the square,
+// which the army takes on the ground: neither the drone nor the strike's aircraft over it takes it. The square is the
+// sand around the citadel's tower, north of the crossroads: a unit at the citadel's southern edge, in the street below
+// the crossroads' houses, does not stand on it.
 Mission Brevmark() {
     Mission m;
     m.Side = 256;
@@ -495,12 +504,16 @@ Mission Brevmark() {
     m.Weather = 2 | 8;
     m.Sun = DayToDusk(420.0f);
     m.Roads = {{{{128.0f, 20.0f}, {128.0f, 240.0f}}}, {{{40.0f, 180.0f}, {216.0f, 180.0f}}}};
-    m.Decals = {{"terrain/sand.dds", 120.0f, 172.0f, 136.0f, 188.0f}};
+    m.Decals = {{"terrain/sand.dds", 118.0f, 192.0f, 138.0f, 212.0f}};
     m.Camera = {128.0f, 20.0f};
     m.LookAt = {128.0f, 50.0f};
     m.CameraHeight = 50.0f;
     m.Objectives = {{"Cross into the city", "Get a unit over the river into the southern streets.", {128.0f, 130.0f}},
-                    {"Take the citadel", "Take the citadel square in the city's heart.", {128.0f, 200.0f}, 0}};
+                    {"Take the citadel",
+                     "Destroy the citadel's garrison and bring soldiers or vehicles onto its sand square around the "
+                     "tower in the city's heart.",
+                     {128.0f, 202.0f},
+                     0}};
     for (int32_t i = 0; i < 4; ++i) {
         const float x = 96.0f + 20.0f * float(i);
         m.Scenery.push_back({"House", "street_house_" + std::to_string(i + 1), x, 160.0f});
@@ -519,6 +532,7 @@ Mission Brevmark() {
     m.Waypoints = {{"bridge", {128.0f, 96.0f}}};
     m.Areas = {{"south_streets", 90.0f, 120.0f, 166.0f, 170.0f},
                {"citadel", 100.0f, 186.0f, 160.0f, 226.0f},
+               {"square", 116.0f, 190.0f, 140.0f, 214.0f},
                Battlefield(256)};
     m.Items = {Item("crossed", {SideIn("south_streets")},
                     {Accomplish("Cross into the city"),
@@ -526,7 +540,7 @@ Mission Brevmark() {
                      {ActivateItem, "citadel_taken", ""},
                      {GrantOption, "1", "Airstrike"},
                      {Report, "city_strike_ready", "0"}}),
-               Item("citadel_taken", {GroupIn(SquadGroup, "citadel"), SideAtMost("citadel", 0, Enemies)},
+               Item("citadel_taken", {GroupIn(SquadGroup, "square"), SideAtMost("citadel", 0, Enemies)},
                     {Accomplish("Take the citadel"), {Victory, "", ""}}, false),
                AllLost()};
     return m;

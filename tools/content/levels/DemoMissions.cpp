@@ -23,7 +23,8 @@ Mission BorderWatch() {
         {"Rock", "rock_a", 34.0f, 50.0f}, {"Rock", "rock_b", 70.0f, 40.0f}, {"House", "outpost_house", 58.0f, 94.0f}};
     Join(m.Scenery, Row("PineTree", "pine", 4, 14.0f, 84.0f, 30.0f, 110.0f));
     m.Waters = {{95.0f, 30.0f, -1.0f, 26.0f, 26.0f}};
-    m.Mines = {{60.0f, 69.0f, 0}};
+    // A mine on the road east of the guard, off the squad's way to the outpost and out of the guard's step.
+    m.Mines = {{84.0f, 68.0f, 0}};
     m.Squad = {{"Rifleman", "squad_1", 44.0f, 28.0f},
                {"Rifleman", "squad_2", 46.0f, 28.0f},
                {"Rifleman", "squad_3", 44.0f, 30.0f},
@@ -35,9 +36,11 @@ Mission BorderWatch() {
                  {"Rifleman", "enemy_2", 108.0f, 108.0f},
                  {"Helicopter", "enemy_helicopter", 110.0f, 100.0f, 20.0f}};
     m.Waypoints = {{"drop", {40.0f, 20.0f}}, {"enemy_base", {106.0f, 106.0f}}};
-    // The outpost lies north of the road, as the briefing tells.
-    m.Areas = {{"crossroads", 40.0f, 34.0f, 56.0f, 42.0f}, {"outpost", 44.0f, 84.0f, 60.0f, 100.0f}, Battlefield(128)};
-    m.Items = {Item("reinforce", {SideIn("crossroads")},
+    // The outpost lies north of the road, as the briefing tells; the border patrol joins once the squad is across the
+    // road, not at its first steps.
+    m.Areas = {
+        {"across_the_road", 20.0f, 76.0f, 100.0f, 110.0f}, {"outpost", 44.0f, 84.0f, 60.0f, 100.0f}, Battlefield(128)};
+    m.Items = {Item("reinforce", {SideIn("across_the_road")},
                     {{Reinforce, "1", "Rifleman"},
                      {Reinforce, "1", "Rifleman"},
                      {SpawnUnits, PlayerSide, "drop"},

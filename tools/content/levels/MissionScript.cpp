@@ -46,6 +46,12 @@ ScriptCondition SideIn(const std::string& area, int32_t number, int32_t player) 
     return c;
 }
 
+ScriptCondition UnitTypeIn(const std::string& area, int32_t unitType, int32_t player) {
+    ScriptCondition c = SideIn(area, 1, player);
+    c.UnitType = unitType;
+    return c;
+}
+
 ScriptCondition SideAtMost(const std::string& area, int32_t number, int32_t player) {
     ScriptCondition c = SideIn(area, number, player);
     c.Operation = AtMost;

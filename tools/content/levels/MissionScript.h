@@ -47,6 +47,11 @@ inline constexpr int32_t Allies = 1, Enemies = 2;
 
 // At least `number` units of the player's allies (or of `player`) stand in the area.
 ScriptCondition SideIn(const std::string& area, int32_t number = 1, int32_t player = Allies);
+// The condition's unit types: soldiers, cars and trucks, tanks.
+inline constexpr int32_t HumanUnits = 1, CarUnits = 2, TankUnits = 3;
+
+// At least one unit of that type of `player` stands in the area.
+ScriptCondition UnitTypeIn(const std::string& area, int32_t unitType, int32_t player);
 // At most `number` units of `player` are left in the area.
 ScriptCondition SideAtMost(const std::string& area, int32_t number, int32_t player);
 // The named unit stands in the area (alive); `complement`: it does not (or is destroyed).
