@@ -56,7 +56,7 @@ constexpr struct {
 } Sides[] = {{u"Neutral", ZPK_NEUTRAL}, {u"US", ZPK_HUMAN}, {u"Afghan", ZPK_AI}};
 
 // The current player's name, which a savegame's head keeps so that the savegame dialogs list it for that player.
-const char16_t* CurrentPlayerName() {
+const char16_t* SavingPlayersName() {
     const ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
     return profiles.GetPlayerName(profiles.GetDefaultPlayer());
 }
@@ -195,7 +195,7 @@ int32_t ZelkorEngineLoadLevel(const char16_t* name, bool savegame) {
 }
 
 int32_t ZelkorEngineSaveGame(const char16_t* name) {
-    return WriteSaveGame(Zelkor::GetInstance().GetLevel(), name, nullptr, CurrentPlayerName());
+    return WriteSaveGame(Zelkor::GetInstance().GetLevel(), name, nullptr, SavingPlayersName());
 }
 
 int32_t ZelkorEngineLoadGame(const char16_t* name) {
@@ -203,7 +203,7 @@ int32_t ZelkorEngineLoadGame(const char16_t* name) {
 }
 
 int32_t ZelkorEngineQuickSaveGame() {
-    return MakeQuickSaveName(Zelkor::GetInstance().GetLevel(), CurrentPlayerName());
+    return MakeQuickSaveName(Zelkor::GetInstance().GetLevel(), SavingPlayersName());
 }
 
 int32_t ZelkorEngineQuickLoadGame() {
