@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t Seconds = 20; // steps of 50 ms
+constexpr int32_t StepsASecond = 20; // of 50 ms each
 
 class MissionOutcomesTest : public CampaignLevelTest {
 protected:
@@ -37,7 +37,7 @@ protected:
             const ZVector3 at = unit->GetPosition();
             ZSceneManager::GetInstance().KillEntity(unit, unit, {unit->GetObjID(), at.x, at.y, at.z, {}}, true);
         }
-        for (int32_t step = 0; step < Seconds; ++step)
+        for (int32_t step = 0; step < StepsASecond; ++step)
             RunSceneFrame(Step);
         for (const std::u16string& name : names) {
             const ZEntity* unit = Anything(name);
@@ -90,7 +90,7 @@ TEST_F(MissionOutcomesTest, AMissionIsNotWonWhileAGoalOfItsObjectivesIsLeftUndon
           u"citadel_3", u"citadel_4", u"citadel_5"},
          [] {
              StandAt(u"army_5", 128.0f, 140.0f);
-             Play(3 * Seconds);
+             Play(3 * StepsASecond);
              EXPECT_EQ(ObjectiveState(u"Cross into the city"), int32_t(ZOS_ACOMPLISHED));
              StandAt(u"army_5", 128.0f, 187.0f);
          },
@@ -101,7 +101,7 @@ TEST_F(MissionOutcomesTest, AMissionIsNotWonWhileAGoalOfItsObjectivesIsLeftUndon
          [] {
              StandAt(u"squad_1", 60.0f, 54.0f);
              StandAt(u"squad_2", 64.0f, 54.0f);
-             Play(3 * Seconds);
+             Play(3 * StepsASecond);
              EXPECT_EQ(ObjectiveState(u"Win over the dock militia"), int32_t(ZOS_ACOMPLISHED));
          },
          [] {
@@ -114,11 +114,11 @@ TEST_F(MissionOutcomesTest, AMissionIsNotWonWhileAGoalOfItsObjectivesIsLeftUndon
         Load(c.Level);
         Destroy(c.Fallen);
         c.Before();
-        Play(30 * Seconds);
+        Play(30 * StepsASecond);
         EXPECT_EQ(Status(), ZSceneManager::Running);
         EXPECT_NE(ObjectiveState(c.Objective), int32_t(ZOS_ACOMPLISHED));
         c.LastGoal();
-        Play(10 * Seconds);
+        Play(10 * StepsASecond);
         EXPECT_EQ(ObjectiveState(c.Objective), int32_t(ZOS_ACOMPLISHED));
         EXPECT_EQ(Status(), ZSceneManager::Won);
     }
@@ -152,10 +152,10 @@ TEST_F(MissionOutcomesTest, AMissionLeftWithNoUnitThatCanMeetItsGoalsIsLost) {
         Restart();
         Load(c.Level);
         Destroy(c.Fallen);
-        Play(10 * Seconds);
+        Play(10 * StepsASecond);
         EXPECT_EQ(Status(), ZSceneManager::Running) << "one unit that can fight is left";
         Destroy({c.Last});
-        Play(10 * Seconds);
+        Play(10 * StepsASecond);
         EXPECT_EQ(Status(), ZSceneManager::Lost);
         for (const std::u16string& name : c.Left) {
             const ZEntity* unit = Named(name.c_str());
