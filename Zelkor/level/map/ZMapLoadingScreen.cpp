@@ -13,11 +13,11 @@
 namespace {
 
 constexpr int32_t DesignWidth = 1024, DesignHeight = 768;
-constexpr int32_t BarLength = 688, BarLeft = 167, BarTop = 418, BarBottom = 450, BarSourceTop = 768,
+constexpr int32_t BarLength = 688, BarLeft = 167, MapBarTop = 418, MapBarBottom = 450, BarSourceTop = 768,
                   BarSourceBottom = 800;
 
 ZMapLoadingScreen* Live = nullptr;
-int32_t LastDrawn[2] = {-1, -1};
+int32_t MapLastDrawn[2] = {-1, -1};
 
 ZTexture* LoadScreen(const char16_t* name) {
     ZClassFarm* farm = ZClassFarm::GetExistingInstance();
@@ -51,15 +51,15 @@ int32_t MapLoadingBarWidth(int32_t scriptPercent, int32_t buildPercent) {
 }
 
 void GetMapLoadingProgress(int32_t& scriptPercent, int32_t& buildPercent) {
-    scriptPercent = LastDrawn[0];
-    buildPercent = LastDrawn[1];
+    scriptPercent = MapLastDrawn[0];
+    buildPercent = MapLastDrawn[1];
 }
 
 void DrawMapLoadingProgress(int32_t scriptPercent, int32_t buildPercent) {
-    if (LastDrawn[0] == scriptPercent && LastDrawn[1] == buildPercent)
+    if (MapLastDrawn[0] == scriptPercent && MapLastDrawn[1] == buildPercent)
         return;
-    LastDrawn[0] = scriptPercent;
-    LastDrawn[1] = buildPercent;
+    MapLastDrawn[0] = scriptPercent;
+    MapLastDrawn[1] = buildPercent;
     ZRenderDriver::R = ZRenderDriver::G = ZRenderDriver::B = 0.0f;
     ZRenderDriver* driver = Global ? Global->RenderDriver : nullptr;
     ZRenderDevice* device = ZRenderDriver::RenderDevice;
@@ -77,8 +77,8 @@ void DrawMapLoadingProgress(int32_t scriptPercent, int32_t buildPercent) {
         const float sx = engine ? engine->GetGUIScaleX() : 1.0f, sy = engine ? engine->GetGUIScaleY() : 1.0f;
         const int32_t bar = MapLoadingBarWidth(scriptPercent, buildPercent);
         ZRect source{0, BarSourceTop, bar, BarSourceBottom};
-        device->DrawSprite(Live->Loading, int32_t(float(BarLeft) * sx), int32_t(float(BarTop) * sy),
-                           int32_t(float(BarLeft + bar) * sx), int32_t(float(BarBottom) * sy), &source, true, 1.0f);
+        device->DrawSprite(Live->Loading, int32_t(float(BarLeft) * sx), int32_t(float(MapBarTop) * sy),
+                           int32_t(float(BarLeft + bar) * sx), int32_t(float(MapBarBottom) * sy), &source, true, 1.0f);
     }
     driver->RenderEnd();
     if (Global->RenderWindow)

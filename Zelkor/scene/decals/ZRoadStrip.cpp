@@ -10,7 +10,7 @@
 namespace {
 
 constexpr float StripStep = 1.0f;
-constexpr float HeightAboveGround = 0.05f;
+constexpr float RoadHeightAboveGround = 0.05f;
 // Below this the two directions at a point cancel: the road runs straight on (or back) there.
 constexpr float Straight = 1.0e-4f;
 
@@ -134,7 +134,7 @@ ZRoadStrip ZBuildRoadStrip(const std::vector<ZVector3>& points, uint32_t width, 
                 normal.Normalize();
                 const float u = static_cast<float>(across - 1 - a) / static_cast<float>(across - 1);
                 const float v = (travelled + s * length) / w;
-                const float y = (terrain ? terrain->GetHeight(at.x, at.y) : 0.0f) + HeightAboveGround;
+                const float y = (terrain ? terrain->GetHeight(at.x, at.y) : 0.0f) + RoadHeightAboveGround;
                 strip.Vertices.push_back({at.x, y, at.y, normal.x, normal.y, normal.z, u, v, u, v});
                 minX = std::min(minX, at.x);
                 maxX = std::max(maxX, at.x);
