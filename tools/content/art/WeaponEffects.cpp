@@ -71,6 +71,8 @@ WeaponLook WeaponLookOf(const std::string& weapon) {
         {"RotaryGun", {"fire_machinegun", "hit_bullet"}},
         {"TankCannon", {"fire_cannon", "hit_shell"}},
         {"SentryCannon", {"fire_cannon", "hit_shell"}},
+        {"SentryMortar", {"fire_cannon", "hit_shell"}},
+        {"SentryRockets", {"fire_rocket", "hit_rocket"}},
         {"FlakCannon", {"fire_flak", "hit_shell"}},
         {"RocketSalvo", {"fire_rocket", "hit_rocket"}},
         {"HelicopterRockets", {"fire_rocket", "hit_rocket"}},

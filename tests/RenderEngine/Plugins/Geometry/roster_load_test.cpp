@@ -489,7 +489,8 @@ TEST_F(RosterLoadTest, WeaponsFireAndStrikeWithTheirEffectsSoundsAndBlasts) {
     } cases[] = {{"AssaultRifle", true, 0, false},     {"SniperRifle", true, 0, false},
                  {"BombsHandGrenade", false, 1, true}, {"AntiTankRocket", true, 1, true},
                  {"TankCannon", true, 1, true},        {"JeepMachineGun", true, 0, false},
-                 {"RocketSalvo", true, 1, true},       {"FlakCannon", true, 1, true}};
+                 {"RocketSalvo", true, 1, true},       {"FlakCannon", true, 1, true},
+                 {"SentryMortar", true, 1, true},      {"SentryRockets", true, 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         auto* weapon = dynamic_cast<ZWeaponEntity*>(Load(c.Name));
