@@ -194,8 +194,9 @@ void RedValley(DriveScript& drive) {
 
 // Capital Gate: the force halts on the outer road, out of the gate guards' sight, where the UCAV strike and the mortar
 // attack are granted: the strike goes to the garrison's tank and the mortars to its soldiers in the square. The
-// anti-aircraft truck deploys by the fence line where the helicopter over the square is in its reach, and the rest of
-// the force goes to the gate, where the helicopter comes at it and is shot down; then into the square.
+// anti-aircraft truck deploys on the outer road, out of the garrison's reach, where the helicopter over the square is
+// in its own, and the rest of the force goes to the gate, where the helicopter comes at it and is shot down; then into
+// the square.
 void CapitalGate(DriveScript& drive) {
     drive.BoxUnits("storm_1,storm_2,storm_3,storm_4,storm_5,storm_6,storm_7");
     drive.RightClickGround("64:40");
@@ -209,8 +210,8 @@ void CapitalGate(DriveScript& drive) {
     drive.Skip(30);
     drive.ClickMap(64.0f, 44.0f);
     drive.ClickUnit("storm_3");
-    drive.RightClickGround("76:56");
-    drive.AwaitArrival("76:56:3", 600);
+    drive.RightClickGround("70:50");
+    drive.AwaitArrival("70:50:3", 600);
     drive.Press("ingame8", "DeployID");
     drive.Skip(25);
     drive.BoxUnits("storm_1,storm_2,storm_4,storm_5,storm_6,storm_7");

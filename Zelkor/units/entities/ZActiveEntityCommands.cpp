@@ -2,6 +2,7 @@
 // search for enemies.
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/players/ZPlayer.h"
@@ -120,7 +121,9 @@ void ZActiveEntity::FindEnemy(const float& step) {
     bool sideTaken = false;
     for (ZEntity* enemy : near) {
         const uint32_t enemySide = SideOfObjID(enemy->GetObjID());
-        if (enemySide == side || enemy->IsDead() || enemy->IsDisabled())
+        // What stands beyond the playable rectangle is out of play.
+        if (const ZVector3 at = enemy->GetPosition();
+            enemySide == side || enemy->IsDead() || enemy->IsDisabled() || !ZPlayableArea::HoldsPoint(at.x, at.z))
             continue;
         if (enemySide != checkedSide) {
             checkedSide = enemySide;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/paths/ZPath.h"
@@ -206,8 +207,12 @@ void ZMovableEntity::HandleHitReport(ZMessagePacket& packet) {
     ZEntity* attacker = order ? ResolveEntity(order->Target) : nullptr;
     if (!attacker)
         return;
+    // An attacker beyond the playable rectangle (a strike's battery behind the lines) is out of play: nobody goes
+    // after it there.
+    const ZVector3 from = attacker->GetPosition();
     const bool hostile = attacker->GetEntityID() != ENTID_LANDMINE &&
-                         SideOfObjID(attacker->GetObjID()) != SideOfObjID(GetObjID()) && !IsUnderFire();
+                         SideOfObjID(attacker->GetObjID()) != SideOfObjID(GetObjID()) && !IsUnderFire() &&
+                         ZPlayableArea::HoldsPoint(from.x, from.z);
     if (hostile) {
         CallUnit(attacker, true);
         if (GetFireMode() != ZFM_HOLD_FIRE) {
@@ -248,6 +253,10 @@ void ZMovableEntity::HandleHostileReport(ZMessagePacket& packet) {
     ZEntity* target = ResolveEntity(order->Target);
     if (!target)
         return;
+    if (const ZVector3 at = target->GetPosition(); !ZPlayableArea::HoldsPoint(at.x, at.z)) {
+        target->Release();
+        return;
+    }
     float largest, smallest;
     bool aiming;
     ScanWeapons(largest, smallest, aiming, nullptr);

@@ -1,5 +1,6 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/scene/world/ZTerrain.h"
@@ -243,14 +244,19 @@ TEST_F(ActiveEntityTest, EnemySearchTakesVisibleEnemiesInRangeUnderFireAtWill) {
         uint32_t EnemySideNumber;
         float EnemyX;
         bool Found;
+        // The right edge of the map's playable rectangle.
+        int32_t Right = 512;
     } cases[] = {
         {"in range", ZFM_FIRE_AT_WILL, EnemySide, 140, true},
         {"out of range", ZFM_FIRE_AT_WILL, EnemySide, 160, false},
         {"return fire only", ZFM_RETURN_FIRE, EnemySide, 140, false},
         {"a neutral player's unit", ZFM_FIRE_AT_WILL, NeutralSide, 140, false},
+        {"beyond the playable rectangle", ZFM_FIRE_AT_WILL, EnemySide, 140, false, 130},
     };
+    const ZRect savedMapRect = ZGlobal::MapRect;
     uint32_t index = 1;
     for (const Case& c : cases) {
+        ZGlobal::MapRect = ZRect(0, 0, c.Right, 512);
         Unit* scout = Make(LocalSide, index++, 100, 300);
         TestWeapon* weapon = scout->Arm();
         scout->SetFireMode(c.FireMode);
@@ -262,6 +268,7 @@ TEST_F(ActiveEntityTest, EnemySearchTakesVisibleEnemiesInRangeUnderFireAtWill) {
         enemy->SetDead(true);
         scout->SetDead(true);
     }
+    ZGlobal::MapRect = savedMapRect;
 }
 
 TEST_F(ActiveEntityTest, QueuedAttacksRunInTurn) {
