@@ -111,7 +111,10 @@ void ZSceneManager::UpdateAvailableCommands() {
         ZMisc::AvailableCommands = 0;
         return;
     }
+    // Heal and repair go to the medics and repair units of the selection alone: a squad that has one offers them.
+    constexpr uint32_t healerCommands = ZUC_HEAL | ZUC_REPAIR;
     uint32_t mask = 0xFFFFFFFFu;
+    uint32_t healers = 0;
     for (uint32_t i = 0; i < Selection.size(); ++i) {
         const auto* active = dynamic_cast<const ZActiveEntity*>(GetSelectedObject(i));
         // What the unit can do now: a carrier without passengers offers no unload.
@@ -119,8 +122,9 @@ void ZSceneManager::UpdateAvailableCommands() {
         if (active && active->GetEntityID() == ENTID_HUMAN && !active->InVehicle() && !active->IsInsideHouse())
             commands &= ~static_cast<uint32_t>(ZUC_LEAVE);
         mask &= commands;
+        healers |= commands & healerCommands;
     }
-    ZMisc::AvailableCommands = mask;
+    ZMisc::AvailableCommands = mask | healers;
 }
 
 void ZSceneManager::CreateGroup(int32_t n) {

@@ -167,6 +167,8 @@ public:
     const ZVector3& GetUnloadPoint() const { return UnloadPoint; }
     // The entity being healed or repaired (0: none).
     uint32_t GetHealTarget() const { return HealTarget; }
+    // How near the patient must stand for the healing to run: closer than this.
+    float GetHealReach(const ZEntity& patient) const;
     // Seconds since the last enemy search.
     float GetSearchTimer() const { return SearchTimer; }
     ZObject* GetTrackTexture() const { return TrackTexture; }

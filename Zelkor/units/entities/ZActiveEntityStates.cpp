@@ -16,6 +16,8 @@ namespace {
 constexpr float HealWarmUp = 3.0f;
 constexpr float HealStep = 1.0f;
 constexpr float FullHealth = 100.0f;
+// The room between a healer and his patient beyond their half lengths.
+constexpr float HealMargin = 8.0f;
 
 } // namespace
 
@@ -106,6 +108,10 @@ bool ZActiveEntity::UpdateDyingState(float dt, ZFSMState& state) {
     }
 }
 
+float ZActiveEntity::GetHealReach(const ZEntity& patient) const {
+    return static_cast<float>(static_cast<int32_t>((patient.GetLength() + GetLength()) * 0.5f + 0.5f)) + HealMargin;
+}
+
 bool ZActiveEntity::UpdateHealState(float dt, ZFSMState& state) {
     ZHeldEntity target(ResolveEntity(HealTarget));
     switch (state.ActiveEvent()) {
@@ -119,9 +125,7 @@ bool ZActiveEntity::UpdateHealState(float dt, ZFSMState& state) {
             state.ActivateEvent(ZFSME_END);
             return true;
         }
-        const float reach =
-            static_cast<float>(static_cast<int32_t>((target.Entity->GetLength() + GetLength()) * 0.5f + 0.5f)) + 8.0f;
-        if (target.Entity->GetPosition().Distance(GetPosition()) >= reach) {
+        if (target.Entity->GetPosition().Distance(GetPosition()) >= GetHealReach(*target.Entity)) {
             StopPlayingOperateEffect();
             return true;
         }

@@ -199,9 +199,12 @@ bool ZMovableEntity::UpdateApproachState(float dt, ZFSMState& state) {
     }
     const ZVector3 here = GetPosition();
     const ZVector3 at = patient->GetPosition();
-    const float reach = static_cast<float>(static_cast<int32_t>(patient->GetLength())) + PatientReach;
+    // The approach ends where the healing can run: a patient much longer than his healer would leave him waiting
+    // just out of reach.
+    const float reach =
+        std::min(static_cast<float>(static_cast<int32_t>(patient->GetLength())) + PatientReach, GetHealReach(*patient));
     ZFStateMachine* machine = GetStateMachine();
-    if (at.SquaredDistance(here) <= reach * reach) {
+    if (at.SquaredDistance(here) < reach * reach) {
         if (machine && machine->IsStateActive(ZFSM_MOVE) && !Arrived) {
             ZVector3 facing = at - here;
             facing.y = 0.0f;

@@ -50,6 +50,20 @@ bool OrderAll(uint32_t code, uint32_t first, const _ZEUnitCommandData& payload) 
     return true;
 }
 
+// A heal or repair order goes to the selected units that offer it, which go to the patient: the others of a mixed
+// selection carry on with what they were doing, and the patient is not sent to himself unless he can treat himself.
+bool OrderHealers(uint32_t command, ZEntity& patient) {
+    const _ZEUnitCommandData payload = EntityPayload(patient);
+    for (ZEntity* unit : Selected()) {
+        const auto* active = dynamic_cast<const ZActiveEntity*>(unit);
+        if (!active || !(active->GetCommands() & command))
+            continue;
+        ClearQueue(*unit);
+        PostOrder(*unit, ZEM_HEAL, 0, &payload);
+    }
+    return true;
+}
+
 template <class Apply> bool ForEachSelectedActive(Apply apply) {
     for (ZEntity* unit : Selected())
         if (auto* active = dynamic_cast<ZActiveEntity*>(unit))
@@ -120,11 +134,11 @@ bool ZMisc::UnitUndeploySelected(const ZVector3& point) {
 }
 
 bool ZMisc::UnitHealSelected(ZEntity* target) {
-    return !target || OrderAll(ZEM_HEAL, 0, EntityPayload(*target));
+    return !target || OrderHealers(ZUC_HEAL, *target);
 }
 
 bool ZMisc::UnitRepairSelected(ZEntity* target) {
-    return UnitHealSelected(target);
+    return !target || OrderHealers(ZUC_REPAIR, *target);
 }
 
 bool ZMisc::UnitBombSelected(const ZVector3& point) {

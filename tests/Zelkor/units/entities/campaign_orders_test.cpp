@@ -575,8 +575,7 @@ TEST_F(CampaignOrdersTest, TheSentryTruckDeploysOnTheCrestAndDeployIsOfferedNoMo
 TEST_F(CampaignOrdersTest, TheTutorialsRecruitsFireOnTheRangesDummiesFromTheFiringLineWhenOrdered) {
     Load("Tutorial.map");
     std::vector<ZEntity*> squad;
-    for (const char16_t* name :
-         {u"recruit_1", u"recruit_2", u"recruit_3", u"recruit_4", u"recruit_5", u"recruit_6"}) {
+    for (const char16_t* name : {u"recruit_1", u"recruit_2", u"recruit_3", u"recruit_4", u"recruit_5", u"recruit_6"}) {
         squad.push_back(Named(name));
         ASSERT_NE(squad.back(), nullptr);
     }
@@ -667,4 +666,76 @@ TEST_F(CampaignOrdersTest, TheTutorialsAirStrikeWrecksTheOldJeepSoonAndHurtsNoRe
     ZSpecialOptions::SetClock(nullptr);
     for (ZEntity* recruit : recruits)
         EXPECT_EQ(recruit->GetHealth(), 100.0f) << Win::Utf16ToUtf8(recruit->GetScriptName());
+}
+
+// Old Harbour's squad, boxed whole as a new player selects it (riflemen, a grenadier, the medic, the jeep and the
+// repair truck), and a wounded soldier or the damaged jeep standing some fifteen metres off: the panel offers Heal and
+// Repair to the squad, and Heal or Repair with a left click on the patient, or a right click on him with the pointer
+// the hover gives over him, sends the medic or the repair truck to him, who brings him back to full health. The rest
+// of the squad stays where it stood, the patient too: he is not sent to treat himself.
+TEST_F(CampaignOrdersTest, TheSquadsHealerGoesToAFarPatientAndHealsHimWhenTheWholeSquadIsOrdered) {
+    enum class Order { PanelAndLeftClick, RightClickWithItsPointer };
+    const struct {
+        const char* Name;
+        const char16_t* Patient;
+        const char16_t* Healer;
+        float X, Z;
+        uint32_t Action;
+        int32_t Pointer;
+        Order Given;
+    } cases[] = {
+        {"a soldier, Heal and a left click", u"squad_1", u"squad_4", 86.5f, 47.5f, ZUC_HEAL, ZPK_HEAL,
+         Order::PanelAndLeftClick},
+        {"a soldier, a right click", u"squad_1", u"squad_4", 86.5f, 47.5f, ZUC_HEAL, ZPK_HEAL,
+         Order::RightClickWithItsPointer},
+        {"the jeep, Repair and a left click", u"squad_jeep", u"squad_repair", 104.5f, 60.5f, ZUC_REPAIR, ZPK_REPAIR,
+         Order::PanelAndLeftClick},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart();
+        Load("Vardane - Old Harbour - Alpha.map");
+        ZEntity* patient = Named(c.Patient);
+        auto* healer = dynamic_cast<ZActiveEntity*>(Named(c.Healer));
+        ASSERT_NE(patient, nullptr);
+        ASSERT_NE(healer, nullptr);
+        std::vector<ZEntity*> squad;
+        for (const char16_t* name : {u"squad_1", u"squad_2", u"squad_3", u"squad_4", u"squad_jeep", u"squad_repair"}) {
+            squad.push_back(Named(name));
+            ASSERT_NE(squad.back(), nullptr);
+            GiveBox(squad.back(), squad.back()->GetEntityID() == ENTID_HUMAN ? 1.0f : 3.0f, 2.0f);
+        }
+        PlaceAt(patient, c.X, c.Z);
+        patient->SetHealth(40.0f);
+        std::vector<ZVector3> stood;
+        for (ZEntity* unit : squad)
+            stood.push_back(unit->GetPosition());
+        ViewFromSouth(patient->GetPosition());
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        scene.DeSelect(nullptr);
+        for (ZEntity* unit : squad)
+            scene.Select(unit, false);
+        Zelkor::UpdateSelectionActions();
+        EXPECT_TRUE(Offers(c.Action)) << "the panel offers the order to the squad";
+        const ZVector3 on = OnScreen(patient->GetPosition() + ZVector3(0.0f, 1.0f, 0.0f));
+        scene.UpdateCursorPick(int32_t(on.x), int32_t(on.y));
+        ASSERT_EQ(scene.GetEntityUnderMouse(), patient) << "the pointer rests on the patient";
+        if (c.Given == Order::PanelAndLeftClick)
+            ZMisc::SetDefaultAction(c.Action);
+        ASSERT_EQ(ZelkorEngineHover(), 0);
+        EXPECT_EQ(ZMisc::GetPointer(), c.Pointer);
+        ASSERT_EQ(ZelkorEngineClick(uint32_t(on.x), uint32_t(on.y), c.Given == Order::PanelAndLeftClick ? 0u : 1u), 0);
+        EXPECT_EQ(scene.SelectedObjectCount(), int32_t(squad.size())) << "the squad stays selected";
+        const int32_t steps = StepUntil([&] { return patient->GetHealth() == 100.0f; }, 2 * Minute);
+        EXPECT_LE(steps, 2 * Minute) << "the patient's health is " << patient->GetHealth() << "; the healer stands "
+                                     << Flat(healer->GetPosition(), patient->GetPosition()) << " from him";
+        EXPECT_LT(healer->GetPosition().Distance(patient->GetPosition()), healer->GetHealReach(*patient));
+        for (size_t i = 0; i < squad.size(); ++i) {
+            if (squad[i] == healer)
+                continue;
+            SCOPED_TRACE(Win::Utf16ToUtf8(squad[i]->GetScriptName()));
+            EXPECT_LT(Flat(squad[i]->GetPosition(), stood[i]), 0.5f) << "stays where he stood";
+            EXPECT_EQ(dynamic_cast<ZActiveEntity*>(squad[i])->GetHealTarget(), 0u) << "sent to treat nobody";
+        }
+    }
 }

@@ -105,14 +105,18 @@ TEST_F(HumanMovementTest, ABlockedSoldierStepsAsideAndWalksOn) {
 
 // Heal and repair orders on a patient far beyond the healer's reach, as the panel's button and a click give them: the
 // medic walks to the wounded soldier, the repair truck drives to the damaged car, each stops next to its patient and
-// brings him back to full health. The player's units move in strict mode, the computer's in loose mode.
+// brings him back to full health. The player's units move in strict mode, the computer's in loose mode. A patient
+// much longer than his healer is one the healer comes close enough to for the work to start, not one he waits beside
+// just out of its reach.
 TEST_F(HumanMovementTest, AHealerOrderedOntoAFarPatientGoesToHimAndHealsHim) {
     struct Case {
         const char* Name;
         bool Medic;
         const char16_t* Commands;
+        const char16_t* PatientLength; // null: the kind's own
     };
-    for (const Case& c : {Case{"medic", true, u"64"}, Case{"repair truck", false, u"128"}})
+    for (const Case& c : {Case{"medic", true, u"64", nullptr}, Case{"repair truck", false, u"128", nullptr},
+                          Case{"repair truck, a long patient", false, u"128", u"12"}})
         for (const uint32_t mode : {ZMM_STRICT, ZMM_LOOSE}) {
             SCOPED_TRACE(c.Name + std::string(mode == ZMM_STRICT ? ", strict" : ", loose"));
             TearDown();
@@ -127,6 +131,9 @@ TEST_F(HumanMovementTest, AHealerOrderedOntoAFarPatientGoesToHimAndHealsHim) {
             ASSERT_TRUE(healer->SetProperty(u"HealSpeed", u"20", true));
             healer->SetMovingMode(mode);
             patient->SetMovingMode(mode);
+            if (c.PatientLength) {
+                ASSERT_TRUE(patient->SetProperty(u"Length", c.PatientLength, true));
+            }
             patient->SetHealth(30.0f);
             Post(healer, ZEM_HEAL, 0, patient->GetObjID(), patient->GetPosition());
             int frame = 0;
