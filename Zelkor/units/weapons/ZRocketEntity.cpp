@@ -47,6 +47,12 @@ bool IsMovingUnit(const ZEntity& entity) {
     return entity.GetEntityID() >= ENTID_HUMAN && entity.GetEntityID() <= ENTID_AIR;
 }
 
+// Half the height of the entity's box, or 0 without one.
+float RocketHalfHeightOf(const ZEntity& entity) {
+    const auto* box = dynamic_cast<const ZBoundAABB*>(entity.GetBoundingVolume());
+    return box ? (box->CornerMax(false).y - box->CornerMin(false).y) * 0.5f : 0.0f;
+}
+
 // v turned about the unit axis by the angle.
 ZVector3 Turn(const ZVector3& v, const ZVector3& axis, float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
@@ -119,7 +125,7 @@ bool ZRocketEntity::Launch(const ZMatrix4& world) {
     ZVector3 aim(FlightTarget.X, FlightTarget.Y, FlightTarget.Z);
     ZHeldEntity target(ZActiveEntity::ResolveEntity(FlightTarget.Target));
     if (target.Entity) {
-        aim = target.Entity->GetPosition();
+        aim = TargetAim(*target.Entity);
         if (const auto* mover = dynamic_cast<const ZMovableEntity*>(target.Entity); mover && IsMovingUnit(*mover)) {
             const ZVector3 velocity = mover->GetCurrentSpeed();
             CalcTargetPos(aim, 0.0f, &velocity);
@@ -138,6 +144,15 @@ bool ZRocketEntity::Launch(const ZMatrix4& world) {
         }
     RecoilRunning = true;
     return true;
+}
+
+ZVector3 ZRocketEntity::TargetAim(const ZEntity& target) const {
+    ZVector3 aim = target.GetPosition();
+    // A rocket flies at the middle of what it is fired at, not at its foot: on a crest the line to the foot runs
+    // into the slope before it, where the blast falls short. A time bomb is thrown onto the ground at its feet.
+    if (!TimeBomb)
+        aim.y += RocketHalfHeightOf(target);
+    return aim;
 }
 
 void ZRocketEntity::SetupArc(const ZVector3& target) {
@@ -208,7 +223,7 @@ void ZRocketEntity::Move(float dt) {
     if (Guided) {
         ZHeldEntity target(ZActiveEntity::ResolveEntity(FlightTarget.Target));
         if (target.Entity) {
-            const ZVector3 at = target.Entity->GetPosition();
+            const ZVector3 at = TargetAim(*target.Entity);
             FlightTarget.X = at.x;
             FlightTarget.Y = at.y;
             FlightTarget.Z = at.z;

@@ -3,8 +3,8 @@
 // went while its crew stays, a right click on the own jeep boards soldiers at once, a rocket soldier takes out a
 // bunker, a building falls to the attack order given with the panel and a click through the game's camera and its fall
 // wins the mission, a move order that repeats an earlier goal is carried out, a rocket launcher and snipers fire on a
-// far enemy from within their reach, and a deployed sentry truck is offered Deploy no more. Paths come from the grid
-// path manager, run on this thread, in steps of 50 ms.
+// far enemy from within their reach, a rocket soldier strikes a far bunker from beyond its gun's reach, and a deployed
+// sentry truck is offered Deploy no more. Paths come from the grid path manager, run on this thread, in steps of 50 ms.
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/api/ZSelectionExports.h"
@@ -537,6 +537,59 @@ TEST_F(CampaignOrdersTest, ARangedUnitOrderedOntoAFarEnemyFiresFromWithinItsReac
         EXPECT_LE(firedFrom, c.Reach) << "from within the weapon's reach";
         EXPECT_GT(closest, c.EnemyReach) << "and never within the enemy's";
         EXPECT_FALSE(attacker->IsDead());
+    }
+}
+
+// A rocket soldier ordered with the panel's Attack and a right click onto an enemy bunker beyond his reach: Pine
+// Ridge's eastern bunker on the ridge's slope and High Pass's bunker in the pass, each from below. He closes in until
+// the bunker is within his launcher's reach, which is a little longer than the bunker's machine gun's, and his rockets
+// strike it from there (the first flew at its foot, into the ridge's slope before it, and fell short); he never walks
+// into the machine gun's reach. The bunker, as its model is, stands 1.5 high; its crew holds its fire.
+TEST_F(CampaignOrdersTest, ARocketSoldierOrderedOntoAFarBunkerFiresFromBeyondItsGunsReach) {
+    const struct {
+        const char* Level;
+        const char16_t* Bunker;
+        const char16_t* Soldier;
+        float X, Z; // where the soldier starts
+    } cases[] = {{"Vardane - Pine Ridge - Alpha.map", u"bunker_east", u"squad_1", 72.0f, 44.0f},
+                 {"Veved - High Pass - Alpha.map", u"pass_bunker", u"climbers_3", 66.0f, 60.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        Restart();
+        Load(c.Level);
+        auto* bunker = dynamic_cast<ZActiveEntity*>(Named(c.Bunker));
+        auto* soldier = dynamic_cast<ZActiveEntity*>(Named(c.Soldier));
+        ASSERT_NE(bunker, nullptr);
+        ASSERT_NE(soldier, nullptr);
+        const float reach = soldier->GetMinMaxWeaponRange().y;
+        const float gunReach = bunker->GetMinMaxWeaponRange().y;
+        ASSERT_GT(reach, gunReach) << "the launcher outreaches the bunker's gun";
+        bunker->SetFireMode(ZFM_HOLD_FIRE);
+        GiveBox(bunker, 4.0f, 1.5f);
+        LeaveOnly({bunker, soldier});
+        PlaceAt(soldier, c.X, c.Z);
+        RunSceneFrame(Step);
+        const float start = Flat(soldier->GetPosition(), bunker->GetPosition());
+        ASSERT_GT(start, reach + 5.0f) << "the bunker stands beyond the launcher's reach";
+        const float health = bunker->GetHealth();
+        SelectOnly({soldier});
+        ZMisc::SetDefaultAction(ZUC_ATTACK);
+        RightClickOn(bunker, PO_OTHER_ENTITY);
+        float closest = start;
+        float firedFrom = -1.0f;
+        StepUntil(
+            [&] {
+                ZSceneManager::GetInstance().GetMap()->UpdateFogAndMiniMap();
+                closest = std::min(closest, Flat(soldier->GetPosition(), bunker->GetPosition()));
+                if (firedFrom < 0.0f && bunker->GetHealth() < health)
+                    firedFrom = Flat(soldier->GetPosition(), bunker->GetPosition());
+                return firedFrom > 0.0f && !Moving(soldier);
+            },
+            Minute);
+        EXPECT_GT(firedFrom, 0.0f) << "hit; the soldier came within " << closest;
+        EXPECT_LE(firedFrom, reach) << "from within the launcher's reach";
+        EXPECT_GT(closest, gunReach) << "and never within the bunker gun's";
+        EXPECT_EQ(soldier->GetHealth(), 100.0f);
     }
 }
 
