@@ -15,7 +15,9 @@ ZPathMover ZPathMover::Of(ZMovableEntity* entity) {
     mover.WidthClass = mover.TypeCode == ENTID_AIR
                            ? uint8_t{0}
                            : static_cast<uint8_t>(std::clamp(static_cast<int>(entity->GetWidth()), 1, 2));
-    mover.Entering = entity->GoingClose();
+    // Only a soldier walks up to what he enters with a soldier's clearance. A vehicle goes close only to repair a
+    // patient, and a path cut to a soldier's width led the repair truck into gaps between soldiers it cannot pass.
+    mover.Entering = entity->GoingClose() && mover.TypeCode == ENTID_HUMAN;
     return mover;
 }
 

@@ -26,6 +26,8 @@ public:
     void HandOverFirstLeg(ZPath* path) override;
     // How fast the unit turns, in radians a second (the unit classes' own rates are not built).
     void SetTurnRate(float rate) { SetMaxRotAngle(rate); }
+    // Going close to what it enters or repairs, as the unit's own states set it.
+    using ZMovableEntity::SetGoingClose;
     // Waits until `count` paths have arrived (false when they have not after a generous deadline).
     bool WaitForPaths(size_t count);
     std::vector<std::vector<ZTerrainPoint>> Received() const;

@@ -1,6 +1,6 @@
 // The path manager's search jobs: a job's shortened path keeps the room from blockers that its search kept, on
 // every segment between cell centres (as units follow it), keeps its ends and is never longer than the path it
-// was made from.
+// was made from. A vehicle going close to a patient it repairs keeps its room as any vehicle does.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -40,7 +40,8 @@ struct Case {
     float Width;
     std::vector<std::array<int, 4>> Walls; // x0, z0, x1, z1 inclusive
     ZPoint From, To;
-    int Room; // that the job's search keeps
+    int Room;        // that the job's search keeps
+    bool GoingClose; // a soldier walking up to what he enters, a truck driving up to what it repairs
 };
 
 TEST(SearchJobShortening, ShortenedPathsKeepTheSearchsRoomAndAreNeverLonger) {
@@ -52,7 +53,8 @@ TEST(SearchJobShortening, ShortenedPathsKeepTheSearchsRoomAndAreNeverLonger) {
          {{60, 60, 61, 61}, {90, 80, 91, 81}, {120, 110, 121, 111}},
          ZPoint{40, 40},
          ZPoint{160, 140},
-         0},
+         0,
+         false},
         // ... and through doors one cell wide.
         {"human through doors",
          ENTID_HUMAN,
@@ -60,23 +62,34 @@ TEST(SearchJobShortening, ShortenedPathsKeepTheSearchsRoomAndAreNeverLonger) {
          {{100, 0, 100, 199}, {100, 201, 100, 511}, {140, 0, 140, 259}, {140, 261, 140, 511}},
          ZPoint{60, 100},
          ZPoint{200, 400},
-         0},
+         0,
+         false},
         // A vehicle keeps a cell from blockers, and none where that closes a gap its region graph passes.
-        {"car around a wall", ENTID_CAR, 2.0f, {{200, 0, 203, 440}}, ZPoint{20, 40}, ZPoint{480, 450}, 1},
+        {"car around a wall", ENTID_CAR, 2.0f, {{200, 0, 203, 440}}, ZPoint{20, 40}, ZPoint{480, 450}, 1, false},
+        {"repair truck going close to its patient",
+         ENTID_CAR,
+         2.0f,
+         {{200, 0, 203, 440}},
+         ZPoint{20, 40},
+         ZPoint{480, 450},
+         1,
+         true},
         {"car through a gap of one cell",
          ENTID_CAR,
          1.0f,
          {{100, 0, 100, 199}, {100, 201, 100, 511}},
          ZPoint{60, 100},
          ZPoint{200, 400},
-         0},
+         0,
+         false},
         {"car along a winding way",
          ENTID_CAR,
          1.0f,
          {{40, 0, 41, 200}, {80, 20, 81, 511}, {120, 0, 121, 300}},
          ZPoint{20, 20},
          ZPoint{160, 30},
-         1},
+         1,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -88,6 +101,7 @@ TEST(SearchJobShortening, ShortenedPathsKeepTheSearchsRoomAndAreNeverLonger) {
         world.Load(*manager);
         RecordingUnit unit(c.TypeCode, UnitId(1), static_cast<float>(c.From.x) + 0.5f,
                            static_cast<float>(c.From.z) + 0.5f, c.Width);
+        unit.SetGoingClose(c.GoingClose);
         const ZPathMover mover = ZPathMover::Of(&unit);
         ZRoadMap* graph = manager->GetRoadMap(mover.WidthClass);
         ZPath request(ZPathManager::PATH_ROOM);
