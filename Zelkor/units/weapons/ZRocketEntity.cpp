@@ -37,6 +37,11 @@ constexpr uint32_t MarkLifetime = 8000;
 constexpr uint32_t FlashLifetime = 1000;
 // Arcs whose denominator is smaller than this are flown as straight lines.
 constexpr float FlatArc = 1e-6f;
+// How far above a crest over the line to its target a rocket's arc passes, the spacing of the ground's samples, and
+// the last stretch before the target, which is not sampled.
+constexpr float ArcGroundClearance = 0.5f;
+constexpr float ArcSampleSpacing = 1.0f;
+constexpr float ArcFinalStretch = 1.5f;
 
 // Whether a coordinate's cell (rounded to the nearest) can be a grid cell: not negative, not beyond any map.
 bool InGrid(float v) {
@@ -47,10 +52,20 @@ bool IsMovingUnit(const ZEntity& entity) {
     return entity.GetEntityID() >= ENTID_HUMAN && entity.GetEntityID() <= ENTID_AIR;
 }
 
-// Half the height of the entity's box, or 0 without one.
-float RocketHalfHeightOf(const ZEntity& entity) {
-    const auto* box = dynamic_cast<const ZBoundAABB*>(entity.GetBoundingVolume());
-    return box ? (box->CornerMax(false).y - box->CornerMin(false).y) * 0.5f : 0.0f;
+// The initial slope of an arc of horizontal length `length` along (dx, dz) from `start` that rises `h` to its end:
+// `slope`, or the least steeper one whose arc passes above the ground wherever the ground rises over the straight
+// line to the end, as a crest does before a target on it.
+float RocketSlopeOverGround(const ZTerrain& terrain, const ZVector3& start, float dx, float dz, float length, float h,
+                            float slope) {
+    for (float t = ArcSampleSpacing; t < length - ArcFinalStretch; t += ArcSampleSpacing) {
+        const float ground = terrain.GetHeight(start.x + dx * t, start.z + dz * t);
+        if (ground <= start.y + h * t / length)
+            continue;
+        // The arc's height at t is start.y + h (t / length)^2 + slope t (1 - t / length).
+        const float rise = t * (1.0f - t / length);
+        slope = std::max(slope, (ground + ArcGroundClearance - start.y - h * (t / length) * (t / length)) / rise);
+    }
+    return slope;
 }
 
 // v turned about the unit axis by the angle.
@@ -125,7 +140,7 @@ bool ZRocketEntity::Launch(const ZMatrix4& world) {
     ZVector3 aim(FlightTarget.X, FlightTarget.Y, FlightTarget.Z);
     ZHeldEntity target(ZActiveEntity::ResolveEntity(FlightTarget.Target));
     if (target.Entity) {
-        aim = TargetAim(*target.Entity);
+        aim = target.Entity->GetPosition();
         if (const auto* mover = dynamic_cast<const ZMovableEntity*>(target.Entity); mover && IsMovingUnit(*mover)) {
             const ZVector3 velocity = mover->GetCurrentSpeed();
             CalcTargetPos(aim, 0.0f, &velocity);
@@ -144,15 +159,6 @@ bool ZRocketEntity::Launch(const ZMatrix4& world) {
         }
     RecoilRunning = true;
     return true;
-}
-
-ZVector3 ZRocketEntity::TargetAim(const ZEntity& target) const {
-    ZVector3 aim = target.GetPosition();
-    // A rocket flies at the middle of what it is fired at, not at its foot: on a crest the line to the foot runs
-    // into the slope before it, where the blast falls short. A time bomb is thrown onto the ground at its feet.
-    if (!TimeBomb)
-        aim.y += RocketHalfHeightOf(target);
-    return aim;
 }
 
 void ZRocketEntity::SetupArc(const ZVector3& target) {
@@ -186,6 +192,15 @@ void ZRocketEntity::SetupArc(const ZVector3& target) {
     }
     ArcA = (s * d - h * c) / denominator;
     ArcB = (h * c * c - s * d * d) / denominator;
+    // A thrown time bomb keeps its arc; a rocket is lofted over a crest between it and its target.
+    const ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    if (TimeBomb || !terrain)
+        return;
+    const float lofted = RocketSlopeOverGround(*terrain, start, ArcDX, ArcDZ, d, h, ArcB);
+    if (lofted > ArcB) {
+        ArcB = lofted;
+        ArcA = (h - lofted * d) / (d * d);
+    }
 }
 
 void ZRocketEntity::FollowArc(float dt) {
@@ -223,7 +238,7 @@ void ZRocketEntity::Move(float dt) {
     if (Guided) {
         ZHeldEntity target(ZActiveEntity::ResolveEntity(FlightTarget.Target));
         if (target.Entity) {
-            const ZVector3 at = TargetAim(*target.Entity);
+            const ZVector3 at = target.Entity->GetPosition();
             FlightTarget.X = at.x;
             FlightTarget.Y = at.y;
             FlightTarget.Z = at.z;

@@ -69,8 +69,6 @@ protected:
     bool ShowBlast = true;
 
 private:
-    // The point the rocket flies at on a target entity.
-    ZVector3 TargetAim(const ZEntity& target) const;
     // The arc from the rocket's position to the target point.
     void SetupArc(const ZVector3& target);
     void Move(float dt);

@@ -541,10 +541,11 @@ TEST_F(CampaignOrdersTest, ARangedUnitOrderedOntoAFarEnemyFiresFromWithinItsReac
 }
 
 // A rocket soldier ordered with the panel's Attack and a right click onto an enemy bunker beyond his reach: Pine
-// Ridge's eastern bunker on the ridge's slope and High Pass's bunker in the pass, each from below. He closes in until
-// the bunker is within his launcher's reach, which is a little longer than the bunker's machine gun's, and his rockets
-// strike it from there (the first flew at its foot, into the ridge's slope before it, and fell short); he never walks
-// into the machine gun's reach. The bunker, as its model is, stands 1.5 high; its crew holds its fire.
+// Ridge's two bunkers on the ridge's slope, from the south and the south-west, and High Pass's bunker in the pass,
+// each from below. He closes in until the bunker is within his launcher's reach, which is a little longer than the
+// bunker's machine gun's, and his rockets strike it from there: they flew along the line to it into the ridge's
+// slope before it, and fell short. He never walks into the machine gun's reach. The bunker, as its model is, stands
+// 1.5 high; its crew holds its fire.
 TEST_F(CampaignOrdersTest, ARocketSoldierOrderedOntoAFarBunkerFiresFromBeyondItsGunsReach) {
     const struct {
         const char* Level;
@@ -552,6 +553,8 @@ TEST_F(CampaignOrdersTest, ARocketSoldierOrderedOntoAFarBunkerFiresFromBeyondIts
         const char16_t* Soldier;
         float X, Z; // where the soldier starts
     } cases[] = {{"Vardane - Pine Ridge - Alpha.map", u"bunker_east", u"squad_1", 72.0f, 44.0f},
+                 {"Vardane - Pine Ridge - Alpha.map", u"bunker_east", u"squad_1", 36.0f, 40.0f},
+                 {"Vardane - Pine Ridge - Alpha.map", u"bunker_west", u"squad_1", 50.0f, 48.0f},
                  {"Veved - High Pass - Alpha.map", u"pass_bunker", u"climbers_3", 66.0f, 60.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Level);

@@ -1,5 +1,5 @@
 // Rocket launchers on active units: a ballistic rocket following its closed-form arc to the target (rising at
-// least along the line to a target above it), a guided
+// least along the line to a target above it, and over a crest between), a guided
 // rocket whose target leaves the scene, time bombs that rest until their time is up or they are detonated, rockets
 // that pass over friends and low enemies but not through an enemy in the way, and the rockets in flight of a unit the
 // fog hides.
@@ -118,6 +118,31 @@ TEST_F(RocketLauncherTest, ARocketFiredUpAtATargetClearsARidgeTheLineToItClears)
     for (int32_t steps = 0; rocket->IsRocketLaunched() && steps < 500; ++steps)
         WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
     EXPECT_TRUE(target->IsDead()) << "the rocket reaches the target over the ridge";
+}
+
+// A rocket fired at a target above the launcher on the far side of a crest that rises over the straight line to it
+// (by 1.0), as the ground before a bunker on a ridge does: the rocket is lofted over the crest and strikes the target,
+// where along the line it flew into the crest and its blast fell short.
+TEST_F(RocketLauncherTest, ARocketFiredUpAtATargetBeyondACrestOverTheLineToItIsLoftedOverIt) {
+    ZTerrain* terrain = ZSceneManager::GetInstance().GetMap();
+    ASSERT_NE(terrain, nullptr);
+    for (int32_t x = 95; x <= 105; ++x)
+        for (int32_t z = 114; z <= 116; ++z)
+            ASSERT_EQ(terrain->ModifyTerrain(x, z, 5.0f), 0);
+    ZRocketLauncher* launcher = ArmBallistic(u"0 0 1");
+    ZActiveEntity* target = Unit(EnemySide, 2, ENTID_CAR, 100.0f, 130.0f);
+    target->SetPO(ZVector3(100.0f, 6.0f, 130.0f), ZVector3(0.0f, 0.0f, 1.0f));
+    ZRocketEntity* rocket = LaunchAt(launcher, target, 1);
+    ASSERT_NE(rocket, nullptr);
+    float highest = 0.0f;
+    for (int32_t steps = 0; rocket->IsRocketLaunched() && steps < 500; ++steps) {
+        const ZVector3 at = rocket->GetPosition();
+        if (at.z >= 114.0f && at.z <= 116.0f)
+            highest = std::max(highest, at.y);
+        WeaponSceneTest::Run({Shooter}, 1, kRocketStep);
+    }
+    EXPECT_GT(highest, 5.0f) << "over the crest";
+    EXPECT_TRUE(target->IsDead()) << "the rocket reaches the target beyond the crest";
 }
 
 // A part that counts its draws.
