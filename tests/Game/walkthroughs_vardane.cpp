@@ -223,6 +223,14 @@ void LastStand(DriveScript& drive) {
     }
     drive.AwaitObjective("Hold Brevmark's gate", 1500);
 }
+
+// The whole squad led out of the village to the north-west hill and kept there past the four minutes: the waves walk
+// into the village, which the bunker at its gate and the power truck cannot hold.
+void LastStandLeftToTheEnemy(DriveScript& drive) {
+    drive.BoxUnits("guard_1,guard_2,guard_3,guard_4,guard_5,guard_6,guard_7,guard_8");
+    drive.RightClickMap(64.0f, 232.0f);
+    drive.Skip(1000);
+}
 } // namespace
 
 std::vector<Walkthrough> VardaneWalkthroughs() {
@@ -239,7 +247,8 @@ std::vector<Walkthrough> VardaneWalkthroughs() {
 }
 
 std::vector<Walkthrough> VardaneUnfinishedPlans() {
-    return {{"OldHarbourWithTheWarehousesStanding", "Vardane - Old Harbour - Alpha.map", TakeTheNorthQuay}};
+    return {{"OldHarbourWithTheWarehousesStanding", "Vardane - Old Harbour - Alpha.map", TakeTheNorthQuay},
+            {"LastStandWithTheVillageLeftToTheEnemy", "Vardane - Last Stand - Alpha.map", LastStandLeftToTheEnemy}};
 }
 
 std::vector<OneOrderCase> VardaneOneOrders() {

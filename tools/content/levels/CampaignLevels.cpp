@@ -59,6 +59,7 @@ const std::pair<const char*, const char*> Messages[] = {
      "The dock militia join us with their jeep: they are yours to command now, select them as you select your own "
      "squad. Together we take the north quay: destroy its garrison and burn both warehouses with the Attack order."},
     {"relief_coming", "A relief column from Brevmark is on the road to the village. Hold on!"},
+    {"waves_coming", "Their first wave is marching on the ford. Call the mortars onto the ford, away from our men."},
     {"patrol_coming",
      "The farm is ours. Vardane's border patrol is coming down the road from the west: hold the farm."},
     {"marsh_watch", "Riflemen at the huts watch the western causeway. They see less far than our sniper: let him "
@@ -152,7 +153,12 @@ const std::vector<CampaignBriefing> Briefings = {
      "its warehouses: select the soldiers, press Attack in the panel and click a warehouse. If no one is left who "
      "can fight, the harbour is lost."},
     {"a10", "Last Stand",
-     "Veved throws everything at Brevmark's gate. Hold the village for four minutes, through the dusk and the storm. "
+     "Veved throws everything at Brevmark's gate. Hold the village for four minutes, through the dusk and the storm: "
+     "their first wave sets out in a minute, and a relief column comes down the road from Brevmark halfway through. "
+     "Keep soldiers or the tank in the village: if the enemy stands in it with none of ours, or none of them is left, "
+     "the village is lost; the bunker at the gate cannot hold it alone. Three mortar attacks are ours: choose Mortar "
+     "attack in the panel, then click the ground where the shells are to fall, at the ford as the waves cross it. They "
+     "fall a few seconds later over a wide patch and spare no one, so never call them near our own men. "
      "This is where the war is decided."},
     {"g01", "Cold Start",
      "Winter on the border. Vardane's guards sit warm in the farm by the frozen pond. Take the farm: all three guards "

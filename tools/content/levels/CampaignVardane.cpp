@@ -409,7 +409,10 @@ Mission LastStand() {
     m.LookAt = {128.0f, 130.0f};
     m.CameraHeight = 50.0f;
     m.Objectives = {
-        {"Hold Brevmark's gate", "Keep the village for four minutes: never leave it to the enemy.", {128.0f, 128.0f}}};
+        {"Hold Brevmark's gate",
+         "Keep the village for four minutes: never leave it to the enemy. Soldiers or the tank must stand in it; the "
+         "bunker cannot hold it alone.",
+         {128.0f, 128.0f}}};
     m.Scenery = {{"House", "village_house_1", 118.0f, 124.0f},     {"House", "village_house_2", 138.0f, 124.0f},
                  {"Barracks", "village_barracks", 128.0f, 142.0f}, {"Tower", "church_tower", 114.0f, 138.0f},
                  {"House", "village_house_3", 106.0f, 150.0f},     {"House", "village_house_4", 150.0f, 148.0f}};
@@ -428,31 +431,47 @@ Mission LastStand() {
     Join(m.Enemies, Ranks("second", {"Jeep", "Rifleman", "Rifleman", "Grenadier", "Rifleman"}, 96.0f, 18.0f, 9));
     Join(m.Enemies, Ranks("third", {"Tank", "Rifleman", "RocketSoldier", "Rifleman"}, 150.0f, 18.0f, 10));
     Join(m.Enemies, Ranks("fourth", {"Tank", "Jeep", "Rifleman", "Grenadier", "Rifleman"}, 120.0f, 10.0f, 11));
-    // The opening view flies to the ford the waves will cross; the relief comes down the road from the north.
-    m.Waypoints = {{"village", {128.0f, 122.0f}}, {"ford_view", {128.0f, 78.0f}}, {"relief", {128.0f, 226.0f}}};
+    // The relief comes down the road from the north. The opening view stays on the village, where the briefing
+    // leaves the player.
+    m.Waypoints = {{"village", {128.0f, 122.0f}}, {"relief", {128.0f, 226.0f}}};
     m.Areas = {{"village", 100.0f, 100.0f, 156.0f, 156.0f}, Battlefield(256)};
-    m.Items = {
-        Item("mortars", {Always()}, {{GrantOption, "3", "Mortar attack"}, {CameraToPosition, "", "ford_view"}}),
-        Item("first_wave", {AfterSeconds(50)}, {{FormationMove, "8", "village"}}),
-        Item("second_wave", {AfterSeconds(95)}, {{FormationMove, "9", "village"}}),
-        Item("relief_comes", {AfterSeconds(130)},
-             {{Reinforce, "3", "RocketSoldier"},
-              {Reinforce, "3", "RocketSoldier"},
-              {Reinforce, "3", "Rifleman"},
-              {Reinforce, "3", "Rifleman"},
-              {Reinforce, "3", "Grenadier"},
-              {SpawnUnits, PlayerSide, "relief"},
-              {FormationMove, "3", "village"},
-              {Report, "relief_coming", "0"}}),
-        Item("third_wave", {AfterSeconds(135)}, {{FormationMove, "10", "village"}}),
-        Item("fourth_wave", {AfterSeconds(180)}, {{FormationMove, "11", "village"}}),
-        Item("held", {AfterSeconds(240), SideIn("village")},
-             {Accomplish("Hold Brevmark's gate"),
-              {DeactivateItem, "all_lost", ""},
-              {DeactivateItem, "village_lost", ""},
-              {Victory, "", ""}}),
-        Item("village_lost", {SideIn("village", 3, Enemies), SideAtMost("village", 0, Allies)}, {{Defeat, "", ""}}),
-        AllLost()};
+    // The village is held by the soldiers, the tank and its crew once they are out, and the relief: the bunker at
+    // the gate and the power truck, whose crew stays aboard, cannot hold it. It is left to the enemy once an enemy
+    // stands in it and none of these does, and lost outright once none of these is left.
+    const std::vector<std::string> holders = {"guard_1", "guard_2", "guard_3",        "guard_4",       "guard_5",
+                                              "guard_6", "guard_8", "guard_1_crew_1", "guard_1_crew_2"};
+    std::vector<ScriptCondition> noneInVillage = {SideIn("village", 1, Enemies), GroupAtMost(3, "village", 0)};
+    std::vector<ScriptCondition> noneLeft = {GroupAtMost(3, "battlefield", 0)};
+    for (const std::string& holder : holders) {
+        noneInVillage.push_back(UnitIn(holder, "village", true));
+        noneLeft.push_back(UnitIn(holder, "battlefield", true));
+    }
+    // The mortars are the player's from the start, to be called onto the ford when the waves cross it; the
+    // radio says so as the first wave sets out.
+    m.Items = {Item("mortars", {Always()}, {{GrantOption, "3", "Mortar attack"}}),
+               Item("first_wave", {AfterSeconds(50)}, {{FormationMove, "8", "village"}, {Report, "waves_coming", "0"}}),
+               Item("second_wave", {AfterSeconds(95)}, {{FormationMove, "9", "village"}}),
+               Item("relief_comes", {AfterSeconds(130)},
+                    {{Reinforce, "3", "RocketSoldier"},
+                     {Reinforce, "3", "RocketSoldier"},
+                     {Reinforce, "3", "Rifleman"},
+                     {Reinforce, "3", "Rifleman"},
+                     {Reinforce, "3", "Grenadier"},
+                     {SpawnUnits, PlayerSide, "relief"},
+                     {FormationMove, "3", "village"},
+                     {Report, "relief_coming", "0"}}),
+               Item("third_wave", {AfterSeconds(135)}, {{FormationMove, "10", "village"}}),
+               Item("fourth_wave", {AfterSeconds(180)}, {{FormationMove, "11", "village"}}),
+               // The losses come before the hold, so that the last second's loss is not read as a victory.
+               Item("village_lost", noneInVillage, {{DeactivateItem, "held", ""}, {Defeat, "", ""}}),
+               Item("no_holder_left", noneLeft, {{DeactivateItem, "held", ""}, {Defeat, "", ""}}),
+               Item("held", {AfterSeconds(240)},
+                    {Accomplish("Hold Brevmark's gate"),
+                     {DeactivateItem, "all_lost", ""},
+                     {DeactivateItem, "village_lost", ""},
+                     {DeactivateItem, "no_holder_left", ""},
+                     {Victory, "", ""}}),
+               AllLost()};
     return m;
 }
 

@@ -126,27 +126,32 @@ TEST_F(MissionOutcomesTest, AMissionIsNotWonWhileAGoalOfItsObjectivesIsLeftUndon
 
 // Old Harbour with its fighters fallen, squad and militia, and only the medic and the repair truck left; Red Valley
 // with its tanks and rocket launchers destroyed and only the repair truck and the crews left, while the enemy's tanks
-// stand. While one unit that can still fight for the goals stands, the mission goes on; once it falls, the mission is
-// lost.
+// stand; Last Stand with only the medic, the power truck with its crew and the gate's bunker left in the village. While
+// one unit that can still fight for the goals stands, the mission goes on; once it falls, the mission is lost.
 TEST_F(MissionOutcomesTest, AMissionLeftWithNoUnitThatCanMeetItsGoalsIsLost) {
     const struct {
         const char* Level;
         std::vector<std::u16string> Fallen;
         std::u16string Last; // the last unit that can still fight for the goals
         std::vector<std::u16string> Left;
-    } cases[] = {{"Vardane - Old Harbour - Alpha.map",
-                  {u"squad_1", u"squad_2", u"squad_jeep", u"squad_jeep_crew_1", u"squad_jeep_crew_2", u"militia_1",
-                   u"militia_2", u"militia_3", u"militia_jeep", u"militia_jeep_crew_1", u"militia_jeep_crew_2"},
-                  u"squad_3",
-                  {u"squad_4", u"squad_repair"}},
-                 {"Veved - High Pass - Alpha.map",
-                  {u"climbers_1", u"climbers_2"},
-                  u"climbers_3",
-                  {u"climbers_4", u"climbers_6"}},
-                 {"Veved - Red Valley - Alpha.map",
-                  {u"armour_1", u"armour_2", u"armour_3", u"armour_4"},
-                  u"armour_5",
-                  {u"armour_6"}}};
+    } cases[] = {
+        {"Vardane - Old Harbour - Alpha.map",
+         {u"squad_1", u"squad_2", u"squad_jeep", u"squad_jeep_crew_1", u"squad_jeep_crew_2", u"militia_1", u"militia_2",
+          u"militia_3", u"militia_jeep", u"militia_jeep_crew_1", u"militia_jeep_crew_2"},
+         u"squad_3",
+         {u"squad_4", u"squad_repair"}},
+        {"Veved - High Pass - Alpha.map",
+         {u"climbers_1", u"climbers_2"},
+         u"climbers_3",
+         {u"climbers_4", u"climbers_6"}},
+        {"Veved - Red Valley - Alpha.map",
+         {u"armour_1", u"armour_2", u"armour_3", u"armour_4"},
+         u"armour_5",
+         {u"armour_6"}},
+        {"Vardane - Last Stand - Alpha.map",
+         {u"guard_1_crew_1", u"guard_1_crew_2", u"guard_1", u"guard_2", u"guard_3", u"guard_4", u"guard_5", u"guard_8"},
+         u"guard_6",
+         {u"guard_7", u"guard_9", u"gate_bunker"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Level);
         Restart();
@@ -162,6 +167,22 @@ TEST_F(MissionOutcomesTest, AMissionLeftWithNoUnitThatCanMeetItsGoalsIsLost) {
             EXPECT_TRUE(unit && !unit->IsDead()) << Win::Utf16ToUtf8(name) << " is still there";
         }
     }
+}
+
+// Last Stand with one rifleman left of the squad: the village is not left to the enemy while he stands in it or no
+// enemy does, the bunker at its gate and the trucks notwithstanding; an enemy tank in the village with him gone out of
+// it, the mission is lost, not won when the four minutes end.
+TEST_F(MissionOutcomesTest, LastStandIsLostOnceTheEnemyStandsInTheVillageWithNoneOfTheSquad) {
+    Load("Vardane - Last Stand - Alpha.map");
+    Destroy(
+        {u"guard_1_crew_1", u"guard_1_crew_2", u"guard_1", u"guard_3", u"guard_4", u"guard_5", u"guard_6", u"guard_8"});
+    StandAt(u"guard_2", 128.0f, 200.0f);
+    Play(3 * StepsASecond);
+    EXPECT_EQ(Status(), ZSceneManager::Running) << "no enemy stands in the village";
+    StandAt(u"third_1", 128.0f, 130.0f);
+    Play(3 * StepsASecond);
+    EXPECT_EQ(Status(), ZSceneManager::Lost);
+    EXPECT_NE(ObjectiveState(u"Hold Brevmark's gate"), int32_t(ZOS_ACOMPLISHED));
 }
 
 } // namespace
