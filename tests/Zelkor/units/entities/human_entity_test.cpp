@@ -15,6 +15,7 @@
 #include "Zelkor/units/entities/ZFStateMachine.h"
 #include "Zelkor/units/weapons/ZGunEntity.h"
 #include "Zelkor/units/weapons/ZRocketLauncher.h"
+#include "tests/Zelkor/game/rules/rules_fixture.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/test_weapon.h"
 
@@ -692,6 +693,28 @@ INSTANTIATE_TEST_SUITE_P(Deaths, HumanDeathTest,
                          [](const ::testing::TestParamInfo<DeathCase>& info) {
                              return info.param.Thrown ? "Explosion" : "Bullet";
                          });
+
+// A soldier killed by the damage rules lies for his fade time of play, a hundred seconds, counted once a frame; then
+// his corpse fades.
+TEST_F(HumanTest, AKilledSoldiersCorpseLiesForItsFadeTimeOfPlay) {
+    ZHumanEntity* soldier = Soldier(LocalSide, 1, 100.5f, 100.5f);
+    ZActiveEntity* shooter = Vehicle(EnemySide, 2, 140.5f, 100.5f, u"0");
+    auto* gun = new RuleWeapon(ENTID_GUN, 1000.0f, 1.0f);
+    gun->SetObjID(0x7000u | 23u);
+    shooter->AddChildren(gun);
+    gun->Release();
+    const _ZEUnitCommandData impact{0, 100.5f, 0.0f, 100.5f, {}};
+    ZMessageServer::GetInstance().PostGlobalMessage(ZMessage{ZEM_WEAPON_IMPACT, gun->GetObjID(), 1}, shooter, 0.0f,
+                                                    ZMP_LOW, reinterpret_cast<const uint8_t*>(&impact), sizeof impact);
+    ZMessageServer::GetInstance().Update(0.0f);
+    ASSERT_TRUE(soldier->IsDead());
+    constexpr float Step = 0.1f;
+    int frames = 0;
+    for (; frames < 2000 && !soldier->HasToFade(); ++frames)
+        Frames(1, Step);
+    EXPECT_GE(frames * Step, 100.0f - 1e-3f) << "lay for " << frames * Step << " seconds of play";
+    EXPECT_LE(frames * Step, 101.0f) << "faded soon after its time";
+}
 
 TEST_F(HumanTest, AHumanShotAtLiesDownAndStandsUpAgainAfterThreeSeconds) {
     ZHumanEntity* soldier = Soldier(LocalSide, 1, 100.5f, 100.5f);
