@@ -275,6 +275,10 @@ int32_t ZActiveEntity::Update(float dt, ZMatrix4* parent) {
         SetSelectionTime(GetSelectionTime() + dt);
     if (ZFStateMachine* machine = GetStateMachine())
         machine->Update(dt);
+    // Counted here, once a frame: the machine may run several states in one frame, a dying unit's ending ones and
+    // its dying state among them.
+    if (IsDead())
+        AddTimeDead(dt);
     UpdateOperateEffect(dt);
     return ZEntity::Update(dt, parent);
 }

@@ -231,7 +231,7 @@ protected:
     // The heal or repair state; ends false.
     bool UpdateHealState(float dt, ZFSMState& state);
     bool UpdateDyingState(float dt, ZFSMState& state);
-    // The unit classes that run their own dying state count the time dead themselves.
+    // The time the unit has lain dead, which its corpse's fade is measured against.
     void AddTimeDead(float dt) { TimeDead += dt; }
     ZObject* GetOperateEffect() const { return OperateEffect; }
     // The effect of healing or repairing: started at a point, stopped (its particles run out), run and drawn with

@@ -38,8 +38,6 @@ void ZActiveEntity::CommonStateWork(float dt) {
         }
     }
     UpdateSpecialTruck(dt);
-    if (IsDead())
-        TimeDead += dt;
     ExecuteNextCommand();
 }
 

@@ -57,7 +57,6 @@ bool ZHumanEntity::Update(float dt, ZFSMState& state) {
         return false;
     }
     if (IsDead()) {
-        AddTimeDead(dt);
         AddDeathTime(dt);
     } else if (IsInVehicle()) {
         return false;

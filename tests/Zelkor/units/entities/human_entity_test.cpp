@@ -694,26 +694,47 @@ INSTANTIATE_TEST_SUITE_P(Deaths, HumanDeathTest,
                              return info.param.Thrown ? "Explosion" : "Bullet";
                          });
 
-// A soldier killed by the damage rules lies for his fade time of play, a hundred seconds, counted once a frame; then
-// his corpse fades.
+// A soldier killed by the damage rules, idle or busy with an order, lies for his fade time of play, a hundred seconds,
+// counted once a frame; then his corpse fades.
 TEST_F(HumanTest, AKilledSoldiersCorpseLiesForItsFadeTimeOfPlay) {
-    ZHumanEntity* soldier = Soldier(LocalSide, 1, 100.5f, 100.5f);
-    ZActiveEntity* shooter = Vehicle(EnemySide, 2, 140.5f, 100.5f, u"0");
-    auto* gun = new RuleWeapon(ENTID_GUN, 1000.0f, 1.0f);
-    gun->SetObjID(0x7000u | 23u);
-    shooter->AddChildren(gun);
-    gun->Release();
-    const _ZEUnitCommandData impact{0, 100.5f, 0.0f, 100.5f, {}};
-    ZMessageServer::GetInstance().PostGlobalMessage(ZMessage{ZEM_WEAPON_IMPACT, gun->GetObjID(), 1}, shooter, 0.0f,
-                                                    ZMP_LOW, reinterpret_cast<const uint8_t*>(&impact), sizeof impact);
-    ZMessageServer::GetInstance().Update(0.0f);
-    ASSERT_TRUE(soldier->IsDead());
-    constexpr float Step = 0.1f;
-    int frames = 0;
-    for (; frames < 2000 && !soldier->HasToFade(); ++frames)
-        Frames(1, Step);
-    EXPECT_GE(frames * Step, 100.0f - 1e-3f) << "lay for " << frames * Step << " seconds of play";
-    EXPECT_LE(frames * Step, 101.0f) << "faded soon after its time";
+    const struct {
+        const char* Doing;
+        uint32_t Order;
+    } cases[] = {{"idle", 0}, {"walking", ZEM_MOVE}, {"attacking", ZEM_ATTACK}, {"throwing a bomb", ZEM_BOMB}};
+    uint32_t index = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Doing);
+        const float z = 100.5f + 20.0f * float(index);
+        ZHumanEntity* soldier = Soldier(LocalSide, index, 100.5f, z);
+        ZActiveEntity* shooter = Vehicle(EnemySide, index, 130.5f, z, u"0");
+        index += 1;
+        Arm(soldier, new TestWeapon);
+        Arm(soldier, new TestLauncher(u"TimeBombs", 2));
+        if (c.Order == ZEM_MOVE)
+            Post(soldier, ZEM_MOVE, 0, ZFSMP_ORDER, 0, ZVector3(100.5f, 0.0f, z + 15.0f));
+        else if (c.Order == ZEM_ATTACK)
+            Post(soldier, ZEM_ATTACK, 0, ZFSMP_ORDER, shooter->GetObjID(), shooter->GetPosition());
+        else if (c.Order == ZEM_BOMB)
+            Post(soldier, ZEM_BOMB, 0, ZFSMP_ORDER, 0, ZVector3(100.5f, 0.0f, z + 5.0f));
+        Frames(10);
+        auto* gun = new RuleWeapon(ENTID_GUN, 1000.0f, 1.0f);
+        gun->SetObjID(0x7000u | 23u);
+        shooter->AddChildren(gun);
+        gun->Release();
+        const ZVector3 at = soldier->GetPosition();
+        const _ZEUnitCommandData impact{0, at.x, at.y, at.z, {}};
+        ZMessageServer::GetInstance().PostGlobalMessage(ZMessage{ZEM_WEAPON_IMPACT, gun->GetObjID(), 1}, shooter, 0.0f,
+                                                        ZMP_LOW, reinterpret_cast<const uint8_t*>(&impact),
+                                                        sizeof impact);
+        ZMessageServer::GetInstance().Update(0.0f);
+        ASSERT_TRUE(soldier->IsDead());
+        constexpr float Step = 0.1f;
+        int frames = 0;
+        for (; frames < 2000 && !soldier->HasToFade(); ++frames)
+            Frames(1, Step);
+        EXPECT_GE(frames * Step, 100.0f - 1e-3f) << "lay for " << frames * Step << " seconds of play";
+        EXPECT_LE(frames * Step, 101.0f) << "faded soon after its time";
+    }
 }
 
 TEST_F(HumanTest, AHumanShotAtLiesDownAndStandsUpAgainAfterThreeSeconds) {
