@@ -62,19 +62,19 @@ void QuarryRoad(DriveScript& drive) {
     drive.RightClickMap(110.0f, 104.0f);
 }
 
-// The sniper made team 2 and the other soldiers team 1; the soldiers go up to the wood on the slope, the sniper to
-// the wood's upper edge, from where he sees over the hill's brow and picks off the post by the tower from beyond its
-// sight; the soldiers then take the hilltop from what is left of the post, the UCAV strike is called on the camp from
-// the panel, and both teams clear what is left of it.
+// The sniper, seen in his wood from the minimap, made team 2 and the other soldiers team 1; the soldiers go up to the
+// wood on the slope while the sniper stays in his wood at the hill's north-eastern foot, from where he picks off the
+// post by the tower from beyond its sight; the soldiers then take the hilltop from what is left of the post, the UCAV
+// strike is called on the camp from the panel, and both teams clear what is left of it.
 void SignalHill(DriveScript& drive) {
+    drive.ClickMap(40.0f, 96.0f);
     drive.ClickUnit("squad_3");
     MakeTeam(drive, kTeamTwoKey);
+    drive.ClickMap(42.0f, 31.0f);
     drive.BoxUnits("squad_1,squad_2,squad_4");
     MakeTeam(drive, kTeamOneKey);
     drive.RightClickMap(42.0f, 52.0f);
     drive.AwaitArrival("42:52:8", 1500);
-    drive.Key(kTeamTwoKey);
-    drive.RightClickMap(50.0f, 57.0f);
     drive.AwaitDestroyed("hill_1", 1500);
     drive.Skip(400);
     drive.Key(kTeamOneKey);

@@ -41,7 +41,8 @@ const std::pair<const char*, const char*> Messages[] = {
                          "are coming down the west bank from the north-west to retake it."},
     {"bridge_mines", "Mines on the bridge's east end! Let the engineer clear them before anyone crosses: choose Demine "
                      "in the panel, then click each mark."},
-    {"hill_spotted", "Enemy on Signal Hill! Climb through the wood on the slope and let the sniper pick them off."},
+    {"hill_spotted", "Enemy on Signal Hill! Let the sniper pick them off from his wood, then climb through the wood "
+                     "on the slope."},
     {"bunker_line_broken", "Both bunkers are out. Bring the squad up onto the ridge's crest and finish its "
                            "defenders."},
     {"airstrike_ready", "The hill is ours. The UCAV strike is ready: choose its button in the panel, then click the "
@@ -107,7 +108,8 @@ const std::vector<CampaignBriefing> Briefings = {
      "lead."},
     {"a02", "River Crossing",
      "The bridge is down and the river cannot be forded here. Find the dry way round at the river's west end, "
-     "cross to the far bank and hold it until reinforcements arrive. A rifleman of theirs watches the far bank."},
+     "cross to the far bank and hold the sand patch there, straight across the river from our start, until "
+     "reinforcements arrive. A rifleman of theirs watches it."},
     {"a03", "Quarry Road",
      "Veved has mined the quarry road, our only way to the northern villages, and a patrol with a jeep watches it. "
      "Let the engineer lead into the quarry's cut and lift its mines: he marks the mines near him; choose Demine in "
@@ -118,11 +120,11 @@ const std::vector<CampaignBriefing> Briefings = {
      "Then push on to the far gate."},
     {"a04", "Signal Hill",
      "From the tower on Signal Hill the enemy sees every move we make. A post of five holds the hilltop: a squad "
-     "rushed up "
-     "the road in the open loses men to it. Take the squad up through the wood on the slope and send the sniper to the "
-     "wood's "
-     "upper edge: he sees the post before it sees him and picks it off. Then bring the squad onto the hilltop, and "
-     "call the UCAV strike on their camp in the valley: choose its button in the panel, then click the camp."},
+     "rushed up the road in the open loses men to it. Our sniper lies in the wood at the hill's north-eastern foot, "
+     "within his rifle's reach of the post and beyond its sight: he sees the post before it sees him and picks it off, "
+     "its soldiers too as they come down at him. Keep him in his wood and take the squad up through the wood on the "
+     "slope, then onto the hilltop, and call the UCAV strike on their camp in the valley: choose its button in the "
+     "panel, then click the camp. Without our riflemen and the sniper the hill cannot be taken."},
     {"a05", "Night Convoy",
      "The depot at the frontier has lost its power. Bring the convoy up the long road as night falls: raiders "
      "wait in the hollow by the road and a tank holds the road beyond it. Let the tank and the jeep clear the way, "

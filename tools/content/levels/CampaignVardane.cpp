@@ -67,22 +67,32 @@ Mission SignalHill() {
     m.LookAt = {42.0f, 31.0f};
     m.CameraHeight = 30.0f;
     m.Objectives = {{"Take Signal Hill",
-                     "Let the sniper pick off the post by the tower from the wood's upper edge, then bring the squad "
-                     "onto the hilltop.",
+                     "Keep the sniper in his wood north-east of the hill: he sees the post by the tower before it sees "
+                     "him and picks it off, its soldiers too as they come down at him. Then bring the squad onto the "
+                     "hilltop.",
                      {70.0f, 70.0f}},
                     {"Clear the valley", "Call the UCAV strike on the valley camp and clear it.", {100.0f, 22.0f}, 0}};
     m.Scenery = {{"Tower", "signal_tower", 72.0f, 72.0f}, {"House", "valley_house", 106.0f, 14.0f}};
-    // A wood on either side of the road up the hill's eastern slope, where the squad climbs under cover.
+    // A wood on either side of the road up the hill's south-eastern slope, where the squad climbs under cover.
     Join(m.Scenery, Row("PineTree", "north_pine", 4, 40.0f, 54.0f, 54.0f, 68.0f));
     Join(m.Scenery, Row("PineTree", "south_pine", 4, 54.0f, 38.0f, 66.0f, 50.0f));
-    // The sniper keeps watch a little apart from the others, the truck waits behind them.
+    // The sniper's wood on the hill's north-eastern foot: its trees stand around him and behind him, none on his line
+    // of fire up to the post.
+    Join(m.Scenery, Row("PineTree", "watch_pine_east", 4, 28.0f, 86.0f, 28.0f, 106.0f));
+    Join(m.Scenery, Row("PineTree", "watch_pine_middle", 4, 34.0f, 88.0f, 34.0f, 108.0f));
+    Join(m.Scenery, Row("PineTree", "watch_pine_north", 4, 38.0f, 104.0f, 52.0f, 108.0f));
+    Join(m.Scenery, Row("PineTree", "watch_pine_south", 3, 34.0f, 84.0f, 42.0f, 86.0f));
+    // The sniper keeps watch in his wood, beyond the post's sight (its soldiers see 30 metres) while the nearest of
+    // them stand within his (50) and his rifle's reach (45), with the hill's brow not between; the truck waits
+    // behind the others.
     m.Squad = {{"Rifleman", "squad_1", 38.0f, 32.0f},
                {"Rifleman", "squad_2", 41.0f, 32.0f},
-               {"Sniper", "squad_3", 48.0f, 34.0f},
+               {"Sniper", "squad_3", 40.0f, 96.0f},
                {"Medic", "squad_4", 44.0f, 32.0f},
                {"UplinkTruck", "squad_5", 42.0f, 25.0f}};
-    // The post by the tower sees the top of the slope, not the road's start where the squad sets out; it outnumbers
-    // a squad that rushes up the road in the open, but not the sniper who shoots from beyond its sight.
+    // The post by the tower sees the top of the slope, not the road's start where the squad sets out nor the sniper's
+    // wood; it outnumbers a squad that rushes up the road in the open, but not the sniper who shoots from beyond its
+    // sight.
     m.Enemies = Ranks("hill", {"Rifleman", "Grenadier", "Rifleman", "Rifleman", "Grenadier"}, 74.0f, 80.0f);
     // The camp's soldiers sit close together by their fire, where one strike catches them all.
     Join(m.Enemies, {{"Rifleman", "camp_1", 100.0f, 20.0f, 0.0f, 3},
@@ -90,6 +100,11 @@ Mission SignalHill() {
                      {"Rifleman", "camp_3", 101.0f, 18.0f, 0.0f, 3}});
     // The valley: the camp and the ground around it where its soldiers fall back under fire.
     m.Areas = {{"hilltop", 60.0f, 60.0f, 84.0f, 84.0f}, {"valley", 70.0f, 0.0f, 128.0f, 56.0f}, Battlefield(128)};
+    // The mission is lost once no unit is left that can fight for it: the medic, whose pistol is for his own defence,
+    // and the uplink truck cannot take the hill nor clear the camp.
+    std::vector<ScriptCondition> noFighterLeft;
+    for (const char* fighter : {"squad_1", "squad_2", "squad_3"})
+        noFighterLeft.push_back(UnitIn(fighter, "battlefield", true));
     m.Items = {Item("first_contact", {SpotsEnemy()}, {{Report, "hill_spotted", "0"}}),
                // The hill is taken once the whole post has fallen and the squad stands on the hilltop: a post that
                // came down the slope after the squad still holds it.
@@ -103,8 +118,9 @@ Mission SignalHill() {
                      {Report, "airstrike_ready", "0"},
                      {ActivateItem, "camp_cleared", ""}}),
                Item("camp_cleared", {SideAtMost("valley", 0, Enemies)},
-                    {Accomplish("Clear the valley"), {Victory, "", ""}}, false),
-               AllLost()};
+                    {Accomplish("Clear the valley"), {DeactivateItem, "no_fighter_left", ""}, {Victory, "", ""}},
+                    false),
+               Item("no_fighter_left", noFighterLeft, {{Defeat, "", ""}}), AllLost()};
     return m;
 }
 

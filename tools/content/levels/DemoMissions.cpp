@@ -65,12 +65,14 @@ Mission RiverCrossing() {
     m.Textures = {"terrain/grass.dds"};
     m.Waters = {{49.5f, 32.0f, -1.0f, 85.0f, 20.0f}};
     m.Roads = {{{{8.0f, 12.0f}, {30.0f, 16.0f}, {56.0f, 14.0f}}}};
-    m.Decals = {{"terrain/sand.dds", 20.0f, 40.0f, 25.0f, 44.0f}};
+    // The sand patch on the far bank is the place to hold: it covers the area "far_bank" below.
+    m.Decals = {{"terrain/sand.dds", 34.0f, 42.0f, 46.0f, 54.0f}};
     m.Camera = {24.0f, 8.0f};
     m.LookAt = {24.0f, 28.0f};
     m.CameraHeight = 30.0f;
     m.Objectives = {{"Cross the river",
-                     "Find a way around the river and hold the far bank until the reinforcements arrive.",
+                     "Find a way around the river, then hold the sand patch on the far bank, straight across from "
+                     "the start, until the reinforcements arrive.",
                      {40.0f, 48.0f}}};
     m.Scenery = {{"Rock", "rock", 12.0f, 46.0f}};
     m.Mines = {{30.0f, 15.0f, 1}};

@@ -6,10 +6,14 @@
 #include "Zelkor/units/ZEUnitCommandData.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
+#include "Zelkor/units/entities/ZWeaponEntity.h"
+#include "Zelkor/units/players/ZPlayer.h"
 #include "tests/Zelkor/units/entities/campaign_level_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -126,8 +130,9 @@ TEST_F(MissionOutcomesTest, AMissionIsNotWonWhileAGoalOfItsObjectivesIsLeftUndon
 
 // Old Harbour with its fighters fallen, squad and militia, and only the medic and the repair truck left; Red Valley
 // with its tanks and rocket launchers destroyed and only the repair truck and the crews left, while the enemy's tanks
-// stand; Last Stand with only the medic, the power truck with its crew and the gate's bunker left in the village. While
-// one unit that can still fight for the goals stands, the mission goes on; once it falls, the mission is lost.
+// stand; Last Stand with only the medic, the power truck with its crew and the gate's bunker left in the village;
+// Signal Hill with its riflemen fallen and only the sniper, the medic and the uplink truck left. While one unit that
+// can still fight for the goals stands, the mission goes on; once it falls, the mission is lost.
 TEST_F(MissionOutcomesTest, AMissionLeftWithNoUnitThatCanMeetItsGoalsIsLost) {
     const struct {
         const char* Level;
@@ -151,7 +156,8 @@ TEST_F(MissionOutcomesTest, AMissionLeftWithNoUnitThatCanMeetItsGoalsIsLost) {
         {"Vardane - Last Stand - Alpha.map",
          {u"guard_1_crew_1", u"guard_1_crew_2", u"guard_1", u"guard_2", u"guard_3", u"guard_4", u"guard_5", u"guard_8"},
          u"guard_6",
-         {u"guard_7", u"guard_9", u"gate_bunker"}}};
+         {u"guard_7", u"guard_9", u"gate_bunker"}},
+        {"Vardane - Signal Hill - Alpha.map", {u"squad_1", u"squad_2"}, u"squad_3", {u"squad_4", u"squad_5"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Level);
         Restart();
@@ -183,6 +189,35 @@ TEST_F(MissionOutcomesTest, LastStandIsLostOnceTheEnemyStandsInTheVillageWithNon
     Play(3 * StepsASecond);
     EXPECT_EQ(Status(), ZSceneManager::Lost);
     EXPECT_NE(ObjectiveState(u"Hold Brevmark's gate"), int32_t(ZOS_ACOMPLISHED));
+}
+
+// Signal Hill's sniper starts where no enemy sees him: the enemy's sight marks a square of each unit's viewing range
+// around it, and he stands outside every one. The post on the hill stands within his sight and his rifle's reach, the
+// nearest of its soldiers with nothing between, so that he sees it first and can fire on it from where he starts.
+TEST_F(MissionOutcomesTest, SignalHillsSniperStartsUnseenWithThePostInHisSightAndReach) {
+    Load("Vardane - Signal Hill - Alpha.map");
+    auto* sniper = dynamic_cast<ZActiveEntity*>(Named(u"squad_3"));
+    ASSERT_NE(sniper, nullptr);
+    ASSERT_GT(sniper->GetWeaponsCount(), 0);
+    const ZWeaponEntity* rifle = sniper->GetWeapon(0);
+    ASSERT_NE(rifle, nullptr);
+    const ZVector3 at = sniper->GetPosition();
+    for (const ZEntity* enemy : Player(EnemySide)->GetUnits()) {
+        const ZVector3 there = enemy->GetPosition();
+        EXPECT_GT(std::max(std::abs(there.x - at.x), std::abs(there.z - at.z)), enemy->GetViewingRange())
+            << Win::Utf16ToUtf8(enemy->GetScriptName()) << " sees the sniper";
+    }
+    const float reach = std::min(sniper->GetViewingRange(), rifle->GetMaxRange());
+    int32_t inSight = 0;
+    for (const char16_t* name : {u"hill_1", u"hill_2", u"hill_3", u"hill_4", u"hill_5"}) {
+        const ZEntity* soldier = Named(name);
+        ASSERT_NE(soldier, nullptr) << Win::Utf16ToUtf8(name);
+        ZEntity* blocker = nullptr;
+        if (soldier->GetPosition().Distance(at) <= reach &&
+            ZSceneManager::GetInstance().Visible(at, soldier->GetPosition(), &blocker) && !blocker)
+            ++inSight;
+    }
+    EXPECT_GE(inSight, 2) << "the post's soldiers the sniper sees and reaches from his start";
 }
 
 } // namespace
