@@ -154,13 +154,6 @@ bool ZActiveEntity::HandleAttackOrder(ZMessagePacket& packet) {
         order.Y = at.y;
         order.Z = at.z;
     }
-    // An order on a unit that has died since it was given (or is gone) ends the attack where the unit stands: the
-    // body's spot is no ground to fire on or to walk to, and the search for enemies picks the next target.
-    if (order.Target != 0 &&
-        (!target.Entity || (target.Entity->IsDead() && target.Entity->GetEntityID() != ENTID_GENERAL))) {
-        HoldFire();
-        return true;
-    }
     if (target.Entity && !target.Entity->IsDead() && target.Entity->GetEntityID() != ENTID_GENERAL) {
         bool noWeapons = false;
         if (AttackEnemy(target.Entity, noWeapons, true)) {

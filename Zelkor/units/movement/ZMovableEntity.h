@@ -136,8 +136,6 @@ public:
     ZWeaponEntity* LongestReachingWeapon() const;
     // True when the target of that weapon lies within its range and in its sight.
     bool ChasedTargetInSight() const;
-    // True when the target of that weapon has died or was dropped: the chase after it is over.
-    bool ChasedTargetLost() const;
 
     void Enable() {
         ZActiveEntity::Disable(false);

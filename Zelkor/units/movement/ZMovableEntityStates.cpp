@@ -153,8 +153,7 @@ bool ZMovableEntity::UpdateMoveState(float dt, ZFSMState& state) {
         Move(dt);
         // A chase ends where the target first comes into sight within reach, looked for at every step: the search
         // for enemies comes only every second or two, by when the unit has walked on into the target's own reach.
-        // It ends as soon as the target has died, where the unit stands, rather than at the body.
-        if (IsAttackOrder() && (ChasedTargetInSight() || ChasedTargetLost())) {
+        if (IsAttackOrder() && ChasedTargetInSight()) {
             SetAttackOrder(false);
             Arrived = 1;
         }
@@ -294,12 +293,9 @@ void ZMovableEntity::FindEnemy(const float& step) {
                 RandomMove();
         } else if (SideOfObjID(GetObjID()) == scene.GetNeutralPlayerNumber()) {
             HoldFire();
-        } else if (!HasEntered() && d > 0.0f && !(chasing && IsMoving() && !AttackMove)) {
+        } else if (!HasEntered() && d > 0.0f) {
             const float share = AttackMove ? AttackMoveShare : CloseInShare;
             const ZVector3 toward = target + ZVector3(-dx / d, 0.0f, -dz / d) * (share * largest);
-            // A chase: the walk ends where the target comes into sight within reach, or when it dies, whichever
-            // comes first; the point was taken where the target stood, and it may have come closer since.
-            SetAttackOrder(true);
             PostMoveToSelf(toward, ZFSMP_INITIATIVE);
         }
     } else if (ZWeaponEntity* longest = LongestReachingWeapon(); longest && !longest->CheckVisibility()) {
@@ -317,12 +313,6 @@ void ZMovableEntity::FindEnemy(const float& step) {
         SetAttackOrder(false);
         Arrived = 1;
     }
-}
-
-bool ZMovableEntity::ChasedTargetLost() const {
-    ZWeaponEntity* longest = LongestReachingWeapon();
-    // An attack move's weapons are without targets between two searches while it closes in on its point.
-    return longest && (longest->IsTargetDead() || (!AttackMove && !longest->GetTargetPos()));
 }
 
 bool ZMovableEntity::ChasedTargetInSight() const {

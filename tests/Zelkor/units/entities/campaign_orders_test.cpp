@@ -3,9 +3,8 @@
 // went while its crew stays, a right click on the own jeep boards soldiers at once, a rocket soldier takes out a
 // bunker, a building falls to the attack order given with the panel and a click through the game's camera and its fall
 // wins the mission, a move order that repeats an earlier goal is carried out, a rocket launcher and snipers fire on a
-// far enemy from within their reach, a unit whose ordered enemy dies stops short of the body, a rocket soldier strikes
-// a far bunker from beyond its gun's reach, and a deployed sentry truck is offered Deploy no more. Paths come from the
-// grid path manager, run on this thread, in steps of 50 ms.
+// far enemy from within their reach, a rocket soldier strikes a far bunker from beyond its gun's reach, and a deployed
+// sentry truck is offered Deploy no more. Paths come from the grid path manager, run on this thread, in steps of 50 ms.
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/api/ZSelectionExports.h"
@@ -490,11 +489,9 @@ TEST_F(CampaignOrdersTest, AMoveOrderRepeatingAGoalNotYetReachedIsCarriedOut) {
 
 // A unit with a ranged weapon ordered to attack an enemy beyond its reach, with the panel's Attack and a right click:
 // Red Valley's rocket launcher on a tank of the platoon, High Pass's sniper on a rifleman on the western cliff, Signal
-// Hill's sniper on a rifleman of the post by the tower; the snipers also with the Attack button's click on the ground
-// where the rifleman stands (an attack move), and High Pass's sniper on a rifleman who comes down the cliff toward him
-// once he has set off, where the sniper walked on to the point he had taken from where the rifleman first stood. It
-// closes in until the enemy is within its weapon's reach, fires from there and comes no nearer, never within the
-// enemy's own reach, until the enemy is out of the fight. The enemy holds his fire.
+// Hill's sniper on a rifleman of the post by the tower. It closes in until the enemy is within its weapon's reach,
+// fires from there and comes no nearer, never within the enemy's own reach, until the enemy is out of the fight. The
+// enemy holds his fire and his ground.
 TEST_F(CampaignOrdersTest, ARangedUnitOrderedOntoAFarEnemyFiresFromWithinItsReach) {
     const struct {
         const char* Level;
@@ -502,24 +499,11 @@ TEST_F(CampaignOrdersTest, ARangedUnitOrderedOntoAFarEnemyFiresFromWithinItsReac
         const char16_t* Enemy;
         float X, Z; // where the attacker starts
         float Reach, EnemyReach;
-        bool OnGround;  // the Attack button's click on the ground where the enemy stands: an attack move there
-        bool Comes;     // the enemy comes down toward the attacker once it has set off
-        float ToX, ToZ; // where he comes to
-    } cases[] = {{"Veved - Red Valley - Alpha.map", u"armour_4", u"platoon_1", 122.0f, 90.0f, 70.0f, 40.0f, false,
-                  false, 0.0f, 0.0f},
-                 {"Veved - High Pass - Alpha.map", u"climbers_1", u"cliff_1", 60.0f, 16.0f, 45.0f, 25.0f, false, false,
-                  0.0f, 0.0f},
-                 {"Veved - High Pass - Alpha.map", u"climbers_1", u"cliff_1", 60.0f, 16.0f, 45.0f, 25.0f, true, false,
-                  0.0f, 0.0f},
-                 {"Veved - High Pass - Alpha.map", u"climbers_1", u"cliff_1", 60.0f, 16.0f, 45.0f, 25.0f, false, true,
-                  46.0f, 50.0f},
-                 {"Vardane - Signal Hill - Alpha.map", u"squad_3", u"hill_1", 40.0f, 30.0f, 45.0f, 25.0f, false, false,
-                  0.0f, 0.0f},
-                 {"Vardane - Signal Hill - Alpha.map", u"squad_3", u"hill_1", 40.0f, 30.0f, 45.0f, 25.0f, true, false,
-                  0.0f, 0.0f}};
+    } cases[] = {{"Veved - Red Valley - Alpha.map", u"armour_4", u"platoon_1", 122.0f, 90.0f, 70.0f, 40.0f},
+                 {"Veved - High Pass - Alpha.map", u"climbers_1", u"cliff_1", 60.0f, 16.0f, 45.0f, 25.0f},
+                 {"Vardane - Signal Hill - Alpha.map", u"squad_3", u"hill_1", 40.0f, 30.0f, 45.0f, 25.0f}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Level) + (c.OnGround ? ", on the ground" : ", on the enemy") +
-                     (c.Comes ? ", who comes closer" : ""));
+        SCOPED_TRACE(c.Level);
         Restart();
         Load(c.Level);
         auto* attacker = dynamic_cast<ZActiveEntity*>(Named(c.Attacker));
@@ -535,21 +519,12 @@ TEST_F(CampaignOrdersTest, ARangedUnitOrderedOntoAFarEnemyFiresFromWithinItsReac
         ASSERT_GT(start, c.Reach + 5.0f) << "the enemy stands beyond the weapon's reach";
         SelectOnly({attacker});
         ZMisc::SetDefaultAction(ZUC_ATTACK);
-        if (c.OnGround)
-            RightClickAt(enemy->GetPosition().x, enemy->GetPosition().z);
-        else
-            RightClickOn(enemy, PO_OTHER_ENTITY);
-        const ZVector3 ordered = attacker->GetPosition();
-        bool came = false;
+        RightClickOn(enemy, PO_OTHER_ENTITY);
         float closest = start;
         float firedFrom = -1.0f;
         const int32_t steps = StepUntil(
             [&] {
                 ZSceneManager::GetInstance().GetMap()->UpdateFogAndMiniMap();
-                if (c.Comes && !came && Flat(attacker->GetPosition(), ordered) > 2.0f) {
-                    came = true;
-                    PlaceAt(enemy, c.ToX, c.ToZ);
-                }
                 closest = std::min(closest, Flat(attacker->GetPosition(), enemy->GetPosition()));
                 if (firedFrom < 0.0f && enemy->GetHealth() < 100.0f)
                     firedFrom = Flat(attacker->GetPosition(), enemy->GetPosition());
@@ -618,70 +593,6 @@ TEST_F(CampaignOrdersTest, ARocketSoldierOrderedOntoAFarBunkerFiresFromBeyondIts
         EXPECT_LE(firedFrom, reach) << "from within the launcher's reach";
         EXPECT_GT(closest, gunReach) << "and never within the bunker gun's";
         EXPECT_EQ(soldier->GetHealth(), 100.0f);
-    }
-}
-
-// A unit ordered onto an enemy beyond its reach whose enemy dies, on its way or just after the order (before the
-// unit took it): the attack ends where the unit stands. It neither walks on to the body nor fires at its spot, where
-// Red Valley's rocket launcher drove up beside the wrecks and fired at one spot, and High Pass's sniper walked on.
-TEST_F(CampaignOrdersTest, AUnitWhoseOrderedEnemyDiesStopsShortOfTheBody) {
-    const struct {
-        const char* Level;
-        const char16_t* Attacker;
-        const char16_t* Enemy;
-        float X, Z;      // where the attacker starts
-        bool DiesAtOnce; // the enemy dies before the unit has taken the order
-    } cases[] = {{"Veved - Red Valley - Alpha.map", u"armour_4", u"platoon_1", 122.0f, 90.0f, false},
-                 {"Veved - Red Valley - Alpha.map", u"armour_4", u"platoon_1", 122.0f, 90.0f, true},
-                 {"Veved - High Pass - Alpha.map", u"climbers_1", u"cliff_1", 60.0f, 16.0f, false},
-                 {"Veved - High Pass - Alpha.map", u"climbers_1", u"cliff_1", 60.0f, 16.0f, true}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Level) + (c.DiesAtOnce ? ", dies at once" : ", dies on the way"));
-        Restart();
-        Load(c.Level);
-        auto* attacker = dynamic_cast<ZMovableEntity*>(Named(c.Attacker));
-        auto* enemy = dynamic_cast<ZActiveEntity*>(Named(c.Enemy));
-        ASSERT_NE(attacker, nullptr);
-        ASSERT_NE(enemy, nullptr);
-        enemy->SetFireMode(ZFM_HOLD_FIRE);
-        LeaveOnly({attacker, enemy});
-        PlaceAt(attacker, c.X, c.Z);
-        RunSceneFrame(Step);
-        const float reach = attacker->GetMinMaxWeaponRange().y;
-        ASSERT_GT(Flat(attacker->GetPosition(), enemy->GetPosition()), reach + 5.0f);
-        SelectOnly({attacker});
-        ZMisc::SetDefaultAction(ZUC_ATTACK);
-        RightClickOn(enemy, PO_OTHER_ENTITY);
-        const ZVector3 ordered = attacker->GetPosition();
-        if (!c.DiesAtOnce) {
-            ASSERT_LE(StepUntil([&] { return Flat(attacker->GetPosition(), ordered) > 4.0f; }, Minute), Minute)
-                << "the attacker sets off";
-        }
-        _ZEUnitCommandData none{0, 0.0f, 0.0f, 0.0f, {}};
-        ZMessagePacket destroyed{};
-        destroyed.Code = ZEM_DESTROYED;
-        destroyed.Arg1 = 1;
-        destroyed.Local = 1;
-        destroyed.Payload = reinterpret_cast<uint8_t*>(&none);
-        destroyed.PayloadSize = sizeof none;
-        ASSERT_TRUE(enemy->HandleMessage(&destroyed));
-        ASSERT_TRUE(enemy->IsDead());
-        const ZVector3 died = attacker->GetPosition();
-        const ZVector3 body = enemy->GetPosition();
-        float closest = Flat(died, body);
-        (void)StepUntil(
-            [&] {
-                ZSceneManager::GetInstance().GetMap()->UpdateFogAndMiniMap();
-                closest = std::min(closest, Flat(attacker->GetPosition(), body));
-                return false;
-            },
-            Minute / 2);
-        EXPECT_LE(Flat(attacker->GetPosition(), died), 5.0f) << "the attacker stops where the enemy died";
-        EXPECT_GT(closest, Flat(died, body) - 5.0f) << "and comes no nearer the body";
-        EXPECT_FALSE(attacker->IsMoving());
-        ZWeaponEntity* longest = attacker->LongestReachingWeapon();
-        ASSERT_NE(longest, nullptr);
-        EXPECT_EQ(longest->GetTargetPos(), nullptr) << "nor aims at its spot";
     }
 }
 
