@@ -162,8 +162,14 @@ std::string Game::FirstUnitOutside() {
         if (!found.empty() || unit.IsDead() || unit.HasEntered() ||
             player.GetPlayerNumber() == scene.GetNeutralPlayerNumber() || ZPlayableArea::HoldsPoint(at.x, at.z))
             return;
-        found = "\"" + Win::Utf16ToUtf8(unit.GetScriptName() ? unit.GetScriptName() : u"") + "\" of side " +
-                std::to_string(player.GetPlayerNumber()) + " at " + std::to_string(at.x) + ", " + std::to_string(at.z);
+        found = "\"";
+        found += Win::Utf16ToUtf8(unit.GetScriptName() ? unit.GetScriptName() : u"");
+        found += "\" of side ";
+        found += std::to_string(player.GetPlayerNumber());
+        found += " at ";
+        found += std::to_string(at.x);
+        found += ", ";
+        found += std::to_string(at.z);
     });
     return found;
 }

@@ -228,11 +228,13 @@ std::u16string ZSpecialOptions::Refusal(int32_t number, const ZVector3& target) 
         return u" There is no such support.";
     const SpecOptionData& option = Options[static_cast<size_t>(number)];
     const OptionWords& words = OptionWordsOf[number];
+    std::u16string subject(u" ");
+    subject += words.Subject;
     if (option.UsesLeft == 0)
-        return u" " + std::u16string(words.Subject) + u" is used up.";
+        return subject + u" is used up.";
     if (!CanFire(option))
-        return u" " + std::u16string(words.Subject) + u" is not ready yet.";
-    const std::u16string cannot = u" " + std::u16string(words.Subject) + u" cannot " + words.Coming + u" there: ";
+        return subject + u" is not ready yet.";
+    const std::u16string cannot = subject + u" cannot " + words.Coming + u" there: ";
     if (IsAimed(number) && !ZPlayableArea::HoldsPoint(target.x, target.z))
         return cannot + u"that ground lies off the map.";
     if (IsDrop(number) && !HasGroundForSentry(option.UnitClassName, target))

@@ -481,7 +481,7 @@ Mission LastStand() {
                // The losses come before the hold, so that the last second's loss is not read as a victory.
                Item("village_lost", noneInVillage, {{DeactivateItem, "held", ""}, {Defeat, "", ""}}),
                Item("no_holder_left", noneLeft, {{DeactivateItem, "held", ""}, {Defeat, "", ""}}),
-               Item("held", {AfterSeconds(240)},
+               Item("held", {AfterSeconds(240), SideIn("village")},
                     {Accomplish("Hold Brevmark's gate"),
                      {DeactivateItem, "all_lost", ""},
                      {DeactivateItem, "village_lost", ""},
