@@ -162,7 +162,7 @@ std::string Game::FirstUnitOutside() {
         if (!found.empty() || unit.IsDead() || unit.HasEntered() ||
             player.GetPlayerNumber() == scene.GetNeutralPlayerNumber() || ZPlayableArea::HoldsPoint(at.x, at.z))
             return;
-        found = "\"";
+        found += '"';
         found += Win::Utf16ToUtf8(unit.GetScriptName() ? unit.GetScriptName() : u"");
         found += "\" of side ";
         found += std::to_string(player.GetPlayerNumber());
