@@ -117,7 +117,11 @@ Mission SignalHill() {
                      {GrantOption, "1", "Airstrike"},
                      {Report, "airstrike_ready", "0"},
                      {ActivateItem, "camp_cleared", ""}}),
-               Item("camp_cleared", {SideAtMost("valley", 0, Enemies)},
+               // The valley is cleared once the camp's soldiers have fallen: one who walks out of it up the hill is
+               // not cleared.
+               Item("camp_cleared",
+                    {SideAtMost("valley", 0, Enemies), UnitIn("camp_1", "battlefield", true),
+                     UnitIn("camp_2", "battlefield", true), UnitIn("camp_3", "battlefield", true)},
                     {Accomplish("Clear the valley"), {DeactivateItem, "no_fighter_left", ""}, {Victory, "", ""}},
                     false),
                Item("no_fighter_left", noFighterLeft, {{Defeat, "", ""}}), AllLost()};

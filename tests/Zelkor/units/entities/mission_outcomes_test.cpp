@@ -111,6 +111,18 @@ TEST_F(MissionOutcomesTest, AMissionIsNotWonWhileAGoalOfItsObjectivesIsLeftUndon
          [] {
              Destroy({u"warehouse_1", u"warehouse_2"});
          }},
+        // A camp soldier who lived through the strike and walked out of the valley still stands.
+        {"Vardane - Signal Hill - Alpha.map",
+         u"Clear the valley",
+         {u"hill_1", u"hill_2", u"hill_3", u"hill_4", u"hill_5", u"camp_1", u"camp_2"},
+         [] {
+             StandAt(u"squad_1", 70.0f, 72.0f);
+             StandAt(u"squad_2", 74.0f, 72.0f);
+             Play(3 * StepsASecond);
+             EXPECT_EQ(ObjectiveState(u"Take Signal Hill"), int32_t(ZOS_ACOMPLISHED));
+             StandAt(u"camp_3", 50.0f, 10.0f);
+         },
+         [] { Destroy({u"camp_3"}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Level);
