@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Platform/Win/Rand.h"
-#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/maths/ZRandomTable.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
@@ -221,12 +220,7 @@ void ZAirEntity::StartFall() {
 // The wreck comes down on the nearest free ground inside the playable rectangle, never in a building or a unit,
 // and then stands on the ground's movement grid as a ground vehicle's wreck does.
 void ZAirEntity::Land() {
-    ZVector3 here = GetPosition();
-    const ZRect& playable = ZGlobal::MapRect;
-    if (playable.HasArea()) {
-        here.x = std::clamp(here.x, float(playable.left) + 1.0f, float(playable.right) - 1.0f);
-        here.z = std::clamp(here.z, float(playable.top) + 1.0f, float(playable.bottom) - 1.0f);
-    }
+    ZVector3 here = ZPlayableArea::Inside(GetPosition(), 1.0f);
     ZSceneManager& scene = ZSceneManager::GetInstance();
     static_cast<void>(scene.LandEntity(this, here));
     here.y = GroundAtCell(here.x, here.z);
