@@ -1718,5 +1718,10 @@ TEST_F(GameInXServerTest, AFailedStartUpExitsNonZeroAndLeavesNoProcess) {
         for (int wait = 0; wait < 100 && ProcessesOf(program) != before; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(ProcessesOf(program), before) << "no process of the program is left";
+        // The server drops a killed copy's window once it has seen its connection close; the next run must not take
+        // this one's box for its own.
+        for (int wait = 0; wait < 1500 && Server->HasWindow(kBox); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_FALSE(Server->HasWindow(kBox)) << "no box is left behind";
     }
 }
