@@ -64,11 +64,14 @@ int32_t FinishedCampaign() {
     return ZelkorGameGetLevelIndex() > ZCAMPAIGN_MISSIONS ? 2 : 1;
 }
 
-// The final victory says what the mission just won brought: the campaign won by its last mission, or an earlier
-// mission of a campaign won before won again.
+// The final victory says what the mission just won brought: the campaign won by its last mission (the other side's
+// still to play, or won before as well), or an earlier mission of a campaign won before won again.
 void PrepareFinalVictory(ZGUIDialog& dialog) {
     const bool last = ZelkorGameGetLevelIndex() % ZCAMPAIGN_MISSIONS == 0;
-    ShowControl(dialog, u"OutcomeID", last);
+    const int32_t other = FinishedCampaign() == 1 ? 2 : 1;
+    const bool bothWon = ZelkorGameGetCurrentPlayerMissionCount(other) >= ZCAMPAIGN_MISSIONS;
+    ShowControl(dialog, u"OutcomeID", last && !bothWon);
+    ShowControl(dialog, u"BothID", last && bothWon);
     ShowControl(dialog, u"AgainID", !last);
 }
 

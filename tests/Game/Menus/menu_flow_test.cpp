@@ -300,18 +300,22 @@ TEST_F(MenuFlowTest, TheLastMissionOfACampaignLeadsThroughTheEpilogueAndCampaign
 }
 
 // Once a campaign is won, each of its missions won again ends on the final victory, which says what the mission just
-// won brought: an earlier mission is won again, the last one wins the campaign; then the epilogue and the credits.
+// won brought: an earlier mission is won again, the last one wins the campaign (with the other side's to play, or
+// won before as well); then the epilogue and the credits.
 TEST_F(MenuFlowTest, AMissionOfACampaignWonBeforeSaysWhetherItWonTheCampaign) {
     const struct {
         const char16_t* Code;
         const char* Level;
         bool Last;
-    } cases[] = {{u"g08", "Veved - High Pass - Alpha", false},
-                 {u"g10", "Veved - Brevmark - Alpha", true},
-                 {u"g09", "Veved - Capital Gate - Alpha", false}};
+        bool OtherWon;
+    } cases[] = {{u"g08", "Veved - High Pass - Alpha", false, false},
+                 {u"g10", "Veved - Brevmark - Alpha", true, false},
+                 {u"g09", "Veved - Capital Gate - Alpha", false, true},
+                 {u"g10", "Veved - Brevmark - Alpha", true, true}};
     ZelkorGetPlayerProfileManager()->SetPlayerCampaignStatus(0, 10, 2);
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.Level);
+        SCOPED_TRACE(std::string(test.Level) + (test.OtherWon ? ", the other campaign won" : ""));
+        ZelkorGetPlayerProfileManager()->SetPlayerCampaignStatus(0, test.OtherWon ? 10 : 0, 1);
         Folder.Write(std::string("Levels/") + test.Level + ".map", WriteTinyLevel(kObjective, "Hold on."));
         Menus->OpenMainMenu();
         Press(u"main_menu", u"CampaignID");
@@ -326,14 +330,19 @@ TEST_F(MenuFlowTest, AMissionOfACampaignWonBeforeSaysWhetherItWonTheCampaign) {
         ZGUIDialog* victory = Menus->IsVisible(u"VictoryFinal");
         ASSERT_NE(victory, nullptr);
         ZDxControl* campaignWon = victory->GetControlByID(u"OutcomeID");
+        ZDxControl* bothWon = victory->GetControlByID(u"BothID");
         ZDxControl* wonAgain = victory->GetControlByID(u"AgainID");
         ASSERT_NE(campaignWon, nullptr);
+        ASSERT_NE(bothWon, nullptr);
         ASSERT_NE(wonAgain, nullptr);
-        EXPECT_EQ(campaignWon->IsVisible(), test.Last);
+        EXPECT_EQ(campaignWon->IsVisible(), test.Last && !test.OtherWon);
+        EXPECT_EQ(bothWon->IsVisible(), test.Last && test.OtherWon);
         EXPECT_EQ(wonAgain->IsVisible(), !test.Last);
-        EXPECT_NE(TextOf(*victory, test.Last ? u"OutcomeID" : u"AgainID")
-                      .find(test.Last ? u"The campaign is won" : u"The mission is won again"),
-                  std::u16string::npos);
+        const char16_t* shown = !test.Last ? u"AgainID" : test.OtherWon ? u"BothID" : u"OutcomeID";
+        const char16_t* said = !test.Last      ? u"The mission is won again"
+                               : test.OtherWon ? u"Both sides' campaigns are won"
+                                               : u"The other side's campaign is open";
+        EXPECT_NE(TextOf(*victory, shown).find(said), std::u16string::npos);
         Press(u"VictoryFinal", u"NextLevelID");
         ZGUIDialog* epilogue = Menus->IsVisible(u"Epilog");
         ASSERT_NE(epilogue, nullptr);

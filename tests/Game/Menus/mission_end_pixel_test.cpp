@@ -62,7 +62,7 @@ TEST_F(MissionEndPixelTest, EveryMissionEndTextOfTheShippedLevelsFitsItsBox) {
             // Drawn once, so that the dialog's fonts are made, and kept.
             (void)DrawAndKeep("mission_end_" + Win::Utf16ToUtf8(screen));
             // The final victory's line for a mission won again stands in the same box.
-            for (const char16_t* id : {u"OutcomeID", u"AgainID"}) {
+            for (const char16_t* id : {u"OutcomeID", u"BothID", u"AgainID"}) {
                 ZDxControl* outcome = dialog->GetControlByID(id);
                 if (!outcome)
                     continue;

@@ -335,15 +335,19 @@ DialogFile Epilogue() {
 }
 
 // A mission of a campaign whose ten missions are won: a line on what it means above the way to the epilogue, one for
-// the campaign's last mission just won and one for an earlier mission won again (both hidden: the menus show the one
-// that holds).
+// the campaign's last mission just won while the other side's is not, one for it won when the other side's was won
+// before, and one for an earlier mission won again (all hidden: the menus show the one that holds).
 DialogFile FinalVictory() {
     DialogFile dialog = OutcomeColumn(u"Victory", {{u"NextLevelID", u"Epilogue"}},
                                       u"The campaign is won. The other side's campaign is open.");
+    DialogControl both = dialog.controls.back();
+    both.id = u"BothID";
+    both.text = u"The campaign is won. Both sides' campaigns are won.";
     DialogControl again = dialog.controls.back();
     again.id = u"AgainID";
     again.text = u"The mission is won again. Its campaign was won before.";
     dialog.controls.back() = HiddenControl(dialog.controls.back());
+    dialog.controls.push_back(HiddenControl(both));
     dialog.controls.push_back(HiddenControl(again));
     return dialog;
 }
