@@ -3,6 +3,7 @@
 #include "Game/Menus/Pages/LoadingBar.h"
 #include "tests/Game/Menus/menu_pixel_fixture.h"
 
+#include "Components/Glimra/Dialogs/ZDxControl.h"
 #include "Components/Glimra/Dialogs/ZGUIDialog.h"
 
 #include "Zelkor/api/ZelkorExports.h"
@@ -12,7 +13,7 @@ namespace {
 
 // The bar and its frame on the 1024 x 768 base screen; probes keep clear of the ends, where the stretched skin
 // pictures blend with their neighbours.
-constexpr int BarLeft = 112, BarWidth = 800, BarMiddle = 672, Margin = 32;
+constexpr int BarLeft = 112, BarWidth = 800, BarMiddle = 672, BarBottom = 684, Margin = 32;
 
 // The button-blue fill, and the dark blue-grey field of the empty frame (not the black behind the dialog).
 bool Filled(D3DCOLOR c) {
@@ -56,6 +57,37 @@ TEST_F(LoadingBarPixelTest, TheBarFillsItsFrameToThePercentage) {
             EXPECT_TRUE(Empty(At(pixels, BarLeft + BarWidth - Margin, BarMiddle))) << c.Percent;
         }
     }
+}
+
+// After the load the bar is full and "Continue" opens over the briefing: its button stands below the bar with the
+// page's ground between them, so that the bar and the button, both in the button's colour, read as two things and no
+// blue strip seems to hang on the button.
+TEST_F(LoadingBarPixelTest, TheContinueButtonStandsApartFromTheFullBar) {
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    ASSERT_NE(Menus.LoadGUI(u"briefing_a01", true), nullptr);
+    SetLoadingBar(100);
+    ZGUIDialog* next = Menus.LoadGUI(u"Continue", true);
+    ASSERT_NE(next, nullptr);
+    const auto pixels = DrawAndKeep("loading_bar_full_under_continue");
+
+    ZDxControl* button = next->GetControlByID(u"cancelID");
+    ASSERT_NE(button, nullptr);
+    int left = 0, top = 0, x = 0, y = 0, width = 0, height = 0;
+    next->GetLocation(left, top);
+    button->GetAbsoluteLocation(x, y);
+    button->GetSize(width, height);
+    left += x;
+    top += y;
+    const int middle = left + width / 2;
+    EXPECT_TRUE(Filled(At(pixels, middle, BarMiddle))) << "the full bar above the button";
+    EXPECT_TRUE(Filled(At(pixels, middle, top + height / 2))) << "the button";
+    // Two base units (a pixel on this device) clear of each edge, where the pictures blend with what lies beside them.
+    int ground = 0;
+    for (int row = BarBottom + 2; row < top - 2; row += 2) {
+        EXPECT_FALSE(Filled(At(pixels, middle, row))) << "blue between the bar and the button at " << row;
+        ++ground;
+    }
+    EXPECT_GE(ground, 4) << "the button's top at " << top << " leaves no ground below the bar's foot at " << BarBottom;
 }
 
 } // namespace

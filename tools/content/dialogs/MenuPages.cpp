@@ -21,6 +21,8 @@ constexpr uint32_t kPanelLabel = 0xFF7896AA;
 constexpr uint32_t kCornerText = 0x2 | 0x8 | 0x20;
 // The panel's colour, a little of what lies below showing through, behind a report over the playfield.
 constexpr uint32_t kReportPlate = 0xD0FFFFFF;
+// The briefing's loading bar, across the foot of the page.
+constexpr int32_t kLoadingBarTop = 660, kLoadingBarHeight = 24;
 constexpr const char16_t* LevelCodes[] = {u"a01", u"a02", u"a03", u"a04", u"a05", u"a06", u"a07",
                                           u"a08", u"a09", u"a10", u"g01", u"g02", u"g03", u"g04",
                                           u"g05", u"g06", u"g07", u"g08", u"g09", u"g10", u"ttt"};
@@ -147,13 +149,18 @@ DialogFile Briefing(int32_t index) {
     const std::u16string orders = Widened(briefing.Orders);
     return Page({Label(u"TitleID", title.c_str(), 112, 80, 600),
                  TextBlock(u"TextID", orders.c_str(), 112, 140, 800, 200), Label(u"LevelID", code, 112, 620, 200),
-                 Picture(u"ProgressBar0ID", 3, 112, 660, 800, 24), Picture(u"ProgressBar1ID", 1, 112, 660, 800, 24),
+                 Picture(u"ProgressBar0ID", 3, 112, kLoadingBarTop, 800, kLoadingBarHeight),
+                 Picture(u"ProgressBar1ID", 1, 112, kLoadingBarTop, 800, kLoadingBarHeight),
                  HiddenControl(TextBlock(u"MusicID", u"level_music", 0, 0, 8, 8))},
                 kMenuBackground);
 }
 
+// The button that enters the loaded level, below the briefing's loading bar with a gap between them: the full bar and
+// the button, both in the button's colour, read as two things, not as one shape.
 DialogFile Continue() {
-    return Panel(362, 660, 300, 80, {Button(u"cancelID", u"Continue", 30, 20)});
+    constexpr int32_t top = kLoadingBarTop + kLoadingBarHeight + 24;
+    return Panel((1024 - kMenuButtonWidth) / 2, top, kMenuButtonWidth, kMenuButtonHeight,
+                 {Button(u"cancelID", u"Continue", 0, 0)});
 }
 
 // The pause menu. The quit question it opens is a box of 300 x 200 in the screen's middle (from 284 to 484 down):
