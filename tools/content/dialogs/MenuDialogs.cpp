@@ -1,10 +1,47 @@
 #include "tools/content/dialogs/MenuDialogs.h"
 
+#include "tools/content/art/DdsWriter.h"
 #include "tools/content/art/MenuBackground.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The skin: the four quarters in a square on the left, the tick on the right.
+constexpr uint32_t kMenuSkinWidth = 128, kMenuSkinHeight = 64, kMenuQuartersSide = 64;
+// The tick's rectangle of the skin, right of the quarters, as large as the menus' check box (28 units) so that it is
+// drawn at its own size on the base screen. The skin's texels around it are transparent, so that filtering at its
+// edges takes in nothing of the quarters.
+constexpr int32_t kCheckMarkLeft = 66, kCheckMarkTop = 2, kCheckMarkSize = 28;
+
+// The distance from a point to the segment from a to b.
+float MenuSkinSegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(x - (ax + t * dx), y - (ay + t * dy));
+}
+
+// The tick's coverage of a texel of its rectangle: a stroke 4.4 texels wide down to a corner left of the middle and
+// up to the top right, its edges smoothed over a texel.
+float CheckMarkCoverage(int32_t x, int32_t y) {
+    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+    const float distance = std::min(MenuSkinSegmentDistance(px, py, 7.0f, 15.0f, 12.0f, 21.0f),
+                                    MenuSkinSegmentDistance(px, py, 12.0f, 21.0f, 22.0f, 7.0f));
+    return std::clamp(2.2f + 0.5f - distance, 0.0f, 1.0f);
+}
+
+} // namespace
 
 DialogElement SkinQuarter(int32_t quarter, uint32_t textFormat, uint32_t textureColor, bool startsHidden) {
     const int32_t left = quarter % 2 * 32, top = quarter / 2 * 32;
     return Element(left + 8, top + 8, left + 24, top + 24, textureColor, textFormat, startsHidden);
+}
+
+DialogElement CheckMark(uint32_t textFormat) {
+    return Element(kCheckMarkLeft, kCheckMarkTop, kCheckMarkLeft + kCheckMarkSize, kCheckMarkTop + kCheckMarkSize,
+                   kWhite, textFormat, true);
 }
 
 DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width) {
@@ -76,5 +113,18 @@ std::vector<std::pair<std::u16string, DialogFile>> MenuDialogs() {
 }
 
 std::string MenuDialogSkin() {
-    return QuarterSkin(kMenuPanel, kMenuButton, kMenuPressed, kMenuField);
+    const uint32_t quarters[4] = {kMenuPanel, kMenuButton, kMenuPressed, kMenuField};
+    // The tick's colour everywhere on the right, transparent but where the tick covers it, so that its smoothed edges
+    // blend towards its own colour.
+    std::vector<uint32_t> pixels(kMenuSkinWidth * kMenuSkinHeight, kMenuPressed & 0x00FFFFFF);
+    for (uint32_t y = 0; y < kMenuSkinHeight; ++y)
+        for (uint32_t x = 0; x < kMenuQuartersSide; ++x)
+            pixels[y * kMenuSkinWidth + x] = quarters[y / (kMenuQuartersSide / 2) * 2 + x / (kMenuQuartersSide / 2)];
+    for (int32_t y = 0; y < kCheckMarkSize; ++y)
+        for (int32_t x = 0; x < kCheckMarkSize; ++x) {
+            const auto alpha = uint32_t(std::lround(CheckMarkCoverage(x, y) * 255.0f));
+            pixels[uint32_t(kCheckMarkTop + y) * kMenuSkinWidth + uint32_t(kCheckMarkLeft + x)] =
+                alpha << 24 | (kMenuPressed & 0x00FFFFFF);
+        }
+    return WriteDds(kMenuSkinWidth, kMenuSkinHeight, pixels);
 }

@@ -1,6 +1,6 @@
-// The menus' own dialogs, plain panels of buttons on one skin "menu_skin.dds" (64 x 64: the panel's colour, the
-// button's, the pressed button's and the text field's quarters); the main menu covers the screen with its background
-// picture.
+// The menus' own dialogs, plain panels of buttons on one skin "menu_skin.dds" (128 x 64: on the left the panel's
+// colour, the button's, the pressed button's and the text field's quarters of 32 x 32, on the right a check box's
+// tick); the main menu covers the screen with its background picture.
 #pragma once
 
 #include "tools/content/dialogs/DialogWriter.h"
@@ -28,6 +28,9 @@ constexpr int32_t kMainMenuBottom = kMainMenuTop + 4 * kMainMenuGap + kMenuButto
 // along the part's side.
 DialogElement SkinQuarter(int32_t quarter, uint32_t textFormat, uint32_t textureColor = kWhite,
                           bool startsHidden = false);
+// A check box's tick in the pressed button's colour on a transparent ground, drawn over the box; hidden until the box
+// is checked.
+DialogElement CheckMark(uint32_t textFormat);
 // A button in the button's quarter, its pressed look in the pressed quarter.
 DialogControl Button(const char16_t* id, const char16_t* text, int32_t x, int32_t y, int32_t width = kMenuButtonWidth);
 // The panel's own colour over the whole of a panel of that size, put first so that its controls draw over it and

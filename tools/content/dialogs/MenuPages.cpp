@@ -63,10 +63,10 @@ DialogControl TextBlock(const char16_t* id, const char16_t* text, int32_t x, int
     return {u"ZDX_STATIC", x, y, width, height, WordBreak, 0, id, text, {Element(0, 0, 0, 0, kNone, WordBreak)}};
 }
 
-// The box is the dark field's colour; ticked, the light pressed colour fills it.
+// The box is the dark field's colour; checked, a tick in the light pressed colour shows on it.
 DialogControl CheckBox(const char16_t* id, const char16_t* text, int32_t x, int32_t y) {
     return {u"ZDX_CHECKBOX", x, y,  240,  28,
-            kLeftMiddle,     0, id, text, {SkinQuarter(3, kLeftMiddle), SkinQuarter(2, kLeftMiddle, kWhite, true)}};
+            kLeftMiddle,     0, id, text, {SkinQuarter(3, kLeftMiddle), CheckMark(kLeftMiddle)}};
 }
 
 // A centred panel of a title and a column of buttons on the panel's colour, one button every `gap` units down, with
