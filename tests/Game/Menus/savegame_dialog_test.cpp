@@ -3,6 +3,7 @@
 #include "Game/Menus/Dialogs/ListSelection.h"
 #include "tests/Game/Menus/menu_dialog_fixture.h"
 
+#include "Zelkor/core/global/ZGameSession.h"
 #include "Zelkor/level/ZLevel.h"
 #include "Zelkor/engine/ZSaveGame.h"
 
@@ -75,6 +76,8 @@ TEST(SaveGameFileName, ReplacesWhatIsUnsafeInAFileNameAndBoundsTheLength) {
 }
 
 TEST_F(SaveGameDialogTest, SavesUnderTheFilteredNameListsItAndLoadsItBack) {
+    // The proposed name is the mission's in play: the session's level index, which other cases leave elsewhere.
+    ZelkorGameSetLevelIndex(2);
     Menus.GetDialogs().SetBriefingName(u"briefing_a03");
     Menus.LoadGUI(u"escape", true);
     Menus.GetDialogs().OpenSaveGame();
