@@ -53,6 +53,22 @@ float AtLeastOne(float value) {
     return value;
 }
 
+// The heading a tumbled wreck keeps once it lies on the ground: the least turn that sets its body upright, so that a
+// wreck on its side or its back keeps the way its nose points and one standing on its tail or its nose falls onto its
+// belly.
+ZVector3 UprightWreckHeading(const ZVector3& forward, const ZVector3& up) {
+    constexpr float UpsideDown = -0.999f;
+    ZVector3 heading = forward;
+    if (up.y > UpsideDown) {
+        // Rodrigues' turn about up x (0, 1, 0), by the angle between the two.
+        const ZVector3 axis(-up.z, 0.0f, up.x);
+        const ZVector3 across = axis.Cross(forward);
+        heading = forward + across + axis.Cross(across) * (1.0f / (1.0f + up.y));
+    }
+    const ZVector3 flat = GroundDirection(heading);
+    return flat.LengthSquared() > 0.0f ? flat : ZVector3(0.0f, 0.0f, 1.0f);
+}
+
 ZObject* FarmObject(ZTCLSID kind, const char16_t* name) {
     ZClassFarm* farm = ZClassFarm::GetExistingInstance();
     return farm ? farm->GetObjectW(kind, name) : nullptr;
@@ -218,8 +234,11 @@ void ZAirEntity::StartFall() {
 }
 
 // The wreck comes down on the nearest free ground inside the playable rectangle, never in a building or a unit,
-// and then stands on the ground's movement grid as a ground vehicle's wreck does.
+// and then stands on the ground's movement grid as a ground vehicle's wreck does. It lies level on the ground,
+// whatever way the tumbling fall left it turned.
 void ZAirEntity::Land() {
+    const ZMatrix4& pose = GetTransformationM();
+    SetOrientation(UprightWreckHeading(GetOrientation(), ZVector3(pose.m[4], pose.m[5], pose.m[6])));
     ZVector3 here = ZPlayableArea::Inside(GetPosition(), 1.0f);
     ZSceneManager& scene = ZSceneManager::GetInstance();
     static_cast<void>(scene.LandEntity(this, here));

@@ -9,7 +9,8 @@
 // when it is empty); the crater is one of the first three blast-mark textures the engine preloads. The wreck comes
 // down on free ground inside the playable rectangle, the nearest to where it falls, and blocks the ground there (a
 // fault mended: it came down wherever it fell, in buildings and units and beyond the map's edge band, and units
-// walked into it).
+// walked into it). It lies level on the ground with the heading it fell with, tipped upright by the least turn (a
+// fault mended: it kept whatever pose the spin of its fall left it in, and could stand on its tail).
 #pragma once
 
 #include "Zelkor/units/vehicles/ZVehicleEntity.h"

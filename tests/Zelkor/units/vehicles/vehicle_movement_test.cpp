@@ -226,7 +226,9 @@ TEST_F(VehicleMovementTest, AHelicopterFliesItsRouteAndFallsWhenDestroyed) {
 
 // A helicopter shot down over a building, over a tank or beyond the playable rectangle's edge comes down beside them
 // on free ground inside the rectangle, and its wreck then stands on the ground's movement grid, where no unit walks
-// into it; over open ground it comes down where it was hit.
+// into it; over open ground it comes down where it was hit. Whatever way its spin has turned it when it reaches the
+// ground (on its tail, its side, its back or its nose), the wreck lies level on the ground with the heading it fell
+// with, one standing on its tail or nose tipped over onto its belly.
 TEST_F(VehicleMovementTest, AShotDownHelicopterComesDownOnFreeGroundInsideThePlayableRectangle) {
     ZGlobal::MapRect = ZRect(16, 16, 496, 496);
     ZDynamicMap& ground = *terrain->GetDynamicMap();
@@ -246,15 +248,23 @@ TEST_F(VehicleMovementTest, AShotDownHelicopterComesDownOnFreeGroundInsideThePla
     };
     const size_t tankTiles = owned(tank).size();
     ASSERT_GT(tankTiles, 0u);
+    constexpr float kQuarterTurn = 1.5707964f;
     const struct {
         const char* Name;
         float X, Z;
         bool Stays;
+        ZVector3 Heading; // level, the way it flies
+        ZVector3 Tumble;  // the turn of its spin when it reaches the ground
     } cases[] = {
-        {"over open ground", 100.5f, 400.5f, true},
-        {"over a building", 200.5f, 200.5f, false},
-        {"over a tank", 300.5f, 300.5f, false},
-        {"beyond the rectangle's edge", 6.5f, 250.5f, false},
+        {"over open ground, on its tail", 100.5f, 400.5f, true, {1.0f, 0.0f, 0.0f}, {-kQuarterTurn, 0.0f, 0.0f}},
+        {"over a building, on its side", 200.5f, 200.5f, false, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, kQuarterTurn}},
+        {"over a tank, on its back", 300.5f, 300.5f, false, {-0.6f, 0.0f, 0.8f}, {0.0f, 0.0f, 2.0f * kQuarterTurn}},
+        {"beyond the rectangle's edge, on its nose",
+         6.5f,
+         250.5f,
+         false,
+         {0.0f, 0.0f, -1.0f},
+         {kQuarterTurn, 0.0f, 0.0f}},
     };
     uint32_t index = 1;
     for (const auto& c : cases) {
@@ -266,13 +276,28 @@ TEST_F(VehicleMovementTest, AShotDownHelicopterComesDownOnFreeGroundInsideThePla
         ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_DESTROYED, 0, 0}, helicopter, helicopter, 0.0f,
                                                        ZMP_HIGH, reinterpret_cast<const uint8_t*>(&data), sizeof data);
         Step();
-        for (int frame = 0; frame < 200 && helicopter->GetStateMachine()->IsStateActive(ZFSM_DYING); ++frame)
+        // The step in which the wreck reaches the ground begins with the ground above its fall height.
+        bool tumbled = false;
+        for (int frame = 0; frame < 200 && helicopter->GetStateMachine()->IsStateActive(ZFSM_DYING); ++frame) {
+            if (!tumbled && terrain->GetHeight(int32_t(c.X), int32_t(c.Z)) > helicopter->GetFallHeight()) {
+                tumbled = true;
+                helicopter->SetOrientation(c.Heading);
+                helicopter->Rotate(c.Tumble);
+            }
             Step();
+        }
+        ASSERT_TRUE(tumbled);
         ASSERT_TRUE(helicopter->IsDead());
         ASSERT_EQ(helicopter->GetStateMachine()->IsStateActive(ZFSM_DYING), nullptr) << "it has come down";
         const ZVector3 at = helicopter->GetPosition();
         EXPECT_EQ(at.x == c.X && at.z == c.Z, c.Stays) << at.x << ", " << at.z;
         EXPECT_LE(at.y, 1.0f) << "on the ground";
+        const ZMatrix4& pose = helicopter->GetTransformationM();
+        EXPECT_NEAR(pose.m[5], 1.0f, 1e-4f)
+            << "the wreck lies level, its top up: " << pose.m[4] << ", " << pose.m[5] << ", " << pose.m[6];
+        const ZVector3 heading = helicopter->GetOrientation();
+        EXPECT_GT(heading.Dot(c.Heading), 0.9999f)
+            << "the heading it flew with: " << heading.x << ", " << heading.y << ", " << heading.z;
         const std::vector<std::pair<int32_t, int32_t>> tiles = owned(helicopter);
         EXPECT_GE(tiles.size(), 4u * 8u) << "the wreck stands on the ground's grid";
         for (const auto& [x, z] : tiles)
