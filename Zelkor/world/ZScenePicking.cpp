@@ -121,6 +121,27 @@ ZEntity* OccupantOf(const ZTerrain& terrain, int32_t x, int32_t z) {
     return nullptr;
 }
 
+// How far along the ray it first meets the node's box; false when it misses the box.
+bool PickRayMeetsBox(const ZNode& node, const ZVector3& origin, const ZVector3& direction, float& distance) {
+    const ZBoundVolume* volume = node.GetBoundingVolume();
+    ZVector3 hit;
+    if (!volume || !volume->IntersectOBB(origin, direction, hit))
+        return false;
+    distance = (hit - origin).Length();
+    return true;
+}
+
+// The node the ray met stands in front of the occupant of the ground cell where the ray ends: the ray misses the
+// occupant's box or meets it farther on. A soldier standing against a building's wall, seen from the building's
+// side, is clicked on his body while the ray goes on to the ground on the building's footprint.
+bool PickStandsBefore(const ZEntity& candidate, const ZEntity& occupant, const ZVector3& origin,
+                      const ZVector3& direction) {
+    float candidateDistance = 0.0f, occupantDistance = 0.0f;
+    if (&candidate == &occupant || !PickRayMeetsBox(candidate, origin, direction, candidateDistance))
+        return false;
+    return !PickRayMeetsBox(occupant, origin, direction, occupantDistance) || candidateDistance < occupantDistance;
+}
+
 bool MineOnCell(const ZLandMine& mine, int32_t x, int32_t z) {
     const ZVector3 at = mine.GetPosition();
     return mine.IsVisible() && !mine.IsRemoved() && at.x == float(x + 1) && at.z == float(z + 1);
@@ -155,8 +176,10 @@ ZEntity* ZSceneManager::CollideRay(const ZVector3& origin, const ZVector3& rayDi
         hit = ground;
         PositionUnderMouse = ground;
     }
+    // What stands on the ground where the ray ends is the answer, unless the ray met a node in front of it.
     const int32_t cellX = int32_t(hit.x), cellZ = int32_t(hit.z);
-    if (ZEntity* occupant = OccupantOf(*terrain, cellX, cellZ))
+    if (ZEntity* occupant = OccupantOf(*terrain, cellX, cellZ);
+        occupant && !(candidate && PickStandsBefore(*candidate, *occupant, origin, direction)))
         return occupant;
     if (candidate)
         return candidate;

@@ -728,7 +728,9 @@ TEST_F(CampaignOrdersTest, TheTutorialsAirStrikeWrecksTheOldJeepSoonAndHurtsNoRe
 // repair truck), and a wounded soldier or the damaged jeep standing some fifteen metres off: the panel offers Heal and
 // Repair to the squad, and Heal or Repair with a left click on the patient, or a right click on him with the pointer
 // the hover gives over him, sends the medic or the repair truck to him, who brings him back to full health. The rest
-// of the squad stays where it stood, the patient too: he is not sent to treat himself.
+// of the squad stays where it stood, the patient too: he is not sent to treat himself. A soldier standing against the
+// harbour office's south wall is clicked on his body, whose ray goes on to the ground on the office's footprint: the
+// click is his, not the office's.
 TEST_F(CampaignOrdersTest, TheSquadsHealerGoesToAFarPatientAndHealsHimWhenTheWholeSquadIsOrdered) {
     enum class Order { PanelAndLeftClick, RightClickWithItsPointer };
     const struct {
@@ -739,6 +741,7 @@ TEST_F(CampaignOrdersTest, TheSquadsHealerGoesToAFarPatientAndHealsHimWhenTheWho
         uint32_t Action;
         int32_t Pointer;
         Order Given;
+        bool AgainstTheOffice = false; // (X, Z) then lies west and south of the office's footprint
     } cases[] = {
         {"a soldier, Heal and a left click", u"squad_1", u"squad_4", 86.5f, 47.5f, ZUC_HEAL, ZPK_HEAL,
          Order::PanelAndLeftClick},
@@ -746,6 +749,10 @@ TEST_F(CampaignOrdersTest, TheSquadsHealerGoesToAFarPatientAndHealsHimWhenTheWho
          Order::RightClickWithItsPointer},
         {"the jeep, Repair and a left click", u"squad_jeep", u"squad_repair", 104.5f, 60.5f, ZUC_REPAIR, ZPK_REPAIR,
          Order::PanelAndLeftClick},
+        {"a soldier against a building's wall, Heal and a left click", u"squad_1", u"squad_4", 0.0f, 0.0f, ZUC_HEAL,
+         ZPK_HEAL, Order::PanelAndLeftClick, true},
+        {"a soldier against a building's wall, a right click", u"squad_1", u"squad_4", 0.0f, 0.0f, ZUC_HEAL, ZPK_HEAL,
+         Order::RightClickWithItsPointer, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -761,7 +768,23 @@ TEST_F(CampaignOrdersTest, TheSquadsHealerGoesToAFarPatientAndHealsHimWhenTheWho
             ASSERT_NE(squad.back(), nullptr);
             GiveBox(squad.back(), squad.back()->GetEntityID() == ENTID_HUMAN ? 1.0f : 3.0f, 2.0f);
         }
-        PlaceAt(patient, c.X, c.Z);
+        ZGeneralEntity* office = Building(u"harbour_office");
+        ASSERT_NE(office, nullptr);
+        GiveBox(office, 6.0f, 4.0f);
+        float x = c.X, z = c.Z;
+        if (c.AgainstTheOffice) {
+            // The tile just south of the footprint's middle column.
+            const ZDynamicMap* grid = ZSceneManager::GetInstance().GetMap()->GetDynamicMap();
+            ZEntity* occupant = nullptr;
+            const int32_t column = int32_t(office->GetPosition().x);
+            int32_t row = int32_t(office->GetPosition().z);
+            while (grid->GetObstacle(column, row - 1, &occupant) && occupant == office)
+                --row;
+            ASSERT_TRUE(grid->GetObstacle(column, row, &occupant) && occupant == office) << "the office's footprint";
+            x = float(column) + 0.5f;
+            z = float(row) - 0.5f;
+        }
+        PlaceAt(patient, x, z);
         patient->SetHealth(40.0f);
         std::vector<ZVector3> stood;
         for (ZEntity* unit : squad)
@@ -774,6 +797,16 @@ TEST_F(CampaignOrdersTest, TheSquadsHealerGoesToAFarPatientAndHealsHimWhenTheWho
         Zelkor::UpdateSelectionActions();
         EXPECT_TRUE(Offers(c.Action)) << "the panel offers the order to the squad";
         const ZVector3 on = OnScreen(patient->GetPosition() + ZVector3(0.0f, 1.0f, 0.0f));
+        if (c.AgainstTheOffice) {
+            ZVector3 origin, direction, ground;
+            ZEntity* occupant = nullptr;
+            ASSERT_EQ(CameraWindow(View, Projection).Unproject(on.x, on.y, origin, direction), 0);
+            ASSERT_EQ(scene.GetMap()->IntersectTerrain(origin, direction.Normalized(), ground), 0);
+            ASSERT_TRUE(scene.GetMap()->GetDynamicMap()->GetObstacle(int32_t(ground.x), int32_t(ground.z), &occupant) &&
+                        occupant == office)
+                << "the ray through his body meets the ground on the office's footprint, at " << ground.x << ", "
+                << ground.z;
+        }
         scene.UpdateCursorPick(int32_t(on.x), int32_t(on.y));
         ASSERT_EQ(scene.GetEntityUnderMouse(), patient) << "the pointer rests on the patient";
         if (c.Given == Order::PanelAndLeftClick)
