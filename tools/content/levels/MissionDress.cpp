@@ -3,6 +3,10 @@
 #include "tools/content/levels/MissionScript.h"
 #include "tools/content/models/UnitRoster.h"
 
+#include <charconv>
+#include <set>
+#include <string>
+
 namespace {
 
 using namespace Missions;
@@ -10,6 +14,29 @@ using namespace Missions;
 void Dress(std::vector<Placed>& units, Faction faction) {
     for (Placed& unit : units)
         unit.Description = SideUnitName(unit.Description, faction);
+}
+
+// The script groups that an item hands over to the player: units that stand on no side until then and fight for the
+// player afterwards, as the militia who join the squad do.
+std::set<int32_t> GroupsJoiningThePlayer(const Mission& mission) {
+    std::set<int32_t> groups;
+    for (const ScriptEntry& item : mission.Items)
+        for (const ScriptAction& action : item.Actions)
+            if (int32_t group = 0;
+                action.Kind == ChangeGroupSide && action.Param2 == PlayerSide &&
+                std::from_chars(action.Param1.data(), action.Param1.data() + action.Param1.size(), group).ec ==
+                    std::errc())
+                groups.insert(group);
+    return groups;
+}
+
+// What stands on no side wears the other side's dress, but the units that will join the player wear the player's, so
+// that they read as friends from the start.
+void DressNeutrals(Mission& mission, Faction player, Faction enemy) {
+    const std::set<int32_t> joining = GroupsJoiningThePlayer(mission);
+    for (Placed& unit : mission.Neutrals)
+        unit.Description =
+            SideUnitName(unit.Description, unit.Group != 0 && joining.count(unit.Group) ? player : enemy);
 }
 
 // The reinforcements an item brings join the side its spawning action names.
@@ -52,7 +79,7 @@ void DressForces(Mission& mission, Faction player) {
     const Faction enemy = player == Faction::Vardane ? Faction::Veved : Faction::Vardane;
     Dress(mission.Squad, player);
     Dress(mission.Enemies, enemy);
-    Dress(mission.Neutrals, enemy);
+    DressNeutrals(mission, player, enemy);
     Crew(mission.Squad, player);
     Crew(mission.Enemies, enemy);
     for (ScriptEntry& item : mission.Items)

@@ -1,5 +1,7 @@
 // A mission's forces in their sides' dress: the player's squad in the player's side's, the enemy and the enemy's
-// reinforcements in the other side's, and every dressed name a description the roster writes.
+// reinforcements in the other side's, what stands on no side in the other side's but for those who join the player,
+// and every dressed name a description the roster writes.
+#include "tools/content/levels/CampaignMissions.h"
 #include "tools/content/levels/MissionDress.h"
 #include "tools/content/levels/MissionScript.h"
 #include "tools/content/models/UnitRoster.h"
@@ -60,6 +62,48 @@ TEST(SideDressTest, EachSideTakesItsOwnDress) {
               (std::vector<std::string>{"Rifleman", "Tank", "Marine_Medic", "Rifleman", "Rifleman"}));
     EXPECT_EQ(Names(vardane.Enemies), (std::vector<std::string>{"VevedSniper", "VevedBunker", "VevedRifleman"}));
     EXPECT_EQ(FirstActionNames(vardane), (std::vector<std::string>{"VevedGrenadier", "RocketSoldier"}));
+}
+
+// Units of no side that a script item hands over to the player (group 6 here) wear the player's dress from the start,
+// so that they read as friends; the rest of no side (an abandoned jeep, a group handed to the enemy) the other side's.
+// They all stay on no side: the dress alone changes.
+TEST(SideDressTest, UnitsOfNoSideThatJoinThePlayerWearThePlayersDress) {
+    Mission m;
+    m.Neutrals = {{"Rifleman", "militia_1", 50, 50, 0.0f, 6},
+                  {"Jeep", "militia_jeep", 52, 50, 0.0f, 6},
+                  {"Grenadier", "deserter", 54, 50, 0.0f, 7},
+                  {"Jeep", "old_jeep", 56, 50}};
+    m.Items = {{"join", {}, {{ChangeGroupSide, "6", PlayerSide}, {ChangeGroupSide, "7", EnemySide}}}};
+    for (const Faction player : {Faction::Vardane, Faction::Veved}) {
+        const Faction enemy = player == Faction::Vardane ? Faction::Veved : Faction::Vardane;
+        Mission dressed = m;
+        DressForces(dressed, player);
+        EXPECT_EQ(Names(dressed.Neutrals),
+                  (std::vector<std::string>{SideUnitName("Rifleman", player), SideUnitName("Jeep", player),
+                                            SideUnitName("Grenadier", enemy), SideUnitName("Jeep", enemy)}));
+        EXPECT_TRUE(dressed.Squad.empty());
+        EXPECT_TRUE(dressed.Enemies.empty());
+    }
+}
+
+// Old Harbour's dock militia, who join the squad at their barracks, wear Vardane's dress as the squad does, their
+// jeep and its crew too, where they wore Veved's and were taken for the enemy; they still start on no side.
+TEST(SideDressTest, OldHarboursMilitiaWearThePlayersDress) {
+    Mission harbour = OldHarbour();
+    DressForces(harbour, Faction::Vardane);
+    size_t militia = 0;
+    for (const Placed& unit : harbour.Neutrals)
+        if (unit.ScriptName.starts_with("militia_")) {
+            ++militia;
+            EXPECT_EQ(unit.Description.find("Veved"), std::string::npos) << unit.ScriptName;
+        }
+    EXPECT_EQ(militia, 6u) << "three soldiers, the jeep and its crew of two";
+    for (const Placed& unit : harbour.Squad)
+        EXPECT_FALSE(unit.ScriptName.starts_with("militia_")) << unit.ScriptName;
+    for (const Placed& unit : harbour.Enemies) {
+        const bool garrison = unit.ScriptName.starts_with("quay");
+        EXPECT_EQ(garrison, unit.Description.starts_with("Veved")) << unit.ScriptName << ": the garrison's dress";
+    }
 }
 
 TEST(SideDressTest, EveryDressedUnitIsARosterDescription) {
