@@ -324,27 +324,30 @@ StartView StartCamera(const Mission& m) {
     }
 }
 
+// The missions' suns stand in the south, behind the start views, which face north: shadows fall away from the camera,
+// up the screen, where the height lifts an aircraft, so that a hovering helicopter is drawn over its shadow. A sun in
+// the north cast them toward the camera, and Capital Gate's helicopter showed far up the screen from its shadow.
 std::vector<SunKey> NoonSun() {
-    return {{0.0f, {0.5f, 1.0f, 0.25f}, {1.0f, 0.95f, 0.8f}, {0.3f, 0.3f, 0.35f}}};
+    return {{0.0f, {0.25f, 1.0f, -0.5f}, {1.0f, 0.95f, 0.8f}, {0.3f, 0.3f, 0.35f}}};
 }
 
 // The dusk at the end keeps the sun some way above the horizon and the ambient light at about the level of noon's:
 // the ground darkens and reddens but what stands on it still reads.
 std::vector<SunKey> DayToDusk(float seconds) {
-    return {{0.0f, {0.4f, 1.0f, 0.3f}, {1.0f, 0.95f, 0.85f}, {0.32f, 0.32f, 0.36f}},
-            {seconds * 0.6f, {0.8f, 0.55f, 0.2f}, {1.0f, 0.8f, 0.55f}, {0.3f, 0.28f, 0.32f}},
-            {seconds, {1.0f, 0.32f, 0.1f}, {0.9f, 0.55f, 0.38f}, {0.3f, 0.26f, 0.32f}}};
+    return {{0.0f, {0.3f, 1.0f, -0.4f}, {1.0f, 0.95f, 0.85f}, {0.32f, 0.32f, 0.36f}},
+            {seconds * 0.6f, {0.8f, 0.55f, -0.2f}, {1.0f, 0.8f, 0.55f}, {0.3f, 0.28f, 0.32f}},
+            {seconds, {1.0f, 0.32f, -0.1f}, {0.9f, 0.55f, 0.38f}, {0.3f, 0.26f, 0.32f}}};
 }
 
 // Toward night the sun's light fades and the ambient light turns blue, never so dim that a unit is lost.
 std::vector<SunKey> DuskToNight(float seconds) {
-    return {{0.0f, {1.0f, 0.28f, 0.35f}, {0.85f, 0.5f, 0.33f}, {0.27f, 0.24f, 0.29f}},
-            {seconds * 0.6f, {1.0f, 0.25f, 0.32f}, {0.7f, 0.46f, 0.36f}, {0.27f, 0.25f, 0.3f}},
-            {seconds, {1.0f, 0.22f, 0.28f}, {0.55f, 0.42f, 0.4f}, {0.27f, 0.27f, 0.3f}}};
+    return {{0.0f, {1.0f, 0.28f, -0.35f}, {0.85f, 0.5f, 0.33f}, {0.27f, 0.24f, 0.29f}},
+            {seconds * 0.6f, {1.0f, 0.25f, -0.32f}, {0.7f, 0.46f, 0.36f}, {0.27f, 0.25f, 0.3f}},
+            {seconds, {1.0f, 0.22f, -0.28f}, {0.55f, 0.42f, 0.4f}, {0.27f, 0.27f, 0.3f}}};
 }
 
 std::vector<SunKey> MoonlitNight() {
-    return {{0.0f, {-0.4f, 0.5f, 0.45f}, {0.26f, 0.3f, 0.42f}, {0.22f, 0.23f, 0.32f}}};
+    return {{0.0f, {-0.3f, 0.5f, -0.52f}, {0.26f, 0.3f, 0.42f}, {0.22f, 0.23f, 0.32f}}};
 }
 
 float HeightAt(const Mission& m, float x, float z) {

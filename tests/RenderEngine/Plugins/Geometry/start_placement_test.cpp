@@ -1,14 +1,16 @@
 // Each shipped mission's start: no unit of any side starts inside or against another (two units' footprints keep a
 // free tile between them), nor inside a building or a piece of scenery (a unit may stand against its wall). Every
 // footprint is taken as the movement grid stamps it, from the width and length the engine gives the placed
-// description, loaded from the made data folder.
+// description, loaded from the made data folder. An aircraft in the air casts its shadow where it is drawn.
 #include "tests/RenderEngine/Plugins/Geometry/RosterHost.h"
 #include "tests/RenderEngine/Plugins/Geometry/ShippedMissions.h"
 #include "tools/content/levels/MissionDress.h"
 #include "tools/content/levels/MissionScript.h"
+#include "tools/content/levels/MissionWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +90,36 @@ TEST_F(StartPlacementTest, NoUnitStartsInsideAnotherOrInsideScenery) {
                     << Described(a) << " and " << Described(b);
             }
         EXPECT_EQ(NewErrors(), "");
+    }
+}
+
+// An aircraft hovering where its mission places it, seen as the start view sees what it looks at, has its shadow in
+// the mission's first light on the side of the ground under it where the craft is drawn: the height lifts the craft up
+// the screen, the line of sight through it meeting the ground beyond the point under it, and the shadow lies no farther
+// from there than that point does. A sun in front of the views, which face north, cast every shadow toward the camera,
+// away from where the craft is drawn: Capital Gate's helicopter, 16 above the ground, showed 23 units up the screen
+// from its shadow.
+TEST_F(StartPlacementTest, AHoveringAircraftsShadowFallsWhereItIsDrawn) {
+    for (const ShippedMission& mission : ShippedMissions()) {
+        SCOPED_TRACE(mission.Name);
+        const Mission m = mission.Make();
+        const StartView view = StartCamera(m);
+        const SunKey sun = (m.Sun.empty() ? NoonSun() : m.Sun).front();
+        for (const std::vector<Placed>* list : {&m.Squad, &m.Enemies, &m.Neutrals})
+            for (const Placed& p : *list) {
+                if (p.Above <= 0.0f || !p.Carrier.empty())
+                    continue;
+                // From the ground under the craft: the camera where the start view's stands from what it looks at,
+                // the point the line of sight through the craft meets and the craft's shadow.
+                const float eyeX = view.Position.X - view.LookAt.X, eyeZ = view.Position.Z - view.LookAt.Z;
+                const float beyond = view.Height / (view.Height - p.Above) - 1.0f;
+                const float seenX = -eyeX * beyond, seenZ = -eyeZ * beyond;
+                const float shadowX = -sun.Direction[0] * p.Above / sun.Direction[1];
+                const float shadowZ = -sun.Direction[2] * p.Above / sun.Direction[1];
+                EXPECT_LE(std::hypot(seenX - shadowX, seenZ - shadowZ), std::hypot(seenX, seenZ))
+                    << p.ScriptName << " is drawn over the ground at (" << seenX << ", " << seenZ
+                    << ") from the point under it, its shadow at (" << shadowX << ", " << shadowZ << ")";
+            }
     }
 }
 
