@@ -551,8 +551,9 @@ TEST_F(FramePixelTest, ASelectedUnitKeepsItsTexturesColoursWhileItBlinks) {
 // behind them: the damage rules, fed the tanks' own cannon's shells, destroy one tank and one bunker, damage another
 // tank until its crew abandons it and another bunker until its crew bails out. Ten seconds later the destroyed and the
 // abandoned tank are drawn burned, sooty and dark where the whole one shows its olive paint, on its fender before and
-// beside the turret, and the destroyed and the emptied bunker's roofs are dark where the whole one's concrete is pale.
-// The frame is kept.
+// beside the turret, and the destroyed and the emptied bunker's roofs and walls are dark where the whole one's concrete
+// is pale, its wall on the camera's side (away from the sun) too, which showed as dark as a burned one's. The frame is
+// kept.
 TEST_F(FramePixelTest, KnockedOutTanksAndBunkersAreDrawnBurnedBesideWholeOnes) {
     UseTheRoster();
     Missions::Mission row;
@@ -586,12 +587,19 @@ TEST_F(FramePixelTest, KnockedOutTanksAndBunkersAreDrawnBurnedBesideWholeOnes) {
             EXPECT_LT(burned.G - burned.B, (whole.G - whole.B) / 2) << tank << ": the olive paint burned off";
         }
     }
-    for (const char* roof : {"bunkerroof", "ruinroof", "emptiedroof"}) {
-        const auto& at = frame.Host.Probes.at(roof);
-        ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185) << roof << frame.Host.Text;
-    }
-    for (const char* roof : {"ruinroof", "emptiedroof"})
-        EXPECT_LT(Brightness(frame.Probe(roof)) * 2, Brightness(frame.Probe("bunkerroof"))) << roof << ": burned";
+    for (const char* bunker : {"bunker", "ruin", "emptied"})
+        for (const char* part : {"roof", "wall"}) {
+            const auto& at = frame.Host.Probes.at(std::string(bunker) + part);
+            ASSERT_TRUE(at.first >= 0 && at.first < 320 && at.second >= 0 && at.second < 185)
+                << bunker << part << frame.Host.Text;
+        }
+    for (const char* bunker : {"ruin", "emptied"})
+        for (const char* part : {"roof", "wall"})
+            EXPECT_LT(Brightness(frame.Probe((std::string(bunker) + part).c_str())) * 2,
+                      Brightness(frame.Probe((std::string("bunker") + part).c_str())))
+                << bunker << part << ": burned beside the whole bunker's concrete";
+    EXPECT_GT(Brightness(frame.Probe("bunkerwall")) * 2, Brightness(frame.Probe("bunkerroof")))
+        << "the whole bunker's wall on the camera's side reads as pale concrete as its roof does, not as dark as soot";
 }
 
 // Two of the roster's riflemen of the player's side stand side by side before a low camera; the damage rules, fed the

@@ -131,10 +131,17 @@ void Show(void (*probe)(const char*, const ZVector3&)) {
         probe((std::string(tank.Name) + "front").c_str(), OnUnit(*tank.Tank, x, 1.0f, 1.0f));
         probe((std::string(tank.Name) + "middle").c_str(), OnUnit(*tank.Tank, x, 1.0f, -0.8f));
     }
-    // The bunkers' roofs, off their middle.
-    probe("bunkerroof", OnUnit(*bunker, -0.9f, 1.5f, -0.8f));
-    probe("ruinroof", OnUnit(*ruin, -0.9f, 1.5f, -0.8f));
-    probe("emptiedroof", OnUnit(*emptied, -0.9f, 1.5f, -0.8f));
+    // The bunkers' tops, off their middle and a little below the roof, and their walls on the camera's side, low and
+    // away from the slit, the doorway and the sandbags.
+    const struct {
+        const char* Name;
+        const ZEntity* Bunker;
+    } bunkers[] = {{"bunker", bunker}, {"ruin", ruin}, {"emptied", emptied}};
+    for (const auto& one : bunkers) {
+        const float x = Axis(*one.Bunker, 0).Dot(Eye - one.Bunker->GetPosition()) > 0.0f ? 1.5f : -1.5f;
+        probe((std::string(one.Name) + "roof").c_str(), OnUnit(*one.Bunker, -0.3f, 1.3f, -0.3f));
+        probe((std::string(one.Name) + "wall").c_str(), OnUnit(*one.Bunker, x, 0.4f, 0.8f));
+    }
     ZelkorSetGameState(3);
 }
 

@@ -11,8 +11,9 @@ namespace FrameWrecks {
 // Loads the level, strikes the tanks, draws ten seconds of frames after it (the last saved as a screenshot) and
 // prints "load <result>", "destroyed <tank> <bunker>", "abandoned <tank>" and "emptied <bunker>" (1 when so, else
 // 0); then hands `probe` points on each tank's fender on the camera's side, "<tank>front" before the turret and
-// "<tank>middle" beside it, for the tanks "live", "abandoned" and "wrecked", and on the bunkers' roofs, "bunkerroof",
-// "ruinroof" and "emptiedroof". Prints "units 0" and nothing more when the level lacks one.
+// "<tank>middle" beside it, for the tanks "live", "abandoned" and "wrecked", and on the bunkers' roofs and their walls
+// on the camera's side, "<bunker>roof" and "<bunker>wall" for "bunker", "ruin" and "emptied". Prints "units 0" and
+// nothing more when the level lacks one.
 void Show(void (*probe)(const char* name, const ZVector3& at));
 
 } // namespace FrameWrecks

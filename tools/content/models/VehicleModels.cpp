@@ -302,12 +302,15 @@ ModelBuilder TailRotor() {
 
 // ---- The bunker ----
 
+// A low pillbox whose concrete walls lean in steeply, so that they catch the sun from any side and read as pale
+// concrete, as the roof does: upright walls on the side away from the sun took the ambient light alone and showed as
+// dark as a burned bunker's.
 ModelBuilder BunkerModel() {
     ModelBuilder m;
-    m.Tapered({-2.0f, 0.0f, -2.0f}, {2.0f, 1.5f, 2.0f}, 0.35f, 0.35f, P::Concrete);
-    m.Box({-1.2f, 0.8f, 1.55f}, {1.2f, 1.05f, 1.9f}, P::Rubber);  // firing slit
-    m.Box({-0.5f, 0.0f, -2.05f}, {0.5f, 1.1f, -1.7f}, P::Rubber); // doorway
-    for (int i = 0; i < 6; ++i) {                                 // sandbags before the slit
+    m.Tapered({-2.0f, 0.0f, -2.0f}, {2.0f, 1.5f, 2.0f}, 1.2f, 1.2f, P::Concrete);
+    m.Box({-0.9f, 0.75f, 1.15f}, {0.9f, 1.0f, 1.5f}, P::Rubber);    // firing slit
+    m.Box({-0.45f, 0.0f, -2.05f}, {0.45f, 0.8f, -1.3f}, P::Rubber); // doorway
+    for (int i = 0; i < 6; ++i) {                                   // sandbags before the slit
         const float x = -2.1f + 0.7f * float(i);
         m.Box({x, 0.0f, 2.05f}, {x + 0.62f, 0.3f, 2.4f}, P::Sand);
         if (i < 5)
