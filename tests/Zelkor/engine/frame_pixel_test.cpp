@@ -562,6 +562,8 @@ TEST_F(FramePixelTest, KnockedOutTanksAndBunkersAreDrawnBurnedBesideWholeOnes) {
                  {"Bunker", "emptied", 64.0f, 78.0f}, {"Bunker", "ruin", 74.0f, 78.0f}};
     row.Camera = {64.0f, 50.0f};
     row.LookAt = {64.0f, 64.0f};
+    // A noon sun in the north-east, behind the bunkers: their walls before the camera stand away from it.
+    row.Sun = {{0.0f, {0.5f, 1.0f, 0.25f}, {1.0f, 0.95f, 0.8f}, {0.3f, 0.3f, 0.35f}}};
     DressForces(row, Faction::Vardane);
     Scratch.Write("Data/Levels/Wrecks.map", Missions::WriteMission(row));
     const Frame frame = Run("wrecks", "frame_tanks_whole_abandoned_and_destroyed.bmp");
