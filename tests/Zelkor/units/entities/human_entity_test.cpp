@@ -10,6 +10,7 @@
 #include "Zelkor/game/rules/ZGameServer.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/scene/world/ZFogOfWar.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -734,6 +736,76 @@ TEST_F(HumanTest, AKilledSoldiersCorpseLiesForItsFadeTimeOfPlay) {
             Frames(1, Step);
         EXPECT_GE(frames * Step, 100.0f - 1e-3f) << "lay for " << frames * Step << " seconds of play";
         EXPECT_LE(frames * Step, 101.0f) << "faded soon after its time";
+    }
+}
+
+// A part of a unit that counts the frames it is drawn in.
+class DrawnPart : public ZNode {
+public:
+    int32_t Render(ZRenderDevice*, ZMatrix4*) override {
+        ++Draws;
+        return 0;
+    }
+    int Draws = 0;
+};
+
+// The fog of war hides an enemy only while he lives: a soldier's corpse and a vehicle's wreck that fell in the
+// player's sight are still drawn once the player's units have gone and nobody sees them, while a living enemy beside
+// them is not.
+TEST_F(HumanTest, TheFogHidesALivingEnemyButNotTheCorpsesAndWrecksOfTheFallen) {
+    // The fog draws sight inside the playable rectangle; both are put back when the case ends.
+    struct PlayableRect {
+        ZRect Saved = ZGlobal::MapRect;
+        PlayableRect() { ZGlobal::MapRect = ZRect(0, 0, 512, 512); }
+        ~PlayableRect() {
+            ZGlobal::MapRect = Saved;
+            ZFogOfWar::ResetClipRect();
+        }
+    } playable;
+    ZHumanEntity* scout = Soldier(LocalSide, 1, 100.5f, 100.5f);
+    ASSERT_TRUE(scout->SetProperty(u"ViewingRange", u"30", true));
+    ZHumanEntity* living = Soldier(EnemySide, 2, 110.5f, 96.5f);
+    ZHumanEntity* fallen = Soldier(EnemySide, 3, 110.5f, 100.5f);
+    ZActiveEntity* wreck = Vehicle(EnemySide, 4, 112.5f, 106.5f, u"0");
+    const struct {
+        const char* Name;
+        ZActiveEntity* Unit;
+        bool Dies;
+    } cases[] = {{"living soldier", living, false}, {"fallen soldier", fallen, true}, {"wreck", wreck, true}};
+    std::vector<DrawnPart*> parts;
+    for (const auto& c : cases) {
+        auto* part = new DrawnPart;
+        ASSERT_TRUE(c.Unit->AddChildren(part));
+        part->Release();
+        parts.push_back(part);
+    }
+    ZFogOfWar& fog = *ZSceneManager::GetInstance().GetMap()->GetFOW();
+    const auto cycle = [&fog] {
+        for (uint32_t step = 0; step < 4; ++step)
+            fog.UpdateFOW(nullptr, step);
+    };
+    cycle();
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.Unit->IsFlagSet(ZEF_VISIBLE)) << c.Name << " is seen by the scout";
+        if (!c.Dies)
+            continue;
+        c.Unit->SetHealth(0.0f);
+        const ZVector3 at = c.Unit->GetPosition();
+        ZSceneManager::GetInstance().KillEntity(c.Unit, scout, _ZEUnitCommandData{0, at.x, at.y, at.z, {}}, true);
+    }
+    Frames(20);
+    scout->InitialSetPO(ZVector3(400.5f, 0.0f, 400.5f), ZVector3(0.0f, 0.0f, 1.0f));
+    // A minute of play, longer than players saw the fallen lie before they vanished.
+    Frames(600, 0.1f);
+    cycle();
+    cycle();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        EXPECT_EQ(cases[i].Unit->IsDead(), cases[i].Dies);
+        EXPECT_FALSE(cases[i].Unit->IsFlagSet(ZEF_VISIBLE)) << "nobody sees it";
+        EXPECT_FALSE(cases[i].Unit->HasToFade());
+        (void)cases[i].Unit->Render(nullptr, nullptr);
+        EXPECT_EQ(parts[i]->Draws, cases[i].Dies ? 1 : 0);
     }
 }
 
