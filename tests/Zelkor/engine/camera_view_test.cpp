@@ -90,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, EveryLevelsView, ::testing::Range(0, ZCAMPA
                              return Win::Utf16ToUtf8(ZGetCampaignLevel(info.param)->Code);
                          });
 
-// The tower's dark timbers: dark and grey-brown, where the hill's grass in shade is dark green and the square of
-// rock it stands on, its road and the border band are light.
+// The tower's timbers in the noon sun behind the view: mid brown, red over green over blue, where the hill's grass is
+// green, and the square of rock it stands on, its road and the border band are light and greyer.
 bool Timber(const Colour& c) {
-    return c.R + c.G + c.B < 150 && std::abs(c.R - c.G) < 12 && c.R >= c.B;
+    return c.R >= c.G && c.G >= c.B && c.R - c.B >= 25 && c.R + c.G + c.B < 300;
 }
 
 // Signal Hill's tower, the view brought onto it by a click on the minimap as the level starts: the tower stands in
