@@ -259,13 +259,20 @@ void ZInGamePanel::RenderReloadClocks(IDirect3DDevice9* device) {
         const int32_t wedges = ZSpecialOptionOverlay::WedgesLeft(option.Elapsed, option.Duration, option.State);
         if (!button || !button->IsVisible() || wedges == 0)
             continue;
+        // A control's place is within its dialog: the clock is drawn on the screen, where the panel's own place
+        // comes first, so that it lies over its button.
+        int left = 0, top = 0;
+        if (const ZDxDialog* dialog = button->GetDialog()) {
+            dialog->GetLocation(left, top);
+            ZDxDialog::DialogToScreen(left, top);
+        }
         int x = 0, y = 0, width = 0, height = 0;
         button->GetAbsoluteScreenLocation(x, y);
         button->GetScreenSize(width, height);
-        ZSpecialOptionOverlay::Draw(
-            device,
-            ZSpecialOptionOverlay::Fan(float(x) + float(width) / 2, float(y) + float(height) / 2, scaleX, scaleY),
-            wedges);
+        ZSpecialOptionOverlay::Draw(device,
+                                    ZSpecialOptionOverlay::Fan(float(left + x) + float(width) / 2,
+                                                               float(top + y) + float(height) / 2, scaleX, scaleY),
+                                    wedges);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/core/global/ZGameState.h"
+#include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include "Platform/Win/WideString.h"
@@ -20,6 +21,12 @@
 namespace {
 
 constexpr int PanelTop = 592;
+
+// The special options' clock, which the satellite cool-down runs on.
+uint32_t PanelClockNow = 0;
+uint32_t PanelClock() {
+    return PanelClockNow;
+}
 
 // A texel of the picture amid a patch of texels of that colour reaching `reach` texels each way, which the drawn
 // picture shows whatever its scale and filter; (-1, -1) when there is none.
@@ -51,6 +58,8 @@ protected:
             unit->Release();
         EXPECT_EQ(ZelkorEngineRelease(), 0);
         ZGameState::Reset();
+        ZSpecialOptions::DeleteInstance();
+        ZSpecialOptions::SetClock(nullptr);
     }
     ZActiveEntity* Unit(int32_t icon) {
         auto* unit = new ZActiveEntity(1);
@@ -192,6 +201,49 @@ TEST_F(PanelPixelTest, AReportsTextReadsOverSnowAndSand) {
         EXPECT_GE(letters, 200) << "the white letters";
         EXPECT_GE(letters - around, 100) << "letters of " << letters << " on a ground of " << around;
     }
+}
+
+// The satellite cool-down, fired and half run, shows its reload clock over its own button in the panel at the foot of
+// the screen: the wipe covers the right half of the button, and nothing of it lies where the button stands
+// within the panel counted from the screen's top (where it stayed, on the playfield, whatever the view showed).
+TEST_F(PanelPixelTest, AReloadClockLiesOverItsButton) {
+    ZSpecialOptions::SetClock(PanelClock);
+    PanelClockNow = 1000;
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.Init();
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    Menus.PlayLevel();
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_SATCOM_COOLDOWN, 1000);
+    options.SelectSpecOption(ZSpecialOptions::SPECOPT_SATCOM_COOLDOWN);
+    options.ActivateSpecialOption(ZVector3(10.0f, 0.0f, 10.0f));
+    PanelClockNow += 150000;
+    options.Update(0.0f);
+    const ZSpecialOptions::SpecOptionData& cooling =
+        options.GetSpecOptionData()[ZSpecialOptions::SPECOPT_SATCOM_COOLDOWN];
+    ASSERT_EQ(cooling.State, ZSpecialOptions::Running);
+    Menus.UpdateSelectionList(true);
+    Menus.ProcessEvent(0.0f);
+    ASSERT_EQ(ZGameState::Get(), ZGS_PLAYING);
+
+    const auto panel = DrawAndKeep("ingame_panel_cooling");
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    device_->BeginScene();
+    GlimraUpdateAndRender();
+    Menus.RenderProgressBar();
+    device_->EndScene();
+    const auto clock = ReadTarget();
+    std::vector<uint32_t> rows(clock.begin(), clock.end());
+    const auto bmp = d3dx::EncodeBmp(reinterpret_cast<const uint8_t*>(rows.data()), width_, height_, width_ * 4);
+    std::ofstream(std::filesystem::path("frames") / "ingame_panel_reload_clock.bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+
+    // The button stands 270 to 310 across and 112 to 142 down within the panel.
+    const int buttonX = 302, buttonY = PanelTop + 122;
+    EXPECT_GT(ColorDistance(At(clock, buttonX, buttonY), At(panel, buttonX, buttonY)), 24)
+        << "the wipe over the button's right half";
+    EXPECT_EQ(At(clock, 278, buttonY), At(panel, 278, buttonY)) << "the left half has run out";
+    EXPECT_EQ(At(clock, buttonX, buttonY - PanelTop), At(panel, buttonX, buttonY - PanelTop))
+        << "nothing on the playfield";
 }
 
 } // namespace
