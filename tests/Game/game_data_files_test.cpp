@@ -243,6 +243,24 @@ TEST(GameDataFilesTest, EveryBlockOfEveryLevelsTerrainNamesATextureInTheData) {
 
 // The animated models' materials each have their specular map beside their texture, which the engine loads with
 // specular lighting on: every texture under Textures/Anim has its "-spec" map.
+// The special options' ground markers lie on the ground aimed at without hiding it: the lower layer's wash lets most
+// of the ground show through at its middle, where it still tints it.
+TEST(GameDataFilesTest, TheSpecialOptionsMarkersLetTheGroundShowThrough) {
+    for (const char* kind :
+         {"sentrygun", "AirStrike", "LongRangeMissileme", "LaserBomb", "SatelliteReconnaissanceme"}) {
+        const std::string lower =
+            ReadFile(fs::path(GAME_DATA_DIR) / "Textures" / "decals" / (std::string(kind) + "_lw.dds"));
+        ASSERT_GT(lower.size(), 128u) << kind;
+        // The header's height and width, then 32-bit texels with alpha in the high byte.
+        const int32_t height = Read32At(lower, 12), width = Read32At(lower, 16);
+        const size_t middle = 128 + 4 * (size_t(height / 2) * size_t(width) + size_t(width / 2));
+        ASSERT_LE(middle + 4, lower.size()) << kind;
+        const int alpha = static_cast<unsigned char>(lower[middle + 3]);
+        EXPECT_GT(alpha, 0) << kind << ": the wash tints the ground";
+        EXPECT_LE(alpha, 96) << kind << ": the ground shows through";
+    }
+}
+
 TEST(GameDataFilesTest, EveryAnimatedModelsTextureHasItsSpecularMap) {
     const std::set<std::string> files = DataFiles();
     size_t textures = 0;

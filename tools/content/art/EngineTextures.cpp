@@ -35,6 +35,11 @@ std::vector<uint32_t> Disc(uint32_t size, float r, float g, float b) {
     return Shape(size, r, g, b, [](float, float, float d) { return std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f); });
 }
 
+// A disc of light cover, a special option's marker under its ring: the ground aimed at shows through it.
+std::vector<uint32_t> Wash(uint32_t size, float r, float g, float b) {
+    return Shape(size, r, g, b, [](float, float, float d) { return 0.3f * std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f); });
+}
+
 std::vector<uint32_t> Ring(uint32_t size, float r, float g, float b) {
     return Shape(size, r, g, b,
                  [](float, float, float d) { return std::clamp(1.0f - std::abs(d - 0.8f) * 8.0f, 0.0f, 1.0f); });
@@ -173,7 +178,7 @@ std::vector<std::pair<std::string, std::string>> EngineTextureFiles() {
         files.emplace_back("Textures/decals/" + std::string(marker.Kind) + "_up.dds",
                            WriteDds(32, 32, Ring(32, marker.R, marker.G, marker.B)));
         files.emplace_back("Textures/decals/" + std::string(marker.Kind) + "_lw.dds",
-                           WriteDds(32, 32, Disc(32, marker.R * 0.5f, marker.G * 0.5f, marker.B * 0.5f)));
+                           WriteDds(32, 32, Wash(32, marker.R * 0.5f, marker.G * 0.5f, marker.B * 0.5f)));
     }
     for (auto& file : DamageTextureFiles())
         files.push_back(std::move(file));
