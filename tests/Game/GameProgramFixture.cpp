@@ -126,11 +126,14 @@ RunResult GameProgramTest::Run(const std::vector<std::string>& arguments,
 }
 
 void GameProgramTest::UseAllTheData() {
-    for (const char* folder : {"GUI", "Sounds", "Videos"})
+    for (const char* folder : {"Effects", "GUI", "Sounds", "Videos"})
         fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/" + folder, Scratch.Path("Data/") + folder);
     Scratch.Write("Data/Scripts/addpath.zls", Scratch.Read("Data/Scripts/addpath.zls") +
                                                   "Z_AddPath(\"Data\\\\Sounds\\\\\", 10)\n"
                                                   "Z_AddPath(\"Data\\\\Sounds\\\\\", 11)\n"
+                                                  "Z_AddPath(\"Data\\\\Effects\\\\\", 18)\n"
+                                                  "Z_AddPath(\"Data\\\\Effects\\\\\", 19)\n"
+                                                  "Z_AddPath(\"Data\\\\Effects\\\\\", 29)\n"
                                                   "Z_AddPath(\"Data\\\\Videos\\\\\", 20)\n"
                                                   "Z_AddPath(\"Data\\\\GUI\\\\\", 25)\n");
 }

@@ -52,8 +52,8 @@ protected:
         const std::vector<std::string>& arguments, const std::function<void(pid_t)>& whileRunning = [](pid_t) {},
         std::chrono::seconds limit = std::chrono::minutes(2));
 
-    // The rest of the game's data as `make run` has it: the menus' dialogs, the sounds and the intro videos, with the
-    // search paths of the game's own start-up script.
+    // The rest of the game's data as `make run` has it: the menus' dialogs, the effects, the sounds and the intro
+    // videos, with the search paths of the game's own start-up script.
     void UseAllTheData();
 
     // The game's registry value that asks for a window in place of full screen, or for full screen.

@@ -1203,7 +1203,6 @@ protected:
         GameInXServerTest::SetUp();
         if (IsSkipped())
             return;
-        fs::create_directory_symlink(std::string(GAME_DATA_DIR) + "/Effects", Scratch.Path("Data/Effects"));
         for (const char* script : {"init.zls", "addpath.zls"})
             Scratch.Write(std::string("Data/Scripts/") + script,
                           Scratch.Read(std::string(GAME_DATA_DIR) + "/Scripts/" + script));
