@@ -65,7 +65,9 @@ void QuarryRoad(DriveScript& drive) {
 // The sniper, seen in his wood from the minimap, made team 2 and the other soldiers team 1; the soldiers go up to the
 // wood on the slope while the sniper stays in his wood at the hill's north-eastern foot, from where he picks off the
 // post by the tower from beyond its sight; the soldiers then take the hilltop from what is left of the post, the UCAV
-// strike is called on the camp from the panel, and both teams clear what is left of it.
+// strike is called on the camp from the panel, and both teams attack down into the valley to finish its survivors:
+// on an attack move they stop to fire on each one within reach, wherever he fell back to, rather than walking past
+// him to the camp under his fire.
 void SignalHill(DriveScript& drive) {
     drive.ClickMap(40.0f, 96.0f);
     drive.ClickUnit("squad_3");
@@ -86,6 +88,7 @@ void SignalHill(DriveScript& drive) {
     drive.Skip(150);
     for (const int32_t team : {kTeamOneKey, kTeamTwoKey}) {
         drive.Key(team);
+        drive.Key(kAttackKey);
         drive.RightClickMap(100.0f, 22.0f);
     }
     drive.AwaitObjective("Clear the valley", 1500);
