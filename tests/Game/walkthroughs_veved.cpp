@@ -1,6 +1,7 @@
 #include "tests/Game/Walkthroughs.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,12 +194,14 @@ void RedValley(DriveScript& drive) {
 }
 
 // Capital Gate: the force halts on the outer road, out of the gate guards' sight, where the UCAV strike and the mortar
-// attack are granted: the strike goes to the garrison's tank and the mortars to its soldiers in the square. The
-// anti-aircraft truck deploys on the outer road, out of the garrison's reach, where the helicopter over the square is
-// in its own, and the rest of the force goes to the gate, where the helicopter comes at it and is shot down; then into
-// the square.
+// attack are granted: the strike goes to the garrison's tank and the mortars to its soldiers in the square. The rest
+// of the force goes to the gate, where the helicopter hovering over the square fires on it; then the anti-aircraft
+// truck deploys east of the outer road, out of the garrison's reach and beyond the helicopter's rockets, where the
+// helicopter is within its guns' (from the road itself it is not), and shoots it down. The force then attacks into
+// the square, where what is left of the garrison falls.
 void CapitalGate(DriveScript& drive) {
     drive.BoxUnits("storm_1,storm_2,storm_3,storm_4,storm_5,storm_6,storm_7");
+    MakeNumberedTeam(drive, 1);
     drive.RightClickGround("64:40");
     drive.AwaitArrival("64:40:14", 1500);
     drive.ClickMap(64.0f, 90.0f);
@@ -209,21 +212,27 @@ void CapitalGate(DriveScript& drive) {
     drive.ClickUnit("garrison_1");
     drive.Skip(30);
     drive.ClickMap(64.0f, 44.0f);
+    // The truck a team of its own (team 2), which takes it out of team 1.
     drive.ClickUnit("storm_3");
-    drive.RightClickGround("70:50");
-    drive.AwaitArrival("70:50:3", 600);
-    drive.Press("ingame8", "DeployID");
-    drive.Skip(25);
-    drive.BoxUnits("storm_1,storm_2,storm_4,storm_5,storm_6,storm_7");
+    MakeNumberedTeam(drive, 2);
+    SelectNumberedTeam(drive, 1);
     drive.RightClickGround("64:68");
+    drive.Skip(50);
+    SelectNumberedTeam(drive, 2);
+    drive.RightClickGround("82:56");
+    drive.AwaitArrival("82:56:3", 600);
+    drive.Press("ingame8", "DeployID");
     drive.AwaitDestroyed("gate_helicopter", 900);
-    drive.RightClickMap(64.0f, 94.0f);
+    SelectNumberedTeam(drive, 1);
+    drive.Key(kAttackKey);
+    drive.RightClickMap(66.0f, 100.0f);
 }
 
 // Depot: the four raiders board the transport helicopter, which flies them round the fence's east end, clear of the
-// guarded gate, and round to the back of the depot, out of the guards' sight. Its rockets destroy the watch behind the
-// depot, and it puts the raiders down there, on free ground inside the map, who burn the western store house, the
-// fuel depot and the eastern store house, as the briefing says: the panel's Attack, then a click on the building.
+// guarded gate, and round to the back of the depot, out of the guards' sight. Its rockets fire on the watch behind the
+// depot, and it puts the raiders down there, on free ground inside the map; they go at the watch's post with the
+// Attack order and finish him if the rockets left him standing, then burn the western store house, the fuel depot and
+// the eastern store house, as the briefing says: the panel's Attack, then a click on the building.
 void Depot(DriveScript& drive) {
     drive.BoxUnits("raid_1,raid_2,raid_3,raid_4");
     drive.RightClickUnit("raid_helicopter");
@@ -235,10 +244,13 @@ void Depot(DriveScript& drive) {
     drive.ClickMap(56.0f, 106.0f);
     drive.Key(kAttackKey);
     drive.RightClickUnit("depot_watch");
-    drive.AwaitDestroyed("depot_watch", 600);
+    drive.Skip(100);
     drive.Press("ingame8", "UnloadID");
     drive.Skip(10);
     MakeNumberedTeam(drive, 1);
+    drive.Key(kAttackKey);
+    drive.RightClickGround("64:112");
+    drive.AwaitDestroyed("depot_watch", 600);
     for (const char* building : {"50:104", "64:100", "78:104"}) {
         SelectNumberedTeam(drive, 1);
         drive.Press("ingame8", "AttackID");
@@ -247,27 +259,35 @@ void Depot(DriveScript& drive) {
     }
 }
 
+// A stand of High Pass's climbers: where team 1 goes, and the enemies it shoots from there.
+struct HighPassStand {
+    GroundPoint At;
+    std::vector<const char*> Enemies;
+};
+
 // High Pass's cliffs: the snipers, the rocket soldier and the medic (team 1) go up the road's western side to where the
-// snipers shoot the western cliff's pair from beyond the reach of their rifles, then further up its eastern side
-// against the other pair; there they shoot the bunker's guards and at the bunker, from beyond the reach of its machine
-// gun, until its gunner bails out and falls too. Nobody is ordered to attack the empty bunker.
-void ClearHighPassCliffs(DriveScript& drive) {
+// snipers shoot the western cliff's pair from beyond the reach of their rifles, then on to the stands from which they
+// shoot the eastern cliff's pair.
+void ClearHighPassCliffsFrom(DriveScript& drive, const std::vector<HighPassStand>& eastern) {
     drive.BoxUnits("climbers_1,climbers_2,climbers_3,climbers_6");
     MakeNumberedTeam(drive, 1);
-    struct Cliff {
-        float X, Z;
-        const char* Enemies[2];
-    };
-    for (const Cliff& cliff :
-         {Cliff{54.0f, 40.0f, {"cliff_1", "cliff_2"}}, Cliff{74.0f, 60.0f, {"cliff_east_1", "cliff_east_2"}}}) {
+    std::vector<HighPassStand> stands{{{54.0f, 40.0f}, {"cliff_1", "cliff_2"}}};
+    stands.insert(stands.end(), eastern.begin(), eastern.end());
+    for (const HighPassStand& stand : stands) {
         SelectNumberedTeam(drive, 1);
-        drive.RightClickMap(cliff.X, cliff.Z);
-        for (const char* enemy : cliff.Enemies)
+        drive.RightClickMap(stand.At.X, stand.At.Z);
+        for (const char* enemy : stand.Enemies)
             drive.AwaitDestroyed(enemy, 1200);
         // The medic heals the snipers before they go on.
         drive.Skip(150);
     }
     drive.AwaitObjective("Clear the cliffs", 100);
+}
+
+// The eastern pair shot from the road's eastern side below the rise, where team 1 also shoots the bunker's guards
+// and at the bunker, from beyond the reach of its machine gun.
+void ClearHighPassCliffs(DriveScript& drive) {
+    ClearHighPassCliffsFrom(drive, {{{74.0f, 60.0f}, {"cliff_east_1", "cliff_east_2"}}});
 }
 
 // High Pass: the cliffs cleared, team 1 destroys the bunker with the Attack order, the rocket soldier's rockets
@@ -277,6 +297,13 @@ void HighPass(DriveScript& drive) {
     SelectNumberedTeam(drive, 1);
     drive.Key(kAttackKey);
     drive.RightClickMap(66.0f, 102.0f);
+}
+
+// High Pass's cliffs cleared with the snipers kept beyond their rifles' reach of the bunker: the eastern pair's
+// rifleman shot from south of his cliff, then its grenadier, whom the hill hides from there, from further east. Nobody
+// fires on the bunker nor is ordered to attack it, and it stands.
+void ClearHighPassCliffsOutOfTheBunkersReach(DriveScript& drive) {
+    ClearHighPassCliffsFrom(drive, {{{82.0f, 58.0f}, {"cliff_east_1"}}, {{88.0f, 58.0f}, {"cliff_east_2"}}});
 }
 
 // Every team of Brevmark's army sent to the ground point, with the attack order or without it.
@@ -355,7 +382,7 @@ std::vector<Walkthrough> VevedWalkthroughs() {
 }
 
 std::vector<Walkthrough> VevedUnfinishedPlans() {
-    return {{"HighPassWithTheBunkerStanding", "Veved - High Pass - Alpha.map", ClearHighPassCliffs},
+    return {{"HighPassWithTheBunkerStanding", "Veved - High Pass - Alpha.map", ClearHighPassCliffsOutOfTheBunkersReach},
             {"BrevmarkWithNoUnitOnTheSquare", "Veved - Brevmark - Alpha.map", BrevmarkFromTheCrossroads}};
 }
 
