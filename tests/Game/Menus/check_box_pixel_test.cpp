@@ -61,12 +61,8 @@ TEST_F(CheckBoxPixelTest, TheSkipTutorialBoxShowsATickWhenChecked) {
     ZDxControl* skip = sides->GetControlByID(u"SkipTutorialID");
     ASSERT_NE(skip, nullptr);
     ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
-    int left = 0, top = 0, x = 0, y = 0, width = 0, side = 0;
-    sides->GetLocation(left, top);
-    skip->GetAbsoluteLocation(x, y);
-    skip->GetSize(width, side);
-    left += x;
-    top += y;
+    const ControlPlace box = PlaceOf(*sides, *skip);
+    const int left = box.Left, top = box.Top, side = box.Height;
 
     const BoxPixels unchecked = Read(DrawAndKeep("skip_tutorial_unchecked"), left, top, side);
     EXPECT_EQ(unchecked.Field, unchecked.Inner) << "the empty box is the field's colour";

@@ -72,12 +72,7 @@ TEST_F(LoadingBarPixelTest, TheContinueButtonStandsApartFromTheFullBar) {
 
     ZDxControl* button = next->GetControlByID(u"cancelID");
     ASSERT_NE(button, nullptr);
-    int left = 0, top = 0, x = 0, y = 0, width = 0, height = 0;
-    next->GetLocation(left, top);
-    button->GetAbsoluteLocation(x, y);
-    button->GetSize(width, height);
-    left += x;
-    top += y;
+    const auto [left, top, width, height] = PlaceOf(*next, *button);
     const int middle = left + width / 2;
     EXPECT_TRUE(Filled(At(pixels, middle, BarMiddle))) << "the full bar above the button";
     EXPECT_TRUE(Filled(At(pixels, middle, top + height / 2))) << "the button";

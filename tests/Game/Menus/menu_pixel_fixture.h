@@ -6,6 +6,8 @@
 #include "tests/Platform/Direct3D9/PixelFixture.h"
 #include "tests/support/GlimraMediaFolder.h"
 
+#include "Components/Glimra/Dialogs/ZDxControl.h"
+#include "Components/Glimra/Dialogs/ZGUIDialog.h"
 #include "Components/Glimra/Glimra.h"
 
 #include "Platform/D3DX9/Images/ImageFile.h"
@@ -58,6 +60,21 @@ protected:
     // The pixel at a point of the 1024 x 768 base screen.
     D3DCOLOR At(const std::vector<D3DCOLOR>& pixels, int x, int y) const {
         return Pixel(pixels, UINT(x * int(width_) / 1024), UINT(y * int(height_) / 768));
+    }
+
+    // A control's place on the 1024 x 768 base screen (its dialog's place and its own within it) and its size.
+    struct ControlPlace {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+    };
+    static ControlPlace PlaceOf(ZGUIDialog& dialog, ZDxControl& control) {
+        ControlPlace place;
+        int x = 0, y = 0;
+        dialog.GetLocation(place.Left, place.Top);
+        control.GetAbsoluteLocation(x, y);
+        control.GetSize(place.Width, place.Height);
+        place.Left += x;
+        place.Top += y;
+        return place;
     }
 
     ZMenuManager Menus;
