@@ -26,8 +26,7 @@ void ZEngineSelection::Deselect(ZEntity* entity) {
 }
 
 void ZEngineSelection::SetAction(uint32_t action, int32_t pointer) {
-    ZMisc::DefaultAction = ZMisc::OverrideAction = action;
-    ZMisc::Pointer = ZMisc::PointerOverride = pointer;
+    (void)ZMisc::ChooseOrder(action, pointer);
 }
 
 void ZEngineSelection::StopAllActions() {

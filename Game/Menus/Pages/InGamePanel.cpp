@@ -30,7 +30,7 @@ constexpr uint32_t Shown = 0xFF7896AA, Greyed = 0xFF787896;
 constexpr int32_t UnmovingType = 5;
 // The type codes that leave a building and that do not deploy.
 constexpr int32_t HumanType = 1, BuildingType = 141;
-constexpr uint32_t ExitCommand = 0x20, UnloadCommand = 0x1000, DeployCommand = 0x20000;
+constexpr uint32_t ExitCommand = 0x20, UnloadCommand = 0x1000, DeployCommand = 0x20000, UndeployCommand = 0x40000;
 
 // The order buttons with the command bit that shows each.
 constexpr std::pair<const char16_t*, uint32_t> OrderButtons[] = {
@@ -58,9 +58,10 @@ struct PointerOrder {
     uint32_t Action;
     int32_t Pointer;
 };
+// Move, shown by its command bit, waits for its ground as the others do (the design's panel gave it no action).
 constexpr PointerOrder PointerOrders[] = {
     {u"attackid", 0x4, 1},           {u"TimeBombID", 0x100, 6}, {u"HealID", 0x40, 4},    {u"RepairID", 0x80, 5},
-    {u"AttackGroundId", 0x80000, 1}, {u"guardid", 0x8, 2},      {u"DeMineID", 0x800, 8},
+    {u"AttackGroundId", 0x80000, 1}, {u"guardid", 0x8, 2},      {u"DeMineID", 0x800, 8}, {u"MoveID", 0x1, 0},
 };
 
 // The panel whose small icons carry the hover handlers.
@@ -415,10 +416,12 @@ void ZInGamePanel::Click(ZMenuManager& menus, const char16_t* id) {
         for (ZActiveEntity* unit : ActiveUnits(selected))
             if (unit->GetEntityID() == HumanType)
                 unit->ProcessCommand(ExitCommand);
-    } else if (SameId(name, u"DeployID")) {
+    } else if (SameId(name, u"DeployID") || SameId(name, u"UnDeployID")) {
+        // Undeploy, shown by its command bit, packs up as Deploy sets up (the design's panel gave it no action).
+        const uint32_t command = SameId(name, u"DeployID") ? DeployCommand : UndeployCommand;
         for (ZActiveEntity* unit : ActiveUnits(selected))
             if (unit->GetEntityID() != BuildingType)
-                unit->ProcessCommand(DeployCommand);
+                unit->ProcessCommand(command);
     } else if (name.size() == 3 && name[0] == u's') {
         const int32_t slot = 10 * (name[1] - u'0') + (name[2] - u'0') - 1;
         ZEntity* unit = slot >= 0 && slot < SmallIcons ? SlotEntity(slot) : nullptr;

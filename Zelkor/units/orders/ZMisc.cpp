@@ -9,6 +9,7 @@
 
 uint32_t ZMisc::DefaultAction = ZUC_NONE;
 uint32_t ZMisc::OverrideAction = ZUC_NONE;
+bool ZMisc::MoveChosen = false;
 int32_t ZMisc::Pointer = ZPK_MOVE;
 int32_t ZMisc::PointerOverride = ZPK_NO_OVERRIDE;
 uint32_t ZMisc::AvailableCommands = 0;
@@ -66,6 +67,7 @@ int32_t PointerOfAction(uint32_t action) {
 
 bool ZMisc::SetDefaultAction(uint32_t action) {
     DefaultAction = OverrideAction = action;
+    MoveChosen = false;
     CancelSpecialOption();
     if (const int32_t pointer = PointerOfAction(action); pointer >= 0)
         Pointer = pointer;
@@ -73,7 +75,15 @@ bool ZMisc::SetDefaultAction(uint32_t action) {
     return true;
 }
 
+bool ZMisc::ChooseOrder(uint32_t action, int32_t pointer) {
+    DefaultAction = OverrideAction = action;
+    Pointer = PointerOverride = pointer;
+    MoveChosen = action == ZUC_MOVE;
+    return true;
+}
+
 bool ZMisc::ResetDefaultAction() {
+    MoveChosen = false;
     const ZSceneManager* scene = ZSceneManager::GetExistingInstance();
     if (scene && scene->SelectedObjectCount() > 0) {
         DefaultAction = ZUC_MOVE;
@@ -95,6 +105,8 @@ bool ZMisc::IsOrderChosen() {
     if (SpecialOptionSelected())
         return false;
     switch (DefaultAction) {
+    case ZUC_MOVE:
+        return MoveChosen;
     case ZUC_ATTACK:
     case ZUC_GUARD:
     case ZUC_ENTER:

@@ -53,6 +53,8 @@ public:
     // The commands the whole selection can take; the scene manager writes it whenever the selection changes.
     static uint32_t AvailableCommands;
     static bool bIsMouseOverGUI;
+    // The move is the action chosen in the panel, not only the selection's default.
+    static bool MoveChosen;
 
     // A right click at a window point of the active viewport, and along a ray: the right-click action carried out
     // against what the ray meets (an entity, else the ground point); then the action goes back to its default.
@@ -65,8 +67,12 @@ public:
     static bool ResetDefaultAction();
     // None while a special option is selected; else the override when it names an action, else the default.
     static uint32_t GetAction();
-    // An order chosen in the panel or by its key (attack, guard, heal, demine ...) waits for its target: the next
-    // click on the world, left or right, gives it. False for the move and while a special option is aimed.
+    // An order chosen in the panel (its buttons set the action and pointer, the move included) waits for its
+    // target, as the right click's default action does. Always true.
+    static bool ChooseOrder(uint32_t action, int32_t pointer);
+    // An order chosen in the panel or by its key (attack, guard, heal, demine ... and the panel's Move) waits for its
+    // target: the next click on the world, left or right, gives it. False for the move that a selection has by
+    // default and while a special option is aimed.
     static bool IsOrderChosen();
     static void SetPointer(int32_t pointer) { Pointer = pointer; }
     // The pointer kind to draw: the arrow over the interface or outside play, the attack pointer while a special

@@ -198,12 +198,9 @@ TEST_F(InGamePanelTest, ACarriersPassengersRowCountsThoseAboardBeyondItsCrew) {
         uint32_t Capacity;
         int32_t Aboard;
         const char16_t* Row;
-    } cases[] = {{u"Jeep", ENTID_CAR, 6, 0, u"0/4"},
-                 {u"Jeep", ENTID_CAR, 6, 1, u"0/4"},
-                 {u"Jeep", ENTID_CAR, 6, 2, u"0/4"},
-                 {u"Jeep", ENTID_CAR, 6, 5, u"3/4"},
-                 {u"Jeep", ENTID_CAR, 6, 6, u"4/4"},
-                 {u"Bunker", ENTID_BUNKER, 3, 3, u"2/2"}};
+    } cases[] = {{u"Jeep", ENTID_CAR, 6, 0, u"0/4"}, {u"Jeep", ENTID_CAR, 6, 1, u"0/4"},
+                 {u"Jeep", ENTID_CAR, 6, 2, u"0/4"}, {u"Jeep", ENTID_CAR, 6, 5, u"3/4"},
+                 {u"Jeep", ENTID_CAR, 6, 6, u"4/4"}, {u"Bunker", ENTID_BUNKER, 3, 3, u"2/2"}};
     uint32_t index = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(Win::Utf16ToUtf8(c.Name) + " with " + std::to_string(c.Aboard) + " aboard");
@@ -232,6 +229,7 @@ TEST_F(InGamePanelTest, ClicksGiveTheOrdersAndChooseTheSpecialOptions) {
                   {u"AttackGroundID", "action 524288 pointer 1"},
                   {u"guardid", "action 8 pointer 2"},
                   {u"DeMineID", "action 2048 pointer 8"},
+                  {u"MoveID", "action 1 pointer 0"},
                   {u"stopid", "stop"},
                   {u"strictid", "strict"},
                   {u"looseid", "loose"},
@@ -279,6 +277,29 @@ TEST_F(InGamePanelTest, ClicksGiveTheOrdersAndChooseTheSpecialOptions) {
 
     Press(u"ingame8", u"MenuID");
     EXPECT_EQ(Top(), u"escape");
+}
+
+// A unit that keeps the commands its panel gives it.
+class CommandedUnit : public ZActiveEntity {
+public:
+    CommandedUnit() : ZActiveEntity(ENTID_HUMAN) {}
+    bool ProcessCommand(uint32_t command) override {
+        Commands.push_back(command);
+        return true;
+    }
+    std::vector<uint32_t> Commands;
+};
+
+// Deploy and Undeploy, each shown by its command bit, go to every selected unit as its command.
+TEST_F(InGamePanelTest, DeployAndUndeployGoToTheSelectedUnits) {
+    auto* truck = new CommandedUnit;
+    truck->FlagEnable(0x1);
+    Selection.Units = {truck};
+    Press(u"ingame8", u"DeployID");
+    Press(u"ingame8", u"UnDeployID");
+    EXPECT_EQ(truck->Commands, (std::vector<uint32_t>{0x20000, 0x40000}));
+    Selection.Units.clear();
+    truck->Release();
 }
 
 // During play a timed message stays above the panel, enabled, and its OK closes it; the panel then is the top again.

@@ -324,6 +324,19 @@ TEST_F(SelectionTest, ALeftClickAfterAChosenOrderGivesItThereAndKeepsTheSelectio
     EXPECT_FALSE(ZMisc::IsOrderChosen());
     Click(Over(enemy));
     EXPECT_TRUE(Selected().empty()) << "a plain click on an enemy selects nothing";
+
+    // The panel's Move waits for its ground as well; the move a selection has by default does not.
+    Click(Over(own));
+    ASSERT_TRUE(ZMisc::UnitMoveSelected(ZVector3(240, 0, 240), true));
+    ASSERT_FALSE(ZMisc::IsOrderChosen());
+    ASSERT_TRUE(ZMisc::ChooseOrder(ZUC_MOVE, ZPK_MOVE));
+    EXPECT_TRUE(ZMisc::IsOrderChosen());
+    Click(SelectionWorld::ScreenOf({250, 0, 270}));
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{own}) << "the move's ground click keeps the selection";
+    EXPECT_TRUE(own->GetCommandQueue().empty()) << "the move takes the queued move's place";
+    EXPECT_FALSE(ZMisc::IsOrderChosen()) << "the move given, the next click selects again";
+    Click(SelectionWorld::ScreenOf({250, 0, 270}));
+    EXPECT_TRUE(Selected().empty()) << "a plain click on the ground selects nothing";
 }
 
 // A device whose viewport is a 1024 x 768 screen, for the minimap's place on it.
