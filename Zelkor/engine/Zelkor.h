@@ -370,6 +370,9 @@ private:
     bool ShowSelectionBoxFlag = false;
     // Set only while a double click is handled.
     bool DoubleClickFlag = false;
+    // The last left click gave the order chosen in the panel; the second half of a double click on it is then
+    // part of that click, not a new selection.
+    bool LeftClickGaveOrder = false;
     // The own unit whose information the cursor shows (object id; 0 for none).
     uint32_t ShownUnit = 0;
     ZRect SelectionBox;

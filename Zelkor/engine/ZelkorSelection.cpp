@@ -14,6 +14,7 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -99,6 +100,7 @@ void Zelkor::UpdateSelectionActions() {
 }
 
 int32_t Zelkor::Click(uint32_t x, uint32_t y, uint32_t button) {
+    LeftClickGaveOrder = false;
     if (!GetPlayingStatus())
         return 0;
     ZSceneManager& scene = ZSceneManager::GetInstance();
@@ -135,6 +137,7 @@ int32_t Zelkor::Click(uint32_t x, uint32_t y, uint32_t button) {
     if (ZMisc::IsOrderChosen() && scene.SelectionCount() > 0) {
         if (ray)
             ZMisc::RClick(origin, direction, shift);
+        LeftClickGaveOrder = true;
         return 0;
     }
     if (!shift)
@@ -182,6 +185,9 @@ int32_t Zelkor::Click(uint32_t x, uint32_t y, uint32_t button) {
 }
 
 int32_t Zelkor::DoubleClick(uint32_t x, uint32_t y) {
+    // A double click whose first click gave the chosen order (a new player's habit) keeps the selection that took it.
+    if (std::exchange(LeftClickGaveOrder, false))
+        return 0;
     DoubleClickFlag = true;
     const int32_t result = Click(x, y, 0);
     DoubleClickFlag = false;

@@ -337,6 +337,22 @@ TEST_F(SelectionTest, ALeftClickAfterAChosenOrderGivesItThereAndKeepsTheSelectio
     EXPECT_FALSE(ZMisc::IsOrderChosen()) << "the move given, the next click selects again";
     Click(SelectionWorld::ScreenOf({250, 0, 270}));
     EXPECT_TRUE(Selected().empty()) << "a plain click on the ground selects nothing";
+
+    // A double click on the enemy after the chosen order: its first click gives the order, and its second keeps the
+    // selection rather than selecting anew (which dropped the whole selection, an enemy not being selectable).
+    Click(Over(own));
+    ZMisc::SetDefaultAction(ZUC_ATTACK);
+    const ZVector3 at = Over(enemy);
+    Click(at);
+    EXPECT_EQ(ZelkorEngineDoubleClick(uint32_t(at.x), uint32_t(at.y)), 0);
+    EXPECT_EQ(Selected(), std::set<ZEntity*>{own}) << "the double click keeps the selection that took the order";
+    EXPECT_EQ(ZMisc::DefaultAction, uint32_t(ZUC_MOVE));
+    // A plain click after the order: its double click selects the units of the kind as before.
+    HandedUnit* other = World.AddUnit(ENTID_HUMAN, 244, 256);
+    const ZVector3 onOther = Over(other);
+    Click(onOther);
+    EXPECT_EQ(ZelkorEngineDoubleClick(uint32_t(onOther.x), uint32_t(onOther.y)), 0);
+    EXPECT_EQ(Selected(), (std::set<ZEntity*>{own, other}));
 }
 
 // A device whose viewport is a 1024 x 768 screen, for the minimap's place on it.
