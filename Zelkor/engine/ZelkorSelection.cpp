@@ -14,6 +14,7 @@
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -123,13 +124,15 @@ int32_t Zelkor::Click(uint32_t x, uint32_t y, uint32_t button) {
     const ZViewport* viewport = WorkingViewport();
     const bool ray = viewport && viewport->Unproject(float(x), float(y), origin, direction) == 0;
     if (ZSpecialOptions::GetInstance().IsSpecOptionSelected()) {
-        // The pick under the cursor runs on every fourth frame and not while the pointer is over the panel that
-        // chose the option: the click's own ray brings the ground point up to date.
-        if (ray) {
-            ZVector3 hit;
-            static_cast<void>(scene.CollideRay(origin, direction, hit, 0));
-        }
-        ZSpecialOptions::GetInstance().ActivateSpecialOption(scene.GetPositionUnderMouse());
+        // The option goes where the click's own ray meets the ground, or nowhere when it meets none (the sky over the
+        // map's edge): the ground point under the pointer is picked on every fourth frame only, not while the pointer
+        // is over the panel that chose the option, and is kept while the pointer is over the sky.
+        std::optional<ZVector3> ground;
+        ZVector3 hit;
+        if (const auto* terrain = dynamic_cast<const ZTerrain*>(scene.GetTerrain());
+            ray && terrain && terrain->IntersectTerrain(origin, direction, hit) == 0)
+            ground = hit;
+        ZSpecialOptions::GetInstance().ActivateSpecialOption(ground);
         return 0;
     }
     // An order chosen in the panel (Attack, Demine ...) is given where the left click lands, as a right click

@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -649,6 +650,51 @@ TEST_F(GameFrameTest, SupportDropsWithAUnitSelectedEachPlaceOneAndKeepTheSelecti
     options.Init();
     scene.DeSelect(nullptr);
     scene.RemoveEntity(unit);
+}
+
+// A strike aimed and clicked on the sky over the map's edge meets no ground: it is refused as ground off the map is,
+// its use kept and the refusal said, where it went to the last ground point the pointer had been over.
+TEST_F(GameFrameTest, ASupportClickedOnTheSkyIsRefusedAndKeepsItsUse) {
+    struct MessageMenus : ZMissionMenus {
+        void AddReport(const std::u16string&, int32_t) override {}
+        void ShowMessage(const std::u16string& text) override { Messages.push_back(text); }
+        void ShowMissionEnd(const char16_t*, bool) override {}
+        std::vector<std::u16string> Messages;
+    } menus;
+    // The menus that took the messages before take them again when the case ends, whichever way it ends.
+    struct MenusBack {
+        ZMissionMenus* Previous;
+        ~MenusBack() { ZMissionMenus::Set(Previous); }
+    } const back{ZMissionMenus::Get()};
+    ZMissionMenus::Set(&menus);
+    ZSceneManager& scene = ZSceneManager::GetInstance();
+    // The view looks north over the map's edge at z 512: the ground near the foot of the playfield, the sky above.
+    ZViewport* viewport = Zelkor::GetInstance().CreateViewPort(ZVT_GAME, reinterpret_cast<int64_t>(Engine.Window));
+    viewport->GetCamera()->SetPositionAndLookAt(ZVector3(256.0f, 20.0f, 440.0f), ZVector3(256.0f, 0.0f, 560.0f));
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.Init();
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_ARTILLERY, 1);
+    PointerAt(400.0f, 420.0f);
+    for (int frame = 0; frame < 8; ++frame)
+        Frame();
+    const ZVector3 ground = scene.GetPositionUnderMouse();
+    ASSERT_GT(ground.z, 460.0f) << "the pointer was over the ground inside the map";
+    ASSERT_LT(ground.z, 512.0f);
+
+    options.SelectSpecOption(ZSpecialOptions::SPECOPT_ARTILLERY);
+    PointerAt(400.0f, 100.0f);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    FrameWith(WM_LBUTTONDOWN);
+    Mouse(MOUSEEVENTF_LEFTUP);
+    FrameWith(WM_LBUTTONUP);
+    const ZSpecialOptions::SpecOptionData& strike =
+        ZSpecialOptions::GetSpecOptionData()[ZSpecialOptions::SPECOPT_ARTILLERY];
+    EXPECT_EQ(strike.UsesLeft, 1);
+    EXPECT_EQ(strike.State, ZSpecialOptions::Ready);
+    EXPECT_FALSE(options.IsSpecOptionSelected());
+    EXPECT_EQ(menus.Messages,
+              std::vector<std::u16string>{u" The mortar attack cannot be called there: that ground lies off the map."});
+    options.Init();
 }
 
 // The minimap lies under the interface panel's dialog: a press there starts a drag, which moves the minimap's view.

@@ -223,7 +223,7 @@ bool ZSpecialOptions::CanFire(const SpecOptionData& option) {
     return option.UsesLeft != 0 && (option.State == Ready || IsRepeatable(option.Option));
 }
 
-std::u16string ZSpecialOptions::Refusal(int32_t number, const ZVector3& target) {
+std::u16string ZSpecialOptions::Refusal(int32_t number, const std::optional<ZVector3>& ground) {
     if (!IsOption(number))
         return u" There is no such support.";
     const SpecOptionData& option = Options[static_cast<size_t>(number)];
@@ -235,17 +235,17 @@ std::u16string ZSpecialOptions::Refusal(int32_t number, const ZVector3& target) 
     if (!CanFire(option))
         return subject + u" is not ready yet.";
     const std::u16string cannot = subject + u" cannot " + words.Coming + u" there: ";
-    if (IsAimed(number) && !ZPlayableArea::HoldsPoint(target.x, target.z))
+    if (IsAimed(number) && (!ground || !ZPlayableArea::HoldsPoint(ground->x, ground->z)))
         return cannot + u"that ground lies off the map.";
-    if (IsDrop(number) && !HasGroundForSentry(option.UnitClassName, target))
+    if (IsDrop(number) && !HasGroundForSentry(option.UnitClassName, *ground))
         return cannot + u"no free, level ground near that point. Pick open ground.";
     return u"";
 }
 
-void ZSpecialOptions::ActivateSpecialOption(const ZVector3& target) {
+void ZSpecialOptions::ActivateSpecialOption(const std::optional<ZVector3>& ground) {
     if (IsOption(Selected)) {
         SpecOptionData& option = Options[static_cast<size_t>(Selected)];
-        if (const std::u16string refusal = Refusal(Selected, target); !refusal.empty()) {
+        if (const std::u16string refusal = Refusal(Selected, ground); !refusal.empty()) {
             TellPlayer(refusal);
         } else {
             // A drop or strike still on its way runs on beside the new one.
@@ -255,7 +255,8 @@ void ZSpecialOptions::ActivateSpecialOption(const ZVector3& target) {
             option.State = Fired;
             option.Elapsed = 0;
             option.StartTime = Now ? Now() : timeGetTime();
-            ZVector3 at = target;
+            // Only the options that are not aimed fire without a ground point; their target is not used.
+            ZVector3 at = ground.value_or(ZVector3(0.0f, 0.0f, 0.0f));
             if (Selected <= SPECOPT_SENTRY_CANNON)
                 at.y = DropHeight;
             if (Selected >= SPECOPT_SATCOM_COOLDOWN && Selected <= SPECOPT_SATCOM_ATTACK) {

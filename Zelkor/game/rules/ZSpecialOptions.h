@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,16 +87,17 @@ public:
     int32_t GetSelectedSpecOption() const { return Selected; }
     bool IsSpecOptionSelected() const { return Selected != SPECOPT_NONE; }
     static int32_t GetMaxSpecOptionCount() { return OptionCount; }
-    // Fires the selected option at the point when it can fire there (CanFire, Refusal); a refusal is told to the
-    // player in a message. The selection is cleared either way.
-    void ActivateSpecialOption(const ZVector3& target);
+    // Fires the selected option at the ground point when it can fire there (CanFire, Refusal); a click that met no
+    // ground (the sky above the map's edge) gives none. A refusal is told to the player in a message. The selection
+    // is cleared either way.
+    void ActivateSpecialOption(const std::optional<ZVector3>& ground);
     // The option has uses left and is ready, or it is a drop or a strike (options 0 to 3 and 5), each firing of which
     // flies on its own: one fired while an earlier one is still on its way does not wait for it.
     static bool CanFire(const SpecOptionData& option);
-    // Why the option, fired at the point, would be refused, in the player's words; empty when it would fire. Drops
-    // and strikes go only onto ground inside the map, and a sentry gun only where its footprint finds free ground
-    // near the point.
-    static std::u16string Refusal(int32_t option, const ZVector3& target);
+    // Why the option, fired at the ground point, would be refused, in the player's words; empty when it would fire.
+    // Drops and strikes go only onto ground inside the map (never without a ground point), and a sentry gun only
+    // where its footprint finds free ground near the point.
+    static std::u16string Refusal(int32_t option, const std::optional<ZVector3>& ground);
     // The per-frame timers and actions; dt in seconds moves the marker and the falling sentries.
     void Update(float dt);
     // Draws the selected option's ground marker at the point.

@@ -6,14 +6,19 @@
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
+#include "Zelkor/scene/world/ZDynamicMap.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZEntityManager.h"
 #include "Zelkor/units/entities/ZHeldEntity.h"
 #include "tests/Zelkor/game/rules/rules_fixture.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/record_io.h"
 
+#include "Platform/Win/WideString.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,8 +130,8 @@ TEST_F(SpecialOptionRulesTest, PreloadingMarksTheOptionsUnitDescriptionsAsSpecia
 }
 
 // Each click that uses a drop or a strike places one, a second while the first still falls too; a firing refused
-// (no use left, an option not ready, ground off the map) keeps its use and is said to the player. The selection is
-// cleared either way.
+// (no use left, an option not ready, ground off the map or none, no free ground for the sentry) keeps its use, places
+// nothing and is said to the player. The selection is cleared either way.
 TEST_F(SpecialOptionRulesTest, EachDropWithAUseLeftIsPlacedAndARefusalIsSaid) {
     struct MessageMenus : ZMissionMenus {
         void AddReport(const std::u16string&, int32_t) override {}
@@ -168,17 +173,44 @@ TEST_F(SpecialOptionRulesTest, EachDropWithAUseLeftIsPlacedAndARefusalIsSaid) {
     EXPECT_EQ(Option(0).State, Options::Ready);
     EXPECT_EQ(menus.Messages.size(), 1u) << "nothing refused";
 
-    // A strike aimed off the map keeps its use; a cool-down that runs is not ready.
+    // Refused firings keep their uses and place nothing: ground off the map, no ground at all (a click on the sky),
+    // a sentry's footprint with no free ground near the point (obstacles all around it), a cool-down that runs.
+    AddPrototype(u"USA_DUZAV_UCAV");
+    ZDynamicMap* ground = ZSceneManager::GetInstance().GetMap()->GetDynamicMap();
+    for (int32_t x = 100; x <= 200; ++x)
+        for (int32_t z = 100; z <= 200; ++z)
+            ASSERT_TRUE(ground->PutStaticObstacle(x, z));
     Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_UCAV, 1);
-    Fire(Options::SPECOPT_UCAV, ZVector3(252.0f, 0.0f, 100.0f));
-    EXPECT_EQ(Option(Options::SPECOPT_UCAV).UsesLeft, 1);
-    EXPECT_EQ(Option(Options::SPECOPT_UCAV).State, Options::Ready);
+    Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_SENTRY_AT, 1);
     Fire(Options::SPECOPT_SATCOM_COOLDOWN, ZVector3(10.0f, 0.0f, 10.0f));
-    Fire(Options::SPECOPT_SATCOM_ATTACK, ZVector3(10.0f, 0.0f, 10.0f));
-    ASSERT_EQ(menus.Messages.size(), 3u);
-    EXPECT_EQ(menus.Messages[1], u" The air strike cannot be called there: that ground lies off the map.");
-    EXPECT_EQ(menus.Messages[2], u" The satellite attack is not ready yet.");
-    EXPECT_EQ(Options::GetInstance().GetSelectedSpecOption(), Options::SPECOPT_NONE);
+    const struct {
+        int32_t Option;
+        std::optional<ZVector3> Ground;
+        const char16_t* Said;
+    } refused[] = {
+        {Options::SPECOPT_UCAV, ZVector3(252.0f, 0.0f, 100.0f),
+         u" The air strike cannot be called there: that ground lies off the map."},
+        {Options::SPECOPT_UCAV, std::nullopt, u" The air strike cannot be called there: that ground lies off the map."},
+        {Options::SPECOPT_SENTRY_AT, ZVector3(150.0f, 0.0f, 150.0f),
+         u" The sentry gun cannot be dropped there: no free, level ground near that point. Pick open ground."},
+        {Options::SPECOPT_SATCOM_ATTACK, ZVector3(10.0f, 0.0f, 10.0f), u" The satellite attack is not ready yet."},
+    };
+    const size_t localUnits = Player(LocalSide)->GetUnits().size();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(Win::Utf16ToUtf8(c.Said));
+        const Options::SpecOptionData before = Option(c.Option);
+        menus.Messages.clear();
+        Options::GetInstance().SelectSpecOption(c.Option);
+        Options::GetInstance().ActivateSpecialOption(c.Ground);
+        At(10000);
+        ASSERT_EQ(menus.Messages.size(), 1u);
+        EXPECT_EQ(menus.Messages[0], c.Said);
+        EXPECT_EQ(Option(c.Option).UsesLeft, before.UsesLeft);
+        EXPECT_EQ(Option(c.Option).State, before.State);
+        EXPECT_EQ(Option(c.Option).Entity, before.Entity);
+        EXPECT_EQ(Player(LocalSide)->GetUnits().size(), localUnits) << "nothing is placed";
+        EXPECT_EQ(Options::GetInstance().GetSelectedSpecOption(), Options::SPECOPT_NONE);
+    }
     ZMissionMenus::Set(nullptr);
 }
 
