@@ -25,7 +25,7 @@ ZTexture* LookUpDecalTexture(const char16_t* name) {
     return static_cast<ZTexture*>(ZClassFarm::GetInstance().GetObjectW(ZCLSID_TEXTURE, name));
 }
 
-void Drop(ZTexture*& texture) {
+void DropDecalTexture(ZTexture*& texture) {
     if (texture)
         texture->Release();
     texture = nullptr;
@@ -56,8 +56,8 @@ ZTerrainDecal::ZTerrainDecal(const ZVector3& p0, const ZVector3& p1, ZTexture* t
 ZTerrainDecal::~ZTerrainDecal() {
     if (ZDecalManager* manager = ZDecalManager::GetExistingInstance())
         manager->GetTerrainDecals().UpdateDecal(this, false, true);
-    Drop(Handle);
-    Drop(Alpha);
+    DropDecalTexture(Handle);
+    DropDecalTexture(Alpha);
 }
 
 const ZTerrain* ZTerrainDecal::Ground() const {
@@ -114,7 +114,7 @@ void ZTerrainDecal::SetAlphaTexture(ZTexture* alpha) {
         return;
     if (alpha)
         alpha->AddRef();
-    Drop(Alpha);
+    DropDecalTexture(Alpha);
     Alpha = alpha;
     Update();
 }
