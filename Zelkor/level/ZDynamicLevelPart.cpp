@@ -10,6 +10,7 @@
 #include "Zelkor/level/ZEntityRecord.h"
 #include "Zelkor/level/ZLevelStream.h"
 #include "Zelkor/level/ZLoadingProgress.h"
+#include "Zelkor/level/ZSavedFirings.h"
 #include "Zelkor/level/ZWeaponTargets.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
@@ -81,9 +82,10 @@ void WriteUnit(ZLevelWriter& out, ZEntity& unit, bool savegame) {
     WriteWeaponTargets(out, unit);
 }
 
-// Each side's block: its units, then the buildings that are its own.
-void WriteSides(ZLevelWriter& out, bool savegame) {
+// Each side's block: its units, then the buildings that are its own. The units written, in the file's order.
+std::vector<ZEntity*> WriteSides(ZLevelWriter& out, bool savegame) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
+    std::vector<ZEntity*> written;
     out.I32(scene.GetNumPlayers());
     for (int32_t s = 0; s < scene.GetNumPlayers(); ++s) {
         const ZPlayer* player = scene.GetPlayer(s);
@@ -97,7 +99,9 @@ void WriteSides(ZLevelWriter& out, bool savegame) {
         out.I32(int32_t(units.size()));
         for (ZEntity* unit : units)
             WriteUnit(out, *unit, savegame);
+        written.insert(written.end(), units.begin(), units.end());
     }
+    return written;
 }
 
 void WriteCarriers(ZLevelWriter& out) {
@@ -172,7 +176,8 @@ void LeftOut(const ZEntity& unit, int32_t sideCode) {
 } // namespace
 
 bool ReadSideBlocks(ZLevelReader& in, int32_t version, bool savegame, float* progress,
-                    std::vector<ZHeldPassengers>& held, std::vector<ZPendingWeaponTarget>& targets) {
+                    std::vector<ZHeldPassengers>& held, std::vector<ZPendingWeaponTarget>& targets,
+                    std::vector<uint32_t>* placed) {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     ZTerrain* terrain = scene.GetMap();
     in.SetSection(u"sides");
@@ -200,6 +205,8 @@ bool ReadSideBlocks(ZLevelReader& in, int32_t version, bool savegame, float* pro
                     unit->Release();
                 return false;
             }
+            if (placed)
+                placed->push_back(0);
             if (!unit)
                 continue;
             if (unit->GetEntityID() != ENTID_AIR && terrain)
@@ -214,6 +221,8 @@ bool ReadSideBlocks(ZLevelReader& in, int32_t version, bool savegame, float* pro
             }
             unit->CheckIsDead();
             if (AddPlacedEntity(*unit)) {
+                if (placed)
+                    placed->back() = unit->GetObjID();
                 if (!ids.empty())
                     held.push_back({unit, std::move(ids)});
             } else {
@@ -364,12 +373,14 @@ void SaveDynamicLevelPart(ZLevelWriter& out, bool savegame) {
     if (!ZLandMineManager::GetInstance().SaveMines(out.Handle()))
         out.Fail();
     NumberPassengers(savegame);
-    WriteSides(out, savegame);
+    const std::vector<ZEntity*> units = WriteSides(out, savegame);
     WriteCarriers(out);
     WriteMarks(out);
     WriteScriptItems(out);
-    if (savegame)
+    if (savegame) {
         out.I32(ZelkorGameGetLevelIndex());
+        WriteSavedFirings(out, units);
+    }
 }
 
 bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool savegame) {
@@ -410,7 +421,8 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
 
     std::vector<ZHeldPassengers> held;
     std::vector<ZPendingWeaponTarget> targets;
-    if (!ReadSideBlocks(in, version, savegame, &progress, held, targets) ||
+    std::vector<uint32_t> units;
+    if (!ReadSideBlocks(in, version, savegame, &progress, held, targets, &units) ||
         !ReadCarrierBlocks(in, u"carriers", version, &progress, held))
         return false;
     EnterPassengers(in, held);
@@ -425,6 +437,7 @@ bool LoadDynamicLevelPart(ZLevel& level, ZLevelReader& in, float& progress, bool
         if (!in.I32(index))
             return false;
         ZelkorGameSetLevelIndex(index);
+        return ReadSavedFirings(in, units);
     }
     return true;
 }

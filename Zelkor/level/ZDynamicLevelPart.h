@@ -1,6 +1,7 @@
 // The dynamic-objects section of level, ".dyn" and savegame files: land mines, every side's units with their
 // passengers, the carrying scenery, waypoints, areas and mission-script items; a savegame adds the special
-// options, the fog of war, the units' states and the level index, and leaves dead soldiers out.
+// options, the fog of war, the units' states, the level index and the special options' firings on their way, and
+// leaves dead soldiers out.
 #pragma once
 
 #include "Zelkor/level/ZLevel.h"
@@ -28,9 +29,11 @@ struct ZHeldPassengers {
 
 // The side blocks: a count, then for each side its code and its units (entity record, the computer-controlled byte
 // from version 13 on, passenger id and passenger list, and in a savegame the unit's states, deployment and weapon
-// targets). With `progress`, each side fills its share of 60 to 80.
+// targets). With `progress`, each side fills its share of 60 to 80. With `placed`, each unit's record read appends
+// the object id the unit has in the scene (0 for a unit left out).
 [[nodiscard]] bool ReadSideBlocks(ZLevelReader& in, int32_t version, bool savegame, float* progress,
-                                  std::vector<ZHeldPassengers>& held, std::vector<ZPendingWeaponTarget>& targets);
+                                  std::vector<ZHeldPassengers>& held, std::vector<ZPendingWeaponTarget>& targets,
+                                  std::vector<uint32_t>* placed);
 // A count, then general entities of the neutral side, each an entity record and a passenger list, stood on the
 // ground; `section` names them in messages. With `progress`, they run from 80 to 100.
 [[nodiscard]] bool ReadCarrierBlocks(ZLevelReader& in, const char16_t* section, int32_t version, float* progress,

@@ -89,7 +89,7 @@ bool LoadOlderLevel(ZLevelReader& in, const ZLevelHead& head, float& progress) {
 
     std::vector<ZHeldPassengers> held;
     std::vector<ZPendingWeaponTarget> targets;
-    if (!ReadSideBlocks(in, version, false, nullptr, held, targets) ||
+    if (!ReadSideBlocks(in, version, false, nullptr, held, targets, nullptr) ||
         !ReadCarrierBlocks(in, u"general entities", version, nullptr, held))
         return false;
     ReportProgress(progress, 55.0f);

@@ -1,5 +1,6 @@
 // Fuzz target: an arbitrary byte run read as one of the mission rules' savegame lists. The first byte picks the
-// reader (0 the objectives, 1 the land mines, 2 the special options' table), the rest is its stream.
+// reader (0 the objectives, 1 the land mines, 2 the special options' table, 3 their earlier firings), the rest is its
+// stream.
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/game/rules/ZLandMineManager.h"
 #include "Zelkor/game/rules/ZObjectivesManager.h"
@@ -54,6 +55,19 @@ void ReadSpecialOptions(FILE* stream) {
     options.Update(0.01f);
 }
 
+// Refused firings leave those on their way as they were; read ones are each a drop or a strike on its way.
+void ReadEarlierFirings(FILE* stream) {
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.Init();
+    const bool read = options.LoadEarlierFirings(stream);
+    for (const ZSpecialOptions::SpecOptionData& firing : ZSpecialOptions::GetEarlierFirings())
+        if (!read || firing.Option < ZSpecialOptions::SPECOPT_SENTRY_AT ||
+            firing.Option > ZSpecialOptions::SPECOPT_ARTILLERY || firing.Option == ZSpecialOptions::SPECOPT_RESERVE ||
+            firing.State == ZSpecialOptions::Ready)
+            __builtin_trap();
+    options.Update(0.01f);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -64,12 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* stream = fmemopen(bytes.data(), bytes.size(), "rb");
     if (!stream)
         return 0;
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         ReadObjectives(stream);
         break;
     case 2:
         ReadSpecialOptions(stream);
+        break;
+    case 3:
+        ReadEarlierFirings(stream);
         break;
     default:
         ReadMines(stream);

@@ -119,6 +119,26 @@ bool HasGroundForSentry(const char16_t* unitClass, const ZVector3& point) {
     return free;
 }
 
+// One option as a savegame holds it: option number, uses left, delay, duration, elapsed, state and the target.
+bool WriteOptionRecord(void* file, const ZSpecialOptions::SpecOptionData& option) {
+    using namespace ZSaveRecord;
+    return WriteI32(file, option.Option) && WriteI32(file, option.UsesLeft) && WriteF32(file, option.Delay) &&
+           WriteU32(file, option.Duration) && WriteU32(file, option.Elapsed) && WriteI32(file, option.State) &&
+           WriteF32(file, option.Target.x) && WriteF32(file, option.Target.y) && WriteF32(file, option.Target.z);
+}
+
+bool ReadOptionRecord(FILE* file, ZSpecialOptions::SpecOptionData& option) {
+    using namespace ZSaveRecord;
+    return ReadI32(file, option.Option) && ReadI32(file, option.UsesLeft) && ReadF32(file, option.Delay) &&
+           ReadU32(file, option.Duration) && ReadU32(file, option.Elapsed) && ReadI32(file, option.State) &&
+           ReadF32(file, option.Target.x) && ReadF32(file, option.Target.y) && ReadF32(file, option.Target.z);
+}
+
+void LogLoadError(const char16_t* format, int32_t number) {
+    if (Global && Global->ErrorLog)
+        Global->ErrorLog->Print(format, number);
+}
+
 void TellPlayer(const std::u16string& text) {
     if (ZMissionMenus* menus = ZMissionMenus::Get())
         menus->ShowMessage(text);
@@ -351,9 +371,14 @@ void ZSpecialOptions::Run(SpecOptionData& option, float dt) {
     case SPECOPT_SENTRY_AT:
     case SPECOPT_SENTRY_MORTAR:
     case SPECOPT_SENTRY_CANNON: {
+        // A drop whose sentry is gone (never made, destroyed, or set on the ground by a savegame's load that could
+        // not tell which unit it was) has nothing left to fall.
         HeldOptionEntity sentry(option.Entity);
-        if (!sentry.Entity)
+        if (!sentry.Entity) {
+            option.State = Ready;
+            Refresh();
             break;
+        }
         ZVector3 at = sentry.Entity->GetPosition();
         const float ground = GroundHeight(at.x, at.z);
         if (at.y > ground) {
@@ -372,9 +397,8 @@ void ZSpecialOptions::Run(SpecOptionData& option, float dt) {
     }
     case SPECOPT_UCAV:
     case SPECOPT_ARTILLERY: {
+        // The strike ends on time, with or without its unit (one gone, or not told apart by a savegame's load).
         HeldOptionEntity strike(option.Entity);
-        if (!strike.Entity)
-            break;
         // The aircraft is held once it no longer follows its way but still has its moving byte set.
         if (auto* aircraft = dynamic_cast<ZMovableEntity*>(strike.Entity);
             option.Option == SPECOPT_UCAV && aircraft &&
@@ -383,8 +407,10 @@ void ZSpecialOptions::Run(SpecOptionData& option, float dt) {
             aircraft->Disable(true);
         if (option.Elapsed > StrikeTime) {
             option.State = Ready;
-            strike.Entity->Captured(static_cast<int32_t>(scene.GetNeutralPlayerNumber()));
-            strike.Entity->Disable(true);
+            if (strike.Entity) {
+                strike.Entity->Captured(static_cast<int32_t>(scene.GetNeutralPlayerNumber()));
+                strike.Entity->Disable(true);
+            }
             Refresh();
         }
         break;
@@ -458,30 +484,22 @@ bool ZSpecialOptions::IsSpecOptActive(int32_t option) const {
 }
 
 bool ZSpecialOptions::Save(void* file) const {
-    using namespace ZSaveRecord;
     for (const SpecOptionData& option : Options)
-        if (!WriteI32(file, option.Option) || !WriteI32(file, option.UsesLeft) || !WriteF32(file, option.Delay) ||
-            !WriteU32(file, option.Duration) || !WriteU32(file, option.Elapsed) || !WriteI32(file, option.State) ||
-            !WriteF32(file, option.Target.x) || !WriteF32(file, option.Target.y) || !WriteF32(file, option.Target.z))
+        if (!WriteOptionRecord(file, option))
             return false;
     return true;
 }
 
 bool ZSpecialOptions::Load(FILE* file) {
-    using namespace ZSaveRecord;
     Table read = Options;
     for (int32_t i = 0; i < OptionCount; ++i) {
         SpecOptionData& option = read[static_cast<size_t>(i)];
-        if (!ReadI32(file, option.Option) || !ReadI32(file, option.UsesLeft) || !ReadF32(file, option.Delay) ||
-            !ReadU32(file, option.Duration) || !ReadU32(file, option.Elapsed) || !ReadI32(file, option.State) ||
-            !ReadF32(file, option.Target.x) || !ReadF32(file, option.Target.y) || !ReadF32(file, option.Target.z)) {
-            if (Global && Global->ErrorLog)
-                Global->ErrorLog->Print(u"Special options: the savegame's table ends inside option %d", i);
+        if (!ReadOptionRecord(file, option)) {
+            LogLoadError(u"Special options: the savegame's table ends inside option %d", i);
             return false;
         }
         if (!IsNearTheMap(option.Target) || !std::isfinite(option.Delay)) {
-            if (Global && Global->ErrorLog)
-                Global->ErrorLog->Print(u"Special options: option %d of the savegame aims far outside the map", i);
+            LogLoadError(u"Special options: option %d of the savegame aims far outside the map", i);
             return false;
         }
     }
@@ -494,4 +512,62 @@ bool ZSpecialOptions::Load(FILE* file) {
     Earlier.clear();
     Refresh();
     return true;
+}
+
+bool ZSpecialOptions::SaveEarlierFirings(void* file) const {
+    if (!ZSaveRecord::WriteI32(file, static_cast<int32_t>(Earlier.size())))
+        return false;
+    for (const SpecOptionData& firing : Earlier)
+        if (!WriteOptionRecord(file, firing))
+            return false;
+    return true;
+}
+
+bool ZSpecialOptions::LoadEarlierFirings(FILE* file) {
+    int32_t count = 0;
+    if (!ZSaveRecord::ReadI32(file, count) || count < 0) {
+        LogLoadError(u"Special options: the savegame's count of earlier firings (%d) is cut short or negative", count);
+        return false;
+    }
+    std::vector<SpecOptionData> read;
+    const uint32_t now = Now ? Now() : timeGetTime();
+    for (int32_t i = 0; i < count; ++i) {
+        SpecOptionData firing;
+        if (!ReadOptionRecord(file, firing)) {
+            LogLoadError(u"Special options: the savegame's earlier firings end inside firing %d", i);
+            return false;
+        }
+        if (!IsRepeatable(firing.Option) || (firing.State != Fired && firing.State != Running) ||
+            !IsNearTheMap(firing.Target) || !std::isfinite(firing.Delay)) {
+            LogLoadError(u"Special options: earlier firing %d of the savegame is no drop or strike on its way near "
+                         u"the map",
+                         i);
+            return false;
+        }
+        firing.UnitClassName = Initial[firing.Option].UnitClass;
+        firing.StartTime = now - firing.Elapsed;
+        read.push_back(firing);
+    }
+    Earlier = std::move(read);
+    Refresh();
+    return true;
+}
+
+std::vector<uint32_t> ZSpecialOptions::GetFiringEntities() {
+    std::vector<uint32_t> entities;
+    for (const SpecOptionData& option : Options)
+        entities.push_back(option.Entity);
+    for (const SpecOptionData& firing : Earlier)
+        entities.push_back(firing.Entity);
+    return entities;
+}
+
+void ZSpecialOptions::SetFiringEntities(const std::vector<uint32_t>& entities) {
+    size_t next = 0;
+    for (SpecOptionData& option : Options)
+        if (next < entities.size())
+            option.Entity = entities[next++];
+    for (SpecOptionData& firing : Earlier)
+        if (next < entities.size())
+            firing.Entity = entities[next++];
 }

@@ -104,6 +104,8 @@ public:
     void Render(const ZVector3& point);
 
     static const Table& GetSpecOptionData() { return Options; }
+    // The drops and strikes fired before their option's latest firing that are still on their way.
+    static const std::vector<SpecOptionData>& GetEarlierFirings() { return Earlier; }
     void SetSpecialOptionCount(int32_t option, int32_t uses);
     void SetSpecialOptionEntity(int32_t option, ZActiveEntity* entity);
     bool IsSpecOptActive(int32_t option) const;
@@ -113,9 +115,22 @@ public:
     // The table as a savegame holds it: for each option in order, option number, uses left, delay, duration,
     // elapsed, state and the target's x, y and z, each 32-bit little-endian. False when a write fails.
     [[nodiscard]] bool Save(void* file) const;
-    // Reads a table that Save wrote; a running option continues where it stopped. A stream that ends inside the
-    // table leaves the table as it was and answers false with a line in the error log.
+    // Reads a table that Save wrote; a running option continues where it stopped, and the earlier firings are
+    // dropped. A stream that ends inside the table leaves the table as it was and answers false with a line in the
+    // error log.
     [[nodiscard]] bool Load(FILE* file);
+    // The drops and strikes fired before their option's latest firing that are still on their way: their count
+    // (32-bit), then each as Save writes an option. False when a write fails.
+    [[nodiscard]] bool SaveEarlierFirings(void* file) const;
+    // Reads what SaveEarlierFirings wrote in place of the earlier firings; a running one continues where it stopped.
+    // Each must be a drop or a strike, fired or running, aimed near the map; otherwise, or when the stream ends
+    // inside them, they stay as they were and the answer is false with a line in the error log.
+    [[nodiscard]] bool LoadEarlierFirings(FILE* file);
+    // The object id of each firing's entity (0 for none): the table's options in order, then the earlier firings.
+    static std::vector<uint32_t> GetFiringEntities();
+    // Attaches the entities to the firings in the order GetFiringEntities lists them; ids beyond the firings are
+    // passed over.
+    static void SetFiringEntities(const std::vector<uint32_t>& entities);
 
     static void SetSelectionListRefresh(SelectionListRefresh refresh) { RefreshList = refresh; }
     // Tests drive the options' time with a clock of their own; null restores the millisecond timer.
@@ -140,7 +155,7 @@ private:
 
     static Table Options;
     // Drops and strikes fired before the option's latest firing that are still on their way, each run as the table's
-    // record of its option is; not kept in savegames.
+    // record of its option is.
     static std::vector<SpecOptionData> Earlier;
     static ZSpecialOptionFx Marker;
     static ZParticleSystem* PulseEffect;

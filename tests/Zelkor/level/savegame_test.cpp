@@ -329,6 +329,126 @@ TEST_F(LevelTest, SavegameLoadPlaysOnLikeTheGameThatWasNeverSaved) {
     EXPECT_EQ(played.Deployment, unsaved.Deployment);
 }
 
+namespace {
+
+uint32_t SupportClock = 0;
+
+uint32_t SupportTime() {
+    return SupportClock;
+}
+
+// The special options on the test's clock, given back to the millisecond timer when the case ends.
+struct SupportClockInUse {
+    SupportClockInUse() { ZSpecialOptions::SetClock(SupportTime); }
+    ~SupportClockInUse() { ZSpecialOptions::SetClock(nullptr); }
+    SupportClockInUse(const SupportClockInUse&) = delete;
+    SupportClockInUse& operator=(const SupportClockInUse&) = delete;
+};
+
+// Runs the special options' frame at that time.
+void SupportsAt(uint32_t ms) {
+    SupportClock = ms;
+    ZSpecialOptions::GetInstance().Update(0.01f);
+}
+
+void FireSupport(int32_t option, const ZVector3& at) {
+    ZSpecialOptions::GetInstance().SelectSpecOption(option);
+    ZSpecialOptions::GetInstance().ActivateSpecialOption(at);
+}
+
+// The units of the side that are clones of that description.
+std::vector<ZEntity*> UnitsOfKind(ZPlayer* side, const char16_t* kind) {
+    std::vector<ZEntity*> found;
+    for (ZEntity* unit : side->GetUnits())
+        if (const ZObject* description = static_cast<const ZObject*>(unit)->GetDescription();
+            description && std::u16string(description->GetName()) == kind)
+            found.push_back(unit);
+    return found;
+}
+
+// The firings of the option, the latest first.
+std::vector<ZSpecialOptions::SpecOptionData> FiringsOf(int32_t option) {
+    std::vector<ZSpecialOptions::SpecOptionData> firings{ZSpecialOptions::GetSpecOptionData()[size_t(option)]};
+    for (const ZSpecialOptions::SpecOptionData& firing : ZSpecialOptions::GetEarlierFirings())
+        if (firing.Option == option)
+            firings.push_back(firing);
+    return firings;
+}
+
+} // namespace
+
+// A savegame taken with three mortar attacks on their way (the first already shelling, two clicked since) and a
+// sentry in the air brings all of them back: three batteries shell, each attack ends on its time and the first
+// battery is stood down, and the sentry lands with its drop ended. A savegame of the earlier writer, which ends at the
+// level index, still loads, with the latest firing of each option alone, and the sentry's drop ends there too; one
+// whose firings name a unit it does not hold is refused.
+TEST_F(DemoLevelTest, ASavegameTakenWithSupportsOnTheirWayBringsEachBack) {
+    const SupportClockInUse clock;
+    ASSERT_EQ(LoadLevelFiles(Level, LevelPath("Vardane - Border Watch - Alpha.map"), false), 0);
+    ZSpecialOptions& options = ZSpecialOptions::GetInstance();
+    options.Init();
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_ARTILLERY, 3);
+    options.SetSpecialOptionCount(ZSpecialOptions::SPECOPT_SENTRY_MORTAR, 1);
+    SupportsAt(0);
+    FireSupport(ZSpecialOptions::SPECOPT_ARTILLERY, ZVector3(60.0f, 0.0f, 60.0f));
+    SupportsAt(5000);
+    ASSERT_EQ(UnitsOfKind(Player(NeutralSide), u"Artillery").size(), 1u) << "the first attack is shelling";
+    SupportsAt(6000);
+    FireSupport(ZSpecialOptions::SPECOPT_ARTILLERY, ZVector3(70.0f, 0.0f, 60.0f));
+    FireSupport(ZSpecialOptions::SPECOPT_ARTILLERY, ZVector3(80.0f, 0.0f, 60.0f));
+    FireSupport(ZSpecialOptions::SPECOPT_SENTRY_MORTAR, ZVector3(90.0f, 0.0f, 90.0f));
+    SupportsAt(6100);
+    const std::vector<ZEntity*> falling = UnitsOfKind(Player(LocalSide), u"USA_DUZAV_Sentry_mortar");
+    ASSERT_EQ(falling.size(), 1u);
+    ASSERT_GT(falling[0]->GetPosition().y, 70.0f) << "the sentry is in the air";
+    ASSERT_EQ(WriteSaveGame(Level, u"supports", nullptr), 0);
+    const std::string saved = Folder.Read(SavegameFile("supports"));
+
+    ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"supports.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    const auto states = [](int32_t option) {
+        std::vector<int32_t> out;
+        for (const ZSpecialOptions::SpecOptionData& firing : FiringsOf(option))
+            out.push_back(firing.State);
+        return out;
+    };
+    ASSERT_EQ(states(ZSpecialOptions::SPECOPT_ARTILLERY),
+              (std::vector<int32_t>{ZSpecialOptions::Fired, ZSpecialOptions::Running, ZSpecialOptions::Fired}));
+    EXPECT_EQ(options.GetSpecOptionData()[ZSpecialOptions::SPECOPT_ARTILLERY].UsesLeft, 0);
+    const std::vector<ZEntity*> landed = UnitsOfKind(Player(LocalSide), u"USA_DUZAV_Sentry_mortar");
+    ASSERT_EQ(landed.size(), 1u);
+    const ZVector3 at = landed[0]->GetPosition();
+    EXPECT_EQ(at.y, ZSceneManager::GetInstance().GetMap()->GetHeight(at.x, at.z)) << "the sentry stands on the ground";
+    EXPECT_EQ(states(ZSpecialOptions::SPECOPT_SENTRY_MORTAR), std::vector<int32_t>{ZSpecialOptions::Ready})
+        << "its drop has ended";
+    const std::vector<ZEntity*> shelling = UnitsOfKind(Player(NeutralSide), u"Artillery");
+    ASSERT_EQ(shelling.size(), 1u);
+    SupportsAt(11000);
+    EXPECT_EQ(UnitsOfKind(Player(NeutralSide), u"Artillery").size(), 3u) << "the two attacks clicked since shell too";
+    SupportsAt(40001);
+    EXPECT_TRUE(shelling[0]->IsDisabled()) << "the first attack's battery is stood down on its time";
+    EXPECT_EQ(states(ZSpecialOptions::SPECOPT_ARTILLERY),
+              (std::vector<int32_t>{ZSpecialOptions::Running, ZSpecialOptions::Running}));
+    SupportsAt(46001);
+    EXPECT_EQ(states(ZSpecialOptions::SPECOPT_ARTILLERY), std::vector<int32_t>{ZSpecialOptions::Ready});
+
+    // The earlier writer's savegame: the same bytes up to the level index.
+    const size_t block = saved.rfind("FIRE");
+    ASSERT_NE(block, std::string::npos);
+    Folder.Write(SavegameFile("older"), saved.substr(0, block));
+    SupportsAt(6100);
+    ASSERT_EQ(LoadSaveGameState(Level, SaveGameFolder() + u"older.sav"), 0) << Win::Utf16ToUtf8(Level.LastError);
+    EXPECT_EQ(states(ZSpecialOptions::SPECOPT_ARTILLERY), std::vector<int32_t>{ZSpecialOptions::Fired});
+    EXPECT_EQ(states(ZSpecialOptions::SPECOPT_SENTRY_MORTAR), std::vector<int32_t>{ZSpecialOptions::Ready});
+
+    // A firing that names a unit beyond those of the side blocks refuses the savegame, saying where.
+    std::string damaged = saved;
+    PutI32(damaged, damaged.size() - 4, 100000);
+    Folder.Write(SavegameFile("damaged"), damaged);
+    EXPECT_NE(LoadSaveGameState(Level, SaveGameFolder() + u"damaged.sav"), 0);
+    EXPECT_NE(Level.LastError.find(u"special options' firings"), std::u16string::npos)
+        << Win::Utf16ToUtf8(Level.LastError);
+}
+
 TEST_F(LevelTest, SavegameOfAnotherLevelLoadsThatLevel) {
     ASSERT_EQ(LoadLevelFiles(Level, LevelPath(), false), 0);
     ASSERT_EQ(WriteSaveGame(Level, u"other", u"briefing_b02"), 0);

@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -419,45 +421,58 @@ TEST_F(SpecialOptionRulesTest, AStrikeKeepsTimeAcrossAPauseAndASavegame) {
     EXPECT_EQ(WriteRecord([](void* file) { return Options::GetInstance().Save(file); }), saved);
 }
 
-// Each option's state and elapsed time after every second of play from `from` to `to` milliseconds after firing.
-std::vector<std::pair<int32_t, uint32_t>> PlayOn(uint32_t base, uint32_t from, uint32_t to) {
-    std::vector<std::pair<int32_t, uint32_t>> timeline;
+// Every firing's option, state and elapsed time (the table's options, then the earlier firings still on their way)
+// after each second of play from `from` to `to` milliseconds after `base`.
+using Timeline = std::vector<std::vector<std::tuple<int32_t, int32_t, uint32_t>>>;
+
+Timeline PlayOn(uint32_t base, uint32_t from, uint32_t to) {
+    Timeline timeline;
     for (uint32_t ms = from; ms <= to; ms += 1000) {
         FakeNow = base + ms;
         Options::GetInstance().Update(0.1f);
         ZMessageServer::GetInstance().Update(0.0f);
+        auto& second = timeline.emplace_back();
         for (const Options::SpecOptionData& option : Options::GetSpecOptionData())
-            timeline.emplace_back(option.State, option.Elapsed);
+            second.emplace_back(option.Option, option.State, option.Elapsed);
+        for (const Options::SpecOptionData& firing : Options::GetEarlierFirings())
+            second.emplace_back(firing.Option, firing.State, firing.Elapsed);
     }
     return timeline;
 }
 
-TEST_F(SpecialOptionRulesTest, AfterASavegameLoadAStrikeAndACoolDownEndWhenTheyWouldHaveWithoutTheSave) {
+// Three strikes fired a second apart and the cool-down, saved before the first strike's delay is over and while the
+// first two strikes run: after the load each strike and the cool-down end when they would have without the save.
+TEST_F(SpecialOptionRulesTest, AfterASavegameLoadEachStrikeAndTheCoolDownEndWhenTheyWouldHaveWithoutTheSave) {
     AddPrototype(u"Artillery");
-    // Saved before the strike's delay is over, and while it and the cool-down run.
     for (uint32_t savedAt : {2000u, 10000u}) {
         SCOPED_TRACE(savedAt);
         Options::GetInstance().Init();
-        Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_ARTILLERY, 1);
+        FakeNow = 1000;
+        Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_ARTILLERY, 3);
         Fire(Options::SPECOPT_ARTILLERY, ZVector3(200.0f, 0.0f, 200.0f));
         Fire(Options::SPECOPT_SATCOM_COOLDOWN, ZVector3(10.0f, 0.0f, 10.0f));
-        (void)PlayOn(1000, 1000, savedAt);
-        const std::vector<uint8_t> saved = WriteRecord([](void* file) { return Options::GetInstance().Save(file); });
-        const auto unsaved = PlayOn(1000, savedAt + 1000, 320000);
-        const size_t last = unsaved.size() - Options::OptionCount;
-        ASSERT_EQ(unsaved[last + Options::SPECOPT_SATCOM_COOLDOWN].first, Options::Ready) << "the cool-down ends";
-        ASSERT_EQ(unsaved[last + Options::SPECOPT_ARTILLERY].first, Options::Ready) << "the strike ends";
+        (void)PlayOn(1000, 1000, 1000);
+        Fire(Options::SPECOPT_ARTILLERY, ZVector3(210.0f, 0.0f, 200.0f));
+        (void)PlayOn(1000, 2000, savedAt);
+        Fire(Options::SPECOPT_ARTILLERY, ZVector3(220.0f, 0.0f, 200.0f));
+        ASSERT_EQ(Options::GetEarlierFirings().size(), 2u);
+        const std::vector<uint8_t> saved = WriteRecord([](void* file) {
+            return Options::GetInstance().Save(file) && Options::GetInstance().SaveEarlierFirings(file);
+        });
+        const Timeline unsaved = PlayOn(1000, savedAt + 1000, 320000);
+        ASSERT_EQ(unsaved.back().size(), size_t(Options::OptionCount)) << "every strike ends";
+        ASSERT_EQ(std::get<1>(unsaved.back()[Options::SPECOPT_ARTILLERY]), Options::Ready);
+        ASSERT_EQ(std::get<1>(unsaved.back()[Options::SPECOPT_SATCOM_COOLDOWN]), Options::Ready);
 
         Options::GetInstance().Init();
         FakeNow = 777000;
         RecordStream stream(saved);
         ASSERT_TRUE(Options::GetInstance().Load(stream.Stream));
-        const auto loaded = PlayOn(777000 - savedAt, savedAt + 1000, 320000);
+        ASSERT_TRUE(Options::GetInstance().LoadEarlierFirings(stream.Stream));
+        const Timeline loaded = PlayOn(777000 - savedAt, savedAt + 1000, 320000);
         ASSERT_EQ(loaded.size(), unsaved.size());
-        for (size_t i = 0; i < loaded.size(); ++i) {
-            const size_t second = i / Options::OptionCount, option = i % Options::OptionCount;
-            ASSERT_EQ(loaded[i], unsaved[i]) << "option " << option << " at " << savedAt + 1000 * (second + 1) << " ms";
-        }
+        for (size_t second = 0; second < loaded.size(); ++second)
+            ASSERT_EQ(loaded[second], unsaved[second]) << "at " << savedAt + 1000 * (second + 1) << " ms";
     }
 }
 
@@ -480,14 +495,48 @@ TEST_F(SpecialOptionRulesTest, AStrikeSetsOutFromItsWayPointAndEndsFortySecondsA
     EXPECT_TRUE(ucav.Entity->IsDisabled());
 }
 
-TEST_F(SpecialOptionRulesTest, ACutTableIsRefusedAndLeavesTheOptionsAsTheyWere) {
+// A table or a list of earlier firings that is cut short or damaged is refused and leaves the options as they were:
+// an earlier firing must be a drop or a strike, fired or running, aimed near the map.
+TEST_F(SpecialOptionRulesTest, ACutOrDamagedTableIsRefusedAndLeavesTheOptionsAsTheyWere) {
     Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_UCAV, 3);
-    std::vector<uint8_t> saved = WriteRecord([](void* file) { return Options::GetInstance().Save(file); });
-    saved.resize(saved.size() - 1);
+    std::vector<uint8_t> table = WriteRecord([](void* file) { return Options::GetInstance().Save(file); });
+    table.resize(table.size() - 1);
     Options::GetInstance().SetSpecialOptionCount(Options::SPECOPT_UCAV, 7);
-    RecordStream stream(saved);
-    EXPECT_FALSE(Options::GetInstance().Load(stream.Stream));
+    RecordStream cut(table);
+    EXPECT_FALSE(Options::GetInstance().Load(cut.Stream));
     EXPECT_EQ(Option(3).UsesLeft, 7);
+
+    Fire(Options::SPECOPT_UCAV, ZVector3(100.0f, 0.0f, 100.0f));
+    Fire(Options::SPECOPT_UCAV, ZVector3(110.0f, 0.0f, 100.0f));
+    ASSERT_EQ(Options::GetEarlierFirings().size(), 1u);
+    const std::vector<uint8_t> firings =
+        WriteRecord([](void* file) { return Options::GetInstance().SaveEarlierFirings(file); });
+    ASSERT_EQ(firings.size(), 4 + Options::RecordSize);
+    const auto damaged = [&](size_t at, int32_t value) {
+        std::vector<uint8_t> bytes = firings;
+        std::memcpy(&bytes[at], &value, sizeof value);
+        return bytes;
+    };
+    const float farAway = 1.0e6f;
+    int32_t farAwayBits = 0;
+    std::memcpy(&farAwayBits, &farAway, sizeof farAwayBits);
+    const struct {
+        const char* What;
+        std::vector<uint8_t> Bytes;
+    } refused[] = {
+        {"cut short", std::vector<uint8_t>(firings.begin(), firings.end() - 1)},
+        {"a negative count", damaged(0, -1)},
+        {"a cool-down", damaged(4, Options::SPECOPT_SATCOM_COOLDOWN)},
+        {"no such option", damaged(4, 57)},
+        {"a ready strike", damaged(4 + 20, Options::Ready)},
+        {"aimed far off the map", damaged(4 + 24, farAwayBits)},
+    };
+    for (const auto& c : refused) {
+        RecordStream stream(c.Bytes);
+        EXPECT_FALSE(Options::GetInstance().LoadEarlierFirings(stream.Stream)) << c.What;
+        ASSERT_EQ(Options::GetEarlierFirings().size(), 1u) << c.What;
+        EXPECT_EQ(Options::GetEarlierFirings()[0].Target.x, 100.0f) << c.What;
+    }
 }
 
 TEST_F(SpecialOptionRulesTest, TheReinforcementsComeWhenTheReinforcementOptionEnds) {
