@@ -27,6 +27,20 @@ constexpr float CloseInShare = 0.9f;
 constexpr float AttackMoveShare = 0.2f;
 constexpr int32_t MaxCandidates = 500;
 
+// Where a healer goes to reach his patient: a quarter of the way from the patient toward him. A vehicle whose footprint
+// that ground cannot take (a patient in a rank, the ground between him and his neighbour too narrow) goes to the
+// nearest free ground from which its work reaches him: its way to the narrow ground would be refused at every try.
+ZVector3 ApproachGoal(ZMovableEntity& healer, const ZVector3& patient, float reach) {
+    const ZVector3 here = healer.GetPosition();
+    const ZVector3 goal = patient + (here - patient) * PatientShare;
+    if (healer.GetEntityID() == ENTID_HUMAN)
+        return goal;
+    ZVector3 free = goal;
+    if (!ZSceneManager::GetInstance().DeployEntity(&healer, free, false))
+        return goal;
+    return std::hypot(free.x - patient.x, free.z - patient.z) < reach - 1.0f ? free : goal;
+}
+
 // A figure set up for firing practice, which neither fires nor moves, is no threat: it is fired on only when ordered.
 bool IsPracticeTarget(const ZEntity& entity) {
     const auto* figure = dynamic_cast<const ZMovableEntity*>(&entity);
@@ -214,7 +228,7 @@ bool ZMovableEntity::UpdateApproachState(float dt, ZFSMState& state) {
         }
     } else if (!IsMoving() && !IsHalted() && !IsSearching()) {
         WaitTimer = 0.0f;
-        PostMoveToSelf(at + (here - at) * PatientShare, ZFSMP_DEFAULT);
+        PostMoveToSelf(ApproachGoal(*this, at, reach), ZFSMP_DEFAULT);
     }
     patient->Release();
     (void)dt;

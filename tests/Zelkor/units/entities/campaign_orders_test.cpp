@@ -3,8 +3,9 @@
 // went while its crew stays, a right click on the own jeep boards soldiers at once, a rocket soldier takes out a
 // bunker, a building falls to the attack order given with the panel and a click through the game's camera and its fall
 // wins the mission, a move order that repeats an earlier goal is carried out, a rocket launcher and snipers fire on a
-// far enemy from within their reach, a rocket soldier strikes a far bunker from beyond its gun's reach, and a deployed
-// sentry truck is offered Deploy no more. Paths come from the grid path manager, run on this thread, in steps of 50 ms.
+// far enemy from within their reach, a rocket soldier strikes a far bunker from beyond its gun's reach, a deployed
+// sentry truck is offered Deploy no more, and a repair truck reaches the tanks along its rank. Paths come from the grid
+// path manager, run on this thread, in steps of 50 ms.
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/api/ZSelectionExports.h"
@@ -825,6 +826,61 @@ TEST_F(CampaignOrdersTest, TheSquadsHealerGoesToAFarPatientAndHealsHimWhenTheWho
             SCOPED_TRACE(Win::Utf16ToUtf8(squad[i]->GetScriptName()));
             EXPECT_LT(Flat(squad[i]->GetPosition(), stood[i]), 0.5f) << "stays where he stood";
             EXPECT_EQ(dynamic_cast<ZActiveEntity*>(squad[i])->GetHealTarget(), 0u) << "sent to treat nobody";
+        }
+    }
+}
+
+// Brevmark's first rank stands as the level places it: two tanks, the rocket launcher and the repair truck side by
+// side, eight units apart. The first or second tank, damaged, is repaired by the truck, ordered alone or with the
+// rank's vehicles boxed: it drives out of the rank and round to its patient, past the launcher beside it, where the
+// ground a quarter of the way from the first tank lies between the tanks, too narrow for the truck; it brings the tank
+// back to full health within a generous time, and the other vehicles stay where they stood.
+TEST_F(CampaignOrdersTest, TheRepairTruckRepairsATankFartherAlongItsRank) {
+    const struct {
+        const char* Name;
+        const char16_t* Patient;
+        bool RankSelected;
+    } cases[] = {
+        {"the first tank, the truck alone", u"army_1", false},
+        {"the first tank, the rank's vehicles", u"army_1", true},
+        {"the second tank, the truck alone", u"army_2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart();
+        Load("Veved - Brevmark - Alpha.map");
+        std::vector<ZEntity*> rank;
+        for (const char16_t* name : {u"army_1", u"army_2", u"army_3", u"army_4"}) {
+            rank.push_back(Named(name));
+            ASSERT_NE(rank.back(), nullptr) << Win::Utf16ToUtf8(name);
+        }
+        ZEntity* patient = Named(c.Patient);
+        auto* truck = dynamic_cast<ZActiveEntity*>(Named(u"army_4"));
+        ASSERT_NE(truck, nullptr);
+        ASSERT_EQ(truck->GetCommands() & ZUC_REPAIR, uint32_t(ZUC_REPAIR));
+        patient->SetHealth(40.0f);
+        std::vector<ZVector3> stood;
+        for (ZEntity* unit : rank)
+            stood.push_back(unit->GetPosition());
+        ZSceneManager& scene = ZSceneManager::GetInstance();
+        scene.DeSelect(nullptr);
+        if (c.RankSelected) {
+            for (ZEntity* unit : rank)
+                scene.Select(unit, false);
+        } else {
+            scene.Select(truck, false);
+        }
+        ZMisc::SetDefaultAction(ZUC_REPAIR);
+        RightClickOn(patient, PO_OWN_ENTITY);
+        const int32_t steps = StepUntil([&] { return patient->GetHealth() == 100.0f; }, 2 * Minute);
+        EXPECT_LE(steps, 2 * Minute) << "the tank's health is " << patient->GetHealth() << "; the truck stands at "
+                                     << truck->GetPosition().x << ", " << truck->GetPosition().z << ", "
+                                     << Flat(truck->GetPosition(), patient->GetPosition()) << " from it";
+        for (size_t i = 0; i < rank.size(); ++i) {
+            if (rank[i] == truck)
+                continue;
+            SCOPED_TRACE(Win::Utf16ToUtf8(rank[i]->GetScriptName()));
+            EXPECT_LT(Flat(rank[i]->GetPosition(), stood[i]), 0.5f) << "stays where it stood";
         }
     }
 }
