@@ -279,7 +279,10 @@ void ZCamera::Rotate(float a, float b, float c, bool aroundLookAt) {
             // look-at point was let past: the view comes back inside with it.
             KeepLookAtInside(true);
         } else {
+            // Turned where it stands, the camera swings its look-at point round itself, past the edge by a corner:
+            // the view comes back inside as a scroll brings it, the camera moving with it.
             LookAt = Position + rotation * (LookAt - Position);
+            KeepLookAtInside(true);
         }
     }
     CorrectPosition();

@@ -194,29 +194,52 @@ TEST_F(CameraLimits, TheViewScrollsFarEnoughToShowThePlayableRectanglesEdgeBehin
 }
 
 // Scrolled to the edge it stands toward, the look-at point may lie nearer that edge than the edge distance (or past
-// it); orbited round from there, step by step as the orbit key turns it, the camera stands on the other side and the
-// look-at point comes back inside by the edge distance, the camera with it: the view never turns onto the void.
-TEST_F(CameraLimits, OrbitedRoundFromTheEdgeItStoodTowardTheViewComesBackInside) {
+// it). Orbited round from there, step by step as the orbit key turns it, the camera stands on the other side and the
+// look-at point comes back inside by the edge distance, the camera with it. Scrolled into a corner and turned where it
+// stands, as the '.' key turns it, the look-at point swings round the camera and keeps the edge distance on each side
+// the camera does not stand toward, the camera moving with it. Either way the view never turns onto the void.
+TEST_F(CameraLimits, TurnedFromTheEdgeItStoodTowardTheViewStaysInside) {
     ZGlobal::MapRect = ZRect(8, 8, 120, 120);
     Camera.InitilizeConstraints();
-    for (const float height : {StartHeight, 60.0f, 100.0f}) {
-        SCOPED_TRACE(height);
-        const float edge = height * 0.4f + 5.0f;
-        const ZVector3 at(64, 0, 64), back(0, 0, -StartAcross);
-        Camera.SetPositionAndLookAt(at + back + ZVector3(0, height, 0), at);
-        Camera.Translate(back * 10.0f, true, true);
-        ASSERT_LT(Camera.GetLookAt().z, 13.0f + edge) << "let nearer the edge it stands toward";
-        const float across = Camera.GetLookAt().Distance(Camera.GetPosition());
-        for (int step = 0; step < 60; ++step) {
-            Camera.Rotate(0.0f, 3.14159265f / 60.0f, 0.0f, true);
-            const ZVector3 lookAt = Camera.GetLookAt(), position = Camera.GetPosition();
-            if (position.z > lookAt.z) {
-                EXPECT_GE(lookAt.z, 13.0f + edge - 1e-3f) << "step " << step;
+    const struct {
+        const char* Name;
+        bool AroundLookAt;
+        ZVector3 Scroll; // from the look-at point (64, 0, 64), the camera 19 south of it
+        float Turn;      // in 60 steps
+    } cases[] = {
+        {"orbited round its look-at point", true, ZVector3(0, 0, -190), 3.14159265f},
+        {"turned where it stands in the south-west corner", false, ZVector3(-190, 0, -190), 2.0f * 3.14159265f},
+    };
+    for (const auto& c : cases) {
+        for (const float height : {StartHeight, 60.0f, 100.0f}) {
+            SCOPED_TRACE(c.Name);
+            SCOPED_TRACE(height);
+            const float edge = height * 0.4f + 5.0f;
+            const ZVector3 at(64, 0, 64), back(0, 0, -StartAcross);
+            Camera.SetPositionAndLookAt(at + back + ZVector3(0, height, 0), at);
+            Camera.Translate(c.Scroll, true, true);
+            ASSERT_LT(Camera.GetLookAt().z, 13.0f + edge) << "let nearer the edge it stands toward";
+            const float across = Camera.GetLookAt().Distance(Camera.GetPosition());
+            bool turnedRound = false;
+            for (int step = 0; step < 60; ++step) {
+                Camera.Rotate(0.0f, c.Turn / 60.0f, 0.0f, c.AroundLookAt);
+                const ZVector3 lookAt = Camera.GetLookAt(), position = Camera.GetPosition();
+                if (position.z > lookAt.z) {
+                    EXPECT_GE(lookAt.z, 13.0f + edge - 1e-3f) << "step " << step;
+                }
+                if (position.x > lookAt.x) {
+                    EXPECT_GE(lookAt.x, 13.0f + edge - 1e-3f) << "step " << step;
+                }
+                EXPECT_GE(std::min(lookAt.x, lookAt.z), 8.0f) << "step " << step << ": inside the rectangle";
+                EXPECT_NEAR(lookAt.Distance(position), across, 1e-3f) << "the camera moves with it";
+                turnedRound = turnedRound || position.z > lookAt.z;
             }
-            EXPECT_NEAR(lookAt.Distance(position), across, 1e-3f) << "the camera moves with it";
+            EXPECT_TRUE(turnedRound) << "the camera stood on the other side";
+            if (c.AroundLookAt) {
+                EXPECT_GT(Camera.GetPosition().z, Camera.GetLookAt().z) << "turned round";
+                EXPECT_FLOAT_EQ(Camera.GetLookAt().z, 13.0f + edge);
+            }
         }
-        EXPECT_GT(Camera.GetPosition().z, Camera.GetLookAt().z) << "turned round";
-        EXPECT_FLOAT_EQ(Camera.GetLookAt().z, 13.0f + edge);
     }
 }
 
