@@ -1,6 +1,7 @@
 // How an active entity answers messages: orders, damage reports, its destruction, help calls.
 #include "Zelkor/units/entities/ZActiveEntity.h"
 
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/effects/ZParticleSystem.h"
@@ -209,7 +210,10 @@ void ZActiveEntity::HandleDamageReport(ZMessagePacket& packet) {
     report->X = at.x;
     report->Y = at.y;
     report->Z = at.z;
-    if (IsUnderFire() || SideOfObjID(attacker.Entity->GetObjID()) == SideOfObjID(GetObjID()))
+    // An attacker beyond the playable rectangle (a strike's battery behind the lines) is out of play: nobody is
+    // called against it and it is not fired back at.
+    if (IsUnderFire() || SideOfObjID(attacker.Entity->GetObjID()) == SideOfObjID(GetObjID()) ||
+        !ZPlayableArea::HoldsPoint(at.x, at.z))
         return;
     CallUnit(attacker.Entity, true);
     if (FireMode == ZFM_HOLD_FIRE)

@@ -5,11 +5,13 @@
 #include "Zelkor/core/render/ZMesh.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
+#include "Zelkor/units/movement/ZMovableEntity.h"
 #include "tests/Zelkor/units/entities/entity_fixture.h"
 #include "tests/Zelkor/units/entities/test_weapon.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,61 @@ TEST_F(ActiveEntityTest, UnderFireUnitsCallForHelpOncePerFiveSeconds) {
     ASSERT_TRUE(Order(victim, ZEM_HIT_BY_BULLET, 0, 0, attacker->GetObjID()));
     ZMessageServer::GetInstance().Update(0.0f);
     EXPECT_EQ(friendUnit->Codes.size(), 2u) << "past five seconds it calls again";
+}
+
+// A unit hit by an attacker beyond the playable rectangle (a strike's battery behind the lines) takes it for no enemy:
+// it calls nobody to help against it and neither fires at it nor goes after it, a unit that moves as well as a
+// bunker. Hit from inside the rectangle, each calls its friend, who joins the fight, and fights back.
+TEST_F(ActiveEntityTest, AUnitHitFromBeyondThePlayableRectangleCallsNobodyAndLeavesTheAttackerBe) {
+    const struct {
+        const char* Name;
+        bool Moves;
+        int32_t Right; // the playable rectangle's east edge; the attacker stands at x 130
+    } cases[] = {
+        {"a bunker hit from inside", false, 512},
+        {"a bunker hit from beyond the east edge", false, 120},
+        {"a car hit from inside", true, 512},
+        {"a car hit from beyond the east edge", true, 120},
+    };
+    const ZRect savedMapRect = ZGlobal::MapRect;
+    uint32_t index = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ZGlobal::MapRect = ZRect(0, 0, c.Right, 512);
+        const bool inside = c.Right > 130;
+        const float z = 100.0f + 20.0f * float(index);
+        ZActiveEntity* victim = nullptr;
+        if (c.Moves) {
+            victim = AddUnit(new ZMovableEntity(ENTID_CAR), LocalSide, index++);
+            victim->InitialSetPO(ZVector3(100.0f, 0.0f, z), ZVector3(0.0f, 0.0f, 1.0f));
+            ASSERT_TRUE(victim->SetProperty(u"ViewingRange", u"50", true));
+        } else {
+            victim = Make(LocalSide, index++, 100, z);
+        }
+        auto* victimWeapon = new TestWeapon;
+        victim->AddChildren(victimWeapon);
+        victim->AddWeapon(victimWeapon);
+        victimWeapon->Release();
+        Unit* friendUnit = Make(LocalSide, index++, 110, z);
+        TestWeapon* friendWeapon = friendUnit->Arm();
+        Unit* attacker = Make(EnemySide, index++, 130, z);
+
+        ASSERT_TRUE(Order(victim, ZEM_HIT_BY_BULLET, 0, 0, attacker->GetObjID()));
+        ZMessageServer::GetInstance().Update(0.0f);
+        EXPECT_EQ(victim->IsUnderFire(), inside);
+        EXPECT_EQ(victimWeapon->HasTarget, inside) << "fights back";
+        EXPECT_EQ(victim->GetStateMachine()->IsStateActive(ZFSM_ATTACK) != nullptr, inside);
+        const bool called = std::find(friendUnit->Codes.begin(), friendUnit->Codes.end(),
+                                      uint32_t(ZEM_HELP_ATTACKED)) != friendUnit->Codes.end();
+        EXPECT_EQ(called, inside) << "calls for help";
+        EXPECT_EQ(friendWeapon->HasTarget, inside) << "the friend joins the fight";
+        for (ZActiveEntity* unit :
+             {victim, static_cast<ZActiveEntity*>(friendUnit), static_cast<ZActiveEntity*>(attacker)}) {
+            unit->HoldFire();
+            unit->SetDead(true);
+        }
+    }
+    ZGlobal::MapRect = savedMapRect;
 }
 
 TEST_F(ActiveEntityTest, WrecksGoOnlyAfterFiveSeconds) {

@@ -2,6 +2,7 @@
 // entities on a side.
 #pragma once
 
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
 #include "Zelkor/core/objects/ZClassFarm.h"
 #include "Zelkor/scene/ZSceneManager.h"
@@ -21,6 +22,8 @@ constexpr uint32_t EntityID(uint32_t side, uint32_t index) {
 class EntitySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The whole map is in play, whatever a level loaded by an earlier test left.
+        ZGlobal::MapRect = ZRect(0, 0, 512, 512);
         ZClassFarm::GetInstance().Init();
         TestSupport::AddLevelPlayers(ZSceneManager::GetInstance());
     }
