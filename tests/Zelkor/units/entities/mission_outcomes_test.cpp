@@ -71,8 +71,8 @@ protected:
 
 // High Pass with its cliffs, the bunker's guards and its gunner fallen and the empty bunker standing; Brevmark with the
 // citadel's garrison destroyed and a soldier at the citadel's southern edge, below the square; Old Harbour with the
-// militia won over and the garrison fallen, both warehouses standing. None is won in the half minute that follows;
-// the goal left undone met, each is.
+// militia won over and the garrison fallen, both warehouses standing or either of them. None is won in the half minute
+// that follows; the goal left undone met, each is.
 TEST_F(MissionOutcomesTest, AMissionIsNotWonWhileAGoalOfItsObjectivesIsLeftUndone) {
     struct Case {
         const char* Level;
@@ -111,6 +111,27 @@ TEST_F(MissionOutcomesTest, AMissionIsNotWonWhileAGoalOfItsObjectivesIsLeftUndon
          [] {
              Destroy({u"warehouse_1", u"warehouse_2"});
          }},
+        // The goal names each warehouse: one burned is not enough.
+        {"Vardane - Old Harbour - Alpha.map",
+         u"Secure the harbour",
+         {u"quay_1", u"quay_2", u"quay_3", u"quay_4", u"quay_watch_1", u"quay_watch_2", u"warehouse_1"},
+         [] {
+             StandAt(u"squad_1", 60.0f, 54.0f);
+             StandAt(u"squad_2", 64.0f, 54.0f);
+             Play(3 * StepsASecond);
+             EXPECT_EQ(ObjectiveState(u"Win over the dock militia"), int32_t(ZOS_ACOMPLISHED));
+         },
+         [] { Destroy({u"warehouse_2"}); }},
+        {"Vardane - Old Harbour - Alpha.map",
+         u"Secure the harbour",
+         {u"quay_1", u"quay_2", u"quay_3", u"quay_4", u"quay_watch_1", u"quay_watch_2", u"warehouse_2"},
+         [] {
+             StandAt(u"squad_1", 60.0f, 54.0f);
+             StandAt(u"squad_2", 64.0f, 54.0f);
+             Play(3 * StepsASecond);
+             EXPECT_EQ(ObjectiveState(u"Win over the dock militia"), int32_t(ZOS_ACOMPLISHED));
+         },
+         [] { Destroy({u"warehouse_1"}); }},
         // A camp soldier who lived through the strike and walked out of the valley still stands.
         {"Vardane - Signal Hill - Alpha.map",
          u"Clear the valley",

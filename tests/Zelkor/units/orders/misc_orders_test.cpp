@@ -257,6 +257,42 @@ TEST_F(AttackOrdersTest, ARightClickOnTheGroundAttacksThePointOrTheGroundAsItsAc
     }
 }
 
+// Heal and Repair to a selection that holds one unit able to carry them out: the order goes to that unit alone, whose
+// queue it empties; the other selected unit keeps its queued move and is given nothing.
+TEST_F(AttackOrdersTest, HealAndRepairGoToTheHealerAloneAndLeaveTheOthersQueues) {
+    const struct {
+        const char* Name;
+        const char16_t* Commands; // the healer's: move and the order
+        bool (*Give)(ZEntity*);
+    } cases[] = {
+        {"heal", u"65", ZMisc::UnitHealSelected},
+        {"repair", u"129", ZMisc::UnitRepairSelected},
+    };
+    OrderedUnit* healer = Mine[0];
+    OrderedUnit* other = Mine[1];
+    OrderedUnit* patient = AddUnit(new OrderedUnit, LocalSide, 3);
+    patient->InitialSetPO(ZVector3(250.5f, 0.0f, 250.5f), ZVector3(0.0f, 0.0f, 1.0f));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(healer->SetProperty(u"AvailableCommands", c.Commands, true));
+        for (OrderedUnit* unit : Mine) {
+            unit->Orders.clear();
+            unit->ClearAllCommands();
+            unit->AddNewCommand({ZActiveEntity::ZCommand::Move, 250.0f, 0.0f, 250.0f, 0, ZActiveEntity::ZCommand::New});
+        }
+        EXPECT_TRUE(c.Give(patient));
+        Deliver();
+        EXPECT_TRUE(healer->GetCommandQueue().empty()) << "the order replaces the healer's waiting move";
+        ASSERT_EQ(healer->Orders.size(), 1u);
+        EXPECT_EQ(healer->Orders.front().Code, uint32_t(ZEM_HEAL));
+        EXPECT_EQ(healer->Orders.front().Data.Target, patient->GetObjID());
+        EXPECT_TRUE(other->Orders.empty()) << "the other unit is given nothing";
+        ASSERT_EQ(other->GetCommandQueue().size(), 1u) << "and keeps its waiting move";
+        EXPECT_EQ(other->GetCommandQueue().front().CommandKind, uint32_t(ZActiveEntity::ZCommand::Move));
+        EXPECT_TRUE(patient->Orders.empty());
+    }
+}
+
 TEST(FormationColumnsTest, FollowTheSelectionsSize) {
     // (count, columns, rows): columns and rows as square as may be, columns never fewer.
     const struct {
