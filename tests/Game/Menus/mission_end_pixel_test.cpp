@@ -61,8 +61,9 @@ TEST_F(MissionEndPixelTest, EveryMissionEndTextOfTheShippedLevelsFitsItsBox) {
             screens.insert(screen);
             // Drawn once, so that the dialog's fonts are made, and kept.
             (void)DrawAndKeep("mission_end_" + Win::Utf16ToUtf8(screen));
-            // The final victory's line for a mission won again stands in the same box.
-            for (const char16_t* id : {u"OutcomeID", u"BothID", u"AgainID"}) {
+            // The victory's line for a campaign's last mission started from its file, and the final victory's lines,
+            // stand in the same box.
+            for (const char16_t* id : {u"OutcomeID", u"LastID", u"BothID", u"AgainID"}) {
                 ZDxControl* outcome = dialog->GetControlByID(id);
                 if (!outcome)
                     continue;

@@ -289,12 +289,12 @@ DialogFile InGamePanel() {
     return panel;
 }
 
-// A column of buttons with a line on the mission's outcome above them, wrapped in a box that holds three lines of the
-// panel's type (20 high each, and a little room for the last line's descenders) with a gap of 8 below it.
+// A column of buttons with a line on the mission's outcome above them, wrapped in a box that holds `lines` lines of
+// the panel's type (20 high each, and a little room for the last line's descenders) with a gap of 8 below it.
 DialogFile OutcomeColumn(const char16_t* title, std::vector<std::pair<const char16_t*, const char16_t*>> buttons,
-                         const char16_t* outcome) {
+                         const char16_t* outcome, int32_t lines = 3) {
     DialogFile dialog = ButtonColumn(title, std::move(buttons));
-    constexpr int32_t text = 3 * 20 + 4, line = text + 8;
+    const int32_t text = lines * 20 + 4, line = text + 8;
     dialog.height += line;
     dialog.y -= line / 2;
     dialog.controls.front().height = dialog.height;
@@ -305,10 +305,11 @@ DialogFile OutcomeColumn(const char16_t* title, std::vector<std::pair<const char
 }
 
 // The mission is won: a line on the outcome above the way on; in its place, for a campaign's last mission won while
-// its campaign is not, a line that says no mission follows (hidden: the menus show it and hide the next mission).
+// its campaign is not, a line that says no mission follows (hidden: the menus show it and hide the next mission),
+// which takes four lines of the box.
 DialogFile Victory() {
     DialogFile dialog = OutcomeColumn(u"Victory", {{u"NextLevelID", u"Next mission"}, {u"MainMenuID", u"Main menu"}},
-                                      u"Every objective is met. The campaign goes on.");
+                                      u"Every objective is met. The campaign goes on.", 4);
     DialogControl last = dialog.controls.back();
     last.id = u"LastID";
     last.text = u"Every objective is met. This is the campaign's last mission: no mission follows it.";
