@@ -7,6 +7,8 @@
 #include "Zelkor/game/rules/ZObjectivesManager.h"
 #include "Zelkor/scene/ZSceneManager.h"
 
+#include "Platform/Win/WideString.h"
+
 #include <algorithm>
 #include <string>
 
@@ -61,9 +63,14 @@ void RemoveRow(ZGUIDialog& dialog, int32_t letter) {
             dialog.RemoveControl(old);
 }
 
+// The line that stands in the last place of the columns when more objectives are listed than they hold.
+constexpr char16_t MoreId[] = u"MoreID";
+
 void RemoveRows(ZGUIDialog& dialog) {
     for (int32_t letter = 0; letter < RowLetters; ++letter)
         RemoveRow(dialog, letter);
+    if (ZDxControl* more = dialog.GetControlByID(MoreId))
+        dialog.RemoveControl(more);
 }
 
 ZDxControl* CheckPictureOf(const Templates& t, ZOBJECTIVESTATE state) {
@@ -83,10 +90,11 @@ bool IsListed(ZOBJECTIVESTATE state) {
     return state != ZOS_INACTIVE && state != ZOS_CANCELED;
 }
 
-int32_t ListedCount() {
+// The objectives the page lists, those past the letters included when `lettered` is false.
+int32_t ListedCount(bool lettered = true) {
     ZObjectivesManager& objectives = ZSceneManager::GetInstance().GetObjectivesManager();
     int32_t listed = 0;
-    for (int32_t k = 0; k < objectives.GetCount() && k < RowLetters; ++k)
+    for (int32_t k = 0; k < objectives.GetCount() && (!lettered || k < RowLetters); ++k)
         listed += IsListed(objectives.GetObjective(k).GetState()) ? 1 : 0;
     return listed;
 }
@@ -155,9 +163,22 @@ int32_t LayRows(ZGUIDialog& dialog, const Templates& t, Fold fold, int32_t first
     return row;
 }
 
+// Says in the title's place, `shift` right and `width` wide, how many objectives the page leaves out.
+void AddMoreLine(ZGUIDialog& dialog, const Templates& t, int32_t left, int32_t shift, int32_t row, int32_t width) {
+    const Box title = BoxOf(*t.Title);
+    if (ZDxControl* more = dialog.CloneControl(t.Title, MoreId)) {
+        more->SetLocation(title.X + shift, row);
+        more->SetSize(width, title.Height);
+        more->SetVisible(true);
+        const std::u16string count = Win::Utf8ToUtf16(std::to_string(left));
+        more->SetText((u"and " + count + (left == 1 ? u" more objective" : u" more objectives")).c_str());
+        CutTextToWidth(*more);
+    }
+}
+
 // Lays every listed objective out by its title alone, in columns side by side filled from the top down with as many
-// rows as `budget` holds, as few columns as that takes and as many as keep their titles readable; objectives past the
-// last column are left out. Returns where the rows end.
+// rows as `budget` holds, as few columns as that takes and as many as keep their titles readable; where more are
+// listed than the columns hold, the last place says how many are left out. Returns where the rows end.
 int32_t LayTitleColumns(ZGUIDialog& dialog, const Templates& t, int32_t firstRow, int32_t budget) {
     const Box check = BoxOf(*t.Check), title = BoxOf(*t.Title), text = BoxOf(*t.Text);
     const int32_t pitch = std::max(1, text.Y - title.Y);
@@ -168,13 +189,21 @@ int32_t LayTitleColumns(ZGUIDialog& dialog, const Templates& t, int32_t firstRow
     const int32_t columns = std::clamp((ListedCount() + perColumn - 1) / perColumn, 1, mostColumns);
     const int32_t columnPitch = (across + ColumnGap) / columns;
     const int32_t titleWidth = columns == 1 ? title.Width : columnPitch - ColumnGap - titleLead;
+    const int32_t places = perColumn * columns;
+    const int32_t listed = ListedCount(false);
+    const int32_t titled = listed > places ? places - 1 : listed;
     ZObjectivesManager& objectives = ZSceneManager::GetInstance().GetObjectivesManager();
     int32_t shown = 0;
-    for (int32_t k = 0; k < objectives.GetCount() && k < RowLetters && shown < perColumn * columns; ++k) {
+    for (int32_t k = 0; k < objectives.GetCount() && k < RowLetters && shown < titled; ++k) {
         if (!IsListed(objectives.GetObjective(k).GetState()))
             continue;
         AddCheckAndTitle(dialog, t, k, shown / perColumn * columnPitch, firstRow + shown % perColumn * pitch,
                          titleWidth);
+        ++shown;
+    }
+    if (listed > shown) {
+        AddMoreLine(dialog, t, listed - shown, shown / perColumn * columnPitch, firstRow + shown % perColumn * pitch,
+                    titleWidth);
         ++shown;
     }
     return firstRow + std::min(shown, perColumn) * pitch;

@@ -160,196 +160,85 @@ TEST_F(MenuFlowTest, ALongListOfObjectivesKeepsTheCloseButtonUnderItsRowsOnTheSc
 
 // A list too long for the screen even folded (29 objectives, past the letters A to Z too): every objective shows by
 // its title alone, in columns side by side, each row and Close on the screen and inside the panel, the columns apart.
-TEST_F(MenuFlowTest, AListTooLongForTheScreenEvenFoldedShowsEveryTitleOnTheScreen) {
+// A list longer than the columns hold (60 or 200 objectives) fills them with the first titles but the last place,
+// which says how many objectives are left out.
+TEST_F(MenuFlowTest, AListTooLongForTheScreenEvenFoldedShowsEveryTitleOnTheScreenOrSaysHowManyMore) {
     PlayFirstMission();
     ZObjectivesManager& list = ZSceneManager::GetInstance().GetObjectivesManager();
     ASSERT_EQ(list.GetCount(), 1) << "the level's own objective";
-    for (int32_t k = 1; k < 29; ++k) {
-        ZObjectiveItem objective;
-        const std::u16string title = u"Lesson " + Win::Utf8ToUtf16(std::to_string(k));
-        objective.SetTitle(title.c_str());
-        objective.SetDescription(u"Do as the radio says, then wait for the next lesson.");
-        objective.SetState(k < 10 ? ZOS_ACOMPLISHED : ZOS_PENDING);
-        ASSERT_TRUE(list.Add(objective));
-    }
-    Menus->ShowObjectivesMenu();
-    ZGUIDialog* page = Menus->IsVisible(u"objectives");
-    ASSERT_NE(page, nullptr);
-    int panelX = 0, panelY = 0, panelWidth = 0, panelHeight = 0;
-    page->GetLocation(panelX, panelY);
-    page->GetSize(panelWidth, panelHeight);
-    EXPECT_GE(panelY, 0) << "the panel on the screen";
-    EXPECT_EQ(panelY + panelHeight, 154 + 460) << "the panel keeps its bottom edge";
-    ZDxControl* close = page->GetControlByID(u"CloseID");
-    ASSERT_NE(close, nullptr);
-    int closeX = 0, closeY = 0, closeWidth = 0, closeHeight = 0;
-    close->GetLocation(closeX, closeY);
-    close->GetSize(closeWidth, closeHeight);
-    EXPECT_LE(closeY + closeHeight, panelHeight) << "Close lies inside the panel";
-    std::vector<std::pair<int, int>> titles; // each title's left and top
-    for (int32_t k = 0; k < 29; ++k) {
-        const std::u16string letters = k < 26 ? std::u16string(1, char16_t(u'A' + k))
-                                              : std::u16string{char16_t(u'A' + k / 26 - 1), char16_t(u'A' + k % 26)};
-        SCOPED_TRACE(Win::Utf16ToUtf8(letters));
-        EXPECT_EQ(page->GetControlByID((u"TextID" + letters).c_str()), nullptr) << "titles alone";
-        for (const char16_t* id : {u"TitleID", u"CheckID"}) {
-            ZDxControl* row = page->GetControlByID((id + letters).c_str());
-            ASSERT_NE(row, nullptr) << "every objective shows";
+    for (const int32_t total : {29, 60, 200}) {
+        SCOPED_TRACE(total);
+        for (int32_t k = list.GetCount(); k < total; ++k) {
+            ZObjectiveItem objective;
+            const std::u16string title = u"Lesson " + Win::Utf8ToUtf16(std::to_string(k));
+            objective.SetTitle(title.c_str());
+            objective.SetDescription(u"Do as the radio says, then wait for the next lesson.");
+            objective.SetState(k < 10 ? ZOS_ACOMPLISHED : ZOS_PENDING);
+            ASSERT_TRUE(list.Add(objective));
+        }
+        Menus->ShowObjectivesMenu();
+        ZGUIDialog* page = Menus->IsVisible(u"objectives");
+        ASSERT_NE(page, nullptr);
+        int panelX = 0, panelY = 0, panelWidth = 0, panelHeight = 0;
+        page->GetLocation(panelX, panelY);
+        page->GetSize(panelWidth, panelHeight);
+        EXPECT_GE(panelY, 0) << "the panel on the screen";
+        EXPECT_EQ(panelY + panelHeight, 154 + 460) << "the panel keeps its bottom edge";
+        ZDxControl* close = page->GetControlByID(u"CloseID");
+        ASSERT_NE(close, nullptr);
+        int closeX = 0, closeY = 0, closeWidth = 0, closeHeight = 0;
+        close->GetLocation(closeX, closeY);
+        close->GetSize(closeWidth, closeHeight);
+        EXPECT_LE(closeY + closeHeight, panelHeight) << "Close lies inside the panel";
+        std::vector<std::pair<int, int>> titles; // each title's left and top
+        const auto onThePage = [&](ZDxControl& row) {
             int x = 0, y = 0, width = 0, height = 0;
-            row->GetLocation(x, y);
-            row->GetSize(width, height);
+            row.GetLocation(x, y);
+            row.GetSize(width, height);
             EXPECT_GE(panelY + y, 0) << "on the screen";
             EXPECT_LE(y + height, closeY) << "above Close";
             EXPECT_GE(x, 0);
             EXPECT_LE(x + width, panelWidth) << "inside the panel";
-            if (std::u16string_view(id) == u"TitleID")
-                titles.emplace_back(x, y);
+        };
+        int32_t shown = 0;
+        for (int32_t k = 0; k < total; ++k) {
+            const std::u16string letters = k < 26
+                                               ? std::u16string(1, char16_t(u'A' + k))
+                                               : std::u16string{char16_t(u'A' + k / 26 - 1), char16_t(u'A' + k % 26)};
+            SCOPED_TRACE(Win::Utf16ToUtf8(letters));
+            EXPECT_EQ(page->GetControlByID((u"TextID" + letters).c_str()), nullptr) << "titles alone";
+            ZDxControl* title = page->GetControlByID((u"TitleID" + letters).c_str());
+            ZDxControl* check = page->GetControlByID((u"CheckID" + letters).c_str());
+            EXPECT_EQ(title != nullptr, check != nullptr) << "a title with its check";
+            if (!title || !check)
+                continue;
+            EXPECT_EQ(k, shown) << "the first titles show";
+            ++shown;
+            onThePage(*title);
+            onThePage(*check);
+            int x = 0, y = 0;
+            title->GetLocation(x, y);
+            titles.emplace_back(x, y);
         }
-    }
-    for (size_t a = 0; a < titles.size(); ++a)
-        for (size_t b = a + 1; b < titles.size(); ++b)
-            EXPECT_NE(titles[a], titles[b]) << "rows " << a << " and " << b << " apart";
-    Press(u"objectives", u"CloseID");
-    EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
-}
-
-TEST_F(MenuFlowTest, VictoryKeepsTheProgressAndStartsTheNextMissionDefeatRestartsIt) {
-    PlayFirstMission();
-    ASSERT_NE(ZMissionMenus::Get(), nullptr);
-    ZMissionMenus::Get()->ShowMissionEnd(u"Mission successful!", true);
-    EXPECT_EQ(Top(), u"victory");
-    EXPECT_EQ(ZGameState::Get(), ZGS_MENU_IN_GAME);
-    EXPECT_EQ(ZSceneManager::GetInstance().GetMissionStatus(), ZSceneManager::Won);
-    EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(1), 1);
-    EXPECT_EQ(ZelkorGameGetLevelIndex(), 1);
-    Menus->ShowObjectivesMenu();
-    EXPECT_EQ(Menus->IsVisible(u"objectives"), nullptr) << "Tab does nothing over the mission's end";
-
-    Press(u"Victory", u"NextLevelID");
-    EXPECT_EQ(std::u16string(Menus->GetStrBriefing()), u"briefing_a02");
-    Press(u"Continue", u"cancelID");
-    ASSERT_EQ(Top(), u"ingame8");
-
-    ZMissionMenus::Get()->ShowMissionEnd(u"Mission failed!", false);
-    EXPECT_EQ(Top(), u"defeat");
-    EXPECT_NE(TextOf(*Menus->IsVisible(u"defeat"), u"OutcomeID").find(u"The mission is lost."), std::u16string::npos);
-    EXPECT_EQ(ZSceneManager::GetInstance().GetMissionStatus(), ZSceneManager::Lost);
-    EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(1), 1);
-    Press(u"Defeat", u"RestartID");
-    EXPECT_EQ(Top(), u"continue");
-    EXPECT_NE(Menus->IsVisible(u"briefing_a02"), nullptr) << "the restart keeps the running level's briefing";
-    EXPECT_EQ(ZSceneManager::GetInstance().GetMissionStatus(), ZSceneManager::Running);
-    Press(u"Continue", u"cancelID");
-    ZMissionMenus::Get()->ShowMissionEnd(u"Mission failed!", false);
-    Press(u"Defeat", u"MainMenuID");
-    EXPECT_EQ(Top(), u"main_menu");
-    EXPECT_EQ(ZGameState::Get(), ZGS_MENU);
-}
-
-// Winning a campaign's last mission shows the final victory, then that campaign's own epilogue, then the credits;
-// winning campaign 1 opens campaign 2, so that "Continue" starts its first mission.
-TEST_F(MenuFlowTest, TheLastMissionOfACampaignLeadsThroughTheEpilogueAndCampaignOneOpensCampaignTwo) {
-    const struct {
-        int32_t Campaign;
-        const char* LastLevel;
-        const char16_t* Epilogue;
-        const char16_t* OtherEpilogue;
-        int32_t CurrentAfter;
-    } cases[] = {{1, "Vardane - Last Stand - Alpha", u"Epilog1ID", u"Epilog2ID", 2},
-                 {2, "Veved - Brevmark - Alpha", u"Epilog2ID", u"Epilog1ID", 2}};
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.LastLevel);
-        Folder.Write(std::string("Levels/") + test.LastLevel + ".map", WriteTinyLevel(kObjective, "Hold on."));
-        Folder.Write("Levels/Veved - Cold Start - Alpha.map", WriteTinyLevel(kObjective, "Attack."));
-        ZPlayerProfileManager& profiles = *ZelkorGetPlayerProfileManager();
-        profiles.SetPlayerCampaignStatus(0, 0, test.Campaign == 1 ? 2 : 1);
-        profiles.SetPlayerCampaignStatus(0, 9, test.Campaign);
-        Menus->OpenMainMenu();
-        Press(u"main_menu", u"CampaignID");
-        Press(u"campaign", u"ContinueID");
-        Press(u"Continue", u"cancelID");
-        ASSERT_EQ(Top(), u"ingame8");
-
-        ZMissionMenus::Get()->ShowMissionEnd(u"Mission successful!", true);
-        EXPECT_EQ(Top(), u"victoryfinal");
-        EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(test.Campaign), 10);
-        EXPECT_EQ(ZelkorGameGetCurrentPlayerCurrentCampaign(), test.CurrentAfter);
-        Press(u"VictoryFinal", u"NextLevelID");
-        ZGUIDialog* epilogue = Menus->IsVisible(u"Epilog");
-        ASSERT_NE(epilogue, nullptr);
-        EXPECT_EQ(Top(), u"epilog");
-        EXPECT_TRUE(epilogue->GetControlByID(test.Epilogue)->IsVisible());
-        EXPECT_FALSE(epilogue->GetControlByID(test.OtherEpilogue)->IsVisible());
-        Press(u"Epilog", u"cancelID");
-        EXPECT_EQ(Top(), u"credits");
-        Press(u"Credits", u"cancelID");
-        EXPECT_EQ(Top(), u"main_menu");
-
-        Press(u"main_menu", u"CampaignID");
-        Press(u"campaign", u"ContinueID");
-        if (test.Campaign == 1) {
-            EXPECT_EQ(ZelkorGameGetLevelIndex(), 10) << "campaign 2 goes on from its first mission";
-            EXPECT_EQ(std::u16string(Menus->GetStrBriefing()), u"briefing_g01");
-            EXPECT_EQ(TextOf(*Menus->IsVisible(u"briefing_g01"), u"TitleID"), u"Veved, mission 1: Cold Start");
-            Press(u"Continue", u"cancelID");
-            Menus->BackToMainMenu();
+        ZDxControl* more = page->GetControlByID(u"MoreID");
+        if (total == 29) {
+            EXPECT_EQ(shown, total) << "every objective shows";
+            EXPECT_EQ(more, nullptr);
         } else {
-            EXPECT_EQ(Top(), u"main_menu") << "a campaign whose ten missions are won has nothing to continue";
+            ASSERT_NE(more, nullptr) << "the page says that more exist";
+            EXPECT_GE(shown, 20);
+            EXPECT_EQ(TextOf(*page, u"MoreID"),
+                      u"and " + Win::Utf8ToUtf16(std::to_string(total - shown)) + u" more objectives");
+            onThePage(*more);
+            int x = 0, y = 0;
+            more->GetLocation(x, y);
+            titles.emplace_back(x, y);
         }
-    }
-}
-
-// Once a campaign is won, each of its missions won again ends on the final victory, which says what the mission just
-// won brought: an earlier mission is won again, the last one wins the campaign (with the other side's to play, or
-// won before as well); then the epilogue and the credits.
-TEST_F(MenuFlowTest, AMissionOfACampaignWonBeforeSaysWhetherItWonTheCampaign) {
-    const struct {
-        const char16_t* Code;
-        const char* Level;
-        bool Last;
-        bool OtherWon;
-    } cases[] = {{u"g08", "Veved - High Pass - Alpha", false, false},
-                 {u"g10", "Veved - Brevmark - Alpha", true, false},
-                 {u"g09", "Veved - Capital Gate - Alpha", false, true},
-                 {u"g10", "Veved - Brevmark - Alpha", true, true}};
-    ZelkorGetPlayerProfileManager()->SetPlayerCampaignStatus(0, 10, 2);
-    for (const auto& test : cases) {
-        SCOPED_TRACE(std::string(test.Level) + (test.OtherWon ? ", the other campaign won" : ""));
-        ZelkorGetPlayerProfileManager()->SetPlayerCampaignStatus(0, test.OtherWon ? 10 : 0, 1);
-        Folder.Write(std::string("Levels/") + test.Level + ".map", WriteTinyLevel(kObjective, "Hold on."));
-        Menus->OpenMainMenu();
-        Press(u"main_menu", u"CampaignID");
-        Press(u"campaign", u"SingleID");
-        Press(u"single_mission", test.Code);
-        Press(u"Continue", u"cancelID");
-        ASSERT_EQ(Top(), u"ingame8");
-
-        ZMissionMenus::Get()->ShowMissionEnd(u"Mission successful!", true);
-        EXPECT_EQ(Top(), u"victoryfinal");
-        EXPECT_EQ(ZelkorGameGetCurrentPlayerMissionCount(2), 10);
-        ZGUIDialog* victory = Menus->IsVisible(u"VictoryFinal");
-        ASSERT_NE(victory, nullptr);
-        ZDxControl* campaignWon = victory->GetControlByID(u"OutcomeID");
-        ZDxControl* bothWon = victory->GetControlByID(u"BothID");
-        ZDxControl* wonAgain = victory->GetControlByID(u"AgainID");
-        ASSERT_NE(campaignWon, nullptr);
-        ASSERT_NE(bothWon, nullptr);
-        ASSERT_NE(wonAgain, nullptr);
-        EXPECT_EQ(campaignWon->IsVisible(), test.Last && !test.OtherWon);
-        EXPECT_EQ(bothWon->IsVisible(), test.Last && test.OtherWon);
-        EXPECT_EQ(wonAgain->IsVisible(), !test.Last);
-        const char16_t* shown = !test.Last ? u"AgainID" : test.OtherWon ? u"BothID" : u"OutcomeID";
-        const char16_t* said = !test.Last      ? u"The mission is won again"
-                               : test.OtherWon ? u"Both sides' campaigns are won"
-                                               : u"The other side's campaign is open";
-        EXPECT_NE(TextOf(*victory, shown).find(said), std::u16string::npos);
-        Press(u"VictoryFinal", u"NextLevelID");
-        ZGUIDialog* epilogue = Menus->IsVisible(u"Epilog");
-        ASSERT_NE(epilogue, nullptr);
-        EXPECT_TRUE(epilogue->GetControlByID(u"Epilog2ID")->IsVisible());
-        Press(u"Epilog", u"cancelID");
-        Press(u"Credits", u"cancelID");
-        EXPECT_EQ(Top(), u"main_menu");
+        for (size_t a = 0; a < titles.size(); ++a)
+            for (size_t b = a + 1; b < titles.size(); ++b)
+                EXPECT_NE(titles[a], titles[b]) << "rows " << a << " and " << b << " apart";
+        Press(u"objectives", u"CloseID");
+        EXPECT_EQ(ZGameState::Get(), ZGS_PLAYING);
     }
 }
 

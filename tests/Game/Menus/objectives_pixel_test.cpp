@@ -1,6 +1,7 @@
 // The objectives page that tools/content writes, drawn on a screen of the base size: a title wider than its box, one
 // word or several, is cut at its end with a mark; one that fits shows whole. A text of one word wider than its box is
-// broken at the box's edge and shows whole over the lines it takes.
+// broken at the box's edge and shows whole over the lines it takes. The line saying how many objectives a list too
+// long for the page leaves out shows whole.
 #include "tests/Game/Menus/menu_pixel_fixture.h"
 
 #include "Game/Menus/WrappedText.h"
@@ -76,6 +77,32 @@ TEST_F(ObjectivesPixelTest, ATitleWiderThanItsBoxIsCutAtItsEndWithAMark) {
         EXPECT_GT(kept.size(), c.Title.size() / 3) << "as much as the box holds";
         EXPECT_LT(kept.size(), c.Title.size());
     }
+}
+
+// Two hundred objectives, more than the page's columns of titles hold: the line in their last place that says how
+// many are left out shows whole in its column.
+TEST_F(ObjectivesPixelTest, TheLineSayingHowManyObjectivesAreLeftOutShowsWhole) {
+    ASSERT_EQ(GlimraOnCreateDevice(device_, window_), S_OK);
+    ZObjectivesManager& list = ZSceneManager::GetInstance().GetObjectivesManager();
+    for (int32_t k = 0; k < 200; ++k) {
+        ZObjectiveItem objective;
+        const std::u16string title = u"Hold the crossing " + Win::Utf8ToUtf16(std::to_string(k));
+        objective.SetTitle(title.c_str());
+        objective.SetDescription(u"Keep the way open.");
+        ASSERT_TRUE(list.Add(objective));
+    }
+    // Laid out once for the fonts to be made, then again as the player opens it.
+    ZGUIDialog* page = Menus.LoadGUI(u"objectives", true);
+    ASSERT_NE(page, nullptr);
+    (void)DrawAndKeep("objectives_many_first");
+    Glimra::GetSingleton().RemoveAllDialogs();
+    page = Menus.LoadGUI(u"objectives", true);
+    ASSERT_NE(page, nullptr);
+    (void)DrawAndKeep("objectives_many");
+    ZDxControl* more = page->GetControlByID(u"MoreID");
+    ASSERT_NE(more, nullptr);
+    const std::u16string shown = more->GetText();
+    EXPECT_TRUE(shown.starts_with(u"and ") && shown.ends_with(u" more objectives")) << Win::Utf16ToUtf8(shown);
 }
 
 } // namespace
