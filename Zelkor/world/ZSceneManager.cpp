@@ -2,6 +2,7 @@
 
 #include "Zelkor/core/debug/ZProfiler.h"
 #include "Zelkor/core/debug/ZEngineSteps.h"
+#include "Zelkor/core/files/ZLog.h"
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/sound/ZLevelMusic.h"
 #include "Zelkor/engine/Zelkor.h"
@@ -124,6 +125,12 @@ ZSceneManager::ZSceneManager()
     Live = this;
     ZMiniMap::SetGroundOrder([](const ZVector3& origin, const ZVector3& direction, bool append) {
         ZMisc::RClick(origin, direction, append);
+    });
+    ZMisc::SetRefusalTeller([](const std::u16string& why) {
+        if (ZMissionMenus* menus = ZMissionMenus::Get())
+            menus->ShowMessage(why);
+        else if (Global && Global->MainLog)
+            Global->MainLog->Print(u"Orders (no menus to tell it):%s", why.c_str());
     });
     ZQuadTreeStatic::Create();
     ZQuadTreeDynamic::Create();

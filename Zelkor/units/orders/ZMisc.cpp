@@ -2,9 +2,11 @@
 
 #include "Zelkor/core/global/ZGameState.h"
 #include "Zelkor/core/global/ZGlobal.h"
+#include "Zelkor/core/global/ZPlayableArea.h"
 #include "Zelkor/core/render/ZRenderDriver.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/scene/ZSceneManager.h"
+#include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
 
 uint32_t ZMisc::DefaultAction = ZUC_NONE;
@@ -61,6 +63,38 @@ int32_t PointerOfAction(uint32_t action) {
     default:
         return -1;
     }
+}
+
+// The actions a right click gives against the ground point.
+bool IsGroundOrder(uint32_t action) {
+    switch (action) {
+    case ZUC_MOVE:
+    case ZUC_ATTACK:
+    case ZUC_GUARD:
+    case ZUC_PLANT_BOMB:
+    case ZUC_BOMB_OTHER:
+    case ZUC_DETONATE:
+    case ZUC_DEMINE:
+    case ZUC_ATTACK_GROUND:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Why the selection is given no ground order where the ray points, or null: the ray meets no ground (the sky, the
+// void beyond the terrain), or meets it beyond the playable rectangle.
+const char16_t* GroundRefusal(ZSceneManager& scene, uint32_t action, const ZVector3& origin,
+                              const ZVector3& direction) {
+    if (!IsGroundOrder(action) || scene.SelectedObjectCount() == 0)
+        return nullptr;
+    const ZTerrain* terrain = scene.GetMap();
+    ZVector3 ground;
+    if (!terrain || terrain->IntersectTerrain(origin, direction.Normalized(), ground) != 0)
+        return u" The order cannot be given there: no ground lies under the pointer.";
+    if (!ZPlayableArea::HoldsPoint(ground.x, ground.z))
+        return u" The order cannot be given there: that ground lies off the map.";
+    return nullptr;
 }
 
 } // namespace
@@ -146,10 +180,15 @@ void ZMisc::RClick(const ZVector3& origin, const ZVector3& direction, bool appen
     ZVector3 point;
     ZEntity* entity = scene && scene->GetTerrain() ? scene->CollideRay(origin, direction, point, 0) : nullptr;
     if (scene && !SpecialOptionSelected()) {
-        if (entity)
-            OrderAtEntity(GetAction(), *entity, point, append);
-        else
-            OrderAtGround(GetAction(), point, append);
+        const uint32_t action = GetAction();
+        if (entity) {
+            OrderAtEntity(action, *entity, point, append);
+        } else if (const char16_t* refusal = GroundRefusal(*scene, action, origin, direction)) {
+            if (TellRefusal)
+                TellRefusal(refusal);
+        } else {
+            OrderAtGround(action, point, append);
+        }
     }
     ResetDefaultAction();
 }

@@ -8,6 +8,7 @@
 #include "Zelkor/units/entities/ZUnitCommands.h"
 
 #include <cstdint>
+#include <string>
 
 class ZEntity;
 
@@ -57,9 +58,14 @@ public:
     static bool MoveChosen;
 
     // A right click at a window point of the active viewport, and along a ray: the right-click action carried out
-    // against what the ray meets (an entity, else the ground point); then the action goes back to its default.
+    // against what the ray meets (an entity, else the ground point); then the action goes back to its default. A
+    // ground order whose ray meets no ground, or ground beyond the playable rectangle, is given to nobody and its
+    // refusal is told.
     static void RClick(const ZVector2& point, bool append);
     static void RClick(const ZVector3& origin, const ZVector3& direction, bool append);
+    // Tells the player why an order was not given; the layer that owns the menus installs it.
+    using RefusalTeller = void (*)(const std::u16string& why);
+    static void SetRefusalTeller(RefusalTeller teller) { TellRefusal = teller; }
     // The action the next right click carries out (it also becomes the override), with its pointer; a selected
     // special option is cancelled. Always true.
     static bool SetDefaultAction(uint32_t action);
@@ -114,6 +120,7 @@ public:
     static bool FireModeAtWill();
 
 private:
+    static inline RefusalTeller TellRefusal = nullptr;
     // The right-click action against the ground point, and against an entity the ray met.
     static void OrderAtGround(uint32_t action, const ZVector3& point, bool append);
     static void OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& point, bool append);

@@ -3,7 +3,9 @@
 #include "Zelkor/api/ZSelectionExports.h"
 #include "Zelkor/api/ZelkorExports.h"
 #include "Zelkor/engine/Zelkor.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
+#include "Zelkor/game/mission/ZMissionMenus.h"
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/units/orders/ZMisc.h"
 #include "Zelkor/units/paths/ZPath.h"
@@ -255,6 +257,73 @@ TEST_F(AttackOrdersTest, ARightClickOnTheGroundAttacksThePointOrTheGroundAsItsAc
             EXPECT_NEAR(unit->Orders.front().Data.Z, 265.5f, 0.01f);
         }
     }
+}
+
+// A right click whose ray meets no ground (the sky above the map's edge) or meets it beyond the playable rectangle
+// gives the selection no ground order: each unit keeps its waiting move, and the player is told why. A click on the
+// ground inside gives the order in the waiting move's place and says nothing.
+TEST_F(AttackOrdersTest, ARightClickOnTheSkyOrBeyondTheMapsEdgeGivesNoOrderAndSaysWhy) {
+    struct MessageMenus : ZMissionMenus {
+        void AddReport(const std::u16string&, int32_t) override {}
+        void ShowMessage(const std::u16string& text) override { Messages.push_back(text); }
+        void ShowMissionEnd(const char16_t*, bool) override {}
+        std::vector<std::u16string> Messages;
+    } menus;
+    ZMissionMenus::Set(&menus);
+    const ZRect savedMapRect = ZGlobal::MapRect;
+    ZGlobal::MapRect = ZRect(8, 8, 250, 504);
+    const ZVector3 down(0.0f, -1.0f, 0.0f), upAcross(1.0f, 0.2f, 0.0f);
+    const struct {
+        const char* Name;
+        uint32_t Action;
+        ZVector3 Origin, Direction;
+        const char16_t* Said; // null when the order is given
+    } cases[] = {
+        {"a move on the sky",
+         ZUC_MOVE,
+         {245.5f, 30.0f, 265.5f},
+         upAcross,
+         u" The order cannot be given there: no ground lies under the pointer."},
+        {"an attack on the sky",
+         ZUC_ATTACK,
+         {245.5f, 30.0f, 265.5f},
+         upAcross,
+         u" The order cannot be given there: no ground lies under the pointer."},
+        {"a move beyond the east edge",
+         ZUC_MOVE,
+         {255.5f, 100.0f, 265.5f},
+         down,
+         u" The order cannot be given there: that ground lies off the map."},
+        {"an attack on the ground beyond the east edge",
+         ZUC_ATTACK_GROUND,
+         {255.5f, 100.0f, 265.5f},
+         down,
+         u" The order cannot be given there: that ground lies off the map."},
+        {"an attack on the ground inside", ZUC_ATTACK_GROUND, {245.5f, 100.0f, 265.5f}, down, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        menus.Messages.clear();
+        for (OrderedUnit* unit : Mine) {
+            unit->Orders.clear();
+            unit->ClearAllCommands();
+            unit->AddNewCommand({ZActiveEntity::ZCommand::Move, 250.0f, 0.0f, 250.0f, 0, ZActiveEntity::ZCommand::New});
+        }
+        ASSERT_TRUE(ZMisc::SetDefaultAction(c.Action));
+        ZMisc::RClick(c.Origin, c.Direction, false);
+        Deliver();
+        for (OrderedUnit* unit : Mine) {
+            EXPECT_EQ(unit->Orders.empty(), c.Said != nullptr) << "an order given";
+            EXPECT_EQ(unit->GetCommandQueue().size(), c.Said ? 1u : 0u) << "the waiting move kept";
+        }
+        if (c.Said) {
+            EXPECT_EQ(menus.Messages, std::vector<std::u16string>{c.Said});
+        } else {
+            EXPECT_TRUE(menus.Messages.empty());
+        }
+    }
+    ZGlobal::MapRect = savedMapRect;
+    ZMissionMenus::Set(nullptr);
 }
 
 // Heal and Repair to a selection that holds one unit able to carry them out: the order goes to that unit alone, whose
