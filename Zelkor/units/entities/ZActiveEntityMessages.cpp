@@ -17,8 +17,6 @@ namespace {
 
 // Seconds after which a unit under fire listens to help calls and damage reports again.
 constexpr float UnderFireSpell = 5.0f;
-// Seconds a wreck stays before it may be removed.
-constexpr float WreckTime = 5.0f;
 
 _ZFSMPRIORITY PriorityOf(uint32_t argument) {
     return static_cast<_ZFSMPRIORITY>(std::min<uint32_t>(argument, ZFSMP_DYING));
@@ -225,8 +223,10 @@ void ZActiveEntity::HandleDamageReport(ZMessagePacket& packet) {
             machine->SetState(ZFSM_ATTACK, ZFSMP_INITIATIVE);
 }
 
+// A blast clears away a wreck only once it has lain its fade time, as a corpse lies: the fire that goes on around a
+// wreck in the player's view (its crew shot beside it, shells at what stands behind it) left it for a few seconds.
 void ZActiveEntity::HandleRemoveWreck() {
-    if (!(GetDeathTime() > WreckTime))
+    if (!HasToFade())
         return;
     FireEntityEffect(ExpEffectBig, GetPosition());
     if (ZFStateMachine* machine = GetStateMachine())

@@ -127,6 +127,57 @@ void ShowTheFallen(void (*probe)(const char*, const ZVector3&)) {
     ZelkorSetGameState(ZGS_MENU);
 }
 
+void ShowTheFallenUnderFire(void (*probe)(const char*, const ZVector3&)) {
+    std::printf("load %d\n", LoadFightLevel(u"UnderFire.map"));
+    ZActiveEntity* gunner = FightUnit(u"gunner");
+    ZActiveEntity* rifleman = FightUnit(u"rifleman");
+    ZActiveEntity* fallen = FightUnit(u"fallen");
+    ZActiveEntity* wrecked = FightUnit(u"wrecked");
+    if (!gunner || !rifleman || !fallen || !wrecked) {
+        std::printf("units 0\n");
+        return;
+    }
+    const ZVector3 corpseAt = fallen->GetPosition(), wreckAt = wrecked->GetPosition();
+    const ZVector3 middle = (corpseAt + wreckAt) * 0.5f;
+    Global->Camera->SetPositionAndLookAt(OnTheGround(middle.x, middle.z - 14.0f, 8.0f),
+                                         OnTheGround(middle.x, middle.z, 0.5f));
+    ZelkorSetGameState(ZGS_PLAYING);
+    FillRandomTable(1);
+    std::srand(1);
+    // A frame first, so that all stand on the ground.
+    int32_t drawn = PlayFrame(0.1f, false);
+    for (int strike = 0; strike < MostStrikes && !fallen->IsDead(); ++strike)
+        Shoot(*rifleman, fallen->GetPosition());
+    for (int strike = 0; strike < MostStrikes && !wrecked->IsDead(); ++strike)
+        Shoot(*gunner, wrecked->GetPosition());
+    std::printf("dead %d %d\n", int(fallen->IsDead()), int(wrecked->IsDead()));
+    // In tenths of a second: the fire every two seconds, drawn every second and at the two frames saved, each a
+    // while after the rounds before it struck.
+    constexpr int BeforeFade = 955, PastFade = 1100, FireEvery = 20, DrawEvery = 10;
+    int32_t shots[2] = {-1, -1};
+    for (int frame = 1; frame <= PastFade; ++frame) {
+        if (frame % FireEvery == 0) {
+            Shoot(*rifleman, corpseAt);
+            Shoot(*rifleman, wreckAt);
+        }
+        const bool saved = frame == BeforeFade || frame == PastFade;
+        if (saved || frame % DrawEvery == 0) {
+            const int32_t result = PlayFrame(0.1f, saved);
+            drawn |= result;
+            if (saved)
+                shots[frame == BeforeFade ? 0 : 1] = result;
+        } else {
+            ZMessageServer::GetInstance().Update(0.1f);
+            ZSceneManager::GetInstance().Update(0.1f, false);
+        }
+    }
+    std::printf("faded %d %d\n", int(fallen->HasToFade()), int(wrecked->HasToFade()));
+    std::printf("frames %d %d %d\n", shots[0], shots[1], drawn);
+    probe("corpse", OnTheGround(corpseAt.x, corpseAt.z, 0.2f));
+    probe("wreck", OnTheGround(wreckAt.x, wreckAt.z, 1.0f));
+    ZelkorSetGameState(ZGS_MENU);
+}
+
 void ShowAFirefight(void (*probe)(const char*, const ZVector3&)) {
     std::printf("load %d\n", LoadFightLevel(u"Firefight.map"));
     ZActiveEntity* ours = FightUnit(u"ours");

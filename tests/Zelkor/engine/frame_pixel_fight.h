@@ -1,7 +1,7 @@
 // The frame pixel host's fights on levels loaded as the game loads a level: "Fallen.map", where two of the roster's
 // riflemen of the player's side stand side by side before the camera and the damage rules, fed the first one's rifle
-// shots, kill the second; and "Firefight.map", where a rifleman of each side stands across the view from the other
-// and the two fight on their own.
+// shots, kill the second; "Firefight.map", where a rifleman of each side stands across the view from the other and
+// the two fight on their own; and "UnderFire.map", where the fallen of a fight lie under fire.
 #pragma once
 
 #include "Zelkor/core/maths/ZVector3.h"
@@ -21,5 +21,15 @@ void ShowTheFallen(void (*probe)(const char* name, const ZVector3& at));
 // is in flight between the two; that frame is saved. Prints "load <result>" and "inflight <tracers>"; hands `probe`
 // the chests of "ours" and "theirs". Prints "units 0" and nothing more when the level lacks one.
 void ShowAFirefight(void (*probe)(const char* name, const ZVector3& at));
+
+// Loads "UnderFire.map", where the player's tank "gunner" and rifleman "rifleman" face an enemy rifleman "fallen" and
+// an enemy tank "wrecked": the damage rules, fed the rifleman's rifle and the tank's cannon, kill the rifleman and
+// destroy the tank; then the rifleman's rounds strike at the corpse and at the wreck every two seconds of play while
+// the frames run in tenths of a second. Saves the frame 95.5 seconds of play after their end, before their fade
+// time, and the frame 110 seconds after it, past that time; prints "load <result>", "dead <fallen> <wrecked>" (1
+// when so), "faded <fallen> <wrecked>" (1 when past its fade time at the end) and "frames <first shot> <second
+// shot>"; hands `probe` the corpse's place on the ground ("corpse") and the wreck's hull ("wreck"). Prints "units 0"
+// and nothing more when the level lacks one.
+void ShowTheFallenUnderFire(void (*probe)(const char* name, const ZVector3& at));
 
 } // namespace FrameFight

@@ -36,6 +36,8 @@
 //   fallen     the level "Fallen.map": a rifleman shot dead by the damage rules beside a living one, in play and
 //              under the in-game menu (frame_pixel_fight.h).
 //   firefight  the level "Firefight.map": a rifleman of each side fighting across the view (frame_pixel_fight.h).
+//   underfire  the level "UnderFire.map": an enemy rifleman's corpse and an enemy tank's wreck under the player's fire
+//              until past their fade time (frame_pixel_fight.h).
 //   debug      on an 800 x 600 window, after a level change with an empty name (which resets the device's
 //              viewport): shapes in the debug tool's cached instance (a magenta line in the world, a yellow
 //              rectangle on the screen), the debug menu opened and walked with its keys to switch all the
@@ -390,6 +392,10 @@ void RunScene(HWND window) {
     }
     if (Mode == "firefight") {
         FrameFight::ShowAFirefight(PrintProbe);
+        return;
+    }
+    if (Mode == "underfire") {
+        FrameFight::ShowTheFallenUnderFire(PrintProbe);
         return;
     }
     if (Mode == "debug")

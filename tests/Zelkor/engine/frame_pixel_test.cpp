@@ -695,6 +695,53 @@ TEST_F(FramePixelTest, AFirefightsRoundsShowTheirTracersBetweenTheSides) {
     }
 }
 
+// An enemy rifleman shot dead and an enemy tank destroyed before the player's tank and rifleman, whose rounds go on
+// striking at the corpse and at the wreck every two seconds of play: both are drawn in the frame 95.5 seconds after
+// their end (each shows where it lies, the ground around it changed against the frame past its time), and both are
+// gone in the frame past their fade time of a hundred seconds, the corpse faded and the wreck cleared away by the
+// fire. The rounds about the wreck cleared it away a few seconds after its end. The frames are kept.
+TEST_F(FramePixelTest, ACorpseAndAWreckUnderFireAreDrawnUntilTheirFadeTime) {
+    UseTheRoster();
+    Missions::Mission row;
+    row.Squad = {{"Tank", "gunner", 66.0f, 40.0f}, {"Rifleman", "rifleman", 58.0f, 44.0f}};
+    row.Enemies = {{"Rifleman", "fallen", 58.0f, 64.0f}, {"Tank", "wrecked", 67.0f, 66.0f}};
+    row.Camera = {62.0f, 50.0f};
+    row.LookAt = {62.0f, 65.0f};
+    DressForces(row, Faction::Vardane);
+    Scratch.Write("Data/Levels/UnderFire.map", Missions::WriteMission(row));
+    const Frame before = Run("underfire", "frame_under_fire_before_the_fade_time.bmp");
+    ASSERT_TRUE(before.Host.Succeeded) << before.Host.Text;
+    EXPECT_EQ(before.Host.Said.at("load"), " 0") << Scratch.Read("user/vardane/errors.log");
+    ASSERT_EQ(before.Host.Said.count("frames"), 1u) << before.Host.Text;
+    EXPECT_EQ(before.Host.Said.at("dead"), " 1 1") << before.Host.Text;
+    EXPECT_EQ(before.Host.Said.at("faded"), " 1 1") << before.Host.Text;
+    EXPECT_EQ(before.Host.Said.at("frames"), " 0 0 0") << before.Host.Text;
+    const std::string past = Scratch.Read("Shots/ZelkorShot     1.bmp");
+    std::ofstream(std::filesystem::path("frames") / "frame_under_fire_past_the_fade_time.bmp", std::ios::binary)
+        << past;
+    ASSERT_GE(before.Bmp.size(), 54u) << before.Host.Text;
+    ASSERT_GE(past.size(), 54u) << before.Host.Text;
+    // The pixels within 12 of each place that differ between the two frames: the body lying on the ground shows on
+    // over a hundred, the wreck on most of them (the corpses of its crew, beside it, on a few dozen).
+    const struct {
+        const char* Name;
+        int Changed;
+    } places[] = {{"corpse", 60}, {"wreck", 250}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.Name);
+        const auto& at = before.Host.Probes.at(place.Name);
+        ASSERT_TRUE(at.first >= 12 && at.first < 308 && at.second >= 12 && at.second < 173) << before.Host.Text;
+        int changed = 0;
+        for (int y = at.second - 12; y <= at.second + 12; ++y)
+            for (int x = at.first - 12; x <= at.first + 12; ++x)
+                changed += TestSupport::ColourDistance(TestSupport::BmpPixel(before.Bmp, x, y),
+                                                       TestSupport::BmpPixel(past, x, y)) > 40
+                               ? 1
+                               : 0;
+        EXPECT_GT(changed, place.Changed) << "drawn before its fade time and gone after it";
+    }
+}
+
 // The camera's places after each frame of a shaking run: "camera <frame> <x> <y> <z>" lines.
 std::vector<CameraPlace> CameraPlaces(const std::string& text) {
     std::vector<CameraPlace> places;

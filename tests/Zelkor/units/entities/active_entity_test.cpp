@@ -262,13 +262,14 @@ TEST_F(ActiveEntityTest, AUnitHitFromBeyondThePlayableRectangleCallsNobodyAndLea
     ZGlobal::MapRect = savedMapRect;
 }
 
-TEST_F(ActiveEntityTest, WrecksGoOnlyAfterFiveSeconds) {
+// A blast near a wreck clears it away only once it has lain its fade time, a hundred seconds of play, as a corpse lies.
+TEST_F(ActiveEntityTest, WrecksGoOnlyAfterTheirFadeTime) {
     Unit* tank = Make(EnemySide, 1, 50, 50);
     ASSERT_TRUE(Order(tank, ZEM_DESTROYED, 1, 0, 0));
     tank->Update(0.0f, nullptr);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 200; ++i)
         tank->Update(0.5f, nullptr);
-    ASSERT_EQ(tank->GetDeathTime(), 5.0f);
+    ASSERT_FALSE(tank->HasToFade());
     ASSERT_TRUE(Order(tank, ZEM_REMOVE_WRECK, 0, 0, 0));
     EXPECT_EQ(tank->GetStateMachine()->IsStateActive(ZFSM_DYING)->ActiveEvent(), ZFSME_RUNNING);
     tank->Update(0.5f, nullptr);

@@ -262,16 +262,16 @@ TEST_F(EntityEffectsTest, ADyingUnitExplodesAndItsWreckGoesWithABigExplosion) {
         EXPECT_EQ(Fired(), std::vector<float>{ownBurnEffect ? 2.0f : SmallExplosion});
         ASSERT_EQ(decals.GetCount(), wrecksBefore + 1) << "the wreck's ground decal";
 
-        // The burned ground that a wreck may hold goes with it, after five seconds dead.
+        // The burned ground that a wreck may hold goes with it, once it has lain its fade time.
         ZDecalCircle circle;
         circle.X = 100;
         circle.Z = 100;
         circle.Radius = 4;
         tank->SetBurnDecal(decals.CreateDecal(circle, nullptr));
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 200; ++i)
             tank->Update(0.5f, nullptr);
         ASSERT_TRUE(Send(*tank, ZEM_REMOVE_WRECK, 0));
-        EXPECT_EQ(Fired().size(), 1u) << "not before five seconds have passed";
+        EXPECT_EQ(Fired().size(), 1u) << "not before its fade time has passed";
         EXPECT_NE(tank->GetBurnDecal(), nullptr);
         tank->Update(0.5f, nullptr);
         ASSERT_TRUE(Send(*tank, ZEM_REMOVE_WRECK, 0));
