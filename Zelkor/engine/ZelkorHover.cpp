@@ -111,6 +111,11 @@ void Zelkor::OverrideForPicked() {
     }
 }
 
+void Zelkor::OverrideAlongRay(const ZVector3& origin, const ZVector3& direction) {
+    ZSceneManager::GetInstance().PickAlongRay(origin, direction);
+    OverrideForPicked();
+}
+
 int32_t Zelkor::Hover() {
     ZSceneManager& scene = ZSceneManager::GetInstance();
     if (TooltipFont == -1)

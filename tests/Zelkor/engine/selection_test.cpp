@@ -2,6 +2,7 @@
 
 #include "Zelkor/api/ZSelectionExports.h"
 #include "Zelkor/api/ZelkorExports.h"
+#include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/engine/Zelkor.h"
 #include "Zelkor/game/rules/ZSpecialOptions.h"
 #include "Zelkor/core/messages/ZMessageServer.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -379,6 +382,58 @@ TEST_F(SelectionTest, ARightClickOnTheMinimapOrdersTheSelectionToThatGroundPoint
     ASSERT_EQ(unit->GetCommandQueue().size(), 1u) << "the queued move of a click with Shift";
     EXPECT_FLOAT_EQ(unit->GetCommandQueue().front().X, float(int32_t(ground.x)));
     EXPECT_FLOAT_EQ(unit->GetCommandQueue().front().Z, float(int32_t(ground.z)));
+}
+
+// A soldier that a level placed beyond an edge of the playable rectangle, clicked on to select him, then ordered to
+// its middle: by a right click on the ground in the view, and by a right click on the minimap after the pointer went
+// over the ground beyond that edge beside him (where nothing may go) and on over the panel, where the hover picks
+// nothing. Each way he takes the order, past each of the four edges: the minimap's click orders by what lies at its
+// own ground point, where it took the action the pointer last showed over the view and ordered nothing.
+TEST_F(SelectionTest, ASoldierBeyondAnyEdgeTakesTheMoveOfAGroundClickAndOfTheMinimap) {
+    // The rectangle a little beyond the camera's look-at point, put back as the world made it when the case ends.
+    struct PlayableRect {
+        ZRect Saved = ZGlobal::MapRect;
+        ~PlayableRect() { ZGlobal::MapRect = Saved; }
+    } restore;
+    const ZRect playable(246, 246, 266, 266);
+    const struct {
+        const char* Edge;
+        ZVector3 At, Beside; // where he stands, and the ground beyond the edge that the pointer passes over
+    } edges[] = {{"low x", {242.5f, 0.0f, 256.0f}, {240.0f, 0.0f, 258.0f}},
+                 {"high x", {269.5f, 0.0f, 256.0f}, {272.0f, 0.0f, 258.0f}},
+                 {"low z", {256.0f, 0.0f, 242.5f}, {258.0f, 0.0f, 240.0f}},
+                 {"high z", {256.0f, 0.0f, 269.5f}, {258.0f, 0.0f, 272.0f}}};
+    for (const auto& edge : edges)
+        for (const bool onTheMinimap : {false, true}) {
+            SCOPED_TRACE(std::string("beyond the ") + edge.Edge + " edge, by a right click on the " +
+                         (onTheMinimap ? "minimap" : "ground"));
+            ZGlobal::MapRect = playable;
+            HandedUnit* soldier = World.AddUnit(ENTID_HUMAN, edge.At.x, edge.At.z);
+            ZelkorEngineMouseOverGUI(false);
+            Click(Over(soldier));
+            ASSERT_EQ(Selected(), std::set<ZEntity*>{soldier});
+            const ZVector3 middle(256.0f, 0.0f, 256.0f);
+            if (onTheMinimap) {
+                const ZVector3 beside = SelectionWorld::ScreenOf(edge.Beside);
+                Scene().UpdateCursorPick(int32_t(beside.x), int32_t(beside.y));
+                ASSERT_EQ(ZelkorEngineHover(), 0);
+                ZelkorEngineMouseOverGUI(true);
+                ASSERT_EQ(ZelkorEngineHover(), 0);
+                ScreenDevice device;
+                ZMiniMap minimap(128, &device, nullptr);
+                const ZRect& rect = minimap.GetScreenRect();
+                const ZVector3 onMap(float(rect.left + rect.right) * 0.5f, float(rect.top + rect.bottom) * 0.5f, 0.0f);
+                const ZVector3 ground = minimap.GroundPoint(onMap);
+                ASSERT_LT(std::hypot(ground.x - middle.x, ground.z - middle.z), 1.0f);
+                ASSERT_TRUE(minimap.CatchClick(onMap, true, false));
+            } else {
+                Click(SelectionWorld::ScreenOf(middle), 1);
+            }
+            EXPECT_TRUE(soldier->IsSearching()) << "sent toward the middle";
+            soldier->ClearSearchingPath();
+            Scene().RemoveEntity(soldier);
+        }
+    ZelkorEngineMouseOverGUI(false);
 }
 
 TEST_F(SelectionTest, TheRangeRingFollowsASingleSelectedUnit) {
