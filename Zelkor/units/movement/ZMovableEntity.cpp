@@ -389,6 +389,7 @@ void ZMovableEntity::Stop() {
     Speed = 0.0f;
     SearchingTimeout = 0;
     AttackMove = 0;
+    MakingWayFor = 0;
     ReleasePath();
     HoldFire();
     SetAttackOrder(false);

@@ -72,8 +72,9 @@ public:
     // Whether the unit, facing `heading`, backs up along its way (the unit vector toward where it drives next,
     // `distance` away) instead of turning toward it. Only vehicles ever do.
     virtual bool DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) { return false; }
-    // Whether the unit's own avoidance, blocked by `blocker`, begins by asking it to make way (only vehicles ask).
-    virtual bool AsksToMakeWay(const ZEntity* blocker) const { return false; }
+    // Asks a unit that stands in its way to step aside, where its kind may (vehicles ask the smaller units of their
+    // side that stand still); true when it asked.
+    virtual bool AskedToMakeWay(ZEntity* blocker) { return false; }
 
     bool HandleMessage(ZMessagePacket* packet) override;
     // A moving effect set while it does not rain is marked to start by itself (it runs without being the unit's
@@ -105,6 +106,8 @@ public:
     void SetSearchingPath();
     void ClearSearchingPath();
     bool IsSearching() const { return (GetStateFlags() & ZES_SEARCHING_PATH) != 0; }
+    // The unit is on the walk that steps it out of that unit's way.
+    bool MakesWayFor(const ZEntity& unit) const { return MakingWayFor != 0 && MakingWayFor == unit.GetObjID(); }
     bool IsMoving() const { return (GetStateFlags() & ZES_MOVING) != 0; }
     bool IsHalted() const { return (GetStateFlags() & ZES_HALTED) != 0; }
     // The moving byte: set while the unit is in a turn of its step corrections, or starts a move.
@@ -301,7 +304,11 @@ private:
     bool TrackStarted = false;
     float EndDistance = 10000.0f;
     uint8_t AttackMove = 0;
+    // The unit that asked this one to make way, while it walks out of that one's way (0 otherwise).
+    uint32_t MakingWayFor = 0;
     uint32_t RefusedSteps = 0;
+    // How many entities the footprint test of the last step correction met (in `Obstacles`).
+    int32_t StepMet = 0;
     std::atomic<uint32_t> Handover{0};
     // The newest path handed over from another thread and not attached yet, under its own lock.
     std::mutex HandedLock;

@@ -147,7 +147,8 @@ bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, C
         return false;
     const uint32_t neutral = ZSceneManager::GetInstance().GetNeutralPlayerNumber();
     const uint32_t theirSide = SideOfObjID(them.GetObjID());
-    if (them.IsDead())
+    // A unit that walks out of this one's way, asked to, is let go.
+    if (them.IsDead() || them.MakesWayFor(me))
         return false;
     if (!infantry && them.GetEntityID() == ENTID_HUMAN && theirSide != SideOfObjID(me.GetObjID()) &&
         theirSide != neutral)
@@ -344,8 +345,12 @@ void ZMovableEntityControlor::ResolveBlockers(const std::vector<ZMovableEntityCo
         Halt();
         return;
     }
-    if (me.AsksToMakeWay(blocker)) {
-        me.Obstacle(here, Heading3D, blocker);
+    // Every blocker that may be asked to make way is asked at once, not only the first it meets: a squad standing
+    // round a vehicle was asked one soldier at a time, a wait for each.
+    bool asked = false;
+    for (ZMovableEntityControlor* other : blockers)
+        asked = me.AskedToMakeWay(other->Owner) || asked;
+    if (asked) {
         MakeWayWait = MakeWayTime;
         Halt();
         return;

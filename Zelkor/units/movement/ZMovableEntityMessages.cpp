@@ -145,8 +145,10 @@ void ZMovableEntity::HandleMoveOrder(ZMessagePacket& packet) {
     OrderTimer = 0.0f;
     MovePriority = packet.Arg2;
     const ZVector3 goal(order.X, order.Y, order.Z);
+    MakingWayFor = 0;
     if (packet.Sender != GetObjID()) {
         // Another unit asks this one to make way.
+        MakingWayFor = packet.Sender;
         LockPath();
         const bool following = Path && Path->GetCount() > 0 && !PathIdle;
         UnlockPath();

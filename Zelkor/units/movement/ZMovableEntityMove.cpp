@@ -36,6 +36,18 @@ constexpr uint32_t HeldSteps = 20;
 constexpr float AlignedCosine = 0.96f;
 constexpr float WaypointReachSquared = 0.25f;
 
+// The living units of the mover's side among the first `met` entities that its last footprint test met.
+std::vector<ZEntity*> OwnUnitsMet(const ZMovableEntity& mover, int32_t met) {
+    std::vector<ZEntity*> own;
+    const uint32_t side = SideOfObjID(mover.GetObjID());
+    for (int32_t i = 0; i < std::min(met, int32_t(std::size(ZMovableEntity::Obstacles))); ++i)
+        if (ZEntity* other = ZMovableEntity::Obstacles[i];
+            other && other != &mover && !other->IsDead() && SideOfObjID(other->GetObjID()) == side &&
+            dynamic_cast<const ZMovableEntity*>(other) && std::find(own.begin(), own.end(), other) == own.end())
+            own.push_back(other);
+    return own;
+}
+
 } // namespace
 
 void ZMovableEntity::Move(float dt) {
@@ -154,13 +166,24 @@ void ZMovableEntity::CorrectStep(float dt) {
         return;
     }
     Controller.SetPosition(ZVector2(current.x, current.z));
-    // A vehicle held in place while it faces its way (not turning on the spot) is blocked: after a while it takes
-    // its own avoidance steps, as when a unit blocks it.
-    if (cosine < AlignedCosine)
+    // A unit of its side that the step would run into is asked to step aside at once, also while the vehicle turns
+    // on the spot toward its way: a squad standing round a tank kept it turning there. A vehicle held in place while
+    // it faces its way, or by units that may not be asked, takes its own avoidance steps after a while; one that the
+    // ground alone holds while it turns keeps turning.
+    const std::vector<ZEntity*> own = OwnUnitsMet(*this, StepMet);
+    ZEntity* blocker = own.empty() ? nullptr : own.front();
+    bool asked = false;
+    for (ZEntity* unit : own)
+        asked = AskedToMakeWay(unit) || asked;
+    if (asked) {
+        RefusedSteps = 0;
+        return;
+    }
+    if (cosine < AlignedCosine && !blocker)
         return;
     if (++RefusedSteps >= HeldSteps && !IsRequestPending() && !IsSearching()) {
         RefusedSteps = 0;
-        Obstacle(current, direction, nullptr);
+        Obstacle(current, direction, blocker);
     }
 }
 
@@ -235,6 +258,7 @@ void ZMovableEntity::CorrectPosition(const float& dt, ZVector3& position, ZVecto
     const float maxX = terrain ? static_cast<float>(terrain->GetWidth()) - WorldEdge : 511.0f;
     const float maxZ = terrain ? static_cast<float>(terrain->GetDepth()) - WorldEdge : 511.0f;
     bool refused = next.x < 0.0f || next.z < 0.0f || next.x > maxX || next.z > maxZ;
+    StepMet = 0;
     if (!refused)
         if (ZDynamicMap* map = GetDynamicMap()) {
             int32_t obstacles = 0;
@@ -244,6 +268,7 @@ void ZMovableEntity::CorrectPosition(const float& dt, ZVector3& position, ZVecto
             const float length = GetLength();
             const int32_t met = map->Fill(next, direction, GetStrength(), width, length, &obstacles, &units, &free, 0,
                                           true, this, Obstacles);
+            StepMet = met;
             refused = !free && !IgnoreObstacle(obstacles, units, met);
         }
     position = refused ? current : next;

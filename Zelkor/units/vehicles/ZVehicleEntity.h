@@ -53,9 +53,9 @@ public:
     // Whether the vehicle backs up: its kind's step correction starts it (`CorrectPosition`); it stops once the
     // way no longer lies behind it (cosine with its heading at or above its reverse cosine).
     bool DrivesBackward(const ZVector2& heading, const ZVector2& way, float distance) override;
-    // At the first avoidance step, for a blocker that may be asked: a smaller unit kind of its side, alive, not the
-    // heal target and not moving or asked already.
-    bool AsksToMakeWay(const ZEntity* blocker) const override;
+    // A blocker that may be asked: a smaller unit kind of its side, alive, not the heal target and not moving or
+    // asked already.
+    bool AskedToMakeWay(ZEntity* blocker) override;
     // The movable entity's move; a vehicle that has no way left to follow no longer backs up.
     void Move(float dt) override;
     // The movable entity's record, then abandoned, reversing, the avoidance step and blocked count (bytes), where

@@ -61,10 +61,11 @@ bool ZVehicleEntity::HandleRepairOrder(ZMessagePacket& packet) {
         ZEntity& patient = *target.Entity;
         const uint32_t side = SideOfObjID(patient.GetObjID());
         const bool disabled = patient.IsDisabled();
-        refused =
-            (side == neutral && !disabled && (patient.GetHealth() >= VehicleFullHealth || patient.GetPassengersCount() > 0)) ||
-            (IsRepairUnit() && patient.GetEntityID() == ENTID_HUMAN) || &patient == this ||
-            patient.GetEntityID() == ENTID_AIR || (side != SideOfObjID(GetObjID()) && side != neutral && !disabled);
+        refused = (side == neutral && !disabled &&
+                   (patient.GetHealth() >= VehicleFullHealth || patient.GetPassengersCount() > 0)) ||
+                  (IsRepairUnit() && patient.GetEntityID() == ENTID_HUMAN) || &patient == this ||
+                  patient.GetEntityID() == ENTID_AIR ||
+                  (side != SideOfObjID(GetObjID()) && side != neutral && !disabled);
     }
     if (refused) {
         PlayVoice(ZV_NEGATIVE);
@@ -137,8 +138,11 @@ bool ZVehicleEntity::MayAskToMakeWay(const ZEntity* blocker) const {
            (blocker->GetStateFlags() & (ZES_MOVING | ZES_HALTED)) == 0;
 }
 
-bool ZVehicleEntity::AsksToMakeWay(const ZEntity* blocker) const {
-    return AvoidanceStep == 0 && MayAskToMakeWay(blocker);
+bool ZVehicleEntity::AskedToMakeWay(ZEntity* blocker) {
+    if (!MayAskToMakeWay(blocker))
+        return false;
+    AskToMakeWay(blocker);
+    return true;
 }
 
 void ZVehicleEntity::AskToMakeWay(ZEntity* blocker) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "Zelkor/units/detours/NoviPathManager.h"
 #include "Zelkor/units/pathmanager/ZPathManager.h"
 #include "Zelkor/units/entities/ZFStateMachine.h"
+#include "Zelkor/units/entities/ZHumanEntity.h"
 #include "Zelkor/core/global/ZGlobal.h"
 #include "Zelkor/units/vehicles/ZAirEntity.h"
 #include "Zelkor/units/vehicles/ZCarEntity.h"
@@ -157,6 +159,60 @@ TEST_F(VehicleMovementTest, ATankAsksItsOwnSoldierInACorridorToMakeWay) {
     ASSERT_TRUE(passed) << tank->GetPosition().x << ", " << tank->GetPosition().z;
     EXPECT_GT(aside, 2.0f) << "the soldier stepped out of the tank's way";
     EXPECT_FALSE(soldier->IsDead()) << "a tank never runs over its own soldiers";
+}
+
+// A tank of the player's side stands among its squad as a level's ranks place them: soldiers 3 apart beside and
+// before it, in a row along its side or in its rank, and the squad's other vehicles in the rank beyond its front.
+// Ordered out past them, over their rows and round them, it reaches its goal well within a minute of play: its
+// soldiers step out of its way while it turns on the spot and drives, each that stands in its way asked, where it
+// turned there for good or waited on one soldier after another.
+TEST_F(VehicleMovementTest, ATankOrderedOutOfItsSquadReachesItsGoal) {
+    struct Squad {
+        const char* Name;
+        std::vector<std::pair<float, float>> Vehicles, Soldiers; // from the tank
+        std::vector<std::pair<float, float>> Goals;              // from the tank
+    };
+    const Squad squads[] = {
+        {"soldiers in the tank's rank and a row behind it",
+         {},
+         {{5, 0}, {8, 0}, {11, 0}, {0, 4}, {3, 4}},
+         {{0, 20}, {20, 10}, {15, 15}}},
+        {"rows of soldiers beside it, vehicles beyond its front",
+         {{8, 0}, {16, 0}, {24, 0}},
+         {{0, 4}, {3, 4}, {6, 4}, {9, 4}, {0, 7}, {3, 7}},
+         {{0, 20}, {20, 10}, {15, 20}}},
+    };
+    constexpr float TankX = 160.5f, TankZ = 330.5f;
+    constexpr int MostFrames = 1200;
+    for (const Squad& squad : squads)
+        for (const auto& [goalX, goalZ] : squad.Goals) {
+            SCOPED_TRACE(std::string(squad.Name) + ", to " + std::to_string(int(goalX)) + " " +
+                         std::to_string(int(goalZ)));
+            TearDown();
+            SetUp();
+            ZTankEntity* tank = Place(new ZTankEntity, LocalSide, 1, TankX, TankZ, {1.0f, 0.0f, 0.0f});
+            tank->SetFootprint(3.0f, 5.4f);
+            uint32_t index = 2;
+            for (const auto& [x, z] : squad.Vehicles)
+                Place(new ZCarEntity, LocalSide, index++, TankX + x, TankZ + z, {1.0f, 0.0f, 0.0f})
+                    ->SetFootprint(2.5f, 6.0f);
+            for (const auto& [x, z] : squad.Soldiers)
+                Place(new ZHumanEntity, LocalSide, index++, TankX + x, TankZ + z, {1.0f, 0.0f, 0.0f});
+            for (ZMovableEntity* unit : units) {
+                unit->SetMovingMode(ZMM_STRICT);
+                unit->InitialSetPO(unit->GetPosition(), unit->GetOrientation());
+            }
+            Order(tank, TankX + goalX, TankZ + goalZ);
+            int frame = 0;
+            for (; frame < MostFrames &&
+                   std::hypot(tank->GetPosition().x - TankX - goalX, tank->GetPosition().z - TankZ - goalZ) > 3.0f;
+                 ++frame)
+                Step();
+            EXPECT_LT(frame, MostFrames) << "the tank stands at " << tank->GetPosition().x << ", "
+                                         << tank->GetPosition().z;
+            for (ZMovableEntity* unit : units)
+                EXPECT_FALSE(unit->IsDead()) << "a tank never runs over its own soldiers";
+        }
 }
 
 TEST_F(VehicleMovementTest, OfTwoTanksWhoseCoursesCrossOneGivesWayAndNeitherHitsTheOther) {
