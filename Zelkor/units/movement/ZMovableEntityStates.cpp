@@ -318,11 +318,19 @@ void ZMovableEntity::FindEnemy(const float& step) {
         // it sees it.
         if (chasing || HasEntered() || Guarding)
             return;
+        // The walk is asked for even where an earlier chase had the same goal, which the unit stopped short of once
+        // it saw the target (a soldier of its own squad may have stepped into its line of fire since); a walk that
+        // is not found leaves the unit free to chase at its next search.
+        const ZVector3 lastGoal = EndPoint;
+        EndPoint = here;
         SetAttackOrder(true);
         if (FindPath(here, target, true)) {
             MovePriority = ZFSMP_INITIATIVE;
             ZActiveEntity::SetSearchingPath(true);
             SearchingTimeout = SEARCH_TIMEOUT;
+        } else {
+            EndPoint = lastGoal;
+            SetAttackOrder(false);
         }
     } else if (chasing) {
         SetAttackOrder(false);

@@ -224,8 +224,9 @@ void ZMisc::OrderAtGround(uint32_t action, const ZVector3& point, bool append) {
 }
 
 // A general entity (a building) is ordered against as the ground under it for moves and guards. An attack on it is
-// one on the ground at its middle, fired at until it falls: an attack move there would drop its aim on the way, and
-// the ray's ground point lies behind the building where the click met its roof.
+// aimed at its middle and names it, so that the weapons fire at it until it falls and then stop at its ruin: an attack
+// move there would drop its aim on the way, and the ray's ground point lies behind the building where the click met
+// its roof.
 void ZMisc::OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& point, bool append) {
     const bool general = entity.GetEntityID() == ENTID_GENERAL;
     switch (action) {
@@ -233,10 +234,7 @@ void ZMisc::OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& poin
         UnitMoveSelected(general ? point : entity.GetPosition(), append);
         break;
     case ZUC_ATTACK:
-        if (general)
-            UnitAttackSelected(entity.GetPosition(), true, append);
-        else
-            UnitAttackSelected(&entity, append);
+        UnitAttackSelected(&entity, append);
         break;
     case ZUC_GUARD:
         if (general)

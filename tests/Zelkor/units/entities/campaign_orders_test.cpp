@@ -2,10 +2,11 @@
 // them: an engineer clears a spotted mine, soldiers board a hovering helicopter and a jeep and are put down where it
 // went while its crew stays, a right click on the own jeep boards soldiers at once, a rocket soldier takes out a
 // bunker, a building falls to the attack order given with the panel and a click through the game's camera and its fall
-// wins the mission, a move order that repeats an earlier goal is carried out, a rocket launcher and snipers fire on a
-// far enemy from within their reach, a rocket soldier strikes a far bunker from beyond its gun's reach, a deployed
-// sentry truck is offered Deploy no more, and a repair truck reaches the tanks along its rank. Paths come from the grid
-// path manager, run on this thread, in steps of 50 ms.
+// wins the mission, every soldier of a squad fires on a house until it falls and none at its ruin, a move order that
+// repeats an earlier goal is carried out, a rocket launcher and snipers fire on a far enemy from within their reach, a
+// rocket soldier strikes a far bunker from beyond its gun's reach, a deployed sentry truck is offered Deploy no more,
+// and a repair truck reaches the tanks along its rank. Paths come from the grid path manager, run on this thread, in
+// steps of 50 ms.
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/api/ZSelectionExports.h"
@@ -18,6 +19,7 @@
 #include "Zelkor/scene/world/ZDynamicMap.h"
 #include "Zelkor/units/entities/ZGeneralEntity.h"
 #include "Zelkor/units/entities/ZHumanEntity.h"
+#include "Zelkor/units/entities/ZWeaponEntity.h"
 #include "Zelkor/units/movement/ZMovableEntity.h"
 #include "Zelkor/units/weapons/ZLandMine.h"
 #include "Zelkor/units/weapons/ZRocketLauncher.h"
@@ -465,6 +467,71 @@ TEST_F(CampaignOrdersTest, TheAttackOrderOnABuildingDestroysItAndTheDepotsFallWi
     EXPECT_FALSE(soldier->IsDead());
     EXPECT_LE(StepUntil([&] { return goal->GetState() == ZOS_ACOMPLISHED; }, 100), 100)
         << "the mission's condition sees the depot destroyed";
+}
+
+// The tutorial's six recruits, bunched by the range tower and on the sand square, ordered with the panel's Attack and
+// a right click onto the old store: each closes to his weapon's reach of it, and one whose line of fire a squad mate
+// stands in walks on until he sees it, also where he walked toward it once before, so that every one of them fires
+// (at least half as many rounds as the busiest); the store falls, and the fire stops at its ruin. The recruits'
+// weapons fire every half second (one round a shot, without reloading), whatever the roster's rates are.
+TEST_F(CampaignOrdersTest, EverySoldierOfASquadOrderedOntoAHouseFiresUntilItFallsAndNotAtItsRuin) {
+    const struct {
+        const char* Name;
+        float X, Z;
+    } spots[] = {{"by the range tower", 60.0f, 84.0f}, {"on the sand square", 40.0f, 50.0f}};
+    // The rounds each weapon holds, as its "Ammunition" says.
+    constexpr int32_t Rounds = 1000;
+    for (const auto& spot : spots) {
+        SCOPED_TRACE(spot.Name);
+        Restart();
+        Load("Tutorial.map");
+        ZGeneralEntity* house = Building(u"old_store");
+        ASSERT_NE(house, nullptr);
+        GiveBox(house, 6.0f, 4.0f);
+        std::vector<ZActiveEntity*> squad;
+        for (const char16_t* name :
+             {u"recruit_1", u"recruit_2", u"recruit_3", u"recruit_4", u"recruit_5", u"recruit_6"}) {
+            squad.push_back(dynamic_cast<ZActiveEntity*>(Named(name)));
+            ASSERT_NE(squad.back(), nullptr);
+        }
+        LeaveOnly({squad.begin(), squad.end()});
+        ZSceneManager::GetInstance().DeSelect(nullptr);
+        for (size_t i = 0; i < squad.size(); ++i) {
+            PlaceAt(squad[i], spot.X + float(i % 3) * 1.5f, spot.Z + float(i / 3) * 1.5f);
+            for (int32_t w = 0; w < squad[i]->GetWeaponsCount(); ++w) {
+                ZWeaponEntity* weapon = squad[i]->GetWeapon(w);
+                ASSERT_TRUE(weapon->SetProperty(u"FireRate", u"0.5", true));
+                ASSERT_TRUE(weapon->SetProperty(u"Ammunition", u"1000", true));
+                weapon->GetAmmunition() = weapon->GetMaxAmmunition();
+            }
+            ZSceneManager::GetInstance().Select(squad[i], false);
+        }
+        RunSceneFrame(Step);
+        ZMisc::SetDefaultAction(ZUC_ATTACK);
+        RightClickOn(house, PO_OTHER_ENTITY);
+        // The rounds each soldier has fired, read from his weapons' ammunition; the squad's sum.
+        std::vector<int32_t> fired(squad.size(), 0);
+        const auto countRounds = [&] {
+            int32_t all = 0;
+            for (size_t i = 0; i < squad.size(); ++i) {
+                fired[i] = 0;
+                for (int32_t w = 0; w < squad[i]->GetWeaponsCount(); ++w)
+                    fired[i] += Rounds - squad[i]->GetWeapon(w)->GetAmmunition();
+                all += fired[i];
+            }
+            return all;
+        };
+        ASSERT_LE(StepUntil([&] { return house->IsDead(); }, 4 * Minute), 4 * Minute)
+            << "the store's health is " << house->GetHealth();
+        const int32_t atTheFall = countRounds();
+        const int32_t most = *std::max_element(fired.begin(), fired.end());
+        for (size_t i = 0; i < squad.size(); ++i)
+            EXPECT_GE(fired[i] * 2, most) << Win::Utf16ToUtf8(squad[i]->GetScriptName()) << " fired " << fired[i]
+                                          << " rounds, from " << Flat(squad[i]->GetPosition(), house->GetPosition());
+        for (int32_t step = 0; step < 10 * 20; ++step)
+            RunSceneFrame(Step);
+        EXPECT_EQ(countRounds(), atTheFall) << "no round at the ruin";
+    }
 }
 
 // Dam Works' rifleman is sent toward the crest and stopped on the way; the same order again takes him there.
