@@ -8,6 +8,7 @@
 #include "Zelkor/scene/ZSceneManager.h"
 #include "Zelkor/scene/world/ZTerrain.h"
 #include "Zelkor/units/ZEntity.h"
+#include "Zelkor/units/players/ZPlayer.h"
 
 uint32_t ZMisc::DefaultAction = ZUC_NONE;
 uint32_t ZMisc::OverrideAction = ZUC_NONE;
@@ -95,6 +96,15 @@ const char16_t* GroundRefusal(ZSceneManager& scene, uint32_t action, const ZVect
     if (!ZPlayableArea::HoldsPoint(ground.x, ground.z))
         return u" The order cannot be given there: that ground lies off the map.";
     return nullptr;
+}
+
+// A living unit of a side that is neither the player's nor the neutral one. The hover offers the attack on one it
+// shows; the ray of a right click meets one it does not show (hidden by the fog of war) as well.
+bool IsHostileUnit(const ZEntity& entity) {
+    const ZSceneManager& scene = ZSceneManager::GetInstance();
+    const uint32_t side = SideOfObjID(entity.GetObjID());
+    return entity.IsFlagSet(ZEF_UNIT) && !entity.IsDead() && side != scene.GetLocalPlayerNumber() &&
+           side != scene.GetNeutralPlayerNumber();
 }
 
 } // namespace
@@ -231,7 +241,12 @@ void ZMisc::OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& poin
     const bool general = entity.GetEntityID() == ENTID_GENERAL;
     switch (action) {
     case ZUC_MOVE:
-        UnitMoveSelected(general ? point : entity.GetPosition(), append);
+        if (general)
+            UnitMoveSelected(point, append);
+        else if (!append && IsHostileUnit(entity))
+            MoveOntoEnemy(entity);
+        else
+            UnitMoveSelected(entity.GetPosition(), append);
         break;
     case ZUC_ATTACK:
         UnitAttackSelected(&entity, append);

@@ -124,4 +124,7 @@ private:
     // The right-click action against the ground point, and against an entity the ray met.
     static void OrderAtGround(uint32_t action, const ZVector3& point, bool append);
     static void OrderAtEntity(uint32_t action, ZEntity& entity, const ZVector3& point, bool append);
+    // A move onto a unit of a hostile side: the selected units whose weapons reach it from where they stand fire on
+    // it, the others move to it in formation.
+    static void MoveOntoEnemy(ZEntity& enemy);
 };

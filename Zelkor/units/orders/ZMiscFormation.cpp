@@ -13,6 +13,7 @@
 #include "Zelkor/units/entities/ZWeaponEntity.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -29,17 +30,25 @@ int32_t ColumnsFor(int32_t count) {
     return MostColumns + 1;
 }
 
-// The units that take part, in the formation's order: cars, tanks, infantry, aircraft, each in selection order.
-std::vector<ZMovableEntity*> FormationOrder(ZSceneManager& scene, int32_t count) {
+// The units that take part, in the formation's order: cars, tanks, infantry, aircraft, each in the members' order.
+std::vector<ZMovableEntity*> FormationOrder(const std::vector<ZEntity*>& members) {
     std::vector<ZMovableEntity*> units;
     for (const int32_t type : {ENTID_CAR, ENTID_TANK, ENTID_HUMAN, ENTID_AIR})
-        for (int32_t i = 0; i < count; ++i) {
-            ZEntity* entity = scene.GetSelectedObject(uint32_t(i));
+        for (ZEntity* entity : members) {
             auto* movable = dynamic_cast<ZMovableEntity*>(entity);
             if (movable && movable->GetEntityID() == type)
                 units.push_back(movable);
         }
     return units;
+}
+
+// The first selected objects, as many as a formation takes.
+std::vector<ZEntity*> FormationMembers(ZSceneManager& scene) {
+    const int32_t count = std::min(scene.SelectedObjectCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
+    std::vector<ZEntity*> members;
+    for (int32_t i = 0; i < count; ++i)
+        members.push_back(scene.GetSelectedObject(uint32_t(i)));
+    return members;
 }
 
 // The distance between neighbouring slots, wider with bigger vehicles.
@@ -99,6 +108,18 @@ bool TileFree(const ZVector3& point) {
     return map && map->AreTilesEmpty(int32_t(point.x), int32_t(point.z), 1, 1, true);
 }
 
+// One of the unit's weapons can fire on the target from where the unit stands: the target lies within its reach.
+bool ReachesFromWhereItStands(ZActiveEntity& unit, ZEntity& target) {
+    const ZVector3 here = unit.GetPosition(), there = target.GetPosition();
+    const float distance = std::hypot(there.x - here.x, there.z - here.z);
+    for (int32_t w = 0; w < unit.GetWeaponsCount(); ++w)
+        if (ZWeaponEntity* weapon = unit.GetWeapon(w); weapon && weapon->CanAttack(&target) &&
+                                                       distance > weapon->GetMinRange() &&
+                                                       distance < weapon->GetMaxRange())
+            return true;
+    return false;
+}
+
 // The unit forgets its targets and is sent to the slot (queued with append).
 void SendToSlot(ZMovableEntity& unit, const ZVector3& slot, bool append) {
     unit.StopAtackMove();
@@ -116,22 +137,22 @@ void SendToSlot(ZMovableEntity& unit, const ZVector3& slot, bool append) {
                                                    reinterpret_cast<const uint8_t*>(&order), sizeof order);
 }
 
-} // namespace
-
-bool ZMisc::UnitMoveSelected(const ZVector3& target, bool append) {
+// The members move in formation around the target: columns and rows about square, vehicles first, each slot on free
+// ground; with append the moves are queued. A target outside the playable rectangle is no order.
+void MoveInFormation(const std::vector<ZEntity*>& members, const ZVector3& target, bool append) {
     const float targetX = float(int32_t(target.x)), targetZ = float(int32_t(target.z));
     const ZRect& map = ZGlobal::MapRect;
     if (targetX < float(map.left) || targetX > float(map.right) || targetZ < float(map.top) ||
         targetZ > float(map.bottom))
-        return true;
+        return;
     // The marker is the running engine's; an order given where there is none must not make one.
     if (Zelkor* engine = Zelkor::GetExistingInstance())
         engine->SetMotionDecal(ZVector2(targetX, targetZ));
     ZSceneManager& scene = ZSceneManager::GetInstance();
-    const int32_t count = std::min(scene.SelectedObjectCount(), ZSceneManager::MAX_NUM_OF_SELECTED_UNITS);
+    const int32_t count = int32_t(members.size());
     const int32_t columns = ColumnsFor(count);
     const int32_t rows = (count + columns - 1) / columns;
-    const std::vector<ZMovableEntity*> units = FormationOrder(scene, count);
+    const std::vector<ZMovableEntity*> units = FormationOrder(members);
     const float spacing = SpacingOf(units);
     const float halfX = float(int32_t(float(columns - 1) * spacing * 0.5f));
     const float halfZ = float(int32_t(float(rows - 1) * spacing * 0.5f));
@@ -156,5 +177,31 @@ bool ZMisc::UnitMoveSelected(const ZVector3& target, bool append) {
             }
             SendToSlot(unit, slot, append);
         }
+}
+
+} // namespace
+
+bool ZMisc::UnitMoveSelected(const ZVector3& target, bool append) {
+    MoveInFormation(FormationMembers(ZSceneManager::GetInstance()), target, append);
     return true;
+}
+
+// A ranged unit that reaches the enemy fires from where it stands, where the move would take it onto the enemy, past
+// what stands between; the move is what a right click on a unit the hover does not show gives.
+void ZMisc::MoveOntoEnemy(ZEntity& enemy) {
+    std::vector<ZEntity*> movers;
+    const ZVector3 at = enemy.GetPosition();
+    const _ZEUnitCommandData attack{enemy.GetObjID(), at.x, at.y, at.z, {}};
+    for (ZEntity* member : FormationMembers(ZSceneManager::GetInstance())) {
+        auto* unit = dynamic_cast<ZActiveEntity*>(member);
+        if (!unit || !ReachesFromWhereItStands(*unit, enemy)) {
+            movers.push_back(member);
+            continue;
+        }
+        unit->ClearAllCommands();
+        ZMessageServer::GetInstance().PostLocalMessage(ZMessage{ZEM_ATTACK, 0, ZFSMP_ORDER}, unit, unit, 0.0f, ZMP_LOW,
+                                                       reinterpret_cast<const uint8_t*>(&attack), sizeof attack);
+    }
+    if (!movers.empty())
+        MoveInFormation(movers, at, false);
 }

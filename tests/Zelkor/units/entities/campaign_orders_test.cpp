@@ -4,9 +4,9 @@
 // bunker, a building falls to the attack order given with the panel and a click through the game's camera and its fall
 // wins the mission, every soldier of a squad fires on a house until it falls and none at its ruin, a move order that
 // repeats an earlier goal is carried out, a rocket launcher and snipers fire on a far enemy from within their reach, a
-// rocket soldier strikes a far bunker from beyond its gun's reach, a deployed sentry truck is offered Deploy no more,
-// and a repair truck reaches the tanks along its rank. Paths come from the grid path manager, run on this thread, in
-// steps of 50 ms.
+// rocket launcher fires on an enemy within its reach from where it stands, a rocket soldier strikes a far bunker from
+// beyond its gun's reach, a deployed sentry truck is offered Deploy no more, and a repair truck reaches the tanks along
+// its rank. Paths come from the grid path manager, run on this thread, in steps of 50 ms.
 #include "Platform/D3DX9/D3DX9Math.h"
 #include "Platform/Direct3D9/D3D9.h"
 #include "Zelkor/api/ZSelectionExports.h"
@@ -605,6 +605,57 @@ TEST_F(CampaignOrdersTest, ARangedUnitOrderedOntoAFarEnemyFiresFromWithinItsReac
         EXPECT_LE(firedFrom, c.Reach) << "from within the weapon's reach";
         EXPECT_GT(closest, c.EnemyReach) << "and never within the enemy's";
         EXPECT_FALSE(attacker->IsDead());
+    }
+}
+
+// Red Valley's rocket launcher 55 from a tank of the platoon, within its rockets' reach, right-clicked on the tank
+// through the game's camera, which looks down on it from the south, with the pointer the hover gives over it: the
+// move pointer while the fog hides the tank (the click's ray still meets it), the attack pointer while it is shown
+// where it fired from. Either way the launcher fires on it from where it stands, where the move onto the tank drove
+// it up to the tank's guns. The tank holds its fire and its ground.
+TEST_F(CampaignOrdersTest, ARangedUnitOrderedOntoAnEnemyWithinItsReachFiresFromWhereItStands) {
+    const struct {
+        const char* Name;
+        bool Shown;
+    } cases[] = {{"hidden by the fog", false}, {"shown where it fired from", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restart();
+        Load("Veved - Red Valley - Alpha.map");
+        auto* launcher = dynamic_cast<ZActiveEntity*>(Named(u"armour_4"));
+        auto* tank = dynamic_cast<ZActiveEntity*>(Named(u"platoon_1"));
+        ASSERT_NE(launcher, nullptr);
+        ASSERT_NE(tank, nullptr);
+        tank->SetFireMode(ZFM_HOLD_FIRE);
+        LeaveOnly({launcher, tank});
+        const ZVector3 at = tank->GetPosition();
+        PlaceAt(launcher, at.x, at.z - 55.0f);
+        ASSERT_GT(launcher->GetMinMaxWeaponRange().y, 55.0f) << "within the rockets' reach";
+        ViewFromSouth(at);
+        if (c.Shown)
+            tank->RevealUntil(ZelkorGameGetTimeElapsed() + 5.0f);
+        for (int32_t step = 0; step < 8; ++step) {
+            ZSceneManager::GetInstance().GetMap()->UpdateFogAndMiniMap();
+            RunSceneFrame(Step);
+        }
+        ASSERT_EQ(tank->IsFlagSet(ZEF_VISIBLE), c.Shown);
+        SelectOnly({launcher});
+        const ZVector3 start = launcher->GetPosition();
+        const ZVector3 onTank = OnScreen(at + ZVector3(0.0f, 1.0f, 0.0f));
+        ZSceneManager::GetInstance().UpdateCursorPick(int32_t(onTank.x), int32_t(onTank.y));
+        ASSERT_EQ(ZelkorEngineHover(), 0);
+        EXPECT_EQ(ZMisc::GetPointer(), int32_t(c.Shown ? ZPK_ATTACK : ZPK_MOVE));
+        ASSERT_EQ(ZelkorEngineClick(uint32_t(onTank.x), uint32_t(onTank.y), 1), 0);
+        float farthest = 0.0f;
+        const int32_t steps = StepUntil(
+            [&] {
+                ZSceneManager::GetInstance().GetMap()->UpdateFogAndMiniMap();
+                farthest = std::max(farthest, Flat(launcher->GetPosition(), start));
+                return tank->GetHealth() < 100.0f;
+            },
+            Minute);
+        EXPECT_LE(steps, Minute) << "hit";
+        EXPECT_LT(farthest, 1.0f) << "from where it stood";
     }
 }
 
