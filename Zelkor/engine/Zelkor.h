@@ -168,9 +168,9 @@ public:
     virtual int32_t ApplySelectionBox();
     // A left click that also selects every own unit in view of the kind clicked.
     int32_t DoubleClick(uint32_t x, uint32_t y);
-    // The pointer override and right-click action for what lies along the ray, as the pick under a click in the view
-    // sets them: a click that does not come through the view (the minimap's) orders by what lies where it points.
-    void OverrideAlongRay(const ZVector3& origin, const ZVector3& direction);
+    // The pointer override and right-click action that the hover gives over the ground at the point with a selection:
+    // a click that does not come through the view (the minimap's) orders as at the ground where it points.
+    void OverrideForGround(const ZVector3& point);
     // The right-click action and pointer after the selection changed: move with something selected, else none.
     static void UpdateSelectionActions();
     // The own unit whose information the hover shows (object id; 0 for none).

@@ -111,9 +111,8 @@ void Zelkor::OverrideForPicked() {
     }
 }
 
-void Zelkor::OverrideAlongRay(const ZVector3& origin, const ZVector3& direction) {
-    ZSceneManager::GetInstance().PickAlongRay(origin, direction);
-    OverrideForPicked();
+void Zelkor::OverrideForGround(const ZVector3& point) {
+    HoverGround(point);
 }
 
 int32_t Zelkor::Hover() {

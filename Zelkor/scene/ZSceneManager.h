@@ -151,8 +151,6 @@ public:
     // The pick under the cursor at that window point (timed in the profiler's scope "CollideRay"), run on every
     // fourth scene update.
     void UpdateCursorPick(int32_t x, int32_t y);
-    // The pick under the cursor taken along a ray, for a click that does not come through the view (the minimap's).
-    void PickAlongRay(const ZVector3& origin, const ZVector3& direction);
     // Whether bullets fired along the line clear the terrain (checked every unit of its length).
     bool VisibleForBullet(const ZVector3& from, const ZVector3& to);
     // Rockets and grenades fly over humans, cars, tanks and cannons.

@@ -123,12 +123,12 @@ ZSceneManager::ZSceneManager()
       Objectives(std::make_unique<ZObjectivesManager>()), TerrainBorder(std::make_unique<ZTerrainBorder>()),
       VisibleLists(std::make_unique<ZVisibleNodes>()) {
     Live = this;
-    // The minimap lies under the panel, where the hover does not pick: what lies at its ground point chooses the
-    // action, not what the pointer passed over last in the view on its way there (ground beyond the map's edge, where
-    // nothing may go, an own carrier or a wounded soldier).
+    // The minimap lies under the panel, where the hover does not pick: the action is the one its ground point gives,
+    // not the one of what the pointer passed over last in the view on its way there (ground beyond the map's edge,
+    // where nothing may go, an own carrier or a wounded soldier). The ray goes straight down onto that point.
     ZMiniMap::SetGroundOrder([](const ZVector3& origin, const ZVector3& direction, bool append) {
         if (Zelkor* engine = Zelkor::GetExistingInstance())
-            engine->OverrideAlongRay(origin, direction);
+            engine->OverrideForGround(origin);
         ZMisc::RClick(origin, direction, append);
     });
     ZMisc::SetRefusalTeller([](const std::u16string& why) {

@@ -241,12 +241,6 @@ void ZSceneManager::UpdateCursorPick(int32_t x, int32_t y) {
     ZProfileManager::StopProfile();
 }
 
-void ZSceneManager::PickAlongRay(const ZVector3& origin, const ZVector3& direction) {
-    ZVector3 hit;
-    const ZEntity* entity = CollideRay(origin, direction, hit, 0);
-    EntityUnderMouse = entity ? entity->GetObjID() : 0;
-}
-
 bool ZSceneManager::VisibleForBullet(const ZVector3& from, const ZVector3& to) {
     const float distance = (to - from).Length();
     if (distance <= 0.0f)

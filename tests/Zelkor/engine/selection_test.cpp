@@ -387,8 +387,8 @@ TEST_F(SelectionTest, ARightClickOnTheMinimapOrdersTheSelectionToThatGroundPoint
 // A soldier that a level placed beyond an edge of the playable rectangle, clicked on to select him, then ordered to
 // its middle: by a right click on the ground in the view, and by a right click on the minimap after the pointer went
 // over the ground beyond that edge beside him (where nothing may go) and on over the panel, where the hover picks
-// nothing. Each way he takes the order, past each of the four edges: the minimap's click orders by what lies at its
-// own ground point, where it took the action the pointer last showed over the view and ordered nothing.
+// nothing. Each way he takes the order, past each of the four edges: the minimap's click takes the action that its
+// own ground point gives, where it took the one the pointer last showed over the view and ordered nothing.
 TEST_F(SelectionTest, ASoldierBeyondAnyEdgeTakesTheMoveOfAGroundClickAndOfTheMinimap) {
     // The rectangle a little beyond the camera's look-at point, put back as the world made it when the case ends.
     struct PlayableRect {
