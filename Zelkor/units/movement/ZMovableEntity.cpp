@@ -389,7 +389,6 @@ void ZMovableEntity::Stop() {
     Speed = 0.0f;
     SearchingTimeout = 0;
     AttackMove = 0;
-    MakingWayFor = 0;
     ReleasePath();
     HoldFire();
     SetAttackOrder(false);

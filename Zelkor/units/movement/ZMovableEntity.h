@@ -106,8 +106,6 @@ public:
     void SetSearchingPath();
     void ClearSearchingPath();
     bool IsSearching() const { return (GetStateFlags() & ZES_SEARCHING_PATH) != 0; }
-    // The unit is on the walk that steps it out of that unit's way.
-    bool MakesWayFor(const ZEntity& unit) const { return MakingWayFor != 0 && MakingWayFor == unit.GetObjID(); }
     bool IsMoving() const { return (GetStateFlags() & ZES_MOVING) != 0; }
     bool IsHalted() const { return (GetStateFlags() & ZES_HALTED) != 0; }
     // The moving byte: set while the unit is in a turn of its step corrections, or starts a move.
@@ -304,8 +302,6 @@ private:
     bool TrackStarted = false;
     float EndDistance = 10000.0f;
     uint8_t AttackMove = 0;
-    // The unit that asked this one to make way, while it walks out of that one's way (0 otherwise).
-    uint32_t MakingWayFor = 0;
     uint32_t RefusedSteps = 0;
     // How many entities the footprint test of the last step correction met (in `Obstacles`).
     int32_t StepMet = 0;

@@ -147,8 +147,7 @@ bool ZMovableEntityControlor::PredictCollision(ZMovableEntityControlor& other, C
         return false;
     const uint32_t neutral = ZSceneManager::GetInstance().GetNeutralPlayerNumber();
     const uint32_t theirSide = SideOfObjID(them.GetObjID());
-    // A unit that walks out of this one's way, asked to, is let go.
-    if (them.IsDead() || them.MakesWayFor(me))
+    if (them.IsDead())
         return false;
     if (!infantry && them.GetEntityID() == ENTID_HUMAN && theirSide != SideOfObjID(me.GetObjID()) &&
         theirSide != neutral)

@@ -145,10 +145,9 @@ void ZMovableEntity::HandleMoveOrder(ZMessagePacket& packet) {
     OrderTimer = 0.0f;
     MovePriority = packet.Arg2;
     const ZVector3 goal(order.X, order.Y, order.Z);
-    MakingWayFor = 0;
     if (packet.Sender != GetObjID()) {
-        // Another unit asks this one to make way.
-        MakingWayFor = packet.Sender;
+        // Another unit asks this one to make way. One standing still steps aside and stays there: walked back to its
+        // cell at once, it stood in the way of the vehicle that asked it again.
         LockPath();
         const bool following = Path && Path->GetCount() > 0 && !PathIdle;
         UnlockPath();
@@ -157,12 +156,11 @@ void ZMovableEntity::HandleMoveOrder(ZMessagePacket& packet) {
             return;
         }
         const ZVector3 here = GetPosition();
-        ZTerrainPoint points[3] = {Cell(static_cast<int32_t>(here.x), static_cast<int32_t>(here.z)),
-                                   Cell(static_cast<int32_t>(goal.x + 0.5f), static_cast<int32_t>(goal.z + 0.5f)),
-                                   Cell(static_cast<int32_t>(here.x), static_cast<int32_t>(here.z))};
+        ZTerrainPoint points[2] = {Cell(static_cast<int32_t>(here.x), static_cast<int32_t>(here.z)),
+                                   Cell(static_cast<int32_t>(goal.x + 0.5f), static_cast<int32_t>(goal.z + 0.5f))};
         points[1].Flags[1] = 1;
         MovePriority = ZFSMP_ORDER;
-        AttachLocalPath(points, 3);
+        AttachLocalPath(points, 2);
         return;
     }
     SetSearchingPath();

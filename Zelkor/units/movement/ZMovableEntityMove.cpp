@@ -166,24 +166,21 @@ void ZMovableEntity::CorrectStep(float dt) {
         return;
     }
     Controller.SetPosition(ZVector2(current.x, current.z));
-    // A unit of its side that the step would run into is asked to step aside at once, also while the vehicle turns
-    // on the spot toward its way: a squad standing round a tank kept it turning there. A vehicle held in place while
-    // it faces its way, or by units that may not be asked, takes its own avoidance steps after a while; one that the
-    // ground alone holds while it turns keeps turning.
-    const std::vector<ZEntity*> own = OwnUnitsMet(*this, StepMet);
-    ZEntity* blocker = own.empty() ? nullptr : own.front();
+    // The units of its side that the step would run into are asked to step aside at once, also while the vehicle
+    // turns on the spot toward its way: a squad standing round a tank kept it turning there. A vehicle held in place
+    // while it faces its way takes its own avoidance steps after a while.
     bool asked = false;
-    for (ZEntity* unit : own)
+    for (ZEntity* unit : OwnUnitsMet(*this, StepMet))
         asked = AskedToMakeWay(unit) || asked;
     if (asked) {
         RefusedSteps = 0;
         return;
     }
-    if (cosine < AlignedCosine && !blocker)
+    if (cosine < AlignedCosine)
         return;
     if (++RefusedSteps >= HeldSteps && !IsRequestPending() && !IsSearching()) {
         RefusedSteps = 0;
-        Obstacle(current, direction, blocker);
+        Obstacle(current, direction, nullptr);
     }
 }
 

@@ -176,7 +176,6 @@ bool ZMovableEntity::UpdateMoveState(float dt, ZFSMState& state) {
         return true;
     case ZFSME_END:
         Arrived = 1;
-        MakingWayFor = 0;
         Move(dt);
         if (Arrived) {
             Arrived = 0;

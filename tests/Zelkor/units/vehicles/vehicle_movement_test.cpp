@@ -164,8 +164,8 @@ TEST_F(VehicleMovementTest, ATankAsksItsOwnSoldierInACorridorToMakeWay) {
 // A tank of the player's side stands among its squad as a level's ranks place them: soldiers 3 apart beside and
 // before it, in a row along its side or in its rank, and the squad's other vehicles in the rank beyond its front.
 // Ordered out past them, over their rows and round them, it reaches its goal well within a minute of play: its
-// soldiers step out of its way while it turns on the spot and drives, each that stands in its way asked, where it
-// turned there for good or waited on one soldier after another.
+// soldiers step out of its way and stay there while it turns on the spot and drives, each that stands in its way
+// asked, where it turned there for good or waited on one soldier after another as each walked back into its way.
 TEST_F(VehicleMovementTest, ATankOrderedOutOfItsSquadReachesItsGoal) {
     struct Squad {
         const char* Name;
